@@ -1,0 +1,31 @@
+// Text encodings.  Inside the program all text is UTF-8; where a file or a
+// font stores ANSI text (code page 936) it is converted with GB18030, which is
+// byte-identical to code page 936 for every GBK character and loses nothing
+// for the others.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 to GB18030 bytes.  Invalid UTF-8 sequences become '?'.
+std::string Utf8ToAnsi(std::string_view Utf8);
+
+// GB18030 (or plain code page 936) bytes to UTF-8.  Undecodable bytes become
+// U+FFFD.
+std::string AnsiToUtf8(std::string_view Ansi);
+
+// Whether S is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view S);
+
+// Longest prefix of the ANSI text Ansi that is at most MaxBytes long and
+// does not split a double-byte or four-byte character.
+std::string_view AnsiPrefix(std::string_view Ansi, size_t MaxBytes);
+
+// Longest prefix of the UTF-8 text whose ANSI encoding is at most MaxBytes
+// long, never splitting a character.
+std::string Utf8PrefixByAnsiBytes(std::string_view Utf8, size_t MaxBytes);
+
+// Unicode code points of a UTF-8 text and back.
+std::u32string Utf8ToUtf32(std::string_view Utf8);
+std::string Utf32ToUtf8(std::u32string_view Text);
+void AppendUtf8(std::string& Out, char32_t Code);

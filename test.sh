@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds every library and test program with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the whole suite.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+
+BUILD=build/test
+JOBS=$(nproc)
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BUILD_BENCH=ON
+cmake --build "$BUILD" -j "$JOBS"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
+cd "$BUILD"
+ctest --output-on-failure -j "$JOBS" --timeout 600
