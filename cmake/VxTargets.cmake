@@ -59,14 +59,17 @@ function(vx_add_library name)
 endfunction()
 
 function(vx_add_tests name)
-  cmake_parse_arguments(A "QT" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;WIDGETS" "" "DIRS;DEPS" ${ARGN})
   vx_collect(srcs ${A_DIRS})
   vx_has_cpp(has ${srcs})
   vx_deps_present(ok ${A_DEPS})
   if(NOT has OR NOT ok)
     return()
   endif()
-  if(A_QT)
+  if(A_WIDGETS)
+    add_executable(${name} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/VxWidgetsTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Widgets GTest::gtest GTest::gmock)
+  elseif(A_QT)
     # Qt test programs share one entry that creates the application object.
     add_executable(${name} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/VxQtTestMain.cpp)
     target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Gui GTest::gtest GTest::gmock)
@@ -77,7 +80,7 @@ function(vx_add_tests name)
   target_compile_definitions(${name} PRIVATE
     VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VX_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus")
-  if(A_QT)
+  if(A_QT OR A_WIDGETS)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   gtest_discover_tests(${name}
