@@ -584,6 +584,9 @@ TEST(VxStreams, CorruptCompressedImagesRaise) {
       else EXPECT_EQ(What, C.Message) << C.Name;
     }
     EXPECT_EQ(Content(S), C.Image) << C.Name << ": content must stay as it was";
+    if (C.Image.size() >= 4) {
+      EXPECT_EQ(S.Position(), 4) << C.Name;
+    }
   }
 
   // A stored size below the real one takes exactly that many bytes.
