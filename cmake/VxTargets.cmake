@@ -60,8 +60,14 @@ function(vx_add_tests name)
   if(NOT has OR NOT ok)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(A_QT)
+    # Qt test programs share one entry that creates the application object.
+    add_executable(${name} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/VxQtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} Qt6::Gui GTest::gtest GTest::gmock)
+  else()
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  endif()
   target_compile_definitions(${name} PRIVATE
     VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VX_CORPUS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/corpus")
