@@ -79,8 +79,11 @@ TEST(CreateGUIDString, FormsAndVersion4Layout) {
   EXPECT_EQ(Full.front(), '{');
   EXPECT_EQ(Full.back(), '}');
   for (size_t I : {9u, 14u, 19u, 24u}) EXPECT_EQ(Full[I], '-') << Full;
-  for (size_t I = 1; I < 37; ++I)
-    if (Full[I] != '-') EXPECT_TRUE(IsUpperHex(Full[I])) << Full;
+  for (size_t I = 1; I < 37; ++I) {
+    if (Full[I] != '-') {
+      EXPECT_TRUE(IsUpperHex(Full[I])) << Full;
+    }
+  }
   // Bytes in memory order: Data3 is little-endian, so its version nibble is
   // the first digit of byte 7; byte 8 carries the variant bits 10.
   EXPECT_EQ(Full[17], '4') << Full;
