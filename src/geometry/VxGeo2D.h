@@ -9,3 +9,4 @@
 #include "VxGeo2DMeasure.h" // areas, centres, transforms, nearest points
 #include "VxGeo2DTess.h"    // bounds, key points, ellipse parameters, tessellation
 #include "VxGeo2DEdit.h"    // span removal, division, containment, arcs from points, sorting
+#include "VxOffset2D.h"       // offset curves
