@@ -10,3 +10,4 @@
 #include "VxGeo2DTess.h"    // bounds, key points, ellipse parameters, tessellation
 #include "VxGeo2DEdit.h"    // span removal, division, containment, arcs from points, sorting
 #include "VxOffset2D.h"       // offset curves
+#include "VxBSpline2D.h"      // B-spline sampling and fitting
