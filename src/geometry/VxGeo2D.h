@@ -11,3 +11,4 @@
 #include "VxGeo2DEdit.h"    // span removal, division, containment, arcs from points, sorting
 #include "VxOffset2D.h"       // offset curves
 #include "VxBSpline2D.h"      // B-spline sampling and fitting
+#include "VxLoopSearch.h"     // closed-loop search
