@@ -364,3 +364,11 @@ TEST(Geo2DEdit, SortPointsAlongCurves) {
   TPoint2DArray None;
   EXPECT_FALSE(SortPointsByDistance(None, Pt(0, 0)));
 }
+
+TEST(Geo2DEdit, BreakPolylineOfOnePointLeavesItAlone) {
+  TPoint2DArrays Out;
+  BreakPolyline({Pt(3, 4)}, Pt(0, 0), Pt(1, 1), Out, true);
+  ASSERT_EQ(Out.size(), 1u);
+  ASSERT_EQ(Out[0].size(), 1u);
+  EXPECT_PT_NEAR(Out[0][0], Pt(3, 4), 0);
+}
