@@ -288,7 +288,6 @@ void AddCircleEllipse(const TCircle2D& Circle, const TEllipse2D& E, Arr& Out, do
     ExchangeAxes(L);
     CircleEllipseQuartic(L, Circle.Radius, Roots);
   }
-  if (Roots.Count == 0) return;
   for (int I = 0; I < Roots.Count; ++I) {
     double C;
     if (!SnapCosine(Roots.Roots[I], C)) continue;
@@ -300,6 +299,7 @@ void AddCircleEllipse(const TCircle2D& Circle, const TEllipse2D& E, Arr& Out, do
       if (TVxRela2D::IsPointOnCircle(Q, Circle, Eps)) Out.push_back(Q);
     }
   }
+  // The chord or radius segments count whether or not the curve is met.
   TSegment2D Parts[2];
   const int NP = EllipseStraightParts(E, Parts);
   for (int I = 0; I < NP; ++I) {
@@ -378,7 +378,6 @@ void AddEllipseEllipse(const TEllipse2D& E1, const TEllipse2D& E2, Arr& Out, dou
     ExchangeAxes(O);
     EllipseEllipseQuartic(O, A, B, Roots);
   }
-  if (Roots.Count == 0) return;
   for (int I = 0; I < Roots.Count; ++I) {
     double C;
     if (!SnapCosine(Roots.Roots[I], C)) continue;
@@ -392,6 +391,7 @@ void AddEllipseEllipse(const TEllipse2D& E1, const TEllipse2D& E2, Arr& Out, dou
       if (TVxRela2D::IsPointOnEllipse(P, *Ref, Eps)) Out.push_back(P);
     }
   }
+  // The chord or radius segments count whether or not the curves meet.
   TSegment2D Parts[2];
   int NP = EllipseStraightParts(E1, Parts);
   for (int I = 0; I < NP; ++I) AddSegmentEllipse(Parts[I], E2, Out, 1e-8);

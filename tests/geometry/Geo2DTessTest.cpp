@@ -311,3 +311,21 @@ TEST(Geo2DTess, SegarcsToPointsListsEachJointOnce) {
   EXPECT_EQ(P.size(), 2u + 90 + 1);
   for (size_t I = 1; I + 1 < P.size(); ++I) EXPECT_GT(Dist(P[I], P[I + 1]), 1e-6);
 }
+
+TEST(Geo2DTess, SegarcsToPointsKeepsTheJointOfAnEmptyArcPiece) {
+  TSegarc2D L1;
+  L1.Arc.Radius = -1;
+  L1.Segment = TSegment2D{Pt(0, 0), Pt(2, 0)};
+  TSegarc2D Empty;  // an arc piece whose angles coincide
+  Empty.IsArc = true;
+  Empty.Arc = TArc2D{Pt(0, 0), 2, 0, 0, false, akCurve};
+  Empty.Segment = TSegment2D{Pt(2, 0), Pt(2, 0)};
+  TSegarc2D L2;
+  L2.Arc.Radius = -1;
+  L2.Segment = TSegment2D{Pt(2, 0), Pt(2, 5)};
+  TPoint2DArray P;
+  SegarcsToPoints({L1, Empty, L2}, false, P);
+  ASSERT_EQ(P.size(), 3u);
+  EXPECT_PT_NEAR(P[1], Pt(2, 0), 1e-12);
+  EXPECT_PT_NEAR(P[2], Pt(2, 5), 0);
+}

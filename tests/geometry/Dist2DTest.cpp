@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "VxGeo2D.h"
+
+namespace {
+
+TArc2D Arc(double CX, double CY, double R, double S, double E) {
+  TArc2D A;
+  A.Center = {CX, CY};
+  A.Radius = R;
+  A.StartAngle = S;
+  A.EndAngle = E;
+  return A;
+}
+
+}  // namespace
+
+TEST(Dist2D, PointToSegmentTable) {
+  const TSegment2D S{{0, 0}, {10, 0}};
+  struct Case {
+    TPoint2D P;
+    double D;
+  };
+  const Case Cases[] = {{{5, 5}, 5}, {{-3, 4}, 5}, {{13, 4}, 5}, {{7, 0}, 0}};
+  for (const Case& C : Cases) EXPECT_DOUBLE_EQ(DistPointToSegment(C.P, S), C.D);
+  EXPECT_DOUBLE_EQ(DistPointToSegment({4, 5}, {{1, 1}, {1, 1}}), 5);
+}
+
+TEST(Dist2D, PointToRay) {
+  EXPECT_DOUBLE_EQ(DistPointToRay({-5, 3}, {{0, 0}, 0}), std::sqrt(34.0));
+  EXPECT_NEAR(DistPointToRay({5, 3}, {{0, 0}, 0}), 3, 1e-12);
+  // Any angle value names the same ray: 360, negative, several turns.
+  for (double A : {360.0, -360.0, 720.0}) {
+    EXPECT_NEAR(DistPointToRay({5, 3}, {{0, 0}, A}), 3, 1e-12) << A;
+    EXPECT_NEAR(DistPointToRay({-5, 3}, {{0, 0}, A}), std::sqrt(34.0), 1e-12) << A;
+  }
+  EXPECT_NEAR(DistPointToRay({3, -10}, {{0, 0}, -90}), 3, 1e-12);
+  EXPECT_NEAR(DistPointToRay({1, 1}, {{1, 1}, 30}), 0, 1e-12);
+}
+
+TEST(Dist2D, LinesPolygonsAndLengths) {
+  EXPECT_NEAR(DistPointToLine({0, 5}, {{-1, -1}, {1, 1}}), 5 / std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(DistPointToLine({3, 9}, {{1, 0}, {1, 5}}), 2, 1e-12);
+  EXPECT_NEAR(DistPointToSlopeLine({0, 5}, LineToSlopeLine({0, 0}, {1, 1})), 5 / std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(DistPointToPolygon({5, 5}, {{0, 0}, {10, 0}}), 0);
+  EXPECT_DOUBLE_EQ(DistPointToPolygon({5, 5}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 5);
+  // The closing edge counts.
+  EXPECT_DOUBLE_EQ(DistPointToPolygon({-2, 5}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 2);
+  EXPECT_NEAR(GetArcLength(Arc(0, 0, 2, 350, 10)), 2 * 2 * M_PI * 20 / 360, 1e-12);
+  EXPECT_NEAR(GetArcLength(Arc(0, 0, 2, 0, 360)), 4 * M_PI, 1e-12);
+  EXPECT_EQ(GetArcLength(Arc(0, 0, 2, 30, 30)), 0);
+  EXPECT_DOUBLE_EQ(GetSegmentLength({{0, 0}, {3, 4}}), 5);
+  EXPECT_DOUBLE_EQ(SqrDistPointToPoint({0, 0}, {3, 4}), 25);
+}
+
+TEST(Dist2D, CirclesArcsAndPaths) {
+  EXPECT_NEAR(DistPointToCircle({5, 0}, {{0, 0}, 2}), 3, 1e-12);
+  EXPECT_NEAR(DistPointToCircle({0, 0}, {{0, 0}, 2}), 2, 1e-12);
+  const TArc2D A = Arc(0, 0, 1, 0, 90);
+  EXPECT_NEAR(DistPointToArc({2, 2}, A), 2 * std::sqrt(2.0) - 1, 1e-12);
+  // Outside the sweep: the nearer end point.
+  EXPECT_NEAR(DistPointToArc({0, -3}, A), std::sqrt(1 + 9.0), 1e-12);
+  EXPECT_EQ(DistPointToSegarcs({1, 1}, {}), 0);
+  const TSegarc2DArray Path = {MakeSegarcFromPoints({0, 0}, {10, 0}), ArcToSegarc(Arc(10, 5, 5, 270, 90))};
+  EXPECT_NEAR(DistPointToSegarcs({5, 2}, Path), 2, 1e-12);
+  EXPECT_NEAR(DistPointToSegarcs({17, 5}, Path), 2, 1e-12);
+}
+
+TEST(Dist2D, PointToEllipse) {
+  TEllipse2D E = MakeEllipse2D({0, 0}, 2, 1, 0, 360, 0, false, akCurve);
+  EXPECT_NEAR(DistPointToEllipse({5, 0}, E), 3, 1e-9);
+  EXPECT_NEAR(DistPointToEllipse({0, -4}, E), 3, 1e-9);
+  // An elliptical arc the radial line misses: the nearer end point, never the
+  // unset-point sentinel.
+  E.StartAngle = 0;
+  E.EndAngle = 90;
+  EXPECT_NEAR(DistPointToEllipse({-1, 1}, E), 1, 1e-9);
+  EXPECT_NEAR(DistPointToEllipse({3, -3}, E), std::hypot(1.0, 3.0), 1e-9);
+  EXPECT_NEAR(DistPointToEllipse({0, 3}, E), 2, 1e-9);
+}
