@@ -22,6 +22,8 @@ std::vector<TVxObject*> SubEntities(const TVxObject* Entity) {
 }
 
 constexpr int32_t TypeIDText = 13;
+constexpr int32_t TypeIDInsert = 31;
+constexpr int32_t TypeIDBlock = 109;
 
 bool IsDimensionTypeID(int32_t TypeID) { return TypeID >= 20 && TypeID <= 29; }
 
@@ -338,8 +340,24 @@ bool TVxDocument::BeforeObjectModify(TVxObject* Obj, const std::string& PropName
   return Allow;
 }
 
+void TVxDocument::RefreshInserts() {
+  auto* Layouts = dynamic_cast<IVxEntitySource*>(Part(TVxDocPart::Layouts));
+  if (!Layouts) return;
+  std::vector<TVxObject*> Inserts;
+  Layouts->ForEachEntity([&](TVxObject* Entity) {
+    if (Entity && Entity->GetTypeID() == TypeIDInsert) Inserts.push_back(Entity);
+    return true;
+  });
+  for (TVxObject* Insert : Inserts) {
+    if (!Insert->BeforeModify("Block", true)) continue;
+    if (auto* U = dynamic_cast<IVxEntityUpdate*>(Insert)) U->Update();
+    Insert->AfterModify("Block", true);
+  }
+}
+
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   if (IsInState(0) || !IsObjectHeld(Obj)) return;
+  if (Obj->GetTypeID() == TypeIDBlock && vxcore::Upper(PropName) == "ENTITIES") RefreshInserts();
   if (Record && FState == dsIdle) {
     FUndoRedo->EndGroup();
     if (OnAfterObjectModify) OnAfterObjectModify(this, Obj, PropName);

@@ -82,6 +82,7 @@ class IVxActiveLayout {
 
 // A part that holds entity lists (layouts, blocks): visits every entity of
 // every list it holds until Visit answers False; answers False when stopped.
+// The layout collection visits the lists its layouts currently edit.
 class IVxEntitySource {
  public:
   virtual ~IVxEntitySource() = default;
@@ -94,6 +95,14 @@ class IVxSubEntities {
   virtual ~IVxSubEntities() = default;
   // The child entities, owned by the entity.
   virtual std::vector<TVxObject*> GetSubEntityList() const = 0;
+};
+
+// An entity that regenerates its geometry and bounds (a block insert after
+// its block's entities changed).
+class IVxEntityUpdate {
+ public:
+  virtual ~IVxEntityUpdate() = default;
+  virtual void Update() = 0;
 };
 
 // The layout collection as the document sees it.
@@ -271,6 +280,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
                     const std::function<bool(TVxObject* Entity, TVxObject* Item)>& Uses);
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const;
+  void RefreshInserts();
 
   int32_t FVer = 0;
   int32_t FState = dsCreating;

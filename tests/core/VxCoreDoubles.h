@@ -134,10 +134,12 @@ class TTestEntity : public TVxObject, public IVxTableItem {
 };
 
 // A block insert: an entity built from child entities.
-class TTestInsert : public TTestEntity, public IVxSubEntities {
+class TTestInsert : public TTestEntity, public IVxSubEntities, public IVxEntityUpdate {
   Q_GADGET
 
  public:
+  void Update() override { ++Updates; }
+  int Updates = 0;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return 31; }
   std::vector<TVxObject*> GetSubEntityList() const override {
@@ -251,6 +253,15 @@ class TTestBlocks : public TVxObject, public IVxBlockList, public IVxEntitySourc
   }
   std::vector<std::unique_ptr<TTestEntity>> Entities;
   std::vector<std::string> Calls;
+};
+
+// A block: only its kind matters to the document.
+class TTestBlock : public TVxObject {
+  Q_GADGET
+
+ public:
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return 109; }
 };
 
 class TTestCmdLine : public IVxCmdLine {

@@ -157,6 +157,28 @@ TEST_F(VxDocumentParts, LineTypesStatusComparesNamesIgnoringCase) {
   EXPECT_EQ(LineTypes->GetItem(0)->Status(), 1u);
 }
 
+TEST_F(VxDocumentParts, BlockEntitiesChangeRefreshesEveryInsert) {
+  TTestBlock Block;
+  Block.SetDocument(Doc.get(), true);
+  Doc->RegisterObject(&Block);
+  auto* A = static_cast<TTestInsert*>(Model->Entities->Add(std::make_unique<TTestInsert>()));
+  AddEntity();
+  auto* B = static_cast<TTestInsert*>(Model->Entities->Add(std::make_unique<TTestInsert>()));
+  Doc->BeginUndoGroup("block");
+  ASSERT_TRUE(Block.BeforeModify("Entities"));
+  Block.AfterModify("Entities");
+  EXPECT_EQ(Undo->Depth(), 1);
+  Doc->EndUndoGroup();
+  EXPECT_EQ(A->Updates, 1);
+  EXPECT_EQ(B->Updates, 1);
+  // The block's own record and one record per insert, in one group.
+  EXPECT_EQ(Undo->UndoGroup(Undo->GetUndoCount() - 1)->ItemCount(), 3);
+  // Another property of the block refreshes nothing.
+  Block.BeforeModify("Name");
+  Block.AfterModify("Name");
+  EXPECT_EQ(A->Updates, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Command dispatch
 
