@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "VxCoreText.h"
+#include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -17,8 +18,12 @@ void TVxTableItem::CopyFrom(const TVxObject* Source) {
 TVxTableBase::TVxTableBase(const TVxTableLayout& Layout) : FLayout(Layout) {}
 
 TVxTableBase::~TVxTableBase() {
-  // Items are freed without passing the document: destroying a table is
-  // the end of its content, not a recorded change.
+  // Items are freed without passing the change protocol: destroying a table
+  // is the end of its content, not a recorded change.  They leave the
+  // identifier registry, so that no entry outlives its object.
+  if (TVxDocument* Doc = GetDocument())
+    for (auto& Item : FItems)
+      if (Item) Doc->UnregisterObject(Item.get());
   FActive = nullptr;
   FFixed.clear();
   while (!FItems.empty()) FItems.pop_back();

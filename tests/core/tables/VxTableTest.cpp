@@ -155,6 +155,15 @@ TEST_F(VxTable, XmlRoundTripAndMissingActiveIndex) {
   EXPECT_EQ(Back.Active(), Back.Fixed(0));
 }
 
+TEST_F(VxTable, DestroyedTableLeavesNoRegistryEntries) {
+  auto T = std::make_unique<TTestTable>();
+  T->SetDocument(Doc.get(), true);
+  int32_t ID = T->GetItem(1)->ID();
+  EXPECT_NE(Doc->FindObject(ID), nullptr);
+  T.reset();
+  EXPECT_EQ(Doc->FindObject(ID), nullptr);
+}
+
 TEST(VxTableLoad, EmptyStoredTableGetsItsFixedItemsBack) {
   // Binary: object record, count 0, active position -1.
   TMemoryStream S;
