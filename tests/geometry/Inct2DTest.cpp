@@ -205,6 +205,16 @@ TEST(Inct2D, CircleAndEllipseQuartics) {
   }
   EXPECT_TRUE(Right);
   EXPECT_TRUE(Left);
+  // Touching from outside at the far end of the major axis (parameter 180,
+  // a cosine root at -1 that rounding may push just below -1).
+  for (double Rot = 0; Rot < 360; Rot += 10) {
+    const double R = Rot * M_PI / 180;
+    const TEllipse2D T = MakeEllipse2D({-7, 1}, 2, 1, 0, 360, Rot, false, akCurve);
+    IntersectCircleEllipse({{-7 - 3 * std::cos(R), 1 - 3 * std::sin(R)}, 1}, T, P);
+    bool Touch = false;
+    for (const TPoint2D& Q : P) Touch |= std::hypot(Q.X - (-7 - 2 * std::cos(R)), Q.Y - (1 - 2 * std::sin(R))) < 1e-4;
+    EXPECT_TRUE(Touch) << Rot;
+  }
   // A chord ellipse whose curve the circle misses: the chord crossings.
   IntersectCircleEllipse({{0, 0}, 0.5}, Ell(2, 1, 0, 180, 0, akChord), P);
   ExpectPts(P, {{0.5, 0}, {-0.5, 0}});
