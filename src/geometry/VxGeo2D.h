@@ -12,3 +12,4 @@
 #include "VxOffset2D.h"       // offset curves
 #include "VxBSpline2D.h"      // B-spline sampling and fitting
 #include "VxLoopSearch.h"     // closed-loop search
+#include "VxChamfer2D.h"      // chamfer geometry
