@@ -121,6 +121,15 @@ bool IsSegarcsClosed(const TSegarc2DArray& Path) {
   return IsEqualPoint(First[0], Last[1], 1e-8);
 }
 
+bool IsClosingCornerPicked(const TSegarc2DArray& Path, const TPoint2D& Q1, const TPoint2D& Q2) {
+  if (Path.size() != 2) return true;
+  // Two pieces meet at two corners; the picks tell which one is meant.
+  const TPoint2D& Inner = Path[0].Segment.P2;
+  const TPoint2D& Closing = Path[1].Segment.P2;
+  return DistPointToPoint(Closing, Q1) + DistPointToPoint(Closing, Q2) <
+         DistPointToPoint(Inner, Q1) + DistPointToPoint(Inner, Q2);
+}
+
 // ---------------------------------------------------------------------------
 // Chamfers
 
@@ -210,7 +219,8 @@ int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, cons
   TPoint2D Q1, Q2;
   GetNearestPointOnSegarcsEx(Pick1, Path, I1, Q1);
   GetNearestPointOnSegarcsEx(Pick2, Path, I2, Q2);
-  if (IsSegarcsClosed(Path) && ((I1 == 0 && I2 == N - 1) || (I1 == N - 1 && I2 == 0))) {
+  if (IsSegarcsClosed(Path) && ((I1 == 0 && I2 == N - 1) || (I1 == N - 1 && I2 == 0)) &&
+      IsClosingCornerPicked(Path, Q1, Q2)) {
     if (I1 == 0) std::swap(Q1, Q2);
     I1 = -1;
     I2 = 0;

@@ -38,6 +38,10 @@ TSegarc2DArray GetSegarcsPart(const TSegarc2DArray& Path, int32_t Index, bool Be
 // Whether the kept part of a straight Piece runs from its start to Corner.
 bool IsKeptBeforePoint(const TPoint2D& Corner, const TPoint2D& Q, const TSegarc2D& Piece);
 bool IsSegarcsClosed(const TSegarc2DArray& Path);
+// For picks on the first and the last piece of a closed path: whether they
+// mean its closing corner.  Always for three pieces or more; for two pieces,
+// which meet at two corners, when the closing corner is the nearer to the picks.
+bool IsClosingCornerPicked(const TSegarc2DArray& Path, const TPoint2D& Q1, const TPoint2D& Q2);
 
 // ---------------------------------------------------------------------------
 // Chamfers

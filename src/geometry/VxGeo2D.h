@@ -13,3 +13,4 @@
 #include "VxBSpline2D.h"      // B-spline sampling and fitting
 #include "VxLoopSearch.h"     // closed-loop search
 #include "VxChamfer2D.h"      // chamfer geometry
+#include "VxFillet2D.h"       // fillet geometry
