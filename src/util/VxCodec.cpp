@@ -1,0 +1,253 @@
+#include "VxCodec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "VxError.h"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// One iconv conversion descriptor, closed with its owner.
+class TIconv {
+ public:
+  enum TStop { stDone, stInvalid, stIncomplete };
+
+  TIconv(const char* To, const char* From) : FHandle(iconv_open(To, From)) {
+    if (FHandle == reinterpret_cast<iconv_t>(-1))
+      throw EVxError(std::string("Text conversion from ") + From + " to " + To +
+                     " is not available");
+  }
+  ~TIconv() { iconv_close(FHandle); }
+  TIconv(const TIconv&) = delete;
+  TIconv& operator=(const TIconv&) = delete;
+
+  // Converts In from its start, appending to Out, until the end or the first
+  // byte sequence that cannot be converted.  Consumed tells how far it came.
+  TStop Run(std::string_view In, std::string& Out, size_t& Consumed) {
+    iconv(FHandle, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+    char* InPtr = const_cast<char*>(In.data());
+    size_t InLeft = In.size();
+    TStop Stop = stDone;
+    char Buf[512];
+    while (InLeft > 0) {
+      char* OutPtr = Buf;
+      size_t OutLeft = sizeof Buf;
+      const size_t Res = iconv(FHandle, &InPtr, &InLeft, &OutPtr, &OutLeft);
+      const int Err = errno;
+      Out.append(Buf, static_cast<size_t>(OutPtr - Buf));
+      if (Res != static_cast<size_t>(-1)) break;
+      if (Err == E2BIG) continue;
+      Stop = Err == EINVAL ? stIncomplete : stInvalid;
+      break;
+    }
+    char* OutPtr = Buf;
+    size_t OutLeft = sizeof Buf;
+    iconv(FHandle, nullptr, nullptr, &OutPtr, &OutLeft);
+    Out.append(Buf, static_cast<size_t>(OutPtr - Buf));
+    Consumed = In.size() - InLeft;
+    return Stop;
+  }
+
+ private:
+  iconv_t FHandle;
+};
+
+// Each thread keeps its own pair of descriptors; an iconv_t must never be used
+// by two threads at once.
+TIconv& ToAnsi() {
+  thread_local TIconv Cd("GB18030", "UTF-8");
+  return Cd;
+}
+
+TIconv& FromAnsi() {
+  thread_local TIconv Cd("UTF-8", "GB18030");
+  return Cd;
+}
+
+// Decodes one UTF-8 character at the start of S.  Returns the number of bytes
+// it takes; Valid is false for an ill-formed sequence, whose length is then
+// that of its maximal ill-formed start (at least one byte).
+size_t DecodeUtf8(std::string_view S, char32_t& Code, bool& Valid) {
+  const auto Byte = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
+  const unsigned char B0 = Byte(0);
+  Valid = false;
+  Code = kReplacement;
+  if (B0 < 0x80) {
+    Code = B0;
+    Valid = true;
+    return 1;
+  }
+  size_t Len;
+  unsigned char Lo = 0x80, Hi = 0xBF;
+  char32_t Value;
+  if (B0 >= 0xC2 && B0 <= 0xDF) {
+    Len = 2;
+    Value = B0 & 0x1F;
+  } else if (B0 >= 0xE0 && B0 <= 0xEF) {
+    Len = 3;
+    Value = B0 & 0x0F;
+    if (B0 == 0xE0) Lo = 0xA0;  // overlong
+    if (B0 == 0xED) Hi = 0x9F;  // surrogates
+  } else if (B0 >= 0xF0 && B0 <= 0xF4) {
+    Len = 4;
+    Value = B0 & 0x07;
+    if (B0 == 0xF0) Lo = 0x90;  // overlong
+    if (B0 == 0xF4) Hi = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 1;
+  }
+  for (size_t I = 1; I < Len; ++I) {
+    if (I >= S.size()) return I;
+    const unsigned char B = Byte(I);
+    const unsigned char L = I == 1 ? Lo : 0x80;
+    const unsigned char H = I == 1 ? Hi : 0xBF;
+    if (B < L || B > H) return I;
+    Value = (Value << 6) | (B & 0x3F);
+  }
+  Code = Value;
+  Valid = true;
+  return Len;
+}
+
+// Length of the valid UTF-8 run at the start of S.
+size_t ValidUtf8Run(std::string_view S) {
+  size_t Pos = 0;
+  while (Pos < S.size()) {
+    char32_t Code;
+    bool Valid;
+    const size_t Len = DecodeUtf8(S.substr(Pos), Code, Valid);
+    if (!Valid) break;
+    Pos += Len;
+  }
+  return Pos;
+}
+
+// Length of the GB18030 character at the start of S (1, 2 or 4 bytes), by the
+// lead and second bytes alone; a character cut off by the end of S is as long
+// as what is left.
+size_t AnsiCharLength(std::string_view S) {
+  const unsigned char B0 = static_cast<unsigned char>(S[0]);
+  size_t Len = 1;
+  if (B0 >= 0x81 && B0 <= 0xFE && S.size() >= 2) {
+    const unsigned char B1 = static_cast<unsigned char>(S[1]);
+    Len = (B1 >= 0x30 && B1 <= 0x39) ? 4 : 2;
+  }
+  return Len < S.size() ? Len : S.size();
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view Utf8) {
+  std::string Out;
+  Out.reserve(Utf8.size());
+  size_t Pos = 0;
+  while (Pos < Utf8.size()) {
+    const std::string_view Rest = Utf8.substr(Pos);
+    const size_t Run = ValidUtf8Run(Rest);
+    if (Run > 0) {
+      size_t Consumed = 0;
+      ToAnsi().Run(Rest.substr(0, Run), Out, Consumed);
+      Pos += Consumed;
+      if (Consumed == Run) continue;
+    }
+    // An ill-formed sequence, or a character without a GB18030 form.
+    char32_t Code;
+    bool Valid;
+    Pos += DecodeUtf8(Utf8.substr(Pos), Code, Valid);
+    Out += '?';
+  }
+  return Out;
+}
+
+std::string AnsiToUtf8(std::string_view Ansi) {
+  std::string Out;
+  Out.reserve(Ansi.size() + Ansi.size() / 2);
+  size_t Pos = 0;
+  while (Pos < Ansi.size()) {
+    size_t Consumed = 0;
+    const TIconv::TStop Stop = FromAnsi().Run(Ansi.substr(Pos), Out, Consumed);
+    Pos += Consumed;
+    if (Stop == TIconv::stDone) break;
+    AppendUtf8(Out, kReplacement);
+    // A character cut off by the end of the text is replaced as a whole.
+    Pos = Stop == TIconv::stIncomplete ? Ansi.size() : Pos + 1;
+  }
+  return Out;
+}
+
+bool IsValidUtf8(std::string_view S) { return ValidUtf8Run(S) == S.size(); }
+
+std::string_view AnsiPrefix(std::string_view Ansi, size_t MaxBytes) {
+  size_t Pos = 0;
+  while (Pos < Ansi.size()) {
+    const size_t Len = AnsiCharLength(Ansi.substr(Pos));
+    if (Pos + Len > MaxBytes) break;
+    Pos += Len;
+  }
+  return Ansi.substr(0, Pos);
+}
+
+std::string Utf8PrefixByAnsiBytes(std::string_view Utf8, size_t MaxBytes) {
+  size_t Pos = 0;
+  size_t AnsiBytes = 0;
+  std::string Encoded;
+  while (Pos < Utf8.size()) {
+    const std::string_view Rest = Utf8.substr(Pos);
+    char32_t Code;
+    bool Valid;
+    const size_t Len = DecodeUtf8(Rest, Code, Valid);
+    size_t CharBytes = 1;  // ASCII, or the '?' that stands for a bad sequence
+    if (Valid && Code >= 0x80) {
+      Encoded.clear();
+      size_t Consumed = 0;
+      ToAnsi().Run(Rest.substr(0, Len), Encoded, Consumed);
+      if (Consumed == Len) CharBytes = Encoded.size();
+    }
+    if (AnsiBytes + CharBytes > MaxBytes) break;
+    AnsiBytes += CharBytes;
+    Pos += Len;
+  }
+  return std::string(Utf8.substr(0, Pos));
+}
+
+std::u32string Utf8ToUtf32(std::string_view Utf8) {
+  std::u32string Out;
+  Out.reserve(Utf8.size());
+  size_t Pos = 0;
+  while (Pos < Utf8.size()) {
+    char32_t Code;
+    bool Valid;
+    Pos += DecodeUtf8(Utf8.substr(Pos), Code, Valid);
+    Out += Code;  // the replacement character when not Valid
+  }
+  return Out;
+}
+
+std::string Utf32ToUtf8(std::u32string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (char32_t Code : Text) AppendUtf8(Out, Code);
+  return Out;
+}
+
+void AppendUtf8(std::string& Out, char32_t Code) {
+  if (Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) Code = kReplacement;
+  if (Code < 0x80) {
+    Out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | (Code >> 6));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (Code >> 18));
+    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}

@@ -1,0 +1,135 @@
+#include "VxNumbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "VxError.h"
+
+namespace {
+
+// Blanks are the characters up to and including the space, as in the rest of
+// the system's text trimming.
+std::string_view TrimBlanks(std::string_view S) {
+  while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') S.remove_prefix(1);
+  while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') S.remove_suffix(1);
+  return S;
+}
+
+// Drops a leading '+' that is followed by a digit or a decimal point; a second
+// sign ("+-1", "++1") stays and makes the text unreadable.
+std::string_view DropPlus(std::string_view S) {
+  if (S.size() >= 2 && S[0] == '+' && S[1] != '+' && S[1] != '-') S.remove_prefix(1);
+  return S;
+}
+
+// Non-finite values have no decimal form; they are written as such so that
+// they show up, and the readers refuse them.
+bool WriteNonFinite(double V, std::string& Out) {
+  if (std::isnan(V)) {
+    Out = "NAN";
+    return true;
+  }
+  if (std::isinf(V)) {
+    Out = V < 0 ? "-INF" : "INF";
+    return true;
+  }
+  return false;
+}
+
+template <typename... TArgs>
+std::string ToChars(double V, TArgs... Args) {
+  std::string Out;
+  if (WriteNonFinite(V, Out)) return Out;
+  // Fixed notation of 1e308 with many decimals is the longest form; grow until
+  // the text fits.
+  size_t Size = 64;
+  for (;;) {
+    Out.resize(Size);
+    const auto Res = std::to_chars(Out.data(), Out.data() + Out.size(), V, Args...);
+    if (Res.ec == std::errc()) {
+      Out.resize(static_cast<size_t>(Res.ptr - Out.data()));
+      return Out;
+    }
+    Size *= 2;
+  }
+}
+
+template <typename TInt>
+bool TryParseInt(std::string_view S, TInt& V) {
+  S = DropPlus(TrimBlanks(S));
+  if (S.empty()) return false;
+  TInt Value{};
+  const auto Res = std::from_chars(S.data(), S.data() + S.size(), Value, 10);
+  if (Res.ec != std::errc() || Res.ptr != S.data() + S.size()) return false;
+  V = Value;
+  return true;
+}
+
+}  // namespace
+
+std::string FloatToStrRT(double V) { return ToChars(V); }
+
+std::string FloatToStrG(double V, int Digits) {
+  // printf treats a precision of 0 as 1; beyond 17 digits a double carries no
+  // further information but the text is still exact, as with printf.
+  Digits = std::clamp(Digits, 1, 800);
+  return ToChars(V, std::chars_format::general, Digits);
+}
+
+std::string FloatToStrF(double V, int Decimals) {
+  Decimals = std::clamp(Decimals, 0, 800);
+  return ToChars(V, std::chars_format::fixed, Decimals);
+}
+
+std::string IntToStr(int64_t V) {
+  char Buf[24];
+  const auto Res = std::to_chars(Buf, Buf + sizeof Buf, V);
+  return std::string(Buf, Res.ptr);
+}
+
+bool TryStrToFloat(std::string_view S, double& V) {
+  S = DropPlus(TrimBlanks(S));
+  if (S.empty()) return false;
+  // Only plain decimal notation: from_chars would also take "inf", "nan" and
+  // "infinity".
+  for (char Ch : S) {
+    const bool Allowed = (Ch >= '0' && Ch <= '9') || Ch == '.' || Ch == 'e' || Ch == 'E' ||
+                         Ch == '+' || Ch == '-';
+    if (!Allowed) return false;
+  }
+  double Value = 0;
+  const auto Res = std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
+  if (Res.ec != std::errc() || Res.ptr != S.data() + S.size()) return false;
+  if (!std::isfinite(Value)) return false;
+  V = Value;
+  return true;
+}
+
+bool TryStrToInt(std::string_view S, int32_t& V) { return TryParseInt(S, V); }
+
+bool TryStrToInt64(std::string_view S, int64_t& V) { return TryParseInt(S, V); }
+
+double StrToFloatDef(std::string_view S, double Default) {
+  double V = 0;
+  return TryStrToFloat(S, V) ? V : Default;
+}
+
+int32_t StrToIntDef(std::string_view S, int32_t Default) {
+  int32_t V = 0;
+  return TryStrToInt(S, V) ? V : Default;
+}
+
+double StrToFloat(std::string_view S) {
+  double V = 0;
+  if (!TryStrToFloat(S, V))
+    throw EVxError("'" + std::string(S) + "' is not a valid floating point value");
+  return V;
+}
+
+int32_t StrToInt(std::string_view S) {
+  int32_t V = 0;
+  if (!TryStrToInt(S, V)) throw EVxError("'" + std::string(S) + "' is not a valid integer value");
+  return V;
+}

@@ -1,0 +1,512 @@
+#include "VxXml.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "VxError.h"
+
+namespace {
+
+const std::string Decl = "<?xml version=\"1.0\"?>";
+
+std::string Save(const TVxXMLDocument& Doc) {
+  std::ostringstream Out;
+  Doc.SaveToStream(Out);
+  return Out.str();
+}
+
+void Load(TVxXMLDocument& Doc, const std::string& Text) {
+  std::istringstream In(Text);
+  Doc.LoadFromStream(In);
+}
+
+// Same names, attribute texts and structure (trees here are shallow).
+void ExpectSameTree(const TVxXmlNode& A, const TVxXmlNode& B) {
+  EXPECT_EQ(A.Name(), B.Name());
+  EXPECT_EQ(A.Attributes(), B.Attributes());
+  ASSERT_EQ(A.GetChildCount(), B.GetChildCount()) << A.Name();
+  for (int32_t I = 0; I < A.GetChildCount(); ++I) ExpectSameTree(*A.GetChild(I), *B.GetChild(I));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+TEST(VxXmlNode, SetAttributeEscapesAndGetAttributeRestores) {
+  struct {
+    std::string Value;
+    std::string Stored;
+  } Cases[] = {
+      {"a\"b<c>", "a&#34;b&#60;c&#62;"},
+      {"a&b", "a&amp;b"},
+      {"R&D &quot; &#65;", "R&amp;D &amp;quot; &amp;#65;"},
+      {"line1\r\nline2", "line1&#13;&#10;line2"},
+      {"tab\there", "tab&#9;here"},
+      {std::string("nul\0x", 5), "nul&#0;x"},
+      {"中文图层", "中文图层"},
+      {"", ""},
+  };
+  for (const auto& C : Cases) {
+    TVxXmlNode Node;
+    Node.SetAttribute("Text", C.Value);
+    EXPECT_EQ(Node.Attributes(), "Text=\"" + C.Stored + "\"");
+    EXPECT_EQ(Node.GetAttribute("TEXT"), C.Value);
+    EXPECT_EQ(Node.GetAttribute("text"), C.Value);
+    EXPECT_TRUE(Node.HasAttribute("tExt"));
+  }
+}
+
+TEST(VxXmlNode, SetAttributeReplacesInPlaceOrAppends) {
+  TVxXmlNode Node;
+  Node.SetAttribute("Name", "L1");
+  Node.SetAttribute("Color", "7");
+  Node.SetAttribute("Layer", "0");
+  EXPECT_EQ(Node.Attributes(), "Name=\"L1\" Color=\"7\" Layer=\"0\"");
+  Node.SetAttribute("Color", "5");
+  EXPECT_EQ(Node.Attributes(), "Name=\"L1\" Color=\"5\" Layer=\"0\"");
+  Node.SetAttribute("color", "12");
+  EXPECT_EQ(Node.Attributes(), "Name=\"L1\" color=\"12\" Layer=\"0\"");
+  EXPECT_EQ(Node.GetAttribute("COLOR"), "12");
+
+  // Appending after a text that already ends with a blank adds no second one.
+  TVxXmlNode Other;
+  Other.SetAttributes("A=\"1\" ");
+  Other.SetAttribute("B", "2");
+  EXPECT_EQ(Other.Attributes(), "A=\"1\" B=\"2\"");
+}
+
+TEST(VxXmlNode, LookupMatchesWholeNamesOnly) {
+  TVxXmlNode Node;
+  Node.SetAttribute("TypeID", "14");
+  Node.SetAttribute("ID", "3");
+  EXPECT_EQ(Node.GetAttribute("ID"), "3");
+  EXPECT_EQ(Node.GetAttribute("TypeID"), "14");
+  EXPECT_FALSE(Node.HasAttribute("Type"));
+
+  // Text inside a value that looks like an attribute is never taken for one.
+  TVxXmlNode Tricky;
+  Tricky.SetAttribute("Note", "x Color=");
+  EXPECT_EQ(Tricky.Attributes(), "Note=\"x Color=\"");
+  EXPECT_FALSE(Tricky.HasAttribute("Color"));
+  EXPECT_EQ(Tricky.GetAttribute("Color"), "");
+  Tricky.SetAttribute("Color", "5");
+  EXPECT_EQ(Tricky.Attributes(), "Note=\"x Color=\" Color=\"5\"");
+  EXPECT_EQ(Tricky.GetAttribute("color"), "5");
+  EXPECT_EQ(Tricky.GetAttribute("Note"), "x Color=");
+}
+
+TEST(VxXmlNode, ValuesAreNeverCaseFolded) {
+  // GBK bytes whose trail bytes are ASCII letters, UTF-8 text and mixed-case
+  // Latin letters all come back byte for byte.
+  const std::string Gbk = "\xB0\x61\xC4\x7A";
+  const std::string Values[] = {Gbk, "中文 Mixed Case", "\xC3\xA9t\xC3\xA9"};
+  for (const auto& V : Values) {
+    TVxXmlNode Node;
+    Node.SetAttribute("Before", "x");
+    Node.SetAttribute("Value", V);
+    Node.SetAttribute("After", "y");
+    EXPECT_EQ(Node.GetAttribute("VALUE"), V);
+    Node.SetAttribute("value", V + "!");
+    EXPECT_EQ(Node.GetAttribute("Value"), V + "!");
+    EXPECT_EQ(Node.GetAttribute("After"), "y");
+  }
+}
+
+TEST(VxXmlNode, UnterminatedAttributeReadsEmpty) {
+  TVxXmlNode Node;
+  Node.SetAttributes("A=\"1\" B=\"open");
+  EXPECT_TRUE(Node.HasAttribute("B"));
+  EXPECT_EQ(Node.GetAttribute("B"), "");
+  EXPECT_EQ(Node.GetAttribute("A"), "1");
+  Node.SetAttribute("B", "2");
+  EXPECT_EQ(Node.Attributes(), "A=\"1\" B=\"2\"");
+}
+
+TEST(VxXmlNode, InvalidAttributeNameRaises) {
+  TVxXmlNode Node;
+  for (const char* Name : {"", "a b", "a=b", "a\"b", "a<", "a/b", "a&b"})
+    EXPECT_THROW(Node.SetAttribute(Name, "1"), EVxError) << Name;
+  EXPECT_EQ(Node.Attributes(), "");
+}
+
+TEST(VxXmlText, UnescapeDecodesEntitiesAndReferencesToUtf8) {
+  struct {
+    std::string Escaped;
+    std::string Plain;
+  } Cases[] = {
+      {"&#65;&#x42;&#X43;", "AB&#X43;"},
+      {"&#20013;&#x6587;", "中文"},
+      {"&#xE9;", "\xC3\xA9"},
+      {"&#x1F600;", "\xF0\x9F\x98\x80"},
+      {"&#256;", "\xC4\x80"},
+      {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+      {"&amp;amp;", "&amp;"},
+      {"R&D", "R&D"},
+      {"&#12", "&#12"},
+      {"&#xZZ;", "&#xZZ;"},
+      {"&#;", "&#;"},
+      {"&#xD800;", "&#xD800;"},
+      {"&#1114112;", "&#1114112;"},
+      {"&#99999999999999999999;", "&#99999999999999999999;"},
+      {"&nbsp;&", "&nbsp;&"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(UnescapeXmlText(C.Escaped), C.Plain) << C.Escaped;
+}
+
+// ---------------------------------------------------------------------------
+// Tree
+
+TEST(VxXmlNode, ChildrenAddMoveFindAndFree) {
+  TVxXmlNode Root;
+  EXPECT_EQ(Root.GetChildCount(), 0);
+  TVxXmlNode* A = Root.AddChild();
+  A->SetName("Layer");
+  TVxXmlNode* B = Root.AddChild();
+  B->SetName("Options");
+  EXPECT_EQ(A->Parent(), &Root);
+  EXPECT_EQ(Root.IndexOfChild("OPTIONS"), 1);
+  EXPECT_EQ(Root.IndexOfChild("Missing"), -1);
+  EXPECT_EQ(Root.GetChildByName("layer"), A);
+  EXPECT_EQ(Root.GetChildByName("Grid"), nullptr);
+  TVxXmlNode* Grid = Root.GetChildByName("Grid", true);
+  ASSERT_NE(Grid, nullptr);
+  EXPECT_EQ(Root.GetChild(2), Grid);
+  EXPECT_EQ(Grid->Name(), "Grid");
+  EXPECT_THROW(Root.GetChild(3), EVxError);
+  EXPECT_THROW(Root.GetChild(-1), EVxError);
+
+  // Adding a child to its own parent moves it to the end.
+  Root.AddNode(A);
+  EXPECT_EQ(Root.GetChild(2), A);
+  EXPECT_EQ(Root.GetChildCount(), 3);
+
+  // Moving to another node takes it from the old parent.
+  TVxXmlNode Other;
+  Other.AddNode(B);
+  EXPECT_EQ(B->Parent(), &Other);
+  EXPECT_EQ(Root.GetChildCount(), 2);
+  EXPECT_EQ(Root.IndexOfChild("Options"), -1);
+
+  // A node can join no tree below itself.
+  TVxXmlNode* Deep = A->AddChild();
+  EXPECT_THROW(Deep->AddNode(A), EVxError);
+  EXPECT_THROW(A->AddNode(A), EVxError);
+  EXPECT_EQ(A->Parent(), &Root);
+
+  // Deleting a child through its pointer removes it from its parent.
+  delete Grid;
+  EXPECT_EQ(Root.GetChildCount(), 1);
+  EXPECT_EQ(Root.GetChild(0), A);
+
+  // A parentless heap node is taken over.
+  auto Loose = std::make_unique<TVxXmlNode>();
+  Loose->SetName("Loose");
+  TVxXmlNode* Taken = Root.AddNode(std::move(Loose));
+  EXPECT_EQ(Taken->Parent(), &Root);
+
+  Root.SetName("Keep");
+  Root.SetAttribute("K", "1");
+  Root.Clear();
+  EXPECT_EQ(Root.GetChildCount(), 0);
+  EXPECT_EQ(Root.Name(), "Keep");
+  EXPECT_EQ(Root.GetAttribute("K"), "1");
+}
+
+TEST(VxXmlNode, VeryDeepTreeIsFreedAndWrittenWithoutRecursion) {
+  const int Depth = 200000;
+  auto Root = std::make_unique<TVxXmlNode>();
+  TVxXmlNode* Node = Root.get();
+  for (int I = 0; I < Depth; ++I) {
+    Node->SetName("a");
+    Node = Node->AddChild();
+  }
+  Node->SetName("a");
+  std::ostringstream Out;
+  TVxXMLWriter Writer(Out, false);
+  Writer.WriteRoot(*Root);
+  EXPECT_EQ(Out.str().size(), static_cast<size_t>(Depth) * 7 + 4);
+  Root.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+void BuildSmallDocument(TVxXMLDocument& Doc) {
+  TVxXmlNode* Root = Doc.Root();
+  Root->SetName("Document");
+  Root->SetAttribute("Mark", "VexelCAD");
+  TVxXmlNode* Layer = Root->AddChild();
+  Layer->SetName("Layer");
+  Layer->SetAttribute("Name", "0");
+  Layer->SetAttribute("Color", "7");
+  Root->AddChild()->SetName("Options");
+}
+
+}  // namespace
+
+TEST(VxXmlWriter, FormattedLayoutIsByteExact) {
+  TVxXMLDocument Doc;
+  EXPECT_FALSE(Doc.Formatted());
+  BuildSmallDocument(Doc);
+  Doc.SetFormatted(true);
+  EXPECT_EQ(Save(Doc),
+            "<?xml version=\"1.0\"?>\r\n"
+            "<Document Mark=\"VexelCAD\">\r\n"
+            "  <Layer Name=\"0\" Color=\"7\"/>\r\n"
+            "  <Options/>\r\n"
+            "</Document>\r\n");
+}
+
+TEST(VxXmlWriter, UnformattedHasNoBlanksOrLineEnds) {
+  TVxXMLDocument Doc;
+  BuildSmallDocument(Doc);
+  Doc.Root()->GetChild(0)->AddChild()->SetName("Sub");
+  EXPECT_EQ(Save(Doc),
+            "<?xml version=\"1.0\"?>"
+            "<Document Mark=\"VexelCAD\">"
+            "<Layer Name=\"0\" Color=\"7\"><Sub/></Layer>"
+            "<Options/>"
+            "</Document>");
+}
+
+TEST(VxXmlWriter, NestedIndentationGrowsByTwo) {
+  TVxXmlNode Root;
+  Root.SetName("A");
+  Root.AddChild()->SetName("B");
+  Root.GetChild(0)->AddChild()->SetName("C");
+  std::ostringstream Out;
+  TVxXMLWriter Writer(Out, true);
+  Writer.WriteRoot(Root);
+  EXPECT_EQ(Out.str(), "<A>\r\n  <B>\r\n    <C/>\r\n  </B>\r\n</A>\r\n");
+}
+
+TEST(VxXmlWriter, LongOutputIsWrittenCompletely) {
+  TVxXMLDocument Doc;
+  Doc.Root()->SetName("Document");
+  for (int I = 0; I < 3000; ++I) Doc.Root()->AddChild()->SetName("Item" + std::to_string(I));
+  std::string Text = Save(Doc);
+  EXPECT_EQ(Text.substr(Text.size() - 11), "</Document>");
+  TVxXMLDocument Back;
+  Load(Back, Text);
+  ExpectSameTree(*Doc.Root(), *Back.Root());
+}
+
+TEST(VxXmlWriter, RefusesWhatWouldNotReadBack) {
+  TVxXMLDocument Empty;  // the root has no name
+  EXPECT_THROW(Save(Empty), EVxError);
+
+  TVxXMLDocument Raw;
+  Raw.Root()->SetName("A");
+  Raw.Root()->SetAttributes("B=\"unclosed");
+  EXPECT_THROW(Save(Raw), EVxError);
+
+  // Raw attribute text with a bare ampersand is written in escaped form.
+  Raw.Root()->SetAttributes("B='R&D \"x\"'");
+  EXPECT_EQ(Save(Raw), Decl + "<A B=\"R&amp;D &#34;x&#34;\"/>");
+
+  TVxXMLDocument Ok;
+  Ok.Root()->SetName("A");
+  std::ostringstream Bad;
+  Bad.setstate(std::ios::badbit);
+  EXPECT_THROW(Ok.SaveToStream(Bad), EVxError);
+}
+
+// ---------------------------------------------------------------------------
+// Round trip
+
+TEST(VxXmlDocument, RoundTripKeepsEveryValue) {
+  const std::string Values[] = {
+      "R&D", "&quot;", "&amp;", "&#65;", "a\"b<c>d'e", "two\r\nlines", "tab\tx",
+      "中文图层", "混合 Text & \"引号\"", std::string("\x01\x1F", 2), "   spaced  ", "",
+  };
+  for (bool Formatted : {false, true}) {
+    TVxXMLDocument Doc;
+    Doc.SetFormatted(Formatted);
+    Doc.Root()->SetName("Document");
+    Doc.Root()->SetAttribute("Mark", "VexelCAD");
+    TVxXmlNode* Layer = Doc.Root()->AddChild();
+    Layer->SetName("图层");
+    for (size_t I = 0; I < std::size(Values); ++I) Layer->SetAttribute("V" + std::to_string(I), Values[I]);
+    Layer->AddChild()->SetName("Leaf");
+    Doc.Root()->AddChild()->SetName("Options");
+
+    const std::string Text = Save(Doc);
+    EXPECT_NE(Text.find("中文图层"), std::string::npos);  // UTF-8 in the file
+    EXPECT_NE(Text.find("R&amp;D"), std::string::npos);
+    EXPECT_EQ(Text.find("R&D"), std::string::npos);
+
+    TVxXMLDocument Back;
+    Load(Back, Text);
+    ExpectSameTree(*Doc.Root(), *Back.Root());
+    TVxXmlNode* BackLayer = Back.Root()->GetChildByName("图层");
+    ASSERT_NE(BackLayer, nullptr);
+    for (size_t I = 0; I < std::size(Values); ++I)
+      EXPECT_EQ(BackLayer->GetAttribute("v" + std::to_string(I)), Values[I]) << I;
+    Back.SetFormatted(Formatted);
+    EXPECT_EQ(Save(Back), Text);
+  }
+}
+
+TEST(VxXmlDocument, FileRoundTrip) {
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::temp_directory_path() / ("vx_xml_test_" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  const std::string File = (Dir / "drawing.xml").string();
+  TVxXMLDocument Doc;
+  Doc.SetFormatted(true);
+  BuildSmallDocument(Doc);
+  Doc.SaveToFile(File);
+  Doc.Root()->SetAttribute("Mark", "Second");
+  Doc.SaveToFile(File);  // overwrites
+  TVxXMLDocument Back;
+  Back.LoadFromFile(File);
+  ExpectSameTree(*Doc.Root(), *Back.Root());
+  EXPECT_FALSE(fs::exists(File + ".~tmp"));
+
+  TVxXMLDocument Empty;  // fails to write: the old file stays
+  EXPECT_THROW(Empty.SaveToFile(File), EVxError);
+  Back.LoadFromFile(File);
+  EXPECT_EQ(Back.Root()->GetAttribute("Mark"), "Second");
+  EXPECT_FALSE(fs::exists(File + ".~tmp"));
+
+  EXPECT_THROW(Back.LoadFromFile((Dir / "missing.xml").string()), EVxError);
+  fs::remove_all(Dir);
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+TEST(VxXmlReader, AcceptsWhatWellFormedFilesHold) {
+  struct {
+    const char* Name;
+    std::string Text;
+    std::string Expected;  // the tree written back without formatting
+  } Cases[] = {
+      {"end tags ignore case", Decl + "<A><B></b></A>", "<A><B/></A>"},
+      {"comment skipped", Decl + "<A><!-- note <x> \"q --><B/></A>", "<A><B/></A>"},
+      {"comment runs past ---", Decl + "<A><!-- a ---><B/> -- --><C/></A>", "<A><C/></A>"},
+      {"text and blanks between tags", "\xEF\xBB\xBF  " + Decl + "\r\n<A>\n\ttext<B/>\r\n</A>", "<A><B/></A>"},
+      {"declaration with encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>", "<A/>"},
+      {"single quotes, blanks around =", Decl + "<A x = 'say \"hi\"'\n\ty=\"2\" />",
+       "<A x=\"say &#34;hi&#34;\" y=\"2\"/>"},
+      {"bare & from older files", Decl + "<A N=\"R&D\"/>", "<A N=\"R&amp;D\"/>"},
+      {"> inside a value", Decl + "<A N=\"a>b\"></A>", "<A N=\"a>b\"/>"},
+      {"references kept", Decl + "<A N=\"&#x4E2D;&lt;\"/>", "<A N=\"&#x4E2D;&lt;\"/>"},
+  };
+  for (const auto& C : Cases) {
+    TVxXMLDocument Doc;
+    ASSERT_NO_THROW(Load(Doc, C.Text)) << C.Name;
+    EXPECT_EQ(Save(Doc), Decl + C.Expected) << C.Name;
+  }
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<A x = 'say \"hi\"' N=\"&#x4E2D;&lt;&#20013;\"/>");
+  EXPECT_EQ(Doc.Root()->GetAttribute("X"), "say \"hi\"");
+  EXPECT_EQ(Doc.Root()->GetAttribute("n"), "中<中");
+}
+
+TEST(VxXmlReader, MalformedInputRaisesInvalidFileFormat) {
+  struct {
+    const char* Name;
+    std::string Text;
+  } Cases[] = {
+      {"empty stream", ""},
+      {"no declaration", "<Document/>"},
+      {"other processing instruction", "<?xml-stylesheet href=\"a\"?><A/>"},
+      {"declaration only", Decl},
+      {"end tag as root", Decl + "</A>"},
+      {"empty tag", Decl + "<>"},
+      {"mismatched end tag", Decl + "<A><B></C></A>"},
+      {"stream ends with elements open", Decl + "<A><B/>"},
+      {"stream ends inside a tag", Decl + "<A x=\"1\""},
+      {"stream ends inside a value", Decl + "<A x=\"1/>"},
+      {"stream ends inside a comment", Decl + "<A><!-- open"},
+      {"< inside a tag", Decl + "<A <B/>"},
+      {"< inside a value", Decl + "<A x=\"a<b\"/>"},
+      {"unquoted value", Decl + "<A x=1/>"},
+      {"name without value", Decl + "<A x/>"},
+      {"no blank between attributes", Decl + "<A x=\"1\"y=\"2\"/>"},
+      {"attribute twice", Decl + "<A x=\"1\" x=\"2\"/>"},
+      {"bad decimal reference", Decl + "<A x=\"&#1a;\"/>"},
+      {"bad hex reference", Decl + "<A x=\"&#xZZ;\"/>"},
+      {"reference without ;", Decl + "<A x=\"&#65\"/>"},
+      {"reference out of range", Decl + "<A x=\"&#1114112;\"/>"},
+      {"surrogate reference", Decl + "<A x=\"&#xDC00;\"/>"},
+      {"end tag with attributes", Decl + "<A></A x=\"1\">"},
+      {"slash inside a name", Decl + "<A/ x=\"1\">"},
+      {"doctype", Decl + "<!DOCTYPE A><A/>"},
+      {"cdata", Decl + "<A><![CDATA[x]]></A>"},
+      {"nesting too deep", Decl + [] {
+         std::string S;
+         for (int I = 0; I < 5000; ++I) S += "<a>";
+         for (int I = 0; I < 5000; ++I) S += "</a>";
+         return S;
+       }()},
+      {"huge nesting never closed", Decl + [] {
+         std::string S;
+         for (int I = 0; I < 100000; ++I) S += "<a>";
+         return S;
+       }()},
+  };
+  for (const auto& C : Cases) {
+    TVxXMLDocument Doc;
+    try {
+      Load(Doc, C.Text);
+      ADD_FAILURE() << C.Name << ": no error";
+    } catch (const EVxError& E) {
+      EXPECT_STREQ(E.what(), "Invalid file format") << C.Name;
+    }
+  }
+}
+
+TEST(VxXmlReader, FailedLoadKeepsWhatWasRead) {
+  TVxXMLDocument Doc;
+  EXPECT_THROW(Load(Doc, Decl + "<A><B/>"), EVxError);
+  EXPECT_EQ(Doc.Root()->Name(), "A");
+  ASSERT_EQ(Doc.Root()->GetChildCount(), 1);
+  EXPECT_EQ(Doc.Root()->GetChild(0)->Name(), "B");
+}
+
+TEST(VxXmlReader, LoadReplacesTheOldTree) {
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<A><B/><C/></A>");
+  Load(Doc, Decl + "<D N=\"1\"><E/></D>");
+  EXPECT_EQ(Save(Doc), Decl + "<D N=\"1\"><E/></D>");
+}
+
+TEST(VxXmlReader, StreamStandsAfterTheLastCharacterConsumed) {
+  // The root ends well before the end of the first 4096-byte block.
+  const std::string Head = Decl + "<A><B/></A>";
+  std::istringstream In("junk" + Head + std::string(6000, 'x'));
+  In.seekg(4);
+  TVxXMLDocument Doc;
+  Doc.LoadFromStream(In);
+  EXPECT_EQ(static_cast<size_t>(In.tellg()), 4 + Head.size());
+
+  // Also after an error.
+  std::istringstream Bad(Decl + "<A></C>" + std::string(5000, ' '));
+  EXPECT_THROW(Doc.LoadFromStream(Bad), EVxError);
+  EXPECT_EQ(static_cast<size_t>(Bad.tellg()), Decl.size() + 7);
+}
+
+TEST(VxXmlReader, ReadTagSplitsNameAndAttributeText) {
+  std::istringstream In("text <A  x=\"1\" y=\"2\" > <!-- c --> <B/> ");
+  TVxXMLReader Reader(In);
+  std::string Name, Attributes;
+  Reader.ReadTag(Name, Attributes);
+  EXPECT_EQ(Name, "A");
+  EXPECT_EQ(Attributes, "x=\"1\" y=\"2\"");
+  Reader.ReadTag(Name, Attributes);
+  EXPECT_EQ(Name, "B/");
+  EXPECT_EQ(Attributes, "");
+  Reader.ReadTag(Name, Attributes);
+  EXPECT_EQ(Name, "");
+}
