@@ -72,17 +72,6 @@ void AddRoots(TPolyRoots& Target, const TPolyRoots& Source) {
 // ---------------------------------------------------------------------------
 // Comparisons
 
-bool IsEqual(double A, double B, double Eps) { return std::fabs(A - B) <= Eps; }
-
-bool IsEqual(long double A, long double B, double Eps) {
-  return std::fabs(static_cast<double>(A - B)) <= Eps;
-}
-
-bool NotEqual(double A, double B, double Eps) { return std::fabs(A - B) > Eps; }
-
-bool NotEqual(long double A, long double B, double Eps) {
-  return std::fabs(static_cast<double>(A - B)) > Eps;
-}
 
 bool IsEqualPoint(const TPoint2D& P, const TPoint2D& Q, double Eps) {
   return IsEqual(P.X, Q.X, Eps) && IsEqual(P.Y, Q.Y, Eps);

@@ -3,7 +3,9 @@
 // radians; lengths and coordinates are in drawing units.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <functional>
 #include <string>
 #include <variant>
@@ -166,10 +168,25 @@ struct TPolyRoots {
 // ---------------------------------------------------------------------------
 // Comparisons
 
-bool IsEqual(double A, double B, double Eps = DefaultEps);
-bool IsEqual(long double A, long double B, double Eps = DefaultEps);
-bool NotEqual(double A, double B, double Eps = DefaultEps);
-bool NotEqual(long double A, long double B, double Eps = DefaultEps);
+// |A - B| <= Eps, the difference taken in the wider of the two types and then
+// converted to a double.  Any mix of arithmetic types may be compared.
+template <class TA, class TB>
+  requires std::is_arithmetic_v<TA> && std::is_arithmetic_v<TB>
+inline bool IsEqual(TA A, TB B, double Eps = DefaultEps) {
+  if constexpr (std::is_same_v<TA, long double> || std::is_same_v<TB, long double>)
+    return std::fabs(static_cast<double>(static_cast<long double>(A) - static_cast<long double>(B))) <= Eps;
+  else
+    return std::fabs(static_cast<double>(A) - static_cast<double>(B)) <= Eps;
+}
+
+template <class TA, class TB>
+  requires std::is_arithmetic_v<TA> && std::is_arithmetic_v<TB>
+inline bool NotEqual(TA A, TB B, double Eps = DefaultEps) {
+  if constexpr (std::is_same_v<TA, long double> || std::is_same_v<TB, long double>)
+    return std::fabs(static_cast<double>(static_cast<long double>(A) - static_cast<long double>(B))) > Eps;
+  else
+    return std::fabs(static_cast<double>(A) - static_cast<double>(B)) > Eps;
+}
 bool IsEqualPoint(const TPoint2D& P, const TPoint2D& Q, double Eps = DefaultEps);
 bool NotEqualPoint(const TPoint2D& P, const TPoint2D& Q, double Eps = DefaultEps);
 bool IsEqualSegment(const TSegment2D& S1, const TSegment2D& S2, bool Strict, double Eps = DefaultEps);

@@ -1,5 +1,7 @@
 #include "VxXml.h"
 
+#include "VxCodec.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -631,11 +633,39 @@ void TVxXMLDocument::SaveToStream(std::ostream& Stream) const {
   Writer.WriteRoot(*FRoot);
 }
 
+namespace {
+
+// Files written by older programs hold their texts in the ANSI code page
+// (936) under the same declaration.  When any name or attribute of the tree
+// is not UTF-8, the whole tree is taken as such a file and converted.
+void ConvertAnsiTree(TVxXmlNode& Root) {
+  std::vector<TVxXmlNode*> Work{&Root};
+  bool AllUtf8 = true;
+  for (size_t I = 0; I < Work.size() && AllUtf8; ++I) {
+    TVxXmlNode* Node = Work[I];
+    AllUtf8 = IsValidUtf8(std::string_view(Node->Name())) &&
+              IsValidUtf8(std::string_view(Node->Attributes()));
+    for (const auto& Child : Node->Children()) Work.push_back(Child.get());
+  }
+  if (AllUtf8) return;
+  Work.assign(1, &Root);
+  while (!Work.empty()) {
+    TVxXmlNode* Node = Work.back();
+    Work.pop_back();
+    Node->SetName(AnsiToUtf8(Node->Name()));
+    Node->SetAttributes(AnsiToUtf8(Node->Attributes()));
+    for (const auto& Child : Node->Children()) Work.push_back(Child.get());
+  }
+}
+
+}  // namespace
+
 void TVxXMLDocument::LoadFromStream(std::istream& Stream) {
   FRoot->Clear();
   TVxXMLReader Reader(Stream);
   Reader.ReadDeclaration();
   Reader.ReadRoot(*FRoot);
+  ConvertAnsiTree(*FRoot);
 }
 
 void TVxXMLDocument::SaveToFile(const std::string& FileName) const {

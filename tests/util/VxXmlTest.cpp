@@ -510,3 +510,16 @@ TEST(VxXmlReader, ReadTagSplitsNameAndAttributeText) {
   Reader.ReadTag(Name, Attributes);
   EXPECT_EQ(Name, "");
 }
+
+TEST(VxXmlReader, AnsiFileFromOlderProgramsIsConverted) {
+  // "图层" and "宋体" in code page 936, as older files store them.
+  const std::string Ansi = Decl + "<Layer Name=\"\xCD\xBC\xB2\xE3\"><Style Font=\"\xCB\xCE\xCC\xE5\"/></Layer>";
+  TVxXMLDocument Doc;
+  Load(Doc, Ansi);
+  EXPECT_EQ(Doc.Root()->GetAttribute("Name"), "图层");
+  EXPECT_EQ(Doc.Root()->GetChild(0)->GetAttribute("Font"), "宋体");
+
+  // A UTF-8 file is left as it is.
+  Load(Doc, Decl + "<Layer Name=\"图层\"/>");
+  EXPECT_EQ(Doc.Root()->GetAttribute("Name"), "图层");
+}
