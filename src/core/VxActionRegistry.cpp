@@ -1,0 +1,33 @@
+#include "VxActionRegistry.h"
+
+#include <vector>
+
+#include "VxCoreText.h"
+
+namespace {
+
+std::vector<TVxActions::TRegistrar>& Registrars() {
+  static std::vector<TVxActions::TRegistrar> List;
+  return List;
+}
+
+}  // namespace
+
+TVxActions::TVxActions() {
+  for (const auto& Registrar : Registrars())
+    if (Registrar) Registrar(*this);
+}
+
+void TVxActions::RegisterAction(const std::string& Word, const TVxActionClass* Cls) {
+  if (Word.empty() || !Cls) return;
+  FClasses[vxcore::Lower(Word)] = Cls;
+}
+
+const TVxActionClass* TVxActions::FindActionClass(const std::string& Word) const {
+  auto It = FClasses.find(vxcore::Lower(Word));
+  return It == FClasses.end() ? nullptr : It->second;
+}
+
+void TVxActions::AddRegistrar(TRegistrar Registrar) { Registrars().push_back(std::move(Registrar)); }
+
+void TVxActions::ClearRegistrars() { Registrars().clear(); }

@@ -1,0 +1,6 @@
+#include "VxDialogHooks.h"
+
+TVxDialogHooks& VxDialogHooks() {
+  static TVxDialogHooks Hooks;
+  return Hooks;
+}

@@ -1,0 +1,556 @@
+#include "VxDocument.h"
+
+#include "VxCoreText.h"
+#include "VxDialogHooks.h"
+#include "VxTable.h"
+
+namespace {
+
+constexpr size_t SlotIndex(TVxDocPart Slot) { return static_cast<size_t>(Slot); }
+
+// The name of a line-type object: its table name, else its "Name" property.
+std::string ObjectName(const TVxObject* Obj) {
+  if (!Obj) return std::string();
+  if (auto* Item = dynamic_cast<const TVxTableItem*>(Obj)) return Item->GetItemName();
+  QVariant Value;
+  return VxReadProperty(Obj, "Name", Value) ? VxVariantToString(Value) : std::string();
+}
+
+std::vector<TVxObject*> SubEntities(const TVxObject* Entity) {
+  if (auto* Subs = dynamic_cast<const IVxSubEntities*>(Entity)) return Subs->GetSubEntityList();
+  return {};
+}
+
+constexpr int32_t TypeIDText = 13;
+constexpr int32_t TypeIDInsert = 31;
+constexpr int32_t TypeIDBlock = 109;
+
+bool IsDimensionTypeID(int32_t TypeID) { return TypeID >= 20 && TypeID <= 29; }
+
+// Restores the State word when a step fails.
+struct TStateGuard {
+  int32_t& State;
+  int32_t Saved;
+  ~TStateGuard() { State = Saved; }
+};
+
+}  // namespace
+
+TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
+  FState = dsCreating;
+  FIDSeed = 0;
+  FRegistry.reserve(8);
+  FUndoRedo = CreateWithDocument<TVxUndoRedo>(this, true);
+  FUndoRedo->OnFindObject = [this](TVxObject* Sender, int32_t ID, TVxObject*& Obj) {
+    UndoFindObject(Sender, ID, Obj);
+  };
+  FOptions = CreateWithDocument<TVxOptions>(this, true, this);
+  // The command registry comes last, after every other part.
+  FActions = CreateWithDocument<TVxActions>(this, true);
+  FState = dsIdle;
+  ResetIDs();
+  FIDSeed = 512;
+}
+
+TVxDocument::~TVxDocument() {
+  FState = dsClearing;
+  static const TVxDocPart Order[] = {
+      TVxDocPart::Layouts,    TVxDocPart::Layers,     TVxDocPart::Colors,
+      TVxDocPart::LineTypes,  TVxDocPart::LineWeights, TVxDocPart::PointStyle,
+      TVxDocPart::TextStyles, TVxDocPart::DimStyles,  TVxDocPart::Units,
+      TVxDocPart::Blocks,     TVxDocPart::HatchPatterns};
+  for (TVxDocPart Slot : Order) FParts[SlotIndex(Slot)].reset();
+  FActions.reset();
+  FOptions.reset();
+  FUndoRedo.reset();
+  FRegistry.clear();
+  FParts[SlotIndex(TVxDocPart::Clipboard)].reset();
+  FState = dsIdle;
+}
+
+bool TVxDocument::IsInState(int32_t Index) const {
+  if (Index < 0 || Index > 2) return false;
+  return ((FState >> Index) & 1) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Identifier registry
+
+int32_t TVxDocument::NextID() { return ++FIDSeed; }
+
+bool TVxDocument::ResetIDs() {
+  FIDSeed = 0;
+  FRegistry.clear();
+  RegisterObject(this);
+  RegisterObject(FOptions.get());
+  static const TVxDocPart Order[] = {
+      TVxDocPart::Layers,    TVxDocPart::Colors,     TVxDocPart::LineTypes,
+      TVxDocPart::LineWeights, TVxDocPart::PointStyle, TVxDocPart::TextStyles,
+      TVxDocPart::DimStyles, TVxDocPart::Units,      TVxDocPart::Blocks,
+      TVxDocPart::HatchPatterns, TVxDocPart::Layouts};
+  for (TVxDocPart Slot : Order)
+    if (TVxObject* P = Part(Slot)) RegisterObject(P);
+  FIDSeed = 512;
+  return true;
+}
+
+bool TVxDocument::RegisterObject(TVxObject* Obj) {
+  if (!Obj) return false;
+  auto It = FRegistry.find(Obj->ID());
+  // Registering an object the registry already holds under its own
+  // identifier changes nothing (a second entry would dangle once the
+  // object is freed).
+  if (It != FRegistry.end() && It->second == Obj) return true;
+  if (Obj->ID() < 0 || It != FRegistry.end()) Obj->SetID(NextID());
+  FRegistry[Obj->ID()] = Obj;
+  return true;
+}
+
+bool TVxDocument::UnregisterObject(TVxObject* Obj) {
+  if (!Obj) return false;
+  auto It = FRegistry.find(Obj->ID());
+  // Only the object's own entry goes; another object's entry stays.
+  if (It != FRegistry.end() && It->second == Obj) FRegistry.erase(It);
+  return true;
+}
+
+TVxObject* TVxDocument::FindObject(int32_t ID) const {
+  auto It = FRegistry.find(ID);
+  return It == FRegistry.end() ? nullptr : It->second;
+}
+
+bool TVxDocument::IsObjectHeld(const TVxObject* Obj) const {
+  return Obj && FindObject(Obj->ID()) == Obj;
+}
+
+void TVxDocument::UndoFindObject(TVxObject*, int32_t ID, TVxObject*& Obj) { Obj = FindObject(ID); }
+
+// ---------------------------------------------------------------------------
+// Parts
+
+TVxObject* TVxDocument::Part(TVxDocPart Slot) const {
+  if (Slot >= TVxDocPart::Count) return nullptr;
+  return FParts[SlotIndex(Slot)].get();
+}
+
+TVxTableBase* TVxDocument::Table(TVxDocPart Slot) const {
+  return dynamic_cast<TVxTableBase*>(Part(Slot));
+}
+
+void TVxDocument::InstallPart(TVxDocPart Slot, std::unique_ptr<TVxObject> APart) {
+  if (Slot >= TVxDocPart::Count) return;
+  std::unique_ptr<TVxObject> Old = std::move(FParts[SlotIndex(Slot)]);
+  if (Old) UnregisterObject(Old.get());
+  Old.reset();
+  if (!APart) return;
+  APart->SetDocument(this, true);
+  RegisterObject(APart.get());
+  FParts[SlotIndex(Slot)] = std::move(APart);
+}
+
+// ---------------------------------------------------------------------------
+// Active items
+
+TVxObject* TVxDocument::ActiveLayer() const {
+  TVxTableBase* T = Table(TVxDocPart::Layers);
+  return T ? T->ActiveObject() : nullptr;
+}
+
+bool TVxDocument::SetActiveLayer(TVxObject* Layer) {
+  TVxTableBase* T = Table(TVxDocPart::Layers);
+  return T && T->SetActiveObject(Layer);
+}
+
+TVxObject* TVxDocument::ActiveColor() const {
+  TVxTableBase* T = Table(TVxDocPart::Colors);
+  return T ? T->ActiveObject() : nullptr;
+}
+
+bool TVxDocument::SetActiveColor(TVxObject* Color) {
+  TVxTableBase* T = Table(TVxDocPart::Colors);
+  return T && T->SetActiveObject(Color);
+}
+
+TVxObject* TVxDocument::ActiveLineType() const {
+  TVxTableBase* T = Table(TVxDocPart::LineTypes);
+  return T ? T->ActiveObject() : nullptr;
+}
+
+bool TVxDocument::SetActiveLineType(TVxObject* LineType) {
+  TVxTableBase* T = Table(TVxDocPart::LineTypes);
+  return T && T->SetActiveObject(LineType);
+}
+
+int32_t TVxDocument::ActiveLineWeight() const {
+  auto* W = dynamic_cast<IVxLineWeightValues*>(Part(TVxDocPart::LineWeights));
+  return W ? W->GetActiveWeight() : -1;
+}
+
+bool TVxDocument::SetActiveLineWeight(int32_t Weight) {
+  auto* W = dynamic_cast<IVxLineWeightValues*>(Part(TVxDocPart::LineWeights));
+  return W && W->SetActiveWeight(Weight);
+}
+
+TVxObject* TVxDocument::ActiveTextStyle() const {
+  TVxTableBase* T = Table(TVxDocPart::TextStyles);
+  return T ? T->ActiveObject() : nullptr;
+}
+
+bool TVxDocument::SetActiveTextStyle(TVxObject* Style) {
+  TVxTableBase* T = Table(TVxDocPart::TextStyles);
+  auto* Item = dynamic_cast<TVxTableItem*>(Style);
+  return T && Item && T->SetActiveByName(Item->GetItemName());
+}
+
+TVxObject* TVxDocument::ActiveDimStyle() const {
+  TVxTableBase* T = Table(TVxDocPart::DimStyles);
+  return T ? T->ActiveObject() : nullptr;
+}
+
+bool TVxDocument::SetActiveDimStyle(TVxObject* Style) {
+  TVxTableBase* T = Table(TVxDocPart::DimStyles);
+  auto* Item = dynamic_cast<TVxTableItem*>(Style);
+  return T && Item && T->SetActiveByName(Item->GetItemName());
+}
+
+TVxObject* TVxDocument::ActiveLayout() const {
+  auto* L = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts));
+  return L ? L->GetActiveLayout() : nullptr;
+}
+
+bool TVxDocument::SetActiveLayout(TVxObject* Layout) {
+  auto* L = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts));
+  return L && L->SetActiveLayout(Layout);
+}
+
+TVxObject* TVxDocument::GetModelLayout() const {
+  auto* L = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts));
+  return L ? L->GetModelLayout() : nullptr;
+}
+
+IVxActiveLayout* TVxDocument::ActiveLayoutHost() const {
+  return dynamic_cast<IVxActiveLayout*>(ActiveLayout());
+}
+
+// ---------------------------------------------------------------------------
+// Clear and status refresh
+
+bool TVxDocument::Clear() {
+  {
+    TStateGuard Guard{FState, FState};
+    FState = dsClearing;
+    for (TVxDocPart Slot : {TVxDocPart::Layers, TVxDocPart::Colors, TVxDocPart::LineTypes,
+                            TVxDocPart::TextStyles, TVxDocPart::DimStyles})
+      if (TVxTableBase* T = Table(Slot)) T->Clear(false);
+    if (auto* Blocks = dynamic_cast<IVxBlockList*>(Part(TVxDocPart::Blocks))) {
+      Blocks->ClearBlocks();
+      // Dimensions and leaders draw with the arrowhead blocks: a new
+      // drawing needs them as much as a loaded one.
+      Blocks->LoadArrowBlocks();
+    }
+    if (auto* Layouts = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts)))
+      Layouts->ClearLayouts();
+    FUndoRedo->Clear();
+    ResetIDs();
+  }
+  FLastCommand.clear();
+  return true;
+}
+
+bool TVxDocument::ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const {
+  for (TVxDocPart Slot : {TVxDocPart::Layouts, TVxDocPart::Blocks}) {
+    auto* Source = dynamic_cast<IVxEntitySource*>(Part(Slot));
+    if (Source && !Source->ForEachEntity(Visit)) return false;
+  }
+  return true;
+}
+
+void TVxDocument::UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
+                               const std::function<bool(TVxObject*, TVxObject*)>& Uses) {
+  TVxTableBase* T = Table(Slot);
+  if (!T) return;
+  for (int32_t I = 0; I < T->Count(); ++I)
+    if (auto* Item = dynamic_cast<TVxTableItem*>(T->GetObject(I))) Item->SetStatus(0);
+  if (auto* Active = dynamic_cast<TVxTableItem*>(T->ActiveObject())) Active->SetStatus(1);
+  for (int32_t I = std::max(FirstIndex, 0); I < T->Count(); ++I) {
+    auto* Item = dynamic_cast<TVxTableItem*>(T->GetObject(I));
+    if (!Item) continue;
+    bool Unused = ForEachEntity([&](TVxObject* Entity) { return !Entity || !Uses(Entity, Item); });
+    if (Unused) Item->SetStatus(Item->Status() | 2);
+  }
+}
+
+void TVxDocument::UpdateLayersStatus() {
+  UpdateStatus(TVxDocPart::Layers, 1, [](TVxObject* Entity, TVxObject* Item) {
+    if (VxGetObjectProperty(Entity, "Layer") == Item) return true;
+    for (TVxObject* Sub : SubEntities(Entity))
+      if (Sub && VxGetObjectProperty(Sub, "Layer") == Item) return true;
+    return false;
+  });
+}
+
+void TVxDocument::UpdateLineTypesStatus() {
+  UpdateStatus(TVxDocPart::LineTypes, 3, [](TVxObject* Entity, TVxObject* Item) {
+    std::string Name = ObjectName(Item);
+    auto Uses = [&](TVxObject* E) {
+      TVxObject* LineType = VxGetObjectProperty(E, "LineType");
+      return LineType && vxcore::SameText(ObjectName(LineType), Name);
+    };
+    if (Uses(Entity)) return true;
+    for (TVxObject* Sub : SubEntities(Entity))
+      if (Sub && Uses(Sub)) return true;
+    return false;
+  });
+}
+
+void TVxDocument::UpdateTextStylesStatus() {
+  UpdateStatus(TVxDocPart::TextStyles, 1, [](TVxObject* Entity, TVxObject* Item) {
+    auto Uses = [&](TVxObject* E) {
+      return E && E->GetTypeID() == TypeIDText && VxGetObjectProperty(E, "TextStyle") == Item;
+    };
+    if (!dynamic_cast<IVxSubEntities*>(Entity)) return Uses(Entity);
+    for (TVxObject* Sub : SubEntities(Entity))
+      if (Uses(Sub)) return true;
+    return false;
+  });
+}
+
+void TVxDocument::UpdateDimStylesStatus() {
+  UpdateStatus(TVxDocPart::DimStyles, 1, [](TVxObject* Entity, TVxObject* Item) {
+    auto Uses = [&](TVxObject* E) {
+      return E && IsDimensionTypeID(E->GetTypeID()) && VxGetObjectProperty(E, "DimStyle") == Item;
+    };
+    if (!dynamic_cast<IVxSubEntities*>(Entity)) return Uses(Entity);
+    for (TVxObject* Sub : SubEntities(Entity))
+      if (Uses(Sub)) return true;
+    return false;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Change protocol
+
+bool TVxDocument::BeforeObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
+  bool Allow = true;
+  if (OnBeforeObjectModify) OnBeforeObjectModify(this, Obj, PropName, Allow);
+  if (Allow && IsObjectHeld(Obj) && Record && FState == dsIdle) {
+    FUndoRedo->BeginGroup(std::string());
+    FUndoRedo->RecordChange(Obj, PropName);
+  }
+  return Allow;
+}
+
+void TVxDocument::RefreshInserts() {
+  auto* Layouts = dynamic_cast<IVxEntitySource*>(Part(TVxDocPart::Layouts));
+  if (!Layouts) return;
+  std::vector<TVxObject*> Inserts;
+  Layouts->ForEachEntity([&](TVxObject* Entity) {
+    if (Entity && Entity->GetTypeID() == TypeIDInsert) Inserts.push_back(Entity);
+    return true;
+  });
+  for (TVxObject* Insert : Inserts) {
+    if (!Insert->BeforeModify("Block", true)) continue;
+    if (auto* U = dynamic_cast<IVxEntityUpdate*>(Insert)) U->Update();
+    Insert->AfterModify("Block", true);
+  }
+}
+
+void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
+  if (IsInState(0) || !IsObjectHeld(Obj)) return;
+  if (Obj->GetTypeID() == TypeIDBlock && vxcore::Upper(PropName) == "ENTITIES") RefreshInserts();
+  if (Record && FState == dsIdle) {
+    FUndoRedo->EndGroup();
+    if (OnAfterObjectModify) OnAfterObjectModify(this, Obj, PropName);
+  }
+}
+
+void TVxDocument::RegisterAddedObject(TVxObject*, TVxObject* Child, bool Record) {
+  if (!Child) return;
+  RegisterObject(Child);
+  if (Record && FState == dsIdle && dynamic_cast<IVxItemList*>(Child->Owner()))
+    FUndoRedo->RecordAdded(Child);
+}
+
+void TVxDocument::ReleaseRemovedObject(TVxObject*, std::unique_ptr<TVxObject> Child, int32_t Index,
+                                       bool Record) {
+  if (!Child) return;
+  UnregisterObject(Child.get());
+  if (Record && FState == dsIdle && dynamic_cast<IVxItemList*>(Child->Owner()))
+    FUndoRedo->RecordRemoved(std::move(Child), Index);
+  // Otherwise Child is freed here.
+}
+
+// ---------------------------------------------------------------------------
+// Undo bracket and clipboard
+
+bool TVxDocument::BeginUndoGroup(const std::string& Name) { return FUndoRedo->BeginGroup(Name); }
+
+bool TVxDocument::EndUndoGroup() { return FUndoRedo->EndGroup(); }
+
+bool TVxDocument::Undo() {
+  if (IVxActiveLayout* Host = ActiveLayoutHost()) Host->ClearSelection();
+  return FUndoRedo->Undo();
+}
+
+bool TVxDocument::Redo() {
+  if (IVxActiveLayout* Host = ActiveLayoutHost()) Host->ClearSelection();
+  return FUndoRedo->Redo();
+}
+
+bool TVxDocument::Cut() {
+  auto* Clip = dynamic_cast<IVxClipboard*>(Part(TVxDocPart::Clipboard));
+  return Clip && Clip->Cut();
+}
+
+bool TVxDocument::Copy() {
+  auto* Clip = dynamic_cast<IVxClipboard*>(Part(TVxDocPart::Clipboard));
+  return Clip && Clip->Copy();
+}
+
+void TVxDocument::GetEntities(std::vector<std::unique_ptr<TVxObject>>& Entities) {
+  Entities.clear();
+  if (auto* Clip = dynamic_cast<IVxClipboard*>(Part(TVxDocPart::Clipboard)))
+    Clip->GetEntities(Entities);
+}
+
+// ---------------------------------------------------------------------------
+// Command dispatch
+
+bool CheckCommandName(const std::string& Name, const std::string& Word, bool& Transparent) {
+  Transparent = false;
+  if (Name.empty()) return false;
+  Transparent = Name[0] == '\'';
+  std::string Copy = Transparent ? Name.substr(1) : Name;
+  while (Copy.size() >= 2 && Copy[0] == '_') Copy.erase(0, 1);
+  return Word.find(Copy) == std::string::npos;
+}
+
+bool TVxDocument::ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog) {
+  TVxObject* T = Part(Slot);
+  return T && Dialog && Dialog(T);
+}
+
+bool TVxDocument::RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result) {
+  TVxDialogHooks& Hooks = VxDialogHooks();
+  if (Word == "undo" || Word == "redo") {
+    Host->CancelActions();
+    Result = Word == "undo" ? Undo() : Redo();
+    return true;
+  }
+  if (Word == "layer") {
+    Result = ShowTableDialog(TVxDocPart::Layers, Hooks.ShowLayersDialog);
+    FLastCommand = "layer";
+  } else if (Word == "color") {
+    Result = ShowTableDialog(TVxDocPart::Colors, Hooks.ShowColorsDialog);
+    FLastCommand = "color";
+  } else if (Word == "linetype") {
+    Result = ShowTableDialog(TVxDocPart::LineTypes, Hooks.ShowLineTypesDialog);
+    FLastCommand = "linetype";
+  } else if (Word == "lweight" || Word == "lineweight") {
+    Result = false;
+    TVxObject* Weights = Part(TVxDocPart::LineWeights);
+    if (Weights && Hooks.ShowLineWeightsDialog) {
+      bool LwtDisp = Host->GetDraftingFlag(5);
+      Result = Hooks.ShowLineWeightsDialog(Weights, LwtDisp);
+      if (Result) Host->SetDraftingFlag(5, LwtDisp);
+    }
+    FLastCommand = "lweight";
+  } else if (Word == "textstyle") {
+    Result = ShowTableDialog(TVxDocPart::TextStyles, Hooks.ShowTextStylesDialog);
+    FLastCommand = "textstyle";
+  } else if (Word == "dimstyle") {
+    Result = ShowTableDialog(TVxDocPart::DimStyles, Hooks.ShowDimStylesDialog);
+    FLastCommand = "dimstyle";
+  } else if (Word == "dsettings") {
+    TVxObject* Drafting = Host->GetDrafting();
+    Result = Drafting && Hooks.ShowDraftingSettingsDialog &&
+             Hooks.ShowDraftingSettingsDialog(Drafting);
+    FLastCommand = "dsettings";
+  } else if (Word == "ddptype") {
+    Result = false;
+    auto* Style = dynamic_cast<IVxPointStyleValues*>(Part(TVxDocPart::PointStyle));
+    if (Style && Hooks.ShowPointStyleDialog) {
+      int32_t Mode = 0;
+      double Size = 0;
+      bool DrawingUnits = false;
+      Style->GetPointStyle(Mode, Size, DrawingUnits);
+      if (Hooks.ShowPointStyleDialog(Mode, Size, DrawingUnits) &&
+          BeforeObjectModify(this, "PointStyle", true)) {
+        Style->SetPointStyle(Mode, Size, DrawingUnits);
+        AfterObjectModify(this, "PointStyle", true);
+        Result = true;
+      }
+    }
+    FLastCommand = "ddptype";
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TVxDocument::ExecCommand(const std::string& Text) {
+  IVxActiveLayout* Host = ActiveLayoutHost();
+  if (!Host) return false;
+  std::string S = vxcore::Lower(vxcore::Trim(Text));
+  // Whatever a start or a dialog leaves open when it fails is closed again,
+  // so that no undo group outlives the command that opened it.
+  const int32_t Depth = FUndoRedo->Depth();
+  try {
+    bool Result = false;
+    if (RunBuiltIn(!S.empty() && S[0] == '_' ? S.substr(1) : S, Host, Result)) return Result;
+
+    std::string Word = S, Args;
+    if (size_t Blank = S.find(' '); Blank != std::string::npos) {
+      Word = S.substr(0, Blank);
+      Args = vxcore::Trim(S.substr(Blank + 1));
+    }
+    if (Word.empty()) return false;
+
+    const TVxActionClass* Cls = FActions->FindActionClass(Word);
+    if (!Cls && Word[0] != '_') Cls = FActions->FindActionClass("_" + Word);
+    if (Cls && Cls == Host->GetCurrentActionClass()) return false;
+    if (!Cls) {
+      Prompt("未知命令\"" + Text + "\".", pkLog);
+      return false;
+    }
+    Prompt("命令: " + Word, pkLog);
+    bool Transparent = false;
+    if (CheckCommandName(Cls->CommandName, Word, Transparent)) Prompt(Cls->CommandName, pkLog);
+    if (Transparent || Cls->IsViewAction) return Host->StartAction(Cls, Args);
+    Host->CancelActions();
+    Result = Host->StartAction(Cls, Args);
+    FLastCommand = Cls->CommandName;
+    return Result;
+  } catch (...) {
+    while (FUndoRedo->Depth() > Depth) FUndoRedo->EndGroup();
+    throw;
+  }
+}
+
+void TVxDocument::CmdLineUserText(IVxCmdLine*, const std::string& Text) {
+  IVxActiveLayout* Host = ActiveLayoutHost();
+  if (!Host) return;
+  if (Text == "*")
+    Host->CancelActions();
+  else if (Host->IsIdle())
+    ExecCommand(Text);
+  else
+    Host->SendActionText(Text);
+}
+
+bool TVxDocument::Prompt(const std::string& Text, TVxPromptKind Kind) {
+  if (FCmdLine) {
+    if (Kind == pkLog)
+      FCmdLine->AddLog(Text);
+    else if (Kind == pkCmd)
+      FCmdLine->SetCommandName(Text);
+  }
+  if (OnPrompt) OnPrompt(this, Text, Kind);
+  return true;
+}
+
+void TVxDocument::LayoutActionChanged(TVxObject* Layout) {
+  if (!Layout || Layout != ActiveLayout()) return;
+  IVxActiveLayout* Host = ActiveLayoutHost();
+  if (Host && Host->IsIdle() && FCmdLine) FCmdLine->SetCommandName("命令");
+}

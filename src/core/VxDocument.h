@@ -1,0 +1,301 @@
+// The drawing document: it owns its symbol tables, blocks, layouts, the
+// command registry, the options and the undo/redo manager, and keeps the
+// registry from object identifier to registered object.  It is the document
+// side of the change protocol, the command dispatcher and the prompt channel.
+//
+// Parts whose classes live in other units (tables, blocks, layouts, the
+// clipboard, ...) sit in part slots and are reached through the small
+// interfaces below, so the document works with whatever parts exist.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "VxActionRegistry.h"
+#include "VxObject.h"
+#include "VxOptions.h"
+#include "VxUndo.h"
+
+class TVxTableBase;
+
+enum TVxPromptKind : uint8_t {
+  pkCmd = 0,  // the current prompt of the command line
+  pkLog = 1,  // a line of the command-line history
+  pkHint = 2  // a hint that only reaches the event
+};
+
+// Opening and closing undo groups (dialogs and combo boxes that change
+// several properties as one step).
+class IVxUndoBracket {
+ public:
+  virtual ~IVxUndoBracket() = default;
+  virtual bool BeginUndoGroup(const std::string& Name) = 0;
+  virtual bool EndUndoGroup() = 0;
+  virtual bool Undo() = 0;
+  virtual bool Redo() = 0;
+};
+
+// Cut, copy and paste of entities.
+class IVxClipboard {
+ public:
+  virtual ~IVxClipboard() = default;
+  virtual bool Cut() = 0;
+  virtual bool Copy() = 0;
+  // Fresh copies of the clipboard's entities for pasting.
+  virtual void GetEntities(std::vector<std::unique_ptr<TVxObject>>& Entities) = 0;
+};
+
+// The command-line control as the document sees it (not owned).
+class IVxCmdLine {
+ public:
+  virtual ~IVxCmdLine() = default;
+  // Appends a history line (a blank text is ignored).
+  virtual void AddLog(const std::string& Text) = 0;
+  // Makes Text the prompt and empties the input.
+  virtual void SetCommandName(const std::string& Text) = 0;
+};
+
+// What the document asks of the active layout.
+class IVxActiveLayout {
+ public:
+  virtual ~IVxActiveLayout() = default;
+  // The class of the command on top of the stack, or of the idle command.
+  virtual const TVxActionClass* GetCurrentActionClass() const = 0;
+  // Starts a command; a command the layout starts opens and closes its own
+  // undo group.
+  virtual bool StartAction(const TVxActionClass* Cls, const std::string& Args) = 0;
+  virtual void CancelActions() = 0;
+  virtual bool IsIdle() const = 0;
+  // Text typed while a command runs; empty means Enter.
+  virtual void SendActionText(const std::string& Text) = 0;
+  virtual void ClearSelection() = 0;
+  // The layout's drafting aids and their flags (index 5: line-weight
+  // display).
+  virtual TVxObject* GetDrafting() const = 0;
+  virtual bool GetDraftingFlag(int32_t Index) const = 0;
+  virtual void SetDraftingFlag(int32_t Index, bool Value) = 0;
+};
+
+// A part that holds entity lists (layouts, blocks): visits every entity of
+// every list it holds until Visit answers False; answers False when stopped.
+// The layout collection visits the lists its layouts currently edit.
+class IVxEntitySource {
+ public:
+  virtual ~IVxEntitySource() = default;
+  virtual bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const = 0;
+};
+
+// Entities built from child entities (block insert, tolerance, dimensions).
+class IVxSubEntities {
+ public:
+  virtual ~IVxSubEntities() = default;
+  // The child entities, owned by the entity.
+  virtual std::vector<TVxObject*> GetSubEntityList() const = 0;
+};
+
+// An entity that regenerates its geometry and bounds (a block insert after
+// its block's entities changed).
+class IVxEntityUpdate {
+ public:
+  virtual ~IVxEntityUpdate() = default;
+  virtual void Update() = 0;
+};
+
+// The layout collection as the document sees it.
+class IVxLayoutList {
+ public:
+  virtual ~IVxLayoutList() = default;
+  virtual TVxObject* GetActiveLayout() const = 0;
+  virtual bool SetActiveLayout(TVxObject* Layout) = 0;
+  virtual TVxObject* GetModelLayout() const = 0;
+  // Keeps the model and the first paper layout, reset; removes the others.
+  virtual void ClearLayouts() = 0;
+};
+
+// The block table as the document sees it.
+class IVxBlockList {
+ public:
+  virtual ~IVxBlockList() = default;
+  virtual void ClearBlocks() = 0;
+  // Loads the arrowhead blocks that dimensions and leaders draw with.
+  virtual bool LoadArrowBlocks() = 0;
+};
+
+// The point style as the document's dialog word uses it.
+class IVxPointStyleValues {
+ public:
+  virtual ~IVxPointStyleValues() = default;
+  virtual void GetPointStyle(int32_t& Mode, double& Size, bool& DrawingUnits) const = 0;
+  virtual void SetPointStyle(int32_t Mode, double Size, bool DrawingUnits) = 0;
+};
+
+// Line-weight settings as the document uses them.
+class IVxLineWeightValues {
+ public:
+  virtual ~IVxLineWeightValues() = default;
+  virtual int32_t GetActiveWeight() const = 0;
+  virtual bool SetActiveWeight(int32_t Weight) = 0;
+};
+
+// The part slots, in construction order.
+enum class TVxDocPart : uint8_t {
+  Clipboard,
+  Layers,
+  Colors,
+  LineTypes,
+  LineWeights,
+  PointStyle,
+  TextStyles,
+  DimStyles,
+  Units,
+  Blocks,
+  HatchPatterns,
+  Layouts,
+  Count
+};
+
+using TVxPromptEvent =
+    std::function<void(TVxObject* Sender, const std::string& AValue, TVxPromptKind AKind)>;
+using TVxBeforeModifyEvent = std::function<void(TVxObject* Sender, TVxObject* AObj,
+                                                const std::string& APropName, bool& AAllow)>;
+using TVxAfterModifyEvent =
+    std::function<void(TVxObject* Sender, TVxObject* AObj, const std::string& APropName)>;
+
+class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard {
+  Q_GADGET
+
+ public:
+  // State word values.
+  static constexpr int32_t dsIdle = 0;
+  static constexpr int32_t dsCreating = 1;
+  static constexpr int32_t dsClearing = 2;
+  static constexpr int32_t dsLoading = 4;
+  static constexpr int32_t dsImporting = 5;
+
+  TVxDocument();
+  ~TVxDocument() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+
+  int32_t Ver() const { return FVer; }
+  int32_t State() const { return FState; }
+  // Used by the file readers (loading, importing) and restored by them.
+  void SetState(int32_t Value) { FState = Value; }
+  // Tests one bit of the State word by index (0 creating, 1 clearing,
+  // 2 loading); any other index answers False.
+  bool IsInState(int32_t Index) const;
+
+  // The identifier registry.
+  int32_t IDSeed() const { return FIDSeed; }
+  void SetIDSeed(int32_t Value) { FIDSeed = Value; }
+  int32_t NextID();
+  bool ResetIDs();
+  bool RegisterObject(TVxObject* Obj);
+  bool UnregisterObject(TVxObject* Obj);
+  // The registered object under ID, nullptr when none.
+  TVxObject* FindObject(int32_t ID) const;
+  // Whether the registry holds Obj itself under its identifier.
+  bool IsObjectHeld(const TVxObject* Obj) const;
+  int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.size()); }
+  void UndoFindObject(TVxObject* Sender, int32_t ID, TVxObject*& Obj);
+
+  // Parts.
+  TVxUndoRedo* UndoRedo() const { return FUndoRedo.get(); }
+  TVxOptions* Options() const { return FOptions.get(); }
+  TVxActions* Actions() const { return FActions.get(); }
+  TVxObject* Part(TVxDocPart Slot) const;
+  // A table part (layers, colours, line types, text and dimension styles),
+  // nullptr when the slot is empty or holds no table.
+  TVxTableBase* Table(TVxDocPart Slot) const;
+  // Puts a part into its slot (replacing and freeing what was there),
+  // attached to this document and registered.
+  void InstallPart(TVxDocPart Slot, std::unique_ptr<TVxObject> Part);
+
+  // Active items; readers answer nullptr (line weight: -1) without their
+  // table, writers do nothing then.
+  TVxObject* ActiveLayer() const;
+  bool SetActiveLayer(TVxObject* Layer);
+  TVxObject* ActiveColor() const;
+  bool SetActiveColor(TVxObject* Color);
+  TVxObject* ActiveLineType() const;
+  bool SetActiveLineType(TVxObject* LineType);
+  int32_t ActiveLineWeight() const;
+  bool SetActiveLineWeight(int32_t Weight);
+  TVxObject* ActiveTextStyle() const;
+  bool SetActiveTextStyle(TVxObject* Style);
+  TVxObject* ActiveDimStyle() const;
+  bool SetActiveDimStyle(TVxObject* Style);
+  TVxObject* ActiveLayout() const;
+  bool SetActiveLayout(TVxObject* Layout);
+  TVxObject* GetModelLayout() const;
+  // The active layout's command side, nullptr without one.
+  IVxActiveLayout* ActiveLayoutHost() const;
+
+  // A new, empty drawing.
+  bool Clear();
+
+  // Status bits of the table items for the table dialogs: 1 active, 2 unused.
+  void UpdateLayersStatus();
+  void UpdateLineTypesStatus();
+  void UpdateTextStylesStatus();
+  void UpdateDimStylesStatus();
+
+  // The document side of the change protocol.
+  bool BeforeObjectModify(TVxObject* Obj, const std::string& PropName, bool Record);
+  void AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record);
+  void RegisterAddedObject(TVxObject* Container, TVxObject* Child, bool Record);
+  void ReleaseRemovedObject(TVxObject* Container, std::unique_ptr<TVxObject> Child,
+                            int32_t Index, bool Record);
+
+  // Command dispatch and prompts.
+  bool ExecCommand(const std::string& Text);
+  void CmdLineUserText(IVxCmdLine* Sender, const std::string& Text);
+  bool Prompt(const std::string& Text, TVxPromptKind Kind);
+  void LayoutActionChanged(TVxObject* Layout);
+  const std::string& LastCommand() const { return FLastCommand; }
+  void SetCmdLine(IVxCmdLine* Value) { FCmdLine = Value; }
+  IVxCmdLine* CmdLine() const { return FCmdLine; }
+
+  // IVxUndoBracket
+  bool BeginUndoGroup(const std::string& Name) override;
+  bool EndUndoGroup() override;
+  bool Undo() override;
+  bool Redo() override;
+
+  // IVxClipboard: forwarded to the clipboard part.
+  bool Cut() override;
+  bool Copy() override;
+  void GetEntities(std::vector<std::unique_ptr<TVxObject>>& Entities) override;
+
+  TVxPromptEvent OnPrompt;
+  TVxBeforeModifyEvent OnBeforeObjectModify;
+  TVxAfterModifyEvent OnAfterObjectModify;
+
+ private:
+  bool RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result);
+  bool ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog);
+  void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
+                    const std::function<bool(TVxObject* Entity, TVxObject* Item)>& Uses);
+  bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const;
+  void RefreshInserts();
+
+  int32_t FVer = 0;
+  int32_t FState = dsCreating;
+  int32_t FIDSeed = 0;
+  std::unordered_map<int32_t, TVxObject*> FRegistry;
+  std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
+  std::unique_ptr<TVxUndoRedo> FUndoRedo;
+  std::unique_ptr<TVxOptions> FOptions;
+  std::unique_ptr<TVxActions> FActions;
+  std::string FLastCommand;
+  IVxCmdLine* FCmdLine = nullptr;
+};
+
+// The echo test of the dispatcher: Transparent := Name begins with "'";
+// True when Name (without that mark and without leading "_", while two or
+// more characters remain) does not occur within Word.  An empty Name
+// answers False.
+bool CheckCommandName(const std::string& Name, const std::string& Word, bool& Transparent);

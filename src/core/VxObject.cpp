@@ -1,0 +1,262 @@
+#include "VxObject.h"
+
+#include <map>
+
+#include "VxCoreText.h"
+#include "VxDocument.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+
+TVxObject::TVxObject() = default;
+
+TVxObject::TVxObject(TDocumentTag)
+    : FID(0), FDocument(nullptr), FIsDocRegister(true), FIsDocument(true) {}
+
+TVxObject::~TVxObject() = default;
+
+std::string TVxObject::ClassName() const {
+  std::string Name = MetaObject()->className();
+  if (Name.size() > 3 && Name.compare(0, 3, "TVx") == 0) Name.erase(0, 3);
+  return Name;
+}
+
+void TVxObject::SetOwner(TVxObject* AOwner) {
+  if (AOwner) FOwner = AOwner;
+}
+
+void TVxObject::DocumentChanged(TVxDocument*, bool) {}
+
+void TVxObject::CopyFrom(const TVxObject*) {}
+
+TVxDocument* TVxObject::GetDocument() const {
+  if (FIsDocument) return static_cast<TVxDocument*>(const_cast<TVxObject*>(this));
+  if (FDocument) return FDocument;
+  if (FOwner && FOwner != this) return FOwner->GetDocument();
+  return nullptr;
+}
+
+int32_t TVxObject::AllocateID() {
+  TVxDocument* Doc = GetDocument();
+  return Doc ? Doc->NextID() : -1;
+}
+
+bool TVxObject::SetDocument(TVxDocument* ADocument, bool ARegister) {
+  if (FIsDocument) return false;
+  if (ADocument == FDocument && ARegister == FIsDocRegister) return false;
+  auto FreshID = [&]() {
+    return (FIsDocRegister && FDocument && !FDocument->IsInState(2)) ? FDocument->NextID() : -1;
+  };
+  if (ADocument != FDocument) {
+    if (FIsDocRegister && FDocument) FDocument->UnregisterObject(this);
+    FDocument = ADocument;
+    FIsDocRegister = ADocument ? ARegister : false;
+    FID = FreshID();
+  } else if (!FDocument) {
+    FIsDocRegister = false;
+    FID = -1;
+  } else {
+    FIsDocRegister = ARegister;
+    FID = FreshID();
+  }
+  DocumentChanged(FDocument, FIsDocRegister);
+  return true;
+}
+
+void TVxObject::Assign(const TVxObject* Source) {
+  if (!Source) return;
+  CopyFrom(Source);
+  DoAssigned();
+}
+
+bool TVxObject::DoChanging(const std::string& PropName) {
+  TVxDocument* Doc = GetDocument();
+  if (Doc && Doc->IsInState(1)) return false;
+  bool Allow = true;
+  if (OnChanging) OnChanging(this, PropName, Allow);
+  return Allow;
+}
+
+void TVxObject::DoChanged(const std::string& PropName) {
+  TVxDocument* Doc = GetDocument();
+  if (Doc && Doc->IsInState(1)) return;
+  if (OnChanged) OnChanged(this, PropName);
+}
+
+void TVxObject::DoAssigned() {
+  if (OnAssigned) OnAssigned(this);
+}
+
+bool TVxObject::BeforeModify(const std::string& PropName, bool Record) {
+  bool Allow = DoChanging(PropName);
+  TVxDocument* Doc = GetDocument();
+  if (Allow && Doc && FIsDocRegister) Allow = Doc->BeforeObjectModify(this, PropName, Record);
+  return Allow;
+}
+
+void TVxObject::AfterModify(const std::string& PropName, bool Record) {
+  TVxDocument* Doc = GetDocument();
+  if (Doc && FIsDocRegister) Doc->AfterObjectModify(this, PropName, Record);
+  DoChanged(PropName);
+}
+
+void TVxObject::NotifyObjectAdded(TVxObject* Child, bool Record) {
+  if (!Child) return;
+  TVxDocument* Doc = GetDocument();
+  if (Doc && Child->IsDocRegister()) Doc->RegisterAddedObject(this, Child, Record);
+  DoChanged(std::string());
+}
+
+void TVxObject::NotifyObjectRemoved(std::unique_ptr<TVxObject> Child, int32_t Index,
+                                    bool Record) {
+  if (!Child) return;
+  TVxDocument* Doc = GetDocument();
+  if (Doc && Child->IsDocRegister())
+    Doc->ReleaseRemovedObject(this, std::move(Child), Index, Record);
+  else
+    Child.reset();
+  DoChanged(std::string());
+}
+
+void TVxObject::SaveToStream(TStream& Stream) const {
+  StreamWriteInteger(Stream, FID);
+  StreamWriteBoolean(Stream, FIsDocRegister);
+}
+
+void TVxObject::LoadFromStream(TStream& Stream) {
+  int32_t NewID = StreamReadInteger(Stream);
+  bool Register = StreamReadBoolean(Stream);
+  if (FIsDocument) return;  // the document keeps ID 0 and its registration
+  FID = NewID;
+  // A registered object always has a document.
+  FIsDocRegister = Register && FDocument != nullptr;
+}
+
+void TVxObject::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  Node->SetName(Name.empty() ? ClassName() : Name);
+  Node->SetAttribute("TypeID", IntToStr(GetTypeID()));
+  if (FIsDocRegister) {
+    Node->SetAttribute("IsDocRegister", "True");
+    if (FID >= 0) Node->SetAttribute("ID", IntToStr(FID));
+  }
+}
+
+namespace {
+
+// "True"/"False" in any letter case, or an integer (0 is False).
+bool StrToBoolDef(const std::string& S, bool Default) {
+  std::string T = vxcore::Lower(vxcore::Trim(S));
+  if (T == "true") return true;
+  if (T == "false") return false;
+  int32_t N = 0;
+  if (TryStrToInt(T, N)) return N != 0;
+  return Default;
+}
+
+}  // namespace
+
+void TVxObject::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node || FIsDocument) return;
+  if (!Node->HasAttribute("IsDocRegister")) return;
+  bool Register = StrToBoolDef(Node->GetAttribute("IsDocRegister"), false);
+  if (Register && GetDocument()) {
+    FIsDocRegister = true;
+    if (Node->HasAttribute("ID"))
+      FID = StrToIntDef(Node->GetAttribute("ID"), -1);
+    else
+      FID = AllocateID();
+  } else {
+    FIsDocRegister = false;
+    FID = -1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Class registry
+
+namespace {
+
+std::map<int32_t, TVxObjectClass>& EntityClasses() {
+  static std::map<int32_t, TVxObjectClass> Classes;
+  return Classes;
+}
+
+}  // namespace
+
+void RegisterEntityClass(int32_t TypeID, const std::string& Name, TVxObjectFactory Create) {
+  EntityClasses()[TypeID] = TVxObjectClass{TypeID, Name, std::move(Create)};
+}
+
+const TVxObjectClass* GetEntityClassByTypeID(int32_t TypeID) {
+  auto It = EntityClasses().find(TypeID);
+  return It == EntityClasses().end() || !It->second.Create ? nullptr : &It->second;
+}
+
+std::unique_ptr<TVxObject> CreateEntityByTypeID(int32_t TypeID, TVxDocument* ADocument,
+                                                bool ARegister) {
+  const TVxObjectClass* Cls = GetEntityClassByTypeID(TypeID);
+  if (!Cls) return nullptr;
+  std::unique_ptr<TVxObject> Obj = Cls->Create();
+  if (Obj) Obj->SetDocument(ADocument, ARegister);
+  return Obj;
+}
+
+// ---------------------------------------------------------------------------
+// Published-property access
+
+QMetaProperty VxFindProperty(const TVxObject* Obj, const char* Name) {
+  if (!Obj || !Name || !*Name) return QMetaProperty();
+  const QMetaObject* Meta = Obj->MetaObject();
+  int Index = Meta->indexOfProperty(Name);
+  return Index < 0 ? QMetaProperty() : Meta->property(Index);
+}
+
+bool VxReadProperty(const TVxObject* Obj, const char* Name, QVariant& Value) {
+  QMetaProperty Prop = VxFindProperty(Obj, Name);
+  if (!Prop.isValid() || !Prop.isReadable()) return false;
+  Value = Prop.readOnGadget(static_cast<const void*>(Obj));
+  return Value.isValid();
+}
+
+bool VxWriteProperty(TVxObject* Obj, const char* Name, const QVariant& Value) {
+  QMetaProperty Prop = VxFindProperty(Obj, Name);
+  if (!Prop.isValid() || !Prop.isWritable()) return false;
+  return Prop.writeOnGadget(static_cast<void*>(Obj), Value);
+}
+
+bool VxIsObjectProperty(const QMetaProperty& Prop) {
+  if (!Prop.isValid()) return false;
+  QMetaType Type = Prop.metaType();
+  if (!(Type.flags() & QMetaType::PointerToGadget)) return false;
+  const QMetaObject* Meta = Type.metaObject();
+  return Meta && Meta->inherits(&TVxObject::staticMetaObject);
+}
+
+TVxObject* VxVariantToObject(const QVariant& Value) {
+  if (!Value.isValid()) return nullptr;
+  QMetaType Type = Value.metaType();
+  if (!(Type.flags() & QMetaType::PointerToGadget)) return nullptr;
+  const QMetaObject* Meta = Type.metaObject();
+  if (!Meta || !Meta->inherits(&TVxObject::staticMetaObject)) return nullptr;
+  // TVxObject is the first base of every gadget class, so the pointer of
+  // the derived class is the pointer of its TVxObject part.
+  void* Ptr = *static_cast<void* const*>(Value.constData());
+  return static_cast<TVxObject*>(Ptr);
+}
+
+QVariant VxObjectToVariant(const QMetaProperty& Prop, TVxObject* Obj) {
+  void* Ptr = Obj;
+  return QVariant(Prop.metaType(), &Ptr);
+}
+
+TVxObject* VxGetObjectProperty(const TVxObject* Obj, const char* Name) {
+  QMetaProperty Prop = VxFindProperty(Obj, Name);
+  if (!VxIsObjectProperty(Prop) || !Prop.isReadable()) return nullptr;
+  return VxVariantToObject(Prop.readOnGadget(static_cast<const void*>(Obj)));
+}
+
+std::string VxVariantToString(const QVariant& Value) {
+  if (Value.metaType() == QMetaType::fromType<std::string>()) return Value.value<std::string>();
+  return Value.toString().toStdString();
+}

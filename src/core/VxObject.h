@@ -1,0 +1,177 @@
+// The persistent base of every object that belongs to a drawing: identity
+// within its document, owner and document links, the change protocol through
+// which every property change may be refused and is recorded for undo, and
+// the object record that opens every persisted object in the binary stream
+// and in the XML form.
+//
+// Published properties are Qt meta-object properties: every class is a
+// Q_GADGET, declares its published properties with Q_PROPERTY and overrides
+// MetaObject() to give its own meta-object.  Undo and the property inspector
+// read and write properties only through that (VxReadProperty and friends
+// below).  Because the meta-object calls address an object through the
+// pointer of its most derived gadget class, TVxObject must be the first base
+// class of every class derived from it (interfaces come after it).
+#pragma once
+
+#include <QMetaObject>
+#include <QMetaProperty>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TVxDocument;
+class TVxObject;
+class TVxXmlNode;
+class TStream;
+
+// Events: the sender comes first.
+using TVxNotifyEvent = std::function<void(TVxObject* Sender)>;
+using TVxChangedEvent = std::function<void(TVxObject* Sender, const std::string& APropName)>;
+using TVxChangingEvent =
+    std::function<void(TVxObject* Sender, const std::string& APropName, bool& AAllow)>;
+
+class TVxObject {
+  Q_GADGET
+  Q_PROPERTY(int ID READ ID)
+
+ public:
+  TVxObject();
+  virtual ~TVxObject();
+  TVxObject(const TVxObject&) = delete;
+  TVxObject& operator=(const TVxObject&) = delete;
+
+  // The meta-object of the dynamic class; every gadget subclass overrides it.
+  virtual const QMetaObject* MetaObject() const { return &staticMetaObject; }
+  // The class name without its prefix "TVx" ("Layer" for TVxLayer): the
+  // default element name of the XML form.
+  std::string ClassName() const;
+
+  // Kind of the object, written as "TypeID"; 0 here.
+  virtual int32_t GetTypeID() const { return 0; }
+  // Stores the owner; a null owner is ignored (the owner is never cleared).
+  virtual void SetOwner(TVxObject* AOwner);
+  TVxObject* Owner() const { return FOwner; }
+  // Called after SetDocument changed the document or the registration flag.
+  // Containers pass the document on to their children.
+  virtual void DocumentChanged(TVxDocument* ADocument, bool ARegister);
+  // Copies the values of another object of the same class; the body of
+  // Assign.
+  virtual void CopyFrom(const TVxObject* Source);
+
+  // The object record: Int32 ID, then the registration flag as one byte.
+  // Subclasses call these first and then write or read their own fields.
+  virtual void SaveToStream(TStream& Stream) const;
+  virtual void LoadFromStream(TStream& Stream);
+  // Names the node (Name, else ClassName()) and writes "TypeID", and for a
+  // registered object "IsDocRegister" and "ID".
+  virtual void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const;
+  virtual void LoadFromXml(TVxXmlNode* Node);
+
+  int32_t ID() const { return FID; }
+  // Stores the identifier unchanged (identifier registry, foreign readers).
+  void SetID(int32_t Value) { FID = Value; }
+  bool IsDocRegister() const { return FIsDocRegister; }
+
+  // The document: a document answers itself; otherwise the Document link,
+  // or when that is empty the owner's document.
+  TVxDocument* GetDocument() const;
+  // Attaches the object to a document with a registration flag; True when
+  // something changed.  A registered object attached outside loading gets a
+  // fresh identifier.  Refused by a document.
+  bool SetDocument(TVxDocument* ADocument, bool ARegister);
+  // The document's next identifier, -1 without a document.
+  int32_t AllocateID();
+
+  // CopyFrom followed by OnAssigned.
+  void Assign(const TVxObject* Source);
+
+  // The change protocol.  A setter calls BeforeModify with the published
+  // property's name before it changes anything and returns without change
+  // on False; after the change it calls AfterModify with the same name.
+  bool BeforeModify(const std::string& PropName, bool Record = true);
+  void AfterModify(const std::string& PropName, bool Record = true);
+
+  // A container reports a child it has just taken in.
+  void NotifyObjectAdded(TVxObject* Child, bool Record);
+  // A container reports a child it has just given up, handing over the
+  // ownership; Index is the child's position in the container's list before
+  // the removal (-1 when the container keeps no positions).  The child is
+  // freed here or kept by the undo history.
+  void NotifyObjectRemoved(std::unique_ptr<TVxObject> Child, int32_t Index, bool Record);
+
+  bool DoChanging(const std::string& PropName);
+  void DoChanged(const std::string& PropName);
+  void DoAssigned();
+
+  TVxNotifyEvent OnAssigned;
+  TVxChangedEvent OnChanged;
+  TVxChangingEvent OnChanging;
+
+ protected:
+  // Used by the document's constructor: ID 0, its own document, registered.
+  struct TDocumentTag {};
+  explicit TVxObject(TDocumentTag);
+  bool IsDocumentObject() const { return FIsDocument; }
+
+ private:
+  friend class TVxDocument;
+
+  int32_t FID = -1;
+  TVxObject* FOwner = nullptr;
+  TVxDocument* FDocument = nullptr;
+  bool FIsDocRegister = false;
+  bool FIsDocument = false;
+};
+
+// Creates an object of class T and attaches it to a document (the virtual
+// constructor with a document).
+template <class T, class... TArgs>
+std::unique_ptr<T> CreateWithDocument(TVxDocument* ADocument, bool ARegister, TArgs&&... Args) {
+  auto Obj = std::make_unique<T>(std::forward<TArgs>(Args)...);
+  Obj->SetDocument(ADocument, ARegister);
+  return Obj;
+}
+
+// ---------------------------------------------------------------------------
+// Class registry by TypeID: the factory of every concrete entity class.  The
+// entity library registers its classes at start-up; entity lists create the
+// object a record names through it.
+
+using TVxObjectFactory = std::function<std::unique_ptr<TVxObject>()>;
+
+struct TVxObjectClass {
+  int32_t TypeID = 0;
+  std::string Name;  // class name, "TVxLine"
+  TVxObjectFactory Create;
+};
+
+// Registers (or replaces) the class of a TypeID.
+void RegisterEntityClass(int32_t TypeID, const std::string& Name, TVxObjectFactory Create);
+// The class registered for TypeID, nullptr for any other number.
+const TVxObjectClass* GetEntityClassByTypeID(int32_t TypeID);
+// A new object of the class of TypeID attached to a document, nullptr when
+// no class is registered for it.
+std::unique_ptr<TVxObject> CreateEntityByTypeID(int32_t TypeID, TVxDocument* ADocument,
+                                                bool ARegister);
+
+// ---------------------------------------------------------------------------
+// Published-property access through the meta-object.
+
+// The published property Name of Obj; an invalid property when there is none.
+QMetaProperty VxFindProperty(const TVxObject* Obj, const char* Name);
+bool VxReadProperty(const TVxObject* Obj, const char* Name, QVariant& Value);
+// Writes through the property's writer (with its change protocol).
+bool VxWriteProperty(TVxObject* Obj, const char* Name, const QVariant& Value);
+// Whether a property holds a pointer to a TVxObject class.
+bool VxIsObjectProperty(const QMetaProperty& Prop);
+// The object a pointer-valued variant holds (nullptr for any other value).
+TVxObject* VxVariantToObject(const QVariant& Value);
+// A variant of the property's pointer type holding Obj.
+QVariant VxObjectToVariant(const QMetaProperty& Prop, TVxObject* Obj);
+// The object held by Obj's object-valued property Name, nullptr when absent.
+TVxObject* VxGetObjectProperty(const TVxObject* Obj, const char* Name);
+// Text of a string-valued variant (std::string or QString), UTF-8.
+std::string VxVariantToString(const QVariant& Value);

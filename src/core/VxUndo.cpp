@@ -1,0 +1,400 @@
+#include "VxUndo.h"
+
+#include <algorithm>
+
+#include "VxCoreText.h"
+#include "VxDocument.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxTable.h"
+
+std::string SaveObjectImage(const TVxObject* Obj) {
+  if (!Obj) return std::string();
+  TMemoryStream Stream;
+  Obj->SaveToStream(Stream);
+  CompressStream(Stream);
+  return std::string(reinterpret_cast<const char*>(Stream.Memory()),
+                     static_cast<size_t>(Stream.Size()));
+}
+
+bool LoadObjectImage(TVxObject* Obj, const std::string& Image) {
+  if (!Obj || Image.empty()) return false;
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Image.data(), static_cast<int64_t>(Image.size()));
+  Stream.SetPosition(0);
+  DecompressStream(Stream);
+  Stream.SetPosition(0);
+  Obj->LoadFromStream(Stream);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TVxUndoObject
+
+TVxUndoObject::~TVxUndoObject() { SetKind(ukNone); }
+
+void TVxUndoObject::SetKind(TVxUndoKind Kind) {
+  // Releasing the payload of a removal record frees its object: a record
+  // that turns into another kind has handed the object back to its list
+  // before.
+  FObject.reset();
+  FValue = QVariant();
+  FImage.clear();
+  FPropName.clear();
+  FID = -1;
+  FIndex = -1;
+  FMode = vmValue;
+  FKind = Kind;
+}
+
+bool TVxUndoObject::SetAdded(TVxObject* Obj) {
+  if (!Obj) return false;
+  SetKind(ukAdded);
+  FID = Obj->ID();
+  return true;
+}
+
+bool TVxUndoObject::SetRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
+  if (!Obj) return false;
+  SetKind(ukRemoved);
+  FIndex = dynamic_cast<IVxItemList*>(Obj->Owner()) ? Index : -1;
+  FObject = std::move(Obj);
+  return true;
+}
+
+bool TVxUndoObject::SetChange(TVxObject* Obj, const std::string& PropName) {
+  if (!Obj) return false;
+  if (auto* Active = dynamic_cast<IVxActiveItem*>(Obj); Active && vxcore::Upper(PropName) == "ACTIVE") {
+    SetKind(ukActive);
+    FID = Obj->ID();
+    FIndex = Active->GetActiveIndex();
+    return true;
+  }
+  if (!CaptureProperty(Obj, PropName)) CaptureImage(Obj);
+  return true;
+}
+
+bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName) {
+  if (PropName.empty()) return false;
+  QMetaProperty Prop = VxFindProperty(Obj, PropName.c_str());
+  if (!Prop.isValid() || !Prop.isReadable()) return false;
+  if (VxIsObjectProperty(Prop)) {
+    TVxObject* Value = VxVariantToObject(Prop.readOnGadget(static_cast<const void*>(Obj)));
+    if (!Value) return false;
+    TVxDocument* Doc = Obj->GetDocument();
+    // An object the property only refers to (a layer, a text style) is put
+    // back by reference; loading an image into it would overwrite one
+    // table item with another.
+    bool Reference = Prop.isWritable() && Value->Owner() != Obj && Doc &&
+                     Value->ID() >= 0 && Doc->FindObject(Value->ID()) == Value;
+    SetKind(ukProperty);
+    FID = Obj->ID();
+    FPropName = PropName;
+    if (Reference) {
+      FMode = vmReference;
+      FIndex = Value->ID();
+    } else {
+      FMode = vmImage;
+      FImage = SaveObjectImage(Value);
+    }
+    return true;
+  }
+  if (!Prop.isWritable()) return false;
+  QVariant Value = Prop.readOnGadget(static_cast<const void*>(Obj));
+  if (!Value.isValid()) return false;
+  SetKind(ukProperty);
+  FID = Obj->ID();
+  FPropName = PropName;
+  FMode = vmValue;
+  FValue = Value;
+  return true;
+}
+
+void TVxUndoObject::CaptureImage(TVxObject* Obj) {
+  SetKind(ukImage);
+  FID = Obj->ID();
+  FImage = SaveObjectImage(Obj);
+}
+
+bool TVxUndoObject::Apply() {
+  if (!Group()) return false;
+  switch (FKind) {
+    case ukAdded: return ApplyAdded();
+    case ukRemoved: return ApplyRemoved();
+    case ukActive: return ApplyActive();
+    case ukProperty: return ApplyProperty();
+    case ukImage: return ApplyImage();
+    default: return false;
+  }
+}
+
+bool TVxUndoObject::ApplyAdded() {
+  TVxObject* Obj = Group()->FindObject(FID);
+  if (!Obj) return false;
+  auto* List = dynamic_cast<IVxItemList*>(Obj->Owner());
+  if (!List) {
+    SetKind(ukNone);
+    return false;
+  }
+  int32_t Index = List->IndexOfItem(Obj);
+  // The record turns into a removal only when the list really gave the
+  // object up; a refused removal leaves the object listed and the record
+  // as it was.
+  if (!List->RemoveItem(Obj)) return false;
+  std::unique_ptr<TVxObject> Owned;
+  if (TVxUndoRedo* Manager = Group()->Manager()) Owned = Manager->TakeReplayRemoved(Obj);
+  if (!Owned) {
+    // The list freed the object itself: nothing is left to put back.
+    SetKind(ukNone);
+    return false;
+  }
+  SetKind(ukRemoved);
+  FIndex = Index;
+  FObject = std::move(Owned);
+  return true;
+}
+
+bool TVxUndoObject::ApplyRemoved() {
+  auto* List = FObject ? dynamic_cast<IVxItemList*>(FObject->Owner()) : nullptr;
+  if (!List) {
+    SetKind(ukNone);
+    return false;
+  }
+  TVxObject* Obj = FObject.get();
+  std::unique_ptr<TVxObject> Owned = std::move(FObject);
+  if (!List->InsertItem(std::max(FIndex, 0), Owned)) {
+    // Refused: the record keeps the object.
+    FObject = std::move(Owned);
+    return false;
+  }
+  SetKind(ukAdded);
+  FID = Obj->ID();
+  return true;
+}
+
+bool TVxUndoObject::ApplyActive() {
+  TVxObject* Table = Group()->FindObject(FID);
+  if (!Table) return false;
+  auto* Active = dynamic_cast<IVxActiveItem*>(Table);
+  if (!Active) {
+    SetKind(ukNone);
+    return false;
+  }
+  int32_t Current = Active->GetActiveIndex();
+  Active->SetActiveIndex(FIndex);
+  FIndex = Current;
+  return true;
+}
+
+bool TVxUndoObject::ApplyProperty() {
+  TVxObject* Obj = Group()->FindObject(FID);
+  if (!Obj) return false;
+  QMetaProperty Prop = FPropName.empty() ? QMetaProperty() : VxFindProperty(Obj, FPropName.c_str());
+  if (!Prop.isValid()) {
+    SetKind(ukNone);
+    return false;
+  }
+  if (FMode == vmReference) {
+    if (!VxIsObjectProperty(Prop)) {
+      SetKind(ukNone);
+      return false;
+    }
+    TVxObject* Old = FIndex >= 0 ? Group()->FindObject(FIndex) : nullptr;
+    if (FIndex >= 0 && !Old) return false;
+    TVxObject* Current = VxVariantToObject(Prop.readOnGadget(static_cast<const void*>(Obj)));
+    Prop.writeOnGadget(static_cast<void*>(Obj), VxObjectToVariant(Prop, Old));
+    FIndex = Current ? Current->ID() : -1;
+    return true;
+  }
+  if (FMode == vmImage) {
+    TVxObject* Value = VxIsObjectProperty(Prop)
+                           ? VxVariantToObject(Prop.readOnGadget(static_cast<const void*>(Obj)))
+                           : nullptr;
+    if (!Value) {
+      SetKind(ukNone);
+      return false;
+    }
+    std::string Current = SaveObjectImage(Value);
+    LoadObjectImage(Value, FImage);
+    FImage = std::move(Current);
+    return true;
+  }
+  QVariant Current = Prop.readOnGadget(static_cast<const void*>(Obj));
+  Prop.writeOnGadget(static_cast<void*>(Obj), FValue);
+  FValue = Current;
+  return true;
+}
+
+bool TVxUndoObject::ApplyImage() {
+  TVxObject* Obj = Group()->FindObject(FID);
+  if (!Obj) return false;
+  std::string Current = SaveObjectImage(Obj);
+  LoadObjectImage(Obj, FImage);
+  FImage = std::move(Current);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TVxUndoGroup
+
+TVxUndoGroup::~TVxUndoGroup() {
+  while (!FItems.empty()) FItems.pop_back();
+}
+
+void TVxUndoGroup::AddAdded(TVxObject* Obj) {
+  auto Item = std::make_unique<TVxUndoObject>(this);
+  if (Item->SetAdded(Obj)) FItems.push_back(std::move(Item));
+}
+
+void TVxUndoGroup::AddRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
+  auto Item = std::make_unique<TVxUndoObject>(this);
+  if (Item->SetRemoved(Obj, Index)) FItems.push_back(std::move(Item));
+}
+
+void TVxUndoGroup::AddChange(TVxObject* Obj, const std::string& PropName) {
+  auto Item = std::make_unique<TVxUndoObject>(this);
+  if (Item->SetChange(Obj, PropName)) FItems.push_back(std::move(Item));
+}
+
+TVxObject* TVxUndoGroup::FindObject(int32_t ID) {
+  TVxObject* Obj = nullptr;
+  if (OnFindObject) OnFindObject(this, ID, Obj);
+  return Obj;
+}
+
+bool TVxUndoGroup::Replay(bool Backward) {
+  if (FItems.empty()) return false;
+  if (Backward) {
+    for (size_t I = FItems.size(); I-- > 0;) FItems[I]->Apply();
+  } else {
+    for (auto& Item : FItems) Item->Apply();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TVxUndoRedo
+
+TVxUndoRedo::TVxUndoRedo() = default;
+
+TVxUndoRedo::~TVxUndoRedo() {
+  Clear();
+  FReplayRemoved.clear();
+}
+
+void TVxUndoRedo::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TVxUndoRedo::FindObject(TVxUndoGroup*, int32_t ID, TVxObject*& Obj) {
+  Obj = nullptr;
+  if (OnFindObject) OnFindObject(this, ID, Obj);
+}
+
+bool TVxUndoRedo::BeginGroup(const std::string& Name) {
+  if (FReplaying) return false;
+  ++FDepth;
+  if (FDepth > 1) return false;
+  FRecorded.clear();
+  FCurrent = std::make_unique<TVxUndoGroup>(this);
+  FCurrent->OnFindObject = [this](TVxUndoGroup* G, int32_t ID, TVxObject*& Obj) {
+    FindObject(G, ID, Obj);
+  };
+  FCurrent->SetName(Name);
+  return true;
+}
+
+bool TVxUndoRedo::EndGroup() {
+  if (FDepth > 0) --FDepth;
+  if (FDepth > 0 || !FCurrent) return false;
+  if (!FCurrent->HasItems()) {
+    FCurrent.reset();
+    return false;
+  }
+  FUndoList.push_back(std::move(FCurrent));
+  while (!FRedoList.empty()) FRedoList.pop_back();
+  FRecorded.clear();
+  Changed();
+  return true;
+}
+
+void TVxUndoRedo::RecordChange(TVxObject* Obj, const std::string& PropName) {
+  if (!Obj || !FCurrent) return;
+  std::string Key = IntToStr(Obj->ID()) + "|" + PropName;
+  auto It = FRecorded.find(Key);
+  if (It != FRecorded.end() && It->second == Obj) return;
+  FCurrent->AddChange(Obj, PropName);
+  FRecorded[Key] = Obj;
+}
+
+void TVxUndoRedo::RecordAdded(TVxObject* Obj) {
+  if (FReplaying || !Obj || !Obj->Owner() || !FCurrent) return;
+  FCurrent->AddAdded(Obj);
+}
+
+void TVxUndoRedo::RecordRemoved(std::unique_ptr<TVxObject> Obj, int32_t Index) {
+  if (!Obj) return;
+  if (FReplaying) {
+    FReplayRemoved.push_back(std::move(Obj));
+    return;
+  }
+  if (Obj->Owner() && FCurrent) FCurrent->AddRemoved(Obj, Index);
+  // Obj is still set when no record took it: it is freed here.
+}
+
+std::unique_ptr<TVxObject> TVxUndoRedo::TakeReplayRemoved(TVxObject* Obj) {
+  for (auto It = FReplayRemoved.begin(); It != FReplayRemoved.end(); ++It) {
+    if (It->get() == Obj) {
+      std::unique_ptr<TVxObject> Owned = std::move(*It);
+      FReplayRemoved.erase(It);
+      return Owned;
+    }
+  }
+  return nullptr;
+}
+
+bool TVxUndoRedo::ReplayLast(bool Backward) {
+  auto& From = Backward ? FUndoList : FRedoList;
+  auto& To = Backward ? FRedoList : FUndoList;
+  if (FReplaying || FDepth > 0 || From.empty()) return false;
+  FCurrent.reset();
+  FReplaying = true;
+  struct TReplayGuard {
+    TVxUndoRedo* M;
+    ~TReplayGuard() {
+      M->FReplaying = false;
+      // Objects no record took back are freed.
+      M->FReplayRemoved.clear();
+    }
+  } Guard{this};
+  std::unique_ptr<TVxUndoGroup> Group = std::move(From.back());
+  From.pop_back();
+  Group->OnFindObject = [this](TVxUndoGroup* G, int32_t ID, TVxObject*& Obj) {
+    FindObject(G, ID, Obj);
+  };
+  try {
+    Group->Replay(Backward);
+  } catch (...) {
+    To.push_back(std::move(Group));
+    Changed();
+    throw;
+  }
+  To.push_back(std::move(Group));
+  Changed();
+  return true;
+}
+
+bool TVxUndoRedo::Undo() { return ReplayLast(true); }
+
+bool TVxUndoRedo::Redo() { return ReplayLast(false); }
+
+void TVxUndoRedo::Clear() {
+  FRecorded.clear();
+  FCurrent.reset();
+  // Every open level goes with the group it belonged to, so that the next
+  // bracket starts a fresh group.
+  FDepth = 0;
+  while (!FUndoList.empty()) FUndoList.pop_back();
+  while (!FRedoList.empty()) FRedoList.pop_back();
+  Changed();
+}

@@ -1,0 +1,186 @@
+// Undo and redo of document changes.  Every change of a registered object,
+// every object added to and every object removed from a list produces one
+// record; the records of one user step form a group.  Applying a record does
+// the inverse of what it recorded and turns it into the record of the change
+// it just made, so the same group replayed the other way redoes the step.
+#pragma once
+
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "VxObject.h"
+
+class TVxUndoGroup;
+class TVxUndoRedo;
+
+// The compressed image of an object (its SaveToStream bytes, compressed);
+// empty for nullptr.
+std::string SaveObjectImage(const TVxObject* Obj);
+// Loads an image made by SaveObjectImage into Obj; False for nullptr or an
+// empty image.
+bool LoadObjectImage(TVxObject* Obj, const std::string& Image);
+
+class TVxUndoItem {
+ public:
+  explicit TVxUndoItem(TVxUndoGroup* Group) : FGroup(Group) {}
+  virtual ~TVxUndoItem() = default;
+  TVxUndoItem(const TVxUndoItem&) = delete;
+  TVxUndoItem& operator=(const TVxUndoItem&) = delete;
+
+  virtual bool Apply() { return false; }
+  virtual bool SetAdded(TVxObject*) { return false; }
+  // Takes the removed object out of Obj only when it answers True.
+  virtual bool SetRemoved(std::unique_ptr<TVxObject>&, int32_t) { return false; }
+  virtual bool SetChange(TVxObject*, const std::string&) { return false; }
+
+  TVxUndoGroup* Group() const { return FGroup; }
+
+ private:
+  TVxUndoGroup* FGroup;
+};
+
+enum TVxUndoKind : uint8_t {
+  ukNone = 0,      // spent
+  ukAdded = 1,     // an object was added: its ID
+  ukRemoved = 2,   // an object was removed: the object itself and its index
+  ukActive = 3,    // the active item of a table changed: table ID, old index
+  ukProperty = 4,  // a published property changed: ID, name, old value
+  ukImage = 5      // any other change: ID and the image of the whole object
+};
+
+class TVxUndoObject : public TVxUndoItem {
+ public:
+  using TVxUndoItem::TVxUndoItem;
+  ~TVxUndoObject() override;
+
+  bool Apply() override;
+  bool SetAdded(TVxObject* Obj) override;
+  bool SetRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) override;
+  bool SetChange(TVxObject* Obj, const std::string& PropName) override;
+
+  TVxUndoKind Kind() const { return FKind; }
+  int32_t ObjectID() const { return FID; }
+  int32_t Index() const { return FIndex; }
+  const std::string& PropName() const { return FPropName; }
+  // The removed object a kind-2 record keeps.
+  TVxObject* RemovedObject() const { return FObject.get(); }
+
+ private:
+  // How a kind-4 record holds its value.
+  enum TValueMode : uint8_t {
+    vmValue,      // the property's value
+    vmImage,      // the image of the object the property holds (owned by Obj)
+    vmReference   // the ID of a registered object the property refers to
+  };
+
+  void SetKind(TVxUndoKind Kind);
+  bool CaptureProperty(TVxObject* Obj, const std::string& PropName);
+  void CaptureImage(TVxObject* Obj);
+  bool ApplyAdded();
+  bool ApplyRemoved();
+  bool ApplyActive();
+  bool ApplyProperty();
+  bool ApplyImage();
+
+  TVxUndoKind FKind = ukNone;
+  int32_t FID = -1;
+  int32_t FIndex = -1;
+  std::string FPropName;
+  TValueMode FMode = vmValue;
+  QVariant FValue;
+  std::string FImage;
+  std::unique_ptr<TVxObject> FObject;
+};
+
+using TVxUndoFindEvent = std::function<void(TVxUndoGroup* Sender, int32_t ID, TVxObject*& Obj)>;
+
+class TVxUndoGroup {
+ public:
+  explicit TVxUndoGroup(TVxUndoRedo* Manager) : FManager(Manager) {}
+  // Frees the records, the last first.
+  ~TVxUndoGroup();
+  TVxUndoGroup(const TVxUndoGroup&) = delete;
+  TVxUndoGroup& operator=(const TVxUndoGroup&) = delete;
+
+  void AddAdded(TVxObject* Obj);
+  void AddRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index);
+  void AddChange(TVxObject* Obj, const std::string& PropName);
+  bool SetName(const std::string& Name) {
+    FName = Name;
+    return true;
+  }
+  const std::string& Name() const { return FName; }
+  bool HasItems() const { return !FItems.empty(); }
+  int32_t ItemCount() const { return static_cast<int32_t>(FItems.size()); }
+  TVxUndoItem* Item(int32_t Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  TVxObject* FindObject(int32_t ID);
+  // Undo (Backward) applies the records last first, redo first to last.
+  bool Replay(bool Backward);
+  TVxUndoRedo* Manager() const { return FManager; }
+
+  TVxUndoFindEvent OnFindObject;
+
+ private:
+  std::string FName;
+  TVxUndoRedo* FManager;
+  std::vector<std::unique_ptr<TVxUndoItem>> FItems;
+};
+
+using TVxFindObjectEvent = std::function<void(TVxObject* Sender, int32_t ID, TVxObject*& Obj)>;
+
+// The document's undo and redo manager.
+class TVxUndoRedo : public TVxObject {
+  Q_GADGET
+
+ public:
+  TVxUndoRedo();
+  ~TVxUndoRedo() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+
+  // Opens a group; nested calls only count.  True when this call opened it.
+  bool BeginGroup(const std::string& Name);
+  // Closes one level; True when the outermost level stored a non-empty group.
+  bool EndGroup();
+  bool Undo();
+  bool Redo();
+  void RecordAdded(TVxObject* Obj);
+  // Takes over a removed object: kept by a record of the open group, or
+  // freed.
+  void RecordRemoved(std::unique_ptr<TVxObject> Obj, int32_t Index);
+  void RecordChange(TVxObject* Obj, const std::string& PropName);
+  // Drops every group and closes every open level.
+  void Clear();
+
+  int32_t GetUndoCount() const { return static_cast<int32_t>(FUndoList.size()); }
+  int32_t GetRedoCount() const { return static_cast<int32_t>(FRedoList.size()); }
+  int32_t Depth() const { return FDepth; }
+  bool IsReplaying() const { return FReplaying; }
+  TVxUndoGroup* CurrentGroup() const { return FCurrent.get(); }
+  TVxUndoGroup* UndoGroup(int32_t Index) const { return FUndoList.at(static_cast<size_t>(Index)).get(); }
+
+  void FindObject(TVxUndoGroup* Sender, int32_t ID, TVxObject*& Obj);
+  // While a group is replayed, a list that gives up an object hands it here;
+  // the record that asked for the removal takes it back.
+  std::unique_ptr<TVxObject> TakeReplayRemoved(TVxObject* Obj);
+
+  TVxNotifyEvent OnChange;
+  TVxFindObjectEvent OnFindObject;
+
+ private:
+  bool ReplayLast(bool Backward);
+  void Changed();
+
+  int32_t FDepth = 0;
+  bool FReplaying = false;
+  std::unique_ptr<TVxUndoGroup> FCurrent;
+  std::vector<std::unique_ptr<TVxUndoGroup>> FUndoList;
+  std::vector<std::unique_ptr<TVxUndoGroup>> FRedoList;
+  std::unordered_map<std::string, TVxObject*> FRecorded;
+  std::vector<std::unique_ptr<TVxObject>> FReplayRemoved;
+};

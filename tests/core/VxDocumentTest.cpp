@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include "VxCoreFixture.h"
+#include "VxDialogHooks.h"
+
+namespace {
+
+TEST(VxDocument, NewDocumentStateAndSeed) {
+  TVxDocument Doc;
+  EXPECT_EQ(Doc.State(), 0);
+  EXPECT_EQ(Doc.IDSeed(), 512);
+  EXPECT_EQ(Doc.Ver(), 0);
+  EXPECT_TRUE(Doc.LastCommand().empty());
+  EXPECT_EQ(Doc.FindObject(Doc.Options()->ID()), Doc.Options());
+  TTestItem Item;
+  Item.SetDocument(&Doc, true);
+  EXPECT_EQ(Item.ID(), 513);
+  EXPECT_EQ(Doc.ActiveLayer(), nullptr);
+  EXPECT_EQ(Doc.ActiveLineWeight(), -1);
+  EXPECT_EQ(Doc.ActiveLayout(), nullptr);
+  EXPECT_FALSE(Doc.ExecCommand("line"));  // no active layout
+}
+
+TEST(VxDocument, StateBitsByIndex) {
+  TVxDocument Doc;
+  struct TCase {
+    int32_t State;
+    bool Bits[4];
+  } Cases[] = {{0, {false, false, false, false}},
+               {1, {true, false, false, false}},
+               {2, {false, true, false, false}},
+               {4, {false, false, true, false}},
+               {5, {true, false, true, false}}};
+  for (const auto& C : Cases) {
+    Doc.SetState(C.State);
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(Doc.IsInState(I), C.Bits[I]) << C.State << " " << I;
+    EXPECT_FALSE(Doc.IsInState(-1));
+  }
+  Doc.SetState(0);
+}
+
+TEST(VxDocument, RegisterObjectIdentifierRules) {
+  TVxDocument Doc;
+  TTestItem A, B, C;
+  A.SetID(600);
+  EXPECT_TRUE(Doc.RegisterObject(&A));
+  EXPECT_EQ(A.ID(), 600);
+  EXPECT_EQ(Doc.IDSeed(), 512);
+  B.SetID(600);
+  EXPECT_TRUE(Doc.RegisterObject(&B));
+  EXPECT_EQ(B.ID(), 513);
+  EXPECT_EQ(Doc.FindObject(600), &A);
+  EXPECT_TRUE(Doc.RegisterObject(&C));  // ID -1
+  EXPECT_EQ(C.ID(), 514);
+  EXPECT_FALSE(Doc.RegisterObject(nullptr));
+  EXPECT_FALSE(Doc.UnregisterObject(nullptr));
+}
+
+TEST(VxDocument, RegisteringAHeldObjectAgainChangesNothing) {
+  TVxDocument Doc;
+  int32_t Count = Doc.RegisteredCount();
+  {
+    TTestItem A;
+    A.SetID(600);
+    Doc.RegisterObject(&A);
+    Doc.RegisterObject(&A);
+    EXPECT_EQ(A.ID(), 600);
+    EXPECT_EQ(Doc.IDSeed(), 512);
+    EXPECT_EQ(Doc.RegisteredCount(), Count + 1);
+    Doc.UnregisterObject(&A);
+  }
+  // No entry of the freed object is left behind.
+  EXPECT_EQ(Doc.RegisteredCount(), Count);
+  EXPECT_EQ(Doc.FindObject(600), nullptr);
+  EXPECT_EQ(Doc.FindObject(513), nullptr);
+}
+
+TEST(VxDocument, UnregisterLeavesAnotherObjectsEntry) {
+  TVxDocument Doc;
+  TTestItem A, B;
+  A.SetID(600);
+  Doc.RegisterObject(&A);
+  B.SetID(600);  // same number, not registered
+  EXPECT_TRUE(Doc.UnregisterObject(&B));
+  EXPECT_EQ(Doc.FindObject(600), &A);
+}
+
+TEST(VxDocument, ResetIDsKeepsThePartsAndRestartsTheSeed) {
+  TVxDocument Doc;
+  TTestItem A;
+  Doc.RegisterObject(&A);
+  EXPECT_TRUE(Doc.ResetIDs());
+  EXPECT_EQ(Doc.FindObject(A.ID()), nullptr);
+  EXPECT_EQ(Doc.FindObject(0), &Doc);
+  EXPECT_EQ(Doc.FindObject(Doc.Options()->ID()), Doc.Options());
+  EXPECT_EQ(Doc.IDSeed(), 512);
+}
+
+using VxDocumentParts = TVxDocFixture;
+
+TEST_F(VxDocumentParts, ClearLeavesFixedItemsArrowBlocksAndNoEvents) {
+  Layers->Add(std::make_unique<TTestItem>("Extra"));
+  Layers->SetActiveIndex(2);
+  AddEntity()->SetLineWeight(3);
+  ASSERT_GT(Undo->GetUndoCount(), 0);
+  int After = 0;
+  Doc->OnAfterObjectModify = [&](TVxObject*, TVxObject*, const std::string&) { ++After; };
+  Doc->BeginUndoGroup("cmd");
+  Doc->SetState(TVxDocument::dsLoading);  // restored afterwards, whatever it was
+  EXPECT_TRUE(Doc->Clear());
+  EXPECT_EQ(Doc->State(), TVxDocument::dsLoading);
+  Doc->SetState(TVxDocument::dsIdle);
+
+  EXPECT_EQ(Layers->Count(), 1);
+  EXPECT_EQ(Doc->ActiveLayer(), Layers->Fixed(0));
+  EXPECT_EQ(After, 0);
+  EXPECT_EQ(Undo->GetUndoCount(), 0);
+  EXPECT_EQ(Undo->Depth(), 0);
+  EXPECT_EQ(Layouts->Cleared, 1);
+  EXPECT_EQ(Blocks->Calls, (std::vector<std::string>{"clear", "arrows"}));
+  EXPECT_TRUE(Doc->LastCommand().empty());
+  EXPECT_EQ(Doc->IDSeed(), 512);
+}
+
+TEST_F(VxDocumentParts, LayersStatusMarksUnusedLayers) {
+  TTestItem* L2 = Layers->Add(std::make_unique<TTestItem>("L2"));
+  TTestItem* L3 = Layers->Add(std::make_unique<TTestItem>("L3"));
+  AddEntity()->SetLayer(L2);
+  // L3 is used only inside a block insert's children, in a block.
+  auto Insert = std::make_unique<TTestInsert>();
+  Insert->Children.push_back(std::make_unique<TTestEntity>());
+  Insert->Children.back()->SetLayer(L3);
+  Blocks->Entities.push_back(std::move(Insert));
+  Layers->SetActiveIndex(1);  // "Layer1", used by nothing
+  Doc->UpdateLayersStatus();
+  EXPECT_EQ(Layers->GetItem(0)->Status(), 0u);  // layer "0" never gets bit 2
+  EXPECT_EQ(Layers->GetItem(1)->Status(), 3u);
+  EXPECT_EQ(L2->Status(), 0u);
+  EXPECT_EQ(L3->Status(), 0u);
+}
+
+TEST_F(VxDocumentParts, LineTypesStatusComparesNamesIgnoringCase) {
+  for (const char* N : {"ByBlock", "Continuous", "Dashed", "Center", "Hidden"})
+    LineTypes->Add(std::make_unique<TTestItem>(N));
+  // Items 0..3 are never tested: "0", "Layer1", "ByBlock", "Continuous".
+  TTestEntity* E = AddEntity();
+  E->LineType()->SetName("DASHED");
+  auto Insert = std::make_unique<TTestInsert>();
+  Insert->Children.push_back(std::make_unique<TTestEntity>());
+  Insert->Children.back()->LineType()->SetName("center");
+  Blocks->Entities.push_back(std::move(Insert));
+  Doc->UpdateLineTypesStatus();
+  EXPECT_EQ(LineTypes->GetItemByName("Dashed")->Status(), 0u);
+  EXPECT_EQ(LineTypes->GetItemByName("Center")->Status(), 0u);
+  EXPECT_EQ(LineTypes->GetItemByName("Hidden")->Status(), 2u);
+  EXPECT_EQ(LineTypes->GetItem(2)->Status(), 0u);
+  EXPECT_EQ(LineTypes->GetItem(0)->Status(), 1u);
+}
+
+TEST_F(VxDocumentParts, BlockEntitiesChangeRefreshesEveryInsert) {
+  TTestBlock Block;
+  Block.SetDocument(Doc.get(), true);
+  Doc->RegisterObject(&Block);
+  auto* A = static_cast<TTestInsert*>(Model->Entities->Add(std::make_unique<TTestInsert>()));
+  AddEntity();
+  auto* B = static_cast<TTestInsert*>(Model->Entities->Add(std::make_unique<TTestInsert>()));
+  Doc->BeginUndoGroup("block");
+  ASSERT_TRUE(Block.BeforeModify("Entities"));
+  Block.AfterModify("Entities");
+  EXPECT_EQ(Undo->Depth(), 1);
+  Doc->EndUndoGroup();
+  EXPECT_EQ(A->Updates, 1);
+  EXPECT_EQ(B->Updates, 1);
+  // The block's own record and one record per insert, in one group.
+  EXPECT_EQ(Undo->UndoGroup(Undo->GetUndoCount() - 1)->ItemCount(), 3);
+  // Another property of the block refreshes nothing.
+  Block.BeforeModify("Name");
+  Block.AfterModify("Name");
+  EXPECT_EQ(A->Updates, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Command dispatch
+
+class VxDispatch : public TVxDocFixture {
+ protected:
+  void SetUp() override {
+    TVxDocFixture::SetUp();
+    TVxActions* A = Doc->Actions();
+    A->RegisterAction("_line", &Line);
+    A->RegisterAction("_l", &Line);
+    A->RegisterAction("_circle", &Circle);
+    A->RegisterAction("_zoom", &Zoom);
+    A->RegisterAction("_boom", &Boom);
+    A->RegisterAction("_peek", &Peek);
+  }
+  void TearDown() override { VxDialogHooks() = TVxDialogHooks(); }
+
+  TVxActionClass Line{"line", false, nullptr};
+  TVxActionClass Circle{"circle", false, nullptr};
+  TVxActionClass Zoom{"zoom", true, nullptr};
+  TVxActionClass Boom{"boom", false, nullptr};
+  TVxActionClass Peek{"'peek", false, nullptr};
+};
+
+TEST_F(VxDispatch, WordInCapitalsWithBlanksRunsTheCommand) {
+  EXPECT_TRUE(Doc->ExecCommand("  LINE  "));
+  EXPECT_EQ(CmdLine.Log, (std::vector<std::string>{"命令: line"}));
+  EXPECT_EQ(Model->Started, (std::vector<std::string>{"line()"}));
+  EXPECT_EQ(Doc->LastCommand(), "line");
+}
+
+TEST_F(VxDispatch, ShortFormEchoesTheCommandName) {
+  EXPECT_TRUE(Doc->ExecCommand("l"));
+  EXPECT_EQ(CmdLine.Log, (std::vector<std::string>{"命令: l", "line"}));
+  EXPECT_EQ(Doc->LastCommand(), "line");
+}
+
+TEST_F(VxDispatch, ViewCommandStacksOverTheRunningCommand) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  int Cancels = Model->Cancels;
+  EXPECT_TRUE(Doc->ExecCommand("zoom 2x"));
+  EXPECT_EQ(Model->Cancels, Cancels);
+  EXPECT_EQ(Model->Stack.size(), 2u);
+  EXPECT_EQ(Model->Started.back(), "zoom(2x)");
+  EXPECT_EQ(Doc->LastCommand(), "line");
+  // A transparent command too.
+  EXPECT_TRUE(Doc->ExecCommand("peek"));
+  EXPECT_EQ(Model->Stack.size(), 3u);
+  EXPECT_EQ(Doc->LastCommand(), "line");
+}
+
+TEST_F(VxDispatch, ArgumentsArriveInLowerCase) {
+  EXPECT_TRUE(Doc->ExecCommand("circle   2P "));
+  EXPECT_EQ(Model->Started.back(), "circle(2p)");
+}
+
+TEST_F(VxDispatch, UnknownWordLogsTheCallersText) {
+  EXPECT_FALSE(Doc->ExecCommand(" Foo "));
+  EXPECT_EQ(CmdLine.Log, (std::vector<std::string>{"未知命令\" Foo \"."}));
+  std::vector<std::pair<std::string, int>> Prompts;
+  Doc->OnPrompt = [&](TVxObject*, const std::string& T, TVxPromptKind K) { Prompts.push_back({T, K}); };
+  EXPECT_FALSE(Doc->ExecCommand("foo"));
+  ASSERT_EQ(Prompts.size(), 1u);
+  EXPECT_EQ(Prompts[0].first, "未知命令\"foo\".");
+  EXPECT_EQ(Prompts[0].second, pkLog);
+}
+
+TEST_F(VxDispatch, RunningCommandIsNotStartedAgain) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  CmdLine.Log.clear();
+  EXPECT_FALSE(Doc->ExecCommand("line"));
+  EXPECT_TRUE(CmdLine.Log.empty());
+  EXPECT_EQ(Model->Stack.size(), 1u);
+}
+
+TEST_F(VxDispatch, CommandLineTextRoad) {
+  Doc->CmdLineUserText(&CmdLine, "");  // Enter while idle: nothing
+  EXPECT_TRUE(Model->Started.empty());
+  EXPECT_TRUE(CmdLine.Log.empty());
+  Doc->CmdLineUserText(&CmdLine, "line");
+  EXPECT_EQ(Model->Stack.size(), 1u);
+  Doc->CmdLineUserText(&CmdLine, "10,10");
+  EXPECT_EQ(Model->Texts, (std::vector<std::string>{"10,10"}));
+  Doc->CmdLineUserText(&CmdLine, "*");
+  EXPECT_TRUE(Model->Stack.empty());
+  Doc->LayoutActionChanged(Model);
+  EXPECT_EQ(CmdLine.Prompt, "命令");
+}
+
+TEST_F(VxDispatch, UndoWordCancelsFirst) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  EXPECT_FALSE(Doc->ExecCommand("_undo"));  // nothing to undo
+  EXPECT_TRUE(Model->Stack.empty());
+  EXPECT_FALSE(Doc->ExecCommand("redo"));
+  AddEntity()->SetLineWeight(2);
+  EXPECT_TRUE(Doc->ExecCommand("UNDO"));
+  EXPECT_TRUE(Doc->ExecCommand("_redo"));
+}
+
+TEST_F(VxDispatch, DialogWordsWithoutHooksAnswerFalse) {
+  for (const char* W : {"layer", "color", "linetype", "lweight", "lineweight", "textstyle",
+                        "dimstyle", "dsettings", "ddptype"}) {
+    EXPECT_FALSE(Doc->ExecCommand(W)) << W;
+    std::string Expected = std::string(W) == "lineweight" ? "lweight" : W;
+    EXPECT_EQ(Doc->LastCommand(), Expected);
+  }
+  EXPECT_TRUE(CmdLine.Log.empty());
+}
+
+TEST_F(VxDispatch, DialogHooksReceiveTheirTablesAndResults) {
+  TVxObject* Shown = nullptr;
+  VxDialogHooks().ShowLayersDialog = [&](TVxObject* T) {
+    Shown = T;
+    return true;
+  };
+  EXPECT_TRUE(Doc->ExecCommand("_layer"));
+  EXPECT_EQ(Shown, Layers);
+  EXPECT_EQ(Doc->LastCommand(), "layer");
+
+  Doc->InstallPart(TVxDocPart::LineWeights, std::make_unique<TTestItem>("weights"));
+  bool Ok = true;
+  VxDialogHooks().ShowLineWeightsDialog = [&](TVxObject*, bool& LwtDisp) {
+    LwtDisp = !LwtDisp;
+    return Ok;
+  };
+  EXPECT_TRUE(Doc->ExecCommand("lweight"));
+  EXPECT_TRUE(Model->Flags[5]);
+  Ok = false;
+  EXPECT_FALSE(Doc->ExecCommand("lineweight"));
+  EXPECT_TRUE(Model->Flags[5]);
+}
+
+TEST_F(VxDispatch, ThrowingStartClosesItsUndoGroup) {
+  TTestEntity* E = AddEntity();
+  Doc->OnBeforeObjectModify = nullptr;
+  EXPECT_THROW(Doc->ExecCommand("boom"), EVxError);
+  EXPECT_EQ(Undo->Depth(), 0);
+  EXPECT_EQ(Undo->CurrentGroup(), nullptr);
+  // Changes afterwards are undo steps of their own again.
+  E->SetLineWeight(8);
+  EXPECT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->LineWeight(), -1);
+}
+
+TEST(VxCheckCommandName, EchoRule) {
+  struct TCase {
+    const char* Name;
+    const char* Word;
+    bool Echo;
+    bool Transparent;
+  } Cases[] = {
+      {"line", "line", false, false}, {"line", "l", true, false},
+      {"line", "_line", false, false}, {"_line", "line", false, false},
+      {"'zoom", "z", true, true},     {"'zoom", "zoom", false, true},
+      {"", "x", false, false},        {"__x", "ax", false, false},
+      {"_", "a", true, false},
+  };
+  for (const auto& C : Cases) {
+    bool Transparent = !C.Transparent;
+    EXPECT_EQ(CheckCommandName(C.Name, C.Word, Transparent), C.Echo) << C.Name << " " << C.Word;
+    EXPECT_EQ(Transparent, C.Transparent) << C.Name;
+  }
+}
+
+TEST(VxActionRegistry, LookupInLowerCaseAndRegistrars) {
+  static TVxActionClass Move{"move", false, nullptr};
+  TVxActions::ClearRegistrars();
+  TVxActions::AddRegistrar([](TVxActions& A) { A.RegisterAction("_MOVE", &Move); });
+  TVxDocument Doc;
+  TVxActions::ClearRegistrars();
+  EXPECT_EQ(Doc.Actions()->FindActionClass("_Move"), &Move);
+  EXPECT_EQ(Doc.Actions()->FindActionClass("move"), nullptr);
+}
+
+}  // namespace

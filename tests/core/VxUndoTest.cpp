@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "VxCoreFixture.h"
+
+namespace {
+
+using VxUndo = TVxDocFixture;
+
+TVxUndoObject* Record(TVxUndoGroup* G, int32_t I) { return static_cast<TVxUndoObject*>(G->Item(I)); }
+
+TEST_F(VxUndo, NestedBracketsGiveOneGroupWithOneRecord) {
+  TTestEntity* E = AddEntity();
+  int Before = Undo->GetUndoCount();
+  EXPECT_TRUE(Doc->BeginUndoGroup("outer"));
+  EXPECT_FALSE(Doc->BeginUndoGroup("inner"));
+  for (int W : {13, 18, 25}) E->SetLineWeight(W);
+  EXPECT_FALSE(Doc->EndUndoGroup());  // the group stays open
+  EXPECT_EQ(Undo->Depth(), 1);
+  EXPECT_TRUE(Doc->EndUndoGroup());
+  ASSERT_EQ(Undo->GetUndoCount(), Before + 1);
+  TVxUndoGroup* G = Undo->UndoGroup(Before);
+  EXPECT_EQ(G->Name(), "outer");
+  ASSERT_EQ(G->ItemCount(), 1);
+  EXPECT_EQ(Record(G, 0)->Kind(), ukProperty);
+
+  EXPECT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->LineWeight(), -1);
+  EXPECT_EQ(Model->SelectionCleared, 1);
+  EXPECT_TRUE(Doc->Redo());
+  EXPECT_EQ(E->LineWeight(), 25);
+}
+
+TEST_F(VxUndo, RecordKeysAreCaseSensitive) {
+  TTestEntity* E = AddEntity();
+  Undo->BeginGroup("g");
+  Undo->RecordChange(E, "Color");
+  Undo->RecordChange(E, "color");
+  Undo->RecordChange(E, "Color");
+  EXPECT_EQ(Undo->CurrentGroup()->ItemCount(), 2);
+  Undo->EndGroup();
+}
+
+TEST_F(VxUndo, BracketRules) {
+  int Changes = 0;
+  Undo->OnChange = [&](TVxObject*) { ++Changes; };
+  EXPECT_FALSE(Undo->EndGroup());
+  EXPECT_EQ(Undo->Depth(), 0);
+  // A bracket that records nothing leaves the lists and fires nothing.
+  int Before = Undo->GetUndoCount();
+  Undo->BeginGroup("empty");
+  EXPECT_FALSE(Undo->EndGroup());
+  EXPECT_EQ(Undo->GetUndoCount(), Before);
+  EXPECT_EQ(Changes, 0);
+  // Undo inside an open bracket is refused.
+  TTestEntity* E = AddEntity();
+  E->SetLineWeight(5);
+  Doc->BeginUndoGroup("open");
+  EXPECT_FALSE(Doc->Undo());
+  EXPECT_EQ(E->LineWeight(), 5);
+  Doc->EndUndoGroup();
+}
+
+TEST_F(VxUndo, NewChangeAfterUndoDropsTheRedoList) {
+  TTestEntity* E = AddEntity();
+  E->SetLineWeight(5);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Undo->GetRedoCount(), 1);
+  E->SetLineWeight(9);
+  EXPECT_EQ(Undo->GetRedoCount(), 0);
+  EXPECT_FALSE(Doc->Redo());
+  EXPECT_EQ(E->LineWeight(), 9);
+}
+
+TEST_F(VxUndo, NothingIsRecordedWhileReplaying) {
+  TTestEntity* E = AddEntity();
+  E->SetLineWeight(5);
+  bool Checked = false;
+  E->OnChanged = [&](TVxObject*, const std::string&) {
+    if (!Undo->IsReplaying()) return;
+    EXPECT_FALSE(Undo->BeginGroup("nested"));
+    EXPECT_EQ(Undo->Depth(), 0);
+    Checked = true;
+  };
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(Undo->GetUndoCount(), 0);
+  EXPECT_EQ(Undo->GetRedoCount(), 1);
+}
+
+TEST_F(VxUndo, AdditionUndoneAndRedoneAtTheSameIndex) {
+  for (int I = 0; I < 3; ++I) AddEntity();
+  Doc->BeginUndoGroup("line");
+  TTestEntity* E = AddEntity();
+  Doc->EndUndoGroup();
+  int Destroyed = TTestEntity::Destroyed;
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Model->Entities->Count(), 3);
+  EXPECT_EQ(TTestEntity::Destroyed, Destroyed);  // alive in the record
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Model->Entities->IndexOf(E), 3);
+  EXPECT_TRUE(Doc->IsObjectHeld(E));
+}
+
+TEST_F(VxUndo, RemovalUndoneReinsertsAtItsIndex) {
+  std::vector<TTestEntity*> Es;
+  for (int I = 0; I < 7; ++I) Es.push_back(AddEntity());
+  TTestEntity* E = Es[5];
+  int32_t ID = E->ID();
+  Doc->BeginUndoGroup("erase");
+  ASSERT_TRUE(Model->Entities->Remove(E));
+  Doc->EndUndoGroup();
+  EXPECT_EQ(Record(Undo->UndoGroup(0), 0)->Index(), 5);
+  EXPECT_EQ(Doc->FindObject(ID), nullptr);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Model->Entities->IndexOf(E), 5);
+  EXPECT_EQ(Doc->FindObject(E->ID()), E);
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Model->Entities->IndexOf(E), -1);
+  EXPECT_EQ(Model->Entities->Count(), 6);
+}
+
+TEST_F(VxUndo, StoredIndexMinusOneInsertsAtTheStart) {
+  AddEntity();
+  auto Group = std::make_unique<TVxUndoGroup>(Undo);
+  auto Rec = std::make_unique<TVxUndoObject>(Group.get());
+  std::unique_ptr<TVxObject> Obj = std::make_unique<TTestEntity>();
+  TVxObject* Raw = Obj.get();
+  Raw->SetOwner(Model->Entities.get());
+  ASSERT_TRUE(Rec->SetRemoved(Obj, -1));
+  EXPECT_TRUE(Rec->Apply());
+  EXPECT_EQ(Model->Entities->IndexOf(Raw), 0);
+  EXPECT_EQ(Rec->Kind(), ukAdded);
+}
+
+TEST_F(VxUndo, ActiveItemChangeIsRecordedAsAnIndex) {
+  ASSERT_TRUE(Layers->SetActiveIndex(1));
+  TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  ASSERT_EQ(G->ItemCount(), 1);
+  EXPECT_EQ(Record(G, 0)->Kind(), ukActive);
+  EXPECT_EQ(Record(G, 0)->Index(), 0);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Layers->GetActiveIndex(), 0);
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Layers->GetActiveIndex(), 1);
+
+  // Any letter case of the name makes an active-item record.
+  Undo->BeginGroup("g");
+  Undo->RecordChange(Layers, "aCtIvE");
+  EXPECT_EQ(Record(Undo->CurrentGroup(), 0)->Kind(), ukActive);
+  Undo->EndGroup();
+}
+
+TEST_F(VxUndo, RefusedRemovalLeavesTheAdditionRecordAlone) {
+  // A layer added and made active in one step: undoing the addition meets
+  // the active item, which the table refuses to remove.
+  Doc->BeginUndoGroup("make");
+  TTestItem* L = Layers->Add(std::make_unique<TTestItem>("L"));
+  Layers->SetActiveItem(L);
+  Doc->EndUndoGroup();
+  TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  ASSERT_EQ(G->ItemCount(), 2);
+  // Replaying only the addition record: the layer is still active.
+  EXPECT_FALSE(Record(G, 0)->Apply());
+  EXPECT_EQ(Record(G, 0)->Kind(), ukAdded);
+  EXPECT_EQ(Record(G, 0)->RemovedObject(), nullptr);
+  EXPECT_EQ(Layers->IndexOf(L), 2);
+  // The whole group undoes in the right order and redoes again.
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Layers->Count(), 2);
+  EXPECT_EQ(Layers->GetActiveIndex(), 0);
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Layers->Count(), 3);
+  EXPECT_EQ(Layers->Active(), L);
+}
+
+TEST_F(VxUndo, RefusedInsertionKeepsTheObjectInTheRecord) {
+  auto Group = std::make_unique<TVxUndoGroup>(Undo);
+  auto Rec = std::make_unique<TVxUndoObject>(Group.get());
+  // An object of a class the entity list does not take.
+  std::unique_ptr<TVxObject> Obj = std::make_unique<TTestItem>("x");
+  Obj->SetOwner(Model->Entities.get());
+  ASSERT_TRUE(Rec->SetRemoved(Obj, 0));
+  EXPECT_FALSE(Rec->Apply());
+  EXPECT_EQ(Rec->Kind(), ukRemoved);
+  EXPECT_NE(Rec->RemovedObject(), nullptr);
+  EXPECT_EQ(Model->Entities->Count(), 0);
+}
+
+TEST_F(VxUndo, ClearResetsTheGroupDepth) {
+  TTestEntity* E = AddEntity();
+  Doc->BeginUndoGroup("cmd");
+  Doc->BeginUndoGroup("nested");
+  Undo->Clear();
+  EXPECT_EQ(Undo->Depth(), 0);
+  EXPECT_EQ(Undo->CurrentGroup(), nullptr);
+  // Recording needs an open group: with none, nothing is recorded ...
+  Undo->RecordChange(E, "LineWeight");
+  EXPECT_EQ(Undo->CurrentGroup(), nullptr);
+  // ... and the next change forms its own group again.
+  E->SetLineWeight(7);
+  EXPECT_EQ(Undo->GetUndoCount(), 1);
+  EXPECT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->LineWeight(), -1);
+}
+
+TEST_F(VxUndo, RemovedObjectWithoutAnOpenGroupIsFreedAtOnce) {
+  int Destroyed = TTestEntity::Destroyed;
+  auto Obj = std::make_unique<TTestEntity>();
+  Obj->SetOwner(Model->Entities.get());
+  Undo->RecordRemoved(std::move(Obj), 0);
+  EXPECT_EQ(TTestEntity::Destroyed, Destroyed + 1);
+}
+
+TEST_F(VxUndo, WholeObjectImageForAnEmptyPropertyName) {
+  TTestEntity* E = AddEntity();
+  E->Move(2.5);
+  TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  EXPECT_EQ(Record(G, 0)->Kind(), ukImage);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->X(), 0);
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(E->X(), 2.5);
+}
+
+TEST_F(VxUndo, ReferencedTableItemIsPutBackByReference) {
+  TTestEntity* E = AddEntity();
+  TTestItem* Zero = Layers->GetItem(0);
+  TTestItem* One = Layers->GetItem(1);
+  E->SetLayer(Zero);
+  E->SetLayer(One);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->Layer(), Zero);
+  // The layers themselves are untouched.
+  EXPECT_EQ(One->Name(), "Layer1");
+  EXPECT_EQ(Zero->Name(), "0");
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(E->Layer(), One);
+}
+
+TEST_F(VxUndo, OwnedValueObjectIsRestoredFromItsImage) {
+  TTestEntity* E = AddEntity();
+  TTestItem* OwnLineType = E->LineType();
+  Doc->BeginUndoGroup("lt");
+  Undo->RecordChange(E, "LineType");
+  OwnLineType->SetWeight(3);  // the entity's own object, not registered
+  Doc->EndUndoGroup();
+  ASSERT_EQ(Record(Undo->UndoGroup(Undo->GetUndoCount() - 1), 0)->Kind(), ukProperty);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->LineType(), OwnLineType);
+  EXPECT_EQ(OwnLineType->Weight(), 0);
+}
+
+TEST_F(VxUndo, MissingObjectsAreSkipped) {
+  TTestEntity* E = AddEntity();
+  E->SetLineWeight(4);
+  Doc->UnregisterObject(E);  // no longer found by its identifier
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(E->LineWeight(), 4);
+}
+
+}  // namespace
