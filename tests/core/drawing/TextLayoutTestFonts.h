@@ -57,3 +57,41 @@ inline std::string StyleFontData() {
 
 // A symbol font: code 126 (%%d), 0x41 and 0xB0 drawn as dashes.
 inline std::string SymbolFontData() { return MakeShapesFile(10, {Dash(126), Dash(0x41), Dash(0xB0)}); }
+
+// A big font of height 10 with the given double-byte shapes.
+inline std::string MakeBigFontFile(const std::vector<TTestShape>& Shapes) {
+  std::string Out = "AutoCAD-86 bigfont 1.0\r\n\x1a";
+  auto Word = [&](uint16_t V) {
+    Out.push_back(static_cast<char>(V & 0xFF));
+    Out.push_back(static_cast<char>(V >> 8));
+  };
+  auto Long = [&](uint32_t V) {
+    Word(static_cast<uint16_t>(V & 0xFFFF));
+    Word(static_cast<uint16_t>(V >> 16));
+  };
+  const uint16_t Entries = static_cast<uint16_t>(Shapes.size() + 1);
+  Word(Entries);
+  Word(0);
+  Word(1);  // one escape range
+  Word(0x81);
+  Word(0xFE);
+  uint32_t Offset = static_cast<uint32_t>(Out.size()) + 8u * Entries;
+  const std::vector<uint8_t> Desc = {10, 0, 0, 0};
+  Word(0);
+  Word(static_cast<uint16_t>(Desc.size() + 1));
+  Long(Offset);
+  Offset += static_cast<uint32_t>(Desc.size() + 1);
+  for (const auto& S : Shapes) {
+    Word(S.Number);
+    Word(static_cast<uint16_t>(S.Bytes.size() + 1));
+    Long(Offset);
+    Offset += static_cast<uint32_t>(S.Bytes.size() + 1);
+  }
+  Out.push_back('\0');
+  Out.append(Desc.begin(), Desc.end());
+  for (const auto& S : Shapes) {
+    Out.push_back('\0');
+    Out.append(S.Bytes.begin(), S.Bytes.end());
+  }
+  return Out;
+}
