@@ -296,6 +296,18 @@ TEST_F(TextStyleTest, WritersAndCopy) {
   ASSERT_NE(Copy.TTF(), nullptr);
   EXPECT_EQ(Copy.TTF()->Font().Name, "Arial");
   EXPECT_EQ(Copy.DrawingTTF(), Copy.TTF());
+
+  // Undo and the inspector reach the published properties by name.
+  QVariant V;
+  ASSERT_TRUE(VxReadProperty(&Copy, "FontKind", V));
+  ASSERT_TRUE(VxWriteProperty(&Copy, "Height", QVariant(4.0)));
+  EXPECT_EQ(Copy.Height(), 4.0);
+  ASSERT_TRUE(VxWriteProperty(&Copy, "FontKind", QVariant::fromValue(fkShx)));
+  EXPECT_EQ(Copy.FontKind(), fkShx);
+  ASSERT_TRUE(VxWriteProperty(&Copy, "FontKind", V));
+  EXPECT_EQ(Copy.FontKind(), fkTTF);
+  ASSERT_TRUE(VxReadProperty(&T, "Standard", V));
+  EXPECT_EQ(VxVariantToObject(V), Std);
 }
 
 TEST_F(TextStyleTest, TableRoundTripReplacesListedStylesOnly) {
