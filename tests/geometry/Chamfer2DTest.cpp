@@ -137,6 +137,20 @@ TEST(Chamfer2D, SegmentAgainstPath) {
   ExpectSegment(C, S(5, 0, 6, 1));
   EXPECT_TRUE(IsEqualPoint(R[3].Segment.P2, P(6, 10)));
 
+  // The first piece picked: the side towards the rest of the path is kept,
+  // whichever side of the crossing the pick lies on.
+  const TSegarc2DArray M = Path({P(0, 0), P(10, 0), P(10, 10)});
+  for (const TPoint2D& Pick : {P(8, 0), P(3, 0)}) {
+    SCOPED_TRACE(Pick.X);
+    ASSERT_EQ(ChamferSegmentPolyline(P(6, 8), Pick, S(6, -5, 6, 10), M, 1, 1, C, R), 0);
+    ASSERT_EQ(R.size(), 4u);
+    ExpectContinuous(R, false);
+    ExpectSegment(R[0].Segment, S(6, 10, 6, 1));
+    ExpectSegment(R[1].Segment, S(6, 1, 7, 0));
+    ExpectSegment(R[2].Segment, S(7, 0, 10, 0));
+    EXPECT_TRUE(IsEqualPoint(R[3].Segment.P2, P(10, 10)));
+  }
+
   const TSegarc2DArray WithArc{ArcToSegarc(TArc2D{P(0, 0), 5, 0, 90, false, akCurve})};
   EXPECT_EQ(ChamferSegmentPolyline(P(6, 8), P(5, 1), S(6, -5, 6, 10), WithArc, 1, 1, C, R), 3);
 }
