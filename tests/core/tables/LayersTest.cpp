@@ -2,6 +2,9 @@
 
 #include "../VxCoreFixture.h"
 #include "VxLayers.h"
+#include "VxLineWeights.h"
+#include "VxPointStyle.h"
+#include "VxUnits.h"
 #include "VxXml.h"
 
 namespace {
@@ -172,6 +175,68 @@ TEST_F(VxLayers, TableRoundTrips) {
   X.LoadFromXml(&Node);
   EXPECT_EQ(X.GetItem(1)->Name(), "Layer1");
   EXPECT_EQ(X.GetActiveIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VxDocumentStyles, TablesAndByLayerEntriesFollowTheActiveLayer) {
+  TVxDocument Doc;
+  ASSERT_NE(Doc.Layers(), nullptr);
+  ASSERT_NE(Doc.Colors(), nullptr);
+  ASSERT_NE(Doc.LineTypes(), nullptr);
+  ASSERT_NE(Doc.LineWeights(), nullptr);
+  ASSERT_NE(Doc.PointStyle(), nullptr);
+  ASSERT_NE(Doc.Units(), nullptr);
+  EXPECT_EQ(Doc.ActiveLayer(), Doc.Layers()->Standard());
+  EXPECT_EQ(Doc.ActiveLineWeight(), -3);
+  EXPECT_EQ(Doc.LineTypes()->Count(), 7);  // three fixed and four library types
+
+  TVxLayer* Layer1 = Doc.Layers()->GetItem(1);
+  TVxColor Red;
+  Red.SetIndexColor(1);
+  Layer1->SetColor(&Red);
+  TVxLineType Dashed;
+  Dashed.SetName("DASHED");
+  Dashed.SetValue({12.7f, -6.35f});
+  Layer1->SetLineType(&Dashed);
+  Layer1->SetLineWeight(50);
+
+  std::vector<std::string> Events;
+  Doc.OnLayerSelect = [&](TVxObject* Sender, TVxLayer* L) {
+    EXPECT_EQ(Sender, Doc.Layers());
+    // The ByLayer entries are in step before the event fires.
+    EXPECT_EQ(Doc.Colors()->ByLayer()->IndexColor(), 1);
+    Events.push_back("layer " + L->Name());
+  };
+  Doc.OnColorSelect = [&](TVxObject*, TVxColor* C) { Events.push_back("color " + C->Name()); };
+  Doc.OnLineWeightSelect = [&](TVxObject*, int16_t W) { Events.push_back("weight " + std::to_string(W)); };
+  Doc.OnLineTypeAdd = [&](TVxObject*, TVxLineType* L) { Events.push_back("linetype " + L->Name()); };
+
+  ASSERT_TRUE(Doc.SetActiveLayer(Layer1));
+  EXPECT_EQ(Doc.Colors()->ByLayer()->ByKind(), bkByLayer);
+  EXPECT_EQ(Doc.Colors()->ByLayer()->Name(), "ByLayer");
+  EXPECT_EQ(Doc.LineTypes()->ByLayer()->Name(), "ByLayer");
+  EXPECT_EQ(Doc.LineTypes()->ByLayer()->ByKind(), bkByLayer);
+  EXPECT_EQ(Doc.LineTypes()->ByLayer()->Value().size(), 2u);
+  EXPECT_EQ(Doc.LineWeights()->ByLayer(), 50);
+
+  ASSERT_TRUE(Doc.SetActiveColor(Doc.Colors()->GetItem(3)));
+  ASSERT_TRUE(Doc.SetActiveLineWeight(35));
+  ASSERT_TRUE(Doc.LineTypes()->LoadLineType("DASHED"));
+  EXPECT_EQ(Events, (std::vector<std::string>{"layer Layer1", "color 黄色", "weight 35",
+                                              "linetype DASHED"}));
+
+  // A locked layer is refused as the document's active layer.
+  Doc.Layers()->Standard()->SetLock(true);
+  EXPECT_FALSE(Doc.SetActiveLayer(Doc.Layers()->Standard()));
+
+  // A vetoed removal keeps the layer.
+  Doc.OnLayerRemove = [](TVxObject*, TVxLayer*, bool& Allow) { Allow = false; };
+  TVxLayer* Extra = Doc.Layers()->Add(std::make_unique<TVxLayer>("Extra"));
+  EXPECT_FALSE(Doc.Layers()->Remove(Extra));
+  EXPECT_EQ(Doc.Layers()->Count(), 3);
 }
 
 }  // namespace
