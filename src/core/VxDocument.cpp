@@ -3,6 +3,12 @@
 #include "VxCoreText.h"
 #include "VxDialogHooks.h"
 #include "VxTable.h"
+#include "VxColors.h"
+#include "VxLayers.h"
+#include "VxLineTypes.h"
+#include "VxLineWeights.h"
+#include "VxPointStyle.h"
+#include "VxUnits.h"
 
 namespace {
 
@@ -45,6 +51,7 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
     UndoFindObject(Sender, ID, Obj);
   };
   FOptions = CreateWithDocument<TVxOptions>(this, true, this);
+  CreateStyleParts();
   // The command registry comes last, after every other part.
   FActions = CreateWithDocument<TVxActions>(this, true);
   FState = dsIdle;
@@ -147,6 +154,88 @@ void TVxDocument::InstallPart(TVxDocPart Slot, std::unique_ptr<TVxObject> APart)
   RegisterObject(APart.get());
   FParts[SlotIndex(Slot)] = std::move(APart);
 }
+
+// ---------------------------------------------------------------------------
+// Style tables
+
+void TVxDocument::CreateStyleParts() {
+  InstallPart(TVxDocPart::Layers, std::make_unique<TVxLayers>());
+  InstallPart(TVxDocPart::Colors, std::make_unique<TVxColors>());
+  InstallPart(TVxDocPart::LineTypes, std::make_unique<TVxLineTypes>());
+  InstallPart(TVxDocPart::LineWeights, std::make_unique<TVxLineWeights>());
+  if (TVxLayer* Layer = Layers()->Active()) {
+    Colors()->ByLayer()->Assign(Layer->Color());
+    LineTypes()->ByLayer()->Assign(Layer->LineType());
+    LineWeights()->SetActiveWeight(Layer->LineWeight());
+  }
+  InstallPart(TVxDocPart::PointStyle, std::make_unique<TVxPointStyle>());
+  InstallPart(TVxDocPart::Units, std::make_unique<TVxUnits>());
+  ConnectStyleEvents();
+}
+
+void TVxDocument::ConnectStyleEvents() {
+  if (TVxColors* C = Colors()) {
+    C->OnAdd = [this](TVxObject* S, TVxColor* Item) { if (OnColorAdd) OnColorAdd(S, Item); };
+    C->OnSelect = [this](TVxObject* S, TVxColor* Item) { if (OnColorSelect) OnColorSelect(S, Item); };
+    C->OnRemove = [this](TVxObject* S, TVxColor* Item, bool& Allow) {
+      if (OnColorRemove) OnColorRemove(S, Item, Allow);
+    };
+  }
+  if (TVxLineTypes* L = LineTypes()) {
+    L->OnAdd = [this](TVxObject* S, TVxLineType* Item) { if (OnLineTypeAdd) OnLineTypeAdd(S, Item); };
+    L->OnSelect = [this](TVxObject* S, TVxLineType* Item) {
+      if (OnLineTypeSelect) OnLineTypeSelect(S, Item);
+    };
+    L->OnRemove = [this](TVxObject* S, TVxLineType* Item, bool& Allow) {
+      if (OnLineTypeRemove) OnLineTypeRemove(S, Item, Allow);
+    };
+  }
+  if (TVxLineWeights* W = LineWeights())
+    W->OnSelect = [this](TVxObject* S, int16_t Weight) {
+      if (OnLineWeightSelect) OnLineWeightSelect(S, Weight);
+    };
+  if (TVxLayers* L = Layers()) {
+    SyncByLayer();
+    L->OnAdd = [this](TVxObject* S, TVxLayer* Item) { if (OnLayerAdd) OnLayerAdd(S, Item); };
+    L->OnSelect = [this](TVxObject* S, TVxLayer* Item) {
+      SyncByLayer();
+      if (OnLayerSelect) OnLayerSelect(S, Item);
+    };
+    L->OnRemove = [this](TVxObject* S, TVxLayer* Item, bool& Allow) {
+      if (OnLayerRemove) OnLayerRemove(S, Item, Allow);
+    };
+  }
+}
+
+void TVxDocument::SyncByLayer() {
+  TVxLayers* L = Layers();
+  TVxLayer* Layer = L ? L->Active() : nullptr;
+  if (!Layer) return;
+  if (TVxColors* C = Colors())
+    if (TVxColor* ByLayer = C->ByLayer()) ByLayer->Assign(Layer->Color());
+  if (TVxLineTypes* T = LineTypes())
+    if (TVxLineType* ByLayer = T->ByLayer()) {
+      // The entry takes the pattern but keeps its name, silently.
+      TVxLineType Copy;
+      Copy.Assign(Layer->LineType());
+      Copy.SetName("ByLayer");
+      ByLayer->Assign(&Copy);
+    }
+  if (TVxLineWeights* W = LineWeights()) W->SetByLayer(Layer->LineWeight());
+}
+
+TVxLayers* TVxDocument::Layers() const { return dynamic_cast<TVxLayers*>(Part(TVxDocPart::Layers)); }
+TVxColors* TVxDocument::Colors() const { return dynamic_cast<TVxColors*>(Part(TVxDocPart::Colors)); }
+TVxLineTypes* TVxDocument::LineTypes() const {
+  return dynamic_cast<TVxLineTypes*>(Part(TVxDocPart::LineTypes));
+}
+TVxLineWeights* TVxDocument::LineWeights() const {
+  return dynamic_cast<TVxLineWeights*>(Part(TVxDocPart::LineWeights));
+}
+TVxPointStyle* TVxDocument::PointStyle() const {
+  return dynamic_cast<TVxPointStyle*>(Part(TVxDocPart::PointStyle));
+}
+TVxUnits* TVxDocument::Units() const { return dynamic_cast<TVxUnits*>(Part(TVxDocPart::Units)); }
 
 // ---------------------------------------------------------------------------
 // Active items

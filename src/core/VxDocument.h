@@ -21,6 +21,15 @@
 #include "VxUndo.h"
 
 class TVxTableBase;
+class TVxLayers;
+class TVxLayer;
+class TVxColors;
+class TVxColor;
+class TVxLineTypes;
+class TVxLineType;
+class TVxLineWeights;
+class TVxPointStyle;
+class TVxUnits;
 
 enum TVxPromptKind : uint8_t {
   pkCmd = 0,  // the current prompt of the command line
@@ -234,6 +243,15 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // The active layout's command side, nullptr without one.
   IVxActiveLayout* ActiveLayoutHost() const;
 
+  // The style tables the document creates; nullptr when the slot holds
+  // another part.
+  TVxLayers* Layers() const;
+  TVxColors* Colors() const;
+  TVxLineTypes* LineTypes() const;
+  TVxLineWeights* LineWeights() const;
+  TVxPointStyle* PointStyle() const;
+  TVxUnits* Units() const;
+
   // A new, empty drawing.
   bool Clear();
 
@@ -274,6 +292,19 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxBeforeModifyEvent OnBeforeObjectModify;
   TVxAfterModifyEvent OnAfterObjectModify;
 
+  // Relays of the style tables' events; the sender is the table.
+  std::function<void(TVxObject* Sender, TVxColor* Color)> OnColorAdd;
+  std::function<void(TVxObject* Sender, TVxColor* Color)> OnColorSelect;
+  std::function<void(TVxObject* Sender, TVxColor* Color, bool& Allow)> OnColorRemove;
+  std::function<void(TVxObject* Sender, TVxLineType* LineType)> OnLineTypeAdd;
+  std::function<void(TVxObject* Sender, TVxLineType* LineType)> OnLineTypeSelect;
+  std::function<void(TVxObject* Sender, TVxLineType* LineType, bool& Allow)> OnLineTypeRemove;
+  std::function<void(TVxObject* Sender, int16_t LineWeight)> OnLineWeightSelect;
+  std::function<void(TVxObject* Sender, TVxLayer* Layer)> OnLayerAdd;
+  // After the ByLayer entries took the new active layer's values.
+  std::function<void(TVxObject* Sender, TVxLayer* Layer)> OnLayerSelect;
+  std::function<void(TVxObject* Sender, TVxLayer* Layer, bool& Allow)> OnLayerRemove;
+
  private:
   bool RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result);
   bool ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog);
@@ -281,6 +312,12 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
                     const std::function<bool(TVxObject* Entity, TVxObject* Item)>& Uses);
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const;
   void RefreshInserts();
+  // The style tables: created in their order, and their events relayed.
+  void CreateStyleParts();
+  void ConnectStyleEvents();
+  // The ByLayer entries of the colour and line-type tables and the
+  // by-layer line weight take the active layer's values.
+  void SyncByLayer();
 
   int32_t FVer = 0;
   int32_t FState = dsCreating;

@@ -15,8 +15,9 @@ TEST(VxDocument, NewDocumentStateAndSeed) {
   TTestItem Item;
   Item.SetDocument(&Doc, true);
   EXPECT_EQ(Item.ID(), 513);
-  EXPECT_EQ(Doc.ActiveLayer(), nullptr);
-  EXPECT_EQ(Doc.ActiveLineWeight(), -1);
+  // The document creates its style tables: layer "0" and the default weight.
+  EXPECT_NE(Doc.ActiveLayer(), nullptr);
+  EXPECT_EQ(Doc.ActiveLineWeight(), -3);
   EXPECT_EQ(Doc.ActiveLayout(), nullptr);
   EXPECT_FALSE(Doc.ExecCommand("line"));  // no active layout
 }

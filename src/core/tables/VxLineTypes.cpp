@@ -1,0 +1,367 @@
+#include "VxLineTypes.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "VxCodec.h"
+#include "VxColors.h"
+#include "VxCoreText.h"
+#include "VxDocument.h"
+#include "VxError.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+
+namespace {
+
+// A .lin file larger than this is not a line-type library.
+constexpr std::uintmax_t MaxLinFileSize = 16u * 1024u * 1024u;
+
+// Splits at CR LF, CR or LF.
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] != '\r' && Text[I] != '\n') continue;
+    Lines.push_back(Text.substr(Start, I - Start));
+    if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+    Start = I + 1;
+  }
+  if (Start < Text.size()) Lines.push_back(Text.substr(Start));
+  return Lines;
+}
+
+std::vector<std::string> SplitAt(const std::string& Text, char Sep) {
+  std::vector<std::string> Parts;
+  size_t Start = 0;
+  for (;;) {
+    size_t P = Text.find(Sep, Start);
+    Parts.push_back(Text.substr(Start, P == std::string::npos ? std::string::npos : P - Start));
+    if (P == std::string::npos) break;
+    Start = P + 1;
+  }
+  return Parts;
+}
+
+// The numbers of a simple data line (after "A,"); False when the line holds
+// anything but digits, blanks, ",", "-" and ".", or an element that is not
+// a finite number.
+bool ParsePattern(const std::string& Rest, TSingleDynArray& Pattern) {
+  for (char C : Rest)
+    if (!((C >= '0' && C <= '9') || C == ' ' || C == ',' || C == '-' || C == '.')) return false;
+  Pattern.clear();
+  for (const std::string& Element : SplitAt(Rest, ',')) {
+    double V = 0;
+    if (!TryStrToFloat(vxcore::Trim(Element), V)) return false;
+    float F = static_cast<float>(V);
+    if (!std::isfinite(F)) return false;
+    Pattern.push_back(F);
+  }
+  return true;
+}
+
+double PatternLength(const TSingleDynArray& Pattern) {
+  double Sum = 0;
+  for (float V : Pattern) Sum += std::fabs(static_cast<double>(V));
+  return Sum;
+}
+
+std::string ExecutableFolder() {
+  if (QCoreApplication::instance())
+    return QCoreApplication::applicationDirPath().toStdString();
+  std::error_code Ec;
+  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  return Ec ? std::string() : Exe.parent_path().string();
+}
+
+bool FileExists(const std::filesystem::path& P) {
+  std::error_code Ec;
+  return std::filesystem::is_regular_file(P, Ec);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TVxLineType
+
+double TVxLineType::GetPatternLength() const { return PatternLength(FValue); }
+
+bool TVxLineType::SameLineType(const TVxLineType* Other) const {
+  return Other && Other->FName == FName && IsEqualSingles(Other->FValue, FValue);
+}
+
+void TVxLineType::SetByKind(TVxByKind Value) {
+  if (Value == FByKind || !BeforeModify("ByKind")) return;
+  FByKind = Value;
+  AfterModify("ByKind");
+}
+
+void TVxLineType::SetName(const std::string& Value) {
+  if (Value == FName || !BeforeModify("Name")) return;
+  FName = Value;
+  AfterModify("Name");
+}
+
+void TVxLineType::SetComment(const std::string& Value) {
+  if (Value == FComment || !BeforeModify("Comment")) return;
+  FComment = Value;
+  AfterModify("Comment");
+}
+
+void TVxLineType::SetValue(const TSingleDynArray& Pattern) {
+  if (!BeforeModify("Value")) return;
+  FValue = Pattern;
+  AfterModify("Value");
+}
+
+void TVxLineType::CopyFrom(const TVxObject* Source) {
+  TVxTableItem::CopyFrom(Source);
+  if (auto* S = dynamic_cast<const TVxLineType*>(Source)) {
+    FName = S->FName;
+    FComment = S->FComment;
+    FByKind = S->FByKind;
+    FValue = S->FValue;
+  }
+}
+
+void TVxLineType::SaveToStream(TStream& Stream) const {
+  TVxTableItem::SaveToStream(Stream);
+  StreamWriteByte(Stream, FByKind);
+  StreamWriteString(Stream, FName);
+  StreamWriteString(Stream, FComment);
+  StreamWriteInteger(Stream, static_cast<int32_t>(FValue.size()));
+  for (float V : FValue) StreamWriteSingle(Stream, V);
+}
+
+void TVxLineType::LoadFromStream(TStream& Stream) {
+  TVxTableItem::LoadFromStream(Stream);
+  uint8_t Kind = StreamReadByte(Stream);
+  if (Kind > bkByBlock) throw EVxError("Invalid line type record");
+  std::string Name = StreamReadString(Stream);
+  std::string Comment = StreamReadString(Stream);
+  int32_t N = StreamReadInteger(Stream);
+  if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
+  TSingleDynArray Pattern(static_cast<size_t>(N));
+  for (float& V : Pattern) V = StreamReadSingle(Stream);
+  FByKind = static_cast<TVxByKind>(Kind);
+  FName = std::move(Name);
+  FComment = std::move(Comment);
+  FValue = std::move(Pattern);
+}
+
+void TVxLineType::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxTableItem::SaveToXml(Node, Name);
+  Node->SetAttribute("ByKind", IntToStr(FByKind));
+  Node->SetAttribute("Name", FName);
+  Node->SetAttribute("Comment", FComment);
+  std::string Value;
+  for (size_t I = 0; I < FValue.size(); ++I) {
+    if (I > 0) Value += ',';
+    Value += FloatToStrG(static_cast<double>(FValue[I]), 15);
+  }
+  Node->SetAttribute("Value", Value);
+}
+
+void TVxLineType::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxTableItem::LoadFromXml(Node);
+  int32_t Kind = vxstyles::IntAttr(Node, "ByKind", 0);
+  TSingleDynArray Pattern;
+  std::string Value = Node->GetAttribute("Value");
+  if (!vxcore::Trim(Value).empty()) {
+    for (const std::string& Element : SplitAt(Value, ','))
+      Pattern.push_back(static_cast<float>(StrToFloat(vxcore::Trim(Element))));
+  }
+  FByKind = (Kind >= bkNone && Kind <= bkByBlock) ? static_cast<TVxByKind>(Kind) : bkNone;
+  FName = Node->GetAttribute("Name");
+  FComment = Node->GetAttribute("Comment");
+  FValue = std::move(Pattern);
+}
+
+// ---------------------------------------------------------------------------
+// The .lin reader
+
+bool LoadLinFile(TVxDocument* Document, const std::string& FileName, TVxLineTypeList* List) {
+  if (!List || FileName.empty()) return false;
+  std::error_code Ec;
+  std::filesystem::path Path(FileName);
+  if (!std::filesystem::is_regular_file(Path, Ec)) return false;
+  std::uintmax_t Size = std::filesystem::file_size(Path, Ec);
+  if (Ec || Size > MaxLinFileSize) return !List->empty();
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) return !List->empty();
+  std::ostringstream Buffer;
+  Buffer << In.rdbuf();
+  std::vector<std::string> Lines = SplitLines(AnsiToUtf8(Buffer.str()));
+
+  size_t I = 0;
+  while (I < Lines.size()) {
+    std::string Header = vxcore::Trim(Lines[I]);
+    if (Header.empty() || Header[0] != '*' || I + 1 >= Lines.size()) {
+      ++I;
+      continue;
+    }
+    std::string Data = vxcore::Trim(Lines[I + 1]);
+    if (Data.compare(0, 2, "A,") != 0) {
+      ++I;
+      continue;
+    }
+    TSingleDynArray Pattern;
+    // Complex types, unreadable elements and patterns without length (which
+    // could never be walked) are left out.
+    if (!ParsePattern(Data.substr(2), Pattern) || PatternLength(Pattern) < DefaultEps) {
+      ++I;
+      continue;
+    }
+    auto LineType = std::make_unique<TVxLineType>();
+    if (Document) LineType->SetDocument(Document, true);
+    size_t Comma = Header.find(',');
+    if (Comma == std::string::npos) {
+      LineType->SetName(std::string());
+      LineType->SetComment(Header);
+    } else {
+      LineType->SetName(Header.substr(1, Comma - 1));
+      LineType->SetComment(Header.substr(Comma + 1));
+    }
+    LineType->SetValue(Pattern);
+    List->push_back(std::move(LineType));
+    I += 2;
+  }
+  return !List->empty();
+}
+
+std::string LineTypeLibraryFile() {
+  std::filesystem::path Folder(ExecutableFolder());
+  if (Folder.empty()) return std::string();
+  if (FileExists(Folder / "acadiso.lin")) return (Folder / "acadiso.lin").string();
+  if (FileExists(Folder / "Data" / "acadiso.lin")) return (Folder / "Data" / "acadiso.lin").string();
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// TVxLineTypes
+
+TVxLineTypes::TVxLineTypes() : TVxLineTypes(LineTypeLibraryFile()) {}
+
+TVxLineTypes::TVxLineTypes(const std::string& LibraryFile)
+    : TVxTable<TVxLineType>(TVxTableLayout{3, 3, 3, true}) {
+  LoadLinFile(nullptr, LibraryFile, &FLibrary);
+  InitItems();
+}
+
+void TVxLineTypes::CreateDefaultItems() {
+  const std::pair<TVxByKind, const char*> Fixed[] = {
+      {bkByLayer, "ByLayer"}, {bkByBlock, "ByBlock"}, {bkNone, "Continuous"}};
+  for (const auto& [Kind, Name] : Fixed) {
+    auto LineType = std::make_unique<TVxLineType>();
+    LineType->SetByKind(Kind);
+    LineType->SetName(Name);
+    AppendItem(std::move(LineType), IsDocRegister());
+  }
+  int32_t N = std::min<int32_t>(DefaultLibraryTypes, static_cast<int32_t>(FLibrary.size()));
+  for (int32_t I = 0; I < N; ++I) {
+    auto LineType = std::make_unique<TVxLineType>();
+    LineType->Assign(FLibrary[static_cast<size_t>(I)].get());
+    AppendItem(std::move(LineType), IsDocRegister());
+  }
+}
+
+void TVxLineTypes::RegenerateLayouts() {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc) return;
+  auto* Source = dynamic_cast<IVxEntitySource*>(Doc->Part(TVxDocPart::Layouts));
+  if (!Source) return;
+  Source->ForEachEntity([](TVxObject* Entity) {
+    if (auto* Update = dynamic_cast<IVxEntityUpdate*>(Entity)) Update->Update();
+    return true;
+  });
+}
+
+void TVxLineTypes::SetGlobalScale(double X) {
+  if (!(X > 0) || !std::isfinite(X) || !NotEqual(X, FGlobalScale)) return;
+  if (!BeforeModify("GlobalScale")) return;
+  FGlobalScale = X;
+  RegenerateLayouts();
+  AfterModify("GlobalScale");
+}
+
+void TVxLineTypes::SetCurrentScale(double X) {
+  if (!(X > 0) || !std::isfinite(X) || !NotEqual(X, FCurrentScale)) return;
+  if (!BeforeModify("CurrentScale")) return;
+  FCurrentScale = X;
+  AfterModify("CurrentScale");
+}
+
+bool TVxLineTypes::LoadLineType(const std::string& Name) {
+  if (FLibrary.empty() || IndexOfName(Name) >= 0) return false;
+  std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  for (const auto& Lib : FLibrary) {
+    if (vxcore::Lower(vxcore::Trim(Lib->Name())) != Key) continue;
+    auto Copy = std::make_unique<TVxLineType>();
+    Copy->Assign(Lib.get());
+    TVxLineType* Raw = Copy.get();
+    Raw->SetOwner(this);
+    Raw->SetDocument(GetDocument(), IsDocRegister());
+    // The table's own insertion keeps the position bookkeeping; OnAdd fires
+    // before the document records the addition.
+    std::unique_ptr<TVxObject> Obj = std::move(Copy);
+    return InsertItem(Count(), Obj);
+  }
+  return false;
+}
+
+TVxLineType* TVxLineTypes::FindLibraryLineType(const std::string& Name) const {
+  std::string Key = vxcore::Upper(Name);
+  for (const auto& Lib : FLibrary)
+    if (Lib->Name() == Key) return Lib.get();
+  return nullptr;
+}
+
+// Scales read from a file must be usable: anything but a positive finite
+// number becomes 1.
+static double SaneScale(double X) { return (std::isfinite(X) && X > 0) ? X : 1.0; }
+
+void TVxLineTypes::SaveTableFields(TStream& Stream) const {
+  StreamWriteDouble(Stream, FGlobalScale);
+  StreamWriteDouble(Stream, FCurrentScale);
+}
+
+void TVxLineTypes::LoadTableFields(TStream& Stream) {
+  double G = StreamReadDouble(Stream);
+  double C = StreamReadDouble(Stream);
+  FGlobalScale = SaneScale(G);
+  FCurrentScale = SaneScale(C);
+}
+
+void TVxLineTypes::CopyTableFields(const TVxTableBase& Source) {
+  if (auto* S = dynamic_cast<const TVxLineTypes*>(&Source)) {
+    FGlobalScale = S->FGlobalScale;
+    FCurrentScale = S->FCurrentScale;
+  }
+}
+
+void TVxLineTypes::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxTable<TVxLineType>::SaveToXml(Node, Name);
+  // Attributes in their order: the object attributes, the two scales, then
+  // the active position (the items are child elements).
+  std::string Active = Node->GetAttribute("ActiveIndex");
+  Node->SetAttributes(std::string());
+  TVxObject::SaveToXml(Node, Name);
+  Node->SetAttribute("GlobalScale", FloatToStrG(FGlobalScale, 15));
+  Node->SetAttribute("CurrentScale", FloatToStrG(FCurrentScale, 15));
+  Node->SetAttribute("ActiveIndex", Active);
+}
+
+void TVxLineTypes::LoadFromXml(TVxXmlNode* Node) {
+  if (Node) {
+    FGlobalScale = SaneScale(vxstyles::FloatAttr(Node, "GlobalScale", 1.0));
+    FCurrentScale = SaneScale(vxstyles::FloatAttr(Node, "CurrentScale", 1.0));
+  }
+  TVxTable<TVxLineType>::LoadFromXml(Node);
+}
