@@ -17,8 +17,10 @@ TEST(VxDocument, NewDocumentStateAndSeed) {
   EXPECT_EQ(Item.ID(), 513);
   EXPECT_EQ(Doc.ActiveLayer(), nullptr);
   EXPECT_EQ(Doc.ActiveLineWeight(), -1);
-  EXPECT_EQ(Doc.ActiveLayout(), nullptr);
-  EXPECT_FALSE(Doc.ExecCommand("line"));  // no active layout
+  // A new document holds its layouts, the model active.
+  ASSERT_NE(Doc.ActiveLayout(), nullptr);
+  EXPECT_EQ(Doc.ActiveLayout(), Doc.GetModelLayout());
+  EXPECT_FALSE(Doc.ExecCommand("nosuchword"));
 }
 
 TEST(VxDocument, StateBitsByIndex) {
