@@ -11,6 +11,11 @@ std::vector<TVxActions::TRegistrar>& Registrars() {
   return List;
 }
 
+const TVxActionClass*& IdleClass() {
+  static const TVxActionClass* Cls = nullptr;
+  return Cls;
+}
+
 }  // namespace
 
 TVxActions::TVxActions() {
@@ -31,3 +36,7 @@ const TVxActionClass* TVxActions::FindActionClass(const std::string& Word) const
 void TVxActions::AddRegistrar(TRegistrar Registrar) { Registrars().push_back(std::move(Registrar)); }
 
 void TVxActions::ClearRegistrars() { Registrars().clear(); }
+
+void TVxActions::SetIdleActionClass(const TVxActionClass* Cls) { IdleClass() = Cls; }
+
+const TVxActionClass* TVxActions::IdleActionClass() { return IdleClass(); }

@@ -1,8 +1,8 @@
 // The command registry of the document: lower-cased command words mapped to
 // command classes.  Command classes live in the command library; each is
-// described by a TVxActionClass (its name, whether it is a view command, and
-// its factory).  The application installs registrars at start-up; every new
-// registry runs them.
+// described by a TVxActionClass (its name, its kind and its factory).  The
+// command library installs registrars at start-up; every new registry runs
+// them.
 #pragma once
 
 #include <functional>
@@ -10,9 +10,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "VxActionIntf.h"
 #include "VxObject.h"
 
-class TVxAction;
+class TVxLayout;
 
 struct TVxActionClass {
   // The command's name as shown on the command line and used as its undo
@@ -22,9 +23,12 @@ struct TVxActionClass {
   // A view command (pan, zoom) starts over a running command.
   bool IsViewAction = false;
   // The virtual constructor (document, layout, arguments).
-  std::function<std::unique_ptr<TVxAction>(TVxDocument* Document, TVxObject* Layout,
+  std::function<std::unique_ptr<IVxAction>(TVxDocument* Document, TVxLayout* Layout,
                                             const std::string& Args)>
       Create;
+  // The idle command (never pushed) and the grip-editing command.
+  bool IsIdleAction = false;
+  bool IsGripAction = false;
 };
 
 class TVxActions : public TVxObject {
@@ -48,6 +52,11 @@ class TVxActions : public TVxObject {
   // afterwards run them.
   static void AddRegistrar(TRegistrar Registrar);
   static void ClearRegistrars();
+
+  // The class of the idle command each layout creates for itself; nullptr
+  // until the command library installs it.
+  static void SetIdleActionClass(const TVxActionClass* Cls);
+  static const TVxActionClass* IdleActionClass();
 
  private:
   std::unordered_map<std::string, const TVxActionClass*> FClasses;

@@ -2,6 +2,7 @@
 
 #include "VxCoreText.h"
 #include "VxDialogHooks.h"
+#include "VxLayouts.h"
 #include "VxTable.h"
 #include "VxColors.h"
 #include "VxLayers.h"
@@ -52,6 +53,7 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
   };
   FOptions = CreateWithDocument<TVxOptions>(this, true, this);
   CreateStyleParts();
+  CreateLayouts();
   // The command registry comes last, after every other part.
   FActions = CreateWithDocument<TVxActions>(this, true);
   FState = dsIdle;
@@ -153,6 +155,7 @@ void TVxDocument::InstallPart(TVxDocPart Slot, std::unique_ptr<TVxObject> APart)
   APart->SetDocument(this, true);
   RegisterObject(APart.get());
   FParts[SlotIndex(Slot)] = std::move(APart);
+  if (Slot == TVxDocPart::Layouts) ConnectLayouts();
 }
 
 // ---------------------------------------------------------------------------
@@ -522,7 +525,9 @@ bool TVxDocument::ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxO
 bool TVxDocument::RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result) {
   TVxDialogHooks& Hooks = VxDialogHooks();
   if (Word == "undo" || Word == "redo") {
-    Host->CancelActions();
+    // Every running command goes, also one under a view command: its open
+    // undo level would refuse the undo.
+    Host->CancelAllActions();
     Result = Word == "undo" ? Undo() : Redo();
     return true;
   }
@@ -606,7 +611,9 @@ bool TVxDocument::ExecCommand(const std::string& Text) {
     bool Transparent = false;
     if (CheckCommandName(Cls->CommandName, Word, Transparent)) Prompt(Cls->CommandName, pkLog);
     if (Transparent || Cls->IsViewAction) return Host->StartAction(Cls, Args);
-    Host->CancelActions();
+    // Cancels until the stack is empty, also when a view command lies over
+    // a running command.
+    Host->CancelAllActions();
     Result = Host->StartAction(Cls, Args);
     FLastCommand = Cls->CommandName;
     return Result;
@@ -642,4 +649,172 @@ void TVxDocument::LayoutActionChanged(TVxObject* Layout) {
   if (!Layout || Layout != ActiveLayout()) return;
   IVxActiveLayout* Host = ActiveLayoutHost();
   if (Host && Host->IsIdle() && FCmdLine) FCmdLine->SetCommandName("命令");
+}
+
+// ---------------------------------------------------------------------------
+// Layouts, events and the relay of panel input
+
+void TVxDocument::CreateLayouts() { InstallPart(TVxDocPart::Layouts, std::make_unique<TVxLayouts>()); }
+
+TVxLayouts* TVxDocument::Layouts() const {
+  return dynamic_cast<TVxLayouts*>(Part(TVxDocPart::Layouts));
+}
+
+void TVxDocument::ConnectLayouts() {
+  TVxLayouts* L = Layouts();
+  if (!L) return;
+  L->OnAdd = [this](TVxObject* Sender, TVxLayout* Layout) {
+    TVxLayouts* Ls = Layouts();
+    if (FDrawPanel && Ls && Ls->IndexOf(Layout) >= FDrawPanel->TabCount())
+      FDrawPanel->AddTab(Layout->Name());
+    if (OnLayoutAdd) OnLayoutAdd(Sender, Layout);
+  };
+  L->OnSelect = [this](TVxObject* Sender, TVxLayout* Layout) {
+    if (FDrawPanel && Layouts()) FDrawPanel->SetTabIndex(Layouts()->IndexOf(Layout));
+    if (OnLayoutSelect) OnLayoutSelect(Sender, Layout);
+  };
+  L->OnRemove = [this](TVxObject* Sender, TVxLayout* Layout, bool& Allow) {
+    if (OnLayoutRemove) OnLayoutRemove(Sender, Layout, Allow);
+    if (Allow && FDrawPanel && Layouts()) FDrawPanel->DeleteTab(Layouts()->IndexOf(Layout));
+  };
+  L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) {
+    if (OnAddEntities) OnAddEntities(S, E);
+  };
+  L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) {
+    if (OnRemoveEntities) OnRemoveEntities(S, E);
+  };
+  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
+    if (OnAddSelectedEntities) OnAddSelectedEntities(S, E);
+  };
+  L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
+    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(S, E);
+  };
+  L->OnRemoveAllSelectedEntities = [this](TVxObject* S) {
+    if (OnRemoveAllSelecteEntities) OnRemoveAllSelecteEntities(S);
+  };
+  L->OnActionChanged = [this](TVxObject* S) { LayoutActionChanged(S); };
+  L->OnAxesChanging = [this](TVxObject* S) {
+    if (OnAxesChanging) OnAxesChanging(S);
+  };
+  L->OnAxesChanged = [this](TVxObject* S) {
+    if (OnAxesChanged) OnAxesChanged(S);
+  };
+}
+
+IVxAction* TVxDocument::GetCurrentAction() const {
+  IVxActiveLayout* Host = ActiveLayoutHost();
+  return Host ? Host->GetCurrentAction() : nullptr;
+}
+
+void TVxDocument::SetCmdLine(IVxCmdLine* Value) {
+  if (Value == FCmdLine) return;
+  if (FCmdLine) FCmdLine->SetTextCallback(nullptr);
+  FCmdLine = Value;
+  if (FCmdLine)
+    FCmdLine->SetTextCallback(
+        [this](IVxCmdLine* Sender, const std::string& Text) { CmdLineUserText(Sender, Text); });
+}
+
+void TVxDocument::SetDrawPanel(IVxDrawPanel* Panel) {
+  if (Panel == FDrawPanel) return;
+  if (FDrawPanel) {
+    // Its published tab-change event belongs to the application and stays.
+    FDrawPanel->PanelCallbacks().Clear();
+  }
+  FDrawPanel = Panel;
+  if (TVxLayouts* L = Layouts()) L->SetDrawPanel(Panel);
+  UpdateLayoutTabs();
+  if (!Panel) return;
+  TVxPanelCallbacks& C = Panel->PanelCallbacks();
+  C.OnPaint = [this](IVxDrawPanel* S, TVxCanvas* Canvas) { PanelPaint(S, Canvas); };
+  C.OnDblClick = [this](IVxDrawPanel* S, const TPoint& P) { PanelDblClick(S, P); };
+  C.OnKey = [this](IVxDrawPanel* S, int32_t Kind, uint16_t& Key, TShiftState Shift) {
+    PanelKey(S, Kind, Key, Shift);
+  };
+  C.OnMouse = [this](IVxDrawPanel* S, TVxMouseKind Kind, TPoint& P, TShiftState Shift,
+                     TMouseButton Button) { PanelMouse(S, Kind, P, Shift, Button); };
+  C.OnWheel = [this](IVxDrawPanel* S, TShiftState Keys, int16_t Delta, int16_t X, int16_t Y) {
+    PanelWheel(S, Keys, Delta, X, Y);
+  };
+  C.OnResize = [this](IVxDrawPanel* S) { PanelResize(S); };
+  C.OnTabChanging = [this](IVxDrawPanel* S, int32_t NewTab, bool& Allow) {
+    PanelTabChanging(S, NewTab, Allow);
+  };
+  C.OnQueryPopup = [this](IVxDrawPanel* S, bool& Allow) { PanelQueryPopup(S, Allow); };
+}
+
+void TVxDocument::UpdateLayoutTabs() {
+  if (!FDrawPanel) return;
+  TVxPanelCallbacks& C = FDrawPanel->PanelCallbacks();
+  C.OnTabChanging = nullptr;
+  struct TRestore {
+    TVxDocument* Doc;
+    ~TRestore() {
+      if (Doc->FDrawPanel)
+        Doc->FDrawPanel->PanelCallbacks().OnTabChanging = [Doc = Doc](IVxDrawPanel* S,
+                                                                      int32_t NewTab,
+                                                                      bool& Allow) {
+          Doc->PanelTabChanging(S, NewTab, Allow);
+        };
+    }
+  } Restore{this};
+  FDrawPanel->ClearTabs();
+  if (TVxLayouts* L = Layouts()) {
+    for (int32_t I = 0; I < L->Count(); ++I) FDrawPanel->AddTab(L->GetItem(I)->Name());
+    FDrawPanel->SetTabIndex(L->GetActiveIndex());
+  }
+}
+
+void TVxDocument::PanelPaint(IVxDrawPanel* Sender, TVxCanvas* Canvas) {
+  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout())) Layout->Paint(Sender, Canvas, 0);
+  if (OnUserPaint) OnUserPaint(Sender, Canvas);
+}
+
+void TVxDocument::PanelDblClick(IVxDrawPanel* Sender, const TPoint& Pixel) {
+  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout())) Layout->PanelDblClick(Sender, Pixel);
+}
+
+void TVxDocument::PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift) {
+  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()))
+    Layout->PanelKey(Sender, Kind, Key, Shift);
+}
+
+void TVxDocument::PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel,
+                             TShiftState Shift, TMouseButton Button) {
+  auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout());
+  if (!Layout) return;
+  Layout->PanelMouse(Sender, Kind, Pixel, Shift, Button);
+  // The layout may have changed during the event (a command that switched
+  // layouts): report the point of the layout that is active now.
+  if (auto* Now = dynamic_cast<TVxLayout*>(ActiveLayout()); Now && OnMousePoint)
+    OnMousePoint(Sender, Kind, Button, Shift, Pixel, Now->CurrentPoint());
+}
+
+void TVxDocument::PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta,
+                             int16_t X, int16_t Y) {
+  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()))
+    Layout->PanelWheel(Sender, Keys, WheelDelta, X, Y);
+}
+
+void TVxDocument::PanelResize(IVxDrawPanel* Sender) {
+  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()); Layout && Sender)
+    Layout->Resize(Sender->PanelWidth(), Sender->PanelHeight());
+}
+
+void TVxDocument::PanelTabChanging(IVxDrawPanel* Sender, int32_t NewTab, bool& AllowChange) {
+  AllowChange = false;
+  TVxLayouts* L = Layouts();
+  if (!L || NewTab < 0 || NewTab > L->Count() || L->Count() == 0) return;
+  AllowChange = true;
+  if (NewTab == L->Count() && Sender) L->AddLayout(Sender->TabText(NewTab), false);
+  L->SetActiveIndex(NewTab);
+}
+
+void TVxDocument::PanelQueryPopup(IVxDrawPanel*, bool& Allow) {
+  Allow = true;
+  if (IVxAction* A = GetCurrentAction()) Allow = A->CanPopupMenu();
+}
+
+void TVxDocument::DoProgress(int32_t Progress, int32_t ProgressMax, const std::string& Msg) {
+  if (OnProgress) OnProgress(this, Progress, ProgressMax, Msg);
 }

@@ -16,10 +16,15 @@
 #include <vector>
 
 #include "VxActionRegistry.h"
+#include "VxEntityIntf.h"
 #include "VxObject.h"
 #include "VxOptions.h"
+#include "VxPanelIntf.h"
 #include "VxUndo.h"
 
+class IVxAction;
+class TVxLayout;
+class TVxLayouts;
 class TVxTableBase;
 class TVxLayers;
 class TVxLayer;
@@ -61,7 +66,11 @@ class IVxClipboard {
 // The command-line control as the document sees it (not owned).
 class IVxCmdLine {
  public:
+  using TTextCallback = std::function<void(IVxCmdLine* Sender, const std::string& Text)>;
   virtual ~IVxCmdLine() = default;
+  // The callback that receives the trimmed submitted text ("*" after Esc);
+  // the control calls it after its own published event.
+  virtual void SetTextCallback(TTextCallback Callback) { (void)Callback; }
   // Appends a history line (a blank text is ignored).
   virtual void AddLog(const std::string& Text) = 0;
   // Makes Text the prompt and empties the input.
@@ -77,7 +86,12 @@ class IVxActiveLayout {
   // Starts a command; a command the layout starts opens and closes its own
   // undo group.
   virtual bool StartAction(const TVxActionClass* Cls, const std::string& Args) = 0;
+  // Esc: may end only a view command that lies over a running command.
   virtual void CancelActions() = 0;
+  // Before an ordinary command starts: cancels every running command.
+  virtual void CancelAllActions() { CancelActions(); }
+  // The command on top of the stack, or the idle command; nullptr for none.
+  virtual IVxAction* GetCurrentAction() const { return nullptr; }
   virtual bool IsIdle() const = 0;
   // Text typed while a command runs; empty means Enter.
   virtual void SendActionText(const std::string& Text) = 0;
@@ -173,6 +187,15 @@ using TVxBeforeModifyEvent = std::function<void(TVxObject* Sender, TVxObject* AO
                                                 const std::string& APropName, bool& AAllow)>;
 using TVxAfterModifyEvent =
     std::function<void(TVxObject* Sender, TVxObject* AObj, const std::string& APropName)>;
+using TVxLayoutEvent = std::function<void(TVxObject* Sender, TVxLayout* Layout)>;
+using TVxLayoutAllowEvent =
+    std::function<void(TVxObject* Sender, TVxLayout* Layout, bool& Allow)>;
+using TVxPaintEvent = std::function<void(IVxDrawPanel* Sender, TVxCanvas* ACanvas)>;
+using TVxMousePointEvent =
+    std::function<void(IVxDrawPanel* Sender, TVxMouseKind AKind, TMouseButton AButton,
+                       TShiftState AShift, const TPoint& APoint, const TPoint2D& APoint2D)>;
+using TVxProgressEvent = std::function<void(TVxObject* Sender, int32_t AProgress,
+                                            int32_t AProgressMax, const std::string& AMsg)>;
 
 class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard {
   Q_GADGET
@@ -274,7 +297,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   bool Prompt(const std::string& Text, TVxPromptKind Kind);
   void LayoutActionChanged(TVxObject* Layout);
   const std::string& LastCommand() const { return FLastCommand; }
-  void SetCmdLine(IVxCmdLine* Value) { FCmdLine = Value; }
+  // Attaches the command line: the previous one's text callback is cleared,
+  // the new one's goes to CmdLineUserText.
+  void SetCmdLine(IVxCmdLine* Value);
   IVxCmdLine* CmdLine() const { return FCmdLine; }
 
   // IVxUndoBracket
@@ -288,9 +313,48 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   bool Copy() override;
   void GetEntities(std::vector<std::unique_ptr<TVxObject>>& Entities) override;
 
+  // --- Layouts, drawing panel and the relay of panel input.
+  // The layout collection, nullptr when the slot holds another kind.
+  TVxLayouts* Layouts() const;
+  // The active layout's current command (top of its stack or its idle
+  // command), nullptr without one.
+  IVxAction* GetCurrentAction() const;
+  // Attaches the drawing panel (not owned; whoever destroys the panel or the
+  // document first detaches it with nullptr): the previous panel's callbacks
+  // are cleared, the active layout receives the panel, the tabs are rebuilt
+  // and the panel's callbacks go to the Panel* handlers below.
+  void SetDrawPanel(IVxDrawPanel* Panel);
+  IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
+  // One tab per layout, the active one selected.
+  void UpdateLayoutTabs();
+  void PanelPaint(IVxDrawPanel* Sender, TVxCanvas* Canvas);
+  void PanelDblClick(IVxDrawPanel* Sender, const TPoint& Pixel);
+  void PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift);
+  void PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel, TShiftState Shift,
+                  TMouseButton Button);
+  void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
+                  int16_t Y);
+  void PanelResize(IVxDrawPanel* Sender);
+  void PanelTabChanging(IVxDrawPanel* Sender, int32_t NewTab, bool& AllowChange);
+  void PanelQueryPopup(IVxDrawPanel* Sender, bool& Allow);
+  void DoProgress(int32_t Progress, int32_t ProgressMax, const std::string& Msg);
+
   TVxPromptEvent OnPrompt;
+  TVxPaintEvent OnUserPaint;
+  TVxMousePointEvent OnMousePoint;
+  TVxLayoutEvent OnLayoutAdd;
+  TVxLayoutEvent OnLayoutSelect;
+  TVxLayoutAllowEvent OnLayoutRemove;
+  TVxEntitiesEvent OnAddEntities;
+  TVxEntitiesEvent OnRemoveEntities;
+  TVxEntitiesEvent OnAddSelectedEntities;
+  TVxEntitiesEvent OnRemoveSelectedEntities;
+  TVxNotifyEvent OnRemoveAllSelecteEntities;
+  TVxNotifyEvent OnAxesChanging;
+  TVxNotifyEvent OnAxesChanged;
   TVxBeforeModifyEvent OnBeforeObjectModify;
   TVxAfterModifyEvent OnAfterObjectModify;
+  TVxProgressEvent OnProgress;
 
   // Relays of the style tables' events; the sender is the table.
   std::function<void(TVxObject* Sender, TVxColor* Color)> OnColorAdd;
@@ -306,6 +370,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   std::function<void(TVxObject* Sender, TVxLayer* Layer, bool& Allow)> OnLayerRemove;
 
  private:
+  // The layout collection of a new document and its relays.
+  void CreateLayouts();
+  void ConnectLayouts();
+
   bool RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result);
   bool ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog);
   void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
@@ -329,6 +397,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   std::unique_ptr<TVxActions> FActions;
   std::string FLastCommand;
   IVxCmdLine* FCmdLine = nullptr;
+  IVxDrawPanel* FDrawPanel = nullptr;
 };
 
 // The echo test of the dispatcher: Transparent := Name begins with "'";

@@ -18,8 +18,10 @@ TEST(VxDocument, NewDocumentStateAndSeed) {
   // The document creates its style tables: layer "0" and the default weight.
   EXPECT_NE(Doc.ActiveLayer(), nullptr);
   EXPECT_EQ(Doc.ActiveLineWeight(), -3);
-  EXPECT_EQ(Doc.ActiveLayout(), nullptr);
-  EXPECT_FALSE(Doc.ExecCommand("line"));  // no active layout
+  // A new document holds its layouts, the model active.
+  ASSERT_NE(Doc.ActiveLayout(), nullptr);
+  EXPECT_EQ(Doc.ActiveLayout(), Doc.GetModelLayout());
+  EXPECT_FALSE(Doc.ExecCommand("nosuchword"));
 }
 
 TEST(VxDocument, StateBitsByIndex) {

@@ -1,0 +1,181 @@
+#include "VxAction.h"
+
+#include "VxCoreText.h"
+#include "VxLayout.h"
+#include "VxNumbers.h"
+
+TVxAction::TVxAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string&)
+    : FDocument(ADocument), FLayout(ALayout) {
+  FTag = GetInitialTag();
+}
+
+TVxAction::~TVxAction() = default;
+
+void TVxAction::SetActive(bool Value) {
+  if (FActive == Value) return;
+  TVxLayout* L = GetLayout();
+  if (!Value) {
+    if (L) FSavedCursorStyle = L->XCursorStyle();
+  } else if (L) {
+    L->SetXCursorStyle(FSavedCursorStyle);
+  }
+  FActive = Value;
+}
+
+bool TVxAction::CommandInput(const std::string&) { return false; }
+
+void TVxAction::MouseEvent(TVxLayout*, TVxMouseKind, TMouseButton, TShiftState, const TPoint2D&,
+                           const TPoint&) {}
+
+void TVxAction::KeyEvent(TVxLayout*, int32_t, TShiftState, uint16_t) {}
+
+void TVxAction::DblClick(TVxLayout*, const TPoint&) {}
+
+void TVxAction::Paint(TVxLayout*, TVxCanvas*) {}
+
+bool TVxAction::GetDraftingFlag(int32_t Index) const {
+  return Index >= 0 && Index <= 5 && ((FDraftingFlags >> Index) & 1) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Context
+
+TVxLayout* TVxAction::GetLayout() const {
+  if (FLayout) return FLayout;
+  return FDocument ? dynamic_cast<TVxLayout*>(FDocument->ActiveLayout()) : nullptr;
+}
+
+TVxObject* TVxAction::GetBlocks() const {
+  return FDocument ? FDocument->Part(TVxDocPart::Blocks) : nullptr;
+}
+
+TVxObject* TVxAction::GetTextStyles() const {
+  return FDocument ? FDocument->Part(TVxDocPart::TextStyles) : nullptr;
+}
+
+TPoint2D TVxAction::GetCursorPoint() const {
+  TVxLayout* L = GetLayout();
+  return L ? L->CurrentPoint() : TPoint2D{0, 0};
+}
+
+double TVxAction::GetPixelsPerUnit() const {
+  TVxLayout* L = GetLayout();
+  return L ? L->GetActiveAxes()->GetPixelPerValue(0) : 1.0;
+}
+
+TColor TVxAction::GetContrastColor() const {
+  TVxLayout* L = GetLayout();
+  if (!L) return clWhite;
+  TColor Back = L->BackColor();
+  if (Back == clAppWorkSpace || Back == clNone) return clBlack;
+  return ColorToRGB(Back) ^ 0xFFFFFF;
+}
+
+// ---------------------------------------------------------------------------
+// Drafting and cursor
+
+void TVxAction::SetDraftingFlag(int32_t Index, bool Value) {
+  if (Index < 0 || Index > 5 || GetDraftingFlag(Index) == Value) return;
+  if (Value)
+    FDraftingFlags |= 1 << Index;
+  else
+    FDraftingFlags &= ~(1 << Index);
+  if (Index == 3 && FDocument)
+    if (auto* Active = dynamic_cast<TVxLayout*>(FDocument->ActiveLayout())) Active->ClearLastPoint();
+}
+
+void TVxAction::SetLastPoint(const TPoint2D& P) {
+  if (TVxLayout* L = GetLayout()) L->SetLastPoint(P);
+}
+
+bool TVxAction::SetCursorStyle(TVxCursorStyle Style) {
+  TVxLayout* L = GetLayout();
+  if (!L) return false;
+  L->SetXCursorStyle(Style);
+  return true;
+}
+
+void TVxAction::Invalidate() {
+  if (TVxLayout* L = GetLayout(); L && FActive) L->Invalidate();
+}
+
+bool TVxAction::Finish() {
+  TVxLayout* L = GetLayout();
+  if (!FActive || !L) return false;
+  return L->FinishAction();
+}
+
+// ---------------------------------------------------------------------------
+// Command-line text
+
+bool TVxAction::Prompt(const std::string& Text, TVxPromptKind Kind) {
+  return FDocument && FDocument->Prompt(Text, Kind);
+}
+
+std::string TVxAction::FormatLength(double Value) const { return FloatToStrF(Value, 3); }
+
+std::string TVxAction::FormatAngle(double Value) const { return FloatToStrF(Value, 3); }
+
+std::string TVxAction::FormatPoint(const TPoint2D& P) const {
+  return "(" + FormatLength(P.X) + ", " + FormatLength(P.Y) + ")";
+}
+
+bool TVxAction::ParseAngle(const std::string& Text, double& Angle) const {
+  double V = 0;
+  if (!TryStrToFloat(vxcore::Trim(Text), V)) return false;
+  Angle = V;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Entities and selection
+
+bool TVxAction::AddEntity(std::unique_ptr<TVxObject>& Entity) {
+  TVxLayout* L = GetLayout();
+  return L && L->AddEntity(Entity);
+}
+
+bool TVxAction::RemoveEntity(TVxObject* Entity) {
+  TVxLayout* L = GetLayout();
+  auto* List = L ? dynamic_cast<IVxItemList*>(L->GetActiveEntities()) : nullptr;
+  return List && Entity && List->RemoveItem(Entity);
+}
+
+bool TVxAction::SelectEntity(TVxObject* Entity) {
+  TVxLayout* L = GetLayout();
+  return L && L->SelectEntity(Entity);
+}
+
+bool TVxAction::UnselectEntity(TVxObject* Entity) {
+  TVxLayout* L = GetLayout();
+  return L && L->UnselectEntity(Entity);
+}
+
+bool TVxAction::ClearSelection() {
+  TVxLayout* L = GetLayout();
+  if (!L) return false;
+  L->ClearSelection();
+  return true;
+}
+
+TVxObjectArray TVxAction::GetSelectedEntities() const {
+  TVxLayout* L = GetLayout();
+  return L ? L->GetSelectedList() : TVxObjectArray{};
+}
+
+// ---------------------------------------------------------------------------
+// Document
+
+bool TVxAction::ExecCommand(const std::string& Text) {
+  return FDocument && FDocument->ExecCommand(Text);
+}
+
+bool TVxAction::BeginUndo(const std::string& Name) {
+  return FDocument && FDocument->BeginUndoGroup(Name);
+}
+
+bool TVxAction::EndUndo() { return FDocument && FDocument->EndUndoGroup(); }
+
+bool TVxAction::Undo() { return FDocument && FDocument->Undo(); }
+
+bool TVxAction::Redo() { return FDocument && FDocument->Redo(); }

@@ -1,0 +1,135 @@
+// The base of every interactive command: the drawing, modify, dimension and
+// inquiry commands, the view commands, the idle command and the helpers that
+// commands own.  A layout keeps running commands on its stack (through the
+// IVxAction interface), feeds them paint, text, key, double-click and mouse
+// events and pops them when they finish.  A command reaches its document and
+// layout only through the helpers below; each is safe without a document or
+// a layout and then answers a neutral value.
+//
+// Finish is the last thing a command does; the layout pops the command after
+// the event that is running returns and frees it after that, so the command
+// (and an owner that called it) may still finish its own code.  A
+// constructor that completes the whole command sets Finished instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "VxActionIntf.h"
+#include "VxActionRegistry.h"
+#include "VxDocument.h"
+#include "VxEntityIntf.h"
+
+class TVxLayout;
+
+class TVxAction : public IVxAction {
+ public:
+  TVxAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
+  ~TVxAction() override;
+  TVxAction(const TVxAction&) = delete;
+  TVxAction& operator=(const TVxAction&) = delete;
+
+  // The command's name on the command line and of its undo group; empty
+  // here.  Every command class declares its own.
+  static std::string GetCommandName() { return std::string(); }
+
+  virtual int32_t GetInitialTag() const { return 0; }
+
+  // IVxAction
+  bool Finished() const override { return FFinished; }
+  bool Active() const override { return FActive; }
+  // Deactivation keeps the layout's cursor style, activation restores it.
+  void SetActive(bool Value) override;
+  void Reset() override { FStep = 0; }
+  bool CommandInput(const std::string& Text) override;
+  void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
+                  const TPoint2D& Point, const TPoint& Pixel) override;
+  void KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) override;
+  void DblClick(TVxLayout* Layout, const TPoint& Pixel) override;
+  void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
+  bool CanPopupMenu() const override { return true; }
+  double GetLastAngle() const override { return -1.0; }
+  bool GetDraftingFlag(int32_t Index) const override;
+
+  TVxDocument* Document() const { return FDocument; }
+  int32_t Tag() const { return FTag; }
+  int32_t Step() const { return FStep; }
+  int32_t DraftingFlags() const { return FDraftingFlags; }
+  TVxCursorStyle SavedCursorStyle() const { return FSavedCursorStyle; }
+
+  // --- Context
+  // The layout the command was started on, else the document's active one.
+  TVxLayout* GetLayout() const;
+  TVxObject* GetBlocks() const;
+  TVxObject* GetTextStyles() const;
+  TPoint2D GetCursorPoint() const;
+  double GetPixelsPerUnit() const;
+  // Black on the paper colour (and on no colour), else the complement of
+  // the layout's background.
+  TColor GetContrastColor() const;
+
+  // --- Drafting and cursor
+  // Changing bit 3 (polar tracking) forgets the active layout's last point.
+  void SetDraftingFlag(int32_t Index, bool Value);
+  void SetLastPoint(const TPoint2D& P);
+  bool SetCursorStyle(TVxCursorStyle Style);
+  void Invalidate();
+  // Ends the command when it is active: the layout pops the command on top
+  // of its stack after the running event.
+  bool Finish();
+
+  // --- Command-line text
+  bool Prompt(const std::string& Text, TVxPromptKind Kind);
+  std::string FormatLength(double Value) const;
+  std::string FormatAngle(double Value) const;
+  std::string FormatPoint(const TPoint2D& P) const;
+  // A typed angle in degrees.  False (Angle untouched) when the text is not
+  // an angle; any number is one, -1 included.
+  bool ParseAngle(const std::string& Text, double& Angle) const;
+
+  // --- Entities and selection
+  bool AddEntity(std::unique_ptr<TVxObject>& Entity);
+  bool RemoveEntity(TVxObject* Entity);
+  bool SelectEntity(TVxObject* Entity);
+  bool UnselectEntity(TVxObject* Entity);
+  bool ClearSelection();
+  TVxObjectArray GetSelectedEntities() const;
+
+  // --- Document
+  bool ExecCommand(const std::string& Text);
+  bool BeginUndo(const std::string& Name);
+  bool EndUndo();
+  bool Undo();
+  bool Redo();
+
+ protected:
+  void SetFinished() { FFinished = true; }
+  void SetStep(int32_t Value) { FStep = Value; }
+
+ private:
+  TVxDocument* FDocument;
+  TVxLayout* FLayout;
+  int32_t FTag = 0;
+  bool FActive = true;
+  int32_t FStep = 0;
+  int32_t FDraftingFlags = 9;
+  bool FFinished = false;
+  TVxCursorStyle FSavedCursorStyle = csIdle;
+};
+
+class TVxViewAction;
+
+// The class descriptor of a command class T: its own name, whether it is a
+// view command, and its factory.
+template <class T>
+TVxActionClass VxMakeActionClass() {
+  TVxActionClass C;
+  C.CommandName = T::GetCommandName();
+  C.IsViewAction = std::is_base_of_v<TVxViewAction, T>;
+  C.Create = [](TVxDocument* D, TVxLayout* L, const std::string& A) -> std::unique_ptr<IVxAction> {
+    return std::make_unique<T>(D, L, A);
+  };
+  return C;
+}

@@ -1,0 +1,49 @@
+// The base classes most commands derive from: drawing, modify, view,
+// dimension and inquiry commands.  They set the drafting permissions and the
+// cursor of their family and whether a right click may open the context
+// menu.
+#pragma once
+
+#include "VxAction.h"
+
+// Drawing commands: grid snap, object snap, ortho, polar tracking and the
+// perpendicular snap (value 31); the draw cursor; clears the selection when
+// it starts and when it goes.
+class TVxDrawAction : public TVxAction {
+ public:
+  TVxDrawAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
+  ~TVxDrawAction() override;
+  // Adds a finished entity and repaints.
+  bool AddEntity(std::unique_ptr<TVxObject>& Entity);
+};
+
+// Modify commands: grid snap only (value 1), the pick cursor, no context
+// menu; clears the selection when it goes.
+class TVxModifyAction : public TVxAction {
+ public:
+  TVxModifyAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
+  ~TVxModifyAction() override;
+  bool CanPopupMenu() const override { return false; }
+};
+
+// View commands (pan, zoom): started over a running command; Esc ends only
+// them.
+class TVxViewAction : public TVxAction {
+ public:
+  using TVxAction::TVxAction;
+  bool CanPopupMenu() const override { return false; }
+};
+
+class TVxDimAction : public TVxDrawAction {
+ public:
+  using TVxDrawAction::TVxDrawAction;
+  bool CanPopupMenu() const override { return false; }
+  // The document's active dimension style, nullptr without a document.
+  TVxObject* GetActiveDimStyle() const;
+};
+
+// Inquiry commands: clear the selection when they start.
+class TVxInquiryAction : public TVxAction {
+ public:
+  TVxInquiryAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
+};

@@ -1,0 +1,660 @@
+#include "VxLayout.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+#include "VxCoreText.h"
+#include "VxError.h"
+#include "VxGeoText.h"
+#include "VxLayouts.h"
+#include "VxNumbers.h"
+#include "VxRela2D.h"
+#include "VxStreams.h"
+#include "VxTimer.h"
+#include "VxXml.h"
+
+namespace {
+
+const char* const DraftingFlagNames[6] = {"GridOn", "SnapOn", "OrthoOn",
+                                          "PolarOn", "OSnapOn", "LwtDisp"};
+
+bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
+  if (!Node->HasAttribute(Name)) return Default;
+  std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  if (V == "true") return true;
+  if (V == "false") return false;
+  return Default;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Dispatch scope
+
+TVxLayout::TDispatch::TDispatch(TVxLayout* Layout) : FLayout(Layout) { ++FLayout->FDispatchDepth; }
+
+TVxLayout::TDispatch::~TDispatch() {
+  // The pops still count as part of the event, so that what they retire is
+  // freed right below.
+  if (FLayout->FDispatchDepth == 1) FLayout->PopFinished();
+  if (--FLayout->FDispatchDepth == 0) FLayout->FreeRetired();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TVxLayout::TVxLayout() : FAxes(std::make_unique<TVxAxes>()) {
+  FAxes->SetOwner(this);
+  FAxes->OnChanging = [this](TVxObject*) { AxesChanging(); };
+  FAxes->OnChanged = [this](TVxObject*) { AxesChanged(); };
+  CreateOwnEntities();
+  ApplyPaperSize();
+  FRegenTimer = std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
+  FRetireTimer = std::make_unique<QTimer>();
+  FRetireTimer->setSingleShot(true);
+  FRetireTimer->setInterval(0);
+  QObject::connect(FRetireTimer.get(), &QTimer::timeout, [this]() { FRetiredIdle.clear(); });
+}
+
+TVxLayout::~TVxLayout() {
+  // Nothing is reported while the layout goes.
+  OnAddEntities = nullptr;
+  OnRemoveEntities = nullptr;
+  OnAddSelectedEntities = nullptr;
+  OnRemoveSelectedEntities = nullptr;
+  OnRemoveAllSelectedEntities = nullptr;
+  OnActionChanged = nullptr;
+  OnAxesChanging = nullptr;
+  OnAxesChanged = nullptr;
+  FRegenTimer->SetEnabled(false);
+  FRetireTimer->stop();
+  FIdle.reset();
+  while (!FStack.empty()) {
+    std::unique_ptr<IVxAction> A = std::move(FStack.back().Action);
+    FStack.pop_back();
+    A.reset();
+  }
+  FRetired.clear();
+  FRetiredIdle.clear();
+  if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
+    List->SetEntityEvents(nullptr, nullptr);
+}
+
+void TVxLayout::CreateOwnEntities() {
+  std::unique_ptr<TVxObject> List = CreateEntityByTypeID(VxEntitiesTypeID, nullptr, false);
+  if (!List || !dynamic_cast<IVxEntityList*>(List.get())) return;
+  FOwnEntities = std::move(List);
+  FOwnEntities->SetOwner(this);
+  FEntities = FOwnEntities.get();
+  ConnectEntities();
+}
+
+void TVxLayout::ConnectEntities() {
+  if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
+    List->SetEntityEvents(
+        [this](TVxObject* Sender, const TVxObjectArray& E) { EntitiesAdded(Sender, E); },
+        [this](TVxObject* Sender, const TVxObjectArray& E) { EntitiesRemoved(Sender, E); });
+}
+
+void TVxLayout::ReleaseOwnEntities() {
+  if (!FOwnEntities) return;
+  if (FEntities == FOwnEntities.get()) FEntities = nullptr;
+  if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
+    List->SetEntityEvents(nullptr, nullptr);
+  FDisplayList.clear();
+  FSelection.clear();
+  NotifyObjectRemoved(std::move(FOwnEntities), -1, false);
+}
+
+void TVxLayout::ApplyPaperSize() {
+  FPaperLimMin = TPoint2D{0, 0};
+  FPaperLimMax = TPoint2D{DefaultPaperWidth, DefaultPaperHeight};
+  FAxes->SetLimits(TRect2D{std::min(FPaperLimMin.X, FPaperLimMax.X),
+                           std::min(FPaperLimMin.Y, FPaperLimMax.Y),
+                           std::max(FPaperLimMin.X, FPaperLimMax.X),
+                           std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
+}
+
+TVxLayout* TVxLayout::DocumentModel() const {
+  if (auto* Layouts = dynamic_cast<TVxLayouts*>(Owner())) return Layouts->Model();
+  TVxDocument* Doc = GetDocument();
+  return Doc ? dynamic_cast<TVxLayout*>(Doc->GetModelLayout()) : nullptr;
+}
+
+bool TVxLayout::IsDocumentModel() const {
+  TVxDocument* Doc = GetDocument();
+  return Doc && DocumentModel() == this;
+}
+
+// ---------------------------------------------------------------------------
+// Kind and look
+
+void TVxLayout::SetName(const std::string& Value) {
+  if (Value == FName || !BeforeModify("Name")) return;
+  FName = Value;
+  AfterModify("Name");
+}
+
+void TVxLayout::SetModelType(bool Value) {
+  if (Value == FModelType || IsDocumentModel()) return;
+  FModelType = Value;
+  TVxDocument* Doc = GetDocument();
+  if (Value) {
+    ReleaseOwnEntities();
+    TVxLayout* Model = Doc ? DocumentModel() : nullptr;
+    FEntities = (Model && Model != this) ? Model->GetActiveEntities() : nullptr;
+    ApplyPaperSize();
+    SetBackColor(0);
+  } else {
+    if (!FOwnEntities) {
+      CreateOwnEntities();
+      if (FOwnEntities && Doc) {
+        FOwnEntities->SetDocument(Doc, IsDocRegister());
+        NotifyObjectAdded(FOwnEntities.get(), false);
+      }
+    }
+    SetBackColor(clAppWorkSpace);
+  }
+}
+
+void TVxLayout::SetBackColor(TColor Value) {
+  FBackColor = Value;
+  if (FDrawPanel) FDrawPanel->SetPanelColor(Value);
+}
+
+// ---------------------------------------------------------------------------
+// View, entities and display list
+
+bool TVxLayout::AddEntity(std::unique_ptr<TVxObject>& Entity) {
+  auto* List = dynamic_cast<IVxItemList*>(GetActiveEntities());
+  return List && List->AddItem(Entity);
+}
+
+TRect2D TVxLayout::GetViewRect() const {
+  if (FDrawPanel)
+    return TRect2D{FAxes->PixelToX(0), FAxes->PixelToY(FDrawPanel->PanelHeight()),
+                   FAxes->PixelToX(FDrawPanel->PanelWidth()), FAxes->PixelToY(0)};
+  return TRect2D{std::min(FAxes->XMin(), FAxes->XMax()), std::min(FAxes->YMin(), FAxes->YMax()),
+                 std::max(FAxes->XMin(), FAxes->XMax()), std::max(FAxes->YMin(), FAxes->YMax())};
+}
+
+TRect2D TVxLayout::GetAxesRange() const {
+  const TVxAxes* A = GetActiveAxes();
+  return TRect2D{A->XMin(), A->YMin(), A->XMax(), A->YMax()};
+}
+
+TRect2D TVxLayout::GetExtents() const {
+  auto* List = dynamic_cast<IVxEntityList*>(FEntities);
+  return List ? List->GetExtents() : TRect2D{};
+}
+
+void TVxLayout::UpdateDisplayList() {
+  struct TFlag {
+    bool& F;
+    ~TFlag() { F = false; }
+  } Guard{FUpdating};
+  FUpdating = true;
+  const TRect2D R = GetViewRect();
+  FDisplayList.clear();
+  if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) {
+    for (int32_t I = 0; I < List->EntityCount(); ++I) {
+      TVxObject* E = List->EntityAt(I);
+      auto* D = dynamic_cast<IVxDisplayEntity*>(E);
+      if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R)) FDisplayList.push_back(E);
+    }
+  }
+  ++FDisplayListBuilds;
+}
+
+void TVxLayout::UpdateScrollBars() {
+  if (!FDrawPanel) return;
+  FDrawPanel->UpdateScrollBars(GetAxesRange(), FAxes->XPan() * FAxes->XValuePerPixel(),
+                               FAxes->YPan() * FAxes->YValuePerPixel(), FAxes->Scale());
+}
+
+void TVxLayout::Reset() {
+  FDisplayList.clear();
+  FSelection.clear();
+  if (!FModelType || IsDocumentModel())
+    if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) List->ClearEntities();
+  ApplyPaperSize();
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Panel
+
+void TVxLayout::SetDrawPanel(IVxDrawPanel* Panel) {
+  FDrawPanel = Panel;
+  if (!Panel) return;
+  Panel->SetPanelColor(FBackColor);
+  FAxes->SetMargin(Panel->ShowsScrollBars() ? Panel->BarSize() : 0);
+  Resize(Panel->PanelWidth(), Panel->PanelHeight());
+  UpdateScrollBars();
+}
+
+void TVxLayout::Invalidate() {
+  if (FDrawPanel) FDrawPanel->InvalidatePanel();
+}
+
+TVxCursorStyle TVxLayout::XCursorStyle() const {
+  return FDrawPanel ? FDrawPanel->CursorStyle() : csIdle;
+}
+
+void TVxLayout::SetXCursorStyle(TVxCursorStyle Value) {
+  if (FDrawPanel) FDrawPanel->SetCursorStyle(Value);
+}
+
+// ---------------------------------------------------------------------------
+// Drafting switches
+
+bool TVxLayout::GetDraftingFlag(int32_t Index) const {
+  return Index >= 0 && Index < 6 && FFlags[Index];
+}
+
+void TVxLayout::SetDraftingFlag(int32_t Index, bool Value) {
+  if (Index >= 0 && Index < 6 && FFlags[Index] != Value &&
+      BeforeModify(DraftingFlagNames[Index])) {
+    FFlags[Index] = Value;
+    AfterModify(DraftingFlagNames[Index]);
+  }
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+
+bool TVxLayout::SelectEntity(TVxObject* Entity) {
+  if (!Entity || std::find(FSelection.begin(), FSelection.end(), Entity) != FSelection.end())
+    return false;
+  FSelection.push_back(Entity);
+  if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray{Entity});
+  Invalidate();
+  return true;
+}
+
+bool TVxLayout::UnselectEntity(TVxObject* Entity) {
+  auto It = std::find(FSelection.begin(), FSelection.end(), Entity);
+  if (!Entity || It == FSelection.end()) return false;
+  FSelection.erase(It);
+  if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(this, TVxObjectArray{Entity});
+  Invalidate();
+  return true;
+}
+
+void TVxLayout::ClearSelection() {
+  if (FSelection.empty()) return;
+  FSelection.clear();
+  if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(this);
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Command stack
+
+IVxAction* TVxLayout::GetIdleAction() const {
+  if (FPreviewMode) return nullptr;
+  if (!FIdle) {
+    const TVxActionClass* Cls = TVxActions::IdleActionClass();
+    if (Cls && Cls->Create) FIdle = Cls->Create(GetDocument(), const_cast<TVxLayout*>(this), "");
+  }
+  return FIdle.get();
+}
+
+IVxAction* TVxLayout::GetCurrentAction() const {
+  for (auto It = FStack.rbegin(); It != FStack.rend(); ++It)
+    if (!It->Done) return It->Action.get();
+  return GetIdleAction();
+}
+
+const TVxActionClass* TVxLayout::GetCurrentActionClass() const {
+  for (auto It = FStack.rbegin(); It != FStack.rend(); ++It)
+    if (!It->Done) return It->Cls;
+  return GetIdleAction() ? TVxActions::IdleActionClass() : nullptr;
+}
+
+IVxAction* TVxLayout::ActionAt(int32_t Index) const {
+  if (Index < 0 || Index >= ActionCount()) return nullptr;
+  return FStack[static_cast<size_t>(Index)].Action.get();
+}
+
+bool TVxLayout::IsIdle() const {
+  return std::all_of(FStack.begin(), FStack.end(), [](const TStackEntry& E) { return E.Done; });
+}
+
+bool TVxLayout::IsGripEditing() const {
+  for (auto It = FStack.rbegin(); It != FStack.rend(); ++It)
+    if (!It->Done) return It->Cls->IsGripAction;
+  return GetIdleAction() == nullptr;
+}
+
+bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) {
+  if (!Cls || Cls->IsIdleAction || !Cls->Create) return false;
+  TDispatch Dispatch(this);
+  // A command that finished during this event leaves the stack first.
+  PopFinished();
+  IVxAction* Top = FStack.empty() ? nullptr : FStack.back().Action.get();
+  if (Top && FStack.back().Cls == Cls) return false;
+  if (Top)
+    Top->SetActive(false);
+  else if (IVxAction* Idle = GetIdleAction())
+    Idle->Reset();
+
+  TVxDocument* Doc = GetDocument();
+  if (Doc) Doc->BeginUndoGroup(Cls->CommandName);
+  auto Restore = [&]() {
+    if (Doc) Doc->EndUndoGroup();
+    if (Top)
+      Top->SetActive(true);
+    else
+      SetXCursorStyle(csIdle);
+  };
+  std::unique_ptr<IVxAction> A;
+  FConstructing = true;
+  FConstructedFinish = false;
+  try {
+    A = Cls->Create(Doc, this, Args);
+  } catch (...) {
+    FConstructing = false;
+    Restore();
+    throw;
+  }
+  FConstructing = false;
+  if (!A || A->Finished() || FConstructedFinish) {
+    // Its work is done: freed at once (its constructor has returned).
+    A.reset();
+    Restore();
+  } else {
+    FStack.push_back(TStackEntry{std::move(A), Cls, false});
+    if (OnActionChanged) OnActionChanged(this);
+  }
+  Invalidate();
+  return true;
+}
+
+void TVxLayout::SendActionText(const std::string& Text) {
+  TDispatch Dispatch(this);
+  if (IVxAction* A = GetCurrentAction()) A->CommandInput(Text);
+}
+
+bool TVxLayout::FinishAction() {
+  // A constructor that finishes its command: the command being built ends,
+  // not the one below it.
+  if (FConstructing) {
+    FConstructedFinish = true;
+    return true;
+  }
+  if (FStack.empty()) return false;
+  if (FStack.back().Done) return true;
+  FStack.back().Done = true;
+  if (FDispatchDepth == 0) PopFinished();
+  return true;
+}
+
+void TVxLayout::PopTop() {
+  TStackEntry Entry = std::move(FStack.back());
+  FStack.pop_back();
+  (FDispatchDepth > 0 ? FRetired : FRetiredIdle).push_back(std::move(Entry.Action));
+  if (FDispatchDepth == 0) FRetireTimer->start();
+  // Every pop closes the undo level its command opened.
+  if (TVxDocument* Doc = GetDocument()) Doc->EndUndoGroup();
+}
+
+void TVxLayout::AfterPop() {
+  if (!FStack.empty()) {
+    FStack.back().Action->SetActive(true);
+  } else {
+    if (IVxAction* Idle = GetIdleAction()) Idle->Reset();
+    if (FPreviewMode && FDrawPanel) FDrawPanel->SetArrowCursor();
+    FLastPoint.reset();
+  }
+  Invalidate();
+  SetOSnapMode(0);
+  if (OnActionChanged) OnActionChanged(this);
+}
+
+void TVxLayout::PopFinished() {
+  while (!FStack.empty() && FStack.back().Done) {
+    PopTop();
+    AfterPop();
+  }
+}
+
+void TVxLayout::FreeRetired() {
+  // Freeing may run a command's destructor, which may retire nothing new;
+  // take the list first all the same.
+  std::vector<std::unique_ptr<IVxAction>> Doomed = std::move(FRetired);
+  FRetired.clear();
+  Doomed.clear();
+}
+
+void TVxLayout::CancelActions() {
+  PopFinished();
+  if (!FStack.empty() && FStack.back().Cls->IsViewAction) {
+    FStack.back().Done = true;
+    PopFinished();
+    return;
+  }
+  CancelAllActions();
+}
+
+void TVxLayout::CancelAllActions() {
+  while (!FStack.empty()) PopTop();
+  FLastPoint.reset();
+  if (FPreviewMode && FDrawPanel)
+    FDrawPanel->SetArrowCursor();
+  else
+    SetXCursorStyle(csIdle);
+  Invalidate();
+  SetOSnapMode(0);
+  if (OnActionChanged) OnActionChanged(this);
+}
+
+double TVxLayout::GetLastAngle() const {
+  IVxAction* A = GetCurrentAction();
+  return A ? A->GetLastAngle() : -1.0;
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+void TVxLayout::PanelMouse(IVxDrawPanel*, TVxMouseKind Kind, TPoint& Pixel, TShiftState Shift,
+                           TMouseButton Button) {
+  TDispatch Dispatch(this);
+  IVxAction* C = GetCurrentAction();
+  if (!C) return;
+  const TVxActionClass* Cls = GetCurrentActionClass();
+  TVxAxes* A = GetActiveAxes();
+  FCurrentPoint = A->PixelToPoint(Pixel);
+  Pixel = A->PointToPixel(FCurrentPoint);
+  const bool IsIdleCmd = IsIdle();
+  if (Kind == mkMouseDown && Button == mbLeft && !IsIdleCmd && !(Cls && Cls->IsViewAction)) {
+    FLastPoint = FCurrentPoint;
+    SetOSnapMode(0);
+  }
+  C->MouseEvent(this, Kind, Button, Shift, FCurrentPoint, Pixel);
+}
+
+void TVxLayout::PanelKey(IVxDrawPanel*, int32_t Kind, uint16_t& Key, TShiftState Shift) {
+  TDispatch Dispatch(this);
+  if (IVxAction* C = GetCurrentAction()) C->KeyEvent(this, Kind, Shift, Key);
+}
+
+void TVxLayout::PanelDblClick(IVxDrawPanel*, const TPoint& Pixel) {
+  TDispatch Dispatch(this);
+  if (IVxAction* C = GetCurrentAction()) C->DblClick(this, Pixel);
+}
+
+void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16_t X,
+                           int16_t Y) {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || !FDrawPanel) return;
+  if (!FPreviewMode && Doc->ActiveLayout() != this) return;
+  TPoint P = FDrawPanel->ScreenToClient(TPoint{X, Y});
+  TVxAxes* A = GetActiveAxes();
+  double D = WheelDelta * A->Scale() / 200.0;
+  A->ZoomAt(A->PixelToPoint(P), A->Scale() + D);
+}
+
+void TVxLayout::Resize(int32_t Width, int32_t Height) {
+  if (!FDrawPanel || Width < 0 || Height < 0) return;
+  TVxAxes* A = FAxes.get();
+  double CX = (A->XValuePerPixel() * (Width - 2 * A->Margin()) - (A->XMax() - A->XMin())) / 2;
+  double CY = (A->YValuePerPixel() * (Height - 2 * A->Margin()) - (A->YMax() - A->YMin())) / 2;
+  A->SetView(TVxRange{A->XMin() - CX, A->XMax() + CX}, TVxRange{A->YMin() - CY, A->YMax() + CY},
+             Width, Height);
+  UpdateDisplayList();
+}
+
+void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t) {
+  TDispatch Dispatch(this);
+  if (IVxAction* C = GetCurrentAction()) C->Paint(this, Canvas);
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks of the owned parts
+
+void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities) {
+  FDisplayList.insert(FDisplayList.end(), Entities.begin(), Entities.end());
+  if (OnAddEntities) OnAddEntities(Sender, Entities);
+}
+
+void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities) {
+  for (TVxObject* E : Entities) {
+    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), E),
+                       FDisplayList.end());
+    UnselectEntity(E);
+  }
+  if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);
+}
+
+void TVxLayout::AxesChanging() {
+  FRegenTimer->SetEnabled(false);
+  FRegenTimer->SetEnabled(true);
+}
+
+void TVxLayout::RegenerateView() {
+  FRegenTimer->SetEnabled(false);
+  UpdateDisplayList();
+  if (OnAxesChanging) OnAxesChanging(this);
+  Invalidate();
+}
+
+void TVxLayout::AxesChanged() {
+  UpdateScrollBars();
+  if (OnAxesChanged) OnAxesChanged(this);
+}
+
+// ---------------------------------------------------------------------------
+// TVxObject
+
+void TVxLayout::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  TVxLayout* Model = ADocument ? DocumentModel() : nullptr;
+  if (FModelType && Model && Model != this) {
+    ReleaseOwnEntities();
+    FEntities = Model->GetActiveEntities();
+  } else if (FOwnEntities) {
+    FOwnEntities->SetDocument(ADocument, ARegister);
+    if (ADocument) NotifyObjectAdded(FOwnEntities.get(), false);
+  }
+  FAxes->SetDocument(ADocument, false);
+}
+
+void TVxLayout::CopyFrom(const TVxObject* Source) {
+  auto* S = dynamic_cast<const TVxLayout*>(Source);
+  if (!S) return;
+  SetModelType(S->FModelType);
+  FName = S->FName;
+  FModelType = S->FModelType;
+  FBackColor = S->FBackColor;
+  FPaperLimMin = S->FPaperLimMin;
+  FPaperLimMax = S->FPaperLimMax;
+  FAxes->Assign(S->FAxes.get());
+  if (!FModelType && FOwnEntities && S->FEntities) FOwnEntities->Assign(S->FEntities);
+}
+
+namespace {
+
+// Whether a layout writes its entity list: paper layouts, the first layout
+// of its collection and the document's model (the shared list once).
+bool WritesEntities(const TVxLayout& L) {
+  if (!L.GetEntities()) return false;
+  if (!L.ModelType() || L.IsDocumentModel()) return true;
+  auto* Layouts = dynamic_cast<TVxLayouts*>(L.Owner());
+  return Layouts && Layouts->IndexOf(&L) == 0;
+}
+
+}  // namespace
+
+void TVxLayout::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  StreamWriteString(Stream, FName);
+  StreamWriteBoolean(Stream, FModelType);
+  StreamWriteInteger(Stream, FBackColor);
+  StreamWritePoint2D(Stream, FPaperLimMin);
+  StreamWritePoint2D(Stream, FPaperLimMax);
+  FAxes->SaveToStream(Stream);
+  const bool HasEntities = WritesEntities(*this);
+  StreamWriteBoolean(Stream, HasEntities);
+  if (HasEntities) FEntities->SaveToStream(Stream);
+  StreamWriteBoolean(Stream, false);  // no viewport
+}
+
+void TVxLayout::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  ClearSelection();
+  FName = StreamReadString(Stream);
+  FModelType = StreamReadBoolean(Stream);
+  FBackColor = StreamReadInteger(Stream);
+  FPaperLimMin = StreamReadPoint2D(Stream);
+  FPaperLimMax = StreamReadPoint2D(Stream);
+  FAxes->LoadFromStream(Stream);
+  if (StreamReadBoolean(Stream)) {
+    if (!FModelType && !FOwnEntities) {
+      CreateOwnEntities();
+      if (FOwnEntities) FOwnEntities->SetDocument(GetDocument(), IsDocRegister());
+    }
+    if (!FEntities) throw EVxError("Invalid file format");
+    FEntities->LoadFromStream(Stream);
+  }
+  if (StreamReadBoolean(Stream)) throw EVxError("Invalid file format");
+}
+
+void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  Node->SetAttribute("Name", FName);
+  Node->SetAttribute("ModelType", FModelType ? "True" : "False");
+  Node->SetAttribute("BackColor", IntToStr(FBackColor));
+  Node->SetAttribute("PaperLimMin", Point2DToStr(FPaperLimMin));
+  Node->SetAttribute("PaperLimMax", Point2DToStr(FPaperLimMax));
+  const bool HasEntities = WritesEntities(*this);
+  Node->SetAttribute("HasEntities", HasEntities ? "True" : "False");
+  Node->SetAttribute("HasViewPort", "False");
+  FAxes->SaveToXml(Node->AddChild(), "Axes");
+  if (HasEntities) FEntities->SaveToXml(Node->AddChild(), "Entities");
+}
+
+void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
+  TVxObject::LoadFromXml(Node);
+  if (!Node) return;
+  ClearSelection();
+  FName = Node->GetAttribute("Name");
+  FModelType = XmlBool(Node, "ModelType", true);
+  FBackColor = StrToIntDef(Node->GetAttribute("BackColor"), FBackColor);
+  if (Node->HasAttribute("PaperLimMin"))
+    FPaperLimMin = StrToPoint2D(Node->GetAttribute("PaperLimMin"));
+  if (Node->HasAttribute("PaperLimMax"))
+    FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
+  if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
+  if (XmlBool(Node, "HasEntities", true)) {
+    if (TVxXmlNode* Child = Node->GetChildByName("Entities")) {
+      if (!FModelType && !FOwnEntities) {
+        CreateOwnEntities();
+        if (FOwnEntities) FOwnEntities->SetDocument(GetDocument(), IsDocRegister());
+      }
+      if (FEntities) FEntities->LoadFromXml(Child);
+    }
+  }
+}

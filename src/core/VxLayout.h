@@ -1,0 +1,271 @@
+// One sheet of the drawing: the model layout, on which the user draws at full
+// scale, or a paper layout.  A layout owns its view transform, its command
+// stack with its idle command, its display list (the visible entities whose
+// bounds meet the view, rebuilt 12 ms after the last change of a burst of
+// view changes) and either its own entity list (the model and every paper
+// layout) or the model's (any further model-type layout).
+//
+// Command lifetime: a command never gets freed inside one of its own calls.
+// Finishing only marks the top command; the layout pops it (closing the undo
+// level it opened, reactivating the command below) when the input event it
+// was dispatching returns, and frees it after that.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "VxActionIntf.h"
+#include "VxActionRegistry.h"
+#include "VxAxes.h"
+#include "VxDocument.h"
+#include "VxEntityIntf.h"
+#include "VxGraphics.h"
+#include "VxPanelIntf.h"
+#include "VxTable.h"
+
+class QTimer;
+class TVxCanvas;
+class TVxTimer;
+
+class TVxLayout : public TVxObject,
+                  public IVxTableItem,
+                  public IVxActiveLayout,
+                  public IVxAxesProvider {
+  Q_GADGET
+  Q_PROPERTY(std::string Name READ Name WRITE SetName)
+  Q_PROPERTY(int BackColor READ BackColor WRITE SetBackColor)
+  Q_PROPERTY(bool GridOn READ GridOn WRITE SetGridOn)
+  Q_PROPERTY(bool SnapOn READ SnapOn WRITE SetSnapOn)
+  Q_PROPERTY(bool OrthoOn READ OrthoOn WRITE SetOrthoOn)
+  Q_PROPERTY(bool PolarOn READ PolarOn WRITE SetPolarOn)
+  Q_PROPERTY(bool OSnapOn READ OSnapOn WRITE SetOSnapOn)
+  Q_PROPERTY(bool LwtDisp READ LwtDisp WRITE SetLwtDisp)
+
+ public:
+  // Paper extent of the default plot configuration (A4 landscape, mm).
+  static constexpr double DefaultPaperWidth = 297;
+  static constexpr double DefaultPaperHeight = 210;
+  // Delay of the view regeneration after the last view change.
+  static constexpr int32_t RegenerateDelay = 12;
+
+  TVxLayout();
+  ~TVxLayout() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return 107; }
+
+  // --- Kind and look
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value);
+  bool ModelType() const { return FModelType; }
+  // Switches between model and paper; the document's model layout never
+  // switches.
+  void SetModelType(bool Value);
+  TColor BackColor() const { return FBackColor; }
+  // Stores the colour and gives the attached panel that colour.
+  void SetBackColor(TColor Value);
+  bool PreviewMode() const { return FPreviewMode; }
+  void SetPreviewMode(bool Value) { FPreviewMode = Value; }
+  // Whether this is the document's model layout.
+  bool IsDocumentModel() const;
+
+  // --- View, entities and display list
+  TVxAxes* Axes() const { return FAxes.get(); }
+  // The view transform being edited (the layout's own while no viewport is
+  // active).
+  TVxAxes* GetActiveAxes() const { return FAxes.get(); }
+  IVxAxes* GetAxes() override { return GetActiveAxes(); }
+  // The layout's own or shared entity list; nullptr when the entity library
+  // has not registered its list class.
+  TVxObject* GetEntities() const { return FEntities; }
+  TVxObject* GetActiveEntities() const { return FEntities; }
+  bool OwnsEntities() const { return FOwnEntities != nullptr; }
+  // Appends an entity to the edited list (recorded for undo); the list
+  // takes it only when it answers True.
+  bool AddEntity(std::unique_ptr<TVxObject>& Entity);
+  const TVxObjectArray& GetDisplayList() const { return FDisplayList; }
+  bool IsRegenerating() const { return FUpdating; }
+  // The drawing rectangle the panel shows, or the view's ranges without a
+  // panel.
+  TRect2D GetViewRect() const;
+  TRect2D GetAxesRange() const;
+  TRect2D GetExtents() const;
+  TPoint2D PaperLimMin() const { return FPaperLimMin; }
+  TPoint2D PaperLimMax() const { return FPaperLimMax; }
+  void UpdateDisplayList();
+  void UpdateScrollBars();
+  // Empties display list and selection, clears an owned list (or the
+  // model's), resets the paper and shows everything.
+  void Reset();
+  // Number of display-list rebuilds so far.
+  int32_t DisplayListBuilds() const { return FDisplayListBuilds; }
+
+  // --- Panel
+  IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
+  void SetDrawPanel(IVxDrawPanel* Panel);
+  void Invalidate();
+  TVxCursorStyle XCursorStyle() const;
+  void SetXCursorStyle(TVxCursorStyle Value);
+
+  // --- Drafting switches (indexes 0 GridOn .. 5 LwtDisp) and one-shot snap.
+  TVxObject* GetDrafting() const override { return nullptr; }
+  bool GetDraftingFlag(int32_t Index) const override;
+  void SetDraftingFlag(int32_t Index, bool Value) override;
+  bool GridOn() const { return FFlags[0]; }
+  void SetGridOn(bool V) { SetDraftingFlag(0, V); }
+  bool SnapOn() const { return FFlags[1]; }
+  void SetSnapOn(bool V) { SetDraftingFlag(1, V); }
+  bool OrthoOn() const { return FFlags[2]; }
+  void SetOrthoOn(bool V) { SetDraftingFlag(2, V); }
+  bool PolarOn() const { return FFlags[3]; }
+  void SetPolarOn(bool V) { SetDraftingFlag(3, V); }
+  bool OSnapOn() const { return FFlags[4]; }
+  void SetOSnapOn(bool V) { SetDraftingFlag(4, V); }
+  bool LwtDisp() const { return FFlags[5]; }
+  void SetLwtDisp(bool V) { SetDraftingFlag(5, V); }
+  int32_t OSnapMode() const { return FOSnapMode; }
+  void SetOSnapMode(int32_t Value) { FOSnapMode = Value; }
+
+  // --- Selection
+  const TVxObjectArray& GetSelectedList() const { return FSelection; }
+  bool SelectEntity(TVxObject* Entity);
+  bool UnselectEntity(TVxObject* Entity);
+  void ClearSelection() override;
+
+  // --- Command stack
+  // The idle command, created on first use; nullptr in PreviewMode or while
+  // the command library has not installed the idle class.
+  IVxAction* GetIdleAction() const;
+  // The top of the stack, else the idle command.
+  IVxAction* GetCurrentAction() const override;
+  const TVxActionClass* GetCurrentActionClass() const override;
+  int32_t ActionCount() const { return static_cast<int32_t>(FStack.size()); }
+  // The command at Index counted from the bottom, nullptr outside.
+  IVxAction* ActionAt(int32_t Index) const;
+  bool IsIdle() const override;
+  bool IsGripEditing() const;
+  bool StartAction(const TVxActionClass* Cls, const std::string& Args) override;
+  void SendActionText(const std::string& Text) override;
+  // Ends the command on top of the stack: inside an input event it is
+  // popped when the event returns, otherwise at once; in both cases it is
+  // freed only after the event.  False on an empty stack.  While a command
+  // is being constructed it finishes that command instead.
+  bool FinishAction();
+  // Esc: a view command on top is finished alone (back to the command under
+  // it); otherwise every command is cancelled.
+  void CancelActions() override;
+  // Cancels every command on the stack, closing the undo level of each.
+  void CancelAllActions() override;
+  double GetLastAngle() const;
+  const std::optional<TPoint2D>& LastPoint() const { return FLastPoint; }
+  void SetLastPoint(const TPoint2D& P) { FLastPoint = P; }
+  void ClearLastPoint() { FLastPoint.reset(); }
+  TPoint2D CurrentPoint() const { return FCurrentPoint; }
+
+  // --- Input from the panel (through the document)
+  void PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel, TShiftState Shift,
+                  TMouseButton Button);
+  void PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift);
+  void PanelDblClick(IVxDrawPanel* Sender, const TPoint& Pixel);
+  void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
+                  int16_t Y);
+  void Resize(int32_t Width, int32_t Height);
+  // Paints the current command's preview (entities paint themselves once
+  // the entity library lands).
+  void Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode);
+
+  // --- Callbacks of the owned parts
+  void EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities);
+  void EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities);
+  void AxesChanging();
+  void AxesChanged();
+  void RegenerateView();
+
+  // --- TVxObject
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+  // Relay notifications, connected by the layouts collection.
+  TVxEntitiesEvent OnAddEntities;
+  TVxEntitiesEvent OnRemoveEntities;
+  TVxEntitiesEvent OnAddSelectedEntities;
+  TVxEntitiesEvent OnRemoveSelectedEntities;
+  TVxNotifyEvent OnRemoveAllSelectedEntities;
+  TVxNotifyEvent OnActionChanged;
+  TVxNotifyEvent OnAxesChanging;
+  TVxNotifyEvent OnAxesChanged;
+
+ private:
+  struct TStackEntry {
+    std::unique_ptr<IVxAction> Action;
+    const TVxActionClass* Cls = nullptr;
+    bool Done = false;  // finished; popped when the input event returns
+  };
+  // Marks an input event the layout hands to a command; when the outermost
+  // one returns, finished commands are popped and popped commands freed.
+  class TDispatch {
+   public:
+    explicit TDispatch(TVxLayout* Layout);
+    ~TDispatch();
+    TDispatch(const TDispatch&) = delete;
+    TDispatch& operator=(const TDispatch&) = delete;
+
+   private:
+    TVxLayout* FLayout;
+  };
+
+  void CreateOwnEntities();
+  void ConnectEntities();
+  void ReleaseOwnEntities();
+  void ApplyPaperSize();
+  TVxLayout* DocumentModel() const;
+  TVxObjectArray& EntityTarget();
+  // Takes the top entry off the stack and closes its undo level; the command
+  // waits in the retired list to be freed.
+  void PopTop();
+  // The steps after a pop: reactivate the command below or reset the idle
+  // command, repaint, notify.
+  void AfterPop();
+  void PopFinished();
+  void FreeRetired();
+
+  std::string FName;
+  bool FModelType = true;
+  TColor FBackColor = 0;
+  bool FPreviewMode = false;
+  std::unique_ptr<TVxAxes> FAxes;
+  std::unique_ptr<TVxObject> FOwnEntities;
+  TVxObject* FEntities = nullptr;
+  TPoint2D FPaperLimMin{0, 0};
+  TPoint2D FPaperLimMax{DefaultPaperWidth, DefaultPaperHeight};
+  IVxDrawPanel* FDrawPanel = nullptr;
+  bool FFlags[6] = {};
+  int32_t FOSnapMode = 0;
+
+  std::vector<TStackEntry> FStack;
+  mutable std::unique_ptr<IVxAction> FIdle;
+  // Popped commands waiting to be freed: those popped inside an input event
+  // go when it returns, the others on the next turn of the event loop.
+  std::vector<std::unique_ptr<IVxAction>> FRetired;
+  std::vector<std::unique_ptr<IVxAction>> FRetiredIdle;
+  int32_t FDispatchDepth = 0;
+  bool FConstructing = false;
+  bool FConstructedFinish = false;
+  // Frees commands retired outside any input event on the next turn of the
+  // event loop.
+  std::unique_ptr<QTimer> FRetireTimer;
+
+  bool FUpdating = false;
+  int32_t FDisplayListBuilds = 0;
+  TVxObjectArray FDisplayList;
+  TVxObjectArray FSelection;
+  TPoint2D FCurrentPoint{0, 0};
+  std::optional<TPoint2D> FLastPoint;
+  std::unique_ptr<TVxTimer> FRegenTimer;
+};

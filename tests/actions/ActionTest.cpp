@@ -1,0 +1,403 @@
+// The action base, the base command classes, the command vocabulary and how
+// commands start, stack, finish and are cancelled on a layout through the
+// document's dispatcher.  Line, pan, zoom and block stand-ins are installed
+// under the class names of the real commands.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "VxActions.h"
+#include "VxBaseActions.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+
+namespace {
+
+// Adds a paper layout: a change the undo history records.
+void AddLayoutTo(TVxDocument* Doc, const std::string& Name) {
+  ASSERT_TRUE(Doc->Layouts()->AddLayout(Name, false));
+}
+
+class TTestLine : public TVxDrawAction {
+ public:
+  using TVxDrawAction::TVxDrawAction;
+  static std::string GetCommandName() { return "line"; }
+  bool CommandInput(const std::string& Text) override {
+    Texts.push_back(Text);
+    if (Text == "add") AddLayoutTo(Document(), "by line");
+    if (Text.empty()) {
+      Finish();
+      // Finish is not the end of this object: the layout pops it after the
+      // event, so the rest of the handler still runs on a live command.
+      Texts.push_back("after finish");
+    }
+    return true;
+  }
+  void MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton, TShiftState, const TPoint2D&,
+                  const TPoint&) override {
+    if (Kind == mkMouseDown) ++Clicks;
+  }
+  void Paint(TVxLayout*, TVxCanvas*) override { ++Paints; }
+  std::vector<std::string> Texts;
+  int Clicks = 0;
+  int Paints = 0;
+};
+
+class TTestPan : public TVxViewAction {
+ public:
+  using TVxViewAction::TVxViewAction;
+  static std::string GetCommandName() { return "pan"; }
+  bool CommandInput(const std::string& Text) override {
+    if (Text.empty()) Finish();
+    return true;
+  }
+};
+
+// A helper owned by the zoom command, never pushed: its Finish ends the
+// command on top of the stack, its owner.
+class TTestZoomStep : public TVxAction {
+ public:
+  using TVxAction::TVxAction;
+  ~TTestZoomStep() override { ++Freed; }
+  static inline int Freed = 0;
+};
+
+class TTestZoom : public TVxViewAction {
+ public:
+  TTestZoom(TVxDocument* D, TVxLayout* L, const std::string& A)
+      : TVxViewAction(D, L, A), Step(std::make_unique<TTestZoomStep>(D, L, "")) {}
+  static std::string GetCommandName() { return "zoom"; }
+  bool CommandInput(const std::string& Text) override {
+    if (Text.empty()) {
+      Step->Finish();
+      // The owner is still there after its helper ended it.
+      Done = true;
+    }
+    return true;
+  }
+  std::unique_ptr<TTestZoomStep> Step;
+  bool Done = false;
+};
+
+// Completes its work in the constructor, like a command that only shows a
+// dialog.
+class TTestBlock : public TVxAction {
+ public:
+  TTestBlock(TVxDocument* D, TVxLayout* L, const std::string& A) : TVxAction(D, L, A) {
+    AddLayoutTo(D, "block");
+    SetFinished();
+  }
+  static std::string GetCommandName() { return "block"; }
+};
+
+class TTestRect : public TVxDrawAction {
+ public:
+  using TVxDrawAction::TVxDrawAction;
+  static std::string GetCommandName() { return "rect"; }
+};
+
+class TTestDist : public TVxInquiryAction {
+ public:
+  using TVxInquiryAction::TVxInquiryAction;
+  static std::string GetCommandName() { return "dist"; }
+};
+
+const TVxActionClass LineCls = VxMakeActionClass<TTestLine>();
+const TVxActionClass PanCls = VxMakeActionClass<TTestPan>();
+const TVxActionClass ZoomCls = VxMakeActionClass<TTestZoom>();
+const TVxActionClass BlockCls = VxMakeActionClass<TTestBlock>();
+const TVxActionClass RectCls = VxMakeActionClass<TTestRect>();
+const TVxActionClass DistCls = VxMakeActionClass<TTestDist>();
+
+class TLog : public IVxCmdLine {
+ public:
+  void AddLog(const std::string& Text) override { Log.push_back(Text); }
+  void SetCommandName(const std::string& Text) override { Prompt = Text; }
+  void SetTextCallback(TTextCallback C) override { Callback = std::move(C); }
+  std::vector<std::string> Log;
+  std::string Prompt;
+  TTextCallback Callback;
+};
+
+class ActionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    VxRegisterActionClass("TVxActionLine", &LineCls);
+    VxRegisterActionClass("TVxActionPanReal", &PanCls);
+    VxRegisterActionClass("TVxActionZoom", &ZoomCls);
+    VxRegisterActionClass("TVxActionBlock", &BlockCls);
+    VxRegisterActionClass("TVxActionRect", &RectCls);
+    VxRegisterActionClass("TVxActionDistance", &DistCls);
+    VxInstallCommandRegistry();
+  }
+  void SetUp() override {
+    Doc = std::make_unique<TVxDocument>();
+    Doc->SetCmdLine(&CmdLine);
+    Layout = Doc->Layouts()->Model();
+    Undo = Doc->UndoRedo();
+  }
+  void TearDown() override {
+    Doc.reset();
+    QCoreApplication::processEvents();
+  }
+  // Text typed on the command line.
+  void Type(const std::string& Text) { CmdLine.Callback(&CmdLine, Text); }
+  template <class T>
+  T* Top() {
+    return dynamic_cast<T*>(Layout->ActionAt(Layout->ActionCount() - 1));
+  }
+
+  TLog CmdLine;
+  std::unique_ptr<TVxDocument> Doc;
+  TVxLayout* Layout = nullptr;
+  TVxUndoRedo* Undo = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Vocabulary and dispatch
+
+TEST_F(ActionTest, VocabularyHas93StringsFor63Classes) {
+  const auto& Words = VxCommandWords();
+  EXPECT_EQ(Words.size(), 93u);
+  std::set<std::string> Classes, Strings;
+  for (const auto& W : Words) {
+    Classes.insert(W.ClassName);
+    Strings.insert(W.Word);
+    EXPECT_EQ(W.Word[0], '_');
+  }
+  EXPECT_EQ(Classes.size(), 63u);
+  EXPECT_EQ(Strings.size(), 93u);
+  // Only the installed classes are mapped.
+  TVxActions* A = Doc->Actions();
+  EXPECT_EQ(A->Count(), 11);
+  EXPECT_EQ(A->FindActionClass("_LINE"), &LineCls);
+  EXPECT_EQ(A->FindActionClass("_l"), &LineCls);
+  EXPECT_EQ(A->FindActionClass("line"), nullptr);
+  EXPECT_EQ(A->FindActionClass(""), nullptr);
+  EXPECT_EQ(A->FindActionClass("_circle"), nullptr);
+}
+
+TEST_F(ActionTest, EchoOfTheCommandWord) {
+  struct TCase {
+    const char* Typed;
+    std::vector<std::string> Log;
+  } Cases[] = {
+      {"l", {"命令: l", "line"}},
+      {"line", {"命令: line"}},
+      {"_line", {"命令: _line"}},
+      {"distance", {"命令: distance"}},
+      {"circle", {"未知命令\"circle\"."}},
+  };
+  for (const TCase& C : Cases) {
+    CmdLine.Log.clear();
+    Layout->CancelAllActions();
+    Doc->ExecCommand(C.Typed);
+    EXPECT_EQ(CmdLine.Log, C.Log) << C.Typed;
+  }
+}
+
+TEST_F(ActionTest, StartedCommandGetsItsUndoGroupAndArguments) {
+  ASSERT_TRUE(Doc->ExecCommand("Line 12"));
+  ASSERT_NE(Top<TTestLine>(), nullptr);
+  EXPECT_EQ(Undo->Depth(), 1);
+  EXPECT_EQ(Doc->LastCommand(), "line");
+  Type("add");
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+  ASSERT_EQ(Undo->GetUndoCount(), 1);
+  EXPECT_EQ(Undo->UndoGroup(0)->Name(), "line");
+  EXPECT_EQ(CmdLine.Prompt, "命令");
+}
+
+TEST_F(ActionTest, ZoomStacksOnLineAndLineDuringLineIsIgnored) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  TTestLine* Line = Top<TTestLine>();
+  CmdLine.Log.clear();
+  EXPECT_FALSE(Doc->ExecCommand("line"));
+  EXPECT_TRUE(CmdLine.Log.empty());
+  EXPECT_EQ(Layout->ActionCount(), 1);
+
+  ASSERT_TRUE(Doc->ExecCommand("zoom"));
+  EXPECT_EQ(Layout->ActionCount(), 2);
+  EXPECT_FALSE(Line->Active());
+  EXPECT_EQ(Undo->Depth(), 2);
+  // The zoom's helper ends the zoom; the line command is active again.
+  Type("");
+  EXPECT_EQ(Layout->ActionCount(), 1);
+  EXPECT_EQ(Top<TTestLine>(), Line);
+  EXPECT_TRUE(Line->Active());
+  EXPECT_EQ(Undo->Depth(), 1);
+  EXPECT_EQ(TTestZoomStep::Freed, 1);
+}
+
+TEST_F(ActionTest, PanOverLineReturnsWithTheUndoCountUnchanged) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  Type("add");
+  const int32_t Count = Undo->GetUndoCount();
+  ASSERT_TRUE(Doc->ExecCommand("pan"));
+  ASSERT_NE(Top<TTestPan>(), nullptr);
+  Type("");
+  ASSERT_NE(Top<TTestLine>(), nullptr);
+  EXPECT_TRUE(Top<TTestLine>()->Active());
+  EXPECT_EQ(Undo->GetUndoCount(), Count);
+  EXPECT_EQ(Undo->Depth(), 1);
+  // The line command then stores its one step.
+  Type("");
+  EXPECT_EQ(Undo->Depth(), 0);
+  EXPECT_EQ(Undo->GetUndoCount(), Count + 1);
+}
+
+TEST_F(ActionTest, EscDuringPanEndsOnlyThePan) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  ASSERT_TRUE(Doc->ExecCommand("pan"));
+  Type("*");
+  ASSERT_EQ(Layout->ActionCount(), 1);
+  EXPECT_NE(Top<TTestLine>(), nullptr);
+  EXPECT_EQ(Undo->Depth(), 1);
+  Type("*");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(Undo->Depth(), 0);
+}
+
+TEST_F(ActionTest, OrdinaryCommandOverPanAndLineCancelsBoth) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  Type("add");
+  ASSERT_TRUE(Doc->ExecCommand("pan"));
+  ASSERT_TRUE(Doc->ExecCommand("rect"));
+  ASSERT_EQ(Layout->ActionCount(), 1);
+  EXPECT_NE(Top<TTestRect>(), nullptr);
+  EXPECT_EQ(Undo->Depth(), 1);
+  // The line's change was stored when the stack was emptied.
+  EXPECT_EQ(Undo->GetUndoCount(), 1);
+}
+
+TEST_F(ActionTest, UndoWordWithPanOverLineIsNotRefused) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  Type("add");
+  ASSERT_TRUE(Doc->ExecCommand("zoom"));
+  ASSERT_EQ(Doc->Layouts()->Count(), 4);
+  EXPECT_TRUE(Doc->ExecCommand("undo"));
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(Doc->Layouts()->Count(), 3);
+}
+
+TEST_F(ActionTest, CommandFinishedInItsConstructorLeavesOneUndoStep) {
+  int Changes = 0;
+  Doc->Layouts()->OnActionChanged = [&](TVxObject*) { ++Changes; };
+  ASSERT_TRUE(Doc->ExecCommand("b"));
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(Layout->ActionCount(), 0);
+  EXPECT_EQ(Undo->Depth(), 0);
+  ASSERT_EQ(Undo->GetUndoCount(), 1);
+  EXPECT_EQ(Undo->UndoGroup(0)->Name(), "block");
+  EXPECT_EQ(Changes, 1);  // the cancel before the start only
+}
+
+TEST_F(ActionTest, FinishInsideTheHandlerKeepsTheCommandAliveUntilTheEventEnds) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  // The handler writes to the command after its Finish; freed inside Finish
+  // that would be a use after free (the sanitizer build reports it).  The
+  // command is popped and freed when the text event returns.
+  ASSERT_NE(Top<TTestLine>(), nullptr);
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(Layout->ActionCount(), 0);
+}
+
+TEST_F(ActionTest, PanelInputAndPaintReachOnlyTheCurrentCommand) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  TTestLine* Line = Top<TTestLine>();
+  TPoint P{10, 10};
+  Layout->PanelMouse(nullptr, mkMouseDown, P, 0, mbLeft);
+  Layout->Paint(nullptr, nullptr, 0);
+  EXPECT_EQ(Line->Clicks, 1);
+  EXPECT_EQ(Line->Paints, 1);
+  ASSERT_TRUE(Doc->ExecCommand("pan"));
+  Layout->PanelMouse(nullptr, mkMouseDown, P, 0, mbLeft);
+  Layout->Paint(nullptr, nullptr, 0);
+  EXPECT_EQ(Line->Clicks, 1);
+  EXPECT_EQ(Line->Paints, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Action base and base classes
+
+TEST_F(ActionTest, FreshActionAndDraftingBits) {
+  TVxAction A(nullptr, nullptr, "");
+  EXPECT_EQ(A.Step(), 0);
+  EXPECT_TRUE(A.Active());
+  EXPECT_EQ(A.DraftingFlags(), 9);
+  EXPECT_FALSE(A.Finished());
+  EXPECT_EQ(A.Tag(), 0);
+  EXPECT_TRUE(A.GetDraftingFlag(3));
+  EXPECT_FALSE(A.GetDraftingFlag(1));
+  EXPECT_FALSE(A.GetDraftingFlag(6));
+  A.SetDraftingFlag(6, true);
+  EXPECT_EQ(A.DraftingFlags(), 9);
+  EXPECT_FALSE(A.Finish());
+  EXPECT_FALSE(A.Prompt("x", pkLog));
+  EXPECT_EQ(A.GetContrastColor(), clWhite);
+}
+
+TEST_F(ActionTest, PolarBitForgetsTheLastPoint) {
+  TVxAction A(Doc.get(), nullptr, "");
+  Layout->SetLastPoint(TPoint2D{1, 1});
+  A.SetDraftingFlag(3, true);  // already set: nothing
+  EXPECT_TRUE(Layout->LastPoint().has_value());
+  A.SetDraftingFlag(3, false);
+  EXPECT_FALSE(Layout->LastPoint().has_value());
+}
+
+TEST_F(ActionTest, TextHelpers) {
+  TVxAction A(nullptr, nullptr, "");
+  EXPECT_EQ(A.FormatPoint(TPoint2D{1.5, 2}), "(1.500, 2.000)");
+  struct TCase {
+    const char* Text;
+    bool Ok;
+    double Angle;
+  } Cases[] = {{"-1", true, -1}, {" 45.5 ", true, 45.5}, {"abc", false, 7}, {"", false, 7},
+               {"nan", false, 7}, {"inf", false, 7}};
+  for (const TCase& C : Cases) {
+    double Angle = 7;
+    EXPECT_EQ(A.ParseAngle(C.Text, Angle), C.Ok) << C.Text;
+    EXPECT_DOUBLE_EQ(Angle, C.Angle) << C.Text;
+  }
+}
+
+TEST_F(ActionTest, BaseClassesSetTheirBitsAndSelection) {
+  struct TObj : TVxObject {};
+  TObj E1;
+  auto Select = [&]() {
+    Layout->ClearSelection();
+    Layout->SelectEntity(&E1);
+  };
+  Select();
+  TVxDrawAction Draw(Doc.get(), Layout, "");
+  EXPECT_EQ(Draw.DraftingFlags(), 31);
+  EXPECT_TRUE(Layout->GetSelectedList().empty());
+  EXPECT_TRUE(Draw.CanPopupMenu());
+
+  Select();
+  TVxModifyAction Modify(Doc.get(), Layout, "");
+  EXPECT_EQ(Modify.DraftingFlags(), 1);
+  EXPECT_FALSE(Modify.CanPopupMenu());
+
+  Select();
+  TVxInquiryAction Inquiry(Doc.get(), Layout, "");
+  EXPECT_EQ(Inquiry.DraftingFlags(), 9);
+  EXPECT_TRUE(Layout->GetSelectedList().empty());
+
+  Select();
+  TVxViewAction View(Doc.get(), Layout, "");
+  EXPECT_EQ(Layout->GetSelectedList().size(), 1u);
+  EXPECT_FALSE(View.CanPopupMenu());
+
+  TVxDimAction Dim(nullptr, nullptr, "");
+  EXPECT_EQ(Dim.GetActiveDimStyle(), nullptr);
+  EXPECT_FALSE(Dim.CanPopupMenu());
+  Layout->ClearSelection();
+}
