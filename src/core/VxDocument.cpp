@@ -2,6 +2,7 @@
 
 #include "VxCoreText.h"
 #include "VxDialogHooks.h"
+#include "VxHatchPatterns.h"
 #include "VxTable.h"
 
 namespace {
@@ -45,6 +46,8 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
     UndoFindObject(Sender, ID, Obj);
   };
   FOptions = CreateWithDocument<TVxOptions>(this, true, this);
+  // The built-in hatch patterns: after the blocks, before the layouts.
+  InstallPart(TVxDocPart::HatchPatterns, std::make_unique<TVxHatchPatterns>());
   // The command registry comes last, after every other part.
   FActions = CreateWithDocument<TVxActions>(this, true);
   FState = dsIdle;
