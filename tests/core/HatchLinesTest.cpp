@@ -300,3 +300,32 @@ TEST(HatchLines, TooDenseFamiliesAreRefusedQuickly) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
   EXPECT_LT(Seconds, 30.0);
 }
+
+// The total length of a continuous family is the hatched area divided by the
+// spacing, whatever the angles: islands given as whole circles or as arc
+// halves traversed either way are left out.
+TEST(HatchLines, HatchedLengthMatchesTheArea) {
+  TSegarc2DArrays Loops = {Rect(0, 0, 1000, 1000)};
+  double Area = 1e6;
+  for (int I = 0; I < 10; ++I) {
+    const double CX = 50 + 100 * I, CY = 500, R = 20;
+    if (I % 2 == 0) {
+      Loops.push_back(Circle(CX, CY, R));
+    } else {
+      // Two halves, the second traversed clockwise.
+      TArc2D Top{{CX, CY}, R, 0, 180, false, akCurve};
+      TArc2D Bottom{{CX, CY}, R, 180, 360, true, akCurve};
+      Loops.push_back({ArcToSegarc(Top), ArcToSegarc(Bottom)});
+    }
+    Area -= M_PI * R * R;
+  }
+  TVxPatternLines Ansi;
+  Ansi.Add(Line("45,0,0,0,3.175"));
+  for (double Angle : {0.0, 30.0, 90.0}) {
+    TSegment2DArray Segs;
+    GenerateHatchSegments(Ansi, Loops, Segs, 1, Angle);
+    double Length = 0;
+    for (const TSegment2D& S : Segs) Length += std::hypot(S.P2.X - S.P1.X, S.P2.Y - S.P1.Y);
+    EXPECT_NEAR(Length, Area / 3.175, Area / 3.175 * 0.003) << Angle;
+  }
+}
