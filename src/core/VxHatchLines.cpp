@@ -433,6 +433,7 @@ bool GenerateLine(const TVxPatternLine& Line, const TSegarc2DArrays& Loops, TSeg
   std::vector<const TScanEdge*> Active;
   std::vector<double> Xs;
   size_t Next = 0;
+  int64_t Crossings = 0;
   for (int64_t I = 0;; ++I) {
     const double Y = Y0 + static_cast<double>(I) * Step;
     if (!(Y < BY2)) break;
@@ -447,6 +448,11 @@ bool GenerateLine(const TVxPatternLine& Line, const TSegarc2DArrays& Loops, TSeg
       const double X = Active[J]->XAt(Y);
       if (!std::isnan(X)) Xs.push_back(X);
       ++J;
+    }
+    Crossings += static_cast<int64_t>(Xs.size());
+    if (Crossings > MaxHatchCrossings) {
+      List->resize(Start);
+      return false;
     }
     if (Xs.size() < 2) continue;
     std::sort(Xs.begin(), Xs.end());

@@ -118,12 +118,14 @@ std::unique_ptr<TVxPatternLine> PatternLineFromText(std::string_view Text);
 // and twice (cancelling) or not at all where the boundary only touches it.
 //
 // Limits: a pattern line whose family would need more than
-// MaxHatchScanLines scan lines over the loops, more than MaxHatchDashSteps
-// dash steps, or more segments than the budget of MaxHatchSegments per call
-// leaves nothing and answers False, so that a tiny scale cannot hang the
-// program or exhaust its memory.
+// MaxHatchScanLines scan lines over the loops, more than MaxHatchCrossings
+// boundary crossings, more than MaxHatchDashSteps dash steps, or more
+// segments than the budget of MaxHatchSegments per call leaves nothing and
+// answers False, so that a tiny scale or a monstrous boundary cannot hang
+// the program or exhaust its memory.
 
 inline constexpr int64_t MaxHatchScanLines = 200000;
+inline constexpr int64_t MaxHatchCrossings = 20000000;
 inline constexpr int64_t MaxHatchSegments = 1000000;
 inline constexpr int64_t MaxHatchDashSteps = 8000000;
 

@@ -285,6 +285,14 @@ TEST(HatchLines, TooDenseFamiliesAreRefusedQuickly) {
   EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,1,2e-8,-2e-8"),
                                    {Rect(1e12, 0, 1e12 + 1, 3)}, &Segs, 1, 0));
   EXPECT_TRUE(Segs.empty());
+  // A boundary that runs up and down one line thousands of times: every
+  // crossing cancels, so nothing is drawn, but the work is bounded.
+  std::vector<TPoint2D> Comb;
+  for (int I = 0; I < 2000; ++I) {
+    Comb.push_back({0, 0});
+    Comb.push_back({0, 10});
+  }
+  EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,0.001"), {Polygon(Comb)}, &Segs, 1, 0));
   // Bounds that are not numbers.
   EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,1"), {Rect(0, 0, 10, std::nan(""))}, &Segs,
                                    1, 0));
