@@ -1,0 +1,74 @@
+// vx-bench-deps: vx_core
+// The per-character path of SHX text: 10-character texts run the way the
+// text layout runs them (one pen state per text, pen reset per character).
+#include <benchmark/benchmark.h>
+
+#include "core/drawing/VxShx.h"
+
+namespace {
+
+TVxShx& StandardFont() {
+  static TVxShx F;
+  static bool Loaded = false;
+  if (!Loaded) {
+    F.LoadShxFile(FindShxFile(GetShxFontsDir(), "txt.shx"));
+    F.LoadBigFont(FindShxFile(GetShxFontsDir(), "gbcbig.shx"));
+    Loaded = true;
+  }
+  return F;
+}
+
+void RunText(TVxShx& F, const char16_t* Text, TVxShxParams& P) {
+  P.Polylines.clear();
+  P.OriginX = P.OriginY = 0;
+  for (const char16_t* C = Text; *C; ++C) {
+    P.ResetPen();
+    P.Height = 2.5;
+    P.Scale = 2.5 / F.GetHeight();
+    P.StartPolyline();
+    F.DrawShape(static_cast<uint16_t>(*C), P);
+    P.FinishPolyline();
+  }
+}
+
+void BM_ShxText10(benchmark::State& State) {
+  TVxShx& F = StandardFont();
+  if (!F.Font()) {
+    State.SkipWithError("txt.shx not found beside the program");
+    return;
+  }
+  TVxShxParams P;
+  for (auto _ : State) {
+    RunText(F, u"Part-0815A", P);
+    benchmark::DoNotOptimize(P.Polylines.data());
+  }
+  State.SetItemsProcessed(State.iterations() * 10);
+}
+BENCHMARK(BM_ShxText10);
+
+void BM_ShxTextChinese10(benchmark::State& State) {
+  TVxShx& F = StandardFont();
+  if (!F.BigFont()) {
+    State.SkipWithError("gbcbig.shx not found beside the program");
+    return;
+  }
+  TVxShxParams P;
+  for (auto _ : State) {
+    RunText(F, u"中文字体测试图纸标题", P);
+    benchmark::DoNotOptimize(P.Polylines.data());
+  }
+  State.SetItemsProcessed(State.iterations() * 10);
+}
+BENCHMARK(BM_ShxTextChinese10);
+
+void BM_LoadBigFont(benchmark::State& State) {
+  const std::string Path = FindShxFile(GetShxFontsDir(), "gbcbig.shx");
+  for (auto _ : State) {
+    TVxShx F;
+    F.LoadBigFont(Path);
+    benchmark::DoNotOptimize(F.BigFont());
+  }
+}
+BENCHMARK(BM_LoadBigFont)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,360 @@
+#include "VxAxes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VxTimer.h"
+#include "util/VxGeoText.h"
+#include "util/VxNumbers.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+// A pixel value as an integer: toward zero, with values beyond the integer
+// range held at its ends (NaN gives 0), so that far drawing coordinates
+// never overflow.
+int32_t ClampTrunc(double V) {
+  if (std::isnan(V)) return 0;
+  constexpr double Lim = 2147483647.0;
+  if (V >= Lim) return 2147483647;
+  if (V <= -Lim) return -2147483647;
+  return static_cast<int32_t>(std::trunc(V));
+}
+
+int32_t AddClamped(int32_t A, int32_t B) {
+  const int64_t S = int64_t(A) + B;
+  if (S > 2147483647) return 2147483647;
+  if (S < -2147483647) return -2147483647;
+  return static_cast<int32_t>(S);
+}
+
+bool RangeUsable(const TVxRange& R) { return !IsEqual(R.Min, R.Max) && R.Min < R.Max; }
+
+constexpr double WidenEps = 1e-4;
+
+}  // namespace
+
+TVxAxes::TVxAxes() : FTimer(std::make_unique<TVxTimer>(30, [this](TVxTimer*) { TimerFired(); })) {}
+
+TVxAxes::~TVxAxes() {
+  FTimer->SetEnabled(false);
+  FTimer.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+int32_t TVxAxes::XToPixel(double X) const {
+  return AddClamped(ClampTrunc(FX.Pan + (X - FX.Min) * FX.PixelPerValue), FMargin);
+}
+
+int32_t TVxAxes::YToPixel(double Y) const {
+  return AddClamped(ClampTrunc(FHeight - FY.Pan - (Y - FY.Min) * FY.PixelPerValue), -FMargin);
+}
+
+double TVxAxes::XToPixelF(double X) const { return FX.Pan + (X - FX.Min) * FX.PixelPerValue + FMargin; }
+
+double TVxAxes::YToPixelF(double Y) const {
+  return FHeight - FMargin - FY.Pan - (Y - FY.Min) * FY.PixelPerValue;
+}
+
+double TVxAxes::PixelToX(double Px) const { return (Px - FMargin - FX.Pan) * FX.ValuePerPixel + FX.Min; }
+
+double TVxAxes::PixelToY(double Py) const {
+  return (FHeight - FMargin - Py - FY.Pan) * FY.ValuePerPixel + FY.Min;
+}
+
+TPoint TVxAxes::PointToPixel(const TPoint2D& P) const { return TPoint{XToPixel(P.X), YToPixel(P.Y)}; }
+
+TPoint2D TVxAxes::PixelToPoint(const TPoint& P) const { return TPoint2D{PixelToX(P.X), PixelToY(P.Y)}; }
+
+TPointArray TVxAxes::PointsToPixels(const TPoint2DArray& Points) const {
+  TPointArray R;
+  R.reserve(Points.size());
+  for (const TPoint2D& P : Points) R.push_back(PointToPixel(P));
+  return R;
+}
+
+TPoint2DArray TVxAxes::PixelsToPoints(const TPointArray& Points) const {
+  TPoint2DArray R;
+  R.reserve(Points.size());
+  for (const TPoint& P : Points) R.push_back(PixelToPoint(P));
+  return R;
+}
+
+double TVxAxes::GetPixelPerValue(int32_t Axis) const {
+  return Axis == 0 ? FX.PixelPerValue : Axis == 1 ? FY.PixelPerValue : 0;
+}
+
+double TVxAxes::GetValuePerPixel(int32_t Axis) const {
+  return Axis == 0 ? FX.ValuePerPixel : Axis == 1 ? FY.ValuePerPixel : 0;
+}
+
+// ---------------------------------------------------------------------------
+// View setting
+
+void TVxAxes::UpdateFactors(int32_t Which) {
+  auto Update = [](TAxisRec& A) {
+    A.PixelPerValue = A.Size / (A.Max - A.Min);
+    A.ValuePerPixel = (A.Max - A.Min) / A.Size;
+  };
+  if (Which & 1) Update(FX);
+  if (Which & 2) Update(FY);
+}
+
+bool TVxAxes::SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YRange, double AWidth,
+                      double AHeight, std::optional<double> AXPan, std::optional<double> AYPan) {
+  if (XRange && YRange) {
+    if (!RangeUsable(*XRange) && !RangeUsable(*YRange)) return false;
+  } else if (XRange) {
+    if (!RangeUsable(*XRange)) return false;
+  } else if (YRange) {
+    if (!RangeUsable(*YRange)) return false;
+  }
+  if (2.0 * FMargin > AWidth || 2.0 * FMargin > AHeight) return false;
+
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (XRange) {
+    FX.Min = XRange->Min;
+    FX.Max = XRange->Max;
+  }
+  if (YRange) {
+    FY.Min = YRange->Min;
+    FY.Max = YRange->Max;
+  }
+  FX.Size = AWidth - 2.0 * FMargin;
+  FY.Size = AHeight - 2.0 * FMargin;
+  if (AXPan) FX.Pan = *AXPan;
+  if (AYPan) FY.Pan = *AYPan;
+
+  auto Factors = [](TAxisRec& A) {
+    if (IsEqual(A.Min, A.Max)) {
+      A.ValuePerPixel = -1;
+    } else {
+      A.PixelPerValue = A.Size / (A.Max - A.Min);
+      A.ValuePerPixel = (A.Max - A.Min) / A.Size;
+    }
+  };
+  Factors(FX);
+  Factors(FY);
+
+  // Equal drawing units per pixel on both axes: the narrower range is
+  // widened about its middle.
+  const double E = FX.ValuePerPixel;
+  const double F = FY.ValuePerPixel;
+  if (std::fabs(E - F) > WidenEps) {
+    if (E > F) {
+      const double D = (E * FY.Size - (FY.Max - FY.Min)) / 2;
+      FY.Max += D;
+      FY.Min -= D;
+      UpdateFactors(2);
+    } else {
+      const double D = (F * FX.Size - (FX.Max - FX.Min)) / 2;
+      FX.Max += D;
+      FX.Min -= D;
+      UpdateFactors(1);
+    }
+  }
+  return true;
+}
+
+bool TVxAxes::SetViewSize(double AXPan, double AYPan, double AWidth, double AHeight) {
+  return SetView(std::nullopt, std::nullopt, AWidth, AHeight, AXPan, AYPan);
+}
+
+bool TVxAxes::SetViewRanges(const TVxRange& XRange, const TVxRange& YRange, double AXPan,
+                            double AYPan, double AWidth, double AHeight) {
+  return SetView(XRange, YRange, AWidth, AHeight, AXPan, AYPan);
+}
+
+bool TVxAxes::SetViewRect(const TRect2D& R, std::optional<double> AXPan,
+                          std::optional<double> AYPan, double AWidth, double AHeight) {
+  return SetView(TVxRange{R.X1, R.X2}, TVxRange{R.Y1, R.Y2}, AWidth, AHeight, AXPan, AYPan);
+}
+
+void TVxAxes::SetLimits(const TRect2D& R) { FLimits = R; }
+
+// ---------------------------------------------------------------------------
+// View changes and the history
+
+TVxAxes::TSavedView TVxAxes::CurrentView() const {
+  return TSavedView{FX.Pan, FY.Pan, FX.Max, FY.Max, FX.Min, FY.Min};
+}
+
+void TVxAxes::SavePendingView() {
+  if (!FPending) FPending = CurrentView();
+}
+
+void TVxAxes::RestartTimer() {
+  FTimer->SetEnabled(false);
+  FTimer->SetEnabled(true);
+}
+
+// A view change: the view as it was before the first change of a burst has
+// been kept as the pending view (SavePendingView, called before the fields
+// change), so that the history returns to the view before the burst.
+void TVxAxes::ViewChanged() {
+  if (OnChanging) OnChanging(this);
+  SavePendingView();
+  RestartTimer();
+}
+
+void TVxAxes::TimerFired() {
+  if (FPending) {
+    FHistory.push_back(*FPending);
+    FPending.reset();
+  }
+  FTimer->SetEnabled(false);
+  if (OnChanged) OnChanged(this);
+}
+
+void TVxAxes::PanBy(bool Notify, double DX, double DY) {
+  if (Notify) SavePendingView();
+  FX.Pan += DX;
+  FY.Pan -= DY;
+  if (Notify) ViewChanged();
+}
+
+void TVxAxes::SetPan(double AXPan, double AYPan) {
+  SavePendingView();
+  FX.Pan = AXPan;
+  FY.Pan = AYPan;
+  ViewChanged();
+}
+
+bool TVxAxes::ZoomAt(const TPoint2D& P, double NewScale) {
+  if (IsEqual(NewScale, FScale) || NewScale < VxMinZoomScale || NewScale > VxMaxZoomScale ||
+      std::isnan(NewScale))
+    return false;
+  SavePendingView();
+  const double K = FScale / NewScale - 1;
+  FX.Max = FX.Max + (FX.Max - P.X) * K;
+  FX.Min = FX.Min - (P.X - FX.Min) * K;
+  FY.Max = FY.Max + (FY.Max - P.Y) * K;
+  FY.Min = FY.Min - (P.Y - FY.Min) * K;
+  UpdateFactors(3);
+  FScale = NewScale;
+  ViewChanged();
+  return true;
+}
+
+void TVxAxes::SetScale(double NewScale) {
+  if (NewScale == FScale) return;
+  ZoomAt(TPoint2D{(FX.Min + FX.Max) / 2, (FY.Min + FY.Max) / 2}, NewScale);
+}
+
+void TVxAxes::ZoomToRect(const TRect2D& R, bool Exact) {
+  // A refused zoom leaves no pending view behind (it would otherwise be
+  // pushed by the next, unrelated burst).
+  if (!IsValidRect(R) || IsEqual(FWidth, 0.0) || IsEqual(FHeight, 0.0)) return;
+  SavePendingView();
+  TRect2D T{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2), std::max(R.X1, R.X2),
+            std::max(R.Y1, R.Y2)};
+  if (!Exact) {
+    const double LX1 = std::min(FLimits.X1, FLimits.X2), LX2 = std::max(FLimits.X1, FLimits.X2);
+    const double LY1 = std::min(FLimits.Y1, FLimits.Y2), LY2 = std::max(FLimits.Y1, FLimits.Y2);
+    T = TRect2D{std::min(T.X1, LX1), std::min(T.Y1, LY1), std::max(T.X2, LX2),
+                std::max(T.Y2, LY2)};
+  }
+  SetViewRect(T, std::nullopt, std::nullopt, FWidth, FHeight);
+  FScale = 100;
+  SetPan(0, 0);
+}
+
+void TVxAxes::CenterAt(const TPoint2D& P) {
+  const TPoint2D C{(PixelToX(0) + PixelToX(FWidth)) / 2, (PixelToY(FHeight) + PixelToY(0)) / 2};
+  PanBy(true, FX.PixelPerValue * (C.X - P.X), FY.PixelPerValue * (P.Y - C.Y));
+}
+
+void TVxAxes::ZoomPrevious() {
+  if (FHistory.empty()) return;
+  const TSavedView V = FHistory.back();
+  FHistory.pop_back();
+  SetViewRanges(TVxRange{V.XMin, V.XMax}, TVxRange{V.YMin, V.YMax}, V.XPan, V.YPan, FWidth,
+                FHeight);
+  if (OnChanging) OnChanging(this);
+  RestartTimer();
+}
+
+void TVxAxes::ClearHistory() {
+  FHistory.clear();
+  FPending.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Persistence
+
+void TVxAxes::CopyFrom(const TVxObject* Source) {
+  const auto* S = dynamic_cast<const TVxAxes*>(Source);
+  if (!S) return;
+  FScale = S->FScale;
+  FMargin = S->FMargin;
+  FWidth = S->FWidth;
+  FHeight = S->FHeight;
+  FX = S->FX;
+  FY = S->FY;
+}
+
+void TVxAxes::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  StreamWriteInteger(Stream, FMargin);
+  StreamWriteDouble(Stream, FLimits.X1);
+  StreamWriteDouble(Stream, FLimits.Y1);
+  StreamWriteDouble(Stream, FLimits.X2);
+  StreamWriteDouble(Stream, FLimits.Y2);
+  for (double V : {FX.Pan, FX.Min, FX.Max, FY.Pan, FY.Min, FY.Max, FScale})
+    StreamWriteDouble(Stream, V);
+}
+
+void TVxAxes::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  FMargin = StreamReadInteger(Stream);
+  FLimits.X1 = StreamReadDouble(Stream);
+  FLimits.Y1 = StreamReadDouble(Stream);
+  FLimits.X2 = StreamReadDouble(Stream);
+  FLimits.Y2 = StreamReadDouble(Stream);
+  for (double* V : {&FX.Pan, &FX.Min, &FX.Max, &FY.Pan, &FY.Min, &FY.Max, &FScale})
+    *V = StreamReadDouble(Stream);
+}
+
+void TVxAxes::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  Node->SetAttribute("Margin", IntToStr(FMargin));
+  Node->SetAttribute("LimitP1", Point2DToStr(TPoint2D{FLimits.X1, FLimits.Y1}));
+  Node->SetAttribute("LimitP2", Point2DToStr(TPoint2D{FLimits.X2, FLimits.Y2}));
+  Node->SetAttribute("XPan", RealToText(FX.Pan));
+  Node->SetAttribute("XMin", RealToText(FX.Min));
+  Node->SetAttribute("XMax", RealToText(FX.Max));
+  Node->SetAttribute("YPan", RealToText(FY.Pan));
+  Node->SetAttribute("YMin", RealToText(FY.Min));
+  Node->SetAttribute("YMax", RealToText(FY.Max));
+  Node->SetAttribute("Scale", RealToText(FScale));
+}
+
+void TVxAxes::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxObject::LoadFromXml(Node);
+  // A missing margin reads as 0; a malformed one is an error.
+  const std::string M = Node->GetAttribute("Margin");
+  FMargin = M.empty() ? 0 : StrToInt(M);
+  auto ReadPoint = [&](const char* Key) {
+    const std::string S = Node->GetAttribute(Key);
+    return S.empty() ? TPoint2D{0, 0} : StrToPoint2D(S);
+  };
+  const TPoint2D P1 = ReadPoint("LimitP1");
+  const TPoint2D P2 = ReadPoint("LimitP2");
+  FLimits = TRect2D{P1.X, P1.Y, P2.X, P2.Y};
+  auto ReadReal = [&](const char* Key, double Default) {
+    return StrToFloatDef(Node->GetAttribute(Key), Default);
+  };
+  FX.Pan = ReadReal("XPan", 0);
+  FX.Min = ReadReal("XMin", 0);
+  FX.Max = ReadReal("XMax", 1);
+  FY.Pan = ReadReal("YPan", 0);
+  FY.Min = ReadReal("YMin", 0);
+  FY.Max = ReadReal("YMax", 1);
+  FScale = ReadReal("Scale", 100);
+}

@@ -1,0 +1,193 @@
+// SHX stroke fonts: reading the three SHX file kinds (shapes files, unicode
+// fonts and big fonts) into memory, looking a character up in a main font and
+// its big font, and running a shape definition into polylines in drawing
+// units.  Laying out whole texts is done by the text layout, which calls the
+// interpreter once per character.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "util/VxGeoBase.h"
+
+// ---------------------------------------------------------------------------
+// File kinds
+
+enum TVxShxFileKind : uint8_t {
+  sfkNone,     // not an SHX file (or not readable)
+  sfkShapes,   // "AutoCAD-86 shapes 1.0" / "AutoCAD-86 shapes 1.1"
+  sfkUnifont,  // "AutoCAD-86 unifont 1.0"
+  sfkBigFont   // "AutoCAD-86 bigfont 1.0"
+};
+
+// The kind of an SHX file image, decided by its first zero-terminated string.
+TVxShxFileKind GetShxDataKind(std::string_view Data);
+// The kind of a file on disk; sfkNone when it cannot be read.  Only the head
+// of the file is read.
+TVxShxFileKind GetShxFileKind(const std::string& FileName);
+
+// ---------------------------------------------------------------------------
+// Parsed fonts
+
+// One shape of a font.
+struct TVxShxStruct {
+  uint16_t Code = 0;     // lookup key (a big font's Unicode character)
+  uint16_t RawCode = 0;  // the shape number as stored in the file
+  std::string Name;
+  std::vector<uint8_t> Data;  // definition bytes after the name
+};
+
+struct TVxShxRange {
+  uint16_t Start = 0;
+  uint16_t End = 0;
+};
+
+// One parsed font file.
+class TVxShxOutLines {
+ public:
+  int32_t Above = 1;  // font height in shape units
+  int32_t Below = 0;  // depth below the base line
+  std::vector<TVxShxStruct> Shapes;  // file order
+  std::vector<TVxShxRange> Ranges;   // a big font's escape ranges, as read
+
+  // First shape whose Code (or RawCode) equals Code; null when none.
+  const TVxShxStruct* Find(uint16_t Code, bool ByRawCode) const;
+  // Rebuilds the lookup tables after Shapes changed.
+  void BuildIndex();
+
+ private:
+  std::unordered_map<uint16_t, uint32_t> FByCode;
+  std::unordered_map<uint16_t, uint32_t> FByRawCode;
+};
+
+// Parsers of the three kinds.  Any fault in the data answers null.  Kind
+// must match the data (see GetShxDataKind); sfkNone answers null.
+std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKind Kind);
+
+// ---------------------------------------------------------------------------
+// Pen state of one interpretation
+
+class TVxShxParams {
+ public:
+  TVxShxParams();
+
+  TPoint2DArray Polyline;     // the polyline being drawn
+  TPoint2DArrays Polylines;   // finished polylines, in drawing order
+  std::vector<TPoint2D> Positions;  // position stack; top (back) is Current
+  int32_t PenDown = 1;
+  bool Execute = true;
+  double OriginX = 0;
+  double OriginY = 0;
+  double Height = 0;
+  double Scale = 1;
+
+  // The top of Positions; an empty stack first receives (0, 0).
+  TPoint2D CurrentPoint();
+  // Empties Polyline and adds the current position (OriginX added to X).
+  void StartPolyline();
+  // Moves the pen to (X, Y) (relative to the character origin).
+  void LineTo(double X, double Y);
+  // Stores a Polyline of at least two points (Polyline is kept).
+  void FinishPolyline();
+  // Scale, move or rotate the stored polylines First..Last (inclusive).
+  void ScalePolylines(const TPoint2D& Base, int32_t First, int32_t Last, double SX, double SY);
+  void MovePolylines(int32_t First, int32_t Last, double DX, double DY);
+  void RotatePolylines(const TPoint2D& Base, int32_t First, int32_t Last, double Angle);
+  // The per-character reset: pen down, Execute true, the stack holding (0, 0).
+  void ResetPen();
+};
+
+// ---------------------------------------------------------------------------
+// An SHX font: a main font and an optional big font
+
+class TVxShx {
+ public:
+  TVxShx();
+  ~TVxShx();
+  TVxShx(const TVxShx&) = delete;
+  TVxShx& operator=(const TVxShx&) = delete;
+
+  // Sets the main font from a shapes file or a unicode font; a missing file
+  // or one of another kind changes nothing; a file that fails to parse
+  // leaves no main font.
+  void LoadShxFile(const std::string& FileName);
+  // Sets the big font; a blank name drops it; a missing file or one of
+  // another kind changes nothing.  A big font of height 0 is measured.
+  void LoadBigFont(const std::string& FileName);
+  // The same from file images already in memory (FileName is only stored).
+  void LoadShxData(const std::string& FileName, std::string_view Data);
+  void LoadBigFontData(const std::string& FileName, std::string_view Data);
+
+  // The main font's height in shape units; 1 without a main font or when
+  // the font gives a height of 0 or less.
+  double GetHeight() const;
+
+  // Runs the shape of Code into Params.  ScaleOverride is given only for
+  // subshapes.  Shapes are looked up in the main font, then the big font,
+  // then the main font's "?" (63).  Repeated characters are served from a
+  // cache of their strokes.
+  void DrawShape(uint16_t Code, TVxShxParams& Params,
+                 std::optional<double> ScaleOverride = std::nullopt, bool ByRawCode = false);
+
+  // Draws one character with a fresh pen state at Height; the strokes are
+  // stretched by WidthFactor (when > 0), moved by (X, Y), and X advances by
+  // WidthFactor times the character's advance (a blank leaves X unchanged).
+  void DrawChar(uint16_t Code, double& X, TPoint2DArrays& Polylines, double WidthFactor,
+                double Height, double& Y);
+
+  const std::string& FileName() const { return FFileName; }
+  const std::string& BigFileName() const { return FBigFileName; }
+  const TVxShxOutLines* Font() const { return FFont.get(); }
+  const TVxShxOutLines* BigFont() const { return FBigFont.get(); }
+  bool Measuring() const { return FMeasuring; }
+
+  // First shape of Code in Font (null Font: none).
+  static const TVxShxStruct* FindShape(uint16_t Code, const TVxShxOutLines* Font, bool ByRawCode);
+
+  // Limits that keep a hostile font from running away.
+  static constexpr int32_t MaxSubshapeDepth = 16;
+  static constexpr int32_t MaxCommands = 100000;  // per top-level shape
+  static constexpr int32_t MaxPositions = 1024;   // position stack entries
+
+ private:
+  struct TGlyph;
+  struct TRun;
+  void ReplaceFont(std::unique_ptr<TVxShxOutLines> Font);
+  void ReplaceBigFont(std::unique_ptr<TVxShxOutLines> Font);
+  void MeasureBigFont();
+  void ClearCache();
+  const TVxShxStruct* Lookup(uint16_t Code, bool ByRawCode, bool& FromBig) const;
+  void RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
+                bool ByRawCode, TRun& Run);
+  void Interpret(const TVxShxStruct& Shape, TVxShxParams& Params, double S, bool ByRawCode,
+                 TRun& Run);
+  const TGlyph* CachedGlyph(uint16_t Code, bool ByRawCode);
+
+  std::string FFileName;
+  std::string FBigFileName;
+  std::unique_ptr<TVxShxOutLines> FFont;
+  std::unique_ptr<TVxShxOutLines> FBigFont;
+  bool FMeasuring = false;
+  std::unordered_map<uint32_t, std::unique_ptr<TGlyph>> FCache;
+};
+
+// ---------------------------------------------------------------------------
+// Shared symbol fonts
+
+// The folder searched for the shared fonts; at start-up the program's
+// folder followed by "Fonts".
+void SetShxFontsDir(const std::string& Dir);
+std::string GetShxFontsDir();
+// The shared "GDT.SHX" and "Simplex.SHX" fonts, loaded on first use; null
+// when not available (retried on the next call).
+TVxShx* GetGdtShx();
+TVxShx* GetSimplexShx();
+
+// Path of the file Name in Dir, matched without regard to letter case when
+// no file of exactly that name exists; empty when there is none.
+std::string FindShxFile(const std::string& Dir, const std::string& Name);

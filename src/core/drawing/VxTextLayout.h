@@ -1,0 +1,67 @@
+// Text layout: a text of one or more lines becomes SHX strokes or filled
+// TrueType polygons, placed by one of nine alignments about the insertion
+// point, rotated and mirrored, with its frame and its overall size.  Escape
+// sequences in the text draw symbols:
+//   %%nnn   character nnn (33 to 255) of the style's font
+//   %%d %%p %%c   degree, plus-minus and diameter signs of the GDT symbols
+//   \U+XXXX   a Unicode character (the style's font when it has it, else the
+//             shared symbol fonts)
+//   \M+1XXXX  a double-byte code XXXX of the style's font
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VxGeoBase.h"
+#include "VxTTF.h"
+
+class TVxShx;
+
+struct TVxTextParams {
+  double WidthFactor = 1.0;
+  // Distance between base lines as a multiple of the height.
+  double LineSpacing = 5.0 / 3.0;
+  double Rotation = 0.0;  // degrees, counter-clockwise
+  TVxTextAlign Alignment = taBottomLeft;
+  // Mirrored across the line through the insertion point perpendicular to
+  // the text direction.
+  bool Backward = false;
+  // Mirrored across the line through the insertion point along the text.
+  bool Upsidedown = false;
+};
+
+// Kind 0: the style's font by code; 1: a GDT symbol; 2: a Unicode character
+// of \U+; 3: the style's font by its raw (double-byte) code.
+struct TVxCharCode {
+  int32_t Kind = 0;
+  int32_t Code = 0;
+  friend bool operator==(const TVxCharCode&, const TVxCharCode&) = default;
+};
+using TVxCharCodeArray = std::vector<TVxCharCode>;
+
+using TVxCharToCode = std::function<int32_t(char32_t)>;
+
+// Splits one line (no line breaks) into character codes, reading escapes.
+void ParseCharCodes(std::u32string_view Line, const TVxCharToCode& CharToCode,
+                    TVxCharCodeArray& Codes);
+
+// Lays out Text (UTF-8) in an SHX font.  An empty text gives no strokes,
+// zero sizes and a frame of four points at Position.
+void ShxTextToStrokes(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
+                      double Height, const TVxTextParams& Params, double& Width,
+                      double& TextHeight, TPoint2DArray& Frame, TPoint2DArrays& Strokes);
+void ShxTextToStrokesAndFrame(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
+                              double Height, const TVxTextParams& Params, TPoint2DArray& Frame,
+                              TPoint2DArrays& Strokes);
+void ShxTextToStrokesOnly(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
+                          double Height, const TVxTextParams& Params, TPoint2DArrays& Strokes);
+
+// Lays out Text (UTF-8) in a TrueType font: one polygon per glyph, or one
+// polyline (empty Counts) per stroke of an SHX symbol standing in for a
+// missing symbol glyph.
+void TTFTextToPolygons(const TVxTTF* Font, const std::string& Text, const TPoint2D& Position,
+                       double Height, const TVxTextParams& Params, double& Width,
+                       double& TextHeight, TPoint2DArray& Frame, TVxTTFPolygonArray& Polygons);

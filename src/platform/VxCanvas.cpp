@@ -1,0 +1,313 @@
+#include "VxCanvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+int VxCompositionMode(TPenMode Mode) {
+  switch (Mode) {
+    case pmNop: return -1;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    case pmBlack:
+    case pmWhite:
+    case pmCopy:
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+namespace {
+
+QColor PenColor(const TVxPen& Pen) {
+  if (Pen.Mode == pmBlack) return Qt::black;
+  if (Pen.Mode == pmWhite) return Qt::white;
+  return ToQColor(Pen.Color);
+}
+
+Qt::BrushStyle HatchStyle(int Index) {
+  switch (Index) {
+    case 0: return Qt::HorPattern;
+    case 1: return Qt::VerPattern;
+    case 2: return Qt::FDiagPattern;
+    case 3: return Qt::BDiagPattern;
+    case 4: return Qt::CrossPattern;
+    case 5: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+  }
+}
+
+QBrush MakeQBrush(const TVxBrush& Brush, TPenMode Mode) {
+  QColor C = ToQColor(Brush.Color);
+  if (Mode == pmBlack) C = Qt::black;
+  if (Mode == pmWhite) C = Qt::white;
+  switch (Brush.Style) {
+    case bsClear: return QBrush(Qt::NoBrush);
+    case bsSolid: return QBrush(C);
+    default: return QBrush(C, HatchStyle(Brush.Style - bsHorizontal));
+  }
+}
+
+QPolygon ToQPolygon(const TPointArray& Points) {
+  QPolygon Poly(static_cast<int>(Points.size()));
+  for (size_t i = 0; i < Points.size(); ++i)
+    Poly.setPoint(static_cast<int>(i), Points[i].X, Points[i].Y);
+  return Poly;
+}
+
+}  // namespace
+
+TVxCanvas::TVxCanvas() = default;
+
+TVxCanvas::~TVxCanvas() { EndOwnPainter(); }
+
+void TVxCanvas::EndOwnPainter() {
+  if (FOwnPainter) {
+    if (FOwnPainter->isActive()) FOwnPainter->end();
+    FOwnPainter.reset();
+  }
+  FPainter = nullptr;
+  FDevice = nullptr;
+}
+
+void TVxCanvas::SetHandle(QPaintDevice* Device) {
+  if (Device == FDevice && FOwnPainter) return;
+  EndOwnPainter();
+  if (!Device) return;
+  FOwnPainter = std::make_unique<QPainter>();
+  if (!FOwnPainter->begin(Device)) {
+    FOwnPainter.reset();
+    return;
+  }
+  FDevice = Device;
+  FPainter = FOwnPainter.get();
+}
+
+void TVxCanvas::SetPainter(QPainter* Painter) {
+  EndOwnPainter();
+  FPainter = Painter;
+  FDevice = Painter ? Painter->device() : nullptr;
+}
+
+void TVxCanvas::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+QPen TVxCanvas::MakeQPen() const {
+  const TVxPen& P = FPen;
+  if (P.Style == psClear) return QPen(Qt::NoPen);
+  QPen Q;
+  const int32_t W = P.Width < 1 ? 1 : P.Width;
+  if (P.Geometric && P.BrushKind >= 1) {
+    if (P.BrushKind == 1) return QPen(Qt::NoPen);
+    Q.setBrush(QBrush(PenColor(P), HatchStyle(P.BrushKind - 2)));
+  } else {
+    Q.setColor(PenColor(P));
+  }
+  Q.setWidth(W);
+  if (P.Geometric) {
+    Q.setCapStyle(P.EndCap == pcSquare ? Qt::SquareCap
+                  : P.EndCap == pcFlat ? Qt::FlatCap
+                                       : Qt::RoundCap);
+    Q.setJoinStyle(P.EndCap == pcRound ? Qt::RoundJoin : Qt::MiterJoin);
+  } else if (W > 1) {
+    Q.setCapStyle(Qt::RoundCap);
+    Q.setJoinStyle(Qt::RoundJoin);
+  } else {
+    // GDI cosmetic lines: the last pixel of a line is not drawn.
+    Q.setCapStyle(Qt::FlatCap);
+    Q.setJoinStyle(Qt::MiterJoin);
+  }
+  switch (P.Style) {
+    case psDash: Q.setStyle(Qt::DashLine); break;
+    case psDot: Q.setStyle(Qt::DotLine); break;
+    case psDashDot: Q.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: Q.setStyle(Qt::DashDotDotLine); break;
+    case psAlternate: Q.setDashPattern({1.0 / W, 1.0 / W}); break;
+    case psUserStyle: {
+      QList<qreal> Dashes;
+      for (uint8_t D : P.UserDashes) Dashes.append(qreal(D > 0 ? D : 1) / W);
+      if (Dashes.size() % 2 == 1) Dashes.append(Dashes.back());
+      if (Dashes.size() >= 2) Q.setDashPattern(Dashes);
+      break;
+    }
+    default: Q.setStyle(Qt::SolidLine); break;
+  }
+  return Q;
+}
+
+QPainter* TVxCanvas::Prepare(bool UsePen, bool UseBrush) {
+  if (!FPainter || !FPainter->isActive()) return nullptr;
+  const int Mode = VxCompositionMode(FPen.Mode);
+  if (Mode < 0) return nullptr;
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FPainter->setCompositionMode(static_cast<QPainter::CompositionMode>(Mode));
+  FPainter->setPen(UsePen ? MakeQPen() : QPen(Qt::NoPen));
+  FPainter->setBrush(UseBrush ? MakeQBrush(FBrush, FPen.Mode) : QBrush(Qt::NoBrush));
+  return FPainter;
+}
+
+void TVxCanvas::MoveTo(int32_t X, int32_t Y) { FPenPos = TPoint{X, Y}; }
+
+void TVxCanvas::LineTo(int32_t X, int32_t Y) {
+  if (QPainter* P = Prepare(true, false)) {
+    P->drawLine(FPenPos.X, FPenPos.Y, X, Y);
+  }
+  FPenPos = TPoint{X, Y};
+  Changed();
+}
+
+void TVxCanvas::Polyline(const TPointArray& Points) {
+  if (Points.size() < 2) return;
+  if (QPainter* P = Prepare(true, false)) P->drawPolyline(ToQPolygon(Points));
+  Changed();
+}
+
+void TVxCanvas::Polygon(const TPointArray& Points) {
+  if (Points.size() < 2) return;
+  if (QPainter* P = Prepare(true, true))
+    P->drawPolygon(ToQPolygon(Points), FFillMode == fmWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  Changed();
+}
+
+void TVxCanvas::PolyPolygon(const std::vector<TPointArray>& Rings) {
+  QPainterPath Path;
+  Path.setFillRule(FFillMode == fmWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  for (const TPointArray& Ring : Rings) {
+    if (Ring.size() < 2) continue;
+    Path.addPolygon(QPolygonF(ToQPolygon(Ring)));
+    Path.closeSubpath();
+  }
+  if (Path.isEmpty()) return;
+  if (QPainter* P = Prepare(true, true)) P->drawPath(Path);
+  Changed();
+}
+
+void TVxCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  if (X2 < X1) std::swap(X1, X2);
+  if (Y2 < Y1) std::swap(Y1, Y2);
+  if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+  if (QPainter* P = Prepare(false, true)) {
+    if (P->brush().style() != Qt::NoBrush) P->fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), P->brush());
+    if (FPen.Style != psClear) {
+      P->setPen(MakeQPen());
+      P->setBrush(Qt::NoBrush);
+      P->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+    }
+  }
+  Changed();
+}
+
+void TVxCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  if (X2 < X1) std::swap(X1, X2);
+  if (Y2 < Y1) std::swap(Y1, Y2);
+  if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+  if (QPainter* P = Prepare(true, true)) P->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+  Changed();
+}
+
+void TVxCanvas::FillRect(const TRect& R) {
+  if (R.IsEmpty()) return;
+  if (QPainter* P = Prepare(false, true)) {
+    if (P->brush().style() != Qt::NoBrush)
+      P->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), P->brush());
+  }
+  Changed();
+}
+
+void TVxCanvas::FrameRect(const TRect& R) {
+  if (R.IsEmpty()) return;
+  if (QPainter* P = Prepare(false, false)) {
+    QPen Q(ToQColor(FBrush.Color));
+    Q.setWidth(1);
+    Q.setCapStyle(Qt::SquareCap);
+    P->setPen(Q);
+    P->drawRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+  }
+  Changed();
+}
+
+namespace {
+
+QFont MakeQFont(const TVxFont& F) {
+  QFont Q(QString::fromStdString(F.Name));
+  Q.setPixelSize(F.Height > 0 ? F.Height : 1);
+  Q.setBold(F.Style & fsBold);
+  Q.setItalic(F.Style & fsItalic);
+  Q.setUnderline(F.Style & fsUnderline);
+  Q.setStrikeOut(F.Style & fsStrikeOut);
+  return Q;
+}
+
+}  // namespace
+
+void TVxCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
+  if (QPainter* P = Prepare(false, false)) {
+    const QFont Font = MakeQFont(FFont);
+    const QString S = QString::fromStdString(Text);
+    QFontMetrics M(Font, P->device());
+    if (FBrush.Style != bsClear) {
+      P->fillRect(QRect(X, Y, M.horizontalAdvance(S), M.height()), ToQColor(FBrush.Color));
+    }
+    P->setFont(Font);
+    P->setPen(ToQColor(FFont.Color));
+    P->drawText(X, Y + M.ascent(), S);
+    FPenPos = TPoint{X + M.horizontalAdvance(S), Y};
+  }
+  Changed();
+}
+
+int32_t TVxCanvas::TextWidth(const std::string& Text) {
+  const QFont Font = MakeQFont(FFont);
+  QFontMetrics M = FDevice ? QFontMetrics(Font, FDevice) : QFontMetrics(Font);
+  return M.horizontalAdvance(QString::fromStdString(Text));
+}
+
+int32_t TVxCanvas::TextHeight(const std::string&) {
+  const QFont Font = MakeQFont(FFont);
+  QFontMetrics M = FDevice ? QFontMetrics(Font, FDevice) : QFontMetrics(Font);
+  return M.height();
+}
+
+void TVxCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) {
+  if (!FPainter || !FPainter->isActive()) return;
+  FPainter->setCompositionMode(QPainter::CompositionMode_Source);
+  FPainter->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+  Changed();
+}
+
+void TVxCanvas::Draw(int32_t X, int32_t Y, const QImage& Image) {
+  if (!FPainter || !FPainter->isActive()) return;
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FPainter->drawImage(X, Y, Image);
+  Changed();
+}
+
+void TVxCanvas::CopyRect(const TRect& Dest, const QImage& Image, const TRect& Source) {
+  if (!FPainter || !FPainter->isActive()) return;
+  FPainter->setCompositionMode(QPainter::CompositionMode_Source);
+  FPainter->drawImage(QRect(Dest.Left, Dest.Top, Dest.Width(), Dest.Height()), Image,
+                      QRect(Source.Left, Source.Top, Source.Width(), Source.Height()));
+  Changed();
+}
+
+void TVxCanvas::SetClipRect(const TRect& R) {
+  if (FPainter && FPainter->isActive())
+    FPainter->setClipRect(QRect(R.Left, R.Top, R.Width(), R.Height()));
+}
+
+void TVxCanvas::ResetClip() {
+  if (FPainter && FPainter->isActive()) FPainter->setClipping(false);
+}

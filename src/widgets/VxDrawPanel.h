@@ -1,0 +1,133 @@
+// The window control in which a layout is shown and edited: a back buffer
+// as large as the panel, the drawing cursor, a horizontal and a vertical
+// scroll bar and a strip of layout tabs with a splitter along the bottom.
+// Paint, mouse, wheel, key, double-click, resize, scroll, tab and
+// context-menu events become calls of the callbacks of TVxCustomDrawPanel.
+//
+// Each paint fills the whole back buffer with the panel colour, lets
+// OnPanelPaint draw into it, copies the invalid rectangle to the window and
+// then paints the overlay (OnPanelOverlay and the cursor shape, in XOR) over
+// it.  A mouse move repaints the old and new place of the cursor shape.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "VxBitmap.h"
+#include "VxCursor.h"
+#include "VxDrawSurface.h"
+
+class QMenu;
+class QScrollBar;
+class QTabBar;
+
+class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursorHost {
+  Q_OBJECT
+
+ public:
+  explicit TVxDrawPanel(QWidget* Parent = nullptr);
+  ~TVxDrawPanel() override;
+
+  // IVxDrawSurface
+  TVxCanvas32* GetCanvas() override;
+  TVxCanvas* GetWindowCanvas() override { return &FWindowCanvas; }
+
+  // TVxCustomDrawPanel
+  int32_t PanelWidth() const override { return width(); }
+  int32_t PanelHeight() const override { return height(); }
+  int32_t BarSize() const override { return FBarSize; }
+  TScrollStyle ScrollBars() const override { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value) override;
+  TColor Color() const override { return FColor; }
+  void SetColor(TColor Value) override;
+  TVxBitmap* BackBuffer() override { return FBackBuffer.get(); }
+  TVxCursor* XCursor() override { return FXCursor.get(); }
+  bool PreviewMode() const override { return FPreviewMode; }
+  void SetPreviewMode(bool Value) override;
+  bool InDblClick() const override { return FInDblClick; }
+  bool HasWindow() const override { return true; }
+  void Invalidate() override { update(); }
+  void InvalidateRect(const TRect& R, bool Erase) override;
+  void UpdateScrollBars(double X1, double Y1, double X2, double Y2, double PosX, double PosY,
+                        double Percent) override;
+  void ClearLayoutTabs() override;
+  bool AddLayoutTab(const std::string& Name) override;
+  int32_t LayoutTabCount() const override;
+  std::string LayoutTabCaption(int32_t Index) const override;
+  int32_t TabIndex() const override;
+  void SetTabIndex(int32_t Index) override;
+  std::string NextLayoutTabName() const override;
+  bool LayoutTabsVisible() const override;
+  void SetLayoutTabsVisible(bool Value) override;
+
+  // IVxCursorHost
+  bool CursorHostHasWindow() const override { return true; }
+  void SetHostCursor(int32_t Cursor) override;
+  int32_t HostCursor() const override { return FCursorId; }
+  void InvalidateHostRect(const TRect& R) override { InvalidateRect(R, true); }
+  void InvalidateHost() override { update(); }
+
+  // The context menu shown on a right click when OnPanelQueryPopup allows it.
+  void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
+  QMenu* PopupMenu() const { return FPopupMenu; }
+
+  QScrollBar* XScrollBar() const { return FXBar; }
+  QScrollBar* YScrollBar() const { return FYBar; }
+  QTabBar* LayoutTabs() const { return FTabs; }
+  QWidget* BottomBox() const { return FBottomBox; }
+  QWidget* RightBox() const { return FRightBox; }
+  QWidget* CornerBox() const { return FCornerBox; }
+  QWidget* Splitter() const { return FSplitter; }
+  // Positive after the user moved the splitter: the panel width at that
+  // time; otherwise minus the width at the last resize.
+  int32_t SplitterTag() const { return FSplitterTag; }
+  // Moves the splitter (as a drag of the user would).
+  void MoveSplitter(int32_t TabWidth);
+
+  // Virtual key code of a Qt key (0 for keys without one).
+  static uint16_t VirtualKeyOf(int QtKey);
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void RealignBars();
+  void LayoutChildren();
+  void BarAction(QScrollBar* Bar, int32_t Kind, int Action);
+  void TabChanged(int Index);
+  void UpdateTabColors();
+
+  std::unique_ptr<TVxBitmap> FBackBuffer;
+  TVxCanvas FWindowCanvas;
+  std::unique_ptr<TVxCursor> FXCursor;
+  bool FPreviewMode = false;
+  int32_t FBarSize = 16;
+  TScrollStyle FScrollBars = ssBoth;
+  TColor FColor = clBlack;
+  int32_t FCursorId = crDefault;
+  bool FInDblClick = false;
+  QMenu* FPopupMenu = nullptr;
+  QWidget* FBottomBox = nullptr;
+  QWidget* FRightBox = nullptr;
+  QWidget* FCornerBox = nullptr;
+  QTabBar* FTabs = nullptr;
+  QWidget* FSplitter = nullptr;
+  QScrollBar* FXBar = nullptr;
+  QScrollBar* FYBar = nullptr;
+  int32_t FTabWidth = 160;
+  int32_t FSplitterTag = 0;
+  int32_t FLastTab = 0;
+  bool FTabReverting = false;
+  int32_t FDragStartX = 0;
+  int32_t FDragStartWidth = 0;
+};

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "VxAxes.h"
+#include "VxBitmap.h"
+#include "VxDrawUtil.h"
+
+namespace {
+
+std::string RowText(const QImage& Img, int Y) {
+  std::string S;
+  for (int X = 0; X < Img.width(); ++X) S += Img.pixel(X, Y) == qRgb(255, 255, 255) ? '.' : '#';
+  return S;
+}
+
+int CountNotWhite(const QImage& Img) {
+  int N = 0;
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = 0; X < Img.width(); ++X)
+      if (Img.pixel(X, Y) != qRgb(255, 255, 255)) ++N;
+  return N;
+}
+
+}  // namespace
+
+TEST(DrawUtilTest, ColourConversions) {
+  int32_t H, S, L;
+  RGBToHSL(clRed, H, S, L);
+  EXPECT_EQ(H, 0);
+  EXPECT_EQ(S, 180);
+  EXPECT_EQ(L, 90);
+  EXPECT_EQ(HSLToRGB(0, 180, 90), clRed);
+  RGBToHSL(clBlue, H, S, L);
+  EXPECT_EQ(HSLToRGB(H, S, L), clBlue);
+  EXPECT_EQ(HSLToRGB(37, 0, 90), RGB(128, 128, 128));
+  EXPECT_EQ(HSLToRGB(99, -5, 500), clWhite);  // clamped
+  EXPECT_EQ(GetContrastColor(clBlack), clWhite);
+  EXPECT_EQ(GetContrastColor(clNone), clBlack);
+  EXPECT_EQ(GetContrastColor(clAppWorkSpace), clBlack);
+  const TColor Face = GetSysColor(15);
+  EXPECT_EQ(GetContrastColor(clBtnFace),
+            RGB(255 - GetRValue(Face), 255 - GetGValue(Face), 255 - GetBValue(Face)));
+}
+
+TEST(DrawUtilTest, PolylineAndPolygonThroughTheView) {
+  TVxAxes A;
+  A.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 100, 100, 0, 0);
+  TVxBitmap B;
+  B.SetSize(100, 100);
+  B.Clear(Color32(clWhite));
+  TVxCanvas32* C = B.GetCanvas();
+  EXPECT_FALSE(DrawPolyline(nullptr, &A, {}));
+  EXPECT_FALSE(DrawPolyline(C, nullptr, {}));
+  EXPECT_TRUE(DrawPolyline(C, &A, {{1, 1}}));
+  EXPECT_TRUE(DrawPolygon(C, &A, {{1, 1}, {5, 5}}));
+  EXPECT_EQ(CountNotWhite(B.Image()), 0);
+  // Through the back buffer's own rasteriser: end pixel included.
+  EXPECT_TRUE(DrawPolyline(C, &A, {{1, 1}, {5, 1}, {5, 3}}));
+  EXPECT_EQ(B.GetPixel(10, 90), Color32(clBlack));
+  EXPECT_EQ(B.GetPixel(50, 70), Color32(clBlack));
+  EXPECT_EQ(CountNotWhite(B.Image()), 41 + 20);
+}
+
+TEST(DrawUtilTest, LineTypePreview) {
+  QImage Img(100, 10, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  TVxCanvas C;
+  C.SetHandle(&Img);
+  EXPECT_TRUE(DrawLineTypePreview(&C, Rect(0, 0, 100, 10), {0.5f, -0.25f, 0.0f, -0.25f}));
+  C.SetHandle(nullptr);
+  EXPECT_EQ(RowText(Img, 5), std::string(20, '#') + std::string(10, '.') + "#" + std::string(9, '.') +
+                                 std::string(20, '#') + std::string(10, '.') + "#" +
+                                 std::string(9, '.') + std::string(20, '#'));
+
+  // A pattern of one element is a solid line.
+  Img.fill(Qt::white);
+  C.SetHandle(&Img);
+  DrawLineTypePreview(&C, Rect(0, 0, 100, 10), {1.0f});
+  C.SetHandle(nullptr);
+  EXPECT_EQ(RowText(Img, 5), std::string(100, '#'));
+}
+
+// Zero-length elements only: dots, and the call returns.
+TEST(DrawUtilTest, LineTypePreviewOfDotsOnlyEnds) {
+  QImage Img(40, 4, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  TVxCanvas C;
+  C.SetHandle(&Img);
+  EXPECT_TRUE(DrawLineTypePreview(&C, Rect(0, 0, 40, 4), {0.0f, 0.0f, 0.0f}));
+  C.SetHandle(nullptr);
+  EXPECT_EQ(RowText(Img, 2), "#...#...#...#...#...#...#...#...#...#...");
+}
+
+TEST(DrawUtilTest, SnapMarkersAndPens) {
+  QImage Img(40, 40, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  TVxCanvas C;
+  C.SetHandle(&Img);
+  DrawOSnapMarker(&C, 20, 20, clRed, 3);
+  DrawOSnapMarker(&C, 20, 20, clRed, 0);
+  EXPECT_EQ(CountNotWhite(Img), 0);
+  for (int32_t Mode = 1; Mode <= 512; Mode *= 2) {
+    Img.fill(Qt::white);
+    DrawOSnapMarker(&C, 20, 20, clRed, Mode);
+    EXPECT_GT(CountNotWhite(Img), 10) << Mode;
+  }
+  // The end-point square: a hollow 12 x 12 box with a 2-pixel pen.
+  Img.fill(Qt::white);
+  DrawOSnapMarker(&C, 20, 20, clRed, 1);
+  EXPECT_EQ(Img.pixel(20, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(Img.pixel(14, 20), qRgb(255, 0, 0));
+  C.SetHandle(nullptr);
+
+  TVxPen P = CreateLineWeightPen(5, clBlue);
+  EXPECT_TRUE(P.Geometric);
+  EXPECT_EQ(P.EndCap, pcSquare);
+  EXPECT_EQ(P.Width, 5);
+  EXPECT_FALSE(SetGeometricPen(nullptr, clRed, 0, true, 1, psSolid));
+  EXPECT_FALSE(DrawLineWeightPreview(nullptr, Rect(0, 0, 1, 1), 3));
+}

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "VxBitmap.h"
+#include "util/VxError.h"
+
+namespace {
+
+constexpr TColor32 Red = 0xFFFF0000u;
+constexpr TColor32 White = 0xFFFFFFFFu;
+
+using TPixelSet = std::set<std::pair<int64_t, int64_t>>;
+
+// The pixels of the line from (X1, Y1) to (X2, Y2), end pixel included:
+// Bresenham from the first point, ties step the minor axis.
+TPixelSet ReferenceLine(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2) {
+  TPixelSet S;
+  const int64_t DX = X2 - X1, DY = Y2 - Y1;
+  const bool XMajor = std::llabs(DX) > std::llabs(DY);
+  const int64_t A = XMajor ? std::llabs(DX) : std::llabs(DY);
+  const int64_t B = XMajor ? std::llabs(DY) : std::llabs(DX);
+  const int64_t SX = DX >= 0 ? 1 : -1, SY = DY >= 0 ? 1 : -1;
+  int64_t X = X1, Y = Y1, E = 2 * B - A;
+  for (int64_t I = 0; I <= A; ++I) {
+    S.insert({X, Y});
+    if (E >= 0) {
+      if (XMajor) Y += SY; else X += SX;
+      E -= 2 * A;
+    }
+    E += 2 * B;
+    if (XMajor) X += SX; else Y += SY;
+  }
+  return S;
+}
+
+TPixelSet Painted(const TVxBitmap& B, TColor32 Background) {
+  TPixelSet S;
+  for (int32_t Y = 0; Y < B.Height(); ++Y)
+    for (int32_t X = 0; X < B.Width(); ++X)
+      if (B.GetPixel(X, Y) != Background) S.insert({X, Y});
+  return S;
+}
+
+TVxBitmap& Fresh(TVxBitmap& B, int32_t W, int32_t H, TColor32 Fill = White) {
+  B.SetSize(W, H);
+  B.Clear(Fill);
+  B.DashPos = 0;
+  B.DashPattern.clear();
+  return B;
+}
+
+}  // namespace
+
+TEST(BitmapTest, SizeAndEmpty) {
+  TVxBitmap B;
+  int Resized = 0;
+  B.OnResize = [&](TVxBitmap*) { ++Resized; };
+  EXPECT_TRUE(B.Empty());
+  EXPECT_TRUE(B.SetSize(-5, 10));
+  EXPECT_EQ(B.Width(), 0);
+  EXPECT_EQ(B.Height(), 10);
+  EXPECT_TRUE(B.Empty());
+  EXPECT_EQ(B.Bits(), nullptr);
+  EXPECT_FALSE(B.SetSize(0, 10));
+  EXPECT_TRUE(B.SetSize(7, 3));
+  EXPECT_FALSE(B.Empty());
+  EXPECT_EQ(B.ClipRect(), Rect(0, 0, 7, 3));
+  EXPECT_EQ(B.Image().format(), QImage::Format_ARGB32);
+  EXPECT_EQ(Resized, 2);
+}
+
+TEST(BitmapTest, UpdateCounterAndChanged) {
+  TVxBitmap B;
+  int Changes = 0;
+  B.OnChange = [&](TVxThreadObject*) { ++Changes; };
+  B.SetSize(4, 4);
+  EXPECT_EQ(Changes, 1);
+  B.BeginUpdate();
+  B.Clear(White);
+  EXPECT_EQ(Changes, 1);
+  B.EndUpdate();
+  B.Clear(White);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_THROW(B.EndUpdate(), EVxError);
+  B.Lock();
+  EXPECT_EQ(B.LockCount(), 1);
+  B.Unlock();
+  EXPECT_EQ(B.LockCount(), 0);
+}
+
+// FillRect and ScanLine stay inside the pixel memory whatever they are given.
+TEST(BitmapTest, FillRectAndScanLineClampToBitmap) {
+  TVxBitmap B;
+  Fresh(B, 10, 8);
+  B.FillRect(-100, -100, 3, 2, Red);
+  B.FillRect(8, 6, 1000000, 1000000, Red);
+  EXPECT_EQ(B.GetPixel(0, 0), Red);
+  EXPECT_EQ(B.GetPixel(2, 1), Red);
+  EXPECT_EQ(B.GetPixel(3, 1), White);
+  EXPECT_EQ(B.GetPixel(9, 7), Red);
+  EXPECT_EQ(Painted(B, White).size(), 6u + 4u);
+  EXPECT_EQ(B.ScanLine(-1), nullptr);
+  EXPECT_EQ(B.ScanLine(8), nullptr);
+  ASSERT_NE(B.ScanLine(7), nullptr);
+  EXPECT_EQ(B.ScanLine(7)[9], Red);
+}
+
+TEST(BitmapTest, ZeroLengthLine) {
+  TVxBitmap B;
+  Fresh(B, 5, 5).Line(2, 2, 2, 2, Red, true);
+  EXPECT_EQ(Painted(B, White), (TPixelSet{{2, 2}}));
+  Fresh(B, 5, 5).Line(2, 2, 2, 2, Red, false);
+  EXPECT_TRUE(Painted(B, White).empty());
+  Fresh(B, 5, 5).DashPattern = DashPatternDot();
+  B.Line(2, 2, 2, 2, Red, false);
+  EXPECT_EQ(Painted(B, White), (TPixelSet{{2, 2}}));
+}
+
+// The end pixel is drawn only when asked for, in every octant.
+TEST(BitmapTest, EndPixelInEveryDirection) {
+  const int Ends[][2] = {{30, 0}, {30, 7}, {30, 30}, {7, 30}, {0, 30}, {-7, 30}, {-30, 30},
+                         {-30, 7}, {-30, 0}, {-30, -7}, {-30, -30}, {-7, -30}, {0, -30},
+                         {7, -30}, {30, -30}, {30, -7}};
+  for (const auto& E : Ends) {
+    for (bool L : {false, true}) {
+      TVxBitmap B;
+      Fresh(B, 80, 80).Line(40, 40, 40 + E[0], 40 + E[1], Red, L);
+      TPixelSet Want = ReferenceLine(40, 40, 40 + E[0], 40 + E[1]);
+      if (!L) Want.erase({40 + E[0], 40 + E[1]});
+      EXPECT_EQ(Painted(B, White), Want) << E[0] << "," << E[1] << " L=" << L;
+    }
+  }
+}
+
+// A clipped line has exactly the pixels the unclipped line has inside the
+// bitmap, also for ends far outside it.
+TEST(BitmapTest, ClippingKeepsThePixelsOfTheUnclippedLine) {
+  const int64_t Lines[][4] = {{-100000, -37000, 150000, 60000}, {150000, 60000, -100000, -37000},
+                              {-50, 13, 120, 31},                {40, -90000, 3, 170000},
+                              {-20, -20, 90, 90},                {70, -5, -30, 95}};
+  for (const auto& Ln : Lines) {
+    TVxBitmap B;
+    Fresh(B, 60, 40).Line(int32_t(Ln[0]), int32_t(Ln[1]), int32_t(Ln[2]), int32_t(Ln[3]), Red, true);
+    TPixelSet Want;
+    for (const auto& P : ReferenceLine(Ln[0], Ln[1], Ln[2], Ln[3]))
+      if (P.first >= 0 && P.first < 60 && P.second >= 0 && P.second < 40) Want.insert(P);
+    EXPECT_EQ(Painted(B, White), Want) << Ln[0] << "," << Ln[1];
+  }
+}
+
+// Lines between the extremes of the integer range stay inside the memory and
+// on the line.
+TEST(BitmapTest, ExtremeCoordinatesStayInside) {
+  const int32_t Big = 2147483647, Small = -2147483647 - 1;
+  const int32_t Lines[][4] = {{Small, Small, Big, Big}, {Big, Small, Small, Big},
+                              {Small, 10, Big, 20},     {5, Small, 6, Big},
+                              {Small, Small, Small, Big}, {-1000000000, -999999990, 1000000000, 1000000010}};
+  for (const auto& Ln : Lines) {
+    TVxBitmap B;
+    Fresh(B, 50, 30);
+    B.DashPattern = DashPatternDash();
+    B.Line(Ln[0], Ln[1], Ln[2], Ln[3], Red, true);
+    B.DashPattern.clear();
+    B.DashPos = 0;
+    B.Line(Ln[0], Ln[1], Ln[2], Ln[3], Red, true);
+  }
+  TVxBitmap B;
+  Fresh(B, 50, 30).Line(-1000000000, -999999990, 1000000000, 1000000010, Red, true);
+  // The diagonal crosses at y = x + 10.
+  for (const auto& P : Painted(B, White)) EXPECT_EQ(P.second, P.first + 10);
+  EXPECT_EQ(Painted(B, White).size(), 20u);
+}
+
+// Gap pixels keep what was under them.
+TEST(BitmapTest, DashedLineLeavesGapsUntouched) {
+  TVxBitmap B;
+  const TColor32 Green = 0xFF00FF00u;
+  Fresh(B, 30, 3, Green);
+  B.DashPattern = DashPatternDot();
+  B.Line(0, 1, 29, 1, Red, true);
+  for (int X = 0; X < 30; ++X)
+    EXPECT_EQ(B.GetPixel(X, 1), (X / 3) % 2 == 0 ? Red : Green) << X;
+}
+
+// A dotted path keeps its rhythm across vertices, draws each vertex once and
+// restarts after a move.
+TEST(BitmapTest, DottedPolylineContinuesAcrossVertices) {
+  TVxBitmap B;
+  Fresh(B, 40, 40);
+  TVxCanvas32* C = B.GetCanvas();
+  C->Pen().Style = psDot;
+  C->Pen().Color = clRed;
+  C->MoveTo(2, 5);
+  C->LineTo(9, 5);   // 8 pixels: on on on off off off on on
+  C->LineTo(9, 12);  // continues: (9,6) on, then off off off on on on
+  C->LineTo(10, 12); // single step: phase 14 -> off
+  std::string Row, Col;
+  for (int X = 2; X <= 9; ++X) Row += B.GetPixel(X, 5) == White ? '.' : '#';
+  for (int Y = 6; Y <= 12; ++Y) Col += B.GetPixel(9, Y) == White ? '.' : '#';
+  EXPECT_EQ(Row, "###...##");
+  EXPECT_EQ(Col, "#...###");
+  EXPECT_EQ(B.GetPixel(10, 12), White);
+  C->MoveTo(2, 20);
+  C->LineTo(9, 20);
+  Row.clear();
+  for (int X = 2; X <= 9; ++X) Row += B.GetPixel(X, 20) == White ? '.' : '#';
+  EXPECT_EQ(Row, "###...##");
+}
+
+// A diagonal joint is drawn once: the second segment starts after it.
+TEST(BitmapTest, SolidPolylineDrawsJointOnce) {
+  TVxBitmap B;
+  Fresh(B, 30, 30);
+  B.DashPattern.clear();
+  B.Line(2, 2, 10, 6, Red, true);
+  EXPECT_NE(B.DashPos, 0);
+  B.SetPixel(10, 6, White);
+  B.Line(10, 6, 20, 1, Red, true);
+  EXPECT_EQ(B.GetPixel(10, 6), White);
+  EXPECT_NE(B.GetPixel(20, 1), White);
+}
+
+TEST(BitmapTest, HorzAndVertLinesClip) {
+  TVxBitmap B;
+  Fresh(B, 10, 10);
+  B.SetClipRect(Rect(2, 2, 8, 8));
+  EXPECT_TRUE(B.Clipping());
+  B.HorzLine(-100, 3, 100, Red);
+  B.VertLine(5, 100, -100, Red);
+  B.HorzLine(0, 9, 9, Red);
+  TPixelSet Want;
+  for (int X = 2; X < 8; ++X) Want.insert({X, 3});
+  for (int Y = 2; Y < 8; ++Y) Want.insert({5, Y});
+  EXPECT_EQ(Painted(B, White), Want);
+  B.Clear(Red);
+  EXPECT_EQ(B.GetPixel(0, 0), White);
+  EXPECT_EQ(B.GetPixel(2, 2), Red);
+}
+
+TEST(BitmapTest, AssignCopiesPixels) {
+  TVxBitmap A, B;
+  Fresh(A, 6, 4).SetPixel(5, 3, Red);
+  A.SetOuterColor(0x12345678u);
+  B.Assign(&A);
+  EXPECT_EQ(B.Width(), 6);
+  EXPECT_EQ(B.GetPixel(5, 3), Red);
+  EXPECT_EQ(B.OuterColor(), 0x12345678u);
+  B.Assign(nullptr);
+  EXPECT_TRUE(B.Empty());
+}
