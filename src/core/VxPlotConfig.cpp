@@ -1,0 +1,109 @@
+#include "VxPlotConfig.h"
+
+#include <string_view>
+
+#include "VxCoreText.h"
+#include "VxError.h"
+#include "VxGeoText.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+
+void InitPlotConfig(TVxPlotConfig& Config) { Config = TVxPlotConfig(); }
+
+void SavePlotConfigToStream(TStream& Stream, const TVxPlotConfig& Config) {
+  StreamWriteString(Stream, Config.PrinterName);
+  StreamWriteInteger(Stream, Config.PaperSize);
+  StreamWriteInteger(Stream, Config.Orientation);
+  StreamWriteInteger(Stream, Config.CopiesNumber);
+  StreamWriteBoolean(Stream, Config.PlotToFile);
+  StreamWriteInteger(Stream, static_cast<int32_t>(Config.FileFormat));
+  StreamWriteDouble(Stream, Config.PlotWindow.X1);
+  StreamWriteDouble(Stream, Config.PlotWindow.Y1);
+  StreamWriteDouble(Stream, Config.PlotWindow.X2);
+  StreamWriteDouble(Stream, Config.PlotWindow.Y2);
+  StreamWriteBoolean(Stream, Config.ScaleLineweights);
+  StreamWriteBoolean(Stream, Config.ForceColorBlock);
+}
+
+void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config) {
+  // Read into a copy so that a failing stream leaves the caller's record whole.
+  TVxPlotConfig C;
+  C.PrinterName = StreamReadString(Stream);
+  C.PaperSize = StreamReadInteger(Stream);
+  C.Orientation = StreamReadInteger(Stream);
+  C.CopiesNumber = StreamReadInteger(Stream);
+  C.PlotToFile = StreamReadBoolean(Stream);
+  const int32_t Format = StreamReadInteger(Stream);
+  if (Format != pfBMP && Format != pfJPG) throw EVxError("Stream read error");
+  C.FileFormat = static_cast<TVxPlotFileFormat>(Format);
+  C.PlotWindow.X1 = StreamReadDouble(Stream);
+  C.PlotWindow.Y1 = StreamReadDouble(Stream);
+  C.PlotWindow.X2 = StreamReadDouble(Stream);
+  C.PlotWindow.Y2 = StreamReadDouble(Stream);
+  C.ScaleLineweights = StreamReadBoolean(Stream);
+  C.ForceColorBlock = StreamReadBoolean(Stream);
+  Config = std::move(C);
+}
+
+namespace {
+
+const char* BoolText(bool B) { return B ? "True" : "False"; }
+
+// "True"/"False" in any letter case, or a number (0 is False); anything
+// else is False.
+bool ReadBool(const std::string& S) {
+  const std::string T = vxcore::Trim(S);
+  if (vxcore::SameText(T, "True")) return true;
+  if (vxcore::SameText(T, "False")) return false;
+  double V = 0;
+  return TryStrToFloat(T, V) && V != 0;
+}
+
+}  // namespace
+
+void SavePlotConfigToXml(TVxXmlNode* Node, const TVxPlotConfig& Config) {
+  if (!Node) return;
+  Node->SetName("PlotConfig");
+  Node->SetAttribute("PrinterName", Config.PrinterName);
+  Node->SetAttribute("PaperSize", IntToStr(Config.PaperSize));
+  Node->SetAttribute("Orientation", IntToStr(Config.Orientation));
+  Node->SetAttribute("CopiesNumber", IntToStr(Config.CopiesNumber));
+  Node->SetAttribute("PlotToFile", BoolText(Config.PlotToFile));
+  Node->SetAttribute("FileFormat", IntToStr(Config.FileFormat));
+  const TRect2D& W = Config.PlotWindow;
+  Node->SetAttribute("PlotWindow",
+                     Point2DToStr(TPoint2D{W.X1, W.Y1}) + "~" + Point2DToStr(TPoint2D{W.X2, W.Y2}));
+  Node->SetAttribute("ScaleLineweights", BoolText(Config.ScaleLineweights));
+  Node->SetAttribute("ForceColorBlock", BoolText(Config.ForceColorBlock));
+}
+
+void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
+  TVxPlotConfig C;
+  if (!Node) {
+    Config = std::move(C);
+    return;
+  }
+  C.PrinterName = Node->GetAttribute("PrinterName");
+  C.PaperSize = StrToIntDef(Node->GetAttribute("PaperSize"), 9);
+  C.Orientation = StrToIntDef(Node->GetAttribute("Orientation"), 1);
+  C.CopiesNumber = StrToIntDef(Node->GetAttribute("CopiesNumber"), 1);
+  C.PlotToFile = ReadBool(Node->GetAttribute("PlotToFile"));
+  const int32_t Format = StrToIntDef(Node->GetAttribute("FileFormat"), pfBMP);
+  C.FileFormat = Format == pfJPG ? pfJPG : pfBMP;
+
+  // "(x1,y1)~(x2,y2)": the text before the first "~" is the first corner,
+  // the rest the second; without "~" the whole text is the second corner.
+  const std::string Window = Node->GetAttribute("PlotWindow");
+  const size_t At = Window.find('~');
+  const std::string_view Text(Window);
+  const std::string_view First = At == std::string::npos ? std::string_view() : Text.substr(0, At);
+  const std::string_view Second = At == std::string::npos ? Text : Text.substr(At + 1);
+  const TPoint2D P1 = StrToPoint2D(First);
+  const TPoint2D P2 = StrToPoint2D(Second);
+  C.PlotWindow = TRect2D{P1.X, P1.Y, P2.X, P2.Y};
+
+  C.ScaleLineweights = ReadBool(Node->GetAttribute("ScaleLineweights"));
+  C.ForceColorBlock = ReadBool(Node->GetAttribute("ForceColorBlock"));
+  Config = std::move(C);
+}
