@@ -2,6 +2,7 @@
 
 #include "VxCoreText.h"
 #include "VxDialogHooks.h"
+#include "VxHatchPatterns.h"
 #include "VxLayouts.h"
 #include "VxTable.h"
 #include "VxColors.h"
@@ -53,6 +54,8 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
   };
   FOptions = CreateWithDocument<TVxOptions>(this, true, this);
   CreateStyleParts();
+  // The built-in hatch patterns: after the blocks, before the layouts.
+  InstallPart(TVxDocPart::HatchPatterns, std::make_unique<TVxHatchPatterns>());
   CreateLayouts();
   // The command registry comes last, after every other part.
   FActions = CreateWithDocument<TVxActions>(this, true);
