@@ -10,6 +10,7 @@
 #include "VxLineTypes.h"
 #include "VxLineWeights.h"
 #include "VxPointStyle.h"
+#include "VxTextStyle.h"
 #include "VxUnits.h"
 
 namespace {
@@ -175,6 +176,7 @@ void TVxDocument::CreateStyleParts() {
     LineWeights()->SetActiveWeight(Layer->LineWeight());
   }
   InstallPart(TVxDocPart::PointStyle, std::make_unique<TVxPointStyle>());
+  InstallPart(TVxDocPart::TextStyles, std::make_unique<TVxTextStyles>());
   InstallPart(TVxDocPart::Units, std::make_unique<TVxUnits>());
   ConnectStyleEvents();
 }
@@ -240,6 +242,9 @@ TVxLineWeights* TVxDocument::LineWeights() const {
 }
 TVxPointStyle* TVxDocument::PointStyle() const {
   return dynamic_cast<TVxPointStyle*>(Part(TVxDocPart::PointStyle));
+}
+TVxTextStyles* TVxDocument::TextStyles() const {
+  return dynamic_cast<TVxTextStyles*>(Part(TVxDocPart::TextStyles));
 }
 TVxUnits* TVxDocument::Units() const { return dynamic_cast<TVxUnits*>(Part(TVxDocPart::Units)); }
 

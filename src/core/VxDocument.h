@@ -35,6 +35,7 @@ class TVxLineType;
 class TVxLineWeights;
 class TVxPointStyle;
 class TVxUnits;
+class TVxTextStyles;
 
 enum TVxPromptKind : uint8_t {
   pkCmd = 0,  // the current prompt of the command line
@@ -274,6 +275,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxLineWeights* LineWeights() const;
   TVxPointStyle* PointStyle() const;
   TVxUnits* Units() const;
+  TVxTextStyles* TextStyles() const;
 
   // A new, empty drawing.
   bool Clear();

@@ -2,6 +2,7 @@
 
 #include "VxCoreFixture.h"
 #include "VxDialogHooks.h"
+#include "VxTextStyle.h"
 
 namespace {
 
@@ -357,3 +358,10 @@ TEST(VxActionRegistry, LookupInLowerCaseAndRegistrars) {
 }
 
 }  // namespace
+
+TEST(VxDocument, NewDocumentHoldsItsTextStyles) {
+  TVxDocument Doc;
+  ASSERT_NE(Doc.TextStyles(), nullptr);
+  EXPECT_EQ(Doc.TextStyles()->Standard()->Name(), "Standard");
+  EXPECT_GE(Doc.TextStyles()->IndexOfName("TTF"), 0);
+}
