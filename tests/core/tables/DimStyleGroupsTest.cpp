@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <sstream>
 
 #include "VxDimLines.h"
@@ -259,6 +260,12 @@ TEST(DimTextProp, FillIsWrittenOnlyWhenThereIsOne) {
   Filled.SetFillColor(&Yellow);
   Filled.LoadFromXml(&Node);
   EXPECT_EQ(Filled.FillColor()->ColorType(), ctNone);
+  // Loading is no change an owner may refuse: the fill goes all the same.
+  Filled.SetFillColor(&Yellow);
+  Filled.OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  S.SetPosition(0);
+  Filled.LoadFromStream(S);
+  EXPECT_EQ(Filled.FillColor()->ColorType(), ctNone);
 
   // With a fill: the flag, the record and the child element.
   G.SetFillColor(&Yellow);
@@ -369,6 +376,29 @@ TEST(DimUnitsProp, CopyPassesTheScaleThroughItsWriter) {
   Target.Assign(&Primary);
   EXPECT_EQ(Target.MeasurementScale(), 1.0);
   EXPECT_EQ(Names, (std::vector<std::string>{"MeasurementScale"}));
+}
+
+// A locale whose decimal separator is a comma.
+struct TCommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(DimUnitsProp, NumbersIgnoreTheLocale) {
+  std::locale Saved = std::locale::global(std::locale(std::locale::classic(), new TCommaPunct));
+  TVxDimUnitsProp U;
+  U.SetRoundOff(0.25);
+  U.SetMeasurementScale(25.4);
+  TVxXmlNode Node;
+  U.SaveToXml(&Node);
+  EXPECT_EQ(Node.GetAttribute("RoundOff"), "0.25");
+  EXPECT_EQ(Node.GetAttribute("MeasurementScale"), "25.4");
+  Node.SetAttribute("RoundOff", "1.5");
+  Node.SetAttribute("MeasurementScale", "2,5");  // unreadable: the default
+  TVxDimUnitsProp Back;
+  Back.LoadFromXml(&Node);
+  std::locale::global(Saved);
+  EXPECT_EQ(Back.RoundOff(), 1.5);
+  EXPECT_EQ(Back.MeasurementScale(), 1.0);
 }
 
 }  // namespace
