@@ -140,6 +140,13 @@ TEST_F(MainWindowTest, DraftingButtonsFollowTheActiveLayout) {
   EXPECT_FALSE(B[2]->isChecked());
   Active()->SetLwtDisp(true);
   EXPECT_TRUE(B[5]->isChecked());
+
+  // Another layout brings its own flags.
+  TVxLayouts* L = Form->Document()->Layouts();
+  ASSERT_TRUE(L->SetActiveIndex(1));
+  EXPECT_FALSE(B[5]->isChecked());
+  ASSERT_TRUE(L->SetActiveIndex(0));
+  EXPECT_TRUE(B[5]->isChecked());
 }
 
 TEST_F(MainWindowTest, UndoItemsAndButtonsFollowTheUndoLists) {
