@@ -149,7 +149,7 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 // Parses an attribute text strictly: name="value" or name='value' pairs
 // separated by white space, blanks allowed around "=", no name twice.
 // Writes the canonical form (pairs separated by one blank, double quotes,
-// values normalised) to Out; false when the text is malformed.
+// one blank before "=" only where the text had one, values normalised) to Out; false when the text is malformed.
 bool NormalizeAttributes(std::string_view Text, std::string& Out) {
   Out.clear();
   std::unordered_set<std::string_view> Seen;
@@ -167,7 +167,11 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
     while (P < N && IsNameByte(Text[P])) ++P;
     std::string_view Name = Text.substr(NameBegin, P - NameBegin);
     if (!IsValidName(Name)) return false;
+    const size_t NameEnd = P;
     SkipBlanks();
+    // A blank between a name and its "=" is kept (one blank): some stored
+    // attribute names carry it and readers of those files expect it.
+    const bool BlankBeforeEq = P > NameEnd;
     if (P >= N || Text[P] != '=') return false;
     ++P;
     SkipBlanks();
@@ -178,7 +182,7 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
     if (!Seen.insert(Name).second) return false;
     if (!Out.empty()) Out += ' ';
     Out.append(Name);
-    Out += "=\"";
+    Out += BlankBeforeEq ? " =\"" : "=\"";
     if (!NormalizeValue(Text.substr(P, Close - P), Out)) return false;
     Out += '"';
     P = Close + 1;

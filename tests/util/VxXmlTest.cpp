@@ -523,3 +523,14 @@ TEST(VxXmlReader, AnsiFileFromOlderProgramsIsConverted) {
   Load(Doc, Decl + "<Layer Name=\"图层\"/>");
   EXPECT_EQ(Doc.Root()->GetAttribute("Name"), "图层");
 }
+
+TEST(VxXmlWriter, BlankBeforeEqualsSurvivesAWriteAndARead) {
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<ArrowsProp ArrowFirst =\"5\" ArrowSecond=\"6\"/>");
+  EXPECT_EQ(Doc.Root()->GetAttribute("ArrowFirst"), "5");
+  const std::string Saved = Save(Doc);
+  EXPECT_NE(Saved.find("ArrowFirst =\"5\" ArrowSecond=\"6\""), std::string::npos) << Saved;
+  TVxXMLDocument Again;
+  Load(Again, Saved);
+  EXPECT_EQ(Save(Again), Saved);
+}
