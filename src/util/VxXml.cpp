@@ -208,11 +208,13 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
     if (P >= N) break;
     size_t NameBegin = P;
     while (P < N && !IsBlank(Text[P]) && Text[P] != '=') ++P;
-    if (P + 1 < N && Text[P] == '=' && Text[P + 1] == '"') {
+    size_t Eq = P;  // the "=" may follow the name after blanks
+    while (Eq < N && IsBlank(Text[Eq])) ++Eq;
+    if (Eq + 1 < N && Text[Eq] == '=' && Text[Eq + 1] == '"') {
       TAttrSpan S;
       S.NameBegin = NameBegin;
       S.NameEnd = P;
-      S.ValueBegin = P + 2;
+      S.ValueBegin = Eq + 2;
       size_t Close = Text.find('"', S.ValueBegin);
       S.Closed = Close != std::string_view::npos;
       S.ValueEnd = S.Closed ? Close : N;
