@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxCodec.h"
 #include "VxCoreText.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
@@ -35,6 +36,33 @@ bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
 
 // A line-type scale read from a file: positive and finite, else the default.
 double SaneScale(double V) { return std::isfinite(V) && V > 0 ? V : 1.0; }
+
+bool IsAscii(std::string_view S) {
+  for (char C : S)
+    if (static_cast<unsigned char>(C) >= 0x80) return false;
+  return true;
+}
+
+// Strings of the entity record.  ASCII text reads and writes the same in
+// UTF-8 and in the file's code page, so it skips the conversion (the bytes
+// are those of StreamWriteString / StreamReadString).
+void WriteText(TStream& Stream, const std::string& Value) {
+  if (!IsAscii(Value)) {
+    StreamWriteString(Stream, Value);
+    return;
+  }
+  StreamWriteInteger(Stream, static_cast<int32_t>(Value.size()));
+  if (!Value.empty()) Stream.WriteBuffer(Value.data(), static_cast<int64_t>(Value.size()));
+}
+
+std::string ReadText(TStream& Stream) {
+  const int32_t Length = StreamReadInteger(Stream);
+  if (Length <= 0) return std::string();
+  if (Length > Stream.Remaining()) throw EVxError("Invalid file format");
+  std::string Text(static_cast<size_t>(Length), '\0');
+  Stream.ReadBuffer(Text.data(), Length);
+  return IsAscii(Text) ? Text : AnsiToUtf8(Text);
+}
 
 bool ValidLineWeight(int32_t V) { return V >= -3 && V <= 255; }
 bool ValidPenStyle(int32_t V) { return V >= psSolid && V <= psAlternate; }
@@ -493,8 +521,8 @@ TVxLayer* TVxEntity::FindLayer(const std::string& Name) const {
 void TVxEntity::SaveToStream(TStream& Stream) const {
   TVxObject::SaveToStream(Stream);
   StreamWriteInteger(Stream, FVer);
-  StreamWriteString(Stream, FKey);
-  StreamWriteString(Stream, FLayer ? FLayer->Name() : std::string());
+  WriteText(Stream, FKey);
+  WriteText(Stream, FLayer ? FLayer->Name() : std::string());
   FColor.SaveToStream(Stream);
   FLineType.SaveToStream(Stream);
   StreamWriteDouble(Stream, FLineTypeScale);
@@ -506,8 +534,8 @@ void TVxEntity::SaveToStream(TStream& Stream) const {
 void TVxEntity::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   StreamReadInteger(Stream);  // record version: read and ignored
-  FKey = StreamReadString(Stream);
-  FLayer = FindLayer(StreamReadString(Stream));
+  FKey = ReadText(Stream);
+  FLayer = FindLayer(ReadText(Stream));
   FColor.LoadFromStream(Stream);
   FLineType.LoadFromStream(Stream);
   FLineTypeScale = SaneScale(StreamReadDouble(Stream));

@@ -40,15 +40,37 @@ class TProgress {
   int64_t FNext = 0;
 };
 
-// A new entity of the class registered for TypeID, not attached to anything;
-// nullptr when there is none.
-std::unique_ptr<TVxEntity> NewEntity(int32_t TypeID) {
-  const TVxObjectClass* Cls = GetEntityClassByTypeID(TypeID);
+// A new entity of a class, not attached to anything; nullptr when there is
+// none.
+std::unique_ptr<TVxEntity> NewEntity(const TVxObjectClass* Cls) {
   if (!Cls || !Cls->Create) return nullptr;
   std::unique_ptr<TVxObject> Obj = Cls->Create();
   if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
   return std::unique_ptr<TVxEntity>(static_cast<TVxEntity*>(Obj.release()));
 }
+
+std::unique_ptr<TVxEntity> NewEntity(int32_t TypeID) {
+  return NewEntity(GetEntityClassByTypeID(TypeID));
+}
+
+// The class of a TypeID, remembering the last one asked (records of a list
+// mostly repeat a few kinds).
+class TClassCache {
+ public:
+  const TVxObjectClass* Find(int32_t TypeID) {
+    if (!FValid || TypeID != FTypeID) {
+      FTypeID = TypeID;
+      FClass = GetEntityClassByTypeID(TypeID);
+      FValid = true;
+    }
+    return FClass;
+  }
+
+ private:
+  bool FValid = false;
+  int32_t FTypeID = 0;
+  const TVxObjectClass* FClass = nullptr;
+};
 
 // Counts of removed positions below an index (a Fenwick tree).
 class TRemovedCounter {
@@ -345,15 +367,19 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   FItems.reserve(static_cast<size_t>(N));
   TVxDocument* Doc = GetDocument();
   TProgress Progress(ProgressDocument(), N);
+  TClassCache Classes;
   for (int32_t I = 0; I < N; ++I) {
     int32_t TypeID = StreamReadInteger(Stream);
-    std::unique_ptr<TVxEntity> E = NewEntity(TypeID);
+    std::unique_ptr<TVxEntity> E = NewEntity(Classes.Find(TypeID));
     // Records carry no length: past an unknown kind nothing can be read.
     if (!E) throw EVxError("Unknown entity type " + IntToStr(TypeID));
     TVxEntity* Raw = E.get();
+    // One regeneration when the record is in, not one per step.
+    Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromStream(Stream);
+    Raw->EndUpdate();
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);
@@ -377,17 +403,20 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   TVxDocument* Doc = GetDocument();
   const int32_t C = Node->GetChildCount();
   TProgress Progress(ProgressDocument(), C);
+  TClassCache Classes;
   for (int32_t I = 0; I < C; ++I) {
     TVxXmlNode* Child = Node->GetChild(I);
     if (!Child) continue;
     int32_t TypeID = -1;
     if (!TryStrToInt(Child->GetAttribute("TypeID"), TypeID)) TypeID = -1;
-    std::unique_ptr<TVxEntity> E = TypeID >= 0 ? NewEntity(TypeID) : nullptr;
+    std::unique_ptr<TVxEntity> E = TypeID >= 0 ? NewEntity(Classes.Find(TypeID)) : nullptr;
     if (!E) continue;
     TVxEntity* Raw = E.get();
+    Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromXml(Child);
+    Raw->EndUpdate();
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);
