@@ -59,9 +59,9 @@ TEST_F(LineTest, XmlOfMovedLine) {
 }
 
 TEST_F(LineTest, SavedInEntityListAndXmlReloadsIdentical) {
-  auto* Model = dynamic_cast<TVxEntities*>(
-      static_cast<TVxLayout*>(Doc.ActiveLayout())->GetEntities());
-  ASSERT_NE(Model, nullptr);
+  TVxEntities List;
+  List.SetDocument(&Doc, true);
+  TVxEntities* Model = &List;
   auto L = MakeLine({1.25, -2}, {3e5, 7.125});
   L->SetPenWidth(0.35f);
   L->SetFilled(true);
@@ -163,8 +163,9 @@ TEST_F(LineTest, GripsAndSnapPoints) {
 }
 
 TEST_F(LineTest, PickAndWindow) {
-  auto L = MakeLine({0, 0}, {10, 0});
-  // No axes of a view: the aperture is 4 units.
+  // A line of no document has no view: the aperture is 4 units.
+  auto L = std::make_unique<TVxLine>();
+  L->SetXData({{0, 0}, {10, 0}});
   EXPECT_TRUE(L->HitTest({5, 3.9}));
   EXPECT_FALSE(L->HitTest({5, 4.5}));
   L->SetPenWidth(2);
@@ -275,18 +276,21 @@ TEST_F(LineTest, ExtendTowardsBoundary) {
   ExpectPoint(L->EndPoint(), 10, 0);
 }
 
-// A line whose direction lies just below 360 degrees and a crossing that,
-// seen from the line's midpoint, lies just above 0 degrees: the two are the
-// same direction and the end is extended.
+// A short line far from the origin, heading just below 360 degrees: seen
+// from its midpoint, the crossing ahead of its end rounds to 0 degrees.  The
+// two directions are the same and the end is extended.
 TEST_F(LineTest, ExtendAcrossTheZeroDegreeSeam) {
-  auto L = MakeLine({0, 0}, {10, -1e-3});
-  // A boundary segment whose end touches the line's extension within the
-  // intersection tolerance, a hair above it.
-  const double YOnLine = -2e-3;
-  auto Touch = MakeLine({20, YOnLine + 2e-9}, {20, 5});
+  const TPoint2D S{1000018.5, 999994.5}, E{1000018.502, 999994.49999999965};
+  auto L = MakeLine(S, E);
+  auto Boundary = MakeLine({1000018.508, 999993.5}, {1000018.508, 999995.5});
   TPoint2DArray Points;
-  IntersectLineWithEntity(TLine2D{L->StartPoint(), L->EndPoint()}, Touch.get(), Points, 1e-8);
+  IntersectLineWithEntity(TLine2D{S, E}, Boundary.get(), Points, 1e-8);
   ASSERT_EQ(Points.size(), 1u);
-  EXPECT_TRUE(L->Extend({Touch.get()}, {9, 0}));
-  EXPECT_NEAR(L->EndPoint().X, 20, 1e-6);
+  // The seam lies between the two directions.
+  EXPECT_GT(GetAngle(S, E, 1e-8), 359.0);
+  EXPECT_LT(GetAngle(GetMidPoint(S, E), Points[0], 1e-8), 1.0);
+
+  EXPECT_TRUE(L->Extend({Boundary.get()}, E));
+  EXPECT_NEAR(L->EndPoint().X, 1000018.508, 1e-9);
+  EXPECT_EQ(L->StartPoint().X, S.X);
 }
