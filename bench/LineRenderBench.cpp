@@ -38,6 +38,15 @@ struct TScene {
   void Regenerate() {
     for (auto& L : Lines) L->Update(&Axes);
   }
+  // Each line regenerated and painted in turn: one visit per line.
+  void RegenerateAndPaint() {
+    Bitmap.Clear(Color32(clBlack));
+    TVxCanvas* Canvas = Bitmap.GetCanvas();
+    for (auto& L : Lines) {
+      L->Update(&Axes);
+      L->Draw(Canvas, &Axes);
+    }
+  }
   void Paint() {
     Bitmap.Clear(Color32(clBlack));
     TVxCanvas* Canvas = Bitmap.GetCanvas();
@@ -63,6 +72,14 @@ void BM_RegenerateAndPaintFrame(benchmark::State& State) {
   State.counters["lines"] = LineCount;
 }
 
+void BM_RegenerateAndPaintEachLine(benchmark::State& State) {
+  TScene& S = Scene();
+  for (auto _ : State) {
+    S.RegenerateAndPaint();
+    benchmark::DoNotOptimize(S.Bitmap.Bits());
+  }
+}
+
 void BM_RegenerateOnly(benchmark::State& State) {
   TScene& S = Scene();
   for (auto _ : State) S.Regenerate();
@@ -80,5 +97,6 @@ void BM_PaintOnly(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_RegenerateAndPaintFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegenerateAndPaintEachLine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegenerateOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <cmath>
+#include <typeinfo>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -16,9 +17,15 @@
 
 namespace {
 
+// The canvas as a back-buffer canvas, null for any other canvas (a type
+// test, cheaper than a cast through the hierarchy on every entity).
+TVxCanvas32* AsCanvas32(TVxCanvas* Canvas) {
+  return typeid(*Canvas) == typeid(TVxCanvas32) ? static_cast<TVxCanvas32*>(Canvas) : nullptr;
+}
+
 // The pixel size of what a canvas draws on; False when unknown.
 bool CanvasExtent(TVxCanvas* Canvas, int32_t& W, int32_t& H) {
-  if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas)) {
+  if (auto* C32 = AsCanvas32(Canvas)) {
     if (!C32->Bitmap()) return false;
     W = C32->Bitmap()->Width();
     H = C32->Bitmap()->Height();
@@ -35,7 +42,7 @@ bool CanvasExtent(TVxCanvas* Canvas, int32_t& W, int32_t& H) {
 // One pixel in a colour, written straight into a back buffer when there is
 // one.
 void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
-  if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas)) {
+  if (auto* C32 = AsCanvas32(Canvas)) {
     if (TVxBitmap* B = C32->Bitmap()) {
       if (TColor32* P = B->PixelAt(X, Y)) *P = Color32(Color);
       return;
@@ -44,9 +51,10 @@ void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
   Canvas->SetPixel(X, Y, Color);
 }
 
-// Draws the pieces or the polyline with the canvas's current pen.
+// Draws the pieces, the one segment or the polyline with the canvas's
+// current pen.
 void StrokeOutline(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
-                   const TPoint2DArray& Points) {
+                   const TPoint2DArray& Points, const TSegment2D* Segment) {
   if (Pieces) {
     const TColor PenColor = Canvas->Pen().Color;
     for (const TSegment2D& S : *Pieces) {
@@ -59,6 +67,11 @@ void StrokeOutline(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Piec
         Canvas->LineTo(X2, Y2);
       }
     }
+    return;
+  }
+  if (Segment) {
+    Canvas->MoveTo(Axes->XToPixel(Segment->P1.X), Axes->YToPixel(Segment->P1.Y));
+    Canvas->LineTo(Axes->XToPixel(Segment->P2.X), Axes->YToPixel(Segment->P2.Y));
     return;
   }
   if (Points.size() < 2) return;
@@ -206,15 +219,22 @@ void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& 
   Canvas->Polygon(Pixels);
 }
 
+bool TVxFigure::GetOutlineSegment(TPoint2D&, TPoint2D&) const { return false; }
+
 void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
                           const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
                           const TVxLineType*, TColor Color) const {
   if (!Canvas || !Axes) return;
+  StrokeLines(Canvas, Axes, Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false);
+}
+
+void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                            const TPoint2DArray& Points, int32_t W, TColor Color,
+                            bool UseSegment) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
   TVxPen& Pen = Canvas->Pen();
   Pen.Mode = pmCopy;
   Canvas->Brush().Style = bsClear;
-  const int32_t W = GetPenPixels(Axes, Factor, LineWeight);
   const bool Selected = GetFlag(efSelected);
   bool Dotted = false;
   if (W > 1 && UsePenStyle() && PenStyle() != psSolid) {
@@ -242,13 +262,16 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
     }
   }
 
-  StrokeOutline(Canvas, Axes, Pieces, Points);
+  TSegment2D Seg;
+  const TSegment2D* One = nullptr;
+  if (UseSegment && !Pieces && GetOutlineSegment(Seg.P1, Seg.P2)) One = &Seg;
+  StrokeOutline(Canvas, Axes, Pieces, Points, One);
   if (Selected && !Dotted) {
     Pen.Geometric = false;
     Pen.Mode = pmMaskPenNot;
     Pen.Style = psDot;
     Pen.Width = 1;
-    StrokeOutline(Canvas, Axes, Pieces, Points);
+    StrokeOutline(Canvas, Axes, Pieces, Points, One);
     Pen.Mode = pmCopy;
   }
 }
@@ -256,20 +279,20 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
 bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
 
+  const int32_t W = GetPenPixels(Axes, Scale, GetActualLineWeight());
   // Nothing to do for a figure wholly outside the drawing surface.
   const TRect2D& B = Bounds();
   int32_t CW = 0, CH = 0;
   if (IsValidRect(B) && CanvasExtent(Canvas, CW, CH)) {
     const double Px1 = Axes->XToPixelF(B.X1), Px2 = Axes->XToPixelF(B.X2);
     const double Py1 = Axes->YToPixelF(B.Y2), Py2 = Axes->YToPixelF(B.Y1);
-    const double Reach = 2.0 + GetPenPixels(Axes, Scale, GetActualLineWeight());
+    const double Reach = 2.0 + W;
     if (std::fmin(Px1, Px2) > CW + Reach || std::fmax(Px1, Px2) < -Reach ||
         std::fmin(Py1, Py2) > CH + Reach || std::fmax(Py1, Py2) < -Reach)
       return true;
   }
 
   const TColor Color = GetDrawColor(Flags);
-  const TVxLineType* LineType = GetActualLineType();
   TColor LineColor = Color;
   if (GetFlag(efNormalDraw) && IsClosed() && FFilled) {
     DrawFill(Canvas, Axes, FSamplePoints, FFillStyle, Color);
@@ -277,10 +300,13 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
     if (FBorderColor) LineColor = FBorderColor->GetDrawRGB(Flags);
   }
   const TSegment2DArray* Pieces = nullptr;
-  if (FHasDashPieces && LineType &&
-      GetActualLineTypeScale() * LineType->GetPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
-    Pieces = &FDashPieces;
-  DrawLines(Canvas, Axes, Pieces, FSamplePoints, Scale, GetActualLineWeight(), LineType, LineColor);
+  if (FHasDashPieces) {
+    const TVxLineType* LineType = GetActualLineType();
+    if (LineType &&
+        GetActualLineTypeScale() * LineType->GetPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
+      Pieces = &FDashPieces;
+  }
+  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true);
   return true;
 }
 

@@ -86,10 +86,17 @@ class TVxFigure : public TVxEntity {
   void DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
                  const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
                  const TVxLineType* LineType, TColor Color) const;
+  // A figure whose outline is one straight segment answers it here, so that
+  // painting need not visit the sample points.
+  virtual bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const;
   // The sample points of the subclasses (UpdateSamplePoints fills them).
   TPoint2DArray FSamplePoints;
 
  private:
+  // Pen set-up and the outline strokes of DrawLines for a known pen width.
+  void StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                   const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment) const;
+
   void CreateBorderColor();
   void FreeBorderColor();
 

@@ -111,6 +111,12 @@ void TVxLine::UpdateSamplePoints(IVxAxes*) {
   FSamplePoints[1] = FEndPoint;
 }
 
+bool TVxLine::GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const {
+  P1 = FStartPoint;
+  P2 = FEndPoint;
+  return true;
+}
+
 void TVxLine::UpdateBounds(IVxAxes*) { SetBounds(MakeBoundsRect(FStartPoint, FEndPoint)); }
 
 // ---------------------------------------------------------------------------

@@ -105,6 +105,9 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
   void LoadFromXml(TVxXmlNode* Node) override;
 
+ protected:
+  bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const override;
+
  private:
   // The whole-entity change bracket of the in-place edits.
   bool ApplySegment(const TSegment2D& Segment);
