@@ -1,6 +1,7 @@
 #include "VxFigure.h"
 
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -225,12 +226,13 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
                           const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
                           const TVxLineType*, TColor Color) const {
   if (!Canvas || !Axes) return;
-  StrokeLines(Canvas, Axes, Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false);
+  StrokeLines(Canvas, Axes, Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false,
+              -1);
 }
 
 void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
                             const TPoint2DArray& Points, int32_t W, TColor Color,
-                            bool UseSegment) const {
+                            bool UseSegment, int32_t OnePixel) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
   TVxPen& Pen = Canvas->Pen();
   Pen.Mode = pmCopy;
@@ -253,10 +255,9 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DAr
 
   // Whole outline inside one pixel: that pixel alone.
   const TRect2D& B = Bounds();
-  if (W <= 1 && IsValidRect(B)) {
-    const int32_t X1 = Axes->XToPixel(B.X1), X2 = Axes->XToPixel(B.X2);
-    const int32_t Y1 = Axes->YToPixel(B.Y1), Y2 = Axes->YToPixel(B.Y2);
-    if (X1 == X2 && Y1 == Y2 && Pen.Style != psClear) {
+  if (W <= 1 && OnePixel != 0 && IsValidRect(B) && Pen.Style != psClear) {
+    const int32_t X1 = Axes->XToPixel(B.X1), Y1 = Axes->YToPixel(B.Y1);
+    if (OnePixel > 0 || (X1 == Axes->XToPixel(B.X2) && Y1 == Axes->YToPixel(B.Y2))) {
       PutPixel(Canvas, X1, Y1, Pen.Color);
       return;
     }
@@ -280,16 +281,21 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
   if (!Canvas || !Axes) return false;
 
   const int32_t W = GetPenPixels(Axes, Scale, GetActualLineWeight());
-  // Nothing to do for a figure wholly outside the drawing surface.
+  // The bounds in pixels: nothing to do for a figure wholly outside the
+  // drawing surface, one pixel for a figure within one pixel.
+  bool OnePixel = false;
   const TRect2D& B = Bounds();
-  int32_t CW = 0, CH = 0;
-  if (IsValidRect(B) && CanvasExtent(Canvas, CW, CH)) {
-    const double Px1 = Axes->XToPixelF(B.X1), Px2 = Axes->XToPixelF(B.X2);
-    const double Py1 = Axes->YToPixelF(B.Y2), Py2 = Axes->YToPixelF(B.Y1);
-    const double Reach = 2.0 + W;
-    if (std::fmin(Px1, Px2) > CW + Reach || std::fmax(Px1, Px2) < -Reach ||
-        std::fmin(Py1, Py2) > CH + Reach || std::fmax(Py1, Py2) < -Reach)
-      return true;
+  if (IsValidRect(B)) {
+    const int32_t X1 = Axes->XToPixel(B.X1), X2 = Axes->XToPixel(B.X2);
+    const int32_t Y1 = Axes->YToPixel(B.Y2), Y2 = Axes->YToPixel(B.Y1);
+    int32_t CW = 0, CH = 0;
+    if (CanvasExtent(Canvas, CW, CH)) {
+      const int32_t Reach = 2 + W;
+      if (std::min(X1, X2) > CW + Reach || std::max(X1, X2) < -Reach ||
+          std::min(Y1, Y2) > CH + Reach || std::max(Y1, Y2) < -Reach)
+        return true;
+    }
+    OnePixel = X1 == X2 && Y1 == Y2;
   }
 
   const TColor Color = GetDrawColor(Flags);
@@ -306,7 +312,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
         GetActualLineTypeScale() * LineType->GetPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
       Pieces = &FDashPieces;
   }
-  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true);
+  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0);
   return true;
 }
 

@@ -94,8 +94,10 @@ class TVxFigure : public TVxEntity {
 
  private:
   // Pen set-up and the outline strokes of DrawLines for a known pen width.
+  // OnePixel: 1 the bounds fall on one pixel, 0 they do not, -1 unknown.
   void StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
-                   const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment) const;
+                   const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment,
+                   int32_t OnePixel) const;
 
   void CreateBorderColor();
   void FreeBorderColor();
