@@ -1,0 +1,392 @@
+#include "VxFigure.h"
+
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "VxBitmap.h"
+#include "VxCanvas.h"
+#include "VxDash.h"
+#include "VxDrawUtil.h"
+#include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "geometry/VxGeo2D.h"
+#include "util/VxNumbers.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+// The canvas as a back-buffer canvas, null for any other canvas (a type
+// test, cheaper than a cast through the hierarchy on every entity).
+TVxCanvas32* AsCanvas32(TVxCanvas* Canvas) {
+  return typeid(*Canvas) == typeid(TVxCanvas32) ? static_cast<TVxCanvas32*>(Canvas) : nullptr;
+}
+
+// The pixel size of what a canvas draws on; False when unknown.
+bool CanvasExtent(TVxCanvas* Canvas, int32_t& W, int32_t& H) {
+  if (auto* C32 = AsCanvas32(Canvas)) {
+    if (!C32->Bitmap()) return false;
+    W = C32->Bitmap()->Width();
+    H = C32->Bitmap()->Height();
+    return true;
+  }
+  if (QPaintDevice* Device = Canvas->Handle()) {
+    W = Device->width();
+    H = Device->height();
+    return true;
+  }
+  return false;
+}
+
+// One pixel in a colour, written straight into a back buffer when there is
+// one.
+void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
+  if (auto* C32 = AsCanvas32(Canvas)) {
+    if (TVxBitmap* B = C32->Bitmap()) {
+      if (TColor32* P = B->PixelAt(X, Y)) *P = Color32(Color);
+      return;
+    }
+  }
+  Canvas->SetPixel(X, Y, Color);
+}
+
+// Draws the pieces, the one segment or the polyline with the canvas's
+// current pen.
+void StrokeOutline(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                   const TPoint2DArray& Points, const TSegment2D* Segment) {
+  if (Pieces) {
+    const TColor PenColor = Canvas->Pen().Color;
+    for (const TSegment2D& S : *Pieces) {
+      int32_t X1 = Axes->XToPixel(S.P1.X), Y1 = Axes->YToPixel(S.P1.Y);
+      int32_t X2 = Axes->XToPixel(S.P2.X), Y2 = Axes->YToPixel(S.P2.Y);
+      if (X1 == X2 && Y1 == Y2) {
+        PutPixel(Canvas, X1, Y1, PenColor);
+      } else {
+        Canvas->MoveTo(X1, Y1);
+        Canvas->LineTo(X2, Y2);
+      }
+    }
+    return;
+  }
+  if (Segment) {
+    Canvas->MoveTo(Axes->XToPixel(Segment->P1.X), Axes->YToPixel(Segment->P1.Y));
+    Canvas->LineTo(Axes->XToPixel(Segment->P2.X), Axes->YToPixel(Segment->P2.Y));
+    return;
+  }
+  if (Points.size() < 2) return;
+  Canvas->MoveTo(Axes->XToPixel(Points[0].X), Axes->YToPixel(Points[0].Y));
+  for (size_t I = 1; I < Points.size(); ++I)
+    Canvas->LineTo(Axes->XToPixel(Points[I].X), Axes->YToPixel(Points[I].Y));
+}
+
+}  // namespace
+
+TVxFigure::TVxFigure() { RegisterEntityTypes(); }
+
+TVxFigure::~TVxFigure() = default;
+
+// ---------------------------------------------------------------------------
+// Pen and fill
+
+void TVxFigure::SetPenWidth(float Value) {
+  if (Value == FPenWidth) return;
+  if (!BeforeModify("PenWidth")) return;
+  FPenWidth = Value;
+  if (UsePenStyle()) Invalidate();
+  AfterModify("PenWidth");
+}
+
+void TVxFigure::SetFixedPenWidth(bool Value) {
+  FFixedPenWidth = Value;
+  Invalidate();
+}
+
+void TVxFigure::SetFilled(bool Value) {
+  if (Value == FFilled || !BeforeModify("Filled")) return;
+  FFilled = Value;
+  AfterModify("Filled");
+  Invalidate();
+}
+
+void TVxFigure::SetFillStyle(int32_t Value) {
+  if (Value == FFillStyle || !BeforeModify("FillStyle")) return;
+  FFillStyle = Value;
+  AfterModify("FillStyle");
+  Invalidate();
+}
+
+void TVxFigure::SetHasBorder(bool Value) {
+  if (Value == FHasBorder || !BeforeModify("HasBorder")) return;
+  FHasBorder = Value;
+  AfterModify("HasBorder");
+  Invalidate();
+}
+
+void TVxFigure::CreateBorderColor() {
+  if (FBorderColor) return;
+  FBorderColor = std::make_unique<TVxColor>();
+  FBorderColor->SetOwner(this);
+  FBorderColor->SetDocument(GetDocument(), false);
+  FBorderColor->OnChanging = [this](TVxObject*, const std::string&, bool& Allow) {
+    Allow = BeforeModify("BorderColor");
+  };
+  FBorderColor->OnChanged = [this](TVxObject*, const std::string&) {
+    Invalidate();
+    AfterModify("BorderColor");
+  };
+}
+
+void TVxFigure::FreeBorderColor() { FBorderColor.reset(); }
+
+TVxColor* TVxFigure::GetBorderColor() {
+  CreateBorderColor();
+  return FBorderColor.get();
+}
+
+void TVxFigure::SetBorderColor(const TVxColor* Value) {
+  if (!BeforeModify("BorderColor")) return;
+  if (Value) {
+    CreateBorderColor();
+    if (Value != FBorderColor.get()) FBorderColor->CopyFrom(Value);
+  } else {
+    FreeBorderColor();
+  }
+  Invalidate();
+  AfterModify("BorderColor");
+}
+
+// ---------------------------------------------------------------------------
+// Regeneration
+
+void TVxFigure::UpdateBounds(IVxAxes*) {}
+
+void TVxFigure::UpdateSamplePoints(IVxAxes*) {}
+
+bool TVxFigure::DoUpdate(IVxAxes* Axes) {
+  if (!Axes) return false;
+  const TRect2D Old = Bounds();
+  UpdateSamplePoints(Axes);
+  UpdateBounds(Axes);
+  FDashPieces.clear();
+  FHasDashPieces = false;
+  if (GetFlag(efNormalDraw) && HasLineTypePattern()) {
+    if (const TVxLineType* LT = GetActualLineType()) {
+      FDashPieces = GenerateDashes(FSamplePoints, LT->Value(),
+                                   static_cast<float>(GetActualLineTypeScale()));
+      FHasDashPieces = true;
+    }
+  }
+  InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+int32_t TVxFigure::GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight LineWeight) const {
+  int32_t W = 1;
+  if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
+    double Px = FFixedPenWidth ? FPenWidth : (Axes ? Axes->GetPixelPerValue(0) : 1.0) * FPenWidth;
+    // Absurd widths (a huge zoom) are held to a size a canvas can draw.
+    W = Px >= 1e6 ? 1000000 : static_cast<int32_t>(std::trunc(Px));
+  } else if (TVxLayout* L = GetLayout(); L && L->GetDraftingFlag(5)) {
+    W = LineWeightToPixels(LineWeight, Factor);
+  }
+  // A width below one pixel still draws one pixel.
+  return W < 1 ? 1 : W;
+}
+
+void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& Points,
+                         int32_t FillStyle, TColor Color) const {
+  if (!Canvas || !Axes || FillStyle == bsClear) return;
+  TVxPen& Pen = Canvas->Pen();
+  Pen.Mode = pmCopy;
+  Pen.Style = psClear;
+  Canvas->Brush().Style = bsClear;
+  if (GetFlag(efSelected)) {
+    Canvas->Brush().Color = SelectionColor;
+    Canvas->Brush().Style = bsSolid;
+  } else {
+    Canvas->Brush().Color = Color;
+    Canvas->Brush().Style =
+        (FillStyle >= 0 && FillStyle < 8) ? static_cast<TBrushStyle>(FillStyle) : bsSolid;
+  }
+  if (Points.size() < 3) return;
+  TPointArray Pixels;
+  Pixels.reserve(Points.size());
+  for (const TPoint2D& P : Points) Pixels.push_back(TPoint{Axes->XToPixel(P.X), Axes->YToPixel(P.Y)});
+  Canvas->Polygon(Pixels);
+}
+
+bool TVxFigure::GetOutlineSegment(TPoint2D&, TPoint2D&) const { return false; }
+
+void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                          const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
+                          const TVxLineType*, TColor Color) const {
+  if (!Canvas || !Axes) return;
+  StrokeLines(Canvas, Axes, Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false,
+              -1);
+}
+
+void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                            const TPoint2DArray& Points, int32_t W, TColor Color,
+                            bool UseSegment, int32_t OnePixel) const {
+  if (UsePenStyle() && PenStyle() == psClear) return;
+  TVxPen& Pen = Canvas->Pen();
+  Pen.Mode = pmCopy;
+  Canvas->Brush().Style = bsClear;
+  const bool Selected = GetFlag(efSelected);
+  bool Dotted = false;
+  if (W > 1 && UsePenStyle() && PenStyle() != psSolid) {
+    SetGeometricPen(&Pen, Color, 0, true, W, PenStyle());
+  } else {
+    Pen.Geometric = false;
+    Pen.Width = W;
+    Pen.Color = Selected ? SelectionColor : Color;
+    if (Selected && W <= 1) {
+      Pen.Style = psDot;
+      Dotted = true;
+    } else {
+      Pen.Style = UsePenStyle() ? PenStyle() : psSolid;
+    }
+  }
+
+  // Whole outline inside one pixel: that pixel alone.
+  const TRect2D& B = Bounds();
+  if (W <= 1 && OnePixel != 0 && IsValidRect(B) && Pen.Style != psClear) {
+    const int32_t X1 = Axes->XToPixel(B.X1), Y1 = Axes->YToPixel(B.Y1);
+    if (OnePixel > 0 || (X1 == Axes->XToPixel(B.X2) && Y1 == Axes->YToPixel(B.Y2))) {
+      PutPixel(Canvas, X1, Y1, Pen.Color);
+      return;
+    }
+  }
+
+  TSegment2D Seg;
+  const TSegment2D* One = nullptr;
+  if (UseSegment && !Pieces && GetOutlineSegment(Seg.P1, Seg.P2)) One = &Seg;
+  StrokeOutline(Canvas, Axes, Pieces, Points, One);
+  if (Selected && !Dotted) {
+    Pen.Geometric = false;
+    Pen.Mode = pmMaskPenNot;
+    Pen.Style = psDot;
+    Pen.Width = 1;
+    StrokeOutline(Canvas, Axes, Pieces, Points, One);
+    Pen.Mode = pmCopy;
+  }
+}
+
+bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
+  if (!Canvas || !Axes) return false;
+
+  const int32_t W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+  // The bounds in pixels: nothing to do for a figure wholly outside the
+  // drawing surface, one pixel for a figure within one pixel.
+  bool OnePixel = false;
+  const TRect2D& B = Bounds();
+  if (IsValidRect(B)) {
+    const int32_t X1 = Axes->XToPixel(B.X1), X2 = Axes->XToPixel(B.X2);
+    const int32_t Y1 = Axes->YToPixel(B.Y2), Y2 = Axes->YToPixel(B.Y1);
+    int32_t CW = 0, CH = 0;
+    if (CanvasExtent(Canvas, CW, CH)) {
+      const int32_t Reach = 2 + W;
+      if (std::min(X1, X2) > CW + Reach || std::max(X1, X2) < -Reach ||
+          std::min(Y1, Y2) > CH + Reach || std::max(Y1, Y2) < -Reach)
+        return true;
+    }
+    OnePixel = X1 == X2 && Y1 == Y2;
+  }
+
+  const TColor Color = GetDrawColor(Flags);
+  TColor LineColor = Color;
+  if (GetFlag(efNormalDraw) && IsClosed() && FFilled) {
+    DrawFill(Canvas, Axes, FSamplePoints, FFillStyle, Color);
+    if (!FHasBorder) return true;
+    if (FBorderColor) LineColor = FBorderColor->GetDrawRGB(Flags);
+  }
+  const TSegment2DArray* Pieces = nullptr;
+  if (FHasDashPieces) {
+    const TVxLineType* LineType = GetActualLineType();
+    if (LineType &&
+        GetActualLineTypeScale() * LineType->GetPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
+      Pieces = &FDashPieces;
+  }
+  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Document, copying and persistence
+
+void TVxFigure::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  if (FBorderColor) FBorderColor->SetDocument(ADocument, false);
+  TVxEntity::DocumentChanged(ADocument, ARegister);
+}
+
+void TVxFigure::CopyFrom(const TVxObject* Source) {
+  TVxEntity::CopyFrom(Source);
+  auto* S = dynamic_cast<const TVxFigure*>(Source);
+  if (!S || S == this) return;
+  FFilled = S->FFilled;
+  FFillStyle = S->FFillStyle;
+  FHasBorder = S->FHasBorder;
+  if (S->FBorderColor) {
+    CreateBorderColor();
+    FBorderColor->CopyFrom(S->FBorderColor.get());
+  } else {
+    FreeBorderColor();
+  }
+}
+
+void TVxFigure::SaveToStream(TStream& Stream) const {
+  TVxEntity::SaveToStream(Stream);
+  StreamWriteSingle(Stream, FPenWidth);
+  StreamWriteBoolean(Stream, FFilled);
+  StreamWriteInteger(Stream, FFillStyle);
+  StreamWriteBoolean(Stream, FHasBorder);
+  StreamWriteBoolean(Stream, FBorderColor != nullptr);
+  if (FBorderColor) FBorderColor->SaveToStream(Stream);
+}
+
+void TVxFigure::LoadFromStream(TStream& Stream) {
+  TVxEntity::LoadFromStream(Stream);
+  FPenWidth = StreamReadSingle(Stream);
+  FFixedPenWidth = true;
+  FFilled = StreamReadBoolean(Stream);
+  FFillStyle = StreamReadInteger(Stream);
+  FHasBorder = StreamReadBoolean(Stream);
+  if (StreamReadBoolean(Stream)) {
+    CreateBorderColor();
+    FBorderColor->LoadFromStream(Stream);
+  } else {
+    FreeBorderColor();
+  }
+}
+
+void TVxFigure::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxEntity::SaveToXml(Node, Name);
+  Node->SetAttribute("PenWidth", FloatToStrG(static_cast<double>(FPenWidth), 15));
+  Node->SetAttribute("Filled", FFilled ? "True" : "False");
+  Node->SetAttribute("FillStyle", IntToStr(FFillStyle));
+  Node->SetAttribute("HasBorder", FHasBorder ? "True" : "False");
+  if (FBorderColor) FBorderColor->SaveToXml(Node->AddChild(), "BorderColor");
+}
+
+void TVxFigure::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxEntity::LoadFromXml(Node);
+  FPenWidth = static_cast<float>(vxstyles::FloatAttr(Node, "PenWidth", 0));
+  FFixedPenWidth = true;
+  FFilled = vxstyles::BoolAttr(Node, "Filled", false);
+  FFillStyle = vxstyles::IntAttr(Node, "FillStyle", 0);
+  FHasBorder = vxstyles::BoolAttr(Node, "HasBorder", false);
+  TVxXmlNode* Child = Node->GetChildByName("BorderColor");
+  if (!Child) {
+    FreeBorderColor();
+  } else {
+    CreateBorderColor();
+    FBorderColor->LoadFromXml(Child);
+  }
+}

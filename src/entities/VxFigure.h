@@ -1,0 +1,113 @@
+// The base of every entity drawn as a sampled outline (line, ray,
+// construction line, rectangle, circle, arc, ellipse, polyline, spline,
+// point, solid, leader).  It adds to the entity a pen width, an optional area
+// fill with a brush style, an optional border colour, the outline sampled
+// for the current view and the line-type dash pieces built from it.  It
+// regenerates and draws once for all these classes: a subclass supplies its
+// sample points, its bounds and whether it is closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "VxEntity.h"
+
+class TVxCanvas;
+
+// The colour selected figures, texts, hatches and their fills are drawn in
+// (red 255, green 0, blue 255).
+inline constexpr TColor SelectionColor = 0x00FF00FF;
+
+class TVxFigure : public TVxEntity {
+  Q_GADGET
+  Q_PROPERTY(float PenWidth READ GetPenWidth WRITE SetPenWidth)
+  Q_PROPERTY(bool FixedPenWidth READ FixedPenWidth WRITE SetFixedPenWidth)
+
+ public:
+  TVxFigure();
+  ~TVxFigure() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+
+  // --- Pen and fill
+  float GetPenWidth() const { return FPenWidth; }
+  // Exact comparison; invalidates only while UsePenStyle is on.
+  void SetPenWidth(float Value);
+  bool FixedPenWidth() const { return FFixedPenWidth; }
+  // Stores and invalidates, without the change protocol.
+  void SetFixedPenWidth(bool Value);
+  virtual bool GetFilled() const { return FFilled; }
+  virtual void SetFilled(bool Value);
+  int32_t GetFillStyle() const { return FFillStyle; }
+  // Any integer is stored (a TBrushStyle value; 8 and above fill solid).
+  void SetFillStyle(int32_t Value);
+  bool GetHasBorder() const { return FHasBorder; }
+  void SetHasBorder(bool Value);
+  // The border colour, created on first need (never null).
+  TVxColor* GetBorderColor();
+  bool HasBorderColor() const { return FBorderColor != nullptr; }
+  // A colour is copied into the border colour (created when needed); null
+  // frees it.
+  void SetBorderColor(const TVxColor* Value);
+
+  // --- Geometry hooks of the subclasses
+  virtual bool IsClosed() const { return false; }
+  // Recompute the bounds (SetBounds) and the sample points for the view.
+  virtual void UpdateBounds(IVxAxes* Axes);
+  virtual void UpdateSamplePoints(IVxAxes* Axes);
+
+  // The outline for the view of the last regeneration.
+  const TPoint2DArray& SamplePoints() const { return FSamplePoints; }
+  // The dash pieces of the last regeneration; null when there are none.
+  const TSegment2DArray* DashPieces() const { return FHasDashPieces ? &FDashPieces : nullptr; }
+
+  // --- TVxEntity
+  bool DoUpdate(IVxAxes* Axes) override;
+  bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  // The entity part and, from another figure, Filled, FillStyle, HasBorder
+  // and the border colour (not the pen width).
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+  // The pen width in pixels the outline is drawn with for these axes and
+  // line-weight factor.
+  int32_t GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight LineWeight) const;
+
+ protected:
+  // Fills Points as one polygon: in SelectionColor when selected, else in
+  // Color with FillStyle (8 and above solid); nothing for FillStyle 1.
+  void DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& Points, int32_t FillStyle,
+                TColor Color) const;
+  // Draws the dash Pieces when given, else the polyline through Points.
+  void DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                 const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
+                 const TVxLineType* LineType, TColor Color) const;
+  // A figure whose outline is one straight segment answers it here, so that
+  // painting need not visit the sample points.
+  virtual bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const;
+  // The sample points of the subclasses (UpdateSamplePoints fills them).
+  TPoint2DArray FSamplePoints;
+
+ private:
+  // Pen set-up and the outline strokes of DrawLines for a known pen width.
+  // OnePixel: 1 the bounds fall on one pixel, 0 they do not, -1 unknown.
+  void StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+                   const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment,
+                   int32_t OnePixel) const;
+
+  void CreateBorderColor();
+  void FreeBorderColor();
+
+  float FPenWidth = 0;
+  bool FFixedPenWidth = true;
+  bool FFilled = false;
+  int32_t FFillStyle = 0;
+  bool FHasBorder = false;
+  std::unique_ptr<TVxColor> FBorderColor;
+  TSegment2DArray FDashPieces;
+  bool FHasDashPieces = false;
+};

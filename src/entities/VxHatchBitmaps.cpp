@@ -1,0 +1,49 @@
+#include "VxHatchBitmaps.h"
+
+#include <QColor>
+
+#include "util/VxNumbers.h"
+
+namespace {
+
+// The selection pattern, top row first, left column first (1 = set).
+constexpr uint8_t SelPen[4][4] = {
+    {1, 0, 1, 0},
+    {0, 0, 0, 1},
+    {1, 0, 1, 0},
+    {0, 1, 0, 0},
+};
+
+}  // namespace
+
+TVxHatchBitmaps::~TVxHatchBitmaps() { Clear(); }
+
+bool TVxHatchBitmaps::PatternBit(int32_t X, int32_t Y) {
+  if (X < 0 || X > 3 || Y < 0 || Y > 3) return false;
+  return SelPen[Y][X] != 0;
+}
+
+const QImage* TVxHatchBitmaps::GetBitmap(TColor BackColor, TColor ForeColor) {
+  const std::string Key = IntToStr(BackColor) + "|" + IntToStr(ForeColor);
+  if (auto It = FMap.find(Key); It != FMap.end()) return It->second;
+  auto Image = std::make_unique<QImage>(4, 4, QImage::Format_RGB888);
+  if (Image->isNull()) return nullptr;
+  const QColor Fore = ToQColor(ForeColor);
+  const QColor Back = ToQColor(BackColor);
+  for (int32_t X = 0; X < 4; ++X)
+    for (int32_t Y = 0; Y < 4; ++Y) Image->setPixelColor(X, Y, PatternBit(X, Y) ? Fore : Back);
+  QImage* Result = Image.get();
+  FBitmaps.push_back(std::move(Image));
+  FMap.emplace(Key, Result);
+  return Result;
+}
+
+void TVxHatchBitmaps::Clear() {
+  FMap.clear();
+  while (!FBitmaps.empty()) FBitmaps.pop_back();
+}
+
+TVxHatchBitmaps* GetHatchBitmaps() {
+  static TVxHatchBitmaps Cache;
+  return &Cache;
+}

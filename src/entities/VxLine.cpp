@@ -1,0 +1,363 @@
+#include "VxLine.h"
+
+#include <cmath>
+
+#include "geometry/VxGeo2D.h"
+#include "util/VxGeoText.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+// The smaller difference of two directions in degrees, across the 0/360
+// seam (359.9 and 0.1 differ by 0.2).
+double AngleDiff(double A, double B) {
+  double D = std::fmod(std::fabs(A - B), 360.0);
+  return D > 180.0 ? 360.0 - D : D;
+}
+
+const char* const CoordNames[4] = {"StartX", "StartY", "EndX", "EndY"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Geometry access
+
+void TVxLine::SetXData(const TSegment2D& Segment) {
+  if (!BeforeModify("XData")) return;
+  FStartPoint = Segment.P1;
+  FEndPoint = Segment.P2;
+  Update(nullptr);
+  AfterModify("XData");
+}
+
+void TVxLine::SetPoint(int32_t Index, const TPoint2D& P) {
+  if (Index != 0 && Index != 1) return;
+  TPoint2D& Target = Index == 0 ? FStartPoint : FEndPoint;
+  if (IsEqualPoint(Target, P)) return;
+  const char* Name = Index == 0 ? "StartPoint" : "EndPoint";
+  if (!BeforeModify(Name)) return;
+  Target = P;
+  Update(nullptr);
+  AfterModify(Name);
+}
+
+double TVxLine::GetCoord(int32_t Index) const {
+  switch (Index) {
+    case 0: return FStartPoint.X;
+    case 1: return FStartPoint.Y;
+    case 2: return FEndPoint.X;
+    case 3: return FEndPoint.Y;
+    default: return 0;
+  }
+}
+
+void TVxLine::SetCoord(int32_t Index, double Value) {
+  if (Index < 0 || Index > 3) return;
+  TPoint2D& Target = Index < 2 ? FStartPoint : FEndPoint;
+  TPoint2D P = Target;
+  (Index % 2 == 0 ? P.X : P.Y) = Value;
+  if (IsEqualPoint(Target, P)) return;
+  if (!BeforeModify(CoordNames[Index])) return;
+  Target = P;
+  Update(nullptr);
+  AfterModify(CoordNames[Index]);
+}
+
+double TVxLine::GetDelta(int32_t Index) const {
+  if (Index == 0) return FEndPoint.X - FStartPoint.X;
+  if (Index == 1) return FEndPoint.Y - FStartPoint.Y;
+  return 0;
+}
+
+void TVxLine::SetDelta(int32_t Index, double Value) {
+  if ((Index != 0 && Index != 1) || IsEqual(Value, 0.0)) return;
+  const char* Name = Index == 0 ? "DeltaX" : "DeltaY";
+  if (!BeforeModify(Name)) return;
+  if (Index == 0)
+    FEndPoint.X = FStartPoint.X + Value;
+  else
+    FEndPoint.Y = FStartPoint.Y + Value;
+  Update(nullptr);
+  AfterModify(Name);
+}
+
+double TVxLine::GetAngle() const {
+  double A = ::GetAngle(FStartPoint, FEndPoint, 1e-8);
+  return A < 0 ? 0 : A;
+}
+
+void TVxLine::SetAngle(double Value) {
+  if (!BeforeModify("Angle")) return;
+  SetPoint(1, ShiftPoint(FStartPoint, Value, GetLength()));
+  AfterModify("Angle");
+}
+
+double TVxLine::GetLength() const { return DistPointToPoint(FStartPoint, FEndPoint); }
+
+void TVxLine::SetLength(double Value) {
+  if (!BeforeModify("Length")) return;
+  FEndPoint = ShiftPoint(FStartPoint, GetAngle(), Value);
+  Update(nullptr);
+  AfterModify("Length");
+}
+
+// ---------------------------------------------------------------------------
+// Regeneration
+
+void TVxLine::UpdateSamplePoints(IVxAxes*) {
+  FSamplePoints.resize(2);
+  FSamplePoints[0] = FStartPoint;
+  FSamplePoints[1] = FEndPoint;
+}
+
+bool TVxLine::GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const {
+  P1 = FStartPoint;
+  P2 = FEndPoint;
+  return true;
+}
+
+void TVxLine::UpdateBounds(IVxAxes*) { SetBounds(MakeBoundsRect(FStartPoint, FEndPoint)); }
+
+// ---------------------------------------------------------------------------
+// Grips, snap points, picking
+
+void TVxLine::GetGripPoints(TVxGripPointArray& Grips) const {
+  auto* Self = const_cast<TVxLine*>(this);
+  Grips.clear();
+  Grips.push_back(TVxGripPoint{Self, gkMove, 0, GetMidPoint(FStartPoint, FEndPoint), 0});
+  Grips.push_back(TVxGripPoint{Self, gkPoint, 1, FStartPoint, 0});
+  Grips.push_back(TVxGripPoint{Self, gkPoint, 2, FEndPoint, 0});
+}
+
+void TVxLine::GetOSnapPoints(TVxOSnapPointArray& Points) const {
+  auto* Self = const_cast<TVxLine*>(this);
+  const double A = ::GetAngle(FStartPoint, FEndPoint, 1e-8);
+  Points.clear();
+  Points.push_back(TVxOSnapPoint{Self, 1, FStartPoint, A});
+  Points.push_back(TVxOSnapPoint{Self, 2, GetMidPoint(FStartPoint, FEndPoint), A});
+  Points.push_back(TVxOSnapPoint{Self, 1, FEndPoint, A});
+}
+
+bool TVxLine::MoveGripPoint(const TVxGripPoint& Grip) {
+  switch (Grip.Kind) {
+    case gkMove: return MoveFromTo(GetMidPoint(FStartPoint, FEndPoint), Grip.Point);
+    case gkPoint:
+      if (Grip.Index == 1)
+        SetPoint(0, Grip.Point);
+      else if (Grip.Index == 2)
+        SetPoint(1, Grip.Point);
+      return true;
+    default: return false;
+  }
+}
+
+bool TVxLine::HitTest(const TPoint2D& Point) const {
+  if (!IsEntitySelectable(this)) return false;
+  double Aperture = 4;
+  if (IVxAxes* Axes = GetAxes(nullptr)) {
+    const double PPV = Axes->GetPixelPerValue(0);
+    if (PPV > 0) Aperture = 4 / PPV;
+  }
+  const TSegment2D S = Segment();
+  if (GetPenWidth() > 0) {
+    const double Half = GetPenWidth() / 2.0;
+    const double D = DistPointToSegment(Point, S);
+    return D < Half || std::fabs(Half - D) <= Aperture;
+  }
+  return IsPointOnSegment(Point, S, Aperture);
+}
+
+bool TVxLine::HitTestRect(const TRect2D& Rect, bool Crossing) const {
+  if (!IsEntitySelectable(this)) return false;
+  const TRect2D R = MakeBoundsRectXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
+  if (GetRectRelation(Bounds(), R) == 4) return true;
+  return Crossing && IsSegmentCrossRect(Segment(), R);
+}
+
+void TVxLine::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {
+  Points.clear();
+  if (!Other || Other == this || !IsVisible() || !Other->IsVisible() || IsLayerLocked() ||
+      Other->IsLayerLocked())
+    return;
+  IntersectSegmentWithEntity(Segment(), Other, Points, 1e-8);
+}
+
+void TVxLine::GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const {
+  Points.clear();
+  const TPoint2D Foot = GetPerpFootOnLine(Point, TLine2D{FStartPoint, FEndPoint});
+  if (IsPointOnSegment(Foot, Segment(), 1e-8)) Points.push_back(Foot);
+}
+
+void TVxLine::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
+  Geometry.Kind = egSegment;
+  Geometry.Segment = Segment();
+}
+
+// ---------------------------------------------------------------------------
+// Edits
+
+bool TVxLine::ApplySegment(const TSegment2D& Segment) {
+  BeforeModify("");
+  FStartPoint = Segment.P1;
+  FEndPoint = Segment.P2;
+  const bool Result = Update(nullptr);
+  AfterModify("");
+  return Result;
+}
+
+bool TVxLine::Move(double DX, double DY) {
+  if (IsLayerLocked() || (IsEqual(DX, 0.0) && IsEqual(DY, 0.0))) return false;
+  return ApplySegment(MoveSegment(Segment(), DX, DY));
+}
+
+bool TVxLine::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
+  if (IsLayerLocked() || IsEqualPoint(P1, P2)) return false;
+  return ApplySegment(MirrorSegment(TLine2D{P1, P2}, Segment()));
+}
+
+bool TVxLine::Offset(double Distance, const TPoint2D& SidePoint) {
+  if (IsLayerLocked() || IsEqual(Distance, 0.0)) return false;
+  TSegment2D Out;
+  OffsetSegment(Segment(), SidePoint, Out, Distance);
+  return ApplySegment(Out);
+}
+
+bool TVxLine::Rotate(const TPoint2D& Base, double Angle) {
+  if (IsLayerLocked() || IsEqual(Angle, 0.0)) return false;
+  return ApplySegment(RotateSegment(Base, Segment(), Angle));
+}
+
+bool TVxLine::Scale(const TPoint2D& Base, double Factor) {
+  if (IsLayerLocked() || IsEqual(Factor, 0.0) || IsEqual(Factor, 1.0)) return false;
+  return ApplySegment(ScaleSegment(Base, Segment(), Factor, Factor));
+}
+
+bool TVxLine::Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) {
+  if (IsLayerLocked() || IsEqualPoint(FStartPoint, FEndPoint)) return false;
+  const bool AtStart =
+      DistPointToPoint(FEndPoint, PickPoint) > DistPointToPoint(FStartPoint, PickPoint);
+  const TPoint2D& Far = AtStart ? FStartPoint : FEndPoint;
+  const TPoint2D& Near = AtStart ? FEndPoint : FStartPoint;
+  const double Direction = ::GetAngle(Near, Far, 1e-8);
+
+  const TLine2D Line{FStartPoint, FEndPoint};
+  const TSegment2D S = Segment();
+  const TPoint2D Mid = GetMidPoint(FStartPoint, FEndPoint);
+  TPoint2DArray Candidates, Found;
+  for (const TVxEntity* B : Boundaries) {
+    if (!B || B == this) continue;
+    IntersectLineWithEntity(Line, B, Found, 1e-8);
+    for (const TPoint2D& P : Found) {
+      const double A = ::GetAngle(Mid, P, 1e-8);
+      if (A < 0 || AngleDiff(A, Direction) > 1.0) continue;
+      if (IsPointOnSegment(P, S, 1e-8)) continue;
+      Candidates.push_back(P);
+    }
+  }
+  if (Candidates.empty()) return false;
+  const TPoint2D Target = GetNearestPointOfPoints(Candidates, Far);
+  BeforeModify("");
+  (AtStart ? FStartPoint : FEndPoint) = Target;
+  Update(nullptr);
+  AfterModify("");
+  return true;
+}
+
+void TVxLine::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                      double SX, double SY) const {
+  Entities.clear();
+  if (IsEqual(SX, 0.0) || IsEqual(SY, 0.0)) return;
+  auto Line = std::make_unique<TVxLine>();
+  Line->BeginUpdate();
+  Line->CopyFrom(this);
+  if (!IsEqual(SX, 1.0) || !IsEqual(SY, 1.0)) {
+    const TSegment2D S = ScaleSegment(Base, Segment(), SX, SY);
+    Line->FStartPoint = S.P1;
+    Line->FEndPoint = S.P2;
+  }
+  Line->EndUpdate(nullptr);
+  Entities.push_back(std::move(Line));
+}
+
+void TVxLine::BreakAt(const TPoint2D& P1, const TPoint2D& P2,
+                      std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
+  Pieces.clear();
+  if (IsLayerLocked()) return;
+  TSegment2DArray Segments;
+  BreakSegment(Segment(), P1, P2, Segments);
+  for (const TSegment2D& Piece : Segments) {
+    std::unique_ptr<TVxEntity> Copy = Clone();
+    auto* Line = dynamic_cast<TVxLine*>(Copy.get());
+    if (!Line) continue;
+    Line->SetXData(Piece);
+    Pieces.push_back(std::move(Copy));
+  }
+}
+
+void TVxLine::Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+                   std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
+  Pieces.clear();
+  TPoint2DArray Points;
+  GetEntityIntersections(this, Boundaries, Points);
+  if (Points.empty()) return;
+  const TPoint2D Foot = GetNearestPointOnSegment(PickPoint, Segment());
+  const double A = DistPointToPoint(FStartPoint, Foot);
+  SortPointsByDistance(Points, FStartPoint);
+  TPoint2D Before = Points.back();
+  TPoint2D After = FEndPoint;
+  for (size_t I = 0; I < Points.size(); ++I) {
+    if (DistPointToPoint(FStartPoint, Points[I]) > A) {
+      After = Points[I];
+      Before = I == 0 ? FStartPoint : Points[I - 1];
+      break;
+    }
+  }
+  BreakAt(Before, After, Pieces);
+}
+
+// ---------------------------------------------------------------------------
+// Copying and persistence
+
+void TVxLine::CopyFrom(const TVxObject* Source) {
+  TVxFigure::CopyFrom(Source);
+  if (auto* S = dynamic_cast<const TVxLine*>(Source); S && S != this) {
+    FStartPoint = S->FStartPoint;
+    FEndPoint = S->FEndPoint;
+  }
+  Update(nullptr);
+}
+
+void TVxLine::SaveToStream(TStream& Stream) const {
+  TVxFigure::SaveToStream(Stream);
+  StreamWriteDouble(Stream, FStartPoint.X);
+  StreamWriteDouble(Stream, FStartPoint.Y);
+  StreamWriteDouble(Stream, FEndPoint.X);
+  StreamWriteDouble(Stream, FEndPoint.Y);
+}
+
+void TVxLine::LoadFromStream(TStream& Stream) {
+  TVxFigure::LoadFromStream(Stream);
+  FStartPoint.X = StreamReadDouble(Stream);
+  FStartPoint.Y = StreamReadDouble(Stream);
+  FEndPoint.X = StreamReadDouble(Stream);
+  FEndPoint.Y = StreamReadDouble(Stream);
+  Update(nullptr);
+}
+
+void TVxLine::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxFigure::SaveToXml(Node, Name);
+  Node->SetAttribute("StartPoint", Point2DToStr(FStartPoint));
+  Node->SetAttribute("EndPoint", Point2DToStr(FEndPoint));
+}
+
+void TVxLine::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxFigure::LoadFromXml(Node);
+  FStartPoint = Node->HasAttribute("StartPoint") ? StrToPoint2D(Node->GetAttribute("StartPoint"))
+                                                 : TPoint2D{0, 0};
+  FEndPoint = Node->HasAttribute("EndPoint") ? StrToPoint2D(Node->GetAttribute("EndPoint"))
+                                             : TPoint2D{0, 0};
+  Update(nullptr);
+}
