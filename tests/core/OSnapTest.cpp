@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DraftingTestDoubles.h"
+#include "VxBitmap.h"
 #include "VxXml.h"
 
 namespace {
@@ -207,4 +208,87 @@ TEST(OSnapSettingsTest, ModeBitsAndCopy) {
   int32_t Mode = -1;
   C.Search(std::nullopt, {0, 0}, Found, Mode);
   EXPECT_EQ(Mode, 0);
+}
+
+namespace {
+
+// A block reference: its own insertion point and the child segments it
+// owns.
+class TSnapInsert : public TVxEntity, public IVxOSnapChildren {
+ public:
+  explicit TSnapInsert(const TPoint2D& At) : Position(At) {
+    SetBounds(TRect2D{At.X, At.Y, At.X + 100, At.Y + 100});
+  }
+  void GetOSnapPoints(TVxOSnapPointArray& Points) const override {
+    Points = {TVxOSnapPoint{const_cast<TSnapInsert*>(this), osmInsertion, Position, -1}};
+  }
+  bool HasBlock() const override { return true; }
+  TVxEntityArray GetSubEntities() const override {
+    TVxEntityArray A;
+    for (auto& C : Children) A.push_back(C.get());
+    return A;
+  }
+  TPoint2D Position;
+  std::vector<std::unique_ptr<TSnapSeg>> Children;
+};
+
+}  // namespace
+
+TEST_F(OSnapTest, BlockInsertsOfferTheirOwnAndTheirChildrensPoints) {
+  auto Ins = std::make_unique<TSnapInsert>(TPoint2D{0, 0});
+  Ins->Children.push_back(std::make_unique<TSnapSeg>(TPoint2D{10, 10}, TPoint2D{90, 10}));
+  Ins->Children.push_back(std::make_unique<TSnapSeg>(TPoint2D{30, -5}, TPoint2D{30, 90}));
+  TSnapInsert* Raw = Ins.get();
+  std::unique_ptr<TVxObject> Obj = std::move(Ins);
+  ASSERT_TRUE(Model->AddEntity(Obj));
+  TPoint2D Found;
+  EXPECT_EQ(SearchAt({11, 9}, Found), osmEndPoint);
+  EXPECT_EQ(OSnap()->Current().Entity, Raw->Children[0].get());
+  Later();
+  EXPECT_EQ(SearchAt({31, 11}, Found), osmIntersect);  // children cross at (30, 10)
+  EXPECT_DOUBLE_EQ(Found.X, 30);
+  Later();
+  OSnap()->SetInsertion(true);
+  EXPECT_EQ(SearchAt({1, -1}, Found), osmInsertion);
+}
+
+TEST_F(OSnapTest, NearestUsesTheInstalledSearch) {
+  AddSeg({-300, 40}, {300, 40});
+  OSnap()->SetModeFlags(osmNearest);
+  TVxObjectSnap::SetNearestPointFunc([](const TPoint2D& P, TVxEntity* E, TPoint2D& Q) {
+    auto* S = dynamic_cast<TSnapSeg*>(E);
+    if (!S) return false;
+    Q = TPoint2D{P.X, S->P1.Y};
+    return true;
+  });
+  TPoint2D Found;
+  EXPECT_EQ(SearchAt({17, 35}, Found), osmNearest);
+  EXPECT_DOUBLE_EQ(Found.X, 17);
+  EXPECT_DOUBLE_EQ(Found.Y, 40);
+  TVxObjectSnap::SetNearestPointFunc(nullptr);
+  Later();
+  EXPECT_EQ(SearchAt({17, 35}, Found), 0);
+}
+
+TEST_F(OSnapTest, MarkerAndGridArePaintedOnTheBackBuffer) {
+  AddSeg({0, 0}, {100, 0});
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(800, 600);
+  Bitmap.Clear(0);
+  TPoint2D Found;
+  ASSERT_EQ(SearchAt({1, 1}, Found), osmEndPoint);
+  Drafting()->SetGridOn(true);
+  ASSERT_EQ(OSnap()->Current().Mode, 0);  // a change of the switches resets the snap point
+  Later();
+  ASSERT_EQ(SearchAt({1, 1}, Found), osmEndPoint);
+  EXPECT_TRUE(Drafting()->Paint(Bitmap.GetCanvas()));
+  // A grid dot (contrast of the black background) and marker pixels.
+  const TPoint Dot = Pixel({10, 10});
+  EXPECT_NE(Bitmap.GetPixel(Dot.X, Dot.Y) & 0xFFFFFF, 0u);
+  const TPoint M = Pixel({0, 0});
+  int Marked = 0;
+  for (int32_t Y = M.Y - 8; Y <= M.Y + 8; ++Y)
+    for (int32_t X = M.X - 8; X <= M.X + 8; ++X)
+      if (Bitmap.GetPixel(X, Y) & 0xFFFFFF) ++Marked;
+  EXPECT_GT(Marked, 4);
 }
