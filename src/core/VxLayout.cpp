@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "VxCoreText.h"
+#include "VxEntityList.h"
 #include "VxError.h"
 #include "VxGeoText.h"
 #include "VxLayouts.h"
@@ -45,8 +47,21 @@ TVxLayout::TDispatch::~TDispatch() {
 // ---------------------------------------------------------------------------
 // Construction
 
-TVxLayout::TVxLayout() : FAxes(std::make_unique<TVxAxes>()) {
+TVxLayout::TVxLayout()
+    : FAxes(std::make_unique<TVxAxes>()), FSelectionObj(std::make_unique<TVxSelection>(this)) {
   FAxes->SetOwner(this);
+  FSelectionObj->OnAdd = [this](TVxObject*, const TVxEntityArray& E) {
+    if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    Invalidate();
+  };
+  FSelectionObj->OnRemove = [this](TVxObject*, const TVxEntityArray& E) {
+    if (OnRemoveSelectedEntities)
+      OnRemoveSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    Invalidate();
+  };
+  FSelectionObj->OnRemoveAll = [this](TVxObject*) {
+    if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(this);
+  };
   FAxes->OnChanging = [this](TVxObject*) { AxesChanging(); };
   FAxes->OnChanged = [this](TVxObject*) { AxesChanged(); };
   FDrafting = std::make_unique<TVxDrafting>();
@@ -82,11 +97,17 @@ TVxLayout::~TVxLayout() {
   FRetiredIdle.clear();
   if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
     List->SetEntityEvents(nullptr, nullptr);
+  FSelectionObj->OnAdd = nullptr;
+  FSelectionObj->OnRemove = nullptr;
+  FSelectionObj->OnRemoveAll = nullptr;
+  FSelectionObj->Clear(false);
 }
 
 void TVxLayout::CreateOwnEntities() {
+  // A class registered for the entity-list TypeID wins (test doubles);
+  // otherwise the library's own entity list.
   std::unique_ptr<TVxObject> List = CreateEntityByTypeID(VxEntitiesTypeID, nullptr, false);
-  if (!List || !dynamic_cast<IVxEntityList*>(List.get())) return;
+  if (!List || !dynamic_cast<IVxEntityList*>(List.get())) List = std::make_unique<TVxEntities>();
   FOwnEntities = std::move(List);
   FOwnEntities->SetOwner(this);
   FEntities = FOwnEntities.get();
@@ -105,8 +126,7 @@ void TVxLayout::ReleaseOwnEntities() {
   if (FEntities == FOwnEntities.get()) FEntities = nullptr;
   if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
     List->SetEntityEvents(nullptr, nullptr);
-  FDisplayList.clear();
-  FSelection.clear();
+  ForgetEntities();
   NotifyObjectRemoved(std::move(FOwnEntities), -1, false);
 }
 
@@ -207,7 +227,29 @@ void TVxLayout::UpdateDisplayList() {
       if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R)) FDisplayList.push_back(E);
     }
   }
+  FDisplayIndex.Build(FDisplayList);
   ++FDisplayListBuilds;
+}
+
+void TVxLayout::ForgetEntities() {
+  FDisplayList.clear();
+  FDisplayIndex.Invalidate();
+  FSelectionObj->Clear(false);
+}
+
+void TVxLayout::FindObjectsInRect(const TRect2D& R, TVxObjectArray& Objects) {
+  FDisplayIndex.Query(FDisplayList, R, Objects);
+}
+
+void TVxLayout::FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities) {
+  Entities.clear();
+  TVxObjectArray Objects;
+  FDisplayIndex.Query(FDisplayList,
+                      TRect2D{P.X - Aperture, P.Y - Aperture, P.X + Aperture, P.Y + Aperture},
+                      Objects);
+  Entities.reserve(Objects.size());
+  for (TVxObject* O : Objects)
+    if (auto* E = dynamic_cast<TVxEntity*>(O)) Entities.push_back(E);
 }
 
 void TVxLayout::UpdateScrollBars() {
@@ -217,8 +259,7 @@ void TVxLayout::UpdateScrollBars() {
 }
 
 void TVxLayout::Reset() {
-  FDisplayList.clear();
-  FSelection.clear();
+  ForgetEntities();
   if (!FModelType || IsDocumentModel())
     if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) List->ClearEntities();
   ApplyPaperSize();
@@ -266,29 +307,31 @@ void TVxLayout::SetDraftingFlag(int32_t Index, bool Value) {
 // ---------------------------------------------------------------------------
 // Selection
 
+TVxObjectArray TVxLayout::GetSelectedList() const {
+  const TVxEntityArray& Items = FSelectionObj->Items();
+  return TVxObjectArray(Items.begin(), Items.end());
+}
+
 bool TVxLayout::SelectEntity(TVxObject* Entity) {
-  if (!Entity || std::find(FSelection.begin(), FSelection.end(), Entity) != FSelection.end())
-    return false;
-  FSelection.push_back(Entity);
-  if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray{Entity});
-  Invalidate();
-  return true;
+  return FSelectionObj->Add(dynamic_cast<TVxEntity*>(Entity));
+}
+
+bool TVxLayout::SelectEntities(const TVxEntityArray& Entities) {
+  return FSelectionObj->AddEntities(Entities);
 }
 
 bool TVxLayout::UnselectEntity(TVxObject* Entity) {
-  auto It = std::find(FSelection.begin(), FSelection.end(), Entity);
-  if (!Entity || It == FSelection.end()) return false;
-  FSelection.erase(It);
-  if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(this, TVxObjectArray{Entity});
-  Invalidate();
-  return true;
+  return FSelectionObj->Remove(dynamic_cast<TVxEntity*>(Entity), true);
 }
 
 void TVxLayout::ClearSelection() {
-  if (FSelection.empty()) return;
-  FSelection.clear();
-  if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(this);
-  Invalidate();
+  if (FSelectionObj->Clear(true)) Invalidate();
+}
+
+TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const { return FSelectionObj->PickEntity(P); }
+
+void TVxLayout::PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
+  FSelectionObj->FindInRect(Rect, Crossing, Entities);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,7 +538,7 @@ void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Poin
   TVxDrafting* D = FDrafting.get();
   if (Action == GetIdleAction()) {
     TPoint2D Grip;
-    if (FindGripAt(FSelection, GetActiveAxes(), P, Grip))
+    if (FindGripAt(GetSelectedList(), GetActiveAxes(), P, Grip))
       Point = Grip;
     else if (D->SnapOn() && Action->GetDraftingFlag(0))
       Point = D->SnapToGrid(P);
@@ -602,11 +645,22 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
 }
 
 void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities) {
-  for (TVxObject* E : Entities) {
-    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), E),
+  if (Entities.size() == 1) {
+    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Entities[0]),
                        FDisplayList.end());
-    UnselectEntity(E);
+  } else {
+    std::unordered_set<const TVxObject*> Gone(Entities.begin(), Entities.end());
+    FDisplayList.erase(std::remove_if(FDisplayList.begin(), FDisplayList.end(),
+                                      [&](const TVxObject* E) { return Gone.count(E) > 0; }),
+                       FDisplayList.end());
   }
+  FDisplayIndex.Invalidate();
+  TVxEntityArray Selected;
+  for (TVxObject* O : Entities) {
+    auto* E = dynamic_cast<TVxEntity*>(O);
+    if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) Selected.push_back(E);
+  }
+  if (!Selected.empty()) FSelectionObj->RemoveEntities(Selected, true);
   if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);
 }
 
@@ -691,6 +745,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   FPaperLimMin = StreamReadPoint2D(Stream);
   FPaperLimMax = StreamReadPoint2D(Stream);
   FAxes->LoadFromStream(Stream);
+  ForgetEntities();
   if (StreamReadBoolean(Stream)) {
     if (!FModelType && !FOwnEntities) {
       CreateOwnEntities();
@@ -700,6 +755,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
     FEntities->LoadFromStream(Stream);
   }
   if (StreamReadBoolean(Stream)) throw EVxError("Invalid file format");
+  UpdateDisplayList();
 }
 
 void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -729,6 +785,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   if (Node->HasAttribute("PaperLimMax"))
     FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
+  ForgetEntities();
   if (XmlBool(Node, "HasEntities", true)) {
     if (TVxXmlNode* Child = Node->GetChildByName("Entities")) {
       if (!FModelType && !FOwnEntities) {
@@ -738,4 +795,5 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
       if (FEntities) FEntities->LoadFromXml(Child);
     }
   }
+  UpdateDisplayList();
 }

@@ -23,6 +23,7 @@
 #include "VxDocument.h"
 #include "VxDrafting.h"
 #include "VxEntityIntf.h"
+#include "VxSelection.h"
 #include "VxGraphics.h"
 #include "VxPanelIntf.h"
 #include "VxTable.h"
@@ -133,11 +134,27 @@ class TVxLayout : public TVxObject,
     FDrafting->ObjectSnap()->SetCurrMode(static_cast<uint32_t>(Value));
   }
 
+  // The display-list entities whose bounds meet the square of half size
+  // Aperture (drawing units) about P, in display-list order.
+  void FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities);
+  // The display-list objects whose bounds meet R, in display-list order.
+  void FindObjectsInRect(const TRect2D& R, TVxObjectArray& Objects);
+
   // --- Selection
-  const TVxObjectArray& GetSelectedList() const { return FSelection; }
+  TVxSelection* Selection() const { return FSelectionObj.get(); }
+  // The selected entities in the order of selection.
+  TVxObjectArray GetSelectedList() const;
+  // Only entities are selected; the selection notifies.
   bool SelectEntity(TVxObject* Entity);
+  bool SelectEntities(const TVxEntityArray& Entities);
   bool UnselectEntity(TVxObject* Entity);
+  bool DeselectEntity(TVxObject* Entity) { return UnselectEntity(Entity); }
   void ClearSelection() override;
+  TVxEntity* PickEntity(const TPoint2D& P) const;
+  void PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const;
+  // Whether the grips of the selection are shown (on from creation).
+  bool GripsOn() const { return FGripsOn; }
+  void SetGripsOn(bool Value) { FGripsOn = Value; }
 
   // --- Command stack
   // The idle command, created on first use; nullptr in PreviewMode or while
@@ -231,6 +248,9 @@ class TVxLayout : public TVxObject,
   };
 
   void CreateOwnEntities();
+  // Empties the display list and the selection (the entities are about to
+  // go).
+  void ForgetEntities();
   void ConnectEntities();
   void ReleaseOwnEntities();
   void ApplyPaperSize();
@@ -273,7 +293,9 @@ class TVxLayout : public TVxObject,
   bool FUpdating = false;
   int32_t FDisplayListBuilds = 0;
   TVxObjectArray FDisplayList;
-  TVxObjectArray FSelection;
+  TVxEntityGrid FDisplayIndex;
+  std::unique_ptr<TVxSelection> FSelectionObj;
+  bool FGripsOn = true;
   TPoint2D FCurrentPoint{0, 0};
   std::optional<TPoint2D> FLastPoint;
   std::unique_ptr<TVxTimer> FRegenTimer;

@@ -265,10 +265,7 @@ void TVxObjectSnap::Search(const std::optional<TPoint2D>& LastPoint, const TPoin
   }
 
   TVxEntityArray Near;
-  for (TVxObject* O : L->GetDisplayList()) {
-    auto* E = dynamic_cast<TVxEntity*>(O);
-    if (IsNear(E, Point, Aperture)) Near.push_back(E);
-  }
+  L->FindEntitiesNear(Point, Aperture, Near);
   const TVxOSnapPoint Result = Collect(Near, LastPoint, Point, Aperture, false);
   Mode = Result.Mode;
   Found = Result.Point;
