@@ -28,6 +28,10 @@ class TSnapSeg : public TVxEntity {
     Points = {TVxOSnapPoint{Self, osmEndPoint, P1, -1}, TVxOSnapPoint{Self, osmEndPoint, P2, -1},
               TVxOSnapPoint{Self, osmMidPoint, {(P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2}, -1}};
   }
+  void GetGripPoints(TVxGripPointArray& Grips) const override {
+    auto* Self = const_cast<TSnapSeg*>(this);
+    Grips = {TVxGripPoint{Self, gkPoint, 0, P1, 0}, TVxGripPoint{Self, gkPoint, 1, P2, 0}};
+  }
   void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override {
     Points.clear();
     auto* O = dynamic_cast<const TSnapSeg*>(Other);

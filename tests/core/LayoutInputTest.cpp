@@ -164,3 +164,32 @@ TEST_F(LayoutInputTest, DraftingSwitchesOfTheLayoutReachTheDraftingAids) {
   EXPECT_TRUE(Model->GetDraftingFlag(5));
   EXPECT_EQ(Drafting()->GetState(), 2u | 16u | 32u);
 }
+
+TEST_F(LayoutInputTest, IdleCommandTakesTheExactPointOfASelectedGrip) {
+  static const TVxActionClass IdleClass = [] {
+    TVxActionClass C;
+    C.IsIdleAction = true;
+    C.Create = [](TVxDocument*, TVxLayout*, const std::string&) -> std::unique_ptr<IVxAction> {
+      return std::make_unique<TDraftAction>();
+    };
+    return C;
+  }();
+  TDraftAction::NextFlags = fGrid;
+  TVxActions::SetIdleActionClass(&IdleClass);
+  auto* Idle = static_cast<TDraftAction*>(Model->GetIdleAction());
+  TVxActions::SetIdleActionClass(nullptr);
+  ASSERT_NE(Idle, nullptr);
+
+  ShowWindow(-40, 40, -30, 30);  // ten pixels per unit
+  TSnapSeg* S = AddSeg({1.23, 4.56}, {30, 20});
+  Model->SetSnapOn(true);
+  // Not selected: grid snap.
+  Mouse(mkMouseDown, {1.3, 4.5});
+  ASSERT_EQ(Idle->Events.size(), 1u);
+  ExpectPoint(Idle->Events[0].Point, 0, 0);
+  // Selected: the grip within 4 pixels wins.
+  ASSERT_TRUE(Model->SelectEntity(S));
+  Mouse(mkMouseDown, {1.3, 4.5});
+  ExpectPoint(Idle->Events[1].Point, 1.23, 4.56);
+  EXPECT_FALSE(Model->LastPoint().has_value());  // the idle command sets no last point
+}
