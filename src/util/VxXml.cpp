@@ -149,7 +149,7 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 // Parses an attribute text strictly: name="value" or name='value' pairs
 // separated by white space, blanks allowed around "=", no name twice.
 // Writes the canonical form (pairs separated by one blank, double quotes,
-// values normalised) to Out; false when the text is malformed.
+// one blank before "=" only where the text had one, values normalised) to Out; false when the text is malformed.
 bool NormalizeAttributes(std::string_view Text, std::string& Out) {
   Out.clear();
   std::unordered_set<std::string_view> Seen;
@@ -167,7 +167,11 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
     while (P < N && IsNameByte(Text[P])) ++P;
     std::string_view Name = Text.substr(NameBegin, P - NameBegin);
     if (!IsValidName(Name)) return false;
+    const size_t NameEnd = P;
     SkipBlanks();
+    // A blank between a name and its "=" is kept (one blank): some stored
+    // attribute names carry it and readers of those files expect it.
+    const bool BlankBeforeEq = P > NameEnd;
     if (P >= N || Text[P] != '=') return false;
     ++P;
     SkipBlanks();
@@ -178,7 +182,7 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
     if (!Seen.insert(Name).second) return false;
     if (!Out.empty()) Out += ' ';
     Out.append(Name);
-    Out += "=\"";
+    Out += BlankBeforeEq ? " =\"" : "=\"";
     if (!NormalizeValue(Text.substr(P, Close - P), Out)) return false;
     Out += '"';
     P = Close + 1;
@@ -204,11 +208,13 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
     if (P >= N) break;
     size_t NameBegin = P;
     while (P < N && !IsBlank(Text[P]) && Text[P] != '=') ++P;
-    if (P + 1 < N && Text[P] == '=' && Text[P + 1] == '"') {
+    size_t Eq = P;  // the "=" may follow the name after blanks
+    while (Eq < N && IsBlank(Text[Eq])) ++Eq;
+    if (Eq + 1 < N && Text[Eq] == '=' && Text[Eq + 1] == '"') {
       TAttrSpan S;
       S.NameBegin = NameBegin;
       S.NameEnd = P;
-      S.ValueBegin = P + 2;
+      S.ValueBegin = Eq + 2;
       size_t Close = Text.find('"', S.ValueBegin);
       S.Closed = Close != std::string_view::npos;
       S.ValueEnd = S.Closed ? Close : N;

@@ -396,8 +396,8 @@ TEST(VxXmlReader, AcceptsWhatWellFormedFilesHold) {
       {"comment runs past ---", Decl + "<A><!-- a ---><B/> -- --><C/></A>", "<A><C/></A>"},
       {"text and blanks between tags", "\xEF\xBB\xBF  " + Decl + "\r\n<A>\n\ttext<B/>\r\n</A>", "<A><B/></A>"},
       {"declaration with encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>", "<A/>"},
-      {"single quotes, blanks around =", Decl + "<A x = 'say \"hi\"'\n\ty=\"2\" />",
-       "<A x=\"say &#34;hi&#34;\" y=\"2\"/>"},
+      {"single quotes, blanks around = (one kept before it)", Decl + "<A x = 'say \"hi\"'\n\ty=\"2\" />",
+       "<A x =\"say &#34;hi&#34;\" y=\"2\"/>"},
       {"bare & from older files", Decl + "<A N=\"R&D\"/>", "<A N=\"R&amp;D\"/>"},
       {"> inside a value", Decl + "<A N=\"a>b\"></A>", "<A N=\"a>b\"/>"},
       {"references kept", Decl + "<A N=\"&#x4E2D;&lt;\"/>", "<A N=\"&#x4E2D;&lt;\"/>"},
@@ -522,4 +522,15 @@ TEST(VxXmlReader, AnsiFileFromOlderProgramsIsConverted) {
   // A UTF-8 file is left as it is.
   Load(Doc, Decl + "<Layer Name=\"图层\"/>");
   EXPECT_EQ(Doc.Root()->GetAttribute("Name"), "图层");
+}
+
+TEST(VxXmlWriter, BlankBeforeEqualsSurvivesAWriteAndARead) {
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<ArrowsProp ArrowFirst =\"5\" ArrowSecond=\"6\"/>");
+  EXPECT_EQ(Doc.Root()->GetAttribute("ArrowFirst"), "5");
+  const std::string Saved = Save(Doc);
+  EXPECT_NE(Saved.find("ArrowFirst =\"5\" ArrowSecond=\"6\""), std::string::npos) << Saved;
+  TVxXMLDocument Again;
+  Load(Again, Saved);
+  EXPECT_EQ(Save(Again), Saved);
 }
