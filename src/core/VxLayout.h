@@ -25,6 +25,7 @@
 #include "VxGraphics.h"
 #include "VxPanelIntf.h"
 #include "VxTable.h"
+#include "VxViewport.h"
 
 class QTimer;
 class TVxCanvas;
@@ -73,20 +74,26 @@ class TVxLayout : public TVxObject,
 
   // --- View, entities and display list
   TVxAxes* Axes() const { return FAxes.get(); }
-  // The view transform being edited (the layout's own while no viewport is
-  // active).
-  TVxAxes* GetActiveAxes() const { return FAxes.get(); }
+  // The view transform being edited: the viewport's while the model is
+  // edited through it (also for the model layout), else the layout's own.
+  TVxAxes* GetActiveAxes() const;
   IVxAxes* GetAxes() override { return GetActiveAxes(); }
   // The layout's own or shared entity list; nullptr when the entity library
   // has not registered its list class.
   TVxObject* GetEntities() const { return FEntities; }
-  TVxObject* GetActiveEntities() const { return FEntities; }
+  // The edited list: the model's while the viewport is active.
+  TVxObject* GetActiveEntities() const;
+  // The viewport of a paper layout (nullptr for model-type layouts).
+  TVxViewPort* GetViewPort() const { return FViewPort.get(); }
+  // A viewport exists and the model is edited through it.
+  bool IsViewPortActive() const;
   bool OwnsEntities() const { return FOwnEntities != nullptr; }
   // Appends an entity to the edited list (recorded for undo); the list
   // takes it only when it answers True.
   bool AddEntity(std::unique_ptr<TVxObject>& Entity);
-  const TVxObjectArray& GetDisplayList() const { return FDisplayList; }
-  bool IsRegenerating() const { return FUpdating; }
+  // The viewport's list while it is active, else the layout's own.
+  const TVxObjectArray& GetDisplayList() const;
+  bool IsRegenerating() const;
   // The drawing rectangle the panel shows, or the view's ranges without a
   // panel.
   TRect2D GetViewRect() const;
@@ -105,7 +112,13 @@ class TVxLayout : public TVxObject,
   // --- Panel
   IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
   void SetDrawPanel(IVxDrawPanel* Panel);
-  void Invalidate();
+  // A repaint of the whole panel when the layout has a document and a panel
+  // and is the document's active layout or in PreviewMode; False otherwise.
+  bool Invalidate();
+  // The repaint of a pixel rectangle under the same conditions (a layout
+  // without a document counts as active); False without a panel or when not
+  // shown.
+  bool InvalidateRect(const TRect& Rect, bool Erase);
   TVxCursorStyle XCursorStyle() const;
   void SetXCursorStyle(TVxCursorStyle Value);
 
@@ -172,9 +185,35 @@ class TVxLayout : public TVxObject,
   void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
                   int16_t Y);
   void Resize(int32_t Width, int32_t Height);
-  // Paints the current command's preview (entities paint themselves once
-  // the entity library lands).
+
+  // --- Painting.  Mode bit value 1: output for plotting (no paper, shadow
+  // or surroundings unless in PreviewMode; layers that do not plot are
+  // skipped); bit value 2: everything black.  The screen passes 0.
+  // Paper, viewport, frame, the entities (the selected ones last, over the
+  // others) and the grips.
   void Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode);
+  // Over the painted drawing: the drafting aids, then the current command's
+  // preview.
+  void PaintOverlay(IVxDrawPanel* Sender, TVxCanvas* Canvas);
+  // 1 for model-type layouts; for a paper layout the paper's zoom in pixels
+  // per millimetre relative to 96 dpi, so that line weights follow it.
+  double LineWeightScale() const;
+
+  // --- View operations (on the active view transform)
+  // Kind 0 horizontal, 1 vertical bar; Position is the pan in drawing units.
+  void PanelScroll(IVxDrawPanel* Sender, int32_t Kind, int32_t Position, TScrollCode ScrollCode);
+  bool PanByPixels(int32_t DX, int32_t DY);
+  // The extents united with the view limits (the limits alone for empty
+  // extents); the viewport's fit while it is active.
+  bool ZoomAll();
+  // Exactly the extents; an empty drawing changes nothing.
+  bool ZoomExtents();
+  bool SetZoomScale(double Scale);
+  bool ZoomWindow(const TRect2D& Rect, bool Exact);
+  // The previous view of the history; False without a panel.
+  bool ZoomPrevious();
+  // Pans so that Point comes to the view centre.
+  bool ZoomCenter(const TPoint2D& Point);
 
   // --- Callbacks of the owned parts
   void EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities);
@@ -182,6 +221,9 @@ class TVxLayout : public TVxObject,
   void AxesChanging();
   void AxesChanged();
   void RegenerateView();
+  // The viewport's frame was moved or resized: the model stays where it was
+  // on the paper and the frame shows more or less of it.
+  void ViewPortBoundsChanged();
 
   // --- TVxObject
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
@@ -224,6 +266,14 @@ class TVxLayout : public TVxObject,
   void ConnectEntities();
   void ReleaseOwnEntities();
   void ApplyPaperSize();
+  void CreateViewPort();
+  void ReleaseViewPort();
+  // The selection's grips and the drafting aids (grid, snap marker,
+  // tracking paths).
+  void PaintGrips(TVxCanvas* Canvas);
+  void PaintDrafting(TVxCanvas* Canvas);
+  // The zoom of the whole drawing while the viewport is active.
+  bool FitActiveViewPort();
   TVxLayout* DocumentModel() const;
   TVxObjectArray& EntityTarget();
   // Takes the top entry off the stack and closes its undo level; the command
@@ -240,6 +290,7 @@ class TVxLayout : public TVxObject,
   TColor FBackColor = 0;
   bool FPreviewMode = false;
   std::unique_ptr<TVxAxes> FAxes;
+  std::unique_ptr<TVxViewPort> FViewPort;
   std::unique_ptr<TVxObject> FOwnEntities;
   TVxObject* FEntities = nullptr;
   TPoint2D FPaperLimMin{0, 0};
