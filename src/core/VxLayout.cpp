@@ -670,8 +670,7 @@ void TVxLayout::PaintDrafting(TVxCanvas*) {}
 bool TVxLayout::FitActiveViewPort() { return FViewPort && FViewPort->UpdateView(); }
 
 void TVxLayout::PaintOverlay(IVxDrawPanel*, TVxCanvas* Canvas) {
-  if (!Canvas) return;
-  PaintDrafting(Canvas);
+  if (Canvas) PaintDrafting(Canvas);
   TDispatch Dispatch(this);
   if (IVxAction* C = GetCurrentAction()) C->Paint(this, Canvas);
 }
@@ -741,6 +740,43 @@ bool TVxLayout::ZoomPrevious() {
 bool TVxLayout::ZoomCenter(const TPoint2D& Point) {
   GetActiveAxes()->CenterAt(Point);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TVxPlotDialogHook& VxPlotDialogHook() {
+  static TVxPlotDialogHook Hook;
+  return Hook;
+}
+
+void TVxLayout::PrintLayout() {
+  const TVxPlotDialogHook& Hook = VxPlotDialogHook();
+  if (!Hook) return;
+  TVxPlotConfig Result;
+  InitPlotConfig(Result);
+  const TVxPlotWindowEvent Picked = [this](TVxObject* S, const TRect2D& W) {
+    PlotWindowPicked(S, W);
+  };
+  if (Hook(GetDocument(), this, nullptr, Picked, Result)) FSavedPlotConfig = Result;
+}
+
+void TVxLayout::PlotWindowPicked(TVxObject*, const TRect2D& Window) {
+  TVxPlotConfig Config;
+  if (FSavedPlotConfig) {
+    Config = *FSavedPlotConfig;
+    if (IsValidRect(Window)) Config.PlotWindow = Window;
+    FSavedPlotConfig.reset();
+  } else {
+    InitPlotConfig(Config);
+  }
+  const TVxPlotDialogHook& Hook = VxPlotDialogHook();
+  if (!Hook) return;
+  TVxPlotConfig Result = Config;
+  const TVxPlotWindowEvent Picked = [this](TVxObject* S, const TRect2D& W) {
+    PlotWindowPicked(S, W);
+  };
+  if (Hook(GetDocument(), this, &Config, Picked, Result)) FSavedPlotConfig = Result;
 }
 
 void TVxLayout::ViewPortBoundsChanged() {

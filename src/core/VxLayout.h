@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,12 +25,26 @@
 #include "VxEntityIntf.h"
 #include "VxGraphics.h"
 #include "VxPanelIntf.h"
+#include "VxPlotConfig.h"
 #include "VxTable.h"
 #include "VxViewport.h"
 
 class QTimer;
 class TVxCanvas;
 class TVxTimer;
+
+// Called with the plot window the user picked (drawing units).
+using TVxPlotWindowEvent = std::function<void(TVxObject* Sender, const TRect2D& Window)>;
+// The print dialog of the application, installed by the widget library: it
+// runs for the document and the layout, starting from Config (nullptr: the
+// defaults), with PickWindow to be called later with the window the user
+// picks.  It answers True when the dialog was closed by its pick-window
+// button and then leaves its plot configuration in Result.
+using TVxPlotDialogHook =
+    std::function<bool(TVxDocument* Document, TVxLayout* Layout, const TVxPlotConfig* Config,
+                       const TVxPlotWindowEvent& PickWindow, TVxPlotConfig& Result)>;
+// The program's print dialog (empty until installed: printing does nothing).
+TVxPlotDialogHook& VxPlotDialogHook();
 
 class TVxLayout : public TVxObject,
                   public IVxTableItem,
@@ -215,6 +230,15 @@ class TVxLayout : public TVxObject,
   // Pans so that Point comes to the view centre.
   bool ZoomCenter(const TPoint2D& Point);
 
+  // --- Printing
+  // Opens the print dialog; when it is closed to pick a plot window, its
+  // settings are kept until the window has been picked.
+  void PrintLayout();
+  // The picked window: the dialog opens again with the kept settings and
+  // that window (the defaults when nothing was kept).
+  void PlotWindowPicked(TVxObject* Sender, const TRect2D& Window);
+  bool HasSavedPlotConfig() const { return FSavedPlotConfig.has_value(); }
+
   // --- Callbacks of the owned parts
   void EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities);
   void EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities);
@@ -319,4 +343,6 @@ class TVxLayout : public TVxObject,
   TPoint2D FCurrentPoint{0, 0};
   std::optional<TPoint2D> FLastPoint;
   std::unique_ptr<TVxTimer> FRegenTimer;
+  // Plot settings kept between the print dialog and picking its window.
+  std::optional<TVxPlotConfig> FSavedPlotConfig;
 };

@@ -220,3 +220,45 @@ TEST_F(LayoutPaintTest, RepaintsOnlyTheShownLayout) {
   S.Paper->SetPreviewMode(true);
   EXPECT_TRUE(S.Paper->Invalidate());
 }
+
+TEST_F(LayoutPaintTest, PickingAPlotWindowReopensThePrintDialogWithIt) {
+  struct TCall {
+    bool HadConfig;
+    TVxPlotConfig Config;
+  };
+  std::vector<TCall> Calls;
+  TVxPlotWindowEvent Pick;
+  VxPlotDialogHook() = [&](TVxDocument*, TVxLayout*, const TVxPlotConfig* Config,
+                           const TVxPlotWindowEvent& PickWindow, TVxPlotConfig& Result) {
+    TCall C{Config != nullptr, {}};
+    InitPlotConfig(C.Config);
+    if (Config) C.Config = *Config;
+    Calls.push_back(C);
+    Pick = PickWindow;
+    // The first dialog is closed to pick a window, with A3 chosen.
+    if (Calls.size() > 1) return false;
+    Result.PaperSize = 8;
+    return true;
+  };
+  S.Paper->PrintLayout();
+  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_FALSE(Calls[0].HadConfig);
+  EXPECT_TRUE(S.Paper->HasSavedPlotConfig());
+
+  ASSERT_TRUE(Pick);
+  Pick(nullptr, TRect2D{10, 20, 110, 90});
+  ASSERT_EQ(Calls.size(), 2u);
+  ASSERT_TRUE(Calls[1].HadConfig);
+  EXPECT_EQ(Calls[1].Config.PaperSize, 8);
+  EXPECT_DOUBLE_EQ(Calls[1].Config.PlotWindow.X2, 110);
+  EXPECT_DOUBLE_EQ(Calls[1].Config.PlotWindow.Y1, 20);
+  EXPECT_FALSE(S.Paper->HasSavedPlotConfig());
+
+  // Without kept settings the dialog starts from the defaults.
+  S.Paper->PlotWindowPicked(nullptr, TRect2D{0, 0, 5, 5});
+  ASSERT_EQ(Calls.size(), 3u);
+  EXPECT_EQ(Calls[2].Config.PaperSize, 9);
+  EXPECT_FALSE(IsValidRect(Calls[2].Config.PlotWindow) &&
+               Calls[2].Config.PlotWindow.X2 > 0);
+  VxPlotDialogHook() = nullptr;
+}
