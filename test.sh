@@ -7,7 +7,13 @@ cd "$(dirname "$0")"
 
 BUILD=build/test
 JOBS=$(nproc)
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BUILD_BENCH=ON
+# -O1 with line tables keeps sanitizer reports readable at half the compile
+# time of -O2 -g.  Continuous integration skips the benchmark programs.
+BENCH=ON
+if [ "${CI:-}" = "true" ]; then BENCH=OFF; fi
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DVX_SANITIZE=ON -DVX_BUILD_BENCH="$BENCH"
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen

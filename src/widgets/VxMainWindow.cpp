@@ -1,0 +1,344 @@
+#include "VxMainWindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "VxCmdLine.h"
+#include "VxDrawPanel.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxPanelLink.h"
+#include "VxUnits.h"
+
+namespace {
+
+QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+
+struct TDraftButtonSpec {
+  const char* Name;
+  const char* Caption;
+  int32_t Tag;
+  bool Checked;
+};
+
+// In status-bar order; the Tag is the drafting flag's index.
+constexpr TDraftButtonSpec DraftButtonSpecs[6] = {
+    {"btnUseSnap", "捕捉", 1, false},   {"btnUseGrid", "栅格", 0, false},
+    {"btnUseOrtho", "正交", 2, false},  {"btnUsePolar", "极轴", 3, false},
+    {"btnUseOSnap", "对象捕捉", 4, true}, {"btnUseLWT", "线宽", 5, false}};
+
+struct TToolbarSpec {
+  const char* Name;
+  const char* Title;
+  Qt::ToolBarArea Area;
+};
+
+// The toolbar docks; their buttons are added by the window's commands.
+constexpr TToolbarSpec ToolbarSpecs[] = {
+    {"StdToolbar", "Standard", Qt::TopToolBarArea},
+    {"PropToolbar", "Object Properties", Qt::TopToolBarArea},
+    {"InquiryToobar", "Inquiry", Qt::TopToolBarArea},
+    {"OrderToolbar", "Order", Qt::TopToolBarArea},
+    {"TestToolbar", "Test", Qt::TopToolBarArea},
+    {"SnapToolbar", "Object Snap", Qt::RightToolBarArea},
+    {"DimToolbar", "Dimention", Qt::RightToolBarArea},
+    {"DrawToolbar", "Draw", Qt::LeftToolBarArea},
+    {"ModifyToolbar", "Modify", Qt::LeftToolBarArea}};
+
+void SetCaptionColor(QToolButton* Button, bool Checked) {
+  QPalette P = Button->palette();
+  P.setColor(QPalette::ButtonText, ToQColor(Checked ? clBlack : clGray));
+  Button->setPalette(P);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TVxApplication
+
+TVxApplication::TVxApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+bool TVxApplication::notify(QObject* Receiver, QEvent* Event) {
+  try {
+    return QApplication::notify(Receiver, Event);
+  } catch (const std::exception& E) {
+    QMessageBox::critical(activeWindow(), QString(), QString::fromUtf8(E.what()));
+  } catch (...) {
+    QMessageBox::critical(activeWindow(), QString(), QStringLiteral("Unknown error"));
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// TMainForm
+
+TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
+  setObjectName("MainForm");
+  setWindowTitle(AppTitle);
+  QFont Font(QStringLiteral("WenQuanYi Micro Hei"));
+  Font.setPixelSize(12);
+  setFont(Font);
+  setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
+
+  // The undo and redo items: the toolbar's start disabled, the menu's
+  // enabled until the first change.
+  FTbUndo = new QAction(QStringLiteral("Undo"), this);
+  FTbUndo->setObjectName("tbUndo");
+  FTbUndo->setEnabled(false);
+  FTbRedo = new QAction(QStringLiteral("Redo"), this);
+  FTbRedo->setObjectName("tbRedo");
+  FTbRedo->setEnabled(false);
+  FMbUndo = new QAction(QStringLiteral("放弃(&U)"), this);
+  FMbUndo->setObjectName("mbUndo");
+  FMbRedo = new QAction(QStringLiteral("重做(&R)"), this);
+  FMbRedo->setObjectName("mbRedo");
+
+  // The document, then the drawing panel filling the client area and the
+  // command line filling its dock.
+  FDocument = std::make_unique<TVxDocument>();
+  FPnlClient = new QWidget(this);
+  FPnlClient->setObjectName("pnlClient");
+  auto* ClientLayout = new QVBoxLayout(FPnlClient);
+  ClientLayout->setContentsMargins(0, 0, 0, 0);
+  ClientLayout->setSpacing(0);
+  FDrawPanel = new TVxDrawPanel(FPnlClient);
+  ClientLayout->addWidget(FDrawPanel);
+  setCentralWidget(FPnlClient);
+  FPanelLink = std::make_unique<TVxPanelLink>(FDrawPanel);
+  FPanelLink->OnKeyDown = [this](TVxPanelLink*, uint16_t& Key, TShiftState) { PanelKeyDown(Key); };
+  FPanelLink->OnKeyPress = [this](TVxPanelLink*, uint16_t& Key) { PanelKeyPress(Key); };
+
+  CreateDocks();
+  CreateStatusBar();
+  ConnectDocument();
+
+  if (TVxLayouts* L = FDocument->Layouts(); L && L->Model()) L->Model()->SetBackColor(ModelBackColor);
+
+  resize(ClientWidth, ClientHeight);
+  if (QScreen* Screen = QGuiApplication::primaryScreen()) {
+    QRect R = frameGeometry();
+    R.moveCenter(Screen->availableGeometry().center());
+    move(R.topLeft());
+  }
+}
+
+TMainForm::~TMainForm() {
+  // Detach the controls first: nothing may reach the document while it
+  // goes, nor a freed document afterwards.
+  FDocument->SetCmdLine(nullptr);
+  FDocument->SetDrawPanel(nullptr);
+  FDocument->UndoRedo()->OnChange = nullptr;
+  FDocument.reset();
+  FPanelLink.reset();
+  delete FDrawPanel;
+  FDrawPanel = nullptr;
+  delete FCmdLine;
+  FCmdLine = nullptr;
+}
+
+void TMainForm::CreateDocks() {
+  for (const TToolbarSpec& S : ToolbarSpecs) {
+    auto* Bar = new QToolBar(QString::fromUtf8(S.Title), this);
+    Bar->setObjectName(S.Name);
+    addToolBar(S.Area, Bar);
+  }
+
+  FPnlCmdLine = new QDockWidget(QStringLiteral("命令行"), this);
+  FPnlCmdLine->setObjectName("pnlCmdLine");
+  FPnlCmdLine->setAllowedAreas(Qt::BottomDockWidgetArea);
+  FPnlCmdLine->setFeatures(QDockWidget::DockWidgetMovable |
+                           QDockWidget::DockWidgetVerticalTitleBar);
+  FCmdLine = new TVxCmdLine(FPnlCmdLine);
+  FPnlCmdLine->setWidget(FCmdLine);
+  addDockWidget(Qt::BottomDockWidgetArea, FPnlCmdLine);
+  resizeDocks({FPnlCmdLine}, {68}, Qt::Vertical);
+
+  // The place of the properties panel, dockable left and right.
+  FPnlProperties = new QDockWidget(QStringLiteral("对象属性"), this);
+  FPnlProperties->setObjectName("pnlProperties");
+  FPnlProperties->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  FPnlProperties->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  auto* Props = new QWidget(FPnlProperties);
+  Props->setObjectName("PropsPlace");
+  FPnlProperties->setWidget(Props);
+  addDockWidget(Qt::LeftDockWidgetArea, FPnlProperties);
+  resizeDocks({FPnlProperties}, {214}, Qt::Horizontal);
+}
+
+void TMainForm::CreateStatusBar() {
+  QStatusBar* Bar = statusBar();
+  Bar->setObjectName("StatusBar");
+  Bar->setSizeGripEnabled(false);
+  auto Separator = [Bar] {
+    auto* S = new QFrame(Bar);
+    S->setFrameShape(QFrame::VLine);
+    S->setFrameShadow(QFrame::Sunken);
+    Bar->addWidget(S);
+  };
+  Bar->addWidget(new QLabel(Bar));
+  FLblPos = new QLabel(Bar);
+  FLblPos->setObjectName("lblPos");
+  FLblPos->setFixedWidth(280);
+  Bar->addWidget(FLblPos);
+  Separator();
+  for (size_t I = 0; I < FDraftButtons.size(); ++I) {
+    const TDraftButtonSpec& S = DraftButtonSpecs[I];
+    auto* B = new QToolButton(Bar);
+    B->setObjectName(S.Name);
+    B->setText(QString::fromUtf8(S.Caption));
+    B->setCheckable(true);
+    B->setAutoRaise(true);
+    B->setChecked(S.Checked);
+    B->setProperty("Tag", S.Tag);
+    SetCaptionColor(B, S.Checked);
+    connect(B, &QToolButton::clicked, this, [this, B] { DraftingModeChanged(B); });
+    Bar->addWidget(B);
+    FDraftButtons[I] = B;
+  }
+  Separator();
+  FLblStatus = new QLabel(QStringLiteral(" "), Bar);
+  FLblStatus->setObjectName("lblStatus");
+  Bar->addWidget(FLblStatus);
+  FProgressBar = new QProgressBar(Bar);
+  FProgressBar->setObjectName("ProgressBar1");
+  FProgressBar->setFixedWidth(210);
+  FProgressBar->setFormat(QStringLiteral("%p%"));
+  QFont PFont(QStringLiteral("Tahoma"));
+  PFont.setPixelSize(11);
+  PFont.setBold(true);
+  FProgressBar->setFont(PFont);
+  FProgressBar->setVisible(false);
+  Bar->addWidget(FProgressBar);
+  Bar->installEventFilter(this);
+}
+
+void TMainForm::ConnectDocument() {
+  TVxDocument* Doc = FDocument.get();
+  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState,
+                             const TPoint&, const TPoint2D& P) { DocMousePoint(P); };
+  Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { UpdateDraftingButtons(); };
+  Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject*, const std::string&) {
+    UpdateDraftingButtons();
+  };
+  Doc->OnProgress = [this](TVxObject*, int32_t Progress, int32_t Max, const std::string&) {
+    DocProgress(Progress, Max);
+  };
+  // The properties panel and the property toolbar follow the selection,
+  // the tables and the view through OnAddSelectedEntities,
+  // OnRemoveSelectedEntities, OnRemoveAllSelecteEntities, OnColorSelect,
+  // OnLineTypeSelect, OnLayerSelect and OnAxesChanged once they exist.
+  Doc->UndoRedo()->OnChange = [this](TVxObject*) { UndoRedoChanged(); };
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  if (!FShown) {
+    FShown = true;
+    FormShow();
+  }
+}
+
+void TMainForm::FormShow() {
+  FDocument->SetCmdLine(FCmdLine);
+  FDocument->SetDrawPanel(FPanelLink.get());
+  // The buttons show the active layout's flags from the start.
+  UpdateDraftingButtons();
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == statusBar() && Event->type() == QEvent::Resize) StatusBarResize();
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+QToolBar* TMainForm::Toolbar(const QString& Name) const { return findChild<QToolBar*>(Name); }
+
+void TMainForm::SetFileName(const std::string& Name) {
+  FFileName = Name;
+  setWindowTitle(ToQ(FileCaptionPrefix + Name));
+}
+
+void TMainForm::StatusBarResize() {
+  // A narrow window leaves the progress bar no room rather than a negative
+  // width.
+  FProgressBar->setFixedWidth(std::max(0, statusBar()->width() - StatusBarReserve));
+}
+
+void TMainForm::UpdateDraftingButtons() {
+  if (!FDocument || !FDocument->Layouts()) return;
+  IVxActiveLayout* Host = FDocument->ActiveLayoutHost();
+  if (!Host) return;
+  for (QToolButton* B : FDraftButtons) {
+    const bool On = Host->GetDraftingFlag(B->property("Tag").toInt());
+    B->setChecked(On);
+    SetCaptionColor(B, On);
+  }
+}
+
+void TMainForm::UndoRedoChanged() {
+  TVxUndoRedo* U = FDocument->UndoRedo();
+  const bool CanUndo = U->GetUndoCount() > 0;
+  const bool CanRedo = U->GetRedoCount() > 0;
+  FTbUndo->setEnabled(CanUndo);
+  FMbUndo->setEnabled(CanUndo);
+  FTbRedo->setEnabled(CanRedo);
+  FMbRedo->setEnabled(CanRedo);
+  UpdateDraftingButtons();
+}
+
+void TMainForm::DocMousePoint(const TPoint2D& Point) {
+  TVxUnits* Units = FDocument->Units();
+  if (!Units) return;
+  FLblPos->setText(ToQ(Units->FormatLength(Point.X) + ", " + Units->FormatLength(Point.Y) + ", " +
+                       Units->FormatLength(0)));
+}
+
+void TMainForm::DocProgress(int32_t Progress, int32_t ProgressMax) {
+  FProgressBar->setVisible(Progress > 0);
+  FProgressBar->setMaximum(std::max(0, ProgressMax));
+  FProgressBar->setValue(std::clamp(Progress, 0, std::max(0, ProgressMax)));
+  FProgressBar->repaint();
+}
+
+void TMainForm::DraftingModeChanged(QToolButton* Button) {
+  if (!Button) return;
+  const bool On = Button->isChecked();
+  SetCaptionColor(Button, On);
+  const int32_t Tag = Button->property("Tag").toInt();
+  if (Tag < 0 || Tag > 5) return;
+  if (IVxActiveLayout* Host = FDocument->ActiveLayoutHost()) Host->SetDraftingFlag(Tag, On);
+  // A layout outside the document's registry reports no change: the
+  // buttons are refreshed here as well.
+  UpdateDraftingButtons();
+}
+
+void TMainForm::PanelKeyDown(uint16_t Key) {
+  int32_t Flag = -1;
+  switch (Key) {
+    case VK_F1 + 2: Flag = 4; break;  // F3 object snap
+    case VK_F1 + 6: Flag = 0; break;  // F7 grid
+    case VK_F1 + 7: Flag = 2; break;  // F8 ortho
+    case VK_F1 + 8: Flag = 1; break;  // F9 snap
+    case VK_F1 + 9: Flag = 3; break;  // F10 polar tracking
+    default: return;
+  }
+  if (IVxActiveLayout* Host = FDocument->ActiveLayoutHost())
+    Host->SetDraftingFlag(Flag, !Host->GetDraftingFlag(Flag));
+  UpdateDraftingButtons();
+}
+
+void TMainForm::PanelKeyPress(uint16_t Key) {
+  if (FCmdLine) FCmdLine->SendKey(Key);
+}

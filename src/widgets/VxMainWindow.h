@@ -1,0 +1,123 @@
+// The program's one main window.  It owns the drawing document and what
+// shows it: the drawing panel filling the client area, the docked command
+// line "命令行" under it, the docked properties place "对象属性", the
+// toolbar docks and the status bar with the position label, the six
+// drafting buttons and the progress bar.  It connects the document's events
+// to these controls, so that the status bar, the progress bar and the
+// undo/redo items follow the document.
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "VxDocument.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+class TVxCmdLine;
+class TVxDrawPanel;
+class TVxPanelLink;
+
+// The application object: an exception that leaves an event handler is
+// shown in a message box and the event loop goes on.
+class TVxApplication : public QApplication {
+ public:
+  TVxApplication(int& Argc, char** Argv);
+  bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* AppTitle = "Lumo Quillon";
+  static constexpr const char* FileCaptionPrefix = "Vexel CAD - ";
+  // Background of the model layout: red 0, green 12, blue 42.
+  static constexpr TColor ModelBackColor = 2755584;
+  static constexpr int32_t ClientWidth = 1097;
+  static constexpr int32_t ClientHeight = 656;
+  // The progress bar takes the status bar's width less this.
+  static constexpr int32_t StatusBarReserve = 560;
+
+  explicit TMainForm(QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  TVxDocument* Document() const { return FDocument.get(); }
+  TVxDrawPanel* DrawPanel() const { return FDrawPanel; }
+  TVxPanelLink* PanelLink() const { return FPanelLink.get(); }
+  TVxCmdLine* CmdLine() const { return FCmdLine; }
+
+  // The current file name; the caption becomes "Vexel CAD - " and the name.
+  const std::string& FileName() const { return FFileName; }
+  void SetFileName(const std::string& Name);
+
+  // The status bar's items.
+  QLabel* PosLabel() const { return FLblPos; }
+  QLabel* StatusLabel() const { return FLblStatus; }
+  QProgressBar* ProgressBar() const { return FProgressBar; }
+  // The drafting buttons in status-bar order: snap, grid, ortho, polar,
+  // object snap, line weight.  Each one's "Tag" property is the index of
+  // the drafting flag it shows.
+  const std::array<QToolButton*, 6>& DraftingButtons() const { return FDraftButtons; }
+  // The undo and redo items of the standard toolbar and of the menu.
+  QAction* TbUndo() const { return FTbUndo; }
+  QAction* TbRedo() const { return FTbRedo; }
+  QAction* MbUndo() const { return FMbUndo; }
+  QAction* MbRedo() const { return FMbRedo; }
+  QDockWidget* CmdLineDock() const { return FPnlCmdLine; }
+  QDockWidget* PropertiesDock() const { return FPnlProperties; }
+  QWidget* ClientPanel() const { return FPnlClient; }
+  QToolBar* Toolbar(const QString& Name) const;
+
+  // Checks the drafting buttons from the active layout's flags and colours
+  // their captions (black checked, grey not).
+  void UpdateDraftingButtons();
+  // The undo/redo manager's lists changed.
+  void UndoRedoChanged();
+  void StatusBarResize();
+  // The document's events.
+  void DocMousePoint(const TPoint2D& Point);
+  void DocProgress(int32_t Progress, int32_t ProgressMax);
+  // A drafting button was clicked: its flag follows its checked state.
+  void DraftingModeChanged(QToolButton* Button);
+  // Keys over the drawing: function keys toggle drafting flags, characters
+  // go to the command line.
+  void PanelKeyDown(uint16_t Key);
+  void PanelKeyPress(uint16_t Key);
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void CreateDocks();
+  void CreateStatusBar();
+  void ConnectDocument();
+  void FormShow();
+
+  std::unique_ptr<TVxDocument> FDocument;
+  TVxDrawPanel* FDrawPanel = nullptr;
+  std::unique_ptr<TVxPanelLink> FPanelLink;
+  TVxCmdLine* FCmdLine = nullptr;
+  std::string FFileName;
+  bool FShown = false;
+
+  QWidget* FPnlClient = nullptr;
+  QDockWidget* FPnlCmdLine = nullptr;
+  QDockWidget* FPnlProperties = nullptr;
+  QLabel* FLblPos = nullptr;
+  QLabel* FLblStatus = nullptr;
+  QProgressBar* FProgressBar = nullptr;
+  std::array<QToolButton*, 6> FDraftButtons{};
+  QAction* FTbUndo = nullptr;
+  QAction* FTbRedo = nullptr;
+  QAction* FMbUndo = nullptr;
+  QAction* FMbRedo = nullptr;
+};

@@ -1,0 +1,12 @@
+#include "VxProgram.h"
+
+#if __has_include("VxActions.h")
+#include "VxActions.h"
+#define VX_HAVE_ACTIONS 1
+#endif
+
+void VxInstallProgramParts() {
+#ifdef VX_HAVE_ACTIONS
+  VxInstallCommandRegistry();
+#endif
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+#include <string>
+
+#include "VxActionIntf.h"
+#include "VxActionRegistry.h"
+#include "VxCmdLine.h"
+#include "VxDrawPanel.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxMainWindow.h"
+#include "VxPanelLink.h"
+#include "VxUnits.h"
+
+namespace {
+
+// The smallest idle command: it takes every input and does nothing, so that
+// the layout follows the pointer.
+class TQuietIdle : public IVxAction {
+ public:
+  bool Finished() const override { return false; }
+  bool Active() const override { return true; }
+  void SetActive(bool) override {}
+  void Reset() override {}
+  bool CommandInput(const std::string&) override { return false; }
+  void MouseEvent(TVxLayout*, TVxMouseKind, TMouseButton, TShiftState, const TPoint2D&,
+                  const TPoint&) override {}
+  void KeyEvent(TVxLayout*, int32_t, TShiftState, uint16_t) override {}
+  void DblClick(TVxLayout*, const TPoint&) override {}
+  void Paint(TVxLayout*, TVxCanvas*) override {}
+  bool CanPopupMenu() const override { return true; }
+  double GetLastAngle() const override { return -1; }
+  bool GetDraftingFlag(int32_t) const override { return false; }
+};
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    IdleClass.IsIdleAction = true;
+    IdleClass.Create = [](TVxDocument*, TVxLayout*, const std::string&) {
+      return std::unique_ptr<IVxAction>(new TQuietIdle());
+    };
+    TVxActions::SetIdleActionClass(&IdleClass);
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+  }
+  void TearDown() override {
+    Form.reset();
+    TVxActions::SetIdleActionClass(nullptr);
+  }
+
+  TVxLayout* Active() const { return Form->Document()->Layouts()->Active(); }
+
+  void TypeOverDrawing(const QString& Text, int FinalKey) {
+    QWidget* P = Form->DrawPanel();
+    for (QChar C : Text) {
+      QKeyEvent E(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(C));
+      QApplication::sendEvent(P, &E);
+    }
+    const QString T = FinalKey == Qt::Key_Escape ? QString(QChar(27)) : QString("\r");
+    QKeyEvent E(QEvent::KeyPress, FinalKey, Qt::NoModifier, T);
+    QApplication::sendEvent(P, &E);
+  }
+
+  TVxActionClass IdleClass;
+  std::unique_ptr<TMainForm> Form;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsWithItsTitleDocksAndAttachedControls) {
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Lumo Quillon");
+  TVxDocument* Doc = Form->Document();
+  EXPECT_EQ(Doc->CmdLine(), static_cast<IVxCmdLine*>(Form->CmdLine()));
+  EXPECT_EQ(Doc->DrawPanel(), static_cast<IVxDrawPanel*>(Form->PanelLink()));
+  EXPECT_EQ(Form->centralWidget(), Form->ClientPanel());
+  EXPECT_EQ(Form->DrawPanel()->parentWidget(), Form->ClientPanel());
+  EXPECT_EQ(Form->CmdLineDock()->windowTitle().toStdString(), "命令行");
+  EXPECT_EQ(Form->CmdLineDock()->widget(), Form->CmdLine());
+  EXPECT_EQ(Form->dockWidgetArea(Form->CmdLineDock()), Qt::BottomDockWidgetArea);
+  EXPECT_FALSE(Form->CmdLineDock()->features() & QDockWidget::DockWidgetClosable);
+  EXPECT_EQ(Form->PropertiesDock()->windowTitle().toStdString(), "对象属性");
+  EXPECT_EQ(Form->dockWidgetArea(Form->PropertiesDock()), Qt::LeftDockWidgetArea);
+  for (const char* Name : {"StdToolbar", "PropToolbar", "DrawToolbar", "ModifyToolbar",
+                           "SnapToolbar", "DimToolbar"})
+    EXPECT_NE(Form->Toolbar(Name), nullptr) << Name;
+  // The model shows the dark blue background.
+  EXPECT_EQ(Doc->Layouts()->Model()->BackColor(), TMainForm::ModelBackColor);
+  EXPECT_EQ(Form->DrawPanel()->Color(), 2755584);
+  // The layout tabs come from the document.
+  EXPECT_EQ(Form->PanelLink()->TabCount(), Doc->Layouts()->Count());
+  EXPECT_EQ(Form->PanelLink()->TabText(0), "模型");
+  EXPECT_FALSE(Form->ProgressBar()->isVisible());
+
+  Form->SetFileName("/tmp/plan.VELM");
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vexel CAD - /tmp/plan.VELM");
+}
+
+TEST_F(MainWindowTest, DraftingButtonsFollowTheActiveLayout) {
+  const auto& B = Form->DraftingButtons();
+  const char* Captions[] = {"捕捉", "栅格", "正交", "极轴", "对象捕捉", "线宽"};
+  const int Tags[] = {1, 0, 2, 3, 4, 5};
+  for (size_t I = 0; I < B.size(); ++I) {
+    EXPECT_EQ(B[I]->text().toStdString(), Captions[I]);
+    EXPECT_EQ(B[I]->property("Tag").toInt(), Tags[I]);
+    EXPECT_EQ(B[I]->isChecked(), Active()->GetDraftingFlag(Tags[I])) << Captions[I];
+    EXPECT_EQ(B[I]->parentWidget(), Form->statusBar());
+  }
+  QToolButton* Grid = B[1];
+  ASSERT_FALSE(Grid->isChecked());
+  Grid->click();
+  EXPECT_TRUE(Active()->GridOn());
+  EXPECT_EQ(Grid->palette().color(QPalette::ButtonText), QColor(Qt::black));
+  Grid->click();
+  EXPECT_FALSE(Active()->GridOn());
+  EXPECT_EQ(Grid->palette().color(QPalette::ButtonText), ToQColor(clGray));
+
+  // F8 over the drawing toggles ortho, and the button shows it.
+  QKeyEvent F8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  QApplication::sendEvent(Form->DrawPanel(), &F8);
+  EXPECT_TRUE(Active()->OrthoOn());
+  EXPECT_TRUE(B[2]->isChecked());
+  // A flag of a registered layout (as after loading a drawing) changed
+  // elsewhere shows at once through the after-modify event.
+  Form->Document()->RegisterObject(Active());
+  Active()->SetOrthoOn(false);
+  EXPECT_FALSE(B[2]->isChecked());
+  Active()->SetLwtDisp(true);
+  EXPECT_TRUE(B[5]->isChecked());
+
+  // Another layout brings its own flags.
+  TVxLayouts* L = Form->Document()->Layouts();
+  ASSERT_TRUE(L->SetActiveIndex(1));
+  EXPECT_FALSE(B[5]->isChecked());
+  ASSERT_TRUE(L->SetActiveIndex(0));
+  EXPECT_TRUE(B[5]->isChecked());
+}
+
+TEST_F(MainWindowTest, UndoItemsAndButtonsFollowTheUndoLists) {
+  TVxDocument* Doc = Form->Document();
+  EXPECT_FALSE(Form->TbUndo()->isEnabled());
+  EXPECT_FALSE(Form->TbRedo()->isEnabled());
+  // Changes of a registered layout (as after loading a drawing) are undone.
+  Doc->RegisterObject(Active());
+  Doc->BeginUndoGroup("grid");
+  Active()->SetGridOn(true);
+  Doc->EndUndoGroup();
+  EXPECT_TRUE(Form->TbUndo()->isEnabled());
+  EXPECT_TRUE(Form->MbUndo()->isEnabled());
+  EXPECT_FALSE(Form->TbRedo()->isEnabled());
+  EXPECT_FALSE(Form->MbRedo()->isEnabled());
+  EXPECT_TRUE(Form->DraftingButtons()[1]->isChecked());
+
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_FALSE(Form->TbUndo()->isEnabled());
+  EXPECT_FALSE(Form->MbUndo()->isEnabled());
+  EXPECT_TRUE(Form->TbRedo()->isEnabled());
+  EXPECT_TRUE(Form->MbRedo()->isEnabled());
+  EXPECT_FALSE(Active()->GridOn());
+  EXPECT_FALSE(Form->DraftingButtons()[1]->isChecked());
+}
+
+TEST_F(MainWindowTest, PositionLabelShowsThePointInTheDocumentsUnits) {
+  TVxUnits* Units = Form->Document()->Units();
+  ASSERT_NE(Units, nullptr);
+  Units->SetLenUnit(luArchitectural);
+  Units->SetLenPrecision(2);
+  QWidget* P = Form->DrawPanel();
+  const QPoint Pixel(P->width() / 3, P->height() / 4);
+  QMouseEvent Move(QEvent::MouseMove, QPointF(Pixel), QPointF(P->mapToGlobal(Pixel)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(P, &Move);
+
+  const TPoint2D Expected = Active()->GetActiveAxes()->PixelToPoint(TPoint{Pixel.x(), Pixel.y()});
+  EXPECT_EQ(Active()->CurrentPoint().X, Expected.X);
+  const std::string Text = Form->PosLabel()->text().toStdString();
+  EXPECT_EQ(Text, Units->FormatLength(Expected.X) + ", " + Units->FormatLength(Expected.Y) + ", " +
+                      Units->FormatLength(0));
+  // Feet and inches, not plain decimals.
+  EXPECT_NE(Text.find('"'), std::string::npos) << Text;
+}
+
+TEST_F(MainWindowTest, ProgressBarShowsWhileProgressIsAboveZero) {
+  TVxDocument* Doc = Form->Document();
+  Doc->DoProgress(3, 12, "loading");
+  EXPECT_TRUE(Form->ProgressBar()->isVisible());
+  EXPECT_EQ(Form->ProgressBar()->maximum(), 12);
+  EXPECT_EQ(Form->ProgressBar()->value(), 3);
+  Doc->DoProgress(0, 12, "");
+  EXPECT_FALSE(Form->ProgressBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, ProgressBarWidthNeverGoesNegative) {
+  Form->resize(1200, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->ProgressBar()->width(), Form->statusBar()->width() - 560);
+  Form->resize(300, 600);
+  QApplication::processEvents();
+  ASSERT_LT(Form->statusBar()->width(), 560);
+  EXPECT_EQ(Form->ProgressBar()->width(), 0);
+  EXPECT_EQ(Form->ProgressBar()->minimumWidth(), 0);
+}
+
+TEST_F(MainWindowTest, CharactersTypedOverTheDrawingReachTheCommandLine) {
+  TVxCmdLine* C = Form->CmdLine();
+  TypeOverDrawing("foo", Qt::Key_Return);
+  EXPECT_EQ(C->Log()->toPlainText().toStdString(), "未知命令\"foo\".");
+  TypeOverDrawing("ab", Qt::Key_Escape);
+  EXPECT_EQ(C->Log()->toPlainText().toStdString(), "未知命令\"foo\".\n*取消*");
+  EXPECT_TRUE(C->Edit()->text().isEmpty());
+}

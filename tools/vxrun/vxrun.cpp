@@ -1,0 +1,388 @@
+// vxrun: runs a document without a window, driven by a script, for
+// end-to-end tests.  It builds a document with its layouts, a command line
+// and a drawing panel of 1000 x 800 pixels that has no window, and feeds the
+// script's lines through the same road a user's input takes:
+//
+//   text            typed on the command line, then Enter (an empty line is
+//                   Enter alone); a blank submits like Enter, as it does
+//                   for the user
+//   !click X,Y      the pointer moves to drawing point (X, Y), left button
+//                   down and up there; !rclick the same with the right
+//                   button; !dblclick a double click there
+//   !move X,Y  !press X,Y  !release X,Y
+//                   one pointer event (left button) at (X, Y)
+//   !key NAME       a key over the drawing: Esc, Enter, Delete or Ctrl+A..Z
+//   !new            a new drawing; !open PATH, !save PATH a drawing file,
+//                   the format chosen by the extension
+//   # ...           a comment
+//
+// Every line the command-line history receives is printed to standard
+// output.  A script error (unknown directive, bad argument, unreadable file)
+// is reported on standard error and ends the run with status 2.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VxBitmap.h"
+#include "VxCmdLine.h"
+#include "VxCoreText.h"
+#include "VxDocument.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxProgram.h"
+#include "util/VxCodec.h"
+#include "util/VxError.h"
+#include "util/VxNumbers.h"
+
+namespace {
+
+constexpr int32_t PanelWidthPx = 1000;
+constexpr int32_t PanelHeightPx = 800;
+constexpr int ScriptErrorStatus = 2;
+
+// A failure of the script itself: reported, and the run ends with status 2.
+class EScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The command line: the input box is a text, the history goes to standard
+// output line by line.
+class TRunCmdLine : public TVxCmdLineLogic {
+ public:
+  std::string InputText() const override { return FInput; }
+  // A character typed into the input box.
+  void Type(uint32_t Ch) {
+    if (InputKeyPress(Ch)) return;
+    // The box takes printable characters; control characters type nothing.
+    if (Ch < 32 || Ch == 127) return;
+    AppendUtf8(FInput, static_cast<char32_t>(Ch));
+  }
+
+ protected:
+  void SetInputText(const std::string& Text) override { FInput = Text; }
+  void InputBackspace() override {
+    if (FInput.empty()) return;
+    size_t I = FInput.size() - 1;
+    while (I > 0 && (static_cast<uint8_t>(FInput[I]) & 0xC0) == 0x80) --I;
+    FInput.erase(I);
+  }
+  void InputCaretToEnd(bool) override {}
+  void AppendLogLine(const std::string& Text) override {
+    std::fwrite(Text.data(), 1, Text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  void ClearLog() override {}
+
+ private:
+  std::string FInput;
+};
+
+// A drawing panel without a window: a back buffer of fixed size that is
+// repainted through the document whenever it was invalidated.
+class TRunPanel : public IVxDrawPanel {
+ public:
+  TRunPanel() { FBuffer.SetSize(PanelWidthPx, PanelHeightPx); }
+
+  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
+  int32_t PanelWidth() const override { return PanelWidthPx; }
+  int32_t PanelHeight() const override { return PanelHeightPx; }
+  void SetPanelColor(TColor Color) override {
+    FColor = Color;
+    FDirty = true;
+  }
+  bool ShowsScrollBars() const override { return false; }
+  int32_t BarSize() const override { return 0; }
+  TVxCursorStyle CursorStyle() const override { return FCursor; }
+  void SetCursorStyle(TVxCursorStyle Style) override { FCursor = Style; }
+  void SetArrowCursor() override {}
+  void InvalidatePanel() override { FDirty = true; }
+  void UpdateScrollBars(const TRect2D&, double, double, double) override { FDirty = true; }
+  // The panel's origin is the screen's.
+  TPoint ScreenToClient(const TPoint& P) const override { return P; }
+  int32_t TabCount() const override { return static_cast<int32_t>(FTabs.size()); }
+  std::string TabText(int32_t Index) const override {
+    return Index >= 0 && Index < TabCount() ? FTabs[static_cast<size_t>(Index)] : std::string();
+  }
+  void AddTab(const std::string& Text) override { FTabs.push_back(Text); }
+  void DeleteTab(int32_t Index) override {
+    if (Index < 0 || Index >= TabCount()) return;
+    FTabs.erase(FTabs.begin() + Index);
+    if (FTabIndex >= TabCount()) FTabIndex = TabCount() - 1;
+  }
+  void ClearTabs() override {
+    FTabs.clear();
+    FTabIndex = -1;
+  }
+  int32_t TabIndex() const override { return FTabIndex; }
+  void SetTabIndex(int32_t Index) override { FTabIndex = Index; }
+
+  // The paint a window would get after an invalidation.
+  void PaintIfDirty() {
+    if (!FDirty) return;
+    FDirty = false;
+    FBuffer.Lock();
+    TVxCanvas32* Canvas = FBuffer.GetCanvas();
+    Canvas->Lock();
+    struct TUnlock {
+      TVxBitmap& B;
+      TVxCanvas32* C;
+      ~TUnlock() {
+        C->Unlock();
+        B.Unlock();
+      }
+    } Unlock{FBuffer, Canvas};
+    FBuffer.Clear(Color32(FColor));
+    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Canvas);
+  }
+
+ private:
+  TVxPanelCallbacks FCallbacks;
+  TVxBitmap FBuffer;
+  TColor FColor = clBlack;
+  TVxCursorStyle FCursor = csIdle;
+  bool FDirty = true;
+  std::vector<std::string> FTabs;
+  int32_t FTabIndex = -1;
+};
+
+std::string Upper(std::string S) { return vxcore::Upper(S); }
+
+class TRunner {
+ public:
+  TRunner() : FDoc(std::make_unique<TVxDocument>()) {
+    FDoc->OnAxesChanged = [this](TVxObject*) { FViewChanged = true; };
+    FDoc->SetCmdLine(&FCmdLine);
+    FDoc->SetDrawPanel(&FPanel);
+  }
+  ~TRunner() {
+    FDoc->SetCmdLine(nullptr);
+    FDoc->SetDrawPanel(nullptr);
+  }
+
+  // Runs one script line; LineNo for messages.
+  void RunLine(std::string Line) {
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (!IsValidUtf8(Line)) throw EScriptError("the line is not UTF-8 text");
+    const std::string Trimmed = vxcore::Trim(Line);
+    if (!Trimmed.empty() && Trimmed[0] == '#') return;
+    try {
+      if (!Trimmed.empty() && Trimmed[0] == '!')
+        RunDirective(Trimmed);
+      else
+        TypeLine(Line);
+    } catch (const EScriptError&) {
+      throw;
+    } catch (const std::exception& E) {
+      // As the application's message loop does: the message is shown and
+      // the run goes on.
+      std::cerr << "vxrun: " << E.what() << '\n';
+    }
+    Settle();
+  }
+
+ private:
+  void TypeLine(const std::string& Line) {
+    for (char32_t Ch : Utf8ToUtf32(Line)) FCmdLine.Type(static_cast<uint32_t>(Ch));
+    FCmdLine.Type(13);
+  }
+
+  // Lets queued work run (freeing finished commands), waits out the
+  // delayed view regeneration after a change of view, and repaints.
+  void Settle() {
+    QCoreApplication::processEvents();
+    if (FViewChanged) {
+      FViewChanged = false;
+      QEventLoop Loop;
+      QTimer::singleShot(TVxLayout::RegenerateDelay * 2, &Loop, &QEventLoop::quit);
+      Loop.exec();
+    }
+    FPanel.PaintIfDirty();
+  }
+
+  TPoint ParsePoint(const std::string& Arg) const {
+    const size_t Comma = Arg.find(',');
+    double X = 0, Y = 0;
+    if (Comma == std::string::npos || !TryStrToFloat(vxcore::Trim(Arg.substr(0, Comma)), X) ||
+        !TryStrToFloat(vxcore::Trim(Arg.substr(Comma + 1)), Y) || !std::isfinite(X) ||
+        !std::isfinite(Y))
+      throw EScriptError("bad point \"" + Arg + "\" (expected X,Y)");
+    auto* Layout = dynamic_cast<TVxLayout*>(FDoc->ActiveLayout());
+    if (!Layout) throw EScriptError("the document has no active layout");
+    return Layout->GetActiveAxes()->PointToPixel(TPoint2D{X, Y});
+  }
+
+  void Mouse(TVxMouseKind Kind, TPoint P, TMouseButton Button) {
+    TShiftState Shift = 0;
+    if (FLeftDown) Shift |= ssLeft;
+    if (FRightDown) Shift |= ssRight;
+    if (auto& On = FPanel.PanelCallbacks().OnMouse) On(&FPanel, Kind, P, Shift, Button);
+  }
+
+  void Move(TPoint P) { Mouse(mkMouseMove, P, mbLeft); }
+  void Press(TPoint P, TMouseButton Button) {
+    (Button == mbRight ? FRightDown : FLeftDown) = true;
+    Mouse(mkMouseDown, P, Button);
+  }
+  void Release(TPoint P, TMouseButton Button) {
+    // The released button still counts in the shift state.
+    Mouse(mkMouseUp, P, Button);
+    (Button == mbRight ? FRightDown : FLeftDown) = false;
+  }
+
+  // A key over the drawing: key down, the character it types (which the
+  // window hands to the command line unless the drawing swallowed it), key
+  // up.
+  void Key(const std::string& Name) {
+    const std::string U = Upper(Name);
+    uint16_t VKey = 0;
+    uint16_t Ch = 0;
+    TShiftState Shift = 0;
+    if (U == "ESC" || U == "ESCAPE") {
+      VKey = VK_ESCAPE;
+      Ch = 27;
+    } else if (U == "ENTER" || U == "RETURN") {
+      VKey = VK_RETURN;
+      Ch = 13;
+    } else if (U == "DELETE" || U == "DEL") {
+      VKey = VK_DELETE;
+    } else if (U.size() == 6 && U.compare(0, 5, "CTRL+") == 0 && U[5] >= 'A' && U[5] <= 'Z') {
+      VKey = static_cast<uint16_t>(U[5]);
+      Ch = static_cast<uint16_t>(U[5] - 'A' + 1);
+      Shift = ssCtrl;
+    } else {
+      throw EScriptError("unknown key \"" + Name + "\" (Esc, Enter, Delete or Ctrl+letter)");
+    }
+    TVxPanelCallbacks& C = FPanel.PanelCallbacks();
+    uint16_t K = VKey;
+    if (C.OnKey) C.OnKey(&FPanel, 0, K, Shift);
+    if (Ch != 0) {
+      uint16_t Typed = Ch;
+      if (C.OnKey) C.OnKey(&FPanel, 2, Typed, 0);
+      if (Typed != 0) FCmdLine.SendKey(Typed);
+    }
+    K = VKey;
+    if (C.OnKey) C.OnKey(&FPanel, 1, K, Shift);
+  }
+
+  static std::string FormatOf(const std::string& Path) {
+    const std::string Ext = Upper(std::filesystem::path(Path).extension().string());
+    if (Ext == ".DWG") return "DWG";
+    if (Ext == ".DXF") return "DXF";
+    if (Ext == ".XML") return "XML";
+    return "native (.VELM)";
+  }
+
+  void Open(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    if (Path.empty() || !In) throw EScriptError("cannot read \"" + Path + "\"");
+    // The readers of the drawing formats are not part of the program yet.
+    throw EScriptError("opening " + FormatOf(Path) + " drawings is not available yet: \"" + Path +
+                       "\"");
+  }
+
+  void Save(const std::string& Path) {
+    if (Path.empty()) throw EScriptError("!save needs a file name");
+    throw EScriptError("saving " + FormatOf(Path) + " drawings is not available yet: \"" + Path +
+                       "\"");
+  }
+
+  void RunDirective(const std::string& Line) {
+    const size_t Blank = Line.find_first_of(" \t");
+    const std::string Word = Line.substr(1, Blank == std::string::npos ? std::string::npos : Blank - 1);
+    const std::string Arg = Blank == std::string::npos ? std::string() : vxcore::Trim(Line.substr(Blank));
+    const std::string W = vxcore::Lower(Word);
+    if (W == "click" || W == "rclick") {
+      const TPoint P = ParsePoint(Arg);
+      const TMouseButton B = W == "click" ? mbLeft : mbRight;
+      Move(P);
+      Press(P, B);
+      Release(P, B);
+    } else if (W == "dblclick") {
+      const TPoint P = ParsePoint(Arg);
+      Move(P);
+      Press(P, mbLeft);
+      Release(P, mbLeft);
+      if (auto& On = FPanel.PanelCallbacks().OnDblClick) On(&FPanel, P);
+      Press(P, mbLeft);
+      Release(P, mbLeft);
+    } else if (W == "move") {
+      Move(ParsePoint(Arg));
+    } else if (W == "press") {
+      Press(ParsePoint(Arg), mbLeft);
+    } else if (W == "release") {
+      Release(ParsePoint(Arg), mbLeft);
+    } else if (W == "key") {
+      Key(Arg);
+    } else if (W == "new") {
+      FDoc->Clear();
+      FPanel.InvalidatePanel();
+    } else if (W == "open") {
+      Open(Arg);
+    } else if (W == "save") {
+      Save(Arg);
+    } else {
+      throw EScriptError("unknown directive \"!" + Word + "\"");
+    }
+  }
+
+  std::unique_ptr<TVxDocument> FDoc;
+  TRunCmdLine FCmdLine;
+  TRunPanel FPanel;
+  bool FViewChanged = false;
+  bool FLeftDown = false;
+  bool FRightDown = false;
+};
+
+int Run(std::istream& Script, const std::string& Name) {
+  TRunner Runner;
+  std::string Line;
+  int32_t LineNo = 0;
+  while (std::getline(Script, Line)) {
+    ++LineNo;
+    try {
+      Runner.RunLine(Line);
+    } catch (const EScriptError& E) {
+      std::cerr << "vxrun: " << Name << ":" << LineNo << ": " << E.what() << '\n';
+      return ScriptErrorStatus;
+    }
+  }
+  if (Script.bad()) {
+    std::cerr << "vxrun: cannot read \"" << Name << "\"\n";
+    return ScriptErrorStatus;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vxrun SCRIPT   (- reads the script from standard input)\n";
+    return ScriptErrorStatus;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication App(argc, argv);
+  VxInstallProgramParts();
+
+  const std::string Name = argv[1];
+  if (Name == "-") return Run(std::cin, "-");
+  std::ifstream File(Name, std::ios::binary);
+  if (!File) {
+    std::cerr << "vxrun: cannot read \"" << Name << "\"\n";
+    return ScriptErrorStatus;
+  }
+  return Run(File, Name);
+}
