@@ -50,6 +50,8 @@ TVxLayout::TVxLayout() : FAxes(std::make_unique<TVxAxes>()) {
   FAxes->SetOwner(this);
   FAxes->OnChanging = [this](TVxObject*) { AxesChanging(); };
   FAxes->OnChanged = [this](TVxObject*) { AxesChanged(); };
+  FDrafting = std::make_unique<TVxDrafting>();
+  FDrafting->SetOwner(this);
   CreateOwnEntities();
   ApplyPaperSize();
   FRegenTimer = std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
@@ -426,14 +428,12 @@ void TVxLayout::SetXCursorStyle(TVxCursorStyle Value) {
 // ---------------------------------------------------------------------------
 // Drafting switches
 
-bool TVxLayout::GetDraftingFlag(int32_t Index) const {
-  return Index >= 0 && Index < 6 && FFlags[Index];
-}
+bool TVxLayout::GetDraftingFlag(int32_t Index) const { return FDrafting->GetFlag(Index); }
 
 void TVxLayout::SetDraftingFlag(int32_t Index, bool Value) {
-  if (Index >= 0 && Index < 6 && FFlags[Index] != Value &&
+  if (Index >= 0 && Index < 6 && FDrafting->GetFlag(Index) != Value &&
       BeforeModify(DraftingFlagNames[Index])) {
-    FFlags[Index] = Value;
+    FDrafting->SetFlag(Index, Value);
     AfterModify(DraftingFlagNames[Index]);
   }
   Invalidate();
@@ -636,20 +636,92 @@ double TVxLayout::GetLastAngle() const {
 // ---------------------------------------------------------------------------
 // Input
 
+namespace {
+
+// The first grip of a selected entity at P (4 pixels of tolerance), as the
+// idle command picks it.
+bool FindGripAt(const TVxObjectArray& Selection, const TVxAxes* Axes, const TPoint2D& P,
+                TPoint2D& Grip) {
+  if (Selection.empty() || Selection.size() > 100) return false;
+  const double PixelPerValue = Axes->XPixelPerValue();
+  if (!(PixelPerValue > 0) || !std::isfinite(PixelPerValue)) return false;
+  const double Tol = 4 / PixelPerValue;
+  for (TVxObject* O : Selection) {
+    auto* E = dynamic_cast<TVxEntity*>(O);
+    if (!E || !E->GetFlag(efSelected)) continue;
+    TVxGripPointArray Grips;
+    E->GetGripPoints(Grips);
+    for (const TVxGripPoint& G : Grips)
+      if (IsEqualPoint(G.Point, P, Tol)) {
+        Grip = G.Point;
+        return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace
+
+void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Point,
+                          int32_t& SnapMode, bool UseObjectSnap) {
+  TPoint2D P = GetActiveAxes()->PixelToPoint(Pixel);
+  SnapMode = 0;
+  Point = P;
+  if (!Action) return;
+  TVxDrafting* D = FDrafting.get();
+  if (Action == GetIdleAction()) {
+    TPoint2D Grip;
+    if (FindGripAt(FSelection, GetActiveAxes(), P, Grip))
+      Point = Grip;
+    else if (D->SnapOn() && Action->GetDraftingFlag(0))
+      Point = D->SnapToGrid(P);
+    return;
+  }
+  const bool SnapOnly = Action->GetDraftingFlag(5);
+  if (!SnapOnly && D->SnapOn() && Action->GetDraftingFlag(0)) P = D->SnapToGrid(P);
+  TPoint2D O;
+  bool OrthoFound = false;
+  if (FLastPoint && D->OrthoOn() && Action->GetDraftingFlag(2)) {
+    O = TVxDrafting::OrthoPoint(*FLastPoint, P);
+    OrthoFound = true;
+  }
+  TPoint2D S;
+  bool SnapFound = false;
+  if (SnapOnly || Action->GetDraftingFlag(1)) {
+    D->ObjectSnap()->SetCanPerpend(Action->GetDraftingFlag(4));
+    D->ObjectSnapAt(FLastPoint, P, S, SnapMode);
+    SnapFound = SnapMode != 0;
+  }
+  Point = P;
+  if (UseObjectSnap && SnapFound)
+    Point = S;
+  else if (OrthoFound)
+    Point = O;
+}
+
 void TVxLayout::PanelMouse(IVxDrawPanel*, TVxMouseKind Kind, TPoint& Pixel, TShiftState Shift,
                            TMouseButton Button) {
   TDispatch Dispatch(this);
   IVxAction* C = GetCurrentAction();
   if (!C) return;
   const TVxActionClass* Cls = GetCurrentActionClass();
-  TVxAxes* A = GetActiveAxes();
-  FCurrentPoint = A->PixelToPoint(Pixel);
-  Pixel = A->PointToPixel(FCurrentPoint);
-  const bool IsIdleCmd = IsIdle();
+  const bool IsIdleCmd = C == GetIdleAction();
+  int32_t SnapMode = 0;
+  SnapPoint(C, Pixel, FCurrentPoint, SnapMode, Kind == mkMouseDown);
+  Pixel = GetActiveAxes()->PointToPixel(FCurrentPoint);
+  if (!C->GetDraftingFlag(5) && FDrafting->PolarOn() && !IsIdleCmd && C->GetDraftingFlag(3)) {
+    TPoint2D T;
+    bool Found = false;
+    FDrafting->TrackPolar(FLastPoint, FCurrentPoint, T, Found);
+    if (Found) FCurrentPoint = T;
+  }
   if (Kind == mkMouseDown && Button == mbLeft && !IsIdleCmd && !(Cls && Cls->IsViewAction)) {
     FLastPoint = FCurrentPoint;
     SetOSnapMode(0);
   }
+  // A command that takes snap points only never sees a left press beside
+  // one.
+  if (Kind == mkMouseDown && !(Shift & ssRight) && C->GetDraftingFlag(5) && SnapMode == 0) return;
   C->MouseEvent(this, Kind, Button, Shift, FCurrentPoint, Pixel);
 }
 
@@ -670,17 +742,25 @@ void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16
   if (!FPreviewMode && Doc->ActiveLayout() != this) return;
   TPoint P = FDrawPanel->ScreenToClient(TPoint{X, Y});
   TVxAxes* A = GetActiveAxes();
-  double D = WheelDelta * A->Scale() / 200.0;
-  A->ZoomAt(A->PixelToPoint(P), A->Scale() + D);
+  const double NewScale = A->Scale() + WheelDelta * A->Scale() / 200.0;
+  if (!std::isfinite(NewScale)) return;
+  A->ZoomAt(A->PixelToPoint(P), NewScale);
 }
 
 void TVxLayout::Resize(int32_t Width, int32_t Height) {
   if (!FDrawPanel || Width < 0 || Height < 0) return;
   TVxAxes* A = FAxes.get();
+  // A panel with no room inside its margins keeps the view: its scale would
+  // be infinite or negative.
+  if (Width <= 2 * A->Margin() || Height <= 2 * A->Margin()) return;
   double CX = (A->XValuePerPixel() * (Width - 2 * A->Margin()) - (A->XMax() - A->XMin())) / 2;
   double CY = (A->YValuePerPixel() * (Height - 2 * A->Margin()) - (A->YMax() - A->YMin())) / 2;
-  A->SetView(TVxRange{A->XMin() - CX, A->XMax() + CX}, TVxRange{A->YMin() - CY, A->YMax() + CY},
-             Width, Height);
+  const TVxRange XR{A->XMin() - CX, A->XMax() + CX};
+  const TVxRange YR{A->YMin() - CY, A->YMax() + CY};
+  if (!std::isfinite(XR.Min) || !std::isfinite(XR.Max) || !std::isfinite(YR.Min) ||
+      !std::isfinite(YR.Max))
+    return;
+  A->SetView(XR, YR, Width, Height);
   UpdateDisplayList();
 }
 

@@ -21,6 +21,7 @@
 #include "VxActionRegistry.h"
 #include "VxAxes.h"
 #include "VxDocument.h"
+#include "VxDrafting.h"
 #include "VxEntityIntf.h"
 #include "VxGraphics.h"
 #include "VxPanelIntf.h"
@@ -137,23 +138,27 @@ class TVxLayout : public TVxObject,
   void SetXCursorStyle(TVxCursorStyle Value);
 
   // --- Drafting switches (indexes 0 GridOn .. 5 LwtDisp) and one-shot snap.
-  TVxObject* GetDrafting() const override { return nullptr; }
+  TVxObject* GetDrafting() const override { return FDrafting.get(); }
+  TVxDrafting* Drafting() const { return FDrafting.get(); }
   bool GetDraftingFlag(int32_t Index) const override;
   void SetDraftingFlag(int32_t Index, bool Value) override;
-  bool GridOn() const { return FFlags[0]; }
+  bool GridOn() const { return FDrafting->GridOn(); }
   void SetGridOn(bool V) { SetDraftingFlag(0, V); }
-  bool SnapOn() const { return FFlags[1]; }
+  bool SnapOn() const { return FDrafting->SnapOn(); }
   void SetSnapOn(bool V) { SetDraftingFlag(1, V); }
-  bool OrthoOn() const { return FFlags[2]; }
+  bool OrthoOn() const { return FDrafting->OrthoOn(); }
   void SetOrthoOn(bool V) { SetDraftingFlag(2, V); }
-  bool PolarOn() const { return FFlags[3]; }
+  bool PolarOn() const { return FDrafting->PolarOn(); }
   void SetPolarOn(bool V) { SetDraftingFlag(3, V); }
-  bool OSnapOn() const { return FFlags[4]; }
+  bool OSnapOn() const { return FDrafting->OSnapOn(); }
   void SetOSnapOn(bool V) { SetDraftingFlag(4, V); }
-  bool LwtDisp() const { return FFlags[5]; }
+  bool LwtDisp() const { return FDrafting->LwtDisp(); }
   void SetLwtDisp(bool V) { SetDraftingFlag(5, V); }
-  int32_t OSnapMode() const { return FOSnapMode; }
-  void SetOSnapMode(int32_t Value) { FOSnapMode = Value; }
+  // The object snap's one-shot mode for the next point (0 none).
+  int32_t OSnapMode() const { return static_cast<int32_t>(FDrafting->ObjectSnap()->CurrMode()); }
+  void SetOSnapMode(int32_t Value) {
+    FDrafting->ObjectSnap()->SetCurrMode(static_cast<uint32_t>(Value));
+  }
 
   // --- Selection
   const TVxObjectArray& GetSelectedList() const { return FSelection; }
@@ -192,6 +197,11 @@ class TVxLayout : public TVxObject,
   TPoint2D CurrentPoint() const { return FCurrentPoint; }
 
   // --- Input from the panel (through the document)
+  // The drawing point of a pixel, moved by the drafting aids as far as
+  // Action permits; SnapMode is the object-snap hit (0 none).  The
+  // object-snap point replaces the point only with UseObjectSnap (a press).
+  void SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Point, int32_t& SnapMode,
+                 bool UseObjectSnap);
   void PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel, TShiftState Shift,
                   TMouseButton Button);
   void PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift);
@@ -273,8 +283,7 @@ class TVxLayout : public TVxObject,
   TPoint2D FPaperLimMax{DefaultPaperWidth, DefaultPaperHeight};
   TVxPlotConfig FPlotConfig;
   IVxDrawPanel* FDrawPanel = nullptr;
-  bool FFlags[6] = {};
-  int32_t FOSnapMode = 0;
+  std::unique_ptr<TVxDrafting> FDrafting;
 
   std::vector<TStackEntry> FStack;
   mutable std::unique_ptr<IVxAction> FIdle;

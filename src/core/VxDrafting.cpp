@@ -1,0 +1,595 @@
+#include "VxDrafting.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VxAxes.h"
+#include "VxBitmap.h"
+#include "VxCanvas.h"
+#include "VxDrawUtil.h"
+#include "VxGeo2DBasic.h"
+#include "VxGeo2DMeasure.h"
+#include "VxGeoText.h"
+#include "VxInct2D.h"
+#include "VxLayout.h"
+#include "VxNumbers.h"
+#include "VxRela2D.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+
+namespace {
+
+const char* const FlagNames[6] = {"GridOn", "SnapOn", "OrthoOn", "PolarOn", "OSnapOn", "LwtDisp"};
+
+bool IsGiven(const TPoint2D& P) { return !(P.X == InvalidValue && P.Y == InvalidValue); }
+
+bool IsFinitePoint(const TPoint2D& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
+bool IsUsableSpace(const TPoint2D& P) { return IsFinitePoint(P) && P.X > 0 && P.Y > 0; }
+
+// A spacing as read from a file: each direction that is not positive and
+// finite takes the default.
+TPoint2D SaneSpace(const TPoint2D& P) {
+  auto Fix = [](double V) {
+    return std::isfinite(V) && V > 0 ? V : TVxSnapGrid::DefaultSpace;
+  };
+  return TPoint2D{Fix(P.X), Fix(P.Y)};
+}
+
+int32_t SaneCount(int32_t V, int32_t Default) {
+  if (V < 0) return Default;
+  return std::min(V, TVxSnapGrid::MaxCount);
+}
+
+TPoint2D XmlPoint(const TVxXmlNode* Node, const char* Name) {
+  if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};
+  return StrToPoint2D(Node->GetAttribute(Name));
+}
+
+// Pixel bounds of a drawing line, grown by Grow pixels.
+TRect PathPixelRect(const TVxAxes* A, const TLine2D& L, int32_t Grow) {
+  TPoint P1 = A->PointToPixel(L.P1);
+  TPoint P2 = A->PointToPixel(L.P2);
+  return TRect{std::min(P1.X, P2.X) - Grow, std::min(P1.Y, P2.Y) - Grow,
+               std::max(P1.X, P2.X) + Grow, std::max(P1.Y, P2.Y) + Grow};
+}
+
+}  // namespace
+
+void VxInvalidateLayoutRect(TVxLayout* Layout, const TRect& Rect, bool Erase) {
+  (void)Rect;
+  (void)Erase;
+  // The panel repaints as a whole; the rectangle only says what changed.
+  if (Layout) Layout->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// TVxSnapGrid
+
+TVxDrafting* TVxSnapGrid::Drafting() const { return dynamic_cast<TVxDrafting*>(Owner()); }
+
+bool TVxSnapGrid::SetBase(const TPoint2D& P) {
+  if (!IsFinitePoint(P) || !NotEqualPoint(P, FBase)) return false;
+  FBase = P;
+  if (Owner()) RebuildPoints();
+  return true;
+}
+
+bool TVxSnapGrid::SetGridSpace(const TPoint2D& P) {
+  if (!IsUsableSpace(P) || !NotEqualPoint(P, FGridSpace)) return false;
+  FGridSpace = P;
+  if (Owner()) RebuildPoints();
+  return true;
+}
+
+bool TVxSnapGrid::SetSnapSpace(const TPoint2D& P) {
+  if (!IsUsableSpace(P) || !NotEqualPoint(P, FSnapSpace)) return false;
+  FSnapSpace = P;
+  return true;
+}
+
+bool TVxSnapGrid::SetCount(int32_t ACountX, int32_t ACountY) {
+  if (ACountX == FCountX && ACountY == FCountY) return false;
+  if (ACountX < 0 || ACountY < 0 || ACountX > MaxCount || ACountY > MaxCount) return false;
+  FCountX = ACountX;
+  FCountY = ACountY;
+  if (Owner()) RebuildPoints();
+  return true;
+}
+
+void TVxSnapGrid::RebuildPoints() {
+  TVxDrafting* D = Drafting();
+  if (!D || !D->GridOn()) return;
+  FGridPoints.clear();
+  FGridPoints.reserve(static_cast<size_t>(FCountX) * static_cast<size_t>(FCountY));
+  for (int32_t A = 0; A < FCountX; ++A)
+    for (int32_t J = 1; J <= FCountY; ++J)
+      FGridPoints.push_back(TPoint2D{FBase.X + A * FGridSpace.X, FBase.Y + J * FGridSpace.Y});
+  const double XEnd = FBase.X + FCountX * FGridSpace.X;
+  const double YEnd = FBase.Y + FCountY * FGridSpace.Y;
+  FGridBounds = TRect2D{std::min(FBase.X, XEnd), std::min(FBase.Y, YEnd), std::max(FBase.X, XEnd),
+                        std::max(FBase.Y, YEnd)};
+}
+
+TPoint2D TVxSnapGrid::Snap(const TPoint2D& P) const {
+  // The lattice passes through the base; nearbyint rounds halves to even.
+  return TPoint2D{FBase.X + FSnapSpace.X * std::nearbyint((P.X - FBase.X) / FSnapSpace.X),
+                  FBase.Y + FSnapSpace.Y * std::nearbyint((P.Y - FBase.Y) / FSnapSpace.Y)};
+}
+
+void TVxSnapGrid::Paint(TVxCanvas* Canvas) {
+  TVxDrafting* D = Drafting();
+  if (!Canvas || !D || !D->GridOn() || FGridPoints.empty()) return;
+  TVxLayout* L = D->Layout();
+  if (!L) return;
+  if (!IsRectOverlapRect(FGridBounds, L->GetViewRect())) return;
+  const TColor C = GetContrastColor(L->BackColor());
+  const TVxAxes* A = L->GetActiveAxes();
+  for (auto It = FGridPoints.rbegin(); It != FGridPoints.rend(); ++It) {
+    TPoint P = A->PointToPixel(*It);
+    Canvas->SetPixel(P.X, P.Y, C);
+  }
+}
+
+void TVxSnapGrid::Sanitize(bool ForceRebuild) {
+  if (!IsFinitePoint(FBase)) FBase = TPoint2D{0, 0};
+  FSnapSpace = SaneSpace(FSnapSpace);
+  FGridSpace = SaneSpace(FGridSpace);
+  FCountX = SaneCount(FCountX, DefaultCountX);
+  FCountY = SaneCount(FCountY, DefaultCountY);
+  if (ForceRebuild) RebuildPoints();
+}
+
+void TVxSnapGrid::CopyFrom(const TVxObject* Source) {
+  auto* S = dynamic_cast<const TVxSnapGrid*>(Source);
+  if (!S) return;
+  FBase = S->FBase;
+  FCountX = S->FCountX;
+  FCountY = S->FCountY;
+  FSnapSpace = S->FSnapSpace;
+  FGridSpace = S->FGridSpace;
+  RebuildPoints();
+}
+
+void TVxSnapGrid::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  StreamWritePoint2D(Stream, FBase);
+  StreamWriteInteger(Stream, FCountX);
+  StreamWriteInteger(Stream, FCountY);
+  StreamWritePoint2D(Stream, FSnapSpace);
+  StreamWritePoint2D(Stream, FGridSpace);
+}
+
+void TVxSnapGrid::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  FBase = StreamReadPoint2D(Stream);
+  FCountX = StreamReadInteger(Stream);
+  FCountY = StreamReadInteger(Stream);
+  FSnapSpace = StreamReadPoint2D(Stream);
+  FGridSpace = StreamReadPoint2D(Stream);
+  Sanitize(true);
+}
+
+void TVxSnapGrid::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  Node->SetAttribute("Base", Point2DToStr(FBase));
+  Node->SetAttribute("CountX", IntToStr(FCountX));
+  Node->SetAttribute("CountY", IntToStr(FCountY));
+  Node->SetAttribute("SnapSpace", Point2DToStr(FSnapSpace));
+  Node->SetAttribute("GridSpace", Point2DToStr(FGridSpace));
+}
+
+void TVxSnapGrid::LoadFromXml(TVxXmlNode* Node) {
+  TVxObject::LoadFromXml(Node);
+  if (!Node) return;
+  FBase = XmlPoint(Node, "Base");
+  FCountX = StrToIntDef(Node->GetAttribute("CountX"), DefaultCountX);
+  FCountY = StrToIntDef(Node->GetAttribute("CountY"), DefaultCountY);
+  FSnapSpace = XmlPoint(Node, "SnapSpace");
+  FGridSpace = XmlPoint(Node, "GridSpace");
+  Sanitize(true);
+}
+
+// ---------------------------------------------------------------------------
+// TVxPolarTracking
+
+TVxDrafting* TVxPolarTracking::Drafting() const { return dynamic_cast<TVxDrafting*>(Owner()); }
+
+TVxLayout* TVxPolarTracking::Layout() const {
+  TVxDrafting* D = Drafting();
+  return D ? D->Layout() : nullptr;
+}
+
+void TVxPolarTracking::SetIncAngle(double Value) {
+  if (std::isfinite(Value)) FIncAngle = Value;
+}
+
+double TVxPolarTracking::SnapAngle(const TPoint2D& Origin, const TPoint2D& Point,
+                                   double Increment) {
+  double A = GetAngle(Origin, Point);
+  if (A < 0) return -1;  // the cursor stands on the origin
+  if (A == 0) A = 360;
+  const double K = std::trunc(A / Increment);
+  const double Lo = K * Increment;
+  const double Hi = FixAngle((K + 1) * Increment);
+  A = FixAngle(A - Lo) <= FixAngle(Hi - A) ? Lo : Hi;
+  if (A >= 360) A = 0;
+  return A;
+}
+
+bool TVxPolarTracking::TryRay(const TPoint2D& Origin, const TPoint2D& Point,
+                              const TPoint2DArray& Border, TLine2D& Path, TPoint2D& Foot,
+                              double Aperture, double Angle) {
+  Angle = FixAngle(Angle);
+  TSlopeLine2D Line;
+  if (IsEqual(Angle, 90.0) || IsEqual(Angle, 270.0)) {
+    Line.HasSlope = false;
+    Line.K = InvalidValue;
+    Line.B = Origin.X;
+  } else {
+    Line.HasSlope = true;
+    Line.K = TanDeg(Angle);
+    Line.B = Origin.Y - Line.K * Origin.X;
+  }
+  Foot = GetPerpFootOnSlopeLine(Point, Line);
+  const double FootAngle = GetAngle(Origin, Foot);
+  if (FootAngle < 0) return false;
+  double Diff = std::fabs(FootAngle - Angle);
+  Diff = std::min(Diff, 360 - Diff);
+  if (Diff > 0.1) return false;
+  if (std::hypot(Foot.X - Point.X, Foot.Y - Point.Y) > Aperture) return false;
+  TPoint2DArray Cross;
+  IntersectRayPolyline(TRay2D{Origin, Angle}, Border, Cross, 1e-8);
+  if (Cross.size() != 1) return false;
+  Path = TLine2D{Origin, Cross[0]};
+  return true;
+}
+
+bool TVxPolarTracking::TryTrack(const TPoint2D& Origin, double BaseAngle, const TPoint2D& Point,
+                                const TPoint2DArray& Border, TLine2D& Path, TPoint2D& Foot,
+                                double Aperture, double Increment) {
+  const double A = SnapAngle(Origin, Point, Increment);
+  if (A < 0) return false;
+  if (BaseAngle >= 0 && IsEqual(BaseAngle, A)) BaseAngle = -1;
+  double Tries[5] = {A, 0, 0, 0, 0};
+  int N = 1;
+  if (BaseAngle >= 0) {
+    Tries[N++] = BaseAngle;
+    Tries[N++] = FixAngle(BaseAngle + 180);
+    Tries[N++] = FixAngle(BaseAngle + 90);
+    Tries[N++] = FixAngle(BaseAngle - 90);
+  }
+  for (int I = 0; I < N; ++I) {
+    if (!NotEqual(Tries[I], FLastAngle)) continue;
+    if (TryRay(Origin, Point, Border, Path, Foot, Aperture, Tries[I])) {
+      FLastAngle = Tries[I];
+      return true;
+    }
+  }
+  return false;
+}
+
+void TVxPolarTracking::Track(const std::optional<TPoint2D>& LastPoint, const TPoint2D& Point,
+                             TPoint2D& Q, bool& Found) {
+  Q = TPoint2D{0, 0};
+  Found = false;
+  TVxDrafting* D = Drafting();
+  TVxLayout* L = Layout();
+  if (!IsGiven(Point) || !D || !L) return;
+
+  // Origin and increment.
+  const std::vector<TVxTrackPoint>& Tracks = D->TrackPoints();
+  TPoint2D Origin;
+  double BaseAngle;
+  double Increment;
+  int32_t Skip = -1;  // the tracking point used as the origin
+  if (LastPoint) {
+    Origin = *LastPoint;
+    BaseAngle = L->GetLastAngle();
+    Increment = FIncAngle;
+  } else if (!Tracks.empty()) {
+    Skip = static_cast<int32_t>(Tracks.size()) - 1;
+    Origin = Tracks.back().Point;
+    BaseAngle = Tracks.back().Angle;
+    Increment = 90;
+  } else {
+    return;
+  }
+  if (!(Increment > 0) || !std::isfinite(Increment)) return;
+  const double Aperture = TrackAperture * L->GetActiveAxes()->GetValuePerPixel(0);
+  TPoint2DArray Border;
+  RectToPolygon(L->GetViewRect(), Border);
+  FLastAngle = -1;
+
+  TLine2DArray NewPaths;
+  TLine2D Path;
+  TPoint2D Foot;
+  int32_t First = -2;  // -1 the origin, else the tracking point's index
+  if (TryTrack(Origin, BaseAngle, Point, Border, Path, Foot, Aperture, Increment)) {
+    First = -1;
+  } else {
+    for (int32_t I = static_cast<int32_t>(Tracks.size()) - 1; I >= 0; --I) {
+      if (I == Skip) continue;
+      const TVxTrackPoint& T = Tracks[static_cast<size_t>(I)];
+      if (TryTrack(T.Point, T.Angle, Point, Border, Path, Foot, Aperture, Increment)) {
+        First = I;
+        break;
+      }
+    }
+  }
+  if (First != -2) {
+    FTrackPoint = Foot;
+    NewPaths.push_back(Path);
+    Found = true;
+    // A second path through another tracking point, crossing the first.
+    for (int32_t I = static_cast<int32_t>(Tracks.size()) - 1; I >= 0; --I) {
+      if (I == Skip || I == First) continue;
+      const TVxTrackPoint& T = Tracks[static_cast<size_t>(I)];
+      TLine2D Path2;
+      TPoint2D Foot2;
+      if (TryTrack(T.Point, T.Angle, FTrackPoint, Border, Path2, Foot2, Aperture, 90)) {
+        NewPaths.push_back(Path2);
+        TPoint2DArray X;
+        IntersectLineLine(NewPaths[0], Path2, X);
+        FTrackPoint = X.size() == 1 ? X[0] : Foot2;
+        break;
+      }
+    }
+  }
+  Q = FTrackPoint;
+  UpdatePaths(NewPaths);
+}
+
+void TVxPolarTracking::InvalidatePath(const TLine2D& Path) {
+  TVxLayout* L = Layout();
+  if (L) VxInvalidateLayoutRect(L, PathPixelRect(L->GetActiveAxes(), Path, 3), false);
+}
+
+void TVxPolarTracking::UpdatePaths(const TLine2DArray& NewPaths) {
+  TVxLayout* L = Layout();
+  if (!L) {
+    FPaths = NewPaths;
+    return;
+  }
+  for (const TLine2D& P : FPaths) InvalidatePath(P);
+  FPaths = NewPaths;
+  for (const TLine2D& P : FPaths) InvalidatePath(P);
+}
+
+void TVxPolarTracking::Paint(TVxCanvas* Canvas) {
+  TVxDrafting* D = Drafting();
+  TVxLayout* L = Layout();
+  if (!Canvas || FPaths.empty() || !D || !D->PolarOn() || !L) return;
+  const TColor C = GetContrastColor(L->BackColor());
+  const TVxAxes* A = L->GetActiveAxes();
+  const TVxPen SavedPen = Canvas->Pen();
+  if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas)) {
+    const TVxDashPattern SavedPattern = C32->UserPattern;
+    C32->UserPattern = TVxDashPattern{1, 0, 0, 0};
+    Canvas->Pen().Color = C;
+    Canvas->Pen().Width = 1;
+    Canvas->Pen().Style = psUserStyle;
+    for (const TLine2D& P : FPaths) {
+      TPoint P1 = A->PointToPixel(P.P1);
+      TPoint P2 = A->PointToPixel(P.P2);
+      Canvas->MoveTo(P1.X, P1.Y);
+      Canvas->LineTo(P2.X, P2.Y);
+    }
+    C32->UserPattern = SavedPattern;
+  } else {
+    // Dots four pixels apart, combined with the drawing by XOR.
+    SetGeometricPen(&Canvas->Pen(), C, 0, true, 1, psUserStyle);
+    Canvas->Pen().UserDashes = {1, 4};
+    Canvas->Pen().Mode = pmXor;
+    for (const TLine2D& P : FPaths) {
+      TPoint P1 = A->PointToPixel(P.P1);
+      TPoint P2 = A->PointToPixel(P.P2);
+      Canvas->MoveTo(P1.X, P1.Y);
+      Canvas->LineTo(P2.X, P2.Y);
+    }
+  }
+  Canvas->Pen() = SavedPen;
+  Canvas->Pen().Color = C;
+  Canvas->Pen().Width = 1;
+  Canvas->Pen().Style = psSolid;
+  Canvas->Pen().Mode = pmCopy;
+  TPoint T = A->PointToPixel(FTrackPoint);
+  Canvas->MoveTo(T.X - 3, T.Y - 3);
+  Canvas->LineTo(T.X + 4, T.Y + 4);
+  Canvas->MoveTo(T.X - 3, T.Y + 3);
+  Canvas->LineTo(T.X + 4, T.Y - 4);
+  for (const TLine2D& P : FPaths) {
+    TPoint O = A->PointToPixel(P.P1);
+    Canvas->MoveTo(O.X, O.Y - 3);
+    Canvas->LineTo(O.X, O.Y + 4);
+    Canvas->MoveTo(O.X - 3, O.Y);
+    Canvas->LineTo(O.X + 4, O.Y);
+  }
+  Canvas->Pen() = SavedPen;
+}
+
+void TVxPolarTracking::CopyFrom(const TVxObject* Source) {
+  if (auto* S = dynamic_cast<const TVxPolarTracking*>(Source)) FIncAngle = S->FIncAngle;
+}
+
+void TVxPolarTracking::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  StreamWriteDouble(Stream, FIncAngle);
+}
+
+void TVxPolarTracking::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  const double V = StreamReadDouble(Stream);
+  FIncAngle = std::isfinite(V) ? V : DefaultIncAngle;
+}
+
+void TVxPolarTracking::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  Node->SetAttribute("IncAngle", FloatToStrRT(FIncAngle));
+}
+
+void TVxPolarTracking::LoadFromXml(TVxXmlNode* Node) {
+  TVxObject::LoadFromXml(Node);
+  if (!Node) return;
+  const double V = StrToFloatDef(Node->GetAttribute("IncAngle"), DefaultIncAngle);
+  FIncAngle = std::isfinite(V) ? V : DefaultIncAngle;
+}
+
+// ---------------------------------------------------------------------------
+// TVxDrafting
+
+TVxDrafting::TVxDrafting()
+    : FSnapGrid(std::make_unique<TVxSnapGrid>()),
+      FObjectSnap(std::make_unique<TVxObjectSnap>()),
+      FPolarTracking(std::make_unique<TVxPolarTracking>()) {
+  FSnapGrid->SetOwner(this);
+  FObjectSnap->SetOwner(this);
+  FPolarTracking->SetOwner(this);
+}
+
+TVxDrafting::~TVxDrafting() {
+  FSnapGrid.reset();
+  FObjectSnap.reset();
+  FPolarTracking.reset();
+  FTrackPoints.clear();
+}
+
+TVxLayout* TVxDrafting::Layout() const { return dynamic_cast<TVxLayout*>(Owner()); }
+
+bool TVxDrafting::GetFlag(int32_t Index) const {
+  switch (Index) {
+    case 0: return FGridOn;
+    case 1: return FSnapOn;
+    case 2: return FOrthoOn;
+    case 3: return FPolarOn;
+    case 4: return FOSnapOn;
+    case 5: return FLwtDisp;
+    default: return false;
+  }
+}
+
+void TVxDrafting::SetFlag(int32_t Index, bool Value) {
+  bool* Flags[6] = {&FGridOn, &FSnapOn, &FOrthoOn, &FPolarOn, &FOSnapOn, &FLwtDisp};
+  if (Index < 0 || Index > 5 || *Flags[Index] == Value) return;
+  if (!BeforeModify(FlagNames[Index])) return;
+  *Flags[Index] = Value;
+  AfterModify(FlagNames[Index]);
+  if (Index == 0 && Value) FSnapGrid->RebuildPoints();
+  ResetTracking(false);
+}
+
+uint32_t TVxDrafting::GetState() const {
+  return (FSnapOn ? StateSnap : 0) | (FGridOn ? StateGrid : 0) | (FOrthoOn ? StateOrtho : 0) |
+         (FPolarOn ? StatePolar : 0) | (FOSnapOn ? StateOSnap : 0) | (FLwtDisp ? StateLwt : 0);
+}
+
+void TVxDrafting::SetState(uint32_t Bits) {
+  SetFlag(1, (Bits & StateSnap) != 0);
+  SetFlag(0, (Bits & StateGrid) != 0);
+  SetFlag(2, (Bits & StateOrtho) != 0);
+  SetFlag(3, (Bits & StatePolar) != 0);
+  SetFlag(4, (Bits & StateOSnap) != 0);
+  SetFlag(5, (Bits & StateLwt) != 0);
+}
+
+TPoint2D TVxDrafting::SnapToGrid(const TPoint2D& P) const {
+  if (!FSnapOn || !IsGiven(P)) return TPoint2D{InvalidValue, InvalidValue};
+  return FSnapGrid->Snap(P);
+}
+
+TPoint2D TVxDrafting::OrthoPoint(const TPoint2D& LastPoint, const TPoint2D& Point) {
+  if (!IsGiven(LastPoint) || !IsGiven(Point)) return TPoint2D{0, 0};
+  TPoint2D Q = Point;
+  if (std::fabs(Point.X - LastPoint.X) > std::fabs(Point.Y - LastPoint.Y))
+    Q.Y = LastPoint.Y;
+  else
+    Q.X = LastPoint.X;
+  return Q;
+}
+
+void TVxDrafting::ObjectSnapAt(const std::optional<TPoint2D>& LastPoint, const TPoint2D& Point,
+                               TPoint2D& Found, int32_t& Mode) {
+  Mode = 0;
+  Found = TPoint2D{0, 0};
+  TVxLayout* L = Layout();
+  if (L && L->IsRegenerating()) return;
+  if (!IsGiven(Point)) return;
+  if (FOSnapOn || FObjectSnap->CurrMode() != 0) FObjectSnap->Search(LastPoint, Point, Found, Mode);
+}
+
+void TVxDrafting::TrackPolar(const std::optional<TPoint2D>& LastPoint, const TPoint2D& Point,
+                             TPoint2D& Q, bool& Found) {
+  Q = TPoint2D{0, 0};
+  Found = false;
+  TVxLayout* L = Layout();
+  if (!IsGiven(Point) || (L && L->IsRegenerating())) return;
+  if (FObjectSnap->Current().Mode == 0 && FObjectSnap->CurrMode() == 0 && FPolarOn && !FOrthoOn)
+    FPolarTracking->Track(LastPoint, Point, Q, Found);
+}
+
+bool TVxDrafting::Paint(TVxCanvas* Canvas) {
+  FSnapGrid->Paint(Canvas);
+  if (FOSnapOn || FObjectSnap->CurrMode() != 0) FObjectSnap->PaintMarker(Canvas);
+  if (FPolarOn) FPolarTracking->Paint(Canvas);
+  return true;
+}
+
+void TVxDrafting::ResetTracking(bool ClearTemp) {
+  if (ClearTemp) FObjectSnap->ClearTempEntities();
+  FObjectSnap->SetCurrent(TVxOSnapPoint{});
+  FTrackPoints.clear();
+  FPolarTracking->UpdatePaths(TLine2DArray{});
+}
+
+void TVxDrafting::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  FSnapGrid->SetDocument(ADocument, ARegister);
+  FObjectSnap->SetDocument(ADocument, ARegister);
+  FPolarTracking->SetDocument(ADocument, ARegister);
+}
+
+void TVxDrafting::CopyFrom(const TVxObject* Source) {
+  auto* S = dynamic_cast<const TVxDrafting*>(Source);
+  if (!S) return;
+  for (int32_t I = 0; I < 6; ++I) SetFlag(I, S->GetFlag(I));
+  FSnapGrid->Assign(S->FSnapGrid.get());
+  FObjectSnap->Assign(S->FObjectSnap.get());
+  FPolarTracking->Assign(S->FPolarTracking.get());
+}
+
+void TVxDrafting::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  StreamWriteCardinal(Stream, GetState());
+  FSnapGrid->SaveToStream(Stream);
+  FObjectSnap->SaveToStream(Stream);
+  FPolarTracking->SaveToStream(Stream);
+}
+
+void TVxDrafting::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  SetState(StreamReadCardinal(Stream));
+  FSnapGrid->LoadFromStream(Stream);
+  FObjectSnap->LoadFromStream(Stream);
+  FPolarTracking->LoadFromStream(Stream);
+}
+
+void TVxDrafting::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  Node->SetAttribute("State", IntToStr(GetState()));
+  FSnapGrid->SaveToXml(Node->AddChild(), "SnapGrid");
+  FObjectSnap->SaveToXml(Node->AddChild(), "ObjectSnap");
+  FPolarTracking->SaveToXml(Node->AddChild(), "PolarTracking");
+}
+
+void TVxDrafting::LoadFromXml(TVxXmlNode* Node) {
+  TVxObject::LoadFromXml(Node);
+  if (!Node) return;
+  int64_t State = 0;
+  if (!TryStrToInt64(Node->GetAttribute("State"), State)) State = 0;
+  SetState(static_cast<uint32_t>(State));
+  FSnapGrid->LoadFromXml(Node->GetChildByName("SnapGrid"));
+  FObjectSnap->LoadFromXml(Node->GetChildByName("ObjectSnap"));
+  FPolarTracking->LoadFromXml(Node->GetChildByName("PolarTracking"));
+}

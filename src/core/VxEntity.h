@@ -1,0 +1,292 @@
+// The base of every drawable entity: a layer reference, an owned colour and
+// line type, line-type scale, line weight and pen style with their by-layer
+// and by-block resolution, five flag bits, the cached bounds with the update
+// bracket, the repaint protocol towards the layout, the operations each
+// entity class implements (regeneration, drawing, grips, snap points, hit
+// tests, intersections, editing) and the part of the entity record that is
+// common to all entity kinds, in the binary stream and in XML.
+//
+// Entity classes:
+// - return their TypeID (1..98) from GetTypeID and register a factory with
+//   RegisterEntityClass;
+// - regenerate in DoUpdate and store the new bounds with SetBounds (after
+//   which they invalidate the union of the old and new bounds with
+//   InvalidateWorldRect);
+// - call TVxEntity::SaveToStream / LoadFromStream / SaveToXml / LoadFromXml
+//   first and append their own fields; they regenerate at the end of their
+//   LoadFromStream (undo images rely on it);
+// - copy their geometry in CopyFrom after TVxEntity::CopyFrom.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxAxes.h"
+#include "VxEntityIntf.h"
+#include "VxGraphics.h"
+#include "VxTable.h"
+#include "tables/VxColors.h"
+#include "tables/VxLayers.h"
+#include "tables/VxLineTypes.h"
+#include "tables/VxLineWeights.h"
+#include "util/VxGeoBase.h"
+
+class TVxCanvas;
+class TVxDocument;
+class TVxEntity;
+class TVxLayout;
+class TVxPointStyle;
+class TVxTextStyles;
+
+// A dynamic array of entities (selections, edit results, entity events).
+using TVxEntityArray = std::vector<TVxEntity*>;
+
+// Asked to repaint a pixel rectangle (entities that belong to no layout).
+using TVxRefreshEvent = std::function<void(TVxObject* Sender, const TRect& Rect)>;
+
+// Grip kinds: 0 moves the whole entity, 1 a definition point; 2 and 4 are
+// directional grips drawn as arrows along Angle.
+inline constexpr uint8_t gkMove = 0;
+inline constexpr uint8_t gkPoint = 1;
+inline constexpr uint8_t gkAngle = 2;
+inline constexpr uint8_t gkRadius = 4;
+
+// One grip of an entity.  Point is the grip position; when handed to
+// MoveGripPoint it is the new position.  Angle (degrees) is the direction of
+// a directional grip, 0 for the others.
+struct TVxGripPoint {
+  TVxEntity* Entity = nullptr;
+  uint8_t Kind = gkMove;
+  int32_t Index = 0;
+  TPoint2D Point{0, 0};
+  double Angle = 0;
+};
+using TVxGripPointArray = std::vector<TVxGripPoint>;
+
+// One object-snap candidate: Mode is one object-snap kind bit (1 end point,
+// 2 mid point, 4 centre, 8 insertion, 16 quadrant, 32 node, 64
+// perpendicular, 128 nearest, 256 intersection, 512 tangent); Angle a
+// direction in degrees, -1 for none.
+struct TVxOSnapPoint {
+  TVxEntity* Entity = nullptr;
+  int32_t Mode = 0;
+  TPoint2D Point{0, 0};
+  double Angle = -1;
+};
+using TVxOSnapPointArray = std::vector<TVxOSnapPoint>;
+
+// Flag bit indexes.
+inline constexpr int32_t efNormalDraw = 0;   // own colour and line type
+inline constexpr int32_t efSelected = 1;     // set by the selection
+inline constexpr int32_t efSelectedOnly = 2; // drawn only while selected
+inline constexpr int32_t efSpare = 3;
+inline constexpr int32_t efSelectable = 4;
+
+// Draw flags (TVxEntity::Draw / DoDraw).
+inline constexpr int32_t dfPlot = 1;   // output for plotting
+inline constexpr int32_t dfBlack = 2;  // draw everything black
+
+class TVxEntity : public TVxObject,
+                  public IVxTableItem,
+                  public IVxDisplayEntity,
+                  public IVxEntityUpdate {
+  Q_GADGET
+  Q_PROPERTY(std::string Key READ Key WRITE SetKey)
+  Q_PROPERTY(TVxLayer* Layer READ Layer WRITE SetLayer)
+  Q_PROPERTY(TVxColor* Color READ Color WRITE SetColor)
+  Q_PROPERTY(TVxLineType* LineType READ LineType WRITE SetLineType)
+  Q_PROPERTY(double LineTypeScale READ LineTypeScale WRITE SetLineTypeScale)
+  Q_PROPERTY(int LineWeight READ LineWeightInt WRITE SetLineWeightInt)
+  Q_PROPERTY(int PenStyle READ PenStyleInt WRITE SetPenStyleInt)
+  Q_PROPERTY(bool UsePenStyle READ UsePenStyle WRITE SetUsePenStyle)
+  Q_PROPERTY(bool Visible READ GetVisible WRITE SetVisible)
+
+ public:
+  // The plain constructor: defaults, no document, no layer.
+  TVxEntity();
+  ~TVxEntity() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+
+  // A new entity of the same class (through the class registry of its
+  // TypeID), attached to this entity's document unregistered and taking the
+  // document's current styles, then assigned from this one; nullptr when
+  // the class is not registered.
+  std::unique_ptr<TVxEntity> Clone() const;
+  // Plain construction by TypeID followed by InitWithDocument; nullptr for
+  // an unknown TypeID.
+  static std::unique_ptr<TVxEntity> CreateByTypeID(int32_t TypeID, TVxDocument* ADocument,
+                                                   bool ARegister);
+  // The construction with a document: attaches the entity and takes the
+  // document's active layer, colour, line type, current line-type scale and
+  // active line weight.
+  void InitWithDocument(TVxDocument* ADocument, bool ARegister);
+
+  // --- Published properties
+  const std::string& Key() const { return FKey; }
+  void SetKey(const std::string& Value) { FKey = Value; }
+  int32_t Ver() const { return FVer; }
+  TVxLayer* Layer() const { return FLayer; }
+  TVxColor* Color() const { return const_cast<TVxColor*>(&FColor); }
+  TVxLineType* LineType() const { return const_cast<TVxLineType*>(&FLineType); }
+  double LineTypeScale() const { return FLineTypeScale; }
+  TVxLineWeight LineWeight() const { return FLineWeight; }
+  TPenStyle PenStyle() const { return FPenStyle; }
+  bool UsePenStyle() const { return FUsePenStyle; }
+
+  virtual void SetLayer(TVxLayer* Value);
+  virtual void SetColor(TVxColor* Value);
+  virtual void SetLineType(TVxLineType* Value);
+  virtual void SetLineTypeScale(double Value);
+  virtual void SetLineWeight(TVxLineWeight Value);
+  virtual void SetPenStyle(TPenStyle Value);
+  virtual void SetUsePenStyle(bool Value);
+  virtual bool GetVisible() const { return FVisible; }
+  virtual void SetVisible(bool Value);
+
+  // --- Flags (index 0..4; any other index reads False and sets nothing)
+  uint32_t Flags() const { return FFlags; }
+  bool GetFlag(int32_t Index) const;
+  void SetFlag(int32_t Index, bool Value);
+  bool IsSelected() const { return GetFlag(efSelected); }
+
+  // --- Bounds and visibility
+  const TRect2D& Bounds() const { return FBounds; }
+  TRect2D GetBounds() const override { return FBounds; }
+  // Visible and, with a layer, the layer visible and not frozen.
+  bool IsVisible() const override;
+  bool IsLayerLocked() const;
+
+  // --- Resolved styles
+  TVxEntity* GetParentEntity() const;
+  // nullptr when flag 0 is off.
+  TVxColor* GetActualColor() const;
+  TVxLineType* GetActualLineType() const;
+  TVxLineWeight GetActualLineWeight() const;
+  double GetActualLineTypeScale() const;
+  TColor GetDrawColor(int32_t Flags) const;
+  virtual bool HasLineTypePattern() const;
+
+  // --- Surroundings
+  TVxLayout* GetLayout() const;
+  TColor GetBackColor() const;
+  TRect2D GetViewRect() const;
+  TVxPointStyle* GetPointStyle() const;
+  TVxTextStyles* GetTextStyles() const;
+  // The document's dimension styles and hatch patterns (as their objects).
+  TVxObject* GetDimStyles() const;
+  TVxObject* GetHatchPatterns() const;
+  // The given axes; else the active axes of the document's active layout;
+  // else the axes of the first owner up the chain that provides axes.
+  IVxAxes* GetAxes(IVxAxes* Axes = nullptr) const;
+
+  // --- Update bracket, regeneration, drawing and repaint
+  bool IsUpdating() const { return FUpdateDepth > 0; }
+  int32_t BeginUpdate();
+  int32_t EndUpdate(IVxAxes* Axes = nullptr);
+  // Regenerates through DoUpdate with the resolved axes; False while an
+  // update bracket is open or without axes.
+  bool Update(IVxAxes* Axes);
+  void Update() override { Update(nullptr); }
+  bool Draw(TVxCanvas* Canvas, IVxAxes* Axes = nullptr, double Scale = 1.0, int32_t Flags = 0);
+  void Invalidate(IVxAxes* Axes = nullptr);
+  bool InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes = nullptr);
+  bool RefreshRect(const TRect& Rect);
+
+  // --- Operations of the entity classes (the base answers False or empty)
+  virtual void FlagChanged(int32_t Index);
+  virtual bool DoUpdate(IVxAxes* Axes);
+  virtual bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags);
+  virtual void GetGripPoints(TVxGripPointArray& Grips) const;
+  virtual void GetOSnapPoints(TVxOSnapPointArray& Points) const;
+  virtual bool MoveGripPoint(const TVxGripPoint& Grip);
+  virtual bool HitTest(const TPoint2D& Point) const;
+  virtual bool HitTestRect(const TRect2D& Rect, bool Crossing) const;
+  virtual void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const;
+  virtual void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const;
+
+  virtual bool Move(double DX, double DY);
+  virtual bool Mirror(const TPoint2D& P1, const TPoint2D& P2);
+  virtual bool Offset(double Distance, const TPoint2D& SidePoint);
+  virtual bool Rotate(const TPoint2D& Base, double Angle);
+  virtual bool Scale(const TPoint2D& Base, double Factor);
+  virtual bool Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint);
+  // New unregistered entities; the caller owns them.
+  virtual void ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                       double SX, double SY) const;
+  virtual void BreakAt(const TPoint2D& P1, const TPoint2D& P2,
+                       std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+  virtual void Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+                    std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+
+  // BeforeModify(""), Move by P2 - P1, AfterModify(""); the move's answer.
+  bool MoveFromTo(const TPoint2D& P1, const TPoint2D& P2);
+
+  TVxRefreshEvent OnRefresh;
+
+  // Increases whenever any entity's cached bounds change (spatial indexes
+  // over entities use it to notice stale bounds).
+  static uint64_t BoundsGeneration();
+
+  // --- TVxObject
+  void SetOwner(TVxObject* AOwner) override;
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+ protected:
+  // Stores regenerated bounds (entity classes, in DoUpdate).
+  void SetBounds(const TRect2D& Value);
+
+ private:
+  int LineWeightInt() const { return FLineWeight; }
+  void SetLineWeightInt(int Value) { SetLineWeight(static_cast<TVxLineWeight>(Value)); }
+  int PenStyleInt() const { return FPenStyle; }
+  void SetPenStyleInt(int Value) { SetPenStyle(static_cast<TPenStyle>(Value)); }
+  void HookStyles();
+  TVxLayer* FindLayer(const std::string& Name) const;
+
+  int32_t FVer = 1;
+  std::string FKey;
+  TVxLayer* FLayer = nullptr;
+  TVxColor FColor;
+  TVxLineType FLineType;
+  double FLineTypeScale = 1.0;
+  TVxLineWeight FLineWeight = lwDefault;
+  TPenStyle FPenStyle = psSolid;
+  bool FUsePenStyle = false;
+  bool FVisible = true;
+  uint32_t FFlags = 17;
+  int32_t FUpdateDepth = 0;
+  TRect2D FBounds{1, 1, -1, -1};
+};
+
+// Appends Source to Target; False (Target unchanged) when Source is empty.
+bool AppendEntities(TVxEntityArray& Target, const TVxEntityArray& Source);
+
+// A non-null, visible, selectable entity whose layer is not locked.
+bool IsEntitySelectable(const TVxEntity* Entity);
+
+// The union of the cached bounds of the entities: null entries, invalid
+// bounds and, with VisibleOnly, invisible entities are skipped; the all-zero
+// rectangle when none counts.
+TRect2D GetEntityListBounds(const TVxEntityArray& Entities, bool VisibleOnly);
+
+// An entity of class T made with the document: plain construction, then
+// InitWithDocument.
+template <class T>
+std::unique_ptr<T> CreateEntity(TVxDocument* ADocument, bool ARegister) {
+  auto E = std::make_unique<T>();
+  E->InitWithDocument(ADocument, ARegister);
+  return E;
+}
+
+// Registers an entity class by its TypeID (RegisterEntityClass).
+template <class T>
+void RegisterEntity(int32_t TypeID, const std::string& Name) {
+  RegisterEntityClass(TypeID, Name, [] { return std::unique_ptr<TVxObject>(new T()); });
+}
