@@ -854,7 +854,7 @@ void TVxLayout::SaveToStream(TStream& Stream) const {
   StreamWritePoint2D(Stream, FPaperLimMin);
   StreamWritePoint2D(Stream, FPaperLimMax);
   FAxes->SaveToStream(Stream);
-  // The drafting aids' record follows the view here once they land.
+  FDrafting->SaveToStream(Stream);
   const bool HasEntities = WritesEntities(*this);
   StreamWriteBoolean(Stream, HasEntities);
   if (HasEntities) FEntities->SaveToStream(Stream);
@@ -872,7 +872,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   FPaperLimMin = StreamReadPoint2D(Stream);
   FPaperLimMax = StreamReadPoint2D(Stream);
   FAxes->LoadFromStream(Stream);
-  // The drafting aids' record is read here once they land.
+  FDrafting->LoadFromStream(Stream);
   if (StreamReadBoolean(Stream)) {
     if (!FModelType && !FOwnEntities) {
       CreateOwnEntities();
@@ -899,7 +899,7 @@ void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("HasViewPort", HasViewPort() ? "True" : "False");
   SavePlotConfigToXml(Node->AddChild(), FPlotConfig);
   FAxes->SaveToXml(Node->AddChild(), "Axes");
-  // The "Drafting" child goes here once the drafting aids land.
+  FDrafting->SaveToXml(Node->AddChild(), "Drafting");
   if (HasEntities) FEntities->SaveToXml(Node->AddChild(), "Entities");
 }
 
@@ -916,6 +916,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
     FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
   LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
+  if (TVxXmlNode* Drafting = Node->GetChildByName("Drafting")) FDrafting->LoadFromXml(Drafting);
   if (XmlBool(Node, "HasEntities", true)) {
     if (TVxXmlNode* Child = Node->GetChildByName("Entities")) {
       if (!FModelType && !FOwnEntities) {
