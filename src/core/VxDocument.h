@@ -36,6 +36,7 @@ class TVxLineWeights;
 class TVxPointStyle;
 class TVxUnits;
 class TVxTextStyles;
+class TVxDimStyles;
 
 enum TVxPromptKind : uint8_t {
   pkCmd = 0,  // the current prompt of the command line
@@ -276,6 +277,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxPointStyle* PointStyle() const;
   TVxUnits* Units() const;
   TVxTextStyles* TextStyles() const;
+  TVxDimStyles* DimStyles() const;
 
   // A new, empty drawing.
   bool Clear();
