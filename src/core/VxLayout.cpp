@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VxCanvas.h"
 #include "VxCoreText.h"
+#include "VxEntity.h"
 #include "VxError.h"
 #include "VxGeoText.h"
 #include "VxLayouts.h"
@@ -307,6 +309,35 @@ bool TVxLayout::IsDocumentModel() const {
 }
 
 // ---------------------------------------------------------------------------
+// Which view and which list are edited
+
+bool TVxLayout::IsViewPortActive() const { return FViewPort && FViewPort->Active(); }
+
+TVxAxes* TVxLayout::GetActiveAxes() const {
+  if (IsViewPortActive()) return FViewPort->Axes();
+  if (IsDocumentModel())
+    if (auto* Active = dynamic_cast<TVxLayout*>(GetDocument()->ActiveLayout()))
+      if (Active != this && Active->IsViewPortActive()) return Active->FViewPort->Axes();
+  return FAxes.get();
+}
+
+TVxObject* TVxLayout::GetActiveEntities() const {
+  if (IsViewPortActive()) {
+    TVxLayout* Model = GetDocument() ? DocumentModel() : nullptr;
+    return Model && Model != this ? Model->FEntities : nullptr;
+  }
+  return FEntities;
+}
+
+const TVxObjectArray& TVxLayout::GetDisplayList() const {
+  return IsViewPortActive() ? FViewPort->GetDisplayList() : FDisplayList;
+}
+
+bool TVxLayout::IsRegenerating() const {
+  return IsViewPortActive() ? FViewPort->IsRebuilding() : FUpdating;
+}
+
+// ---------------------------------------------------------------------------
 // Kind and look
 
 void TVxLayout::SetName(const std::string& Value) {
@@ -323,6 +354,7 @@ void TVxLayout::SetModelType(bool Value) {
     ReleaseOwnEntities();
     TVxLayout* Model = Doc ? DocumentModel() : nullptr;
     FEntities = (Model && Model != this) ? Model->GetActiveEntities() : nullptr;
+    ReleaseViewPort();
     ApplyPaperSize();
     SetBackColor(0);
   } else {
@@ -333,8 +365,26 @@ void TVxLayout::SetModelType(bool Value) {
         NotifyObjectAdded(FOwnEntities.get(), false);
       }
     }
+    CreateViewPort();
     SetBackColor(clAppWorkSpace);
   }
+}
+
+void TVxLayout::CreateViewPort() {
+  if (FViewPort) return;
+  TVxDocument* Doc = GetDocument();
+  FViewPort = CreateWithDocument<TVxViewPort>(Doc, Doc != nullptr);
+  FViewPort->SetOwner(this);
+  FViewPort->OnBoundsChanged = [this](TVxObject*) { ViewPortBoundsChanged(); };
+  FViewPort->OnAxesChanging = [this](TVxObject*) { AxesChanging(); };
+  if (Doc && DocumentModel()) NotifyObjectAdded(FViewPort.get(), false);
+}
+
+void TVxLayout::ReleaseViewPort() {
+  if (!FViewPort) return;
+  FViewPort->OnBoundsChanged = nullptr;
+  FViewPort->OnAxesChanging = nullptr;
+  NotifyObjectRemoved(std::move(FViewPort), -1, false);
 }
 
 void TVxLayout::SetBackColor(TColor Value) {
@@ -383,6 +433,7 @@ void TVxLayout::UpdateDisplayList() {
       if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R)) FDisplayList.push_back(E);
     }
   }
+  if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   ++FDisplayListBuilds;
 }
 
@@ -413,8 +464,20 @@ void TVxLayout::SetDrawPanel(IVxDrawPanel* Panel) {
   UpdateScrollBars();
 }
 
-void TVxLayout::Invalidate() {
-  if (FDrawPanel) FDrawPanel->InvalidatePanel();
+bool TVxLayout::Invalidate() {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || !FDrawPanel) return false;
+  if (!FPreviewMode && Doc->ActiveLayout() != this) return false;
+  FDrawPanel->InvalidatePanel();
+  return true;
+}
+
+bool TVxLayout::InvalidateRect(const TRect& Rect, bool Erase) {
+  if (!FDrawPanel) return false;
+  TVxDocument* Doc = GetDocument();
+  if (Doc && !FPreviewMode && Doc->ActiveLayout() != this) return false;
+  FDrawPanel->InvalidatePanelRect(Rect, Erase);
+  return true;
 }
 
 TVxCursorStyle TVxLayout::XCursorStyle() const {
@@ -764,9 +827,224 @@ void TVxLayout::Resize(int32_t Width, int32_t Height) {
   UpdateDisplayList();
 }
 
-void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t) {
+// ---------------------------------------------------------------------------
+// Painting
+
+namespace {
+
+bool IsValidPixelRect(const TRect& R) { return R.Left < R.Right && R.Top < R.Bottom; }
+
+void FillPixelRect(TVxCanvas* Canvas, const TRect& R, TColor Color) {
+  if (!IsValidPixelRect(R)) return;
+  Canvas->Brush().Color = Color;
+  Canvas->Brush().Style = bsSolid;
+  Canvas->FillRect(R);
+}
+
+// Fills the parts of Outer that lie outside Inner (Inner cut to Outer).
+void FillAround(TVxCanvas* Canvas, const TRect& Outer, const TRect& AInner, TColor Color) {
+  TRect Inner{std::clamp(AInner.Left, Outer.Left, Outer.Right),
+              std::clamp(AInner.Top, Outer.Top, Outer.Bottom),
+              std::clamp(AInner.Right, Outer.Left, Outer.Right),
+              std::clamp(AInner.Bottom, Outer.Top, Outer.Bottom)};
+  if (!IsValidPixelRect(Inner)) {
+    FillPixelRect(Canvas, Outer, Color);
+    return;
+  }
+  FillPixelRect(Canvas, TRect{Outer.Left, Outer.Top, Outer.Right, Inner.Top}, Color);
+  FillPixelRect(Canvas, TRect{Outer.Left, Inner.Bottom, Outer.Right, Outer.Bottom}, Color);
+  FillPixelRect(Canvas, TRect{Outer.Left, Inner.Top, Inner.Left, Inner.Bottom}, Color);
+  FillPixelRect(Canvas, TRect{Inner.Right, Inner.Top, Outer.Right, Inner.Bottom}, Color);
+}
+
+}  // namespace
+
+double TVxLayout::LineWeightScale() const {
+  if (FModelType) return 1.0;
+  return FAxes->XPixelPerValue() / (96.0 / 25.4);
+}
+
+void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
+  if (!Canvas) return;
+  TVxViewPort* VP = FModelType ? nullptr : FViewPort.get();
+  const bool PaperShown = VP && (!(Mode & 1) || FPreviewMode);
+  const TVxAxes* A = FAxes.get();
+  const TRect Paper{A->XToPixel(std::min(FPaperLimMin.X, FPaperLimMax.X)),
+                    A->YToPixel(std::max(FPaperLimMin.Y, FPaperLimMax.Y)),
+                    A->XToPixel(std::max(FPaperLimMin.X, FPaperLimMax.X)),
+                    A->YToPixel(std::min(FPaperLimMin.Y, FPaperLimMax.Y))};
+  if (PaperShown) FillPixelRect(Canvas, Paper, clWhite);
+  const double Scale = LineWeightScale();
+
+  // With the paper shown the viewport draws unclipped and the surroundings
+  // are painted over whatever it drew outside its frame.
+  if (VP && VP->IsValid()) VP->Paint(Canvas, Mode, PaperShown, Scale);
+  if (PaperShown) {
+    if (VP->IsValid()) FillAround(Canvas, Paper, VP->FramePixelRect(), clWhite);
+    const TRect2D V = GetViewRect();
+    const TRect View{A->XToPixel(V.X1), A->YToPixel(V.Y2), A->XToPixel(V.X2), A->YToPixel(V.Y1)};
+    const TRect Outside{std::min(View.Left, Paper.Left), std::min(View.Top, Paper.Top),
+                        std::max(View.Right, Paper.Right), std::max(View.Bottom, Paper.Bottom)};
+    if (IsValidPixelRect(View)) {
+      // Only the visible part of the surroundings.
+      const TRect Cut{std::max(Outside.Left, View.Left), std::max(Outside.Top, View.Top),
+                      std::min(Outside.Right, View.Right), std::min(Outside.Bottom, View.Bottom)};
+      FillAround(Canvas, Cut, Paper, FBackColor);
+    }
+    Canvas->Pen().Color = clBlack;
+    Canvas->Pen().Width = 1;
+    Canvas->Pen().Style = psSolid;
+    Canvas->Pen().Mode = pmCopy;
+    Canvas->Brush().Style = bsClear;
+    Canvas->Rectangle(Paper);
+    Canvas->Brush().Style = bsSolid;
+    FillPixelRect(Canvas, TRect{Paper.Left + 5, Paper.Bottom, Paper.Right + 5, Paper.Bottom + 5},
+                  cl3DDkShadow);
+    FillPixelRect(Canvas, TRect{Paper.Right, Paper.Top + 5, Paper.Right + 5, Paper.Bottom + 5},
+                  cl3DDkShadow);
+  }
+  if (VP)
+    if (auto* Frame = dynamic_cast<TVxEntity*>(VP->Frame()))
+      Frame->Draw(Canvas, FAxes.get(), 1.0, Mode);
+
+  // The layout's own visible entities; the selected ones come last, over
+  // the others, and are not drawn twice.
+  for (TVxObject* Obj : FDisplayList) {
+    auto* E = dynamic_cast<TVxEntity*>(Obj);
+    if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
+  }
+  // While the model is edited through the viewport, the viewport painted the
+  // selection.
+  if (IsViewPortActive()) return;
+  for (TVxObject* Obj : GetSelectedList())
+    if (auto* E = dynamic_cast<TVxEntity*>(Obj)) E->Draw(Canvas, FAxes.get(), Scale, Mode);
+  PaintGrips(Canvas);
+}
+
+void TVxLayout::PaintGrips(TVxCanvas*) {}
+void TVxLayout::PaintDrafting(TVxCanvas*) {}
+bool TVxLayout::FitActiveViewPort() { return FViewPort && FViewPort->UpdateView(); }
+
+void TVxLayout::PaintOverlay(IVxDrawPanel*, TVxCanvas* Canvas) {
+  if (Canvas) PaintDrafting(Canvas);
   TDispatch Dispatch(this);
   if (IVxAction* C = GetCurrentAction()) C->Paint(this, Canvas);
+}
+
+// ---------------------------------------------------------------------------
+// View operations
+
+void TVxLayout::PanelScroll(IVxDrawPanel*, int32_t Kind, int32_t Position, TScrollCode) {
+  TVxAxes* A = FAxes.get();
+  if (Kind == 0)
+    A->SetPan(-std::round(Position * A->XPixelPerValue()), A->YPan());
+  else if (Kind == 1)
+    A->SetPan(A->XPan(), std::round(Position * A->YPixelPerValue()));
+}
+
+bool TVxLayout::PanByPixels(int32_t DX, int32_t DY) {
+  if (!IsViewPortActive()) {
+    FAxes->PanBy(true, DX, DY);
+    return true;
+  }
+  // The viewport's pans stay on its frame; its model ranges shift instead.
+  TVxAxes* A = FViewPort->Axes();
+  const double XV = A->XValuePerPixel(), YV = A->YValuePerPixel();
+  A->SetXMin(A->XMin() - XV * DX);
+  A->SetXMax(A->XMax() - XV * DX);
+  A->SetYMin(A->YMin() + YV * DY);
+  A->SetYMax(A->YMax() + YV * DY);
+  FViewPort->UpdateView();
+  FViewPort->RebuildDisplayList();
+  Invalidate();
+  return true;
+}
+
+bool TVxLayout::ZoomAll() {
+  if (IsViewPortActive()) return FitActiveViewPort();
+  TVxAxes* A = GetActiveAxes();
+  TRect2D R = GetExtents();
+  if (!IsValidRect(R)) R = A->Limits();
+  A->ZoomToRect(R, false);
+  return true;
+}
+
+bool TVxLayout::ZoomExtents() {
+  if (IsViewPortActive()) return FitActiveViewPort();
+  const TRect2D R = GetExtents();
+  if (!IsValidRect(R)) return false;
+  GetActiveAxes()->ZoomToRect(R, true);
+  return true;
+}
+
+bool TVxLayout::SetZoomScale(double Scale) {
+  GetActiveAxes()->SetScale(Scale);
+  return true;
+}
+
+bool TVxLayout::ZoomWindow(const TRect2D& Rect, bool Exact) {
+  GetActiveAxes()->ZoomToRect(Rect, Exact);
+  return true;
+}
+
+bool TVxLayout::ZoomPrevious() {
+  if (!FDrawPanel) return false;
+  GetActiveAxes()->ZoomPrevious();
+  return true;
+}
+
+bool TVxLayout::ZoomCenter(const TPoint2D& Point) {
+  GetActiveAxes()->CenterAt(Point);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TVxPlotDialogHook& VxPlotDialogHook() {
+  static TVxPlotDialogHook Hook;
+  return Hook;
+}
+
+void TVxLayout::PrintLayout() {
+  const TVxPlotDialogHook& Hook = VxPlotDialogHook();
+  if (!Hook) return;
+  TVxPlotConfig Result;
+  InitPlotConfig(Result);
+  const TVxPlotWindowEvent Picked = [this](TVxObject* S, const TRect2D& W) {
+    PlotWindowPicked(S, W);
+  };
+  if (Hook(GetDocument(), this, nullptr, Picked, Result)) FSavedPlotConfig = Result;
+}
+
+void TVxLayout::PlotWindowPicked(TVxObject*, const TRect2D& Window) {
+  TVxPlotConfig Config;
+  if (FSavedPlotConfig) {
+    Config = *FSavedPlotConfig;
+    if (IsValidRect(Window)) Config.PlotWindow = Window;
+    FSavedPlotConfig.reset();
+  } else {
+    InitPlotConfig(Config);
+  }
+  const TVxPlotDialogHook& Hook = VxPlotDialogHook();
+  if (!Hook) return;
+  TVxPlotConfig Result = Config;
+  const TVxPlotWindowEvent Picked = [this](TVxObject* S, const TRect2D& W) {
+    PlotWindowPicked(S, W);
+  };
+  if (Hook(GetDocument(), this, &Config, Picked, Result)) FSavedPlotConfig = Result;
+}
+
+void TVxLayout::ViewPortBoundsChanged() {
+  if (!FViewPort) return;
+  TVxAxes* V = FViewPort->Axes();
+  const TPoint2D C = FViewPort->Center();
+  const double HW = FViewPort->Width() / 2, HH = FViewPort->Height() / 2;
+  const TRect2D R{V->PixelToX(FAxes->XToPixelF(C.X - HW)), V->PixelToY(FAxes->YToPixelF(C.Y - HH)),
+                  V->PixelToX(FAxes->XToPixelF(C.X + HW)), V->PixelToY(FAxes->YToPixelF(C.Y + HH))};
+  FViewPort->FitViewToRect(R);
+  FViewPort->RebuildDisplayList();
+  Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -793,6 +1071,7 @@ void TVxLayout::AxesChanging() {
 
 void TVxLayout::RegenerateView() {
   FRegenTimer->SetEnabled(false);
+  if (FViewPort && FViewPort->IsValid()) FViewPort->UpdateView();
   UpdateDisplayList();
   if (OnAxesChanging) OnAxesChanging(this);
   Invalidate();
@@ -816,6 +1095,10 @@ void TVxLayout::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
     if (ADocument) NotifyObjectAdded(FOwnEntities.get(), false);
   }
   FAxes->SetDocument(ADocument, false);
+  if (FViewPort) {
+    FViewPort->SetDocument(ADocument, ARegister);
+    if (ADocument && DocumentModel()) NotifyObjectAdded(FViewPort.get(), false);
+  }
 }
 
 void TVxLayout::CopyFrom(const TVxObject* Source) {
