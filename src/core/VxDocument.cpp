@@ -6,6 +6,7 @@
 #include "VxLayouts.h"
 #include "VxTable.h"
 #include "VxColors.h"
+#include "VxDimStyles.h"
 #include "VxLayers.h"
 #include "VxLineTypes.h"
 #include "VxLineWeights.h"
@@ -177,6 +178,7 @@ void TVxDocument::CreateStyleParts() {
   }
   InstallPart(TVxDocPart::PointStyle, std::make_unique<TVxPointStyle>());
   InstallPart(TVxDocPart::TextStyles, std::make_unique<TVxTextStyles>());
+  InstallPart(TVxDocPart::DimStyles, std::make_unique<TVxDimStyles>());
   InstallPart(TVxDocPart::Units, std::make_unique<TVxUnits>());
   ConnectStyleEvents();
 }
@@ -245,6 +247,9 @@ TVxPointStyle* TVxDocument::PointStyle() const {
 }
 TVxTextStyles* TVxDocument::TextStyles() const {
   return dynamic_cast<TVxTextStyles*>(Part(TVxDocPart::TextStyles));
+}
+TVxDimStyles* TVxDocument::DimStyles() const {
+  return dynamic_cast<TVxDimStyles*>(Part(TVxDocPart::DimStyles));
 }
 TVxUnits* TVxDocument::Units() const { return dynamic_cast<TVxUnits*>(Part(TVxDocPart::Units)); }
 

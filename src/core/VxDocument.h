@@ -36,6 +36,7 @@ class TVxLineWeights;
 class TVxPointStyle;
 class TVxUnits;
 class TVxTextStyles;
+class TVxDimStyles;
 
 enum TVxPromptKind : uint8_t {
   pkCmd = 0,  // the current prompt of the command line
@@ -276,6 +277,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxPointStyle* PointStyle() const;
   TVxUnits* Units() const;
   TVxTextStyles* TextStyles() const;
+  TVxDimStyles* DimStyles() const;
 
   // A new, empty drawing.
   bool Clear();
@@ -341,6 +343,34 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void PanelQueryPopup(IVxDrawPanel* Sender, bool& Allow);
   void DoProgress(int32_t Progress, int32_t ProgressMax, const std::string& Msg);
 
+  // --- Drawing files (VxDocFile.cpp)
+  // The whole drawing in the native binary form: the object record, the
+  // mark "KVELL.FILE", Ver, IDSeed and the parts' records; progress 15, 30,
+  // 100, then -1.  Reading checks the whole record in a new document first
+  // and raises EVxError on anything it cannot take (another mark, a
+  // negative IDSeed, a record that does not read), with this drawing left
+  // as it was; after a read the undo history is empty.
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  // The element "Document" with "Mark", "Ver" and "IDSeed" and one child
+  // per part; reading refuses a root without a "Mark", or with a missing or
+  // negative "Ver" or "IDSeed" (EVxError("Invlid VexelCAD XML File")), and
+  // a missing child leaves that part as it was.
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+  // False when the file cannot be written (a temporary file beside it is
+  // renamed over it only after a complete write) or read; an error while
+  // assembling the drawing in memory reaches the caller.
+  bool SaveToFile(const std::string& FileName);
+  bool LoadFromFile(const std::string& FileName);
+  bool SaveToXmlFile(const std::string& FileName);
+  // A file that is not well-formed XML raises the XML reader's error.
+  bool LoadFromXmlFile(const std::string& FileName);
+  // Through the DXF writer and reader that the exchange library installs
+  // (VxDocFile.h); False without them.
+  bool SaveToDxf(const std::string& FileName);
+  bool LoadFromDxf(const std::string& FileName);
+
   TVxPromptEvent OnPrompt;
   TVxPaintEvent OnUserPaint;
   TVxMousePointEvent OnMousePoint;
@@ -388,6 +418,13 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // The ByLayer entries of the colour and line-type tables and the
   // by-layer line weight take the active layer's values.
   void SyncByLayer();
+  // Drawing files (VxDocFile.cpp): the reads themselves, without the trial
+  // in a new document; Report: progress reaches OnProgress.
+  void ReadNativeRecord(TStream& Stream, bool Report);
+  void ReadXmlRecord(TVxXmlNode* Node, bool Report);
+  // After a complete read: the seed, the registry, the undo history, the
+  // tabs and the model's view.
+  void FinishFileLoad(int32_t Seed);
 
   int32_t FVer = 0;
   int32_t FState = dsCreating;

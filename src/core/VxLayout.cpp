@@ -12,6 +12,7 @@
 #include "VxGeoText.h"
 #include "VxLayouts.h"
 #include "VxNumbers.h"
+#include "VxPrinters.h"
 #include "VxRela2D.h"
 #include "VxStreams.h"
 #include "VxTimer.h"
@@ -113,12 +114,187 @@ void TVxLayout::ReleaseOwnEntities() {
 }
 
 void TVxLayout::ApplyPaperSize() {
+  // A new, reset or model-type layout starts from the default settings.
+  InitPlotConfig(FPlotConfig);
+  int32_t W = 0, H = 0;
+  GetPlotPaperSize(FPlotConfig, W, H);
   FPaperLimMin = TPoint2D{0, 0};
-  FPaperLimMax = TPoint2D{DefaultPaperWidth, DefaultPaperHeight};
+  FPaperLimMax = TPoint2D{static_cast<double>(W), static_cast<double>(H)};
+  SetPaperLimMax(FPaperLimMax);
+}
+
+// ---------------------------------------------------------------------------
+// Paper set-up
+
+namespace {
+
+// Paper sizes outside this range are nonsense from a printer driver.
+constexpr double MaxPaperExtent = 100000;
+
+int32_t RoundPaper(double V) {
+  if (!(V > 0)) return 0;
+  return static_cast<int32_t>(std::lround(std::min(V, MaxPaperExtent)));
+}
+
+void TablePaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height) {
+  double W = 0, H = 0;
+  if (GetPaperSize(Config.PaperSize, W, H)) {
+    Width = RoundPaper(W);
+    Height = RoundPaper(H);
+  } else {
+    Width = 297;
+    Height = 210;
+  }
+  if (Config.Orientation != 0) std::swap(Width, Height);
+}
+
+}  // namespace
+
+void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height) {
+  TVxCustomPrinter* Printer = nullptr;
+  if (TVxPrinters* Printers = GetPrinters()) {
+    const int32_t Index = Printers->IndexOfPrinter(Config.PrinterName);
+    Printer = Index >= 0 ? Printers->GetPrinter(Index) : Printers->GetCurrentPrinter();
+  }
+  if (Printer) {
+    Printer->LoadCapabilities();
+    // A custom code takes the table's fallback size: the settings carry no
+    // size of their own.
+    int32_t FW = 0, FH = 0;
+    TablePaperSize(Config, FW, FH);
+    Printer->SetPaper(Config.PaperSize, Config.Orientation != 0, FW, FH);
+    Width = RoundPaper(Printer->PaperWidth());
+    Height = RoundPaper(Printer->PaperHeight());
+    // A driver that reports no paper is no better than no printer.
+    if (Width > 0 && Height > 0) return;
+  }
+  TablePaperSize(Config, Width, Height);
+}
+
+bool HasPlotWindow(const TVxPlotConfig& Config) {
+  const TRect2D& R = Config.PlotWindow;
+  return IsValidRect(R) && std::fabs(R.X2 - R.X1) > DefaultEps &&
+         std::fabs(R.Y2 - R.Y1) > DefaultEps;
+}
+
+void GetPaperFrameSize(double PaperWidth, double PaperHeight, const TVxPlotConfig& Config,
+                       double& FrameWidth, double& FrameHeight) {
+  constexpr double Margin = 40;
+  const double w = PaperWidth, h = PaperHeight;
+  FrameWidth = 0;
+  FrameHeight = 0;
+  if (!(w > DefaultEps) || !(h > DefaultEps)) return;
+  // A paper smaller than its margins has no frame.
+  double W = std::max(w - Margin, 0.0);
+  double H = std::max(h - (h / w) * Margin, 0.0);
+  if (HasPlotWindow(Config)) {
+    const double pw = std::fabs(Config.PlotWindow.X2 - Config.PlotWindow.X1);
+    const double ph = std::fabs(Config.PlotWindow.Y2 - Config.PlotWindow.Y1);
+    const double r = ph / pw;
+    // r > H / W, compared without dividing by a frame width that may be 0.
+    if (ph * W > H * pw) {
+      H = h - Margin;
+      W = H / r;
+    } else {
+      W = w - Margin;
+      H = W * r;
+    }
+  }
+  FrameWidth = std::max(W, 0.0);
+  FrameHeight = std::max(H, 0.0);
+}
+
+TRect2D GetViewPortFitRect(const TRect2D& Extents, double ViewWidth, double ViewHeight) {
+  TRect2D R = Extents;
+  const double Ratio = ViewWidth > DefaultEps ? ViewHeight / ViewWidth : 1.0;
+  const double dX = R.X2 - R.X1, dY = R.Y2 - R.Y1;
+  if ((R.X2 > R.X1 || R.Y2 > R.Y1) && Ratio > DefaultEps) {
+    if (std::fabs(dX) <= DefaultEps) {
+      const double d = dY / Ratio;
+      R.X1 -= d / 2;
+      R.X2 += d / 2;
+    } else if (std::fabs(dY) <= DefaultEps) {
+      const double d = dX * Ratio;
+      R.Y1 -= d / 2;
+      R.Y2 += d / 2;
+    } else if (dY / dX > Ratio) {
+      const double d = dY / Ratio - dX;
+      R.X1 -= d / 2;
+      R.X2 += d / 2;
+    } else {
+      const double d = dX * Ratio - dY;
+      R.Y1 -= d / 2;
+      R.Y2 += d / 2;
+    }
+  } else {
+    R = TRect2D{0, 0, 2 * ViewWidth, 2 * ViewHeight};
+  }
+  R.X1 -= 1;
+  R.X2 += 1;
+  R.Y1 -= Ratio;
+  R.Y2 += Ratio;
+  return R;
+}
+
+double TVxLayout::GetPaperExtent(int32_t Index) const {
+  if (Index == 0) return std::fabs(FPaperLimMax.X - FPaperLimMin.X);
+  if (Index == 1) return std::fabs(FPaperLimMax.Y - FPaperLimMin.Y);
+  return 0;
+}
+
+void TVxLayout::SetPaperLimMin(const TPoint2D& P) {
+  FPaperLimMin = P;
   FAxes->SetLimits(TRect2D{std::min(FPaperLimMin.X, FPaperLimMax.X),
                            std::min(FPaperLimMin.Y, FPaperLimMax.Y),
                            std::max(FPaperLimMin.X, FPaperLimMax.X),
                            std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
+}
+
+void TVxLayout::SetPaperLimMax(const TPoint2D& P) {
+  FPaperLimMax = P;
+  SetPaperLimMin(FPaperLimMin);
+}
+
+bool TVxLayout::UpdatePaper() {
+  if (!HasViewPort()) return false;
+  int32_t W = 0, H = 0;
+  GetPlotPaperSize(FPlotConfig, W, H);
+  SetPaperLimMax(TPoint2D{FPaperLimMin.X + W, FPaperLimMin.Y + H});
+  return FitViewPortToPaper();
+}
+
+void TVxLayout::SetPlotConfig(const TVxPlotConfig& Config) {
+  FPlotConfig = Config;
+  if (HasViewPort()) {
+    int32_t W = 0, H = 0;
+    GetPlotPaperSize(Config, W, H);
+    if (std::fabs(W - GetPaperExtent(0)) > DefaultEps ||
+        std::fabs(H - GetPaperExtent(1)) > DefaultEps) {
+      SetPaperLimMax(TPoint2D{FPaperLimMin.X + W, FPaperLimMin.Y + H});
+      FitViewPortToPaper();
+      return;
+    }
+  }
+  Invalidate();
+}
+
+bool TVxLayout::FitViewPortToPaper() {
+  if (!HasViewPort() || !GetDocument()) return false;
+  double W = 0, H = 0;
+  GetPaperFrameSize(GetPaperExtent(0), GetPaperExtent(1), FPlotConfig, W, H);
+  // The viewport takes its frame here once it lands: its SetCenterAndSize
+  // with the paper's midpoint and (W, H), then the view is fitted and the
+  // layout zooms to the whole paper.
+  return FitViewPortView();
+}
+
+bool TVxLayout::FitViewPortView() {
+  if (!HasViewPort() || !GetDocument()) return false;
+  // With the viewport: R := the plot window when HasPlotWindow, else the
+  // model's extents; GetViewPortFitRect (R, viewport width, height); the
+  // viewport fits its view to it and rebuilds its display list.
+  Invalidate();
+  return true;
 }
 
 TVxLayout* TVxLayout::DocumentModel() const {
@@ -932,6 +1108,7 @@ void TVxLayout::CopyFrom(const TVxObject* Source) {
   FName = S->FName;
   FModelType = S->FModelType;
   FBackColor = S->FBackColor;
+  FPlotConfig = S->FPlotConfig;
   FPaperLimMin = S->FPaperLimMin;
   FPaperLimMax = S->FPaperLimMax;
   FAxes->Assign(S->FAxes.get());
@@ -956,13 +1133,16 @@ void TVxLayout::SaveToStream(TStream& Stream) const {
   StreamWriteString(Stream, FName);
   StreamWriteBoolean(Stream, FModelType);
   StreamWriteInteger(Stream, FBackColor);
+  SavePlotConfigToStream(Stream, FPlotConfig);
   StreamWritePoint2D(Stream, FPaperLimMin);
   StreamWritePoint2D(Stream, FPaperLimMax);
   FAxes->SaveToStream(Stream);
+  FDrafting->SaveToStream(Stream);
   const bool HasEntities = WritesEntities(*this);
   StreamWriteBoolean(Stream, HasEntities);
   if (HasEntities) FEntities->SaveToStream(Stream);
-  StreamWriteBoolean(Stream, false);  // no viewport
+  // HasViewPort, then the viewport's record (once the viewport lands).
+  StreamWriteBoolean(Stream, HasViewPort());
 }
 
 void TVxLayout::LoadFromStream(TStream& Stream) {
@@ -971,9 +1151,11 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   FName = StreamReadString(Stream);
   FModelType = StreamReadBoolean(Stream);
   FBackColor = StreamReadInteger(Stream);
+  LoadPlotConfigFromStream(Stream, FPlotConfig);
   FPaperLimMin = StreamReadPoint2D(Stream);
   FPaperLimMax = StreamReadPoint2D(Stream);
   FAxes->LoadFromStream(Stream);
+  FDrafting->LoadFromStream(Stream);
   if (StreamReadBoolean(Stream)) {
     if (!FModelType && !FOwnEntities) {
       CreateOwnEntities();
@@ -982,7 +1164,9 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
     if (!FEntities) throw EVxError("Invalid file format");
     FEntities->LoadFromStream(Stream);
   }
+  // A viewport record cannot be read before the viewport lands.
   if (StreamReadBoolean(Stream)) throw EVxError("Invalid file format");
+  UpdateDisplayList();
 }
 
 void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -995,8 +1179,10 @@ void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("PaperLimMax", Point2DToStr(FPaperLimMax));
   const bool HasEntities = WritesEntities(*this);
   Node->SetAttribute("HasEntities", HasEntities ? "True" : "False");
-  Node->SetAttribute("HasViewPort", "False");
+  Node->SetAttribute("HasViewPort", HasViewPort() ? "True" : "False");
+  SavePlotConfigToXml(Node->AddChild(), FPlotConfig);
   FAxes->SaveToXml(Node->AddChild(), "Axes");
+  FDrafting->SaveToXml(Node->AddChild(), "Drafting");
   if (HasEntities) FEntities->SaveToXml(Node->AddChild(), "Entities");
 }
 
@@ -1006,12 +1192,14 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   ClearSelection();
   FName = Node->GetAttribute("Name");
   FModelType = XmlBool(Node, "ModelType", true);
-  FBackColor = StrToIntDef(Node->GetAttribute("BackColor"), FBackColor);
+  FBackColor = StrToIntDef(Node->GetAttribute("BackColor"), 0);
   if (Node->HasAttribute("PaperLimMin"))
     FPaperLimMin = StrToPoint2D(Node->GetAttribute("PaperLimMin"));
   if (Node->HasAttribute("PaperLimMax"))
     FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
+  LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
+  if (TVxXmlNode* Drafting = Node->GetChildByName("Drafting")) FDrafting->LoadFromXml(Drafting);
   if (XmlBool(Node, "HasEntities", true)) {
     if (TVxXmlNode* Child = Node->GetChildByName("Entities")) {
       if (!FModelType && !FOwnEntities) {
@@ -1021,4 +1209,5 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
       if (FEntities) FEntities->LoadFromXml(Child);
     }
   }
+  UpdateDisplayList();
 }

@@ -125,6 +125,32 @@ class TVxLayout : public TVxObject,
   // Number of display-list rebuilds so far.
   int32_t DisplayListBuilds() const { return FDisplayListBuilds; }
 
+  // --- Paper set-up
+  // The plot settings; the paper follows their paper, orientation and
+  // printer.
+  const TVxPlotConfig& PlotConfig() const { return FPlotConfig; }
+  // Takes the settings; a paper layout whose paper size changes gets the
+  // new paper and a viewport fitted to it, otherwise it only repaints.
+  void SetPlotConfig(const TVxPlotConfig& Config);
+  // Paper width (0) and height (1) in millimetres; 0 for any other index.
+  double GetPaperExtent(int32_t Index) const;
+  // Store a paper corner (no change protocol); the view limits follow the
+  // paper rectangle.
+  void SetPaperLimMin(const TPoint2D& P);
+  void SetPaperLimMax(const TPoint2D& P);
+  // The paper size from the plot settings and the viewport fitted to it;
+  // False without a viewport.
+  bool UpdatePaper();
+  // Places the viewport frame on the paper (20 mm from the sides, the
+  // plot window's proportion when there is one) and fits the model view
+  // into it; False without a viewport or a document.
+  bool FitViewPortToPaper();
+  // Shows the plot window, else the model's extents, in the viewport;
+  // False without a valid viewport or a document.
+  bool FitViewPortView();
+  // Whether the layout has a paper-space viewport.
+  bool HasViewPort() const { return false; }  // the viewport lands with its own unit
+
   // --- Panel
   IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
   void SetDrawPanel(IVxDrawPanel* Panel);
@@ -329,6 +355,7 @@ class TVxLayout : public TVxObject,
   TVxObject* FEntities = nullptr;
   TPoint2D FPaperLimMin{0, 0};
   TPoint2D FPaperLimMax{DefaultPaperWidth, DefaultPaperHeight};
+  TVxPlotConfig FPlotConfig;
   IVxDrawPanel* FDrawPanel = nullptr;
   std::unique_ptr<TVxDrafting> FDrafting;
 
@@ -355,3 +382,26 @@ class TVxLayout : public TVxObject,
   // Plot settings kept between the print dialog and picking its window.
   std::optional<TVxPlotConfig> FSavedPlotConfig;
 };
+
+// Paper size in whole millimetres for plot settings, as oriented: the named
+// printer (else the current one) with the settings' paper, or without any
+// printer the standard paper table (297 x 210 for an unknown code), width
+// and height swapped for landscape.
+void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height);
+
+// Whether the settings ask for a plot window: a valid rectangle of some
+// width and some height (a window of zero extent counts as none).
+bool HasPlotWindow(const TVxPlotConfig& Config);
+
+// The viewport frame for a paper of Width x Height: 40 mm less along the
+// width, the paper's proportion of that along the height, or the plot
+// window's proportion inside the same margins.  Never negative; a paper
+// without width or height gives no frame.
+void GetPaperFrameSize(double PaperWidth, double PaperHeight, const TVxPlotConfig& Config,
+                       double& FrameWidth, double& FrameHeight);
+
+// The drawing rectangle a viewport of ViewWidth x ViewHeight shows for the
+// model extents R: R widened to the viewport's proportion, or (0, 0, 2 x
+// width, 2 x height) without extents, then one unit wider on each side and
+// one unit of the proportion higher.
+TRect2D GetViewPortFitRect(const TRect2D& R, double ViewWidth, double ViewHeight);

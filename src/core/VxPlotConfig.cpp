@@ -1,5 +1,6 @@
 #include "VxPlotConfig.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "VxCoreText.h"
@@ -10,6 +11,12 @@
 #include "VxXml.h"
 
 void InitPlotConfig(TVxPlotConfig& Config) { Config = TVxPlotConfig(); }
+
+namespace {
+
+int32_t BoundCopies(int32_t Copies) { return std::clamp(Copies, 1, VxMaxPlotCopies); }
+
+}  // namespace
 
 void SavePlotConfigToStream(TStream& Stream, const TVxPlotConfig& Config) {
   StreamWriteString(Stream, Config.PrinterName);
@@ -29,10 +36,15 @@ void SavePlotConfigToStream(TStream& Stream, const TVxPlotConfig& Config) {
 void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config) {
   // Read into a copy so that a failing stream leaves the caller's record whole.
   TVxPlotConfig C;
+  // The name's length is checked before the name is read: no printer has
+  // a name of kilobytes.
+  const int64_t NameAt = Stream.Position();
+  if (StreamReadInteger(Stream) > VxMaxPrinterNameBytes) throw EVxError("Stream read error");
+  Stream.SetPosition(NameAt);
   C.PrinterName = StreamReadString(Stream);
   C.PaperSize = StreamReadInteger(Stream);
   C.Orientation = StreamReadInteger(Stream);
-  C.CopiesNumber = StreamReadInteger(Stream);
+  C.CopiesNumber = BoundCopies(StreamReadInteger(Stream));
   C.PlotToFile = StreamReadBoolean(Stream);
   const int32_t Format = StreamReadInteger(Stream);
   if (Format != pfBMP && Format != pfJPG) throw EVxError("Stream read error");
@@ -87,7 +99,7 @@ void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
   C.PrinterName = Node->GetAttribute("PrinterName");
   C.PaperSize = StrToIntDef(Node->GetAttribute("PaperSize"), 9);
   C.Orientation = StrToIntDef(Node->GetAttribute("Orientation"), 1);
-  C.CopiesNumber = StrToIntDef(Node->GetAttribute("CopiesNumber"), 1);
+  C.CopiesNumber = BoundCopies(StrToIntDef(Node->GetAttribute("CopiesNumber"), 1));
   C.PlotToFile = ReadBool(Node->GetAttribute("PlotToFile"));
   const int32_t Format = StrToIntDef(Node->GetAttribute("FileFormat"), pfBMP);
   C.FileFormat = Format == pfJPG ? pfJPG : pfBMP;

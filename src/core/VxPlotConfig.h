@@ -54,20 +54,27 @@ struct TVxPlotConfig {
   bool ForceColorBlock = false;
 };
 
+// Bounds of what a reader takes from a file: a printer name longer than
+// this many bytes is refused, and a copy count is kept within 1 .. this.
+inline constexpr int32_t VxMaxPrinterNameBytes = 1024;
+inline constexpr int32_t VxMaxPlotCopies = 9999;
+
 // Every field to its default: no printer name, paper 9 (A4), landscape, one
 // copy, no picture file, BMP, an all-zero window, both switches off.
 void InitPlotConfig(TVxPlotConfig& Config);
 
 void SavePlotConfigToStream(TStream& Stream, const TVxPlotConfig& Config);
-// Reads the binary form back into every field.  A stream that ends early, or
-// a file format other than 0 or 1, raises EVxError("Stream read error");
-// Config is then left as it was.
+// Reads the binary form back into every field.  A stream that ends early, a
+// printer name longer than VxMaxPrinterNameBytes, or a file format other
+// than 0 or 1, raises EVxError("Stream read error"); Config is then left as
+// it was.  A copy count outside 1 .. VxMaxPlotCopies is brought into it.
 void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config);
 
 // Names Node "PlotConfig" and sets its attributes; nothing for a null node.
 void SavePlotConfigToXml(TVxXmlNode* Node, const TVxPlotConfig& Config);
 // Reads the attributes of Node (the caller's child named "PlotConfig");
-// absent or unreadable attributes, and a null node, give the defaults.  A
+// absent or unreadable attributes, and a null node, give the defaults; a
+// copy count outside 1 .. VxMaxPlotCopies is brought into it.  A
 // number in "PlotWindow" that does not convert raises the float parser's
 // EVxError; Config is then left as it was.
 void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config);

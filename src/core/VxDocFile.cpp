@@ -1,0 +1,395 @@
+#include "VxDocFile.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "VxDocument.h"
+#include "VxError.h"
+#include "VxLayout.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxTable.h"
+#include "VxXml.h"
+
+namespace {
+
+struct TFilePart {
+  TVxDocPart Slot;  // TVxDocPart::Count: the options
+  const char* Name;
+  int32_t ProgressAfter;  // 0: none
+  bool HoldsEntities;
+};
+
+// The parts in file order.  Dimension styles and blocks are written and read
+// through their slots: once the document holds them they take their place
+// in both forms with no further change here.
+constexpr TFilePart FileParts[VxFilePartCount] = {
+    {TVxDocPart::Layers, "Layers", 0, false},
+    {TVxDocPart::Colors, "Colors", 0, false},
+    {TVxDocPart::LineTypes, "LineTypes", 0, false},
+    {TVxDocPart::LineWeights, "LineWeights", 15, false},
+    {TVxDocPart::PointStyle, "PointStyle", 0, false},
+    {TVxDocPart::TextStyles, "TextStyles", 0, false},
+    {TVxDocPart::DimStyles, "DimStyles", 0, false},
+    {TVxDocPart::Units, "Units", 30, false},
+    {TVxDocPart::Blocks, "Blocks", 0, true},
+    {TVxDocPart::Count, "Options", 100, false},
+    {TVxDocPart::Layouts, "Layouts", 0, true},
+};
+
+TVxObject* FilePart(const TVxDocument& Doc, int32_t Index) {
+  const TFilePart& P = FileParts[Index];
+  return P.Slot == TVxDocPart::Count ? Doc.Options() : Doc.Part(P.Slot);
+}
+
+// Reports the final progress (-1 of 100) when a save or a read ends, also
+// through an error.
+class TFinalProgress {
+ public:
+  TFinalProgress(TVxDocument* Doc, bool Report) : FDoc(Doc), FReport(Report) {}
+  ~TFinalProgress() {
+    if (!FReport) return;
+    try {
+      FDoc->DoProgress(-1, 100, std::string());
+    } catch (...) {
+      // A progress handler cannot stop the end of the operation.
+    }
+  }
+  TFinalProgress(const TFinalProgress&) = delete;
+  TFinalProgress& operator=(const TFinalProgress&) = delete;
+
+ private:
+  TVxDocument* FDoc;
+  bool FReport;
+};
+
+// Writes Data to a temporary file beside FileName and renames it over
+// FileName once every byte is written; False (and no temporary file left)
+// when anything fails.
+bool WriteFileReplacing(const std::string& FileName, TMemoryStream& Data) {
+  namespace fs = std::filesystem;
+  const fs::path Target(FileName);
+  fs::path Temp = Target;
+  Temp += ".~tmp";
+  try {
+    {
+      TFileStream File(Temp.string(), fmCreate);
+      File.WriteBuffer(Data.Memory(), Data.Size());
+    }
+    std::error_code Error;
+    fs::rename(Temp, Target, Error);
+    if (!Error) return true;
+  } catch (const std::exception&) {
+  }
+  std::error_code Ignored;
+  fs::remove(Temp, Ignored);
+  return false;
+}
+
+// Identifiers handed out while a read runs start here.
+constexpr int32_t LoadingIDBase = 0x40000000;
+
+bool IsFile(const std::string& FileName) {
+  std::error_code Error;
+  return std::filesystem::is_regular_file(std::filesystem::path(FileName), Error);
+}
+
+// The model shows its whole extents.
+void ZoomModelExtents(TVxDocument& Doc) {
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  if (!Model) return;
+  const TRect2D Extents = Model->GetExtents();
+  if (IsValidRect(Extents)) Model->Axes()->ZoomToRect(Extents, false);
+}
+
+}  // namespace
+
+const char* VxFilePartName(int32_t Index) {
+  return Index >= 0 && Index < VxFilePartCount ? FileParts[Index].Name : "";
+}
+
+TVxDxfHooks& VxDxfHooks() {
+  static TVxDxfHooks Hooks;
+  return Hooks;
+}
+
+// ---------------------------------------------------------------------------
+// Native binary form
+
+void TVxDocument::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  auto* Self = const_cast<TVxDocument*>(this);
+  TFinalProgress Final(Self, true);
+  StreamWriteString(Stream, VxNativeFileMark);
+  StreamWriteInteger(Stream, FVer);
+  StreamWriteInteger(Stream, FIDSeed);
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    if (const TVxObject* P = FilePart(*this, I)) P->SaveToStream(Stream);
+    if (FileParts[I].ProgressAfter > 0) Self->DoProgress(FileParts[I].ProgressAfter, 100, {});
+  }
+}
+
+void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
+  TVxObject::LoadFromStream(Stream);  // the document keeps ID 0
+  if (StreamReadString(Stream) != VxNativeFileMark) throw EVxError("Invalid file format");
+  StreamReadInteger(Stream);  // Ver: read and ignored
+  const int32_t Seed = StreamReadInteger(Stream);
+  if (Seed < 0) throw EVxError("Invalid file format");
+  {
+    FState = dsLoading;
+    struct TIdle {
+      int32_t& State;
+      ~TIdle() { State = dsIdle; }
+    } Idle{FState};
+    TFinalProgress Final(this, Report);
+    // The in-process clipboard is emptied here once it exists.
+    FRegistry.clear();
+    // Objects that register before their stored identifier is read (the
+    // parts of a layer, an entity list) draw temporary identifiers far
+    // above those of any drawing; the registry is rebuilt afterwards.
+    FIDSeed = LoadingIDBase;
+    for (int32_t I = 0; I < VxFilePartCount; ++I) {
+      if (TVxObject* P = FilePart(*this, I)) P->LoadFromStream(Stream);
+      if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
+    }
+  }
+  FinishFileLoad(Seed);
+}
+
+void TVxDocument::LoadFromStream(TStream& Stream) {
+  // An undo step that replays an image of the document itself restores
+  // only its object record: replacing every object of the drawing under the
+  // running undo would free what the undo history still works on.
+  if (FUndoRedo && FUndoRedo->IsReplaying()) {
+    TVxObject::LoadFromStream(Stream);
+    return;
+  }
+  const int64_t Start = Stream.Position();
+  try {
+    // The trial: whatever the record holds must read into a new document
+    // before this drawing is touched.
+    TVxDocument Trial;
+    Trial.ReadNativeRecord(Stream, false);
+  } catch (...) {
+    TFinalProgress Final(this, true);
+    throw;
+  }
+  Stream.SetPosition(Start);
+  try {
+    ReadNativeRecord(Stream, true);
+  } catch (...) {
+    // The same bytes read once already; should this read fail all the same,
+    // a new drawing is better than a half-read one.
+    Clear();
+    throw;
+  }
+}
+
+bool TVxDocument::SaveToFile(const std::string& FileName) {
+  TMemoryStreamEx Stream(VxNativeFileBlockSize);
+  SaveToStream(Stream);
+  return WriteFileReplacing(FileName, Stream);
+}
+
+bool TVxDocument::LoadFromFile(const std::string& FileName) {
+  if (!IsFile(FileName)) return false;
+  TMemoryStreamEx Stream(VxNativeFileBlockSize);
+  Stream.LoadFromFile(FileName);
+  Stream.SetPosition(0);
+  try {
+    LoadFromStream(Stream);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// XML form
+
+void TVxDocument::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  TVxObject::SaveToXml(Node, Name);
+  if (!Node) return;
+  auto* Self = const_cast<TVxDocument*>(this);
+  TFinalProgress Final(Self, true);
+  Node->SetAttribute("Mark", VxXmlFileMark);
+  Node->SetAttribute("Ver", IntToStr(FVer));
+  Node->SetAttribute("IDSeed", IntToStr(FIDSeed));
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    if (const TVxObject* P = FilePart(*this, I)) P->SaveToXml(Node->AddChild(), FileParts[I].Name);
+    if (FileParts[I].ProgressAfter > 0) Self->DoProgress(FileParts[I].ProgressAfter, 100, {});
+  }
+}
+
+namespace {
+
+// The root's IDSeed after its checks: a non-empty "Mark" (its value is not
+// compared), a non-negative "Ver" and "IDSeed".
+int32_t CheckXmlRoot(const TVxXmlNode& Node) {
+  const std::string Mark = Node.GetAttribute("Mark");
+  const int32_t Ver = StrToIntDef(Node.GetAttribute("Ver"), -1);
+  const int32_t Seed = StrToIntDef(Node.GetAttribute("IDSeed"), -1);
+  if (Mark.empty() || Ver < 0 || Seed < 0) throw EVxError(VxXmlFileInvalid);
+  return Seed;
+}
+
+}  // namespace
+
+void TVxDocument::ReadXmlRecord(TVxXmlNode* Node, bool Report) {
+  TVxObject::LoadFromXml(Node);  // the document keeps ID 0
+  const int32_t Seed = CheckXmlRoot(*Node);
+  // A part whose element is missing keeps its content.  One that holds
+  // entities is read back from its own image after the tables, so that its
+  // entities take the tables read now (never the items those replaced) and
+  // enter the registry again.
+  std::unique_ptr<TVxXmlNode> Kept[VxFilePartCount];
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    TVxObject* P = FilePart(*this, I);
+    if (P && FileParts[I].HoldsEntities && Node->IndexOfChild(FileParts[I].Name) < 0) {
+      Kept[I] = std::make_unique<TVxXmlNode>();
+      P->SaveToXml(Kept[I].get(), FileParts[I].Name);
+    }
+  }
+  {
+    FState = dsLoading;
+    struct TIdle {
+      int32_t& State;
+      ~TIdle() { State = dsIdle; }
+    } Idle{FState};
+    TFinalProgress Final(this, Report);
+    // The in-process clipboard is emptied here once it exists.
+    FRegistry.clear();
+    // Objects that register before their stored identifier is read (the
+    // parts of a layer, an entity list) draw temporary identifiers far
+    // above those of any drawing; the registry is rebuilt afterwards.
+    FIDSeed = LoadingIDBase;
+    for (int32_t I = 0; I < VxFilePartCount; ++I) {
+      TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
+      if (!Child) Child = Kept[I].get();
+      if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);
+      if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
+    }
+  }
+  FinishFileLoad(Seed);
+}
+
+void TVxDocument::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  try {
+    CheckXmlRoot(*Node);
+    TVxDocument Trial;
+    Trial.ReadXmlRecord(Node, false);
+  } catch (...) {
+    TFinalProgress Final(this, true);
+    throw;
+  }
+  try {
+    ReadXmlRecord(Node, true);
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
+  TVxXMLDocument Xml;
+  Xml.SetFormatted(true);
+  SaveToXml(Xml.Root());
+  try {
+    Xml.SaveToFile(FileName);  // a temporary file renamed over the target
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
+  if (!IsFile(FileName)) return false;
+  TVxXMLDocument Xml;
+  Xml.LoadFromFile(FileName);
+  try {
+    LoadFromXml(Xml.Root());
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// After a read
+
+void TVxDocument::FinishFileLoad(int32_t Seed) {
+  // The registry is rebuilt under the identifiers the objects hold now:
+  // each object once, in the order of its identifier.
+  std::vector<TVxObject*> Objects;
+  Objects.reserve(FRegistry.size());
+  for (const auto& Entry : FRegistry)
+    if (Entry.second != this) Objects.push_back(Entry.second);
+  std::sort(Objects.begin(), Objects.end(),
+            [](const TVxObject* A, const TVxObject* B) {
+              return A->ID() != B->ID() ? A->ID() < B->ID() : std::less<const TVxObject*>()(A, B);
+            });
+  Objects.erase(std::unique(Objects.begin(), Objects.end()), Objects.end());
+  FRegistry.clear();
+  // New identifiers start above every identifier the file used, whatever
+  // seed it stored.
+  int32_t Top = std::max(Seed, 0);
+  for (const TVxObject* Obj : Objects)
+    if (Obj->ID() < LoadingIDBase) Top = std::max(Top, Obj->ID());
+  FIDSeed = Top;
+  // The document keeps identifier 0 and its parts come next; an object the
+  // file put under one of their identifiers moves.
+  FRegistry[0] = this;
+  for (TVxObject* Obj : Objects) {
+    if (Obj->ID() >= LoadingIDBase || Obj->ID() == 0) Obj->SetID(-1);
+    RegisterObject(Obj);
+  }
+  // The document and its parts are registered again, so that their changes
+  // are recorded for undo; so are the items of a table the read kept.
+  RegisterObject(FOptions.get());
+  static const TVxDocPart Order[] = {
+      TVxDocPart::Layers,        TVxDocPart::Colors,     TVxDocPart::LineTypes,
+      TVxDocPart::LineWeights,   TVxDocPart::PointStyle, TVxDocPart::TextStyles,
+      TVxDocPart::DimStyles,     TVxDocPart::Units,      TVxDocPart::Blocks,
+      TVxDocPart::HatchPatterns, TVxDocPart::Layouts};
+  for (TVxDocPart Slot : Order)
+    if (TVxObject* P = Part(Slot)) RegisterObject(P);
+  for (TVxDocPart Slot : Order)
+    if (TVxTableBase* T = Table(Slot))
+      for (int32_t I = 0; I < T->Count(); ++I)
+        if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
+          RegisterObject(Item);
+  FUndoRedo->Clear();
+  UpdateLayoutTabs();
+  // The model's ZoomExtents once the layout offers it.
+  ZoomModelExtents(*this);
+}
+
+// ---------------------------------------------------------------------------
+// DXF
+
+bool TVxDocument::SaveToDxf(const std::string& FileName) {
+  const TVxDxfHooks& Hooks = VxDxfHooks();
+  return Hooks.SaveDxf && Hooks.SaveDxf(this, FileName);
+}
+
+bool TVxDocument::LoadFromDxf(const std::string& FileName) {
+  const TVxDxfHooks& Hooks = VxDxfHooks();
+  if (!Hooks.LoadDxf) return false;
+  bool Result = false;
+  {
+    FState = dsImporting;
+    struct TIdle {
+      int32_t& State;
+      ~TIdle() { State = dsIdle; }
+    } Idle{FState};
+    Result = Hooks.LoadDxf(this, FileName);
+    ZoomModelExtents(*this);
+  }
+  UpdateLayoutTabs();
+  return Result;
+}

@@ -1,0 +1,48 @@
+// The drawing files of the document: the native binary file, the XML file and
+// the hand-over to the DXF exchange.  The operations themselves are members
+// of TVxDocument (SaveToFile, LoadFromFile, SaveToXmlFile, LoadFromXmlFile,
+// SaveToDxf, LoadFromDxf and the four persistence overrides); this header
+// gives the marks of the two forms, the order of the parts in them and the
+// hooks through which the DXF library offers its writer and reader.
+//
+// Native binary file: the document's object record (ID 0, registered), the
+// mark "KVELL.FILE" as a string, Ver and IDSeed as 4-byte integers, then the
+// records of the layers, colours, line types, line weights, point style,
+// text styles, dimension styles, units, blocks, options and layouts, with
+// nothing between them.  A part the document does not hold (dimension styles
+// and blocks until they exist) writes no record and reads none.
+//
+// XML file: the declaration and the root "Document" with "TypeID",
+// "IsDocRegister", "ID", "Mark" ("VexelCAD"), "Ver" and "IDSeed", one child
+// per part in the same order, formatted with two blanks per level and CR LF.
+//
+// Loading never leaves a half-read drawing: the whole record is read into a
+// new document first, and only when that succeeds is it read into this one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TVxDocument;
+
+inline constexpr const char* VxNativeFileMark = "KVELL.FILE";
+inline constexpr const char* VxXmlFileMark = "VexelCAD";
+inline constexpr const char* VxXmlFileInvalid = "Invlid VexelCAD XML File";
+// The block size of the memory stream the native file is assembled and read
+// in.
+inline constexpr uint32_t VxNativeFileBlockSize = 1048576;
+
+// The parts of a drawing file in their order, with their XML element names.
+inline constexpr int32_t VxFilePartCount = 11;
+// The element name of the file part at Index (0 .. VxFilePartCount - 1).
+const char* VxFilePartName(int32_t Index);
+
+// The DXF writer and reader, installed by the exchange library at start-up.
+// Save writes the document as DXF 2004 ("AC1018"); Load replaces the
+// document's content.  Both answer False on failure.
+struct TVxDxfHooks {
+  std::function<bool(TVxDocument* Document, const std::string& FileName)> SaveDxf;
+  std::function<bool(TVxDocument* Document, const std::string& FileName)> LoadDxf;
+};
+TVxDxfHooks& VxDxfHooks();

@@ -1,0 +1,142 @@
+#include "VxDimStyles.h"
+
+#include "VxCoreText.h"
+#include "VxError.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+
+// ---------------------------------------------------------------------------
+// TVxDimStyle
+
+template <class F>
+void TVxDimStyle::ForEachGroup(F Visit) const {
+  Visit(static_cast<TVxDimProp*>(FLinesProp.get()), "LinesProp", "DimLinesProp");
+  Visit(static_cast<TVxDimProp*>(FArrowsProp.get()), "ArrowsProp", "DimSymbolArrowsProp");
+  Visit(static_cast<TVxDimProp*>(FTextProp.get()), "TextProp", "DimTextProp");
+  Visit(static_cast<TVxDimProp*>(FUnitsProp.get()), "UnitsProp", "DimUnitsProp");
+  Visit(static_cast<TVxDimProp*>(FAltUnitsProp.get()), "AltUnitsProp", "DimAltUnitsProp");
+}
+
+TVxDimStyle::TVxDimStyle()
+    : FLinesProp(std::make_unique<TVxDimLinesProp>()),
+      FArrowsProp(std::make_unique<TVxDimSymbolArrowsProp>()),
+      FTextProp(std::make_unique<TVxDimTextProp>()),
+      FUnitsProp(std::make_unique<TVxDimUnitsProp>()),
+      FAltUnitsProp(std::make_unique<TVxDimAltUnitsProp>()) {
+  ForEachGroup([this](TVxDimProp* Group, const char* PropName, const char*) {
+    Group->SetOwner(this);
+    TVxDimProp::ConnectChanges(Group, this, PropName);
+  });
+}
+
+TVxDimStyle::TVxDimStyle(const std::string& Name) : TVxDimStyle() { FName = Name; }
+
+TVxDimStyle::~TVxDimStyle() {
+  ForEachGroup([](TVxDimProp* Group, const char*, const char*) { TVxDimProp::DisconnectChanges(Group); });
+}
+
+void TVxDimStyle::SetBestFit(bool Value) {
+  if (Value == FBestFit || !BeforeModify("BestFit")) return;
+  FBestFit = Value;
+  AfterModify("BestFit");
+}
+
+void TVxDimStyle::SetOverallScale(double Value) {
+  if (!(Value > 0) || Value == FOverallScale || !BeforeModify("OverallScale")) return;
+  FOverallScale = Value;
+  AfterModify("OverallScale");
+}
+
+void TVxDimStyle::SetDispAltUnits(bool Value) {
+  if (Value == FDispAltUnits || !BeforeModify("DispAltUnits")) return;
+  FDispAltUnits = Value;
+  AfterModify("DispAltUnits");
+}
+
+void TVxDimStyle::DocumentChanged(TVxDocument* ADocument, bool) {
+  // The groups are never registered: undo records the style as a whole
+  // under the group's name.
+  ForEachGroup([ADocument](TVxDimProp* Group, const char*, const char*) {
+    Group->SetDocument(ADocument, false);
+  });
+}
+
+void TVxDimStyle::CopyFrom(const TVxObject* Source) {
+  TVxTableItem::CopyFrom(Source);
+  auto* S = dynamic_cast<const TVxDimStyle*>(Source);
+  if (!S || S == this) return;
+  FName = S->FName;
+  FDescription = S->FDescription;
+  FBestFit = S->FBestFit;
+  FOverallScale = S->FOverallScale;
+  FDispAltUnits = S->FDispAltUnits;
+  FLinesProp->Assign(S->FLinesProp.get());
+  FArrowsProp->Assign(S->FArrowsProp.get());
+  FTextProp->Assign(S->FTextProp.get());
+  FUnitsProp->Assign(S->FUnitsProp.get());
+  FAltUnitsProp->Assign(S->FAltUnitsProp.get());
+}
+
+void TVxDimStyle::SaveToStream(TStream& Stream) const {
+  TVxTableItem::SaveToStream(Stream);
+  StreamWriteString(Stream, FName);
+  StreamWriteString(Stream, FDescription);
+  StreamWriteBoolean(Stream, FBestFit);
+  StreamWriteDouble(Stream, FOverallScale);
+  StreamWriteBoolean(Stream, FDispAltUnits);
+  ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) { Group->SaveToStream(Stream); });
+}
+
+void TVxDimStyle::LoadFromStream(TStream& Stream) {
+  TVxTableItem::LoadFromStream(Stream);
+  FName = StreamReadString(Stream);
+  FDescription = StreamReadString(Stream);
+  FBestFit = StreamReadBoolean(Stream);
+  FOverallScale = StreamReadDouble(Stream);
+  FDispAltUnits = StreamReadBoolean(Stream);
+  ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
+}
+
+void TVxDimStyle::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxTableItem::SaveToXml(Node, Name);
+  Node->SetAttribute("Name", FName);
+  Node->SetAttribute("Description", FDescription);
+  Node->SetAttribute("BestFit", vxstyles::BoolToStr(FBestFit));
+  Node->SetAttribute("OverallScale", FloatToStrG(FOverallScale, 15));
+  Node->SetAttribute("DispAltUnits", vxstyles::BoolToStr(FDispAltUnits));
+  ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
+    Group->SaveToXml(Node->AddChild(), Element);
+  });
+}
+
+void TVxDimStyle::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxTableItem::LoadFromXml(Node);
+  FName = Node->GetAttribute("Name");
+  FDescription = Node->GetAttribute("Description");
+  FBestFit = vxstyles::BoolAttr(Node, "BestFit", true);
+  FOverallScale = vxstyles::FloatAttr(Node, "OverallScale", 1.0);
+  FDispAltUnits = vxstyles::BoolAttr(Node, "DispAltUnits", false);
+  ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
+    if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// TVxDimStyles
+
+TVxDimStyles::TVxDimStyles() : TVxTable<TVxDimStyle>(TVxTableLayout{1, 1, 1, false}) { InitItems(); }
+
+void TVxDimStyles::CreateDefaultItems() {
+  AppendItem(std::make_unique<TVxDimStyle>(StandardName), IsDocRegister());
+}
+
+int32_t TVxDimStyles::IndexOfName(const std::string& Name) const {
+  const std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  if (Key.empty()) return 0;
+  for (int32_t I = 0; I < Count(); ++I)
+    if (TVxDimStyle* Style = GetItem(I); Style && vxcore::Lower(Style->Name()) == Key) return I;
+  return -1;
+}

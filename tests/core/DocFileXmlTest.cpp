@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "DocFileTestUtil.h"
+#include "VxError.h"
+#include "VxXml.h"
+
+using namespace docfile_test;
+
+namespace {
+
+class DocFileXml : public TScratchDir {
+ protected:
+  // The saved file of Doc as text.
+  std::string SavedText(TVxDocument& Doc, const std::string& Name = "d.xml") {
+    const std::string File = PathOf(Name);
+    EXPECT_TRUE(Doc.SaveToXmlFile(File));
+    return ReadWholeFile(File);
+  }
+  // Edits the saved tree of Source and writes it as a file.
+  std::string EditedFile(TVxDocument& Source, const std::function<void(TVxXmlNode&)>& Edit) {
+    TVxXMLDocument Xml;
+    Xml.SetFormatted(true);
+    Source.SaveToXml(Xml.Root());
+    Edit(*Xml.Root());
+    const std::string File = PathOf("edited.xml");
+    Xml.SaveToFile(File);
+    return File;
+  }
+};
+
+TEST_F(DocFileXml, DeclarationRootAttributesIndentAndLineEnds) {
+  TVxDocument Doc;
+  const std::string Text = SavedText(Doc);
+  const std::string Head =
+      "<?xml version=\"1.0\"?>\r\n"
+      "<Document TypeID=\"0\" IsDocRegister=\"True\" ID=\"0\" Mark=\"VexelCAD\" Ver=\"0\" "
+      "IDSeed=\"512\">\r\n"
+      "  <Layers ";
+  EXPECT_EQ(Text.substr(0, Head.size()), Head);
+  EXPECT_NE(Text.find("\r\n    <Layer "), std::string::npos);
+  // Every line ends with CR LF.
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '\n') {
+      ASSERT_TRUE(I > 0 && Text[I - 1] == '\r') << "bare line feed at " << I;
+    }
+  }
+  ASSERT_GE(Text.size(), 2u);
+  EXPECT_EQ(Text.substr(Text.size() - 13), "</Document>\r\n");
+
+  // The parts in file order.
+  TVxXMLDocument Xml;
+  Doc.SaveToXml(Xml.Root());
+  std::vector<std::string> Names;
+  for (const auto& Child : Xml.Root()->Children()) Names.push_back(Child->Name());
+  std::vector<std::string> Expected;
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    const std::string N = VxFilePartName(I);
+    if (N != "DimStyles" && N != "Blocks") Expected.push_back(N);  // not held yet
+  }
+  EXPECT_EQ(Names, Expected);
+}
+
+TEST_F(DocFileXml, RoundTripSavesTheSameFile) {
+  TVxDocument Doc;
+  FillDrawing(Doc);
+  const std::string First = SavedText(Doc, "a.xml");
+  TVxDocument Copy;
+  ASSERT_TRUE(Copy.LoadFromXmlFile(PathOf("a.xml")));
+  EXPECT_EQ(SavedText(Copy, "b.xml"), First);
+  EXPECT_EQ(Copy.IDSeed(), Doc.IDSeed());
+  EXPECT_EQ(Copy.Layers()->Active()->Name(), "墙体");
+  EXPECT_EQ(Copy.UndoRedo()->GetUndoCount(), 0);
+  EXPECT_TRUE(Copy.IsObjectHeld(Copy.Layers()));
+}
+
+TEST_F(DocFileXml, ProgressOfSaveAndLoad) {
+  TVxDocument Doc;
+  TProgressLog Save;
+  Save.Attach(Doc);
+  SavedText(Doc);
+  const std::vector<int32_t> Steps{15, 30, 100, -1};
+  EXPECT_EQ(Save.Values(), Steps);
+  TVxDocument Other;
+  TProgressLog Load;
+  Load.Attach(Other);
+  ASSERT_TRUE(Other.LoadFromXmlFile(PathOf("d.xml")));
+  EXPECT_EQ(Load.Values(), Steps);
+  for (const auto& R : Load.Reports) EXPECT_EQ(R.second, 100);
+}
+
+TEST_F(DocFileXml, RootChecks) {
+  TVxDocument Source;
+  FillDrawing(Source);
+  struct TCase {
+    const char* Name;
+    std::function<void(TVxXmlNode&)> Edit;
+    bool Accepted;
+  } Cases[] = {
+      {"another product's mark", [](TVxXmlNode& R) { R.SetAttribute("Mark", "OtherCAD"); }, true},
+      {"IDSeed 0", [](TVxXmlNode& R) { R.SetAttribute("IDSeed", "0"); }, true},
+      {"empty mark", [](TVxXmlNode& R) { R.SetAttribute("Mark", ""); }, false},
+      {"no mark", [](TVxXmlNode& R) {
+         R.SetAttributes("TypeID=\"0\" IsDocRegister=\"True\" ID=\"0\" Ver=\"0\" IDSeed=\"600\"");
+       }, false},
+      {"negative Ver", [](TVxXmlNode& R) { R.SetAttribute("Ver", "-1"); }, false},
+      {"Ver no number", [](TVxXmlNode& R) { R.SetAttribute("Ver", "v1"); }, false},
+      {"no IDSeed", [](TVxXmlNode& R) {
+         R.SetAttributes("TypeID=\"0\" IsDocRegister=\"True\" ID=\"0\" Mark=\"VexelCAD\" Ver=\"0\"");
+       }, false},
+      {"negative IDSeed", [](TVxXmlNode& R) { R.SetAttribute("IDSeed", "-5"); }, false},
+  };
+  for (const auto& C : Cases) {
+    const std::string File = EditedFile(Source, C.Edit);
+    TVxDocument Doc;
+    ASSERT_TRUE(Doc.Layouts()->AddLayout("kept", false));
+    ASSERT_TRUE(Doc.Layers()->SetActiveIndex(1));  // one undo step
+    const Bytes Before = NativeBytes(Doc);
+    const int32_t Seed = Doc.IDSeed();
+    EXPECT_EQ(Doc.LoadFromXmlFile(File), C.Accepted) << C.Name;
+    if (C.Accepted) {
+      EXPECT_EQ(Doc.Layers()->Active()->Name(), "墙体") << C.Name;
+    } else {
+      // Nothing changed, the seed included.
+      EXPECT_EQ(Doc.IDSeed(), Seed) << C.Name;
+      EXPECT_EQ(NativeBytes(Doc), Before) << C.Name;
+      EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 1) << C.Name;
+    }
+  }
+}
+
+TEST_F(DocFileXml, ChildrenInAnyOrderAndLetterCase) {
+  TVxDocument Source;
+  FillDrawing(Source);
+  const std::string File = EditedFile(Source, [](TVxXmlNode& Root) {
+    // Reverse the children and spell their names in capitals.
+    std::vector<TVxXmlNode*> Children;
+    for (const auto& C : Root.Children()) Children.push_back(C.get());
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It) {
+      std::string Name = (*It)->Name();
+      for (char& Ch : Name) Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
+      (*It)->SetName(Name);
+      Root.AddNode(*It);
+    }
+  });
+  TVxDocument Doc;
+  ASSERT_TRUE(Doc.LoadFromXmlFile(File));
+  EXPECT_EQ(NativeBytes(Doc), NativeBytes(Source));
+}
+
+TEST_F(DocFileXml, MissingLayoutsKeepTheirContentAndRegistration) {
+  TVxDocument Source;
+  FillDrawing(Source);
+  const std::string File = EditedFile(Source, [](TVxXmlNode& Root) {
+    delete Root.GetChildByName("Layouts");
+  });
+  TVxDocument Doc;
+  ASSERT_TRUE(Doc.Layouts()->AddLayout("mine", false));
+  const int32_t Count = Doc.Layouts()->Count();
+  ASSERT_TRUE(Doc.LoadFromXmlFile(File));
+  // The tables are the file's, the layouts still this drawing's.
+  EXPECT_EQ(Doc.Layers()->Active()->Name(), "墙体");
+  ASSERT_EQ(Doc.Layouts()->Count(), Count);
+  EXPECT_EQ(Doc.Layouts()->GetItem(Count - 1)->Name(), "mine");
+  for (int32_t I = 0; I < Count; ++I)
+    EXPECT_TRUE(Doc.IsObjectHeld(Doc.Layouts()->GetItem(I))) << I;
+  // Their changes are recorded again.
+  Doc.Layouts()->GetItem(Count - 1)->SetName("renamed");
+  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 1);
+}
+
+TEST_F(DocFileXml, FailuresLeaveTheDrawingAsItWas) {
+  TVxDocument Source;
+  FillDrawing(Source);
+  // A bad number deep inside the layouts, after every table.
+  const std::string BadWindow = EditedFile(Source, [](TVxXmlNode& Root) {
+    TVxXmlNode* Layouts = Root.GetChildByName("Layouts");
+    TVxXmlNode* Layout = Layouts->GetChild(Layouts->GetChildCount() - 1);
+    Layout->GetChildByName("PlotConfig")->SetAttribute("PlotWindow", "(1,x)~(2,3)");
+  });
+  TVxDocument Doc;
+  ASSERT_TRUE(Doc.Layouts()->AddLayout("kept", false));
+  ASSERT_TRUE(Doc.Layers()->SetActiveIndex(1));  // one undo step
+  const Bytes Before = NativeBytes(Doc);
+  TProgressLog Log;
+  Log.Attach(Doc);
+  EXPECT_FALSE(Doc.LoadFromXmlFile(BadWindow));
+  EXPECT_EQ(NativeBytes(Doc), Before);
+  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 1);
+  EXPECT_EQ(Doc.State(), 0);
+  ASSERT_FALSE(Log.Values().empty());
+  EXPECT_EQ(Log.Values().back(), -1);
+
+  // A file cut short is no well-formed XML: the reader's error reaches the
+  // caller and nothing changed.
+  const std::string Cut = PathOf("cut.xml");
+  const std::string Whole = ReadWholeFile(BadWindow);
+  WriteWholeFile(Cut, Whole.substr(0, Whole.size() / 2));
+  EXPECT_THROW(Doc.LoadFromXmlFile(Cut), EVxError);
+  EXPECT_EQ(NativeBytes(Doc), Before);
+  EXPECT_FALSE(Doc.LoadFromXmlFile(PathOf("missing.xml")));
+}
+
+}  // namespace
