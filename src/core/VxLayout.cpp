@@ -922,8 +922,7 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
 }
 
 void TVxLayout::PaintGrips(TVxCanvas*) {}
-void TVxLayout::PaintDrafting(TVxCanvas*) {}
-bool TVxLayout::FitActiveViewPort() { return FViewPort && FViewPort->UpdateView(); }
+void TVxLayout::PaintDrafting(TVxCanvas* Canvas) { FDrafting->Paint(Canvas); }
 
 void TVxLayout::PaintOverlay(IVxDrawPanel*, TVxCanvas* Canvas) {
   if (Canvas) PaintDrafting(Canvas);
@@ -961,7 +960,7 @@ bool TVxLayout::PanByPixels(int32_t DX, int32_t DY) {
 }
 
 bool TVxLayout::ZoomAll() {
-  if (IsViewPortActive()) return FitActiveViewPort();
+  if (IsViewPortActive()) return FitViewPortView();
   TVxAxes* A = GetActiveAxes();
   TRect2D R = GetExtents();
   if (!IsValidRect(R)) R = A->Limits();
@@ -970,7 +969,7 @@ bool TVxLayout::ZoomAll() {
 }
 
 bool TVxLayout::ZoomExtents() {
-  if (IsViewPortActive()) return FitActiveViewPort();
+  if (IsViewPortActive()) return FitViewPortView();
   const TRect2D R = GetExtents();
   if (!IsValidRect(R)) return false;
   GetActiveAxes()->ZoomToRect(R, true);

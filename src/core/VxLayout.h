@@ -332,8 +332,6 @@ class TVxLayout : public TVxObject,
   // tracking paths).
   void PaintGrips(TVxCanvas* Canvas);
   void PaintDrafting(TVxCanvas* Canvas);
-  // The zoom of the whole drawing while the viewport is active.
-  bool FitActiveViewPort();
   TVxLayout* DocumentModel() const;
   TVxObjectArray& EntityTarget();
   // Takes the top entry off the stack and closes its undo level; the command
