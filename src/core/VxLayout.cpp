@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "VxCanvas.h"
 #include "VxCoreText.h"
 #include "VxEntity.h"
+#include "VxEntityList.h"
 #include "VxError.h"
 #include "VxGeoText.h"
 #include "VxLayouts.h"
@@ -48,8 +50,21 @@ TVxLayout::TDispatch::~TDispatch() {
 // ---------------------------------------------------------------------------
 // Construction
 
-TVxLayout::TVxLayout() : FAxes(std::make_unique<TVxAxes>()) {
+TVxLayout::TVxLayout()
+    : FAxes(std::make_unique<TVxAxes>()), FSelectionObj(std::make_unique<TVxSelection>(this)) {
   FAxes->SetOwner(this);
+  FSelectionObj->OnAdd = [this](TVxObject*, const TVxEntityArray& E) {
+    if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    Invalidate();
+  };
+  FSelectionObj->OnRemove = [this](TVxObject*, const TVxEntityArray& E) {
+    if (OnRemoveSelectedEntities)
+      OnRemoveSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    Invalidate();
+  };
+  FSelectionObj->OnRemoveAll = [this](TVxObject*) {
+    if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(this);
+  };
   FAxes->OnChanging = [this](TVxObject*) { AxesChanging(); };
   FAxes->OnChanged = [this](TVxObject*) { AxesChanged(); };
   FDrafting = std::make_unique<TVxDrafting>();
@@ -85,11 +100,17 @@ TVxLayout::~TVxLayout() {
   FRetiredIdle.clear();
   if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
     List->SetEntityEvents(nullptr, nullptr);
+  FSelectionObj->OnAdd = nullptr;
+  FSelectionObj->OnRemove = nullptr;
+  FSelectionObj->OnRemoveAll = nullptr;
+  FSelectionObj->Clear(false);
 }
 
 void TVxLayout::CreateOwnEntities() {
+  // A class registered for the entity-list TypeID wins (test doubles);
+  // otherwise the library's own entity list.
   std::unique_ptr<TVxObject> List = CreateEntityByTypeID(VxEntitiesTypeID, nullptr, false);
-  if (!List || !dynamic_cast<IVxEntityList*>(List.get())) return;
+  if (!List || !dynamic_cast<IVxEntityList*>(List.get())) List = std::make_unique<TVxEntities>();
   FOwnEntities = std::move(List);
   FOwnEntities->SetOwner(this);
   FEntities = FOwnEntities.get();
@@ -108,8 +129,7 @@ void TVxLayout::ReleaseOwnEntities() {
   if (FEntities == FOwnEntities.get()) FEntities = nullptr;
   if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
     List->SetEntityEvents(nullptr, nullptr);
-  FDisplayList.clear();
-  FSelection.clear();
+  ForgetEntities();
   NotifyObjectRemoved(std::move(FOwnEntities), -1, false);
 }
 
@@ -434,7 +454,29 @@ void TVxLayout::UpdateDisplayList() {
     }
   }
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
+  FDisplayIndex.Build(FDisplayList);
   ++FDisplayListBuilds;
+}
+
+void TVxLayout::ForgetEntities() {
+  FDisplayList.clear();
+  FDisplayIndex.Invalidate();
+  FSelectionObj->Clear(false);
+}
+
+void TVxLayout::FindObjectsInRect(const TRect2D& R, TVxObjectArray& Objects) {
+  FDisplayIndex.Query(FDisplayList, R, Objects);
+}
+
+void TVxLayout::FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities) {
+  Entities.clear();
+  TVxObjectArray Objects;
+  FDisplayIndex.Query(FDisplayList,
+                      TRect2D{P.X - Aperture, P.Y - Aperture, P.X + Aperture, P.Y + Aperture},
+                      Objects);
+  Entities.reserve(Objects.size());
+  for (TVxObject* O : Objects)
+    if (auto* E = dynamic_cast<TVxEntity*>(O)) Entities.push_back(E);
 }
 
 void TVxLayout::UpdateScrollBars() {
@@ -444,8 +486,7 @@ void TVxLayout::UpdateScrollBars() {
 }
 
 void TVxLayout::Reset() {
-  FDisplayList.clear();
-  FSelection.clear();
+  ForgetEntities();
   if (!FModelType || IsDocumentModel())
     if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) List->ClearEntities();
   ApplyPaperSize();
@@ -505,29 +546,31 @@ void TVxLayout::SetDraftingFlag(int32_t Index, bool Value) {
 // ---------------------------------------------------------------------------
 // Selection
 
+TVxObjectArray TVxLayout::GetSelectedList() const {
+  const TVxEntityArray& Items = FSelectionObj->Items();
+  return TVxObjectArray(Items.begin(), Items.end());
+}
+
 bool TVxLayout::SelectEntity(TVxObject* Entity) {
-  if (!Entity || std::find(FSelection.begin(), FSelection.end(), Entity) != FSelection.end())
-    return false;
-  FSelection.push_back(Entity);
-  if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray{Entity});
-  Invalidate();
-  return true;
+  return FSelectionObj->Add(dynamic_cast<TVxEntity*>(Entity));
+}
+
+bool TVxLayout::SelectEntities(const TVxEntityArray& Entities) {
+  return FSelectionObj->AddEntities(Entities);
 }
 
 bool TVxLayout::UnselectEntity(TVxObject* Entity) {
-  auto It = std::find(FSelection.begin(), FSelection.end(), Entity);
-  if (!Entity || It == FSelection.end()) return false;
-  FSelection.erase(It);
-  if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(this, TVxObjectArray{Entity});
-  Invalidate();
-  return true;
+  return FSelectionObj->Remove(dynamic_cast<TVxEntity*>(Entity), true);
 }
 
 void TVxLayout::ClearSelection() {
-  if (FSelection.empty()) return;
-  FSelection.clear();
-  if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(this);
-  Invalidate();
+  if (FSelectionObj->Clear(true)) Invalidate();
+}
+
+TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const { return FSelectionObj->PickEntity(P); }
+
+void TVxLayout::PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
+  FSelectionObj->FindInRect(Rect, Crossing, Entities);
 }
 
 // ---------------------------------------------------------------------------
@@ -699,32 +742,6 @@ double TVxLayout::GetLastAngle() const {
 // ---------------------------------------------------------------------------
 // Input
 
-namespace {
-
-// The first grip of a selected entity at P (4 pixels of tolerance), as the
-// idle command picks it.
-bool FindGripAt(const TVxObjectArray& Selection, const TVxAxes* Axes, const TPoint2D& P,
-                TPoint2D& Grip) {
-  if (Selection.empty() || Selection.size() > 100) return false;
-  const double PixelPerValue = Axes->XPixelPerValue();
-  if (!(PixelPerValue > 0) || !std::isfinite(PixelPerValue)) return false;
-  const double Tol = 4 / PixelPerValue;
-  for (TVxObject* O : Selection) {
-    auto* E = dynamic_cast<TVxEntity*>(O);
-    if (!E || !E->GetFlag(efSelected)) continue;
-    TVxGripPointArray Grips;
-    E->GetGripPoints(Grips);
-    for (const TVxGripPoint& G : Grips)
-      if (IsEqualPoint(G.Point, P, Tol)) {
-        Grip = G.Point;
-        return true;
-      }
-  }
-  return false;
-}
-
-}  // namespace
-
 void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Point,
                           int32_t& SnapMode, bool UseObjectSnap) {
   TPoint2D P = GetActiveAxes()->PixelToPoint(Pixel);
@@ -733,9 +750,10 @@ void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Poin
   if (!Action) return;
   TVxDrafting* D = FDrafting.get();
   if (Action == GetIdleAction()) {
-    TPoint2D Grip;
-    if (FindGripAt(FSelection, GetActiveAxes(), P, Grip))
-      Point = Grip;
+    TVxGripPointArray Grips;
+    FindGripPoints(P, 1, Grips);
+    if (!Grips.empty())
+      Point = Grips[0].Point;
     else if (D->SnapOn() && Action->GetDraftingFlag(0))
       Point = D->SnapToGrid(P);
     return;
@@ -921,7 +939,50 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   PaintGrips(Canvas);
 }
 
-void TVxLayout::PaintGrips(TVxCanvas*) {}
+// ---------------------------------------------------------------------------
+// Grips and erasing
+
+void TVxLayout::FindGripPoints(const TPoint2D& Point, int32_t MaxCount, TVxGripPointArray& Grips) {
+  Grips.clear();
+  TVxSelection* S = FSelectionObj.get();
+  if (MaxCount <= 0 || S->GetCount() == 0 || !S->CanShowGrips()) return;
+  const double Tol = 4 / GetActiveAxes()->XPixelPerValue();
+  Grips.reserve(static_cast<size_t>(MaxCount));
+  // Grips of several entities at one place (the common end of two lines)
+  // are collected together.
+  for (TVxEntity* E : S->Items()) {
+    if (!E->IsSelected()) continue;
+    FGripBuffer.clear();
+    E->GetGripPoints(FGripBuffer);
+    for (const TVxGripPoint& G : FGripBuffer) {
+      if (Grips.empty()) {
+        if (IsEqualPoint(G.Point, Point, Tol)) Grips.push_back(G);
+      } else if (IsEqualPoint(G.Point, Grips[0].Point, 0.001)) {
+        Grips.push_back(G);
+      }
+      if (static_cast<int32_t>(Grips.size()) == MaxCount) return;
+    }
+  }
+}
+
+bool TVxLayout::EraseSelection() {
+  TVxSelection* S = FSelectionObj.get();
+  // The viewport's frame is never erased: selecting it and erasing hides
+  // the viewport.
+  if (FViewPort && FViewPort->IsValid() && FViewPort->Visible() && !FViewPort->Active())
+    if (auto* Frame = dynamic_cast<TVxEntity*>(FViewPort->Frame());
+        Frame && S->IndexOf(Frame) >= 0) {
+      S->Remove(Frame, false);
+      FViewPort->SetVisible(false);
+    }
+  const TVxEntityArray Items = S->Items();
+  if (Items.empty()) return false;
+  ClearSelection();
+  auto* List = dynamic_cast<TVxEntities*>(GetActiveEntities());
+  return List && List->RemoveEntities(Items);
+}
+
+void TVxLayout::PaintGrips(TVxCanvas* Canvas) { FSelectionObj->DrawGrips(Canvas); }
 void TVxLayout::PaintDrafting(TVxCanvas* Canvas) { FDrafting->Paint(Canvas); }
 
 void TVxLayout::PaintOverlay(IVxDrawPanel*, TVxCanvas* Canvas) {
@@ -1055,11 +1116,22 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
 }
 
 void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities) {
-  for (TVxObject* E : Entities) {
-    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), E),
+  if (Entities.size() == 1) {
+    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Entities[0]),
                        FDisplayList.end());
-    UnselectEntity(E);
+  } else {
+    std::unordered_set<const TVxObject*> Gone(Entities.begin(), Entities.end());
+    FDisplayList.erase(std::remove_if(FDisplayList.begin(), FDisplayList.end(),
+                                      [&](const TVxObject* E) { return Gone.count(E) > 0; }),
+                       FDisplayList.end());
   }
+  FDisplayIndex.Invalidate();
+  TVxEntityArray Selected;
+  for (TVxObject* O : Entities) {
+    auto* E = dynamic_cast<TVxEntity*>(O);
+    if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) Selected.push_back(E);
+  }
+  if (!Selected.empty()) FSelectionObj->RemoveEntities(Selected, true);
   if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);
 }
 
@@ -1155,6 +1227,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   FPaperLimMax = StreamReadPoint2D(Stream);
   FAxes->LoadFromStream(Stream);
   FDrafting->LoadFromStream(Stream);
+  ForgetEntities();
   if (StreamReadBoolean(Stream)) {
     if (!FModelType && !FOwnEntities) {
       CreateOwnEntities();
@@ -1199,6 +1272,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
   if (TVxXmlNode* Drafting = Node->GetChildByName("Drafting")) FDrafting->LoadFromXml(Drafting);
+  ForgetEntities();
   if (XmlBool(Node, "HasEntities", true)) {
     if (TVxXmlNode* Child = Node->GetChildByName("Entities")) {
       if (!FModelType && !FOwnEntities) {

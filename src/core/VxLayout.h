@@ -24,6 +24,7 @@
 #include "VxDocument.h"
 #include "VxDrafting.h"
 #include "VxEntityIntf.h"
+#include "VxSelection.h"
 #include "VxGraphics.h"
 #include "VxPanelIntf.h"
 #include "VxPlotConfig.h"
@@ -187,11 +188,27 @@ class TVxLayout : public TVxObject,
     FDrafting->ObjectSnap()->SetCurrMode(static_cast<uint32_t>(Value));
   }
 
+  // The display-list entities whose bounds meet the square of half size
+  // Aperture (drawing units) about P, in display-list order.
+  void FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities);
+  // The display-list objects whose bounds meet R, in display-list order.
+  void FindObjectsInRect(const TRect2D& R, TVxObjectArray& Objects);
+
   // --- Selection
-  const TVxObjectArray& GetSelectedList() const { return FSelection; }
+  TVxSelection* Selection() const { return FSelectionObj.get(); }
+  // The selected entities in the order of selection.
+  TVxObjectArray GetSelectedList() const;
+  // Only entities are selected; the selection notifies.
   bool SelectEntity(TVxObject* Entity);
+  bool SelectEntities(const TVxEntityArray& Entities);
   bool UnselectEntity(TVxObject* Entity);
+  bool DeselectEntity(TVxObject* Entity) { return UnselectEntity(Entity); }
   void ClearSelection() override;
+  TVxEntity* PickEntity(const TPoint2D& P) const;
+  void PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const;
+  // Whether the grips of the selection are shown (on from creation).
+  bool GripsOn() const { return FGripsOn; }
+  void SetGripsOn(bool Value) { FGripsOn = Value; }
 
   // --- Command stack
   // The idle command, created on first use; nullptr in PreviewMode or while
@@ -266,6 +283,17 @@ class TVxLayout : public TVxObject,
   // Pans so that Point comes to the view centre.
   bool ZoomCenter(const TPoint2D& Point);
 
+  // --- Grips and erasing
+  // The grips of the selected entities at Point (4 pixels of the active
+  // view), with every further grip at the same place (within 0.001) from
+  // the selection, at most MaxCount; none while the selection shows no
+  // grips.
+  void FindGripPoints(const TPoint2D& Point, int32_t MaxCount, TVxGripPointArray& Grips);
+  // Removes the selected entities from the edited list (with undo); a
+  // selected viewport frame is not erased but hides its viewport.  False
+  // when nothing was selected.
+  bool EraseSelection();
+
   // --- Printing
   // Opens the print dialog; when it is closed to pick a plot window, its
   // settings are kept until the window has been picked.
@@ -323,6 +351,9 @@ class TVxLayout : public TVxObject,
   };
 
   void CreateOwnEntities();
+  // Empties the display list and the selection (the entities are about to
+  // go).
+  void ForgetEntities();
   void ConnectEntities();
   void ReleaseOwnEntities();
   void ApplyPaperSize();
@@ -373,10 +404,14 @@ class TVxLayout : public TVxObject,
   bool FUpdating = false;
   int32_t FDisplayListBuilds = 0;
   TVxObjectArray FDisplayList;
-  TVxObjectArray FSelection;
+  TVxEntityGrid FDisplayIndex;
+  std::unique_ptr<TVxSelection> FSelectionObj;
+  bool FGripsOn = true;
   TPoint2D FCurrentPoint{0, 0};
   std::optional<TPoint2D> FLastPoint;
   std::unique_ptr<TVxTimer> FRegenTimer;
+  // Reused by FindGripPoints.
+  TVxGripPointArray FGripBuffer;
   // Plot settings kept between the print dialog and picking its window.
   std::optional<TVxPlotConfig> FSavedPlotConfig;
 };

@@ -369,8 +369,7 @@ TEST_F(ActionTest, TextHelpers) {
 }
 
 TEST_F(ActionTest, BaseClassesSetTheirBitsAndSelection) {
-  struct TObj : TVxObject {};
-  TObj E1;
+  TVxEntity E1;
   auto Select = [&]() {
     Layout->ClearSelection();
     Layout->SelectEntity(&E1);

@@ -262,3 +262,41 @@ TEST_F(LayoutPaintTest, PickingAPlotWindowReopensThePrintDialogWithIt) {
                Calls[2].Config.PlotWindow.X2 > 0);
   VxPlotDialogHook() = nullptr;
 }
+
+TEST_F(LayoutPaintTest, GripsAtOnePlaceAreFoundTogether) {
+  ASSERT_TRUE(S.Doc->Layouts()->SetActiveItem(S.Model));
+  S.Model->Axes()->SetViewRect(TRect2D{0, 0, 400, 300}, 0, 0, 800, 600);
+  // Two boxes whose grips meet at (50, 50); 2 pixels per unit.
+  TPtBox* A = S.AddBox(S.ModelList(), TRect2D{10, 10, 50, 50}, clRed);
+  TPtBox* B = S.AddBox(S.ModelList(), TRect2D{50, 50, 90, 90}, clGreen);
+  S.Model->UpdateDisplayList();
+  ASSERT_TRUE(S.Model->SelectEntity(A));
+  ASSERT_TRUE(S.Model->SelectEntity(B));
+
+  TVxGripPointArray Grips;
+  S.Model->FindGripPoints(TPoint2D{51, 49}, 16, Grips);
+  ASSERT_EQ(Grips.size(), 2u);
+  EXPECT_EQ(Grips[0].Entity, A);
+  EXPECT_EQ(Grips[1].Entity, B);
+  S.Model->FindGripPoints(TPoint2D{50, 50}, 1, Grips);
+  EXPECT_EQ(Grips.size(), 1u);
+  // 5 pixels away from every grip: none.
+  S.Model->FindGripPoints(TPoint2D{52.5, 50}, 16, Grips);
+  EXPECT_TRUE(Grips.empty());
+  S.Model->FindGripPoints(TPoint2D{50, 50}, 0, Grips);
+  EXPECT_TRUE(Grips.empty());
+}
+
+TEST_F(LayoutPaintTest, ErasingTheSelectedFrameHidesTheViewport) {
+  auto* Frame = static_cast<TVxEntity*>(S.VP->Frame());
+  ASSERT_TRUE(S.Paper->SelectEntity(Frame));
+  EXPECT_FALSE(S.Paper->EraseSelection());
+  EXPECT_FALSE(S.VP->Visible());
+  EXPECT_EQ(S.VP->Frame(), Frame);
+  EXPECT_TRUE(S.Paper->GetSelectedList().empty());
+
+  TPtBox* Box = S.AddBox(S.PaperList(), TRect2D{10, 10, 20, 20}, clGreen);
+  ASSERT_TRUE(S.Paper->SelectEntity(Box));
+  EXPECT_TRUE(S.Paper->EraseSelection());
+  EXPECT_EQ(S.PaperList()->Count(), 0);
+}

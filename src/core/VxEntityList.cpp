@@ -1,0 +1,395 @@
+#include "VxEntityList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "VxDocument.h"
+#include "VxError.h"
+#include "VxLayout.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+
+namespace {
+
+// Smallest binary record of one entity: TypeID, object record (5), Ver (4),
+// key and layer name (4 + 4), the colour record, the smallest line-type
+// record, scale (8), line weight and pen style (4 + 4), pen flag (1).
+constexpr int64_t MinEntityRecord =
+    4 + 5 + 4 + 4 + 4 + TVxColor::RecordSize + TVxLineType::MinRecordSize + 8 + 4 + 4 + 1;
+
+// Progress every 5 % of C entities: after entity I, when I reaches Next.
+class TProgress {
+ public:
+  TProgress(TVxDocument* Doc, int64_t Count) : FDoc(Doc), FCount(Count) {
+    if (FDoc && FCount > 0) FStep = static_cast<int64_t>(std::nearbyint(FCount / 100.0 * 5));
+  }
+  void Done(int64_t I) {
+    if (!FDoc || FCount <= 0 || I < FNext) return;
+    FDoc->DoProgress(static_cast<int32_t>(std::nearbyint(static_cast<double>(I) / FCount * 100)),
+                     100, std::string());
+    FNext += FStep;
+  }
+
+ private:
+  TVxDocument* FDoc;
+  int64_t FCount;
+  int64_t FStep = 0;
+  int64_t FNext = 0;
+};
+
+// A new entity of the class registered for TypeID, not attached to anything;
+// nullptr when there is none.
+std::unique_ptr<TVxEntity> NewEntity(int32_t TypeID) {
+  const TVxObjectClass* Cls = GetEntityClassByTypeID(TypeID);
+  if (!Cls || !Cls->Create) return nullptr;
+  std::unique_ptr<TVxObject> Obj = Cls->Create();
+  if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
+  return std::unique_ptr<TVxEntity>(static_cast<TVxEntity*>(Obj.release()));
+}
+
+// Counts of removed positions below an index (a Fenwick tree).
+class TRemovedCounter {
+ public:
+  explicit TRemovedCounter(size_t N) : FTree(N + 1, 0) {}
+  void Add(size_t I) {
+    for (++I; I < FTree.size(); I += I & (~I + 1)) ++FTree[I];
+  }
+  // Removed positions in 0 .. I - 1.
+  int64_t Below(size_t I) const {
+    int64_t S = 0;
+    for (; I > 0; I -= I & (~I + 1)) S += FTree[I];
+    return S;
+  }
+
+ private:
+  std::vector<int32_t> FTree;
+};
+
+}  // namespace
+
+TVxEntities::TVxEntities() = default;
+
+TVxEntities::~TVxEntities() {
+  OnAddEntities = nullptr;
+  OnRemoveEntities = nullptr;
+  Clear();
+}
+
+TVxEntity* TVxEntities::GetItem(int32_t Index) const {
+  if (Index < 0) Index += Count();
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+TVxObject* TVxEntities::EntityAt(int32_t Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+int32_t TVxEntities::IndexOf(const TVxObject* Entity) const {
+  if (!Entity) return -1;
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == Entity) return static_cast<int32_t>(I);
+  return -1;
+}
+
+TRect2D TVxEntities::GetExtents() const {
+  bool Any = false;
+  TRect2D R{0, 0, 0, 0};
+  for (const auto& E : FItems) {
+    if (!E || !E->IsVisible()) continue;
+    const TRect2D& B = E->Bounds();
+    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
+    if (!Any) {
+      R = B;
+      Any = true;
+    } else {
+      R.X1 = std::min(R.X1, B.X1);
+      R.Y1 = std::min(R.Y1, B.Y1);
+      R.X2 = std::max(R.X2, B.X2);
+      R.Y2 = std::max(R.Y2, B.Y2);
+    }
+  }
+  return R;
+}
+
+TVxEntityArray TVxEntities::Items() const {
+  TVxEntityArray A;
+  A.reserve(FItems.size());
+  for (const auto& E : FItems) A.push_back(E.get());
+  return A;
+}
+
+void TVxEntities::Reserve(int32_t N) {
+  if (N > 0) FItems.reserve(FItems.size() + static_cast<size_t>(N));
+}
+
+void TVxEntities::SetEntityEvents(TVxEntitiesEvent OnAdd, TVxEntitiesEvent OnRemove) {
+  OnAddEntities = std::move(OnAdd);
+  OnRemoveEntities = std::move(OnRemove);
+}
+
+// ---------------------------------------------------------------------------
+// Adding
+
+void TVxEntities::Attach(TVxEntity* Entity) {
+  Entity->SetOwner(this);
+  if (TVxDocument* Doc = GetDocument()) Entity->SetDocument(Doc, IsDocRegister());
+}
+
+bool TVxEntities::AppendQuiet(std::unique_ptr<TVxEntity> Entity) {
+  if (!Entity) return false;
+  Attach(Entity.get());
+  FItems.push_back(std::move(Entity));
+  return true;
+}
+
+bool TVxEntities::Add(std::unique_ptr<TVxEntity> Entity) {
+  TVxEntity* Raw = Entity.get();
+  if (!AppendQuiet(std::move(Entity))) return false;
+  if (!FSilentAdd && OnAddEntities) OnAddEntities(this, TVxObjectArray{Raw});
+  NotifyObjectAdded(Raw, true);
+  return true;
+}
+
+bool TVxEntities::AddEntities(std::vector<std::unique_ptr<TVxEntity>> Entities) {
+  TVxObjectArray Added;
+  Added.reserve(Entities.size());
+  for (auto& E : Entities) {
+    TVxEntity* Raw = E.get();
+    if (AppendQuiet(std::move(E))) Added.push_back(Raw);
+  }
+  if (Added.empty()) return false;
+  if (!FSilentAdd && OnAddEntities) OnAddEntities(this, Added);
+  for (TVxObject* E : Added) NotifyObjectAdded(E, true);
+  return true;
+}
+
+bool TVxEntities::Insert(int32_t Index, std::unique_ptr<TVxEntity> Entity) {
+  if (!Entity) return false;
+  if (Index < 0) Index += Count();
+  if (Index > Count()) Index = Count();
+  if (Index < 0) return false;
+  TVxEntity* Raw = Entity.get();
+  // An entity that never had an owner is attached like an added one; an
+  // entity coming back (undo) keeps its owner and document.
+  if (!Raw->Owner()) Attach(Raw);
+  FItems.insert(FItems.begin() + Index, std::move(Entity));
+  if (!FSilentAdd && OnAddEntities) OnAddEntities(this, TVxObjectArray{Raw});
+  NotifyObjectAdded(Raw, true);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Removing
+
+bool TVxEntities::Remove(TVxEntity* Entity) {
+  int32_t Index = IndexOf(Entity);
+  return Index >= 0 && RemoveAt(Index);
+}
+
+bool TVxEntities::RemoveAt(int32_t Index) {
+  if (Index < 0) Index += Count();
+  if (Index < 0 || Index >= Count() || !FItems[static_cast<size_t>(Index)]) return false;
+  if (OnRemoveEntities) OnRemoveEntities(this, TVxObjectArray{FItems[static_cast<size_t>(Index)].get()});
+  // The event may have changed the list.
+  if (Index >= Count() || !FItems[static_cast<size_t>(Index)]) return false;
+  std::unique_ptr<TVxEntity> Owned = std::move(FItems[static_cast<size_t>(Index)]);
+  FItems.erase(FItems.begin() + Index);
+  NotifyObjectRemoved(std::move(Owned), Index, true);
+  return true;
+}
+
+bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities) {
+  if (Entities.empty()) return false;
+  // Position of every member, so that large removals stay linear.
+  std::unordered_map<const TVxEntity*, size_t> Pos;
+  Pos.reserve(std::min(FItems.size(), Entities.size() * 2));
+  if (Entities.size() > 8) {
+    std::unordered_set<const TVxEntity*> Wanted(Entities.begin(), Entities.end());
+    for (size_t I = 0; I < FItems.size(); ++I)
+      if (FItems[I] && Wanted.count(FItems[I].get())) Pos.emplace(FItems[I].get(), I);
+  } else {
+    for (TVxEntity* E : Entities) {
+      int32_t I = IndexOf(E);
+      if (I >= 0) Pos.emplace(E, static_cast<size_t>(I));
+    }
+  }
+  // Members only, each once, in the order of the array.
+  TVxEntityArray Members;
+  Members.reserve(Pos.size());
+  std::unordered_set<const TVxEntity*> Taken;
+  for (TVxEntity* E : Entities)
+    if (E && Pos.count(E) && Taken.insert(E).second) Members.push_back(E);
+  if (Members.empty()) return false;
+
+  if (OnRemoveEntities) OnRemoveEntities(this, TVxObjectArray(Members.begin(), Members.end()));
+  TRemovedCounter Removed(FItems.size());
+  for (TVxEntity* E : Members) {
+    size_t I = Pos[E];
+    // The event may have changed the list: only what is still in place goes.
+    if (I >= FItems.size() || FItems[I].get() != E) continue;
+    std::unique_ptr<TVxEntity> Owned = std::move(FItems[I]);
+    // Position at the moment of its removal, as if removed one by one.
+    int32_t Index = static_cast<int32_t>(static_cast<int64_t>(I) - Removed.Below(I));
+    Removed.Add(I);
+    NotifyObjectRemoved(std::move(Owned), Index, true);
+  }
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
+  return true;
+}
+
+void TVxEntities::Clear() {
+  std::vector<std::unique_ptr<TVxEntity>> Items = std::move(FItems);
+  FItems.clear();
+  for (auto& E : Items) NotifyObjectRemoved(std::move(E), -1, false);
+  Items.clear();
+  DoChanged(std::string());
+}
+
+void TVxEntities::UpdateAll() {
+  for (auto& E : FItems)
+    if (E) E->Update(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// IVxItemList
+
+TVxEntity* TVxEntities::AsEntity(TVxObject* Obj) { return dynamic_cast<TVxEntity*>(Obj); }
+
+std::unique_ptr<TVxEntity> TVxEntities::TakeEntity(std::unique_ptr<TVxObject>& Obj) {
+  if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
+  return std::unique_ptr<TVxEntity>(static_cast<TVxEntity*>(Obj.release()));
+}
+
+bool TVxEntities::AddItem(std::unique_ptr<TVxObject>& Obj) {
+  std::unique_ptr<TVxEntity> E = TakeEntity(Obj);
+  return E && Add(std::move(E));
+}
+
+bool TVxEntities::InsertItem(int32_t Index, std::unique_ptr<TVxObject>& Obj) {
+  if (!dynamic_cast<TVxEntity*>(Obj.get())) return false;
+  int32_t I = Index < 0 ? Index + Count() : Index;
+  if (I < 0) return false;  // the caller keeps the object
+  return Insert(Index, TakeEntity(Obj));
+}
+
+int32_t TVxEntities::IndexOfItem(const TVxObject* Obj) const {
+  return dynamic_cast<const TVxEntity*>(Obj) ? IndexOf(Obj) : -1;
+}
+
+// ---------------------------------------------------------------------------
+// TVxObject
+
+void TVxEntities::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  for (auto& E : FItems) {
+    if (!E) continue;
+    E->SetDocument(ADocument, ARegister);
+    NotifyObjectAdded(E.get(), false);
+  }
+}
+
+void TVxEntities::CopyFrom(const TVxObject* Source) {
+  auto* S = dynamic_cast<const TVxEntities*>(Source);
+  if (!S || S == this || S->FItems.empty()) return;
+  Clear();
+  TVxDocument* Doc = GetDocument();
+  for (const auto& Src : S->FItems) {
+    if (!Src) continue;
+    std::unique_ptr<TVxEntity> E = NewEntity(Src->GetTypeID());
+    if (!E) continue;
+    TVxEntity* Raw = E.get();
+    // Attached before the assignment, so that the layer (a reference into
+    // the same document) is kept.
+    Raw->SetOwner(this);
+    if (Doc) Raw->SetDocument(Doc, IsDocRegister());
+    Raw->BeginUpdate();
+    Raw->Assign(Src.get());
+    FItems.push_back(std::move(E));
+    Raw->EndUpdate();
+    NotifyObjectAdded(Raw, false);
+  }
+}
+
+TVxDocument* TVxEntities::ProgressDocument() const {
+  TVxDocument* Doc = GetDocument();
+  return Doc && dynamic_cast<TVxLayout*>(Owner()) ? Doc : nullptr;
+}
+
+void TVxEntities::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  int64_t N = 0;
+  for (const auto& E : FItems)
+    if (E) ++N;
+  StreamWriteInteger(Stream, static_cast<int32_t>(N));
+  TProgress Progress(ProgressDocument(), N);
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    const TVxEntity* E = FItems[I].get();
+    if (!E) continue;
+    StreamWriteInteger(Stream, E->GetTypeID());
+    E->SaveToStream(Stream);
+    Progress.Done(static_cast<int64_t>(I));
+  }
+}
+
+void TVxEntities::LoadFromStream(TStream& Stream) {
+  Clear();
+  TVxObject::LoadFromStream(Stream);
+  int32_t N = StreamReadInteger(Stream);
+  const int64_t Left = Stream.Size() - Stream.Position();
+  if (N < 0 || static_cast<int64_t>(N) * MinEntityRecord > Left)
+    throw EVxError("Invalid file format");
+  FItems.reserve(static_cast<size_t>(N));
+  TVxDocument* Doc = GetDocument();
+  TProgress Progress(ProgressDocument(), N);
+  for (int32_t I = 0; I < N; ++I) {
+    int32_t TypeID = StreamReadInteger(Stream);
+    std::unique_ptr<TVxEntity> E = NewEntity(TypeID);
+    // Records carry no length: past an unknown kind nothing can be read.
+    if (!E) throw EVxError("Unknown entity type " + IntToStr(TypeID));
+    TVxEntity* Raw = E.get();
+    Raw->SetOwner(this);
+    if (Doc) Raw->SetDocument(Doc, IsDocRegister());
+    Raw->LoadFromStream(Stream);
+    FItems.push_back(std::move(E));
+    NotifyObjectAdded(Raw, false);
+    Progress.Done(I);
+  }
+}
+
+void TVxEntities::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  TProgress Progress(ProgressDocument(), Count());
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    if (!FItems[I]) continue;
+    FItems[I]->SaveToXml(Node->AddChild());
+    Progress.Done(static_cast<int64_t>(I));
+  }
+}
+
+void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
+  TVxObject::LoadFromXml(Node);
+  if (!Node) return;
+  TVxDocument* Doc = GetDocument();
+  const int32_t C = Node->GetChildCount();
+  TProgress Progress(ProgressDocument(), C);
+  for (int32_t I = 0; I < C; ++I) {
+    TVxXmlNode* Child = Node->GetChild(I);
+    if (!Child) continue;
+    int32_t TypeID = -1;
+    if (!TryStrToInt(Child->GetAttribute("TypeID"), TypeID)) TypeID = -1;
+    std::unique_ptr<TVxEntity> E = TypeID >= 0 ? NewEntity(TypeID) : nullptr;
+    if (!E) continue;
+    TVxEntity* Raw = E.get();
+    Raw->SetOwner(this);
+    if (Doc) Raw->SetDocument(Doc, IsDocRegister());
+    Raw->LoadFromXml(Child);
+    FItems.push_back(std::move(E));
+    NotifyObjectAdded(Raw, false);
+    Progress.Done(I);
+  }
+}

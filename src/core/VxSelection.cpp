@@ -1,0 +1,362 @@
+#include "VxSelection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "VxCanvas.h"
+#include "VxDrawSurface.h"
+#include "VxGeo2DBasic.h"
+#include "VxLayout.h"
+
+namespace {
+
+bool Overlaps(const TRect2D& A, const TRect2D& B) {
+  return A.X1 <= B.X2 && B.X1 <= A.X2 && A.Y1 <= B.Y2 && B.Y1 <= A.Y2;
+}
+
+bool ValidRect(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
+
+double Area(const TRect2D& R) { return (R.X2 - R.X1) * (R.Y2 - R.Y1); }
+
+constexpr TColor GripPenColor = 0x00808080;    // grey
+constexpr TColor GripBrushColor = 0x00FF0000;  // blue ($00BBGGRR)
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TVxSelection
+
+TVxSelection::TVxSelection(TVxObject* Owner) : FLayout(dynamic_cast<TVxLayout*>(Owner)) {}
+
+TVxSelection::~TVxSelection() = default;
+
+TVxEntity* TVxSelection::GetItem(int32_t Index) const {
+  if (Index < 0) Index += GetCount();
+  if (Index < 0 || Index >= GetCount()) return nullptr;
+  return FList[static_cast<size_t>(Index)];
+}
+
+int32_t TVxSelection::IndexOf(const TVxEntity* Entity) const {
+  if (!Entity) return -1;
+  auto It = std::find(FList.begin(), FList.end(), Entity);
+  return It == FList.end() ? -1 : static_cast<int32_t>(It - FList.begin());
+}
+
+bool TVxSelection::InDblClick() const {
+  if (!FLayout) return false;
+  auto* Panel = dynamic_cast<TVxCustomDrawPanel*>(FLayout->DrawPanel());
+  return Panel && Panel->InDblClick();
+}
+
+bool TVxSelection::Add(TVxEntity* Entity) {
+  if (!Entity || InDblClick()) return false;
+  // The flag is the quick test; an entity flagged by another layout's
+  // selection (a shared model list) is looked up.
+  if (Entity->IsSelected() && IndexOf(Entity) >= 0) return false;
+  Entity->SetFlag(efSelected, true);
+  FList.push_back(Entity);
+  if (OnAdd) OnAdd(FLayout, TVxEntityArray{Entity});
+  return true;
+}
+
+bool TVxSelection::AddEntities(const TVxEntityArray& Entities) {
+  if (InDblClick()) return false;
+  std::unordered_set<const TVxEntity*> Members;
+  bool HaveMembers = false;
+  TVxEntityArray Taken;
+  for (TVxEntity* E : Entities) {
+    if (!E) continue;
+    if (E->IsSelected()) {
+      if (!HaveMembers) {
+        Members.insert(FList.begin(), FList.end());
+        HaveMembers = true;
+      }
+      if (Members.count(E)) continue;
+    }
+    E->SetFlag(efSelected, true);
+    FList.push_back(E);
+    if (HaveMembers) Members.insert(E);
+    Taken.push_back(E);
+  }
+  if (Taken.empty()) return false;
+  if (OnAdd) OnAdd(FLayout, Taken);
+  return true;
+}
+
+bool TVxSelection::Remove(TVxEntity* Entity, bool Notify) {
+  int32_t Index = IndexOf(Entity);
+  if (Index < 0) return false;
+  FList.erase(FList.begin() + Index);
+  Entity->SetFlag(efSelected, false);
+  if (Notify && OnRemove) OnRemove(FLayout, TVxEntityArray{Entity});
+  return true;
+}
+
+bool TVxSelection::RemoveEntities(const TVxEntityArray& Entities, bool Notify) {
+  if (Entities.empty()) return false;
+  std::unordered_set<const TVxEntity*> Gone;
+  for (TVxEntity* E : Entities) {
+    if (!E) continue;
+    E->SetFlag(efSelected, false);
+    Gone.insert(E);
+  }
+  FList.erase(std::remove_if(FList.begin(), FList.end(),
+                             [&](const TVxEntity* E) { return Gone.count(E) > 0; }),
+              FList.end());
+  if (Notify && OnRemove) OnRemove(FLayout, Entities);
+  return true;
+}
+
+bool TVxSelection::Clear(bool Notify) {
+  if (FList.empty()) return false;
+  TVxEntityArray Old = std::move(FList);
+  FList.clear();
+  for (TVxEntity* E : Old) E->SetFlag(efSelected, false);
+  if (Notify) {
+    if (OnRemoveAll) OnRemoveAll(FLayout);
+    if (OnRemove) OnRemove(FLayout, Old);
+  }
+  return true;
+}
+
+void TVxSelection::Forget(const TVxEntity* Entity) {
+  FList.erase(std::remove(FList.begin(), FList.end(), Entity), FList.end());
+}
+
+TVxEntity* TVxSelection::PickEntity(const TPoint2D& Point) const {
+  if (!FLayout || FLayout->IsRegenerating()) return nullptr;
+  IVxAxes* Axes = FLayout->GetActiveAxes();
+  const double Ap = Aperture * (Axes ? Axes->GetValuePerPixel(0) : 0.0);
+  TVxEntityArray Near;
+  FLayout->FindEntitiesNear(Point, Ap, Near);
+  TVxEntity* Best = nullptr;
+  double BestArea = 0;
+  int32_t Hits = 0;
+  for (TVxEntity* E : Near) {
+    if (!E || !E->HitTest(Point)) continue;
+    const double A = Area(E->Bounds());
+    if (!Best || A < BestArea) {
+      Best = E;
+      BestArea = A;
+    }
+    if (++Hits > MaxPickHits) break;
+  }
+  if (Best && Best->IsSelected()) {
+    const int32_t T = Best->GetTypeID();
+    if (T == 5 || T == 6 || T == 7) Best->Update(nullptr);
+  }
+  return Best;
+}
+
+void TVxSelection::FindInRect(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
+  Entities.clear();
+  if (!FLayout || FLayout->IsRegenerating()) return;
+  Entities.reserve(512);
+  TVxObjectArray Candidates;
+  // An entity that a rectangle selects has bounds that meet it.
+  FLayout->FindObjectsInRect(Rect, Candidates);
+  for (TVxObject* O : Candidates) {
+    auto* E = dynamic_cast<TVxEntity*>(O);
+    if (E && E->HitTestRect(Rect, Crossing)) Entities.push_back(E);
+  }
+}
+
+bool TVxSelection::CanShowGrips() const {
+  if (GetCount() > MaxGripEntities) return false;
+  if (!FLayout) return true;
+  return FLayout->GripsOn() && (FLayout->IsIdle() || FLayout->IsGripEditing());
+}
+
+bool TVxSelection::DrawGrips(TVxCanvas* Canvas) const {
+  if (!FLayout || !CanShowGrips()) return false;
+  IVxAxes* Axes = FLayout->GetActiveAxes();
+  if (!Axes || !Canvas) return true;
+  const double D = Aperture * Axes->GetValuePerPixel(0);
+  TVxGripPointArray Grips;
+  for (TVxEntity* E : FList) {
+    E->GetGripPoints(Grips);
+    Canvas->Pen().Width = 1;
+    Canvas->Pen().Color = GripPenColor;
+    Canvas->Pen().Style = psSolid;
+    Canvas->Brush().Style = bsSolid;
+    Canvas->Brush().Color = GripBrushColor;
+    for (const TVxGripPoint& G : Grips) {
+      TPointArray Poly;
+      if (G.Kind == gkAngle || G.Kind == gkRadius) {
+        double H = FixAngle(G.Angle);
+        if (G.Kind == gkAngle) H = FixAngle(G.Index == 1 ? H - 90 : H + 90);
+        const TPoint2D M = ShiftPoint(G.Point, FixAngle(H + 180), D);
+        const TPoint2D P1 = ShiftPoint(M, FixAngle(H + 90), D);
+        const TPoint2D P2 = ShiftPoint(M, FixAngle(H - 90), D);
+        const TPoint2D P3 = ShiftPoint(M, H, 3 * D);
+        Poly = {Axes->PointToPixel(P1), Axes->PointToPixel(P2), Axes->PointToPixel(P3),
+                Axes->PointToPixel(P1)};
+      } else {
+        const int32_t X = Axes->XToPixel(G.Point.X);
+        const int32_t Y = Axes->YToPixel(G.Point.Y);
+        const int32_t R = Aperture;
+        Poly = {TPoint{X - R, Y - R}, TPoint{X + R, Y - R}, TPoint{X + R, Y + R},
+                TPoint{X - R, Y + R}};
+      }
+      Canvas->Polygon(Poly);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TVxEntityGrid
+
+namespace {
+
+const IVxDisplayEntity* DisplayOf(const TVxObject* O) {
+  return dynamic_cast<const IVxDisplayEntity*>(O);
+}
+
+// Grid entries larger than this many cells along one axis go to the loose
+// list.
+constexpr int32_t MaxCellSpan = 8;
+
+}  // namespace
+
+void TVxEntityGrid::Build(const TVxObjectArray& Objects) {
+  FValid = true;
+  FGeneration = TVxEntity::BoundsGeneration();
+  FIndexedCount = Objects.size();
+  FFirst = Objects.empty() ? nullptr : Objects.front();
+  FCols = FRows = 0;
+  FCellStart.clear();
+  FCellItems.clear();
+  FLoose.clear();
+  FBounds.clear();
+  if (Objects.size() < MinIndexed) {
+    FIndexedCount = 0;  // scanned directly
+    return;
+  }
+  const size_t N = Objects.size();
+  FBounds.resize(N);
+  bool Any = false;
+  TRect2D Range{0, 0, 0, 0};
+  std::vector<uint8_t> Kind(N, 0);  // 0 grid, 1 loose
+  for (size_t I = 0; I < N; ++I) {
+    const IVxDisplayEntity* D = DisplayOf(Objects[I]);
+    if (!D) {
+      Kind[I] = 1;
+      FBounds[I] = TRect2D{1, 1, -1, -1};
+      continue;
+    }
+    const TRect2D B = D->GetBounds();
+    FBounds[I] = B;
+    if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
+        !std::isfinite(B.Y2)) {
+      Kind[I] = 1;
+      continue;
+    }
+    if (!Any) {
+      Range = B;
+      Any = true;
+    } else {
+      Range.X1 = std::min(Range.X1, B.X1);
+      Range.Y1 = std::min(Range.Y1, B.Y1);
+      Range.X2 = std::max(Range.X2, B.X2);
+      Range.Y2 = std::max(Range.Y2, B.Y2);
+    }
+  }
+  FRange = Range;
+  const double W = std::max(Range.X2 - Range.X1, 1e-12);
+  const double H = std::max(Range.Y2 - Range.Y1, 1e-12);
+  // About one cell per entry, shaped like the range.
+  const double Cells = static_cast<double>(N);
+  double Cols = std::sqrt(Cells * W / H);
+  Cols = std::clamp(Cols, 1.0, 4096.0);
+  double Rows = std::clamp(Cells / Cols, 1.0, 4096.0);
+  FCols = static_cast<int32_t>(Cols);
+  FRows = static_cast<int32_t>(Rows);
+  FCellW = W / FCols;
+  FCellH = H / FRows;
+
+  auto CellRange = [&](const TRect2D& B, int32_t& C1, int32_t& R1, int32_t& C2, int32_t& R2) {
+    C1 = std::clamp(static_cast<int32_t>((B.X1 - FRange.X1) / FCellW), 0, FCols - 1);
+    C2 = std::clamp(static_cast<int32_t>((B.X2 - FRange.X1) / FCellW), 0, FCols - 1);
+    R1 = std::clamp(static_cast<int32_t>((B.Y1 - FRange.Y1) / FCellH), 0, FRows - 1);
+    R2 = std::clamp(static_cast<int32_t>((B.Y2 - FRange.Y1) / FCellH), 0, FRows - 1);
+  };
+  const size_t CellCount = static_cast<size_t>(FCols) * static_cast<size_t>(FRows);
+  FCellStart.assign(CellCount + 1, 0);
+  for (size_t I = 0; I < N; ++I) {
+    if (Kind[I]) continue;
+    int32_t C1, R1, C2, R2;
+    CellRange(FBounds[I], C1, R1, C2, R2);
+    if (C2 - C1 >= MaxCellSpan || R2 - R1 >= MaxCellSpan) {
+      Kind[I] = 1;
+      continue;
+    }
+    for (int32_t R = R1; R <= R2; ++R)
+      for (int32_t C = C1; C <= C2; ++C) ++FCellStart[static_cast<size_t>(R) * FCols + C + 1];
+  }
+  for (size_t C = 0; C < CellCount; ++C) FCellStart[C + 1] += FCellStart[C];
+  FCellItems.resize(FCellStart[CellCount]);
+  std::vector<uint32_t> Fill(FCellStart.begin(), FCellStart.end() - 1);
+  for (size_t I = 0; I < N; ++I) {
+    if (Kind[I]) {
+      FLoose.push_back(static_cast<uint32_t>(I));
+      continue;
+    }
+    int32_t C1, R1, C2, R2;
+    CellRange(FBounds[I], C1, R1, C2, R2);
+    for (int32_t R = R1; R <= R2; ++R)
+      for (int32_t C = C1; C <= C2; ++C)
+        FCellItems[Fill[static_cast<size_t>(R) * FCols + C]++] = static_cast<uint32_t>(I);
+  }
+}
+
+bool TVxEntityGrid::Current(const TVxObjectArray& Objects) const {
+  if (!FValid || FGeneration != TVxEntity::BoundsGeneration()) return false;
+  if (Objects.size() < FIndexedCount) return false;
+  if (FIndexedCount > 0 && Objects.front() != FFirst) return false;
+  // A long tail of appended objects is worth a rebuild.
+  const size_t Tail = Objects.size() - FIndexedCount;
+  if (FIndexedCount == 0) return Objects.size() < MinIndexed;
+  return Tail <= std::max<size_t>(MinIndexed, FIndexedCount / 4);
+}
+
+void TVxEntityGrid::Query(const TVxObjectArray& Objects, const TRect2D& R,
+                          TVxObjectArray& Result) {
+  Result.clear();
+  if (!Current(Objects)) Build(Objects);
+  std::vector<uint32_t> Hits;
+  if (FIndexedCount > 0 && FCols > 0) {
+    if (Overlaps(R, FRange)) {
+      const int32_t C1 = std::clamp(static_cast<int32_t>(std::floor((R.X1 - FRange.X1) / FCellW)), 0, FCols - 1);
+      const int32_t C2 = std::clamp(static_cast<int32_t>(std::floor((R.X2 - FRange.X1) / FCellW)), 0, FCols - 1);
+      const int32_t R1 = std::clamp(static_cast<int32_t>(std::floor((R.Y1 - FRange.Y1) / FCellH)), 0, FRows - 1);
+      const int32_t R2 = std::clamp(static_cast<int32_t>(std::floor((R.Y2 - FRange.Y1) / FCellH)), 0, FRows - 1);
+      for (int32_t Row = R1; Row <= R2; ++Row)
+        for (int32_t Col = C1; Col <= C2; ++Col) CollectCell(Row * FCols + Col, R, Hits);
+    }
+    for (uint32_t I : FLoose) {
+      const IVxDisplayEntity* D = DisplayOf(Objects[I]);
+      if (!D || Overlaps(D->GetBounds(), R)) Hits.push_back(I);
+    }
+    std::sort(Hits.begin(), Hits.end());
+    Hits.erase(std::unique(Hits.begin(), Hits.end()), Hits.end());
+  }
+  Result.reserve(Hits.size());
+  for (uint32_t I : Hits) Result.push_back(Objects[I]);
+  // Objects appended since the build (or a short list) are tested one by
+  // one.
+  for (size_t I = FIndexedCount; I < Objects.size(); ++I) {
+    const IVxDisplayEntity* D = DisplayOf(Objects[I]);
+    if (!D || Overlaps(D->GetBounds(), R)) Result.push_back(Objects[I]);
+  }
+}
+
+void TVxEntityGrid::CollectCell(int32_t Cell, const TRect2D& R, std::vector<uint32_t>& Hits) const {
+  const uint32_t B = FCellStart[static_cast<size_t>(Cell)];
+  const uint32_t E = FCellStart[static_cast<size_t>(Cell) + 1];
+  for (uint32_t K = B; K < E; ++K) {
+    const uint32_t I = FCellItems[K];
+    if (Overlaps(FBounds[I], R)) Hits.push_back(I);
+  }
+}

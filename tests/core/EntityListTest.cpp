@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "EntityTestDoubles.h"
+#include "VxError.h"
+#include "VxUndo.h"
+#include "tables/VxLayers.h"
+
+namespace {
+
+class EntityListTest : public EntityDocFixture {
+ protected:
+  void SetUp() override {
+    EntityDocFixture::SetUp();
+    List->OnAddEntities = [this](TVxObject*, const TVxObjectArray& E) { Added.push_back(E); };
+    List->OnRemoveEntities = [this](TVxObject*, const TVxObjectArray& E) { Removed.push_back(E); };
+  }
+  std::vector<TVxObjectArray> Added;
+  std::vector<TVxObjectArray> Removed;
+};
+
+// A free-standing list with three boxes.
+std::unique_ptr<TVxEntities> ListOfThree(TTestBox*& A, TTestBox*& B, TTestBox*& C) {
+  auto L = std::make_unique<TVxEntities>();
+  auto MA = MakeBox(0, 0, 1, 1), MB = MakeBox(1, 1, 2, 2), MC = MakeBox(2, 2, 3, 3);
+  A = MA.get();
+  B = MB.get();
+  C = MC.get();
+  L->Add(std::move(MA));
+  L->Add(std::move(MB));
+  L->Add(std::move(MC));
+  return L;
+}
+
+}  // namespace
+
+TEST_F(EntityListTest, IndexesCountFromTheEnd) {
+  TVxEntities Empty;
+  EXPECT_EQ(Empty.GetItem(-1), nullptr);
+  TTestBox *A, *B, *C;
+  auto L = ListOfThree(A, B, C);
+  EXPECT_EQ(L->GetItem(-1), C);
+  EXPECT_EQ(L->GetItem(0), A);
+  EXPECT_EQ(L->GetItem(3), nullptr);
+  EXPECT_EQ(L->GetItem(-4), nullptr);
+  EXPECT_EQ(A->Owner(), L.get());
+
+  auto E = MakeBox(0, 0, 1, 1);
+  TTestBox* Raw = E.get();
+  EXPECT_TRUE(L->Insert(-1, std::move(E)));
+  EXPECT_EQ(L->IndexOf(Raw), 2) << "before the last";
+  auto F = MakeBox(0, 0, 1, 1);
+  Raw = F.get();
+  EXPECT_TRUE(L->Insert(10, std::move(F)));
+  EXPECT_EQ(L->IndexOf(Raw), 4);
+  EXPECT_FALSE(L->Insert(-10, MakeBox(0, 0, 1, 1)));
+  EXPECT_FALSE(L->Add(nullptr));
+  EXPECT_EQ(L->Count(), 5);
+  EXPECT_TRUE(L->RemoveAt(-1));
+  EXPECT_EQ(L->Count(), 4);
+  EXPECT_EQ(L->IndexOf(Raw), -1);
+  EXPECT_FALSE(L->RemoveAt(7));
+}
+
+TEST_F(EntityListTest, AddEntitiesReportsTheAppendedOnesOnce) {
+  std::vector<std::unique_ptr<TVxEntity>> In;
+  In.push_back(MakeBox(0, 0, 1, 1));
+  In.push_back(nullptr);
+  In.push_back(MakeBox(1, 1, 2, 2));
+  TVxObject* First = In[0].get();
+  TVxObject* Last = In[2].get();
+  EXPECT_TRUE(List->AddEntities(std::move(In)));
+  ASSERT_EQ(Added.size(), 1u);
+  EXPECT_EQ(Added[0], (TVxObjectArray{First, Last}));
+  EXPECT_EQ(List->Count(), 2);
+  EXPECT_GE(First->ID(), 0) << "registered";
+  EXPECT_FALSE(List->AddEntities({}));
+
+  // Silent: no event, still registered and undoable.
+  List->SetSilentAdd(true);
+  Doc->BeginUndoGroup("add");
+  TTestBox* S = AddBox(0, 0, 1, 1);
+  Doc->EndUndoGroup();
+  EXPECT_EQ(Added.size(), 1u);
+  EXPECT_GE(S->ID(), 0);
+  EXPECT_TRUE(Doc->Undo());
+  EXPECT_EQ(List->IndexOf(S), -1);
+}
+
+TEST_F(EntityListTest, RemoveEntitiesTakesOnlyMembersOnce) {
+  TTestBox* A = AddBox(0, 0, 1, 1);
+  TTestBox* B = AddBox(1, 1, 2, 2);
+  TTestBox* C = AddBox(2, 2, 3, 3);
+  TTestBox Stranger;
+  auto OtherList = std::make_unique<TVxEntities>();
+  auto O = MakeBox(0, 0, 1, 1);
+  TTestBox* InOther = O.get();
+  OtherList->Add(std::move(O));
+
+  Doc->BeginUndoGroup("erase");
+  EXPECT_TRUE(List->RemoveEntities({C, &Stranger, A, C, nullptr, InOther}));
+  Doc->EndUndoGroup();
+  EXPECT_EQ(List->Count(), 1);
+  EXPECT_EQ(List->GetItem(0), B);
+  ASSERT_EQ(Removed.size(), 1u);
+  EXPECT_EQ(Removed[0], (TVxObjectArray{C, A}));
+  EXPECT_EQ(OtherList->Count(), 1) << "another list's entity stays there";
+  EXPECT_FALSE(List->RemoveEntities({&Stranger}));
+  EXPECT_FALSE(List->RemoveEntities({}));
+
+  // Undo puts both back where they were.
+  EXPECT_TRUE(Doc->Undo());
+  ASSERT_EQ(List->Count(), 3);
+  EXPECT_EQ(List->GetItem(0), A);
+  EXPECT_EQ(List->GetItem(1), B);
+  EXPECT_EQ(List->GetItem(2), C);
+}
+
+TEST_F(EntityListTest, ClearFiresChangedButNoRemoval) {
+  AddBox(0, 0, 1, 1);
+  AddBox(0, 0, 1, 1);
+  int Changed = 0;
+  List->OnChanged = [&](TVxObject*, const std::string& N) {
+    if (N.empty()) ++Changed;
+  };
+  List->Clear();
+  EXPECT_EQ(List->Count(), 0);
+  EXPECT_GE(Changed, 1);
+  EXPECT_TRUE(Removed.empty());
+}
+
+TEST_F(EntityListTest, AssignKeepsLayersAndIgnoresAnEmptySource) {
+  auto L = std::make_unique<TVxLayer>("Walls");
+  TVxLayer* Walls = Doc->Layers()->Add(std::move(L));
+  TTestBox* A = AddBox(0, 0, 1, 1);
+  A->SetLayer(Walls);
+  A->SetLineTypeScale(3);
+
+  TVxLayout* Paper = Doc->Layouts()->GetItem(1);
+  auto* Target = dynamic_cast<TVxEntities*>(Paper->GetEntities());
+  ASSERT_NE(Target, nullptr);
+  Target->Assign(List);
+  ASSERT_EQ(Target->Count(), 1);
+  auto* Copy = dynamic_cast<TTestBox*>(Target->GetItem(0));
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_NE(Copy, A);
+  EXPECT_EQ(Copy->Layer(), Walls);
+  EXPECT_DOUBLE_EQ(Copy->LineTypeScale(), 3);
+  EXPECT_EQ(Copy->Owner(), Target);
+  EXPECT_EQ(Copy->GetDocument(), Doc.get());
+
+  TVxEntities Empty;
+  Target->Assign(&Empty);
+  EXPECT_EQ(Target->Count(), 1);
+}
+
+TEST_F(EntityListTest, BinaryRoundTripByTypeID) {
+  auto L = std::make_unique<TVxLayer>("Walls");
+  TVxLayer* Walls = Doc->Layers()->Add(std::move(L));
+  TTestBox* A = AddBox(0, 0, 1, 2);
+  A->SetLayer(Walls);
+  AddBox(5, 5, 6, 6);
+  TMemoryStream S;
+  List->SaveToStream(S);
+
+  // Object record, count 2, then TypeID before each record.
+  S.SetPosition(5);
+  EXPECT_EQ(StreamReadInteger(S), 2);
+  EXPECT_EQ(StreamReadInteger(S), TestBoxTypeID);
+
+  TVxLayout* Paper = Doc->Layouts()->GetItem(1);
+  auto* Target = dynamic_cast<TVxEntities*>(Paper->GetEntities());
+  S.SetPosition(0);
+  Target->LoadFromStream(S);
+  EXPECT_EQ(S.Position(), S.Size());
+  ASSERT_EQ(Target->Count(), 2);
+  auto* B = static_cast<TTestBox*>(Target->GetItem(0));
+  EXPECT_EQ(B->Layer(), Walls);
+  EXPECT_EQ(B->Bounds().Y2, 2);
+  EXPECT_EQ(B->Owner(), Target);
+}
+
+TEST_F(EntityListTest, BinaryLoadStopsAtAnUnknownTypeAndBoundsTheCount) {
+  AddBox(0, 0, 1, 1);
+  TMemoryStream S;
+  List->SaveToStream(S);
+  std::vector<uint8_t> B(S.Memory(), S.Memory() + S.Size());
+
+  auto Load = [](std::vector<uint8_t> Bytes) {
+    TMemoryStream M;
+    M.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    M.SetPosition(0);
+    TVxEntities L;
+    L.LoadFromStream(M);
+  };
+  std::vector<uint8_t> Unknown = B;
+  Unknown[9] = 97;  // the TypeID of the first record
+  try {
+    Load(Unknown);
+    FAIL() << "loaded an unknown entity type";
+  } catch (const EVxError& E) {
+    EXPECT_STREQ(E.what(), "Unknown entity type 97");
+  }
+  for (int32_t Count : {-1, 2, 0x7FFFFFFF}) {
+    std::vector<uint8_t> Bad = B;
+    for (int I = 0; I < 4; ++I) Bad[5 + I] = static_cast<uint8_t>(static_cast<uint32_t>(Count) >> (8 * I));
+    EXPECT_THROW(Load(Bad), EVxError) << Count;
+  }
+}
+
+TEST_F(EntityListTest, XmlSkipsChildrenWithoutAUsableTypeID) {
+  AddBox(0, 0, 1, 1);
+  AddBox(2, 2, 3, 3);
+  TVxXmlNode Node;
+  List->SaveToXml(&Node, "Entities");
+  ASSERT_EQ(Node.GetChildCount(), 2);
+  EXPECT_EQ(Node.GetChild(0)->Name(), "TTestBox");
+
+  // Children with a missing, negative, non-numeric or unknown TypeID go.
+  const char* Bad[] = {nullptr, "-1", "abc", "97"};
+  for (const char* T : Bad) {
+    TVxXmlNode* C = Node.AddChild();
+    C->SetName("Line");
+    if (T) C->SetAttribute("TypeID", T);
+  }
+  TVxXmlNode* Good = Node.AddChild();
+  List->GetItem(1)->SaveToXml(Good);
+
+  TVxEntities Target;
+  Target.LoadFromXml(&Node);
+  ASSERT_EQ(Target.Count(), 3);
+  EXPECT_EQ(static_cast<TTestBox*>(Target.GetItem(2))->Box.X1, 2);
+}
+
+TEST_F(EntityListTest, ProgressEveryFivePercentOfALayoutsList) {
+  for (int I = 0; I < 100; ++I) AddBox(I, 0, I + 1, 1);
+  std::vector<int32_t> Steps;
+  Doc->OnProgress = [&](TVxObject*, int32_t P, int32_t Max, const std::string& M) {
+    EXPECT_EQ(Max, 100);
+    EXPECT_TRUE(M.empty());
+    Steps.push_back(P);
+  };
+  TMemoryStream S;
+  List->SaveToStream(S);
+  std::vector<int32_t> Want;
+  for (int I = 0; I < 100; I += 5) Want.push_back(I);
+  EXPECT_EQ(Steps, Want);
+
+  // Ten or fewer: every entity reports.
+  Steps.clear();
+  TVxLayout* Paper = Doc->Layouts()->GetItem(1);
+  auto* Small = dynamic_cast<TVxEntities*>(Paper->GetEntities());
+  for (int I = 0; I < 4; ++I) Small->Add(MakeBox(0, 0, 1, 1));
+  TVxXmlNode Node;
+  Small->SaveToXml(&Node);
+  EXPECT_EQ(Steps, (std::vector<int32_t>{0, 25, 50, 75}));
+
+  // A list that no layout owns reports nothing.
+  Steps.clear();
+  TTestBox *A, *B, *C;
+  auto Loose = ListOfThree(A, B, C);
+  Loose->SaveToStream(S);
+  EXPECT_TRUE(Steps.empty());
+}
+
+TEST_F(EntityDocFixture, LayoutFeedsItsDisplayListAndDropsRemovedEntities) {
+  TTestBox* A = AddBox(0, 0, 1, 1);
+  TTestBox* B = AddBox(1, 1, 2, 2);
+  TTestBox* C = AddBox(1, 1, 2, 2);
+  EXPECT_EQ(Model->GetDisplayList(), (TVxObjectArray{A, B, C}));
+  Model->SelectEntity(B);
+  Model->SelectEntity(C);
+  ASSERT_TRUE(B->IsSelected());
+  Doc->BeginUndoGroup("erase");
+  EXPECT_TRUE(List->Remove(B));
+  Doc->EndUndoGroup();
+  EXPECT_EQ(Model->GetDisplayList(), (TVxObjectArray{A, C}));
+  EXPECT_EQ(Model->GetSelectedList(), TVxObjectArray{C});
+  // Removed without undo (freed): out of the selection before it goes.
+  EXPECT_TRUE(List->Remove(C));
+  EXPECT_TRUE(Model->GetSelectedList().empty());
+  EXPECT_FALSE(B->IsSelected()) << "still alive in the undo history";
+}

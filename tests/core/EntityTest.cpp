@@ -1,0 +1,530 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "EntityTestDoubles.h"
+#include "VxCanvas.h"
+#include "VxDrawUtil.h"
+#include "VxError.h"
+#include "tables/VxLayers.h"
+#include "tables/VxLineWeights.h"
+
+namespace {
+
+class EntityTest : public EntityDocFixture {
+ protected:
+  TVxLayer* AddLayer(const std::string& Name, int16_t Weight = -3) {
+    auto L = std::make_unique<TVxLayer>(Name);
+    L->SetLineWeight(Weight);
+    return Doc->Layers()->Add(std::move(L));
+  }
+};
+
+std::vector<uint8_t> Bytes(TMemoryStream& S) {
+  const auto* P = static_cast<const uint8_t*>(S.Memory());
+  return std::vector<uint8_t>(P, P + S.Size());
+}
+
+template <class T>
+std::vector<uint8_t> RecordOf(const T& Obj) {
+  TMemoryStream S;
+  Obj.SaveToStream(S);
+  return Bytes(S);
+}
+
+void Put32(std::vector<uint8_t>& B, int32_t V) {
+  for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I)));
+}
+
+void PutString(std::vector<uint8_t>& B, const std::string& S) {
+  Put32(B, static_cast<int32_t>(S.size()));
+  B.insert(B.end(), S.begin(), S.end());
+}
+
+void PutDouble(std::vector<uint8_t>& B, double V) {
+  uint64_t U;
+  std::memcpy(&U, &V, 8);
+  for (int I = 0; I < 8; ++I) B.push_back(static_cast<uint8_t>(U >> (8 * I)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and copying
+
+TEST_F(EntityTest, PlainEntityHasTheDefaults) {
+  TVxEntity E;
+  EXPECT_EQ(E.Flags(), 17u);
+  EXPECT_TRUE(E.GetFlag(efNormalDraw));
+  EXPECT_TRUE(E.GetFlag(efSelectable));
+  EXPECT_FALSE(E.GetFlag(5));
+  EXPECT_FALSE(E.GetFlag(-1));
+  EXPECT_EQ(E.Layer(), nullptr);
+  EXPECT_DOUBLE_EQ(E.LineTypeScale(), 1.0);
+  EXPECT_EQ(E.LineWeight(), lwDefault);
+  EXPECT_EQ(E.PenStyle(), psSolid);
+  EXPECT_FALSE(E.UsePenStyle());
+  EXPECT_TRUE(E.GetVisible());
+  EXPECT_EQ(E.Bounds().X1, 1);
+  EXPECT_EQ(E.Bounds().X2, -1);
+  EXPECT_EQ(E.Color()->Owner(), &E);
+  EXPECT_EQ(E.LineType()->Owner(), &E);
+}
+
+TEST_F(EntityTest, CreateWithDocumentTakesTheCurrentStyles) {
+  TVxLayer* L = AddLayer("Walls");
+  Doc->Layers()->SetActiveItem(L);
+  Doc->LineTypes()->SetCurrentScale(2.5);
+  Doc->SetActiveLineWeight(35);
+  auto E = CreateEntity<TTestBox>(Doc.get(), false);
+  EXPECT_EQ(E->Layer(), L);
+  EXPECT_DOUBLE_EQ(E->LineTypeScale(), 2.5);
+  EXPECT_EQ(E->LineWeight(), 35);
+  EXPECT_EQ(E->Color()->ByKind(), bkByLayer);
+  EXPECT_EQ(E->GetDocument(), Doc.get());
+  EXPECT_FALSE(E->IsDocRegister());
+}
+
+TEST_F(EntityTest, CopyFromCopiesEveryPersistedField) {
+  TVxLayer* L = AddLayer("Walls");
+  TTestBox* S = AddBox(0, 0, 2, 3);
+  S->SetLayer(L);
+  S->SetKey("tag");
+  S->SetLineTypeScale(4);
+  S->SetLineWeight(50);
+  S->SetPenStyle(psDot);
+  S->SetUsePenStyle(true);
+  S->SetVisible(false);
+  S->Color()->SetIndexColor(3);
+  S->SetFlag(efSelected, true);
+
+  auto C = CreateEntity<TTestBox>(Doc.get(), false);
+  C->Assign(S);
+  EXPECT_EQ(C->Layer(), L);
+  EXPECT_EQ(C->Key(), "tag");
+  EXPECT_DOUBLE_EQ(C->LineTypeScale(), 4);
+  EXPECT_EQ(C->LineWeight(), 50);
+  EXPECT_EQ(C->PenStyle(), psDot);
+  EXPECT_TRUE(C->UsePenStyle());
+  EXPECT_FALSE(C->GetVisible());
+  EXPECT_TRUE(C->Color()->SameColor(S->Color()));
+  EXPECT_EQ(C->Box.X2, 2);
+  EXPECT_FALSE(C->IsSelected()) << "flags are not copied";
+
+  // A clone keeps the source's scale too, and is unregistered.
+  std::unique_ptr<TVxEntity> K = S->Clone();
+  ASSERT_NE(K, nullptr);
+  EXPECT_DOUBLE_EQ(K->LineTypeScale(), 4);
+  EXPECT_EQ(K->Key(), "tag");
+  EXPECT_FALSE(K->IsDocRegister());
+
+  // Across documents the layer is not taken.
+  TVxDocument Other;
+  auto F = CreateEntity<TTestBox>(&Other, false);
+  F->Assign(S);
+  EXPECT_NE(F->Layer(), L);
+}
+
+// ---------------------------------------------------------------------------
+// Property writers
+
+TEST_F(EntityTest, SetLayerLeavesTheLineWeightAlone) {
+  TVxLayer* L = AddLayer("Heavy", 50);
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  ASSERT_EQ(E->Color()->ByKind(), bkByLayer);
+  E->Color()->SetIndexColor(3);  // bkNone from now on
+  E->SetLineWeight(30);
+  std::vector<std::string> Log;
+  E->OnChanging = [&](TVxObject*, const std::string& N, bool&) { Log.push_back("before " + N); };
+  E->OnChanged = [&](TVxObject*, const std::string& N) { Log.push_back("after " + N); };
+
+  E->SetLayer(L);
+  EXPECT_EQ(E->Layer(), L);
+  EXPECT_EQ(E->LineWeight(), 30) << "an explicit weight stays";
+  EXPECT_EQ(E->Color()->IndexColor(), 3);
+  EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
+
+  E->SetLineWeight(lwByLayer);
+  TVxLayer* Thin = AddLayer("Thin", 13);
+  E->SetLayer(Thin);
+  EXPECT_EQ(E->GetActualLineWeight(), 13);
+  Doc->BeginUndoGroup("layer");
+  E->SetLayer(L);
+  Doc->EndUndoGroup();
+  EXPECT_EQ(E->LineWeight(), lwByLayer) << "by layer stays by layer";
+  EXPECT_EQ(E->GetActualLineWeight(), 50);
+
+  // Undo of the layer change gives back the layer only.
+  Doc->Undo();
+  EXPECT_EQ(E->Layer(), Thin);
+  EXPECT_EQ(E->LineWeight(), lwByLayer);
+
+  // A null layer clears the layer and leaves the styles, with both events.
+  Log.clear();
+  E->SetLayer(nullptr);
+  EXPECT_EQ(E->Layer(), nullptr);
+  EXPECT_EQ(E->LineWeight(), lwByLayer);
+  EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
+}
+
+TEST_F(EntityTest, SetLayerCopiesStylesThatFollowTheLayer) {
+  TVxLayer* L = AddLayer("Red");
+  L->Color()->SetIndexColor(1);
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  ASSERT_EQ(E->Color()->ByKind(), bkByLayer);
+  E->SetLayer(L);
+  EXPECT_EQ(E->Color()->IndexColor(), 1);
+  EXPECT_EQ(E->GetActualColor(), L->Color());
+}
+
+TEST_F(EntityTest, WritersIgnoreValuesThatChangeNothing) {
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  int Changes = 0;
+  E->OnChanged = [&](TVxObject*, const std::string&) { ++Changes; };
+  E->SetColor(nullptr);
+  E->SetColor(E->Color());
+  E->SetLineType(nullptr);
+  for (double V : {0.0, -2.0, 1.0 + 1e-9, std::nan("")}) E->SetLineTypeScale(V);
+  E->SetLineWeight(E->LineWeight());
+  E->SetVisible(true);
+  EXPECT_EQ(Changes, 0);
+  EXPECT_DOUBLE_EQ(E->LineTypeScale(), 1.0);
+
+  // A refused change leaves the entity unchanged.
+  E->OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  E->SetLineWeight(13);
+  E->SetLineTypeScale(3);
+  EXPECT_EQ(E->LineWeight(), lwDefault);
+  EXPECT_DOUBLE_EQ(E->LineTypeScale(), 1.0);
+}
+
+TEST_F(EntityTest, ChangesOfTheOwnedColourGoThroughTheEntity) {
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  std::vector<std::string> Log;
+  E->OnChanging = [&](TVxObject*, const std::string& N, bool&) { Log.push_back("before " + N); };
+  E->OnChanged = [&](TVxObject*, const std::string& N) { Log.push_back("after " + N); };
+  Doc->BeginUndoGroup("colour");
+  E->Color()->SetIndexColor(5);
+  Doc->EndUndoGroup();
+  EXPECT_EQ(Log, (std::vector<std::string>{"before Color", "after Color"}));
+  Doc->Undo();
+  EXPECT_NE(E->Color()->IndexColor(), 5);
+
+  // A refusal by the entity reaches the colour.
+  E->OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  const uint8_t Before = E->Color()->IndexColor();
+  E->Color()->SetIndexColor(6);
+  EXPECT_EQ(E->Color()->IndexColor(), Before);
+}
+
+// ---------------------------------------------------------------------------
+// Resolution of styles
+
+TEST_F(EntityTest, ByBlockAndByLayerResolveThroughTheParentEntity) {
+  TVxLayer* PL = AddLayer("Parent");
+  PL->Color()->SetIndexColor(2);
+  PL->SetLineWeight(70);
+  TVxLayer* CL = AddLayer("Child");
+  CL->Color()->SetIndexColor(4);
+
+  TTestBox* Parent = AddBox(0, 0, 1, 1);
+  Parent->SetLayer(PL);
+  Parent->Color()->SetIndexColor(6);
+
+  // A child owned by its parent entity.
+  TTestBox Child;
+  Child.SetOwner(Parent);
+  Child.SetLayer(CL);
+  ASSERT_EQ(Child.GetParentEntity(), Parent);
+
+  TVxColor ByBlock;
+  ByBlock.SetByKind(bkByBlock);
+  Child.SetColor(&ByBlock);
+  EXPECT_EQ(Child.GetActualColor(), Parent->Color());
+
+  TVxColor ByLayer;
+  ByLayer.SetByKind(bkByLayer);
+  Child.SetColor(&ByLayer);
+  EXPECT_EQ(Child.GetActualColor(), PL->Color()) << "the parent's layer, not its own";
+
+  Child.SetLineWeight(lwByLayer);
+  EXPECT_EQ(Child.GetActualLineWeight(), 70);
+  Child.SetLineWeight(lwByBlock);
+  Parent->SetLineWeight(25);
+  EXPECT_EQ(Child.GetActualLineWeight(), 25);
+
+  // The scale of a child is its owner's, times the global scale.
+  Parent->SetLineTypeScale(3);
+  Doc->LineTypes()->SetGlobalScale(2);
+  EXPECT_DOUBLE_EQ(Child.GetActualLineTypeScale(), 6);
+
+  // Without a parent: ByBlock keeps the own colour but draws in the
+  // contrast colour of the layout.
+  TTestBox* Alone = AddBox(0, 0, 1, 1);
+  Alone->SetColor(&ByBlock);
+  EXPECT_EQ(Alone->GetActualColor(), Alone->Color());
+  EXPECT_EQ(Alone->GetDrawColor(0), GetContrastColor(Model->BackColor()));
+}
+
+TEST_F(EntityTest, PreviewEntitiesDrawInTheContrastColour) {
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  TVxLineType Dashed;
+  Dashed.SetValue(TSingleDynArray{1.0f, -0.5f});
+  E->SetLineType(&Dashed);
+  EXPECT_TRUE(E->HasLineTypePattern());
+  E->SetFlag(efNormalDraw, false);
+  EXPECT_EQ(E->GetActualColor(), nullptr);
+  EXPECT_FALSE(E->HasLineTypePattern());
+  EXPECT_EQ(E->GetDrawColor(0), GetContrastColor(Model->BackColor()));
+
+  TTestBox Loose;  // no document, no layout
+  Loose.SetFlag(efNormalDraw, false);
+  EXPECT_EQ(Loose.GetDrawColor(0), clNone);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing, update and repaint
+
+TEST_F(EntityTest, DrawIsGatedByFlagsVisibilityAndPlotting) {
+  QImage Image(8, 8, QImage::Format_ARGB32);
+  TVxCanvas Canvas;
+  Canvas.SetHandle(&Image);
+  TVxLayer* NoPlot = AddLayer("NoPlot");
+  NoPlot->SetPlot(false);
+  TTestBox* E = AddBox(0, 0, 1, 1);
+
+  EXPECT_FALSE(E->Draw(nullptr));
+  EXPECT_TRUE(E->Draw(&Canvas));
+  E->SetFlag(efSelectedOnly, true);
+  EXPECT_FALSE(E->Draw(&Canvas));
+  E->SetFlag(efSelected, true);
+  EXPECT_TRUE(E->Draw(&Canvas));
+  E->SetFlag(efSelectedOnly, false);
+
+  E->BeginUpdate();
+  EXPECT_FALSE(E->Draw(&Canvas));
+  E->EndUpdate();
+
+  E->SetLayer(NoPlot);
+  EXPECT_TRUE(E->Draw(&Canvas));
+  EXPECT_FALSE(E->Draw(&Canvas, nullptr, 1, dfPlot));
+  E->SetLayer(nullptr);
+  EXPECT_TRUE(E->Draw(&Canvas, nullptr, 1, dfPlot)) << "no layer: drawn";
+
+  NoPlot->SetVisible(false);
+  E->SetLayer(NoPlot);
+  EXPECT_FALSE(E->IsVisible());
+  EXPECT_FALSE(E->Draw(&Canvas));
+  Canvas.SetHandle(nullptr);
+}
+
+TEST_F(EntityTest, UpdateBracketSuspendsRegeneration) {
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  E->Updates = 0;
+  EXPECT_EQ(E->BeginUpdate(), 1);
+  EXPECT_EQ(E->BeginUpdate(), 2);
+  EXPECT_FALSE(E->Update(nullptr));
+  EXPECT_EQ(E->EndUpdate(), 1);
+  EXPECT_EQ(E->Updates, 0);
+  EXPECT_EQ(E->EndUpdate(), 0);
+  EXPECT_EQ(E->Updates, 1);
+  // Unmatched: stays at 0 and regenerates.
+  EXPECT_EQ(E->EndUpdate(), 0);
+  EXPECT_EQ(E->Updates, 2);
+
+  // No axes anywhere: nothing happens.
+  TTestBox Loose;
+  EXPECT_FALSE(Loose.Update(nullptr));
+  EXPECT_EQ(Loose.Updates, 0);
+}
+
+TEST_F(EntityTest, InvalidateInflatesByEighteenPixels) {
+  TVxAxes Axes;  // one pixel per unit from the origin
+  TTestBox Loose;
+  std::vector<TRect> Got;
+  Loose.OnRefresh = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
+  const int32_t X0 = Axes.XToPixel(0);
+  const double Unit = Axes.GetValuePerPixel(0);
+  // An inverted rectangle narrower than 36 pixels still repaints.
+  EXPECT_TRUE(Loose.InvalidateWorldRect(TRect2D{10 * Unit, 0, 0, 0}, &Axes));
+  ASSERT_EQ(Got.size(), 1u);
+  EXPECT_EQ(Got[0].Left, Axes.XToPixel(10 * Unit) - 18);
+  EXPECT_EQ(Got[0].Right, X0 + 18);
+  // One that stays inverted after the inflation repaints nothing.
+  EXPECT_FALSE(Loose.InvalidateWorldRect(TRect2D{100 * Unit, 0, 0, 0}, &Axes));
+  EXPECT_EQ(Got.size(), 1u);
+  EXPECT_FALSE(Loose.InvalidateWorldRect(TRect2D{0, 0, 1, 1}, nullptr)) << "no axes";
+}
+
+// ---------------------------------------------------------------------------
+// Persistence
+
+TEST_F(EntityTest, BinaryRecordOfTheEntityPart) {
+  TVxLayer* L = AddLayer("L1");
+  TVxEntity E;
+  E.SetLayer(L);
+  E.SetKey("k");
+  E.SetLineTypeScale(2.5);
+  E.SetLineWeight(30);
+  E.SetPenStyle(psDash);
+  E.SetUsePenStyle(true);
+
+  std::vector<uint8_t> Want;
+  Put32(Want, -1);  // ID
+  Want.push_back(0);  // not registered
+  Put32(Want, 1);   // Ver
+  PutString(Want, "k");
+  PutString(Want, "L1");
+  std::vector<uint8_t> C = RecordOf(*E.Color());
+  std::vector<uint8_t> T = RecordOf(*E.LineType());
+  EXPECT_EQ(C.size(), static_cast<size_t>(TVxColor::RecordSize));
+  Want.insert(Want.end(), C.begin(), C.end());
+  Want.insert(Want.end(), T.begin(), T.end());
+  PutDouble(Want, 2.5);
+  Put32(Want, 30);
+  Put32(Want, psDash);
+  Want.push_back(1);
+  EXPECT_EQ(RecordOf(E), Want);
+
+  // Read back inside the document: the layer is found by name.
+  auto F = CreateEntity<TVxEntity>(Doc.get(), false);
+  TMemoryStream S;
+  E.SaveToStream(S);
+  S.SetPosition(0);
+  F->LoadFromStream(S);
+  EXPECT_EQ(F->Layer(), L);
+  EXPECT_EQ(F->Key(), "k");
+  EXPECT_DOUBLE_EQ(F->LineTypeScale(), 2.5);
+  EXPECT_EQ(F->LineWeight(), 30);
+  EXPECT_EQ(F->PenStyle(), psDash);
+  EXPECT_TRUE(F->UsePenStyle());
+  EXPECT_EQ(S.Position(), S.Size());
+
+  // Without a document, or with an unknown name, no layer.
+  TVxEntity G;
+  S.SetPosition(0);
+  G.LoadFromStream(S);
+  EXPECT_EQ(G.Layer(), nullptr);
+}
+
+TEST_F(EntityTest, BinaryRecordWithNonsenseIsRefused) {
+  TVxEntity E;
+  std::vector<uint8_t> Good = RecordOf(E);
+  struct TCase {
+    const char* What;
+    size_t Offset;  // from the end
+    int32_t Value;
+  } Cases[] = {{"line weight", 9, 300}, {"line weight", 9, -4}, {"pen style", 5, 9}};
+  for (const TCase& K : Cases) {
+    std::vector<uint8_t> B = Good;
+    const size_t At = B.size() - K.Offset;
+    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(static_cast<uint32_t>(K.Value) >> (8 * I));
+    TMemoryStream S;
+    S.WriteBuffer(B.data(), static_cast<int64_t>(B.size()));
+    S.SetPosition(0);
+    TVxEntity F;
+    EXPECT_THROW(F.LoadFromStream(S), EVxError) << K.What;
+  }
+  // A truncated record.
+  TMemoryStream S;
+  S.WriteBuffer(Good.data(), static_cast<int64_t>(Good.size() - 3));
+  S.SetPosition(0);
+  TVxEntity F;
+  EXPECT_THROW(F.LoadFromStream(S), EVxError);
+}
+
+TEST_F(EntityTest, XmlNodeRoundTripAndDefaults) {
+  TVxLayer* L = AddLayer("L1");
+  TTestBox E(TRect2D{1, 2, 3, 4});
+  E.SetOwner(List);
+  E.SetLayer(L);
+  E.SetKey("k");
+  E.SetLineTypeScale(0.25);
+  E.SetLineWeight(18);
+  E.SetPenStyle(psDashDot);
+  E.SetUsePenStyle(true);
+  E.Color()->SetIndexColor(5);
+  TVxXmlNode Node;
+  E.SaveToXml(&Node);
+  EXPECT_EQ(Node.Name(), "TTestBox");
+  EXPECT_EQ(Node.GetAttribute("TypeID"), "60");
+  EXPECT_EQ(Node.GetAttribute("Layer"), "L1");
+  EXPECT_EQ(Node.GetAttribute("LineTypeScale"), "0.25");
+  EXPECT_EQ(Node.GetAttribute("LineWeight"), "18");
+  EXPECT_EQ(Node.GetAttribute("PenStyle"), "3");
+  EXPECT_EQ(Node.GetAttribute("UsePenStyle"), "True");
+  ASSERT_EQ(Node.GetChildCount(), 2);
+  EXPECT_EQ(Node.GetChild(0)->Name(), "Color");
+  EXPECT_EQ(Node.GetChild(1)->Name(), "LineType");
+
+  TTestBox F;
+  F.SetOwner(List);
+  F.LoadFromXml(&Node);
+  EXPECT_EQ(F.Layer(), L);
+  EXPECT_EQ(F.Key(), "k");
+  EXPECT_DOUBLE_EQ(F.LineTypeScale(), 0.25);
+  EXPECT_EQ(F.LineWeight(), 18);
+  EXPECT_EQ(F.PenStyle(), psDashDot);
+  EXPECT_TRUE(F.UsePenStyle());
+  EXPECT_EQ(F.Color()->IndexColor(), 5);
+
+  // Missing or unreadable attributes take the defaults; missing children
+  // leave the colour and line type as they are.
+  TVxXmlNode Bare;
+  Bare.SetName("TestBox");
+  Bare.SetAttribute("LineTypeScale", "abc");
+  Bare.SetAttribute("PenStyle", "99");
+  Bare.SetAttribute("Layer", "nothing");
+  F.LoadFromXml(&Bare);
+  EXPECT_EQ(F.Layer(), nullptr);
+  EXPECT_EQ(F.Key(), "");
+  EXPECT_DOUBLE_EQ(F.LineTypeScale(), 1.0);
+  EXPECT_EQ(F.LineWeight(), lwDefault);
+  EXPECT_EQ(F.PenStyle(), psSolid);
+  EXPECT_FALSE(F.UsePenStyle());
+  EXPECT_EQ(F.Color()->IndexColor(), 5);
+}
+
+// ---------------------------------------------------------------------------
+// Free routines
+
+TEST_F(EntityTest, FreeRoutines) {
+  TTestBox A(TRect2D{0, 0, 1, 1}), B(TRect2D{5, 5, 6, 7}), C;
+  A.SetOwner(List);
+  B.SetOwner(List);
+  A.Update();
+  B.Update();
+  TVxEntityArray T{&A};
+  EXPECT_FALSE(AppendEntities(T, {}));
+  EXPECT_EQ(T.size(), 1u);
+  EXPECT_TRUE(AppendEntities(T, {&B, nullptr, &C}));
+  EXPECT_EQ(T.size(), 4u);
+
+  TRect2D R = GetEntityListBounds(T, true);
+  EXPECT_EQ(R.X1, 0);
+  EXPECT_EQ(R.Y2, 7);
+  B.SetVisible(false);
+  EXPECT_EQ(GetEntityListBounds(T, true).Y2, 1);
+  EXPECT_EQ(GetEntityListBounds(T, false).Y2, 7);
+  EXPECT_EQ(GetEntityListBounds({&C, nullptr}, false).X2, 0);
+
+  EXPECT_FALSE(IsEntitySelectable(nullptr));
+  EXPECT_TRUE(IsEntitySelectable(&A));
+  A.SetFlag(efSelectable, false);
+  EXPECT_FALSE(IsEntitySelectable(&A));
+}
+
+TEST_F(EntityTest, MoveFromToRecordsOneWholeEntityChange) {
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  std::vector<std::string> Log;
+  E->OnChanged = [&](TVxObject*, const std::string& N) { Log.push_back(N); };
+  Doc->BeginUndoGroup("move");
+  EXPECT_TRUE(E->MoveFromTo(TPoint2D{0, 0}, TPoint2D{2, 3}));
+  Doc->EndUndoGroup();
+  EXPECT_EQ(E->Bounds().X1, 2);
+  EXPECT_EQ(E->Bounds().Y2, 4);
+  EXPECT_EQ(Log, std::vector<std::string>{""});
+  Doc->Undo();
+  EXPECT_EQ(E->Box.X1, 0);
+  EXPECT_EQ(E->Bounds().X1, 0) << "regenerated after the image was restored";
+}
