@@ -567,10 +567,24 @@ void TVxLayout::ClearSelection() {
   if (FSelectionObj->Clear(true)) Invalidate();
 }
 
-TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const { return FSelectionObj->PickEntity(P); }
+// The viewport's frame while it can be picked on the paper: a valid,
+// visible viewport whose model is not being edited.
+static TVxEntity* PickableFrame(const TVxViewPort* VP) {
+  if (!VP || !VP->IsValid() || !VP->Visible() || VP->Active()) return nullptr;
+  return dynamic_cast<TVxEntity*>(VP->Frame());
+}
+
+TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const {
+  TVxEntity* E = FSelectionObj->PickEntity(P);
+  if (!E)
+    if (TVxEntity* Frame = PickableFrame(FViewPort.get()); Frame && Frame->HitTest(P)) E = Frame;
+  return E;
+}
 
 void TVxLayout::PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
   FSelectionObj->FindInRect(Rect, Crossing, Entities);
+  if (TVxEntity* Frame = PickableFrame(FViewPort.get()); Frame && Frame->HitTestRect(Rect, Crossing))
+    Entities.push_back(Frame);
 }
 
 // ---------------------------------------------------------------------------

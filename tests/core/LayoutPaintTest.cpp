@@ -300,3 +300,14 @@ TEST_F(LayoutPaintTest, ErasingTheSelectedFrameHidesTheViewport) {
   EXPECT_TRUE(S.Paper->EraseSelection());
   EXPECT_EQ(S.PaperList()->Count(), 0);
 }
+
+TEST_F(LayoutPaintTest, TheViewportFrameIsPickedOnlyWhileTheModelIsNotEdited) {
+  auto* Frame = static_cast<TVxEntity*>(S.VP->Frame());
+  EXPECT_EQ(S.Paper->PickEntity(TPoint2D{148.5, 105}), Frame);
+  EXPECT_EQ(S.Paper->PickEntity(TPoint2D{10, 10}), nullptr);
+  S.VP->SetActive(true);
+  EXPECT_EQ(S.Paper->PickEntity(TPoint2D{148.5, 105}), nullptr);
+  S.VP->SetActive(false);
+  S.VP->SetVisible(false);
+  EXPECT_EQ(S.Paper->PickEntity(TPoint2D{148.5, 105}), nullptr);
+}
