@@ -740,6 +740,10 @@ void TVxDocument::SetDrawPanel(IVxDrawPanel* Panel) {
   if (!Panel) return;
   TVxPanelCallbacks& C = Panel->PanelCallbacks();
   C.OnPaint = [this](IVxDrawPanel* S, TVxCanvas* Canvas) { PanelPaint(S, Canvas); };
+  C.OnScroll = [this](IVxDrawPanel* S, int32_t Kind, int32_t Position, TScrollCode Code) {
+    if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()))
+      Layout->PanelScroll(S, Kind, Position, Code);
+  };
   C.OnDblClick = [this](IVxDrawPanel* S, const TPoint& P) { PanelDblClick(S, P); };
   C.OnKey = [this](IVxDrawPanel* S, int32_t Kind, uint16_t& Key, TShiftState Shift) {
     PanelKey(S, Kind, Key, Shift);
@@ -779,7 +783,10 @@ void TVxDocument::UpdateLayoutTabs() {
 }
 
 void TVxDocument::PanelPaint(IVxDrawPanel* Sender, TVxCanvas* Canvas) {
-  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout())) Layout->Paint(Sender, Canvas, 0);
+  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout())) {
+    Layout->Paint(Sender, Canvas, 0);
+    Layout->PaintOverlay(Sender, Canvas);
+  }
   if (OnUserPaint) OnUserPaint(Sender, Canvas);
 }
 

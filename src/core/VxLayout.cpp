@@ -6,7 +6,9 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "VxCanvas.h"
 #include "VxCoreText.h"
+#include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxError.h"
 #include "VxGeoText.h"
@@ -327,6 +329,35 @@ bool TVxLayout::IsDocumentModel() const {
 }
 
 // ---------------------------------------------------------------------------
+// Which view and which list are edited
+
+bool TVxLayout::IsViewPortActive() const { return FViewPort && FViewPort->Active(); }
+
+TVxAxes* TVxLayout::GetActiveAxes() const {
+  if (IsViewPortActive()) return FViewPort->Axes();
+  if (IsDocumentModel())
+    if (auto* Active = dynamic_cast<TVxLayout*>(GetDocument()->ActiveLayout()))
+      if (Active != this && Active->IsViewPortActive()) return Active->FViewPort->Axes();
+  return FAxes.get();
+}
+
+TVxObject* TVxLayout::GetActiveEntities() const {
+  if (IsViewPortActive()) {
+    TVxLayout* Model = GetDocument() ? DocumentModel() : nullptr;
+    return Model && Model != this ? Model->FEntities : nullptr;
+  }
+  return FEntities;
+}
+
+const TVxObjectArray& TVxLayout::GetDisplayList() const {
+  return IsViewPortActive() ? FViewPort->GetDisplayList() : FDisplayList;
+}
+
+bool TVxLayout::IsRegenerating() const {
+  return IsViewPortActive() ? FViewPort->IsRebuilding() : FUpdating;
+}
+
+// ---------------------------------------------------------------------------
 // Kind and look
 
 void TVxLayout::SetName(const std::string& Value) {
@@ -343,6 +374,7 @@ void TVxLayout::SetModelType(bool Value) {
     ReleaseOwnEntities();
     TVxLayout* Model = Doc ? DocumentModel() : nullptr;
     FEntities = (Model && Model != this) ? Model->GetActiveEntities() : nullptr;
+    ReleaseViewPort();
     ApplyPaperSize();
     SetBackColor(0);
   } else {
@@ -353,8 +385,26 @@ void TVxLayout::SetModelType(bool Value) {
         NotifyObjectAdded(FOwnEntities.get(), false);
       }
     }
+    CreateViewPort();
     SetBackColor(clAppWorkSpace);
   }
+}
+
+void TVxLayout::CreateViewPort() {
+  if (FViewPort) return;
+  TVxDocument* Doc = GetDocument();
+  FViewPort = CreateWithDocument<TVxViewPort>(Doc, Doc != nullptr);
+  FViewPort->SetOwner(this);
+  FViewPort->OnBoundsChanged = [this](TVxObject*) { ViewPortBoundsChanged(); };
+  FViewPort->OnAxesChanging = [this](TVxObject*) { AxesChanging(); };
+  if (Doc && DocumentModel()) NotifyObjectAdded(FViewPort.get(), false);
+}
+
+void TVxLayout::ReleaseViewPort() {
+  if (!FViewPort) return;
+  FViewPort->OnBoundsChanged = nullptr;
+  FViewPort->OnAxesChanging = nullptr;
+  NotifyObjectRemoved(std::move(FViewPort), -1, false);
 }
 
 void TVxLayout::SetBackColor(TColor Value) {
@@ -403,6 +453,7 @@ void TVxLayout::UpdateDisplayList() {
       if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R)) FDisplayList.push_back(E);
     }
   }
+  if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   FDisplayIndex.Build(FDisplayList);
   ++FDisplayListBuilds;
 }
@@ -454,8 +505,20 @@ void TVxLayout::SetDrawPanel(IVxDrawPanel* Panel) {
   UpdateScrollBars();
 }
 
-void TVxLayout::Invalidate() {
-  if (FDrawPanel) FDrawPanel->InvalidatePanel();
+bool TVxLayout::Invalidate() {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || !FDrawPanel) return false;
+  if (!FPreviewMode && Doc->ActiveLayout() != this) return false;
+  FDrawPanel->InvalidatePanel();
+  return true;
+}
+
+bool TVxLayout::InvalidateRect(const TRect& Rect, bool Erase) {
+  if (!FDrawPanel) return false;
+  TVxDocument* Doc = GetDocument();
+  if (Doc && !FPreviewMode && Doc->ActiveLayout() != this) return false;
+  FDrawPanel->InvalidatePanelRect(Rect, Erase);
+  return true;
 }
 
 TVxCursorStyle TVxLayout::XCursorStyle() const {
@@ -504,10 +567,24 @@ void TVxLayout::ClearSelection() {
   if (FSelectionObj->Clear(true)) Invalidate();
 }
 
-TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const { return FSelectionObj->PickEntity(P); }
+// The viewport's frame while it can be picked on the paper: a valid,
+// visible viewport whose model is not being edited.
+static TVxEntity* PickableFrame(const TVxViewPort* VP) {
+  if (!VP || !VP->IsValid() || !VP->Visible() || VP->Active()) return nullptr;
+  return dynamic_cast<TVxEntity*>(VP->Frame());
+}
+
+TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const {
+  TVxEntity* E = FSelectionObj->PickEntity(P);
+  if (!E)
+    if (TVxEntity* Frame = PickableFrame(FViewPort.get()); Frame && Frame->HitTest(P)) E = Frame;
+  return E;
+}
 
 void TVxLayout::PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
   FSelectionObj->FindInRect(Rect, Crossing, Entities);
+  if (TVxEntity* Frame = PickableFrame(FViewPort.get()); Frame && Frame->HitTestRect(Rect, Crossing))
+    Entities.push_back(Frame);
 }
 
 // ---------------------------------------------------------------------------
@@ -679,32 +756,6 @@ double TVxLayout::GetLastAngle() const {
 // ---------------------------------------------------------------------------
 // Input
 
-namespace {
-
-// The first grip of a selected entity at P (4 pixels of tolerance), as the
-// idle command picks it.
-bool FindGripAt(const TVxObjectArray& Selection, const TVxAxes* Axes, const TPoint2D& P,
-                TPoint2D& Grip) {
-  if (Selection.empty() || Selection.size() > 100) return false;
-  const double PixelPerValue = Axes->XPixelPerValue();
-  if (!(PixelPerValue > 0) || !std::isfinite(PixelPerValue)) return false;
-  const double Tol = 4 / PixelPerValue;
-  for (TVxObject* O : Selection) {
-    auto* E = dynamic_cast<TVxEntity*>(O);
-    if (!E || !E->GetFlag(efSelected)) continue;
-    TVxGripPointArray Grips;
-    E->GetGripPoints(Grips);
-    for (const TVxGripPoint& G : Grips)
-      if (IsEqualPoint(G.Point, P, Tol)) {
-        Grip = G.Point;
-        return true;
-      }
-  }
-  return false;
-}
-
-}  // namespace
-
 void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Point,
                           int32_t& SnapMode, bool UseObjectSnap) {
   TPoint2D P = GetActiveAxes()->PixelToPoint(Pixel);
@@ -713,9 +764,10 @@ void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Poin
   if (!Action) return;
   TVxDrafting* D = FDrafting.get();
   if (Action == GetIdleAction()) {
-    TPoint2D Grip;
-    if (FindGripAt(GetSelectedList(), GetActiveAxes(), P, Grip))
-      Point = Grip;
+    TVxGripPointArray Grips;
+    FindGripPoints(P, 1, Grips);
+    if (!Grips.empty())
+      Point = Grips[0].Point;
     else if (D->SnapOn() && Action->GetDraftingFlag(0))
       Point = D->SnapToGrid(P);
     return;
@@ -807,9 +859,266 @@ void TVxLayout::Resize(int32_t Width, int32_t Height) {
   UpdateDisplayList();
 }
 
-void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t) {
+// ---------------------------------------------------------------------------
+// Painting
+
+namespace {
+
+bool IsValidPixelRect(const TRect& R) { return R.Left < R.Right && R.Top < R.Bottom; }
+
+void FillPixelRect(TVxCanvas* Canvas, const TRect& R, TColor Color) {
+  if (!IsValidPixelRect(R)) return;
+  Canvas->Brush().Color = Color;
+  Canvas->Brush().Style = bsSolid;
+  Canvas->FillRect(R);
+}
+
+// Fills the parts of Outer that lie outside Inner (Inner cut to Outer).
+void FillAround(TVxCanvas* Canvas, const TRect& Outer, const TRect& AInner, TColor Color) {
+  TRect Inner{std::clamp(AInner.Left, Outer.Left, Outer.Right),
+              std::clamp(AInner.Top, Outer.Top, Outer.Bottom),
+              std::clamp(AInner.Right, Outer.Left, Outer.Right),
+              std::clamp(AInner.Bottom, Outer.Top, Outer.Bottom)};
+  if (!IsValidPixelRect(Inner)) {
+    FillPixelRect(Canvas, Outer, Color);
+    return;
+  }
+  FillPixelRect(Canvas, TRect{Outer.Left, Outer.Top, Outer.Right, Inner.Top}, Color);
+  FillPixelRect(Canvas, TRect{Outer.Left, Inner.Bottom, Outer.Right, Outer.Bottom}, Color);
+  FillPixelRect(Canvas, TRect{Outer.Left, Inner.Top, Inner.Left, Inner.Bottom}, Color);
+  FillPixelRect(Canvas, TRect{Inner.Right, Inner.Top, Outer.Right, Inner.Bottom}, Color);
+}
+
+}  // namespace
+
+double TVxLayout::LineWeightScale() const {
+  if (FModelType) return 1.0;
+  return FAxes->XPixelPerValue() / (96.0 / 25.4);
+}
+
+void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
+  if (!Canvas) return;
+  TVxViewPort* VP = FModelType ? nullptr : FViewPort.get();
+  const bool PaperShown = VP && (!(Mode & 1) || FPreviewMode);
+  const TVxAxes* A = FAxes.get();
+  const TRect Paper{A->XToPixel(std::min(FPaperLimMin.X, FPaperLimMax.X)),
+                    A->YToPixel(std::max(FPaperLimMin.Y, FPaperLimMax.Y)),
+                    A->XToPixel(std::max(FPaperLimMin.X, FPaperLimMax.X)),
+                    A->YToPixel(std::min(FPaperLimMin.Y, FPaperLimMax.Y))};
+  if (PaperShown) FillPixelRect(Canvas, Paper, clWhite);
+  const double Scale = LineWeightScale();
+
+  // With the paper shown the viewport draws unclipped and the surroundings
+  // are painted over whatever it drew outside its frame.
+  if (VP && VP->IsValid()) VP->Paint(Canvas, Mode, PaperShown, Scale);
+  if (PaperShown) {
+    if (VP->IsValid()) FillAround(Canvas, Paper, VP->FramePixelRect(), clWhite);
+    const TRect2D V = GetViewRect();
+    const TRect View{A->XToPixel(V.X1), A->YToPixel(V.Y2), A->XToPixel(V.X2), A->YToPixel(V.Y1)};
+    const TRect Outside{std::min(View.Left, Paper.Left), std::min(View.Top, Paper.Top),
+                        std::max(View.Right, Paper.Right), std::max(View.Bottom, Paper.Bottom)};
+    if (IsValidPixelRect(View)) {
+      // Only the visible part of the surroundings.
+      const TRect Cut{std::max(Outside.Left, View.Left), std::max(Outside.Top, View.Top),
+                      std::min(Outside.Right, View.Right), std::min(Outside.Bottom, View.Bottom)};
+      FillAround(Canvas, Cut, Paper, FBackColor);
+    }
+    Canvas->Pen().Color = clBlack;
+    Canvas->Pen().Width = 1;
+    Canvas->Pen().Style = psSolid;
+    Canvas->Pen().Mode = pmCopy;
+    Canvas->Brush().Style = bsClear;
+    Canvas->Rectangle(Paper);
+    Canvas->Brush().Style = bsSolid;
+    FillPixelRect(Canvas, TRect{Paper.Left + 5, Paper.Bottom, Paper.Right + 5, Paper.Bottom + 5},
+                  cl3DDkShadow);
+    FillPixelRect(Canvas, TRect{Paper.Right, Paper.Top + 5, Paper.Right + 5, Paper.Bottom + 5},
+                  cl3DDkShadow);
+  }
+  if (VP)
+    if (auto* Frame = dynamic_cast<TVxEntity*>(VP->Frame()))
+      Frame->Draw(Canvas, FAxes.get(), 1.0, Mode);
+
+  // The layout's own visible entities; the selected ones come last, over
+  // the others, and are not drawn twice.
+  for (TVxObject* Obj : FDisplayList) {
+    auto* E = dynamic_cast<TVxEntity*>(Obj);
+    if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
+  }
+  // While the model is edited through the viewport, the viewport painted the
+  // selection.
+  if (IsViewPortActive()) return;
+  for (TVxObject* Obj : GetSelectedList())
+    if (auto* E = dynamic_cast<TVxEntity*>(Obj)) E->Draw(Canvas, FAxes.get(), Scale, Mode);
+  PaintGrips(Canvas);
+}
+
+// ---------------------------------------------------------------------------
+// Grips and erasing
+
+void TVxLayout::FindGripPoints(const TPoint2D& Point, int32_t MaxCount, TVxGripPointArray& Grips) {
+  Grips.clear();
+  TVxSelection* S = FSelectionObj.get();
+  if (MaxCount <= 0 || S->GetCount() == 0 || !S->CanShowGrips()) return;
+  const double Tol = 4 / GetActiveAxes()->XPixelPerValue();
+  Grips.reserve(static_cast<size_t>(MaxCount));
+  // Grips of several entities at one place (the common end of two lines)
+  // are collected together.
+  for (TVxEntity* E : S->Items()) {
+    if (!E->IsSelected()) continue;
+    FGripBuffer.clear();
+    E->GetGripPoints(FGripBuffer);
+    for (const TVxGripPoint& G : FGripBuffer) {
+      if (Grips.empty()) {
+        if (IsEqualPoint(G.Point, Point, Tol)) Grips.push_back(G);
+      } else if (IsEqualPoint(G.Point, Grips[0].Point, 0.001)) {
+        Grips.push_back(G);
+      }
+      if (static_cast<int32_t>(Grips.size()) == MaxCount) return;
+    }
+  }
+}
+
+bool TVxLayout::EraseSelection() {
+  TVxSelection* S = FSelectionObj.get();
+  // The viewport's frame is never erased: selecting it and erasing hides
+  // the viewport.
+  if (FViewPort && FViewPort->IsValid() && FViewPort->Visible() && !FViewPort->Active())
+    if (auto* Frame = dynamic_cast<TVxEntity*>(FViewPort->Frame());
+        Frame && S->IndexOf(Frame) >= 0) {
+      S->Remove(Frame, false);
+      FViewPort->SetVisible(false);
+    }
+  const TVxEntityArray Items = S->Items();
+  if (Items.empty()) return false;
+  ClearSelection();
+  auto* List = dynamic_cast<TVxEntities*>(GetActiveEntities());
+  return List && List->RemoveEntities(Items);
+}
+
+void TVxLayout::PaintGrips(TVxCanvas* Canvas) { FSelectionObj->DrawGrips(Canvas); }
+void TVxLayout::PaintDrafting(TVxCanvas* Canvas) { FDrafting->Paint(Canvas); }
+
+void TVxLayout::PaintOverlay(IVxDrawPanel*, TVxCanvas* Canvas) {
+  if (Canvas) PaintDrafting(Canvas);
   TDispatch Dispatch(this);
   if (IVxAction* C = GetCurrentAction()) C->Paint(this, Canvas);
+}
+
+// ---------------------------------------------------------------------------
+// View operations
+
+void TVxLayout::PanelScroll(IVxDrawPanel*, int32_t Kind, int32_t Position, TScrollCode) {
+  TVxAxes* A = FAxes.get();
+  if (Kind == 0)
+    A->SetPan(-std::round(Position * A->XPixelPerValue()), A->YPan());
+  else if (Kind == 1)
+    A->SetPan(A->XPan(), std::round(Position * A->YPixelPerValue()));
+}
+
+bool TVxLayout::PanByPixels(int32_t DX, int32_t DY) {
+  if (!IsViewPortActive()) {
+    FAxes->PanBy(true, DX, DY);
+    return true;
+  }
+  // The viewport's pans stay on its frame; its model ranges shift instead.
+  TVxAxes* A = FViewPort->Axes();
+  const double XV = A->XValuePerPixel(), YV = A->YValuePerPixel();
+  A->SetXMin(A->XMin() - XV * DX);
+  A->SetXMax(A->XMax() - XV * DX);
+  A->SetYMin(A->YMin() + YV * DY);
+  A->SetYMax(A->YMax() + YV * DY);
+  FViewPort->UpdateView();
+  FViewPort->RebuildDisplayList();
+  Invalidate();
+  return true;
+}
+
+bool TVxLayout::ZoomAll() {
+  if (IsViewPortActive()) return FitViewPortView();
+  TVxAxes* A = GetActiveAxes();
+  TRect2D R = GetExtents();
+  if (!IsValidRect(R)) R = A->Limits();
+  A->ZoomToRect(R, false);
+  return true;
+}
+
+bool TVxLayout::ZoomExtents() {
+  if (IsViewPortActive()) return FitViewPortView();
+  const TRect2D R = GetExtents();
+  if (!IsValidRect(R)) return false;
+  GetActiveAxes()->ZoomToRect(R, true);
+  return true;
+}
+
+bool TVxLayout::SetZoomScale(double Scale) {
+  GetActiveAxes()->SetScale(Scale);
+  return true;
+}
+
+bool TVxLayout::ZoomWindow(const TRect2D& Rect, bool Exact) {
+  GetActiveAxes()->ZoomToRect(Rect, Exact);
+  return true;
+}
+
+bool TVxLayout::ZoomPrevious() {
+  if (!FDrawPanel) return false;
+  GetActiveAxes()->ZoomPrevious();
+  return true;
+}
+
+bool TVxLayout::ZoomCenter(const TPoint2D& Point) {
+  GetActiveAxes()->CenterAt(Point);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+TVxPlotDialogHook& VxPlotDialogHook() {
+  static TVxPlotDialogHook Hook;
+  return Hook;
+}
+
+void TVxLayout::PrintLayout() {
+  const TVxPlotDialogHook& Hook = VxPlotDialogHook();
+  if (!Hook) return;
+  TVxPlotConfig Result;
+  InitPlotConfig(Result);
+  const TVxPlotWindowEvent Picked = [this](TVxObject* S, const TRect2D& W) {
+    PlotWindowPicked(S, W);
+  };
+  if (Hook(GetDocument(), this, nullptr, Picked, Result)) FSavedPlotConfig = Result;
+}
+
+void TVxLayout::PlotWindowPicked(TVxObject*, const TRect2D& Window) {
+  TVxPlotConfig Config;
+  if (FSavedPlotConfig) {
+    Config = *FSavedPlotConfig;
+    if (IsValidRect(Window)) Config.PlotWindow = Window;
+    FSavedPlotConfig.reset();
+  } else {
+    InitPlotConfig(Config);
+  }
+  const TVxPlotDialogHook& Hook = VxPlotDialogHook();
+  if (!Hook) return;
+  TVxPlotConfig Result = Config;
+  const TVxPlotWindowEvent Picked = [this](TVxObject* S, const TRect2D& W) {
+    PlotWindowPicked(S, W);
+  };
+  if (Hook(GetDocument(), this, &Config, Picked, Result)) FSavedPlotConfig = Result;
+}
+
+void TVxLayout::ViewPortBoundsChanged() {
+  if (!FViewPort) return;
+  TVxAxes* V = FViewPort->Axes();
+  const TPoint2D C = FViewPort->Center();
+  const double HW = FViewPort->Width() / 2, HH = FViewPort->Height() / 2;
+  const TRect2D R{V->PixelToX(FAxes->XToPixelF(C.X - HW)), V->PixelToY(FAxes->YToPixelF(C.Y - HH)),
+                  V->PixelToX(FAxes->XToPixelF(C.X + HW)), V->PixelToY(FAxes->YToPixelF(C.Y + HH))};
+  FViewPort->FitViewToRect(R);
+  FViewPort->RebuildDisplayList();
+  Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -847,6 +1156,7 @@ void TVxLayout::AxesChanging() {
 
 void TVxLayout::RegenerateView() {
   FRegenTimer->SetEnabled(false);
+  if (FViewPort && FViewPort->IsValid()) FViewPort->UpdateView();
   UpdateDisplayList();
   if (OnAxesChanging) OnAxesChanging(this);
   Invalidate();
@@ -870,6 +1180,10 @@ void TVxLayout::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
     if (ADocument) NotifyObjectAdded(FOwnEntities.get(), false);
   }
   FAxes->SetDocument(ADocument, false);
+  if (FViewPort) {
+    FViewPort->SetDocument(ADocument, ARegister);
+    if (ADocument && DocumentModel()) NotifyObjectAdded(FViewPort.get(), false);
+  }
 }
 
 void TVxLayout::CopyFrom(const TVxObject* Source) {
@@ -908,7 +1222,7 @@ void TVxLayout::SaveToStream(TStream& Stream) const {
   StreamWritePoint2D(Stream, FPaperLimMin);
   StreamWritePoint2D(Stream, FPaperLimMax);
   FAxes->SaveToStream(Stream);
-  // The drafting aids' record follows the view here once they land.
+  FDrafting->SaveToStream(Stream);
   const bool HasEntities = WritesEntities(*this);
   StreamWriteBoolean(Stream, HasEntities);
   if (HasEntities) FEntities->SaveToStream(Stream);
@@ -926,7 +1240,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   FPaperLimMin = StreamReadPoint2D(Stream);
   FPaperLimMax = StreamReadPoint2D(Stream);
   FAxes->LoadFromStream(Stream);
-  // The drafting aids' record is read here once they land.
+  FDrafting->LoadFromStream(Stream);
   ForgetEntities();
   if (StreamReadBoolean(Stream)) {
     if (!FModelType && !FOwnEntities) {
@@ -954,7 +1268,7 @@ void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("HasViewPort", HasViewPort() ? "True" : "False");
   SavePlotConfigToXml(Node->AddChild(), FPlotConfig);
   FAxes->SaveToXml(Node->AddChild(), "Axes");
-  // The "Drafting" child goes here once the drafting aids land.
+  FDrafting->SaveToXml(Node->AddChild(), "Drafting");
   if (HasEntities) FEntities->SaveToXml(Node->AddChild(), "Entities");
 }
 
@@ -971,6 +1285,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
     FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
   LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
+  if (TVxXmlNode* Drafting = Node->GetChildByName("Drafting")) FDrafting->LoadFromXml(Drafting);
   ForgetEntities();
   if (XmlBool(Node, "HasEntities", true)) {
     if (TVxXmlNode* Child = Node->GetChildByName("Entities")) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,10 +29,24 @@
 #include "VxPanelIntf.h"
 #include "VxPlotConfig.h"
 #include "VxTable.h"
+#include "VxViewport.h"
 
 class QTimer;
 class TVxCanvas;
 class TVxTimer;
+
+// Called with the plot window the user picked (drawing units).
+using TVxPlotWindowEvent = std::function<void(TVxObject* Sender, const TRect2D& Window)>;
+// The print dialog of the application, installed by the widget library: it
+// runs for the document and the layout, starting from Config (nullptr: the
+// defaults), with PickWindow to be called later with the window the user
+// picks.  It answers True when the dialog was closed by its pick-window
+// button and then leaves its plot configuration in Result.
+using TVxPlotDialogHook =
+    std::function<bool(TVxDocument* Document, TVxLayout* Layout, const TVxPlotConfig* Config,
+                       const TVxPlotWindowEvent& PickWindow, TVxPlotConfig& Result)>;
+// The program's print dialog (empty until installed: printing does nothing).
+TVxPlotDialogHook& VxPlotDialogHook();
 
 class TVxLayout : public TVxObject,
                   public IVxTableItem,
@@ -76,20 +91,26 @@ class TVxLayout : public TVxObject,
 
   // --- View, entities and display list
   TVxAxes* Axes() const { return FAxes.get(); }
-  // The view transform being edited (the layout's own while no viewport is
-  // active).
-  TVxAxes* GetActiveAxes() const { return FAxes.get(); }
+  // The view transform being edited: the viewport's while the model is
+  // edited through it (also for the model layout), else the layout's own.
+  TVxAxes* GetActiveAxes() const;
   IVxAxes* GetAxes() override { return GetActiveAxes(); }
   // The layout's own or shared entity list; nullptr when the entity library
   // has not registered its list class.
   TVxObject* GetEntities() const { return FEntities; }
-  TVxObject* GetActiveEntities() const { return FEntities; }
+  // The edited list: the model's while the viewport is active.
+  TVxObject* GetActiveEntities() const;
+  // The viewport of a paper layout (nullptr for model-type layouts).
+  TVxViewPort* GetViewPort() const { return FViewPort.get(); }
+  // A viewport exists and the model is edited through it.
+  bool IsViewPortActive() const;
   bool OwnsEntities() const { return FOwnEntities != nullptr; }
   // Appends an entity to the edited list (recorded for undo); the list
   // takes it only when it answers True.
   bool AddEntity(std::unique_ptr<TVxObject>& Entity);
-  const TVxObjectArray& GetDisplayList() const { return FDisplayList; }
-  bool IsRegenerating() const { return FUpdating; }
+  // The viewport's list while it is active, else the layout's own.
+  const TVxObjectArray& GetDisplayList() const;
+  bool IsRegenerating() const;
   // The drawing rectangle the panel shows, or the view's ranges without a
   // panel.
   TRect2D GetViewRect() const;
@@ -134,7 +155,13 @@ class TVxLayout : public TVxObject,
   // --- Panel
   IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
   void SetDrawPanel(IVxDrawPanel* Panel);
-  void Invalidate();
+  // A repaint of the whole panel when the layout has a document and a panel
+  // and is the document's active layout or in PreviewMode; False otherwise.
+  bool Invalidate();
+  // The repaint of a pixel rectangle under the same conditions (a layout
+  // without a document counts as active); False without a panel or when not
+  // shown.
+  bool InvalidateRect(const TRect& Rect, bool Erase);
   TVxCursorStyle XCursorStyle() const;
   void SetXCursorStyle(TVxCursorStyle Value);
 
@@ -226,9 +253,55 @@ class TVxLayout : public TVxObject,
   void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
                   int16_t Y);
   void Resize(int32_t Width, int32_t Height);
-  // Paints the current command's preview (entities paint themselves once
-  // the entity library lands).
+
+  // --- Painting.  Mode bit value 1: output for plotting (no paper, shadow
+  // or surroundings unless in PreviewMode; layers that do not plot are
+  // skipped); bit value 2: everything black.  The screen passes 0.
+  // Paper, viewport, frame, the entities (the selected ones last, over the
+  // others) and the grips.
   void Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode);
+  // Over the painted drawing: the drafting aids, then the current command's
+  // preview.
+  void PaintOverlay(IVxDrawPanel* Sender, TVxCanvas* Canvas);
+  // 1 for model-type layouts; for a paper layout the paper's zoom in pixels
+  // per millimetre relative to 96 dpi, so that line weights follow it.
+  double LineWeightScale() const;
+
+  // --- View operations (on the active view transform)
+  // Kind 0 horizontal, 1 vertical bar; Position is the pan in drawing units.
+  void PanelScroll(IVxDrawPanel* Sender, int32_t Kind, int32_t Position, TScrollCode ScrollCode);
+  bool PanByPixels(int32_t DX, int32_t DY);
+  // The extents united with the view limits (the limits alone for empty
+  // extents); the viewport's fit while it is active.
+  bool ZoomAll();
+  // Exactly the extents; an empty drawing changes nothing.
+  bool ZoomExtents();
+  bool SetZoomScale(double Scale);
+  bool ZoomWindow(const TRect2D& Rect, bool Exact);
+  // The previous view of the history; False without a panel.
+  bool ZoomPrevious();
+  // Pans so that Point comes to the view centre.
+  bool ZoomCenter(const TPoint2D& Point);
+
+  // --- Grips and erasing
+  // The grips of the selected entities at Point (4 pixels of the active
+  // view), with every further grip at the same place (within 0.001) from
+  // the selection, at most MaxCount; none while the selection shows no
+  // grips.
+  void FindGripPoints(const TPoint2D& Point, int32_t MaxCount, TVxGripPointArray& Grips);
+  // Removes the selected entities from the edited list (with undo); a
+  // selected viewport frame is not erased but hides its viewport.  False
+  // when nothing was selected.
+  bool EraseSelection();
+
+  // --- Printing
+  // Opens the print dialog; when it is closed to pick a plot window, its
+  // settings are kept until the window has been picked.
+  void PrintLayout();
+  // The picked window: the dialog opens again with the kept settings and
+  // that window (the defaults when nothing was kept).
+  void PlotWindowPicked(TVxObject* Sender, const TRect2D& Window);
+  bool HasSavedPlotConfig() const { return FSavedPlotConfig.has_value(); }
 
   // --- Callbacks of the owned parts
   void EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities);
@@ -236,6 +309,9 @@ class TVxLayout : public TVxObject,
   void AxesChanging();
   void AxesChanged();
   void RegenerateView();
+  // The viewport's frame was moved or resized: the model stays where it was
+  // on the paper and the frame shows more or less of it.
+  void ViewPortBoundsChanged();
 
   // --- TVxObject
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
@@ -281,6 +357,12 @@ class TVxLayout : public TVxObject,
   void ConnectEntities();
   void ReleaseOwnEntities();
   void ApplyPaperSize();
+  void CreateViewPort();
+  void ReleaseViewPort();
+  // The selection's grips and the drafting aids (grid, snap marker,
+  // tracking paths).
+  void PaintGrips(TVxCanvas* Canvas);
+  void PaintDrafting(TVxCanvas* Canvas);
   TVxLayout* DocumentModel() const;
   TVxObjectArray& EntityTarget();
   // Takes the top entry off the stack and closes its undo level; the command
@@ -297,6 +379,7 @@ class TVxLayout : public TVxObject,
   TColor FBackColor = 0;
   bool FPreviewMode = false;
   std::unique_ptr<TVxAxes> FAxes;
+  std::unique_ptr<TVxViewPort> FViewPort;
   std::unique_ptr<TVxObject> FOwnEntities;
   TVxObject* FEntities = nullptr;
   TPoint2D FPaperLimMin{0, 0};
@@ -327,6 +410,10 @@ class TVxLayout : public TVxObject,
   TPoint2D FCurrentPoint{0, 0};
   std::optional<TPoint2D> FLastPoint;
   std::unique_ptr<TVxTimer> FRegenTimer;
+  // Reused by FindGripPoints.
+  TVxGripPointArray FGripBuffer;
+  // Plot settings kept between the print dialog and picking its window.
+  std::optional<TVxPlotConfig> FSavedPlotConfig;
 };
 
 // Paper size in whole millimetres for plot settings, as oriented: the named

@@ -61,6 +61,13 @@ class IVxDrawPanel {
   virtual void SetArrowCursor() = 0;
   // Schedules a repaint of the whole panel.
   virtual void InvalidatePanel() = 0;
+  // Schedules a repaint of a pixel rectangle, erasing its background first
+  // when Erase; a panel that repaints only as a whole repaints everything.
+  virtual void InvalidatePanelRect(const TRect& Rect, bool Erase) {
+    (void)Rect;
+    (void)Erase;
+    InvalidatePanel();
+  }
   // Range of the drawing (X1, Y1, X2, Y2), the pans in drawing units and
   // the zoom scale; the panel repaints afterwards.
   virtual void UpdateScrollBars(const TRect2D& Range, double XPan, double YPan,

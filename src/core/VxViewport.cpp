@@ -1,0 +1,405 @@
+#include "VxViewport.h"
+
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "VxBitmap.h"
+#include "VxCanvas.h"
+#include "VxCoreText.h"
+#include "VxEntity.h"
+#include "VxLayout.h"
+#include "VxRela2D.h"
+#include "util/VxGeoText.h"
+#include "util/VxNumbers.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+TVxEntity* AsEntity(TVxObject* Obj) { return dynamic_cast<TVxEntity*>(Obj); }
+
+// The clip in force on a canvas, narrowed for a while and put back exactly
+// as it was: a canvas that had no clip gets none again (not some large
+// rectangle that would cut off later drawing).  On a back buffer the
+// bitmap's own clip rectangle, which its one-pixel line rasteriser obeys, is
+// narrowed and restored alongside the painter's clip.
+class TClipScope {
+ public:
+  TClipScope(TVxCanvas* Canvas, const TRect& R) {
+    FPainter = Canvas->Painter();
+    if (FPainter && FPainter->isActive()) {
+      FHadPainterClip = FPainter->hasClipping();
+      if (FHadPainterClip) FRegion = FPainter->clipRegion();
+      const QRect Q(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
+      FPainter->setClipRect(Q, FHadPainterClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    } else {
+      FPainter = nullptr;
+    }
+    if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas)) FBitmap = C32->Bitmap();
+    if (FBitmap) {
+      FHadBitmapClip = FBitmap->Clipping();
+      FBitmapClip = FBitmap->ClipRect();
+      const TRect& Old = FBitmapClip;
+      FBitmap->SetClipRect(TRect{std::max(Old.Left, R.Left), std::max(Old.Top, R.Top),
+                                 std::min(Old.Right, R.Right), std::min(Old.Bottom, R.Bottom)});
+    }
+  }
+  ~TClipScope() {
+    if (FPainter && FPainter->isActive()) {
+      if (FHadPainterClip)
+        FPainter->setClipRegion(FRegion);
+      else
+        FPainter->setClipping(false);
+    }
+    if (FBitmap) {
+      if (FHadBitmapClip)
+        FBitmap->SetClipRect(FBitmapClip);
+      else
+        FBitmap->ResetClipRect();
+    }
+  }
+  TClipScope(const TClipScope&) = delete;
+  TClipScope& operator=(const TClipScope&) = delete;
+
+ private:
+  QPainter* FPainter = nullptr;
+  bool FHadPainterClip = false;
+  QRegion FRegion;
+  TVxBitmap* FBitmap = nullptr;
+  bool FHadBitmapClip = false;
+  TRect FBitmapClip;
+};
+
+bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
+  if (!Node->HasAttribute(Name)) return Default;
+  const std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  if (V == "true") return true;
+  if (V == "false") return false;
+  return Default;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TVxViewPort::TVxViewPort() : FAxes(std::make_unique<TVxAxes>()) {
+  FAxes->SetOwner(this);
+  FAxes->OnChanging = [this](TVxObject* Sender) {
+    if (OnAxesChanging) OnAxesChanging(Sender);
+  };
+  FAxes->OnChanged = [this](TVxObject* Sender) {
+    if (OnAxesChanged) OnAxesChanged(Sender);
+  };
+  CreateFrame();
+}
+
+TVxViewPort::~TVxViewPort() {
+  OnAxesChanging = nullptr;
+  OnAxesChanged = nullptr;
+  OnBoundsChanged = nullptr;
+  if (FFrame) FFrame->OnChanged = nullptr;
+}
+
+void TVxViewPort::CreateFrame() {
+  std::unique_ptr<TVxObject> F = CreateEntityByTypeID(VxRectTypeID, nullptr, false);
+  auto* Intf = dynamic_cast<IVxViewPortFrame*>(F.get());
+  if (!Intf || !AsEntity(F.get())) return;
+  FFrame = std::move(F);
+  FFrameIntf = Intf;
+  FFrame->SetOwner(this);
+  // A black solid outline whatever the layer says.
+  TVxEntity* E = AsEntity(FFrame.get());
+  E->Color()->SetColorType(ctTrueColor);
+  E->Color()->SetTrueColor(clBlack);
+  E->Color()->SetByKind(bkNone);
+  E->SetUsePenStyle(true);
+  E->SetPenStyle(psSolid);
+  FFrameIntf->SetFramePenWidth(1);
+  FFrameIntf->SetSimpleGrip(true);
+  FFrame->OnChanged = [this](TVxObject*, const std::string& PropName) { FrameChanged(PropName); };
+}
+
+// ---------------------------------------------------------------------------
+// Neighbours
+
+TVxLayout* TVxViewPort::GetLayout() const { return dynamic_cast<TVxLayout*>(Owner()); }
+
+TVxAxes* TVxViewPort::GetPaperAxes() const {
+  TVxLayout* L = GetLayout();
+  return L ? L->Axes() : nullptr;
+}
+
+TVxObject* TVxViewPort::GetModelEntities() const {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc) return nullptr;
+  auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout());
+  return Model ? Model->GetActiveEntities() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+bool TVxViewPort::IsValid() const { return NotEqual(FWidth, 0.0) || NotEqual(FHeight, 0.0); }
+
+TRect2D TVxViewPort::GetBoundsRect() const {
+  const double HW = std::fabs(FWidth) / 2, HH = std::fabs(FHeight) / 2;
+  return TRect2D{FCenter.X - HW, FCenter.Y - HH, FCenter.X + HW, FCenter.Y + HH};
+}
+
+void TVxViewPort::SetCenter(const TPoint2D& P) {
+  if (!NotEqual(P.X, FCenter.X) && !NotEqual(P.Y, FCenter.Y)) return;
+  if (!BeforeModify("Center")) return;
+  FCenter = P;
+  AfterModify("Center");
+  UpdateFrame();
+}
+
+void TVxViewPort::SetWidth(double Value) {
+  if (!NotEqual(Value, FWidth) || !BeforeModify("Width")) return;
+  FWidth = Value;
+  AfterModify("Width");
+  UpdateFrame();
+}
+
+void TVxViewPort::SetHeight(double Value) {
+  if (!NotEqual(Value, FHeight) || !BeforeModify("Height")) return;
+  FHeight = Value;
+  AfterModify("Height");
+  UpdateFrame();
+}
+
+void TVxViewPort::SetBoundsRect(const TRect2D& Rect) {
+  if (!BeforeModify("Bounds")) return;
+  AssignBoundsRect(Rect);
+  AfterModify("Bounds");
+}
+
+void TVxViewPort::AssignBoundsRect(const TRect2D& Rect) {
+  FCenter = TPoint2D{(Rect.X1 + Rect.X2) / 2, (Rect.Y1 + Rect.Y2) / 2};
+  FWidth = std::fabs(Rect.X2 - Rect.X1);
+  FHeight = std::fabs(Rect.Y2 - Rect.Y1);
+  UpdateFrame();
+}
+
+void TVxViewPort::SetCenterAndSize(const TPoint2D& ACenter, double AWidth, double AHeight) {
+  FCenter = ACenter;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  UpdateFrame();
+}
+
+std::string TVxViewPort::GetBounds() const {
+  const TRect2D R = GetBoundsRect();
+  return Point2DToStr(TPoint2D{R.X1, R.Y1}) + ";" + Point2DToStr(TPoint2D{R.X2, R.Y2});
+}
+
+void TVxViewPort::SetBounds(const std::string& Text) {
+  const size_t P = Text.find(';');
+  if (P == std::string::npos) return;
+  const TPoint2D A = StrToPoint2D(std::string_view(Text).substr(0, P));
+  const TPoint2D B = StrToPoint2D(std::string_view(Text).substr(P + 1));
+  AssignBoundsRect(TRect2D{A.X, A.Y, B.X, B.Y});
+}
+
+void TVxViewPort::UpdateFrame() {
+  TVxEntity* E = AsEntity(FFrame.get());
+  if (!E) return;
+  FUpdatingFrame = true;
+  E->BeginUpdate();
+  try {
+    FFrameIntf->SetFrameCenter(FCenter);
+    FFrameIntf->SetFrameWidth(FWidth);
+    FFrameIntf->SetFrameHeight(FHeight);
+  } catch (...) {
+    E->EndUpdate();
+    FUpdatingFrame = false;
+    throw;
+  }
+  E->EndUpdate();
+  FUpdatingFrame = false;
+}
+
+void TVxViewPort::FrameChanged(const std::string& PropName) {
+  // Only a move or reshape of the frame as a whole (its grips) moves the
+  // viewport; named property changes of the frame and the viewport's own
+  // updates of it are not reported back.
+  if (FUpdatingFrame || !PropName.empty() || !FFrameIntf) return;
+  if (!BeforeModify("Bounds")) return;
+  FCenter = FFrameIntf->GetFrameCenter();
+  FWidth = FFrameIntf->GetFrameWidth();
+  FHeight = FFrameIntf->GetFrameHeight();
+  if (OnBoundsChanged) OnBoundsChanged(this);
+  AfterModify("Bounds");
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void TVxViewPort::SetActive(bool Value) {
+  if (Value == FActive) return;
+  FActive = Value;
+  if (FFrameIntf) FFrameIntf->SetFramePenWidth(Value ? 3.0f : 1.0f);
+}
+
+void TVxViewPort::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(Value);
+  if (Value)
+    RebuildDisplayList();
+  else
+    FDisplayList.clear();
+  if (TVxLayout* L = GetLayout()) L->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// View
+
+TRect TVxViewPort::FramePixelRect() const {
+  TVxAxes* P = GetPaperAxes();
+  if (!P) return TRect{0, 0, 0, 0};
+  return TRect{P->XToPixel(FCenter.X - FWidth / 2), P->YToPixel(FCenter.Y + FHeight / 2),
+               P->XToPixel(FCenter.X + FWidth / 2), P->YToPixel(FCenter.Y - FHeight / 2)};
+}
+
+bool TVxViewPort::FitView(const TRect2D* Rect) {
+  TVxAxes* P = GetPaperAxes();
+  if (!P) return false;
+  const double Left = P->XToPixelF(FCenter.X - FWidth / 2);
+  const double Top = P->YToPixelF(FCenter.Y + FHeight / 2);
+  const double PixelWidth = P->XPixelPerValue() * FWidth;
+  const double PixelHeight = P->YPixelPerValue() * FHeight;
+  if (!(PixelWidth > 0) || !(PixelHeight > 0)) return false;
+  bool Ok;
+  if (Rect) {
+    FAxes->SetScale(100);
+    Ok = FAxes->SetViewRect(*Rect, Left, -Top, PixelWidth, PixelHeight);
+  } else {
+    Ok = FAxes->SetViewSize(Left, -Top, PixelWidth, PixelHeight);
+  }
+  if (Ok) UpdateModelRect();
+  return Ok;
+}
+
+bool TVxViewPort::UpdateModelRect() {
+  TVxAxes* P = GetPaperAxes();
+  if (!P) return false;
+  const double L = P->XToPixelF(FCenter.X - FWidth / 2);
+  const double R = P->XToPixelF(FCenter.X + FWidth / 2);
+  const double B = P->YToPixelF(FCenter.Y - FHeight / 2);
+  const double T = P->YToPixelF(FCenter.Y + FHeight / 2);
+  FModelRect = TRect2D{FAxes->PixelToX(L), FAxes->PixelToY(B), FAxes->PixelToX(R),
+                       FAxes->PixelToY(T)};
+  return true;
+}
+
+bool TVxViewPort::RebuildDisplayList() {
+  if (!FVisible) return false;
+  auto* List = dynamic_cast<IVxEntityList*>(GetModelEntities());
+  if (!List) return false;
+  struct TFlag {
+    bool& F;
+    explicit TFlag(bool& AF) : F(AF) { F = true; }
+    ~TFlag() { F = false; }
+  } Rebuilding(FRebuilding);
+  FDisplayList.clear();
+  for (int32_t I = 0, N = List->EntityCount(); I < N; ++I) {
+    TVxObject* Obj = List->EntityAt(I);
+    auto* D = dynamic_cast<IVxDisplayEntity*>(Obj);
+    if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), FModelRect))
+      FDisplayList.push_back(Obj);
+  }
+  return true;
+}
+
+bool TVxViewPort::Paint(TVxCanvas* Canvas, int32_t Flags, bool NoClip, double Scale) {
+  if (!FVisible || !Canvas || !GetPaperAxes()) return false;
+  std::optional<TClipScope> Clip;
+  if (!NoClip) Clip.emplace(Canvas, FramePixelRect());
+  for (TVxObject* Obj : FDisplayList) {
+    TVxEntity* E = AsEntity(Obj);
+    if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Flags);
+  }
+  if (FActive)
+    if (TVxLayout* L = GetLayout())
+      for (TVxObject* Obj : L->GetSelectedList())
+        if (TVxEntity* E = AsEntity(Obj)) E->Draw(Canvas, FAxes.get(), Scale, Flags);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TVxObject
+
+void TVxViewPort::DocumentChanged(TVxDocument* ADocument, bool) {
+  if (FFrame) FFrame->SetDocument(ADocument, false);
+  FAxes->SetDocument(ADocument, false);
+}
+
+void TVxViewPort::CopyFrom(const TVxObject* Source) {
+  const auto* S = dynamic_cast<const TVxViewPort*>(Source);
+  if (!S) return;
+  FAxes->Assign(S->FAxes.get());
+  FCenter = S->FCenter;
+  FWidth = S->FWidth;
+  FHeight = S->FHeight;
+  FVisible = S->FVisible;
+  FModelRect = S->FModelRect;
+  if (FFrame && S->FFrame) {
+    FUpdatingFrame = true;
+    FFrame->Assign(S->FFrame.get());
+    FUpdatingFrame = false;
+  }
+  if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
+  RebuildDisplayList();
+}
+
+void TVxViewPort::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  FAxes->SaveToStream(Stream);
+  StreamWriteDouble(Stream, FCenter.X);
+  StreamWriteDouble(Stream, FCenter.Y);
+  StreamWriteDouble(Stream, FWidth);
+  StreamWriteDouble(Stream, FHeight);
+  StreamWriteBoolean(Stream, FVisible);
+}
+
+void TVxViewPort::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  FAxes->LoadFromStream(Stream);
+  FCenter.X = StreamReadDouble(Stream);
+  FCenter.Y = StreamReadDouble(Stream);
+  FWidth = StreamReadDouble(Stream);
+  FHeight = StreamReadDouble(Stream);
+  FVisible = StreamReadBoolean(Stream);
+  if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
+  UpdateFrame();
+  UpdateModelRect();
+}
+
+void TVxViewPort::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  FAxes->SaveToXml(Node->AddChild(), "Axes");
+  Node->SetAttribute("Center", Point2DToStr(FCenter));
+  Node->SetAttribute("Width", RealToText(FWidth));
+  Node->SetAttribute("Height", RealToText(FHeight));
+  Node->SetAttribute("Visible", FVisible ? "True" : "False");
+}
+
+void TVxViewPort::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxObject::LoadFromXml(Node);
+  if (TVxXmlNode* A = Node->GetChildByName("Axes")) FAxes->LoadFromXml(A);
+  if (Node->HasAttribute("Center")) FCenter = StrToPoint2D(Node->GetAttribute("Center"));
+  FWidth = StrToFloatDef(Node->GetAttribute("Width"), 0);
+  FHeight = StrToFloatDef(Node->GetAttribute("Height"), 0);
+  FVisible = XmlBool(Node, "Visible", true);
+  if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
+  UpdateFrame();
+  UpdateModelRect();
+}

@@ -1,0 +1,223 @@
+// Small entities for the painting and viewport tests: a box that fills its
+// rectangle with one colour, and a rectangle frame that stands in for the
+// rectangle entity a viewport uses as its frame.  Also a back buffer with
+// pixel checks and a paper layout set up at 2 pixels per millimetre.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
+#include "VxBitmap.h"
+#include "VxCanvas.h"
+#include "VxEntity.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxRela2D.h"
+#include "VxViewport.h"
+
+inline constexpr int32_t PtBoxTypeID = 80;
+
+// Fills its rectangle with Fill (black when drawing everything black).
+class TPtBox : public TVxEntity {
+  Q_GADGET
+
+ public:
+  TPtBox() = default;
+  TPtBox(const TRect2D& R, TColor C) : Rect(R), Fill(C) { SetBounds(R); }
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return PtBoxTypeID; }
+
+  bool DoUpdate(IVxAxes*) override {
+    SetBounds(Rect);
+    return true;
+  }
+  bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override {
+    const TPoint A = Axes->PointToPixel(TPoint2D{Rect.X1, Rect.Y2});
+    const TPoint B = Axes->PointToPixel(TPoint2D{Rect.X2, Rect.Y1});
+    Canvas->Brush().Color = (Flags & dfBlack) ? clBlack : Fill;
+    Canvas->Brush().Style = bsSolid;
+    Canvas->FillRect(TRect{A.X, A.Y, B.X, B.Y});
+    LastScale = Scale;
+    ++Draws;
+    return true;
+  }
+  void GetGripPoints(TVxGripPointArray& Grips) const override {
+    Grips.push_back(TVxGripPoint{const_cast<TPtBox*>(this), gkPoint, 0, TPoint2D{Rect.X1, Rect.Y1}, 0});
+    Grips.push_back(TVxGripPoint{const_cast<TPtBox*>(this), gkPoint, 1, TPoint2D{Rect.X2, Rect.Y2}, 0});
+  }
+  bool HitTest(const TPoint2D& P) const override { return IsPointInRect(P, Rect); }
+  void CopyFrom(const TVxObject* Source) override {
+    TVxEntity::CopyFrom(Source);
+    if (auto* S = dynamic_cast<const TPtBox*>(Source)) {
+      Rect = S->Rect;
+      Fill = S->Fill;
+      SetBounds(Rect);
+    }
+  }
+
+  TRect2D Rect{0, 0, 1, 1};
+  TColor Fill = clRed;
+  int Draws = 0;
+  double LastScale = 0;
+};
+
+// The viewport frame: centre, width and height, drawn as a 1-pixel outline
+// in its drawing colour; moving it reports a change of the whole.
+class TPtFrame : public TVxEntity, public IVxViewPortFrame {
+  Q_GADGET
+
+ public:
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return VxRectTypeID; }
+
+  TPoint2D GetFrameCenter() const override { return Center; }
+  double GetFrameWidth() const override { return W; }
+  double GetFrameHeight() const override { return H; }
+  void SetFrameCenter(const TPoint2D& P) override {
+    if (IsEqualPoint(P, Center) || !BeforeModify("Center")) return;
+    Center = P;
+    AfterModify("Center");
+    Regenerate();
+  }
+  void SetFrameWidth(double V) override {
+    if (!(V > 0) || !NotEqual(V, W) || !BeforeModify("Width")) return;
+    W = V;
+    AfterModify("Width");
+    Regenerate();
+  }
+  void SetFrameHeight(double V) override {
+    if (!(V > 0) || !NotEqual(V, H) || !BeforeModify("Height")) return;
+    H = V;
+    AfterModify("Height");
+    Regenerate();
+  }
+  void SetFramePenWidth(float V) override { PenWidth = V; }
+  void SetSimpleGrip(bool V) override { SimpleGrip = V; }
+
+  bool Move(double DX, double DY) override {
+    Center.X += DX;
+    Center.Y += DY;
+    Regenerate();
+    return true;
+  }
+  bool DoUpdate(IVxAxes*) override {
+    Regenerate();
+    return true;
+  }
+  bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double, int32_t Flags) override {
+    const TPoint A = Axes->PointToPixel(TPoint2D{Center.X - W / 2, Center.Y + H / 2});
+    const TPoint B = Axes->PointToPixel(TPoint2D{Center.X + W / 2, Center.Y - H / 2});
+    Canvas->Brush().Color = GetDrawColor(Flags);
+    Canvas->FrameRect(TRect{A.X, A.Y, B.X + 1, B.Y + 1});
+    return true;
+  }
+  bool HitTest(const TPoint2D& P) const override {
+    const TRect2D R{Center.X - W / 2, Center.Y - H / 2, Center.X + W / 2, Center.Y + H / 2};
+    return IsPointInRect(P, R);
+  }
+
+  TPoint2D Center{0, 0};
+  double W = 0;
+  double H = 0;
+  float PenWidth = 0;
+  bool SimpleGrip = false;
+
+ private:
+  void Regenerate() { SetBounds(TRect2D{Center.X - W / 2, Center.Y - H / 2, Center.X + W / 2, Center.Y + H / 2}); }
+};
+
+inline void RegisterPaintDoubles() {
+  RegisterEntity<TVxEntities>(VxEntitiesTypeID, "TVxEntities");
+  RegisterEntity<TPtBox>(PtBoxTypeID, "TPtBox");
+  RegisterEntity<TPtFrame>(VxRectTypeID, "TVxRect");
+}
+
+inline void RunEvents(int Ms) {
+  QElapsedTimer T;
+  T.start();
+  while (T.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A panel of a fixed size that counts its repaints.
+class TPtPanel : public IVxDrawPanel {
+ public:
+  TVxPanelCallbacks& PanelCallbacks() override { return Callbacks; }
+  int32_t PanelWidth() const override { return Width; }
+  int32_t PanelHeight() const override { return Height; }
+  void SetPanelColor(TColor) override {}
+  bool ShowsScrollBars() const override { return false; }
+  int32_t BarSize() const override { return 0; }
+  TVxCursorStyle CursorStyle() const override { return csIdle; }
+  void SetCursorStyle(TVxCursorStyle) override {}
+  void SetArrowCursor() override {}
+  void InvalidatePanel() override { ++Invalidates; }
+  void InvalidatePanelRect(const TRect& R, bool) override { Rects.push_back(R); }
+  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
+  TPoint ScreenToClient(const TPoint& P) const override { return P; }
+  int32_t TabCount() const override { return 0; }
+  std::string TabText(int32_t) const override { return std::string(); }
+  void AddTab(const std::string&) override {}
+  void DeleteTab(int32_t) override {}
+  void ClearTabs() override {}
+  int32_t TabIndex() const override { return 0; }
+  void SetTabIndex(int32_t) override {}
+
+  TVxPanelCallbacks Callbacks;
+  int32_t Width = 800;
+  int32_t Height = 600;
+  int Invalidates = 0;
+  std::vector<TRect> Rects;
+};
+
+// The RGB part of a back-buffer pixel, as a colour.
+inline TColor PixelColor(const TVxBitmap& Bmp, int32_t X, int32_t Y) {
+  return FromColor32(Bmp.GetPixel(X, Y));
+}
+inline TColor RGBOf(TColor C) { return FromColor32(Color32(C)); }
+
+// A document with its model and first paper layout shown in an 800 x 600
+// panel.  The paper view shows (-20, -20) to (380, 280) at 2 pixels per
+// millimetre, so the A4 landscape paper covers pixels (40, 140) to
+// (634, 560).  The paper's viewport is centred at (148.5, 105) with 100 x 50
+// mm (pixels 237..437 by 300..400) and shows the model from (0, 0) to
+// (100, 50) at 2 pixels per unit.
+class TPaperScene {
+ public:
+  TPaperScene() {
+    RegisterPaintDoubles();
+    Doc = std::make_unique<TVxDocument>();
+    Model = Doc->Layouts()->Model();
+    Paper = Doc->Layouts()->GetItem(1);
+    Doc->SetDrawPanel(&Panel);
+    Doc->Layouts()->SetActive(Paper);
+    Paper->Axes()->SetViewRect(TRect2D{-20, -20, 380, 280}, 0, 0, 800, 600);
+    VP = Paper->GetViewPort();
+    VP->SetCenterAndSize(TPoint2D{148.5, 105}, 100, 50);
+    VP->FitViewToRect(TRect2D{0, 0, 100, 50});
+    Bmp.SetSize(800, 600);
+    Bmp.Clear(Color32(clFuchsia));
+  }
+  ~TPaperScene() {
+    Doc->SetDrawPanel(nullptr);
+    Doc.reset();
+    RunEvents(1);
+  }
+  TVxEntities* ModelList() const { return static_cast<TVxEntities*>(Model->GetEntities()); }
+  TVxEntities* PaperList() const { return static_cast<TVxEntities*>(Paper->GetEntities()); }
+  TPtBox* AddBox(TVxEntities* List, const TRect2D& R, TColor C) {
+    auto B = std::make_unique<TPtBox>(R, C);
+    TPtBox* Raw = B.get();
+    List->Add(std::move(B));
+    return Raw;
+  }
+
+  TPtPanel Panel;
+  std::unique_ptr<TVxDocument> Doc;
+  TVxLayout* Model = nullptr;
+  TVxLayout* Paper = nullptr;
+  TVxViewPort* VP = nullptr;
+  TVxBitmap Bmp;
+};
