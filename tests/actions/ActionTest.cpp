@@ -313,12 +313,12 @@ TEST_F(ActionTest, PanelInputAndPaintReachOnlyTheCurrentCommand) {
   TTestLine* Line = Top<TTestLine>();
   TPoint P{10, 10};
   Layout->PanelMouse(nullptr, mkMouseDown, P, 0, mbLeft);
-  Layout->Paint(nullptr, nullptr, 0);
+  Layout->PaintOverlay(nullptr, nullptr);  // the command preview
   EXPECT_EQ(Line->Clicks, 1);
   EXPECT_EQ(Line->Paints, 1);
   ASSERT_TRUE(Doc->ExecCommand("pan"));
   Layout->PanelMouse(nullptr, mkMouseDown, P, 0, mbLeft);
-  Layout->Paint(nullptr, nullptr, 0);
+  Layout->PaintOverlay(nullptr, nullptr);  // the command preview
   EXPECT_EQ(Line->Clicks, 1);
   EXPECT_EQ(Line->Paints, 1);
 }

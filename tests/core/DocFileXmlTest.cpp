@@ -57,7 +57,7 @@ TEST_F(DocFileXml, DeclarationRootAttributesIndentAndLineEnds) {
   std::vector<std::string> Expected;
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     const std::string N = VxFilePartName(I);
-    if (N != "DimStyles" && N != "Blocks") Expected.push_back(N);  // not held yet
+    if (N != "Blocks") Expected.push_back(N);  // not held yet
   }
   EXPECT_EQ(Names, Expected);
 }
