@@ -87,6 +87,10 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
     // table item with another.
     bool Reference = Prop.isWritable() && Value->Owner() != Obj && Doc &&
                      Value->ID() >= 0 && Doc->FindObject(Value->ID()) == Value;
+    // Neither owned nor reachable through the registry (a built-in table
+    // item): an image of it would be loaded into whatever item the property
+    // holds at undo time, so the whole object is recorded instead.
+    if (!Reference && Value->Owner() != Obj) return false;
     SetKind(ukProperty);
     FID = Obj->ID();
     FPropName = PropName;

@@ -159,6 +159,18 @@ TEST_F(EntityTest, SetLayerLeavesTheLineWeightAlone) {
   EXPECT_EQ(E->Layer(), Thin);
   EXPECT_EQ(E->LineWeight(), lwByLayer);
 
+  // Undo back to a built-in layer (not in the registry) puts the layer back
+  // and leaves both layers' contents alone.
+  TVxLayer* Zero = Doc->Layers()->Fixed(0);
+  E->SetLayer(Zero);
+  Doc->BeginUndoGroup("layer");
+  E->SetLayer(L);
+  Doc->EndUndoGroup();
+  Doc->Undo();
+  EXPECT_EQ(E->Layer(), Zero);
+  EXPECT_EQ(Zero->Name(), "0");
+  EXPECT_EQ(L->Name(), "Heavy");
+
   // A null layer clears the layer and leaves the styles, with both events.
   Log.clear();
   E->SetLayer(nullptr);
