@@ -83,9 +83,13 @@ function(vx_add_tests name)
   if(A_QT OR A_WIDGETS)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # One CTest entry per program: a process per test would pay the sanitizer
+  # and Qt start-up hundreds of times.  A failure prints GoogleTest's report
+  # naming the failing tests.
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 1200)
 endfunction()
 
 # Every bench/<name>.cpp becomes one Google Benchmark program.  The libraries
