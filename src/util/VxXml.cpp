@@ -54,24 +54,6 @@ bool IsValidName(std::string_view Name) {
   return std::all_of(Name.begin(), Name.end(), IsNameByte);
 }
 
-void AppendUtf8(std::string& Out, uint32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
-
 // A character reference &#NNN; or &#xHH; at Text[Pos] (which holds "&#").
 // Answers its length (0 when it is not a complete, valid reference) and the
 // code point.
@@ -272,7 +254,7 @@ std::string UnescapeXmlText(std::string_view Text) {
     char Char;
     if (I + 1 < Text.size() && Text[I + 1] == '#') {
       if (size_t Len = ParseCharRef(Text, I, Code)) {
-        AppendUtf8(Out, Code);
+        AppendUtf8(Out, static_cast<char32_t>(Code));
         I += Len - 1;
         continue;
       }
