@@ -210,13 +210,10 @@ int32_t ChamferSegmentPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, con
   return 0;
 }
 
-int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path,
-                              double Dist1, double Dist2, TSegment2D& Chamfer, TSegarc2DArray& Result) {
-  if (Dist1 <= 1e-8 && Dist2 <= 1e-8) return -1;
-  if (Path.size() < 2) return -1;
+bool FindPickedPathCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path,
+                          int32_t& I1, int32_t& I2, TPoint2D& Q1, TPoint2D& Q2) {
   const int32_t N = static_cast<int32_t>(Path.size());
-  int32_t I1 = 0, I2 = 0;
-  TPoint2D Q1, Q2;
+  if (N < 2) return false;
   GetNearestPointOnSegarcsEx(Pick1, Path, I1, Q1);
   GetNearestPointOnSegarcsEx(Pick2, Path, I2, Q2);
   if (IsSegarcsClosed(Path) && ((I1 == 0 && I2 == N - 1) || (I1 == N - 1 && I2 == 0)) &&
@@ -225,12 +222,22 @@ int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, cons
     I1 = -1;
     I2 = 0;
   }
-  if (I1 == I2 || std::abs(I2 - I1) != 1) return -1;
+  if (I1 == I2 || std::abs(I2 - I1) != 1) return false;
   if (I2 < I1) {
     std::swap(I1, I2);
     std::swap(Q1, Q2);
   }
   if (I1 == -1) I1 = N - 1;
+  return true;
+}
+
+int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path,
+                              double Dist1, double Dist2, TSegment2D& Chamfer, TSegarc2DArray& Result) {
+  if (Dist1 <= 1e-8 && Dist2 <= 1e-8) return -1;
+  if (Path.size() < 2) return -1;
+  int32_t I1 = 0, I2 = 0;
+  TPoint2D Q1, Q2;
+  if (!FindPickedPathCorner(Pick1, Pick2, Path, I1, I2, Q1, Q2)) return -1;
   const TSegarc2D& A = Path[static_cast<size_t>(I1)];
   const TSegarc2D& B = Path[static_cast<size_t>(I2)];
   if (A.IsArc || B.IsArc) return 3;

@@ -398,23 +398,9 @@ int32_t FilletPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const
                              TArc2D& Fillet, TSegarc2DArray& Result) {
   if (Radius <= 0 || IsEqual(Radius, 0.0, 1e-8)) return -1;
   if (Path.size() < 2) return -1;
-  const int32_t N = static_cast<int32_t>(Path.size());
   int32_t I1 = 0, I2 = 0;
   TPoint2D Q1, Q2;
-  GetNearestPointOnSegarcsEx(Pick1, Path, I1, Q1);
-  GetNearestPointOnSegarcsEx(Pick2, Path, I2, Q2);
-  if (IsSegarcsClosed(Path) && ((I1 == 0 && I2 == N - 1) || (I1 == N - 1 && I2 == 0)) &&
-      IsClosingCornerPicked(Path, Q1, Q2)) {
-    if (I1 == 0) std::swap(Q1, Q2);
-    I1 = -1;
-    I2 = 0;
-  }
-  if (I1 == I2 || std::abs(I2 - I1) != 1) return -1;
-  if (I2 < I1) {
-    std::swap(I1, I2);
-    std::swap(Q1, Q2);
-  }
-  if (I1 == -1) I1 = N - 1;
+  if (!FindPickedPathCorner(Pick1, Pick2, Path, I1, I2, Q1, Q2)) return -1;
   TArc2D F;
   TSegarc2D A2, B2;
   const int32_t Code =
