@@ -16,17 +16,6 @@ TLine2D LineOf(const TSegment2D& S) { return TLine2D{S.P1, S.P2}; }
 
 TSegment2D Reversed(const TSegment2D& S) { return TSegment2D{S.P2, S.P1}; }
 
-double DirectionGap(double A, double B) {
-  const double D = std::fabs(FixAngle(A) - FixAngle(B));
-  return D > 180.0 ? 360.0 - D : D;
-}
-
-// Res keeps the direction of the segment it came from.
-TSegment2D InDirectionOf(const TSegment2D& Res, const TSegment2D& Given) {
-  if (DirectionGap(GetAngle(Res.P1, Res.P2), GetAngle(Given.P1, Given.P2)) > 1.0) return Reversed(Res);
-  return Res;
-}
-
 TSegarc2D Piece(const TSegment2D& S) { return SegmentToSegarc(S); }
 
 }  // namespace
@@ -119,6 +108,12 @@ bool IsSegarcsClosed(const TSegarc2DArray& Path) {
   GetSegarcEndPoints(Path.back(), Last);
   if (First.size() < 2 || Last.size() < 2) return false;
   return IsEqualPoint(First[0], Last[1], 1e-8);
+}
+
+TSegment2D InDirectionOf(const TSegment2D& Res, const TSegment2D& Given) {
+  const double D = std::fabs(FixAngle(GetAngle(Res.P1, Res.P2)) - FixAngle(GetAngle(Given.P1, Given.P2)));
+  if ((D > 180.0 ? 360.0 - D : D) > 1.0) return TSegment2D{Res.P2, Res.P1};
+  return Res;
 }
 
 bool IsClosingCornerPicked(const TSegarc2DArray& Path, const TPoint2D& Q1, const TPoint2D& Q2) {

@@ -42,6 +42,9 @@ bool IsSegarcsClosed(const TSegarc2DArray& Path);
 // mean its closing corner.  Always for three pieces or more; for two pieces,
 // which meet at two corners, when the closing corner is the nearer to the picks.
 bool IsClosingCornerPicked(const TSegarc2DArray& Path, const TPoint2D& Q1, const TPoint2D& Q2);
+// Res turned, when needed, to run within a degree of the direction of Given,
+// the segment it was cut from.
+TSegment2D InDirectionOf(const TSegment2D& Res, const TSegment2D& Given);
 // The two adjacent pieces of Path nearest to the picks, in path order (I1 the
 // piece before the corner, I2 the one after; the closing corner of a closed
 // path gives I1 = last, I2 = 0), with the nearest points Q1 and Q2 on them.

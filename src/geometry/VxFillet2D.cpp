@@ -18,16 +18,6 @@ TLine2D LineOf(const TSegment2D& S) { return TLine2D{S.P1, S.P2}; }
 TCircle2D CircleOf(const TArc2D& A) { return TCircle2D{A.Center, A.Radius}; }
 TSegment2D Reversed(const TSegment2D& S) { return TSegment2D{S.P2, S.P1}; }
 
-double DirectionGap(double A, double B) {
-  const double D = std::fabs(FixAngle(A) - FixAngle(B));
-  return D > 180.0 ? 360.0 - D : D;
-}
-
-TSegment2D InDirectionOf(const TSegment2D& Res, const TSegment2D& Given) {
-  if (DirectionGap(GetAngle(Res.P1, Res.P2), GetAngle(Given.P1, Given.P2)) > 1.0) return Reversed(Res);
-  return Res;
-}
-
 TPoint2D StartPointOf(const TArc2D& A) { return ShiftPoint(A.Center, A.StartAngle, A.Radius); }
 TPoint2D EndPointOf(const TArc2D& A) { return ShiftPoint(A.Center, A.EndAngle, A.Radius); }
 
