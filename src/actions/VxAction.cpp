@@ -158,6 +158,11 @@ bool TVxAction::ClearSelection() {
   return true;
 }
 
+bool TVxAction::EraseSelection() {
+  TVxLayout* L = GetLayout();
+  return L && L->EraseSelection();
+}
+
 TVxObjectArray TVxAction::GetSelectedEntities() const {
   TVxLayout* L = GetLayout();
   return L ? L->GetSelectedList() : TVxObjectArray{};

@@ -96,6 +96,9 @@ class TVxAction : public IVxAction {
   bool UnselectEntity(TVxObject* Entity);
   bool ClearSelection();
   TVxObjectArray GetSelectedEntities() const;
+  // Removes the selected entities from the drawing (a selected viewport
+  // frame only switches its viewport off); False when nothing went.
+  bool EraseSelection();
 
   // --- Document
   bool ExecCommand(const std::string& Text);

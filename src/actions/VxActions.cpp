@@ -2,6 +2,10 @@
 
 #include <unordered_map>
 
+#include "VxActionIdle.h"
+#include "VxActionLine.h"
+#include "VxEntityTypes.h"
+
 namespace {
 
 std::unordered_map<std::string, const TVxActionClass*>& Classes() {
@@ -131,6 +135,13 @@ const TVxActionClass* VxFindActionClassByName(const std::string& ClassName) {
 }
 
 void VxClearActionClasses() { Classes().clear(); }
+
+void VxInstallActionClasses() {
+  // The commands make entities by type (clones, previews).
+  RegisterEntityTypes();
+  VxRegisterActionClass("TVxActionLine", TVxActionLine::ActionClass());
+  TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
+}
 
 void VxInstallCommandRegistry() {
   static bool Installed = false;

@@ -28,6 +28,11 @@ const TVxActionClass* VxFindActionClassByName(const std::string& ClassName);
 // Drops every installed class (tests).
 void VxClearActionClasses();
 
+// Installs the command classes built so far under their class names, and
+// the idle command every layout creates for itself; calling it again changes
+// nothing.
+void VxInstallActionClasses();
+
 // Adds the registrar that fills every new registry from the vocabulary;
 // calling it again changes nothing.
 void VxInstallCommandRegistry();

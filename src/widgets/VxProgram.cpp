@@ -7,6 +7,7 @@
 
 void VxInstallProgramParts() {
 #ifdef VX_HAVE_ACTIONS
+  VxInstallActionClasses();
   VxInstallCommandRegistry();
 #endif
 }

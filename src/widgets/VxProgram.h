@@ -2,6 +2,7 @@
 // the headless driver call it once, before the first document is created.
 #pragma once
 
-// Installs the command registry, so that every document maps the command
-// words of the command classes built so far.
+// Installs the command classes built so far, the idle command of every
+// layout and the command registry, so that every document maps the command
+// words of those classes.
 void VxInstallProgramParts();

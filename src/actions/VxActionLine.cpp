@@ -1,0 +1,143 @@
+#include "VxActionLine.h"
+
+#include "VxCoreText.h"
+#include "VxGeo2DBasic.h"
+#include "VxLayout.h"
+#include "VxNumbers.h"
+#include "VxUtils.h"
+
+namespace {
+
+constexpr const char* FirstPointPrompt = "指定第一点";
+constexpr const char* NextPointPrompt = "指定下一点[放弃(U)]";
+constexpr double SamePointEps = 1e-8;
+
+}  // namespace
+
+TVxActionLine::TVxActionLine(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
+    : TVxDrawAction(ADocument, ALayout, AArgs), FPreview(NewPreview()) {
+  FPreview->SetVisible(false);
+  Prompt(FirstPointPrompt, pkCmd);
+}
+
+TVxActionLine::~TVxActionLine() = default;
+
+const TVxActionClass* TVxActionLine::ActionClass() {
+  static const TVxActionClass Cls = VxMakeActionClass<TVxActionLine>();
+  return &Cls;
+}
+
+std::unique_ptr<TVxLine> TVxActionLine::NewPreview() const {
+  // Drawn in the contrast colour until it becomes a segment of the drawing.
+  std::unique_ptr<TVxLine> L = CreateEntity<TVxLine>(Document(), false);
+  L->SetFlag(efNormalDraw, false);
+  return L;
+}
+
+bool TVxActionLine::SetFirstPoint(const TPoint2D& P) {
+  if (Step() != 0) return false;
+  FPreview->SetXData(TSegment2D{P, P});
+  FPreview->SetVisible(true);
+  SetDraftingFlag(2, true);
+  SetDraftingFlag(4, true);
+  SetLastPoint(P);
+  Prompt(std::string(FirstPointPrompt) + ": " + FormatPoint(P), pkLog);
+  Prompt(NextPointPrompt, pkCmd);
+  SetStep(1);
+  Invalidate();
+  return true;
+}
+
+bool TVxActionLine::AddSegment(const TPoint2D& P) {
+  if (Step() != 1) return false;
+  const TPoint2D Start = FPreview->StartPoint();
+  FPreview->SetPoint(1, P);
+  if (!NotEqualPoint(Start, P, SamePointEps)) return false;
+  FLastAngle = GetAngle(Start, P);
+  FPreview->SetFlag(efNormalDraw, true);
+  TVxLine* Segment = FPreview.get();
+  std::unique_ptr<TVxObject> Entity(FPreview.release());
+  FPreview = NewPreview();
+  FPreview->SetXData(TSegment2D{P, P});
+  if (AddEntity(Entity)) FLines.push_back(Segment);
+  SetLastPoint(P);
+  Prompt(std::string(NextPointPrompt) + ": " + FormatPoint(P), pkLog);
+  Prompt(NextPointPrompt, pkCmd);
+  Invalidate();
+  return true;
+}
+
+void TVxActionLine::TakeBackSegment() {
+  TVxLine* Last = FLines.back();
+  FLines.pop_back();
+  FPreview->Assign(Last);
+  FPreview->SetPoint(1, FCursorPoint);
+  RemoveEntity(Last);
+  // Ortho, polar tracking and the perpendicular snap work from the new
+  // start of the rubber band, along the segment that now ends there.
+  const TPoint2D Start = FPreview->StartPoint();
+  SetLastPoint(Start);
+  FLastAngle = FLines.empty() ? -1.0 : FLines.back()->GetAngle();
+  Invalidate();
+}
+
+bool TVxActionLine::CommandInput(const std::string& Text) {
+  const std::string S = vxcore::Lower(vxcore::Trim(Text));
+  if (S.empty()) {
+    Finish();
+    return true;
+  }
+  if (S == "u" || S == "undo") {
+    if (FLines.empty()) {
+      Finish();
+      return true;
+    }
+    TakeBackSegment();
+    return true;
+  }
+  const TPoint2D Start = FPreview->StartPoint();
+  double Distance = 0;
+  if (Step() == 1 && TryStrToFloat(S, Distance)) {
+    // A distance towards the cursor, which must show a direction.
+    if (!NotEqualPoint(Start, FCursorPoint, SamePointEps)) {
+      Prompt("无效的点.", pkLog);
+      return false;
+    }
+    return AddSegment(ShiftPoint(Start, GetAngle(Start, FCursorPoint), Distance));
+  }
+  TPoint2D P;
+  bool Relative = false;
+  if (!ParsePointInput(S, P, Relative)) {
+    Prompt("无效的点.", pkLog);
+    return false;
+  }
+  if (Step() == 0) return SetFirstPoint(P);
+  if (Relative) P = TPoint2D{Start.X + P.X, Start.Y + P.Y};
+  return AddSegment(P);
+}
+
+void TVxActionLine::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                               const TPoint2D& Point, const TPoint&) {
+  if (Kind == mkMouseMove) {
+    FCursorPoint = Point;
+    if (Step() == 1) {
+      FPreview->SetPoint(1, Point);
+      Invalidate();
+    }
+    return;
+  }
+  if (Kind != mkMouseDown) return;
+  if (Button == mbLeft) {
+    if (Step() == 0)
+      SetFirstPoint(Point);
+    else
+      AddSegment(Point);
+  } else if (Button == mbRight) {
+    Finish();
+  }
+}
+
+void TVxActionLine::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
+  if (!Active() || !Layout || !FPreview->GetVisible()) return;
+  FPreview->Draw(Canvas, Layout->GetActiveAxes(), 1.0, 0);
+}
