@@ -1,5 +1,6 @@
 #include "VxBaseActions.h"
 
+#include "VxActionSelection.h"
 #include "VxLayout.h"
 
 TVxDrawAction::TVxDrawAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
@@ -19,12 +20,31 @@ bool TVxDrawAction::AddEntity(std::unique_ptr<TVxObject>& Entity) {
 
 TVxModifyAction::TVxModifyAction(TVxDocument* ADocument, TVxLayout* ALayout,
                                  const std::string& AArgs)
-    : TVxAction(ADocument, ALayout, AArgs) {
+    : TVxAction(ADocument, ALayout, AArgs),
+      FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
   SetDraftingFlag(3, false);
   SetCursorStyle(csPick);
 }
 
 TVxModifyAction::~TVxModifyAction() { ClearSelection(); }
+
+void TVxModifyAction::Reset() {
+  FSelection->Reset();
+  TVxAction::Reset();
+}
+
+void TVxModifyAction::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
+  if (FSelection->Active()) FSelection->Paint(Layout, Canvas);
+}
+
+void TVxModifyAction::KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) {
+  if (FSelection->Active()) FSelection->KeyEvent(Layout, Kind, Shift, Key);
+}
+
+void TVxModifyAction::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
+                                 TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+  if (FSelection->Active()) FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+}
 
 TVxObject* TVxDimAction::GetActiveDimStyle() const {
   return Document() ? Document()->ActiveDimStyle() : nullptr;

@@ -4,7 +4,11 @@
 // menu.
 #pragma once
 
+#include <memory>
+
 #include "VxAction.h"
+
+class TVxActionSelection;
 
 // Drawing commands: grid snap, object snap, ortho, polar tracking and the
 // perpendicular snap (value 31); the draw cursor; clears the selection when
@@ -18,12 +22,24 @@ class TVxDrawAction : public TVxAction {
 };
 
 // Modify commands: grid snap only (value 1), the pick cursor, no context
-// menu; clears the selection when it goes.
+// menu; clears the selection when it goes.  A modify command begins by
+// selecting objects: its own object selection listens to paint, key and
+// mouse events while it is active; typed text is each command's own.
 class TVxModifyAction : public TVxAction {
  public:
   TVxModifyAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxModifyAction() override;
   bool CanPopupMenu() const override { return false; }
+
+  TVxActionSelection* Selection() const { return FSelection.get(); }
+  void Reset() override;
+  void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
+  void KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) override;
+  void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
+                  const TPoint2D& Point, const TPoint& Pixel) override;
+
+ private:
+  std::unique_ptr<TVxActionSelection> FSelection;
 };
 
 // View commands (pan, zoom): started over a running command; Esc ends only

@@ -2,8 +2,15 @@
 // receiver of picked entities, Esc, and the rubber window over the drawing.
 #include "InteractiveFixture.h"
 #include "VxActionSelection.h"
+#include "VxBaseActions.h"
 
 namespace {
+
+class TTestErase : public TVxModifyAction {
+ public:
+  using TVxModifyAction::TVxModifyAction;
+  static std::string GetCommandName() { return "erase"; }
+};
 
 class SelectionActionTest : public InteractiveTest {
  protected:
@@ -104,6 +111,29 @@ TEST_F(SelectionActionTest, ClickClickWindowAndEsc) {
   Key(VK_ESCAPE, 0, 27);
   EXPECT_TRUE(Selected().empty());
   EXPECT_TRUE(Layout->IsIdle());
+}
+
+TEST_F(SelectionActionTest, ModifyCommandsBeginBySelecting) {
+  static const TVxActionClass EraseCls = VxMakeActionClass<TTestErase>();
+  ASSERT_TRUE(Layout->StartAction(&EraseCls, ""));
+  auto* Erase = dynamic_cast<TTestErase*>(Layout->GetCurrentAction());
+  ASSERT_NE(Erase, nullptr);
+  EXPECT_EQ(Panel.Cursor, csPick);
+  Click(3, 0);
+  EXPECT_EQ(Selected(), TVxEntityArray{L1});
+  Click(11, 11);
+  Click(-1, 4);
+  EXPECT_EQ(Selected(), (TVxEntityArray{L2, L3}));
+  EXPECT_EQ(Panel.Cursor, csPick);
+  // Esc over the drawing clears the selection; the command goes on.
+  Key(VK_ESCAPE, 0, 27);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(Layout->GetCurrentAction(), Erase);
+  // Once the selection step is over, clicks no longer select.
+  Erase->Selection()->SetActive(false);
+  Click(3, 0);
+  EXPECT_TRUE(Selected().empty());
+  Layout->CancelActions();
 }
 
 TEST_F(SelectionActionTest, RubberWindowLeavesNoGhost) {
