@@ -214,6 +214,8 @@ TEST_F(ActionTest, StartedCommandGetsItsUndoGroupAndArguments) {
 }
 
 TEST_F(ActionTest, ZoomStacksOnLineAndLineDuringLineIsIgnored) {
+  // Other tests free zoom helpers too.
+  TTestZoomStep::Freed = 0;
   ASSERT_TRUE(Doc->ExecCommand("line"));
   TTestLine* Line = Top<TTestLine>();
   CmdLine.Log.clear();

@@ -19,10 +19,12 @@
 #include "VxActionRegistry.h"
 #include "VxCmdLine.h"
 #include "VxDrawPanel.h"
+#include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxMainWindow.h"
 #include "VxPanelLink.h"
+#include "VxProgram.h"
 #include "VxUnits.h"
 
 namespace {
@@ -73,6 +75,25 @@ class MainWindowTest : public testing::Test {
     const QString T = FinalKey == Qt::Key_Escape ? QString(QChar(27)) : QString("\r");
     QKeyEvent E(QEvent::KeyPress, FinalKey, Qt::NoModifier, T);
     QApplication::sendEvent(P, &E);
+  }
+
+  void MouseOnDrawing(QEvent::Type Type, QPoint Pixel, Qt::MouseButton Button) {
+    QWidget* P = Form->DrawPanel();
+    const Qt::MouseButtons Buttons = Type == QEvent::MouseButtonPress ? Button : Qt::NoButton;
+    QMouseEvent E(Type, QPointF(Pixel), QPointF(P->mapToGlobal(Pixel)), Button, Buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(P, &E);
+  }
+  void ClickOnDrawing(QPoint Pixel, Qt::MouseButton Button = Qt::LeftButton) {
+    MouseOnDrawing(QEvent::MouseMove, Pixel, Qt::NoButton);
+    MouseOnDrawing(QEvent::MouseButtonPress, Pixel, Button);
+    MouseOnDrawing(QEvent::MouseButtonRelease, Pixel, Button);
+  }
+  void KeyOnDrawing(int Key, Qt::KeyboardModifiers Mods, const QString& Text) {
+    QKeyEvent Down(QEvent::KeyPress, Key, Mods, Text);
+    QApplication::sendEvent(Form->DrawPanel(), &Down);
+    QKeyEvent Up(QEvent::KeyRelease, Key, Mods, Text);
+    QApplication::sendEvent(Form->DrawPanel(), &Up);
   }
 
   TVxActionClass IdleClass;
@@ -221,4 +242,40 @@ TEST_F(MainWindowTest, CharactersTypedOverTheDrawingReachTheCommandLine) {
   TypeOverDrawing("ab", Qt::Key_Escape);
   EXPECT_EQ(C->Log()->toPlainText().toStdString(), "未知命令\"foo\".\n*取消*");
   EXPECT_TRUE(C->Edit()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, DrawsSelectsErasesAndUndoesWithTheProgramsCommands) {
+  // The window as the program makes it: with the real commands.
+  Form.reset();
+  VxInstallProgramParts();
+  Form = std::make_unique<TMainForm>();
+  Form->show();
+  QApplication::processEvents();
+  auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
+  ASSERT_NE(List, nullptr);
+
+  TypeOverDrawing("line", Qt::Key_Return);
+  EXPECT_FALSE(Active()->IsIdle());
+  ClickOnDrawing(QPoint(100, 100));
+  ClickOnDrawing(QPoint(300, 100));
+  ClickOnDrawing(QPoint(300, 200));
+  ClickOnDrawing(QPoint(50, 50), Qt::RightButton);
+  EXPECT_TRUE(Active()->IsIdle());
+  ASSERT_EQ(List->Count(), 2);
+  const std::string Log = Form->CmdLine()->Log()->toPlainText().toStdString();
+  EXPECT_EQ(Log.rfind("命令: line", 0), 0u) << Log;
+
+  // A click on the first line picks it; Delete erases it; Ctrl+Z brings it
+  // back and Ctrl+Y erases it again.
+  ClickOnDrawing(QPoint(150, 100));
+  EXPECT_EQ(Active()->Selection()->GetCount(), 1);
+  KeyOnDrawing(Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+  EXPECT_EQ(List->Count(), 1);
+  EXPECT_TRUE(Form->CmdLine()->Edit()->text().isEmpty());
+  KeyOnDrawing(Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+  EXPECT_EQ(List->Count(), 2);
+  KeyOnDrawing(Qt::Key_Y, Qt::ControlModifier, QString(QChar(25)));
+  EXPECT_EQ(List->Count(), 1);
+  Form.reset();
+  QApplication::processEvents();
 }
