@@ -99,6 +99,18 @@ TEST_F(GripIdleActionTest, BasePointTypedPointsAndKeywords) {
   EXPECT_TRUE(SamePoint(A->EndPoint(), {50, 5}));
 }
 
+TEST_F(GripIdleActionTest, EscDropsTheClonesAndLeavesTheLineAsItWas) {
+  TVxLine* A = AddLine(0, 0, 10, 0);
+  StartGrip(5, 0, 10, 0);
+  const int32_t Groups = Undo->GetUndoCount();
+  Move(20, 20);
+  Type("*");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_TRUE(SamePoint(A->EndPoint(), {10, 0}));
+  EXPECT_EQ(Undo->GetUndoCount(), Groups);
+  EXPECT_EQ(Segments().size(), 1u);
+}
+
 TEST_F(GripIdleActionTest, EmptyGripsEndAtOnceAndLeaveNoUndoStep) {
   const int32_t Groups = Undo->GetUndoCount();
   ASSERT_TRUE(Layout->StartAction(TVxActionGrip::ActionClass(), ""));
