@@ -76,25 +76,25 @@ TVxBlock* MapBlock(TVxBlock* Current, const TVxRemapTarget& Target, TVxRemapMode
   return Raw;
 }
 
+// The layer and styles of an entity and, at any depth, of its child
+// entities (the copies of an insert, the parts of a dimension).
+void RemapStyles(TVxEntity* E, const TVxRemapTarget& Target, TVxRemapMode Mode, int32_t Depth) {
+  if (!E || Depth > VxMaxBlockNesting) return;
+  // A child without a layer keeps none.
+  if (Depth == 0 || E->Layer()) E->SetLayer(MapLayer(Target.Layers, E->Layer(), Mode));
+  RemapStyleProperty<TVxTextStyles, TVxTextStyle>(E, "TextStyle", Target.TextStyles, Mode);
+  RemapStyleProperty<TVxDimStyles, TVxDimStyle>(E, "DimStyle", Target.DimStyles, Mode);
+  if (auto* Subs = dynamic_cast<IVxSubEntities*>(E))
+    for (TVxObject* Child : Subs->GetSubEntityList())
+      RemapStyles(dynamic_cast<TVxEntity*>(Child), Target, Mode, Depth + 1);
+}
+
 void RemapEntity(TVxEntity* E, const TVxRemapTarget& Target, TVxRemapMode Mode,
                  std::unordered_set<const TVxBlock*>& Done) {
   if (!E) return;
-  E->SetLayer(MapLayer(Target.Layers, E->Layer(), Mode));
-  RemapStyleProperty<TVxTextStyles, TVxTextStyle>(E, "TextStyle", Target.TextStyles, Mode);
-  RemapStyleProperty<TVxDimStyles, TVxDimStyle>(E, "DimStyle", Target.DimStyles, Mode);
   if (auto* Ref = dynamic_cast<IVxBlockReference*>(E); Ref && Ref->GetBlock())
     Ref->SetBlock(MapBlock(Ref->GetBlock(), Target, Mode, Done));
-  // Child entities (the copies of a blockless insert, the parts of a
-  // dimension) refer to the same tables.
-  if (auto* Subs = dynamic_cast<IVxSubEntities*>(E))
-    for (TVxObject* Child : Subs->GetSubEntityList())
-      if (auto* C = dynamic_cast<TVxEntity*>(Child)) {
-        C->SetLayer(MapLayer(Target.Layers, C->Layer(), Mode == TVxRemapMode::rmAddMissing
-                                                            ? TVxRemapMode::rmAddMissing
-                                                            : TVxRemapMode::rmFindOnly));
-        RemapStyleProperty<TVxTextStyles, TVxTextStyle>(C, "TextStyle", Target.TextStyles, Mode);
-        RemapStyleProperty<TVxDimStyles, TVxDimStyle>(C, "DimStyle", Target.DimStyles, Mode);
-      }
+  RemapStyles(E, Target, Mode, 0);
 }
 
 }  // namespace
