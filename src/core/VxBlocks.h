@@ -59,6 +59,10 @@ class TVxBlock : public TVxObject, public IVxTableItem {
   Q_PROPERTY(std::string Name READ Name WRITE SetName)
   Q_PROPERTY(std::string Description READ Description WRITE SetDescription)
   Q_PROPERTY(std::string XrefFile READ XrefFile WRITE SetXrefFile)
+  // Read only: a command that redefines the block edits the list between
+  // the before- and after-change calls of "Entities", and undo keeps an
+  // image of it.
+  Q_PROPERTY(TVxEntities* Entities READ Entities)
 
  public:
   TVxBlock();

@@ -203,6 +203,15 @@ TEST_F(InsertTest, ChangingABlockRegeneratesItsInserts) {
   B->Entities()->Add(MakeLine({0, 0}, {0, 4}));
   B->AfterModify("Entities");
   EXPECT_EQ(I->Entities()->Count(), 2);
+  // Undone as one image of the list.
+  Doc.BeginUndoGroup("redefine");
+  ASSERT_TRUE(B->BeforeModify("Entities"));
+  B->Entities()->Clear();
+  B->AfterModify("Entities");
+  Doc.EndUndoGroup();
+  EXPECT_EQ(I->Entities()->Count(), 0);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_EQ(B->Entities()->Count(), 2);
 }
 
 TEST_F(InsertTest, BlocksContainingThemselvesStop) {
@@ -304,7 +313,7 @@ TEST_F(InsertTest, ExternalReferencesToEachOtherStop) {
   // B first, while A is still missing; then A, which reads B.
   Write(FileB, FileA);
   Write(FileA, FileB);
-  TVxDocument Host;
+  TVxDocument& Host = Doc;
   auto X = std::make_unique<TVxBlock>();
   X->SetName("A");
   X->SetXrefFile(FileA);
