@@ -374,6 +374,8 @@ void TVxBlock::LoadFromXml(TVxXmlNode* Node) {
     if (std::isfinite(P.X) && std::isfinite(P.Y)) FOrigin = P;
   }
   FXrefFile = Node->GetAttribute("XrefFile");
+  // The entities go, so a reference reads its file again when asked.
+  FIsXrefLoaded = false;
   FEntities->Clear();
   if (TVxXmlNode* Child = Node->GetChildByName("Entities")) FEntities->LoadFromXml(Child);
 }

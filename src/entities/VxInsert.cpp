@@ -221,7 +221,7 @@ bool TVxInsert::Move(double DX, double DY) {
   if (IsLayerLocked() || (Same(DX, 0) && Same(DY, 0))) return false;
   return Edit([&] {
     FPosition = MovePoint(FPosition, DX, DY);
-    if (!FBlock)
+    if (!Block())
       for (TVxEntity* E : FEntities->Items()) E->Move(DX, DY);
   });
 }
@@ -230,7 +230,7 @@ bool TVxInsert::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
   if (IsLayerLocked() || IsEqualPoint(P1, P2, Eps)) return false;
   return Edit([&] {
     const TLine2D Line{P1, P2};
-    if (FBlock) {
+    if (Block()) {
       const TPoint2D X = ShiftPoint(FPosition, FRotation, 100);
       const TPoint2D PM = MirrorPoint(Line, FPosition);
       const TPoint2D XM = MirrorPoint(Line, X);
@@ -252,7 +252,7 @@ bool TVxInsert::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
 bool TVxInsert::Rotate(const TPoint2D& Base, double Angle) {
   if (IsLayerLocked() || Same(Angle, 0)) return false;
   return Edit([&] {
-    if (!FBlock)
+    if (!Block())
       for (TVxEntity* E : FEntities->Items()) E->Rotate(Base, Angle);
     FPosition = RotatePoint(Base, FPosition, Angle);
     FRotation = FixAngle(FRotation + Angle);
@@ -262,7 +262,7 @@ bool TVxInsert::Rotate(const TPoint2D& Base, double Angle) {
 bool TVxInsert::Scale(const TPoint2D& Base, double Factor) {
   if (IsLayerLocked() || Same(Factor, 0) || Same(Factor, 1)) return false;
   return Edit([&] {
-    if (!FBlock)
+    if (!Block())
       for (TVxEntity* E : FEntities->Items()) E->Scale(Base, Factor);
     FScaleX *= Factor;
     FScaleY *= Factor;
@@ -281,7 +281,7 @@ void TVxInsert::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnt
     Copy->FScaleX = FScaleX * SX;
     Copy->FScaleY = FScaleY * SY;
     Copy->FPosition = ScalePoint(Base, FPosition, SX, SY);
-    if (!FBlock) {
+    if (!Block()) {
       std::vector<std::unique_ptr<TVxEntity>> Scaled;
       Copy->FEntities->Clear();
       for (TVxEntity* E : FEntities->Items()) {
@@ -307,7 +307,7 @@ void TVxInsert::CopyFrom(const TVxObject* Source) {
   TVxEntity::CopyFrom(Source);
   auto* S = dynamic_cast<const TVxInsert*>(Source);
   if (!S || S == this) return;
-  FBlock = S->FBlock;
+  FBlock = S->Block();
   FScaleX = S->FScaleX;
   FScaleY = S->FScaleY;
   FRotation = S->FRotation;
@@ -321,7 +321,7 @@ void TVxInsert::CopyFrom(const TVxObject* Source) {
 
 void TVxInsert::SaveToStream(TStream& Stream) const {
   TVxEntity::SaveToStream(Stream);
-  StreamWriteString(Stream, FBlock ? FBlock->Name() : std::string());
+  StreamWriteString(Stream, Block() ? Block()->Name() : std::string());
   StreamWriteDouble(Stream, FScaleX);
   StreamWriteDouble(Stream, FScaleY);
   StreamWriteDouble(Stream, FRotation);

@@ -33,7 +33,8 @@ class TVxInsert : public TVxEntity,
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidInsert; }
 
-  TVxBlock* Block() const { return FBlock; }
+  // The block shown; none once that block no longer exists.
+  TVxBlock* Block() const { return TVxBlock::IsAlive(FBlock) ? FBlock : nullptr; }
   double ScaleX() const { return FScaleX; }
   double ScaleY() const { return FScaleY; }
   double Rotation() const { return FRotation; }
@@ -53,7 +54,7 @@ class TVxInsert : public TVxEntity,
   void SetPositionY(double Value);
 
   // --- IVxBlockReference
-  TVxBlock* GetBlock() const override { return FBlock; }
+  TVxBlock* GetBlock() const override { return Block(); }
   TPoint2D GetPosition() const override { return FPosition; }
   void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const override {
     Explode(Entities);

@@ -334,3 +334,40 @@ TEST_F(InsertTest, ExternalReferencesToEachOtherStop) {
   EXPECT_EQ(Nested->GetDocument(), &Host);
   fs::remove_all(Dir);
 }
+
+TEST_F(InsertTest, AFreedBlockLeavesTheInsertBlockless) {
+  TVxBlock* B = AddBlock("Bar", {{{0, 0}, {10, 0}}});
+  auto I = MakeInsert(B, {1, 0});
+  ASSERT_TRUE(Doc.Blocks()->Remove(B));
+  Doc.UndoRedo()->Clear();
+  EXPECT_EQ(I->Block(), nullptr);
+  I->Update();
+  ASSERT_EQ(I->Entities()->Count(), 1);
+  ExpectPoint(Copy(*I, 0)->EndPoint(), 11, 0);
+  EXPECT_TRUE(I->Move(1, 0));
+  ExpectPoint(Copy(*I, 0)->EndPoint(), 12, 0);
+  TMemoryStream S;
+  I->SaveToStream(S);
+  S.SetPosition(0);
+  EXPECT_EQ(StreamReadInteger(S), I->ID());
+}
+
+TEST_F(InsertTest, BlocklessInsertInABlockIsWrappedAtTheInsertionPoint) {
+  TVxBlock* B = AddBlock("Holder", {});
+  auto Loose = MakeInsert(nullptr);
+  std::unique_ptr<TVxObject> Piece = MakeLine({0, 0}, {2, 0});
+  ASSERT_TRUE(Loose->AddItem(Piece));
+  B->Entities()->Add(std::move(Loose));
+  auto I = MakeInsert(B, {10, 10}, 1, 1, 90);
+  ASSERT_EQ(I->Entities()->Count(), 1);
+  auto* Wrapper = dynamic_cast<TVxInsert*>(I->Entities()->GetItem(0));
+  ASSERT_NE(Wrapper, nullptr);
+  EXPECT_EQ(Wrapper->Block(), nullptr);
+  ExpectPoint(Wrapper->Position(), 10, 10);
+  // It holds the transformed blockless insert, which holds the line.
+  ASSERT_EQ(Wrapper->Entities()->Count(), 1);
+  auto* Inner = dynamic_cast<TVxInsert*>(Wrapper->Entities()->GetItem(0));
+  ASSERT_NE(Inner, nullptr);
+  ASSERT_EQ(Inner->Entities()->Count(), 1);
+  ExpectPoint(Copy(*Inner, 0)->EndPoint(), 10, 12);
+}
