@@ -576,6 +576,13 @@ void TVxBlocks::LoadFromStream(TStream& Stream) {
     FItems.push_back(std::move(Block));
     NotifyObjectAdded(Raw, false);
   }
+  ResolveForwardReferences();
+}
+
+void TVxBlocks::ResolveForwardReferences() {
+  for (const auto& B : FItems)
+    for (TVxEntity* E : B->Entities()->Items())
+      if (auto* Ref = dynamic_cast<IVxBlockReference*>(E)) Ref->ResolveBlock(this);
 }
 
 void TVxBlocks::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {

@@ -24,6 +24,7 @@
 #include "VxTable.h"
 
 class TVxBlock;
+class TVxBlocks;
 
 inline constexpr int32_t VxBlockTypeID = 109;
 inline constexpr int32_t VxBlocksTypeID = 119;
@@ -48,6 +49,10 @@ class IVxBlockReference {
   virtual void SetPosition(const TPoint2D& P) = 0;
   // Clones of the insert's transformed entities; the caller owns them.
   virtual void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const = 0;
+  // After a block table was read: an insert read before the block it names
+  // (a block that refers to one stored after it) takes that block now,
+  // without regenerating.
+  virtual void ResolveBlock(const TVxBlocks* Blocks) { (void)Blocks; }
 };
 
 // The name of a block-like object (a block's Name), empty for anything else.
@@ -206,6 +211,8 @@ class TVxBlocks : public TVxObject,
   // Owner, document with the table's registration, appended, registered
   // without undo.
   void AppendQuiet(std::unique_ptr<TVxBlock> Block);
+  // Inserts in the blocks that name a block read after them.
+  void ResolveForwardReferences();
   void ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const;
 
   std::vector<std::unique_ptr<TVxBlock>> FItems;

@@ -48,7 +48,10 @@ void TVxInsert::Change(const char* Name, F&& Store) {
 
 void TVxInsert::SetBlock(TVxBlock* Value) {
   if (Value == FBlock) return;
-  Change("Block", [&] { FBlock = Value; });
+  Change("Block", [&] {
+    FBlock = Value;
+    FPendingBlock.clear();
+  });
 }
 
 void TVxInsert::SetScaleX(double Value) {
@@ -308,6 +311,7 @@ void TVxInsert::CopyFrom(const TVxObject* Source) {
   auto* S = dynamic_cast<const TVxInsert*>(Source);
   if (!S || S == this) return;
   FBlock = S->Block();
+  FPendingBlock = S->FPendingBlock;
   FScaleX = S->FScaleX;
   FScaleY = S->FScaleY;
   FRotation = S->FRotation;
@@ -321,7 +325,8 @@ void TVxInsert::CopyFrom(const TVxObject* Source) {
 
 void TVxInsert::SaveToStream(TStream& Stream) const {
   TVxEntity::SaveToStream(Stream);
-  StreamWriteString(Stream, Block() ? Block()->Name() : std::string());
+  // A name not resolved yet is kept, so that the link is not lost.
+  StreamWriteString(Stream, Block() ? Block()->Name() : FPendingBlock);
   StreamWriteDouble(Stream, FScaleX);
   StreamWriteDouble(Stream, FScaleY);
   StreamWriteDouble(Stream, FRotation);
@@ -339,13 +344,21 @@ void TVxInsert::LoadFromStream(TStream& Stream) {
   FPosition.X = ReadFinite(Stream);
   FPosition.Y = ReadFinite(Stream);
   FBlock = nullptr;
+  FPendingBlock.clear();
   TVxDocument* Doc = GetDocument();
-  if (!vxcore::Trim(Name).empty() && Doc)
-    if (auto* Blocks = dynamic_cast<TVxBlocks*>(Doc->Part(TVxDocPart::Blocks)))
-      FBlock = Blocks->FindByName(Name);
+  if (!vxcore::Trim(Name).empty() && Doc) {
+    if (TVxBlocks* Blocks = Doc->Blocks()) FBlock = Blocks->FindByName(Name);
+    if (!FBlock) FPendingBlock = Name;
+  }
   FEntities->LoadFromStream(Stream);
   // The stored copies stand until the next regeneration.
   UpdateBoundsFromCopies(GetAxes(nullptr));
+}
+
+void TVxInsert::ResolveBlock(const TVxBlocks* Blocks) {
+  if (FPendingBlock.empty() || !Blocks) return;
+  if (!Block()) FBlock = Blocks->FindByName(FPendingBlock);
+  FPendingBlock.clear();
 }
 
 void TVxInsert::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {

@@ -59,6 +59,7 @@ class TVxInsert : public TVxEntity,
   void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const override {
     Explode(Entities);
   }
+  void ResolveBlock(const TVxBlocks* Blocks) override;
 
   // --- IVxSubEntities: the copies.
   std::vector<TVxObject*> GetSubEntityList() const override;
@@ -116,6 +117,8 @@ class TVxInsert : public TVxEntity,
   void UpdateBoundsFromCopies(IVxAxes* Axes);
 
   TVxBlock* FBlock = nullptr;
+  // The block name a binary record gave that its document did not hold yet.
+  std::string FPendingBlock;
   double FScaleX = 1.0;
   double FScaleY = 1.0;
   double FRotation = 0.0;

@@ -371,3 +371,19 @@ TEST_F(InsertTest, BlocklessInsertInABlockIsWrappedAtTheInsertionPoint) {
   ASSERT_EQ(Inner->Entities()->Count(), 1);
   ExpectPoint(Copy(*Inner, 0)->EndPoint(), 10, 12);
 }
+
+TEST_F(InsertTest, ABlockMayReferToABlockStoredAfterIt) {
+  TVxBlock* First = AddBlock("First", {});
+  TVxBlock* Later = AddBlock("Later", {{{0, 0}, {1, 0}}});
+  First->Entities()->Add(MakeInsert(Later, {3, 0}));
+  TMemoryStream S;
+  Doc.SaveToStream(S);
+  S.SetPosition(0);
+  TVxDocument Copy;
+  Copy.LoadFromStream(S);
+  TVxBlock* F = Copy.Blocks()->FindByName("First");
+  ASSERT_NE(F, nullptr);
+  auto* I = dynamic_cast<TVxInsert*>(F->Entities()->GetItem(0));
+  ASSERT_NE(I, nullptr);
+  EXPECT_EQ(I->Block(), Copy.Blocks()->FindByName("Later"));
+}
