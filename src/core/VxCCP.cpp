@@ -122,11 +122,9 @@ bool RemapEntityReferences(TVxEntity* E, const TVxRemapTarget& Target, TVxRemapM
 TVxCCP::TVxCCP()
     : FLayers(std::make_unique<TVxLayers>()),
       FDimStyles(std::make_unique<TVxDimStyles>()),
-      FTextStyles(std::make_unique<TVxTextStyles>()),
       FBlocks(std::make_unique<TVxBlocks>()) {
   FLayers->SetOwner(this);
   FDimStyles->SetOwner(this);
-  FTextStyles->SetOwner(this);
   FBlocks->SetOwner(this);
 }
 
@@ -136,7 +134,7 @@ void TVxCCP::DocumentChanged(TVxDocument* ADocument, bool) {
   // Nothing of the clipboard enters the document's registry.
   FLayers->SetDocument(ADocument, false);
   FDimStyles->SetDocument(ADocument, false);
-  FTextStyles->SetDocument(ADocument, false);
+  if (FTextStyles) FTextStyles->SetDocument(ADocument, false);
   FBlocks->SetDocument(ADocument, false);
   for (auto& E : FEntities) E->SetDocument(ADocument, false);
 }
@@ -152,7 +150,7 @@ void TVxCCP::Clear() {
   FBlocks->Clear();
   FLayers->Clear(true);
   FDimStyles->Clear(true);
-  FTextStyles->Clear(true);
+  if (FTextStyles) FTextStyles->Clear(true);
 }
 
 bool TVxCCP::RemapToClipboard(TVxEntity* E) {
@@ -182,7 +180,14 @@ bool TVxCCP::CopySelection(bool Cut) {
   Clear();
   if (Doc->Layers()) FLayers->Assign(Doc->Layers());
   if (Doc->DimStyles()) FDimStyles->Assign(Doc->DimStyles());
-  if (Doc->TextStyles()) FTextStyles->Assign(Doc->TextStyles());
+  if (Doc->TextStyles()) {
+    if (!FTextStyles) {
+      FTextStyles = std::make_unique<TVxTextStyles>();
+      FTextStyles->SetOwner(this);
+      FTextStyles->SetDocument(Doc, false);
+    }
+    FTextStyles->Assign(Doc->TextStyles());
+  }
   if (auto* Blocks = dynamic_cast<TVxBlocks*>(Doc->Part(TVxDocPart::Blocks))) {
     FBlocks->Assign(Blocks);
     // The copied blocks' entities refer to the clipboard's layers and

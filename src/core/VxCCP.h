@@ -69,6 +69,8 @@ class TVxCCP : public TVxObject, public IVxClipboard {
   TVxEntity* Entity(int32_t Index) const;
 
   TVxLayers* Layers() const { return FLayers.get(); }
+  // Made at the first copy: a text-style table loads its fonts, which a
+  // document that never copies has no use for.
   TVxTextStyles* TextStyles() const { return FTextStyles.get(); }
   TVxDimStyles* DimStyles() const { return FDimStyles.get(); }
   TVxBlocks* Blocks() const { return FBlocks.get(); }
