@@ -9,6 +9,7 @@
 
 #include "DocFileTestUtil.h"
 #include "EntityTestDoubles.h"
+#include "StyledBoxDouble.h"
 #include "VxBlocks.h"
 #include "VxCCP.h"
 #include "VxError.h"
@@ -49,7 +50,7 @@ class BlocksTest : public docfile_test::TScratchDir {
  protected:
   void SetUp() override {
     TScratchDir::SetUp();
-    RegisterEntityTestClasses();
+    RegisterStyledBox();
   }
 };
 
@@ -222,8 +223,14 @@ TEST_F(BlocksTest, XrefReadsTheModelOnceOntoThisDrawingsLayers) {
     Box->SetLayer(Walls);
     std::unique_ptr<TVxObject> Obj = std::move(Box);
     ASSERT_TRUE(Other.Layouts()->Model()->AddEntity(Obj));
-    auto Box2 = MakeBox(5, 5, 6, 6);
+    auto T = std::make_unique<TVxTextStyle>();
+    T->SetName("Notes");
+    TVxTextStyle* Notes = Other.TextStyles()->Add(std::move(T));
+    auto Box2 = std::make_unique<TStyledBox>();
+    Box2->Box = TRect2D{5, 5, 6, 6};
     Box2->SetDocument(&Other, false);
+    Box2->SetTextStyle(Notes);
+    Box2->SetDimStyle(Other.DimStyles()->Standard());
     Box2->SetLayer(Other.Layers()->GetItemByName("0"));
     Obj = std::move(Box2);
     ASSERT_TRUE(Other.Layouts()->Model()->AddEntity(Obj));
@@ -245,6 +252,11 @@ TEST_F(BlocksTest, XrefReadsTheModelOnceOntoThisDrawingsLayers) {
   EXPECT_EQ(Items[1]->Layer(), Doc.Layers()->GetItemByName("0"));
   EXPECT_EQ(Items[0]->GetDocument(), &Doc);
   EXPECT_EQ(dynamic_cast<TTestBox*>(Items[1])->Box.X1, 5);
+  // Styles too: by name, else the active one.
+  auto* Styled = dynamic_cast<TStyledBox*>(Items[1]);
+  ASSERT_NE(Styled, nullptr);
+  EXPECT_EQ(Styled->DimStyle(), Doc.DimStyles()->Standard());
+  EXPECT_EQ(Styled->TextStyle(), Doc.TextStyles()->Active());
   // Read once: the same entities on the next request.
   TVxEntityArray Again;
   Plan->GetEntityArray(Again);

@@ -6,6 +6,7 @@
 
 #include "DocFileTestUtil.h"
 #include "EntityTestDoubles.h"
+#include "StyledBoxDouble.h"
 #include "ViewportTestDoubles.h"
 #include "VxBlocks.h"
 #include "VxCCP.h"
@@ -75,6 +76,39 @@ TEST_F(ClipboardTest, PasteReAddsADeletedLayerWithItsProperties) {
   // The layer's addition is undone with the paste.
   ASSERT_TRUE(Doc->Undo());
   EXPECT_EQ(Doc->Layers()->GetItemByName("Walls"), nullptr);
+}
+
+TEST_F(ClipboardTest, StylesMapByNameAndComeBackWhenDeleted) {
+  RegisterStyledBox();
+  auto T = std::make_unique<TVxTextStyle>();
+  T->SetName("Notes");
+  TVxTextStyle* Notes = Doc->TextStyles()->Add(std::move(T));
+  ASSERT_NE(Notes, nullptr);
+  auto B = std::make_unique<TStyledBox>();
+  B->SetDocument(Doc.get(), false);
+  B->SetTextStyle(Notes);
+  B->SetDimStyle(Doc->DimStyles()->Standard());
+  TStyledBox* Raw = B.get();
+  std::unique_ptr<TVxObject> Obj = std::move(B);
+  ASSERT_TRUE(Model->AddEntity(Obj));
+  ASSERT_TRUE(Model->SelectEntity(Raw));
+  ASSERT_TRUE(Doc->Copy());
+  // The clipboard copy refers to the clipboard's own styles.
+  auto* Held = dynamic_cast<TStyledBox*>(Doc->Clipboard()->Entity(0));
+  ASSERT_NE(Held, nullptr);
+  EXPECT_EQ(Held->TextStyle(), Doc->Clipboard()->TextStyles()->GetItemByName("Notes"));
+  EXPECT_NE(Held->TextStyle(), Notes);
+  ASSERT_TRUE(Model->EraseSelection());
+  ASSERT_TRUE(Doc->TextStyles()->Remove(Notes));
+  Doc->UndoRedo()->Clear();
+  ASSERT_EQ(Doc->TextStyles()->GetItemByName("Notes"), nullptr);
+  auto Pasted = Paste();
+  ASSERT_EQ(Pasted.size(), 1u);
+  auto* P = dynamic_cast<TStyledBox*>(Pasted[0].get());
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->TextStyle(), Doc->TextStyles()->GetItemByName("notes"));
+  EXPECT_NE(P->TextStyle(), nullptr);
+  EXPECT_EQ(P->DimStyle(), Doc->DimStyles()->Standard());
 }
 
 TEST_F(ClipboardTest, TwoPastesGiveIndependentEntities) {
