@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "VxCCP.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLayout.h"
@@ -146,7 +147,8 @@ void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
       ~TIdle() { State = dsIdle; }
     } Idle{FState};
     TFinalProgress Final(this, Report);
-    // The in-process clipboard is emptied here once it exists.
+    // A read empties the in-process clipboard.
+    if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
     FRegistry.clear();
     // Objects that register before their stored identifier is read (the
     // parts of a layer, an entity list) draw temporary identifiers far
@@ -261,7 +263,8 @@ void TVxDocument::ReadXmlRecord(TVxXmlNode* Node, bool Report) {
       ~TIdle() { State = dsIdle; }
     } Idle{FState};
     TFinalProgress Final(this, Report);
-    // The in-process clipboard is emptied here once it exists.
+    // A read empties the in-process clipboard.
+    if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
     FRegistry.clear();
     // Objects that register before their stored identifier is read (the
     // parts of a layer, an entity list) draw temporary identifiers far

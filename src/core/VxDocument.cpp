@@ -1,5 +1,7 @@
 #include "VxDocument.h"
 
+#include "VxBlocks.h"
+#include "VxCCP.h"
 #include "VxCoreText.h"
 #include "VxDialogHooks.h"
 #include "VxHatchPatterns.h"
@@ -50,12 +52,15 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
   FState = dsCreating;
   FIDSeed = 0;
   FRegistry.reserve(8);
+  InstallPart(TVxDocPart::Clipboard, std::make_unique<TVxCCP>());
   FUndoRedo = CreateWithDocument<TVxUndoRedo>(this, true);
   FUndoRedo->OnFindObject = [this](TVxObject* Sender, int32_t ID, TVxObject*& Obj) {
     UndoFindObject(Sender, ID, Obj);
   };
   FOptions = CreateWithDocument<TVxOptions>(this, true, this);
   CreateStyleParts();
+  // The block table starts with the arrowhead blocks.
+  InstallPart(TVxDocPart::Blocks, std::make_unique<TVxBlocks>());
   // The built-in hatch patterns: after the blocks, before the layouts.
   InstallPart(TVxDocPart::HatchPatterns, std::make_unique<TVxHatchPatterns>());
   CreateLayouts();
@@ -250,6 +255,12 @@ TVxTextStyles* TVxDocument::TextStyles() const {
 }
 TVxDimStyles* TVxDocument::DimStyles() const {
   return dynamic_cast<TVxDimStyles*>(Part(TVxDocPart::DimStyles));
+}
+TVxBlocks* TVxDocument::Blocks() const {
+  return dynamic_cast<TVxBlocks*>(Part(TVxDocPart::Blocks));
+}
+TVxCCP* TVxDocument::Clipboard() const {
+  return dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard));
 }
 TVxUnits* TVxDocument::Units() const { return dynamic_cast<TVxUnits*>(Part(TVxDocPart::Units)); }
 

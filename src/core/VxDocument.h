@@ -37,6 +37,8 @@ class TVxPointStyle;
 class TVxUnits;
 class TVxTextStyles;
 class TVxDimStyles;
+class TVxBlocks;
+class TVxCCP;
 
 enum TVxPromptKind : uint8_t {
   pkCmd = 0,  // the current prompt of the command line
@@ -278,6 +280,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxUnits* Units() const;
   TVxTextStyles* TextStyles() const;
   TVxDimStyles* DimStyles() const;
+  // The block table and the in-process clipboard.
+  TVxBlocks* Blocks() const;
+  TVxCCP* Clipboard() const;
 
   // A new, empty drawing.
   bool Clear();

@@ -1,5 +1,6 @@
 #include "VxEntityTypes.h"
 
+#include "VxInsert.h"
 #include "VxLine.h"
 
 namespace {
@@ -56,6 +57,7 @@ void RegisterEntityTypes() {
   (void)TypesRegistered;
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
+  RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {

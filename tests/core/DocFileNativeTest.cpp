@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "VxBlocks.h"
 #include "DocFileTestUtil.h"
 #include "VxError.h"
 
@@ -68,6 +69,8 @@ TEST(DocFileNative, RoundTripSavesTheSameBytes) {
 
 TEST(DocFileNative, ProgressOfSaveAndLoad) {
   TVxDocument Doc;
+  // Without blocks: the block table reports its own steps (BlocksTest).
+  Doc.Blocks()->Clear();
   TProgressLog Save;
   Save.Attach(Doc);
   const Bytes B = NativeBytes(Doc);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "VxBlocks.h"
 #include "DocFileTestUtil.h"
 #include "VxError.h"
 #include "VxXml.h"
@@ -55,10 +56,7 @@ TEST_F(DocFileXml, DeclarationRootAttributesIndentAndLineEnds) {
   std::vector<std::string> Names;
   for (const auto& Child : Xml.Root()->Children()) Names.push_back(Child->Name());
   std::vector<std::string> Expected;
-  for (int32_t I = 0; I < VxFilePartCount; ++I) {
-    const std::string N = VxFilePartName(I);
-    if (N != "Blocks") Expected.push_back(N);  // not held yet
-  }
+  for (int32_t I = 0; I < VxFilePartCount; ++I) Expected.push_back(VxFilePartName(I));
   EXPECT_EQ(Names, Expected);
 }
 
@@ -77,6 +75,8 @@ TEST_F(DocFileXml, RoundTripSavesTheSameFile) {
 
 TEST_F(DocFileXml, ProgressOfSaveAndLoad) {
   TVxDocument Doc;
+  // Without blocks: the block table reports its own steps (BlocksTest).
+  Doc.Blocks()->Clear();
   TProgressLog Save;
   Save.Attach(Doc);
   SavedText(Doc);

@@ -1,0 +1,615 @@
+#include "VxBlocks.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unordered_set>
+
+#include "VxCCP.h"
+#include "VxCoreText.h"
+#include "VxError.h"
+#include "VxLayout.h"
+#include "VxNumbers.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+#include "tables/VxColors.h"
+#include "util/VxGeoText.h"
+
+namespace {
+
+constexpr double Eps = 1e-8;
+
+// Pieces one transformation may make at most, nested blocks included: a
+// small file of blocks that each insert the next many times cannot grow
+// without bound.
+constexpr int64_t MaxTransformPieces = 1000000;
+
+// The nesting of block transformations on this thread, and the pieces made
+// since the outermost one began.
+thread_local int32_t TransformNesting = 0;
+thread_local int64_t TransformPieces = 0;
+
+// External files being read by the blocks on this thread, outermost first.
+thread_local std::vector<std::string> XrefChain;
+
+bool FileExists(const std::string& Name) {
+  if (Name.empty()) return false;
+  std::error_code Ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(Name), Ec);
+}
+
+// The path under which a file is compared with the ones being read.
+std::string FileKey(const std::string& Name) {
+  std::error_code Ec;
+  std::filesystem::path P = std::filesystem::weakly_canonical(std::filesystem::path(Name), Ec);
+  return Ec ? Name : P.string();
+}
+
+std::string ProgramFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+  std::error_code Ec;
+  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  return Ec ? std::string() : Exe.parent_path().string();
+}
+
+// A new entity of E's class (plain constructor), nullptr for a class that is
+// not registered.
+std::unique_ptr<TVxEntity> NewEntityLike(int32_t TypeID) {
+  const TVxObjectClass* Cls = GetEntityClassByTypeID(TypeID);
+  if (!Cls || !Cls->Create) return nullptr;
+  std::unique_ptr<TVxObject> Obj = Cls->Create();
+  if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
+  return std::unique_ptr<TVxEntity>(static_cast<TVxEntity*>(Obj.release()));
+}
+
+// Ends one level of transformation when it goes out of scope.
+struct TNestingLevel {
+  bool& Flag;
+  TNestingLevel(bool& AFlag) : Flag(AFlag) {
+    if (TransformNesting == 0) TransformPieces = 0;
+    ++TransformNesting;
+    Flag = true;
+  }
+  ~TNestingLevel() {
+    --TransformNesting;
+    Flag = false;
+  }
+};
+
+// Minimal bytes of one block record: object record, IsSys, two string
+// lengths, the origin, IsXref and a string length or entity count.
+constexpr int64_t MinBlockRecord = 5 + 1 + 4 + 4 + 16 + 1 + 4;
+
+}  // namespace
+
+std::string BlockNameOf(const TVxObject* Obj) {
+  auto* B = dynamic_cast<const TVxBlock*>(Obj);
+  return B ? B->Name() : std::string();
+}
+
+std::string ArrowBlocksFileName() {
+  const std::filesystem::path Folder(ProgramFolder());
+  if (Folder.empty()) return std::string();
+  if (FileExists((Folder / VxArrowBlocksFile).string())) return (Folder / VxArrowBlocksFile).string();
+  if (FileExists((Folder / "Data" / VxArrowBlocksFile).string()))
+    return (Folder / "Data" / VxArrowBlocksFile).string();
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------
+// TVxBlock
+
+namespace {
+std::unordered_set<const TVxBlock*>& LiveBlocks() {
+  static std::unordered_set<const TVxBlock*> Blocks;
+  return Blocks;
+}
+}  // namespace
+
+TVxBlock::TVxBlock() : FEntities(std::make_unique<TVxEntities>()) {
+  FEntities->SetOwner(this);
+  LiveBlocks().insert(this);
+}
+
+TVxBlock::~TVxBlock() {
+  LiveBlocks().erase(this);
+  FEntities.reset();
+}
+
+bool TVxBlock::IsAlive(const TVxBlock* Block) { return Block && LiveBlocks().count(Block) > 0; }
+
+bool TVxBlock::IsXref() const { return !FXrefFile.empty() && FileExists(FXrefFile); }
+
+void TVxBlock::SetName(const std::string& Value) {
+  const std::string V = vxcore::Trim(Value);
+  if (V == FName || !BeforeModify("Name")) return;
+  FName = V;
+  AfterModify("Name");
+}
+
+void TVxBlock::SetDescription(const std::string& Value) {
+  if (Value == FDescription || !BeforeModify("Description")) return;
+  FDescription = Value;
+  AfterModify("Description");
+}
+
+void TVxBlock::SetIsSys(bool Value) {
+  if (Value == FIsSys || !BeforeModify("IsSys")) return;
+  FIsSys = Value;
+  AfterModify("IsSys");
+}
+
+void TVxBlock::SetOrigin(const TPoint2D& Value) {
+  if (std::fabs(Value.X - FOrigin.X) <= Eps && std::fabs(Value.Y - FOrigin.Y) <= Eps) return;
+  if (!BeforeModify("Origin")) return;
+  FOrigin = Value;
+  AfterModify("Origin");
+}
+
+void TVxBlock::SetXrefFile(const std::string& Value) {
+  if (Value == FXrefFile || !BeforeModify("XrefFile")) return;
+  FXrefFile = Value;
+  FIsXrefLoaded = false;
+  AfterModify("XrefFile");
+}
+
+bool TVxBlock::ReadXref() {
+  const std::string Key = FileKey(FXrefFile);
+  // A file already being read further out (references that refer to each
+  // other) or a chain too deep reads as empty.
+  const bool Refused = std::find(XrefChain.begin(), XrefChain.end(), Key) != XrefChain.end() ||
+                       static_cast<int32_t>(XrefChain.size()) >= VxMaxBlockNesting;
+  bool Loaded = false;
+  if (!Refused) {
+    XrefChain.push_back(Key);
+    struct TPop {
+      ~TPop() { XrefChain.pop_back(); }
+    } Pop;
+    try {
+      auto Temp = std::make_unique<TVxDocument>();
+      if (Temp->LoadFromFile(FXrefFile)) {
+        auto* Model = dynamic_cast<TVxLayout*>(Temp->GetModelLayout());
+        auto* Source = Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+        FEntities->Clear();
+        if (Source) {
+          TVxDocument* Doc = GetDocument();
+          for (TVxEntity* E : Source->Items()) {
+            std::unique_ptr<TVxEntity> Copy = NewEntityLike(E ? E->GetTypeID() : 0);
+            if (!Copy) continue;
+            Copy->BeginUpdate();
+            // Attached to the temporary document while it takes the
+            // source's values, then moved onto this drawing's items by
+            // name: nothing may refer into the temporary document once it
+            // is gone.
+            Copy->SetDocument(Temp.get(), false);
+            Copy->Assign(E);
+            RemapEntityReferences(Copy.get(), DocumentRemapTarget(Doc), TVxRemapMode::rmXref);
+            Copy->EndUpdate();
+            FEntities->AppendQuiet(std::move(Copy));
+          }
+        }
+        FIsXrefLoaded = true;
+        Loaded = true;
+      }
+    } catch (const std::exception&) {
+      Loaded = false;
+    }
+  }
+  if (!Loaded) FEntities->Clear();
+  return Loaded;
+}
+
+void TVxBlock::GetEntityArray(TVxEntityArray& Entities) {
+  Entities.clear();
+  if (!FIsXrefLoaded && IsXref()) ReadXref();
+  Entities = FEntities->Items();
+}
+
+void TVxBlock::GetTransformedEntities(const TPoint2D& Position,
+                                      std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                                      double ScaleX, double ScaleY, double Rotation) {
+  Entities.clear();
+  if (std::fabs(ScaleX) <= Eps || std::fabs(ScaleY) <= Eps) return;
+  Transform(Position, ScaleX, ScaleY, Rotation, 0, Entities);
+}
+
+void TVxBlock::Transform(const TPoint2D& P, double ScaleX, double ScaleY, double Rotation,
+                         int32_t Depth, std::vector<std::unique_ptr<TVxEntity>>& Pieces) {
+  // A block that contains itself contributes nothing the second time.
+  if (FTransforming || TransformNesting >= VxMaxBlockNesting) return;
+  TNestingLevel Level(FTransforming);
+  TVxEntityArray Source;
+  GetEntityArray(Source);
+  for (TVxEntity* E : Source) {
+    if (TransformPieces >= MaxTransformPieces) break;
+    TransformEntity(E, P, ScaleX, ScaleY, Rotation, Depth, Pieces);
+  }
+}
+
+void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, double ScaleY,
+                               double Rotation, int32_t Depth,
+                               std::vector<std::unique_ptr<TVxEntity>>& Pieces) {
+  if (!E || TransformPieces >= MaxTransformPieces) return;
+  auto* Ref = dynamic_cast<IVxBlockReference*>(E);
+  if (Ref && Ref->GetBlock()) {
+    // A nested insert comes out flattened: its own pieces, transformed once
+    // more.
+    if (Depth >= VxMaxBlockNesting) return;
+    std::vector<std::unique_ptr<TVxEntity>> Clones;
+    Ref->ExplodeCopies(Clones);
+    for (auto& Clone : Clones)
+      TransformEntity(Clone.get(), P, ScaleX, ScaleY, Rotation, Depth + 1, Pieces);
+    return;
+  }
+  std::unique_ptr<TVxEntity> C = NewEntityLike(E->GetTypeID());
+  if (!C) return;
+  TVxDocument* Doc = E->GetDocument();
+  C->BeginUpdate();
+  C->SetDocument(Doc, false);
+  C->Assign(E);
+  // The copy is edited without its layer, so that a locked layer cannot
+  // refuse the transformation; the pieces take it back afterwards.
+  TVxLayer* Layer = C->Layer();
+  if (Layer) C->SetLayer(nullptr);
+  C->MoveFromTo(FOrigin, P);
+  std::vector<std::unique_ptr<TVxEntity>> R;
+  C->ScaleXY(P, R, std::fabs(ScaleX), std::fabs(ScaleY));
+  for (auto& Piece : R) {
+    if (!Piece) continue;
+    if (ScaleX < 0) Piece->Mirror(P, TPoint2D{P.X, P.Y + 5});
+    if (ScaleY < 0) Piece->Mirror(P, TPoint2D{P.X + 5, P.Y});
+    if (std::fabs(Rotation) > Eps) Piece->Rotate(P, Rotation);
+    if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
+    if (Layer) Piece->SetLayer(Layer);
+  }
+  const bool Wrap = E->GetTypeID() == VxToleranceTypeID || Ref;
+  if (!Wrap) {
+    for (auto& Piece : R)
+      if (Piece) {
+        Pieces.push_back(std::move(Piece));
+        ++TransformPieces;
+      }
+    return;
+  }
+  std::unique_ptr<TVxEntity> Insert = NewEntityLike(VxInsertTypeID);
+  auto* Wrapper = dynamic_cast<IVxBlockReference*>(Insert.get());
+  auto* List = dynamic_cast<IVxItemList*>(Insert.get());
+  if (!Wrapper || !List) return;
+  Insert->SetDocument(Doc, false);
+  Wrapper->SetPosition(P);
+  for (auto& Piece : R) {
+    std::unique_ptr<TVxObject> Obj = std::move(Piece);
+    if (Obj) List->AddItem(Obj);
+  }
+  Insert->Update();
+  Pieces.push_back(std::move(Insert));
+  ++TransformPieces;
+}
+
+void TVxBlock::DocumentChanged(TVxDocument* ADocument, bool) {
+  // The entities of a block never enter the document's registry.
+  FEntities->SetDocument(ADocument, false);
+}
+
+void TVxBlock::CopyFrom(const TVxObject* Source) {
+  auto* S = dynamic_cast<const TVxBlock*>(Source);
+  if (!S || S == this) return;
+  FName = S->FName;
+  FDescription = S->FDescription;
+  FOrigin = S->FOrigin;
+  FIsSys = S->FIsSys;
+  FXrefFile = S->FXrefFile;
+  FIsXrefLoaded = S->FIsXrefLoaded;
+  // A copy of an empty block is empty too.
+  if (S->FEntities->Count() == 0)
+    FEntities->Clear();
+  else
+    FEntities->Assign(S->FEntities.get());
+}
+
+void TVxBlock::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  StreamWriteBoolean(Stream, FIsSys);
+  StreamWriteString(Stream, FName);
+  StreamWriteString(Stream, FDescription);
+  StreamWriteDouble(Stream, FOrigin.X);
+  StreamWriteDouble(Stream, FOrigin.Y);
+  // A reference keeps its path even while its file is missing: the file
+  // may come back (another drive, a copy restored), and a path once lost
+  // cannot be told again from the drawing.
+  const bool Xref = !FXrefFile.empty();
+  StreamWriteBoolean(Stream, Xref);
+  if (Xref)
+    StreamWriteString(Stream, FXrefFile);
+  else
+    FEntities->SaveToStream(Stream);
+}
+
+void TVxBlock::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  FIsSys = StreamReadBoolean(Stream);
+  FName = vxcore::Trim(StreamReadString(Stream));
+  FDescription = StreamReadString(Stream);
+  FOrigin.X = StreamReadDouble(Stream);
+  FOrigin.Y = StreamReadDouble(Stream);
+  if (!std::isfinite(FOrigin.X) || !std::isfinite(FOrigin.Y)) throw EVxError("Invalid file format");
+  const bool Xref = StreamReadBoolean(Stream);
+  FIsXrefLoaded = false;
+  FEntities->Clear();
+  if (Xref) {
+    FXrefFile = StreamReadString(Stream);
+  } else {
+    FXrefFile.clear();
+    FEntities->LoadFromStream(Stream);
+  }
+}
+
+void TVxBlock::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name.empty() ? std::string("Block") : Name);
+  Node->SetAttribute("IsSys", FIsSys ? "True" : "False");
+  Node->SetAttribute("Name", FName);
+  Node->SetAttribute("Description", FDescription);
+  Node->SetAttribute("Origin", Point2DToStr(FOrigin));
+  const bool Xref = !FXrefFile.empty();
+  Node->SetAttribute("IsXref", Xref ? "True" : "False");
+  if (Xref)
+    Node->SetAttribute("XrefFile", FXrefFile);
+  else
+    FEntities->SaveToXml(Node->AddChild(), "Entities");
+}
+
+void TVxBlock::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxObject::LoadFromXml(Node);
+  FIsSys = vxstyles::BoolAttr(Node, "IsSys", false);
+  FName = vxcore::Trim(Node->GetAttribute("Name"));
+  FDescription = Node->GetAttribute("Description");
+  FOrigin = TPoint2D{0, 0};
+  if (Node->HasAttribute("Origin")) {
+    const TPoint2D P = StrToPoint2D(Node->GetAttribute("Origin"));
+    if (std::isfinite(P.X) && std::isfinite(P.Y)) FOrigin = P;
+  }
+  FXrefFile = Node->GetAttribute("XrefFile");
+  // The entities go, so a reference reads its file again when asked.
+  FIsXrefLoaded = false;
+  FEntities->Clear();
+  if (TVxXmlNode* Child = Node->GetChildByName("Entities")) FEntities->LoadFromXml(Child);
+}
+
+// ---------------------------------------------------------------------------
+// TVxBlocks
+
+TVxBlocks::TVxBlocks() { LoadArrowBlocks(); }
+
+TVxBlocks::~TVxBlocks() {
+  OnAdd = nullptr;
+  OnRemove = nullptr;
+  Clear();
+}
+
+TVxBlock* TVxBlocks::GetItem(int32_t Index) const {
+  if (Index < 0 || Index >= GetCount()) return nullptr;
+  return FItems[static_cast<size_t>(Index)].get();
+}
+
+int32_t TVxBlocks::IndexOf(const TVxObject* Block) const {
+  if (!Block) return -1;
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == Block) return static_cast<int32_t>(I);
+  return -1;
+}
+
+int32_t TVxBlocks::IndexOfName(const std::string& Name) const {
+  const std::string N = vxcore::Lower(vxcore::Trim(Name));
+  if (N.empty()) return 0;
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (vxcore::Lower(FItems[I]->Name()) == N) return static_cast<int32_t>(I);
+  return -1;
+}
+
+TVxBlock* TVxBlocks::FindByName(const std::string& Name) const { return GetItem(IndexOfName(Name)); }
+
+bool TVxBlocks::Add(std::unique_ptr<TVxBlock>& Block) {
+  if (!Block || IndexOf(Block.get()) >= 0) return false;
+  TVxBlock* Raw = Block.get();
+  Raw->SetOwner(this);
+  Raw->SetDocument(GetDocument(), IsDocRegister());
+  FItems.push_back(std::move(Block));
+  NotifyObjectAdded(Raw, true);
+  if (OnAdd) OnAdd(this, Raw);
+  return true;
+}
+
+bool TVxBlocks::Insert(int32_t Index, std::unique_ptr<TVxBlock>& Block) {
+  if (!Block || IndexOf(Block.get()) >= 0) return false;
+  if (Index < 0) Index += GetCount();
+  if (Index > GetCount()) Index = GetCount();
+  if (Index < 0) return false;
+  TVxBlock* Raw = Block.get();
+  FItems.insert(FItems.begin() + Index, std::move(Block));
+  if (OnAdd) OnAdd(this, Raw);
+  NotifyObjectAdded(Raw, true);
+  return true;
+}
+
+bool TVxBlocks::RemoveAt(int32_t Index) {
+  if (Index < 0 || Index >= GetCount()) return false;
+  bool Allow = true;
+  if (OnRemove) OnRemove(this, FItems[static_cast<size_t>(Index)].get(), Allow);
+  if (!Allow || Index >= GetCount()) return false;
+  std::unique_ptr<TVxBlock> Owned = std::move(FItems[static_cast<size_t>(Index)]);
+  FItems.erase(FItems.begin() + Index);
+  NotifyObjectRemoved(std::move(Owned), Index, true);
+  return true;
+}
+
+void TVxBlocks::Clear() {
+  while (!FItems.empty()) {
+    std::unique_ptr<TVxBlock> Owned = std::move(FItems.back());
+    FItems.pop_back();
+    NotifyObjectRemoved(std::move(Owned), -1, false);
+  }
+  DoChanged(std::string());
+}
+
+void TVxBlocks::AppendQuiet(std::unique_ptr<TVxBlock> Block) {
+  TVxBlock* Raw = Block.get();
+  Raw->SetOwner(this);
+  Raw->SetDocument(GetDocument(), IsDocRegister());
+  FItems.push_back(std::move(Block));
+  NotifyObjectAdded(Raw, false);
+}
+
+bool TVxBlocks::LoadBlocksFile(const std::string& FileName) {
+  if (!FileExists(FileName)) return false;
+  TVxXMLDocument Xml;
+  try {
+    Xml.LoadFromFile(FileName);
+  } catch (const std::exception&) {
+    return false;
+  }
+  TVxXmlNode* Root = Xml.Root();
+  if (!Root) return false;
+  for (const auto& Child : Root->Children()) {
+    auto Block = std::make_unique<TVxBlock>();
+    try {
+      Block->LoadFromXml(Child.get());
+    } catch (const std::exception&) {
+      continue;
+    }
+    AppendQuiet(std::move(Block));
+  }
+  return true;
+}
+
+bool TVxBlocks::LoadArrowBlocks() {
+  const std::string File = ArrowBlocksFileName();
+  return !File.empty() && LoadBlocksFile(File);
+}
+
+bool TVxBlocks::ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const {
+  for (const auto& B : FItems)
+    for (TVxEntity* E : B->Entities()->Items())
+      if (!Visit(E)) return false;
+  return true;
+}
+
+bool TVxBlocks::AddItem(std::unique_ptr<TVxObject>& Obj) {
+  if (!dynamic_cast<TVxBlock*>(Obj.get())) return false;
+  std::unique_ptr<TVxBlock> B(static_cast<TVxBlock*>(Obj.release()));
+  const bool Done = Add(B);
+  if (!Done) Obj = std::move(B);
+  return Done;
+}
+
+bool TVxBlocks::InsertItem(int32_t Index, std::unique_ptr<TVxObject>& Obj) {
+  if (!dynamic_cast<TVxBlock*>(Obj.get())) return false;
+  std::unique_ptr<TVxBlock> B(static_cast<TVxBlock*>(Obj.release()));
+  const bool Done = Insert(Index, B);
+  if (!Done) Obj = std::move(B);
+  return Done;
+}
+
+void TVxBlocks::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  for (auto& B : FItems) {
+    B->SetDocument(ADocument, ARegister);
+    NotifyObjectAdded(B.get(), false);
+  }
+}
+
+void TVxBlocks::CopyFrom(const TVxObject* Source) {
+  auto* S = dynamic_cast<const TVxBlocks*>(Source);
+  if (!S || S == this || S->FItems.empty()) return;
+  Clear();
+  for (const auto& Src : S->FItems) {
+    if (!Src) continue;
+    auto Block = std::make_unique<TVxBlock>();
+    TVxBlock* Raw = Block.get();
+    // Attached first, so that the copied entities keep the layers of the
+    // same document.
+    Raw->SetOwner(this);
+    Raw->SetDocument(GetDocument(), IsDocRegister());
+    Raw->Assign(Src.get());
+    FItems.push_back(std::move(Block));
+    NotifyObjectAdded(Raw, false);
+  }
+}
+
+void TVxBlocks::ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || Count <= 0 || Index < Next) return;
+  const int32_t Step = static_cast<int32_t>(std::nearbyint(Count / 50.0 * 5));
+  Doc->DoProgress(static_cast<int32_t>(std::nearbyint(static_cast<double>(Index) / Count * 50)) + 40,
+                  100, std::string());
+  Next += Step;
+}
+
+void TVxBlocks::SaveToStream(TStream& Stream) const {
+  TVxObject::SaveToStream(Stream);
+  const int32_t N = GetCount();
+  StreamWriteInteger(Stream, N);
+  int32_t Next = 0;
+  for (int32_t I = 0; I < N; ++I) {
+    ReportProgress(I, N, Next);
+    FItems[static_cast<size_t>(I)]->SaveToStream(Stream);
+  }
+}
+
+void TVxBlocks::LoadFromStream(TStream& Stream) {
+  TVxObject::LoadFromStream(Stream);
+  const int32_t N = StreamReadInteger(Stream);
+  if (N < 0 || N > (Stream.Size() - Stream.Position()) / MinBlockRecord)
+    throw EVxError("Invalid file format");
+  Clear();
+  int32_t Next = 0;
+  for (int32_t I = 0; I < N; ++I) {
+    ReportProgress(I, N, Next);
+    auto Block = std::make_unique<TVxBlock>();
+    TVxBlock* Raw = Block.get();
+    Raw->SetOwner(this);
+    Raw->SetDocument(GetDocument(), true);
+    Raw->LoadFromStream(Stream);
+    FItems.push_back(std::move(Block));
+    NotifyObjectAdded(Raw, false);
+  }
+  ResolveForwardReferences();
+}
+
+void TVxBlocks::ResolveForwardReferences() {
+  for (const auto& B : FItems)
+    for (TVxEntity* E : B->Entities()->Items())
+      if (auto* Ref = dynamic_cast<IVxBlockReference*>(E)) Ref->ResolveBlock(this);
+}
+
+void TVxBlocks::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxObject::SaveToXml(Node, Name);
+  const int32_t N = GetCount();
+  int32_t Next = 0;
+  for (int32_t I = 0; I < N; ++I) {
+    ReportProgress(I, N, Next);
+    FItems[static_cast<size_t>(I)]->SaveToXml(Node->AddChild(), "Block");
+  }
+}
+
+void TVxBlocks::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxObject::LoadFromXml(Node);
+  Clear();
+  const int32_t N = Node->GetChildCount();
+  int32_t Next = 0;
+  for (int32_t I = 0; I < N; ++I) {
+    ReportProgress(I, N, Next);
+    auto Block = std::make_unique<TVxBlock>();
+    TVxBlock* Raw = Block.get();
+    Raw->SetOwner(this);
+    Raw->SetDocument(GetDocument(), true);
+    Raw->LoadFromXml(Node->GetChild(I));
+    FItems.push_back(std::move(Block));
+    NotifyObjectAdded(Raw, false);
+  }
+}

@@ -1,0 +1,223 @@
+// Blocks and the block table.  A block is a named group of entities with a
+// base point, either defined by its own entity list or referring to another
+// native drawing file (an external reference) whose model entities are read
+// when first asked for.  Block references (inserts) show a block's entities
+// moved to an insertion point, scaled and rotated; the block makes those
+// transformed entities.  The document owns one block table, which starts
+// with the dimension arrowhead blocks read from "ArrowBlocks.xml".
+//
+// Nesting is guarded: a block that (directly or through other blocks)
+// contains an insert of itself contributes nothing at the repeated level,
+// external references that refer to each other are read once per chain, and
+// the nesting depth is bounded, so no drawing can recurse without end.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxDocument.h"
+#include "VxEntity.h"
+#include "VxEntityList.h"
+#include "VxTable.h"
+
+class TVxBlock;
+class TVxBlocks;
+
+inline constexpr int32_t VxBlockTypeID = 109;
+inline constexpr int32_t VxBlocksTypeID = 119;
+// Entity kinds the block transformation treats specially.
+inline constexpr int32_t VxToleranceTypeID = 17;
+inline constexpr int32_t VxInsertTypeID = 31;
+// Deepest nesting of blocks in inserts that is followed.
+inline constexpr int32_t VxMaxBlockNesting = 32;
+// The arrowhead block file.
+inline constexpr const char* VxArrowBlocksFile = "ArrowBlocks.xml";
+
+// What the block unit asks of the block reference entity (the insert), which
+// lives in the entity library.
+class IVxBlockReference {
+ public:
+  virtual ~IVxBlockReference() = default;
+  virtual TVxBlock* GetBlock() const = 0;
+  // Through the change protocol ("Block"), then the insert regenerates.
+  virtual void SetBlock(TVxBlock* Block) = 0;
+  virtual TPoint2D GetPosition() const = 0;
+  // Through the change protocol ("Position"), then the insert regenerates.
+  virtual void SetPosition(const TPoint2D& P) = 0;
+  // Clones of the insert's transformed entities; the caller owns them.
+  virtual void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const = 0;
+  // After a block table was read: an insert read before the block it names
+  // (a block that refers to one stored after it) takes that block now,
+  // without regenerating.
+  virtual void ResolveBlock(const TVxBlocks* Blocks) { (void)Blocks; }
+};
+
+// The name of a block-like object (a block's Name), empty for anything else.
+std::string BlockNameOf(const TVxObject* Obj);
+
+class TVxBlock : public TVxObject, public IVxTableItem {
+  Q_GADGET
+  Q_PROPERTY(bool IsSys READ IsSys WRITE SetIsSys)
+  Q_PROPERTY(std::string Name READ Name WRITE SetName)
+  Q_PROPERTY(std::string Description READ Description WRITE SetDescription)
+  Q_PROPERTY(std::string XrefFile READ XrefFile WRITE SetXrefFile)
+  // Read only: a command that redefines the block edits the list between
+  // the before- and after-change calls of "Entities", and undo keeps an
+  // image of it.
+  Q_PROPERTY(TVxEntities* Entities READ Entities)
+
+ public:
+  TVxBlock();
+  ~TVxBlock() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return VxBlockTypeID; }
+
+  bool IsSys() const { return FIsSys; }
+  const std::string& Name() const { return FName; }
+  const std::string& Description() const { return FDescription; }
+  const TPoint2D& Origin() const { return FOrigin; }
+  const std::string& XrefFile() const { return FXrefFile; }
+  bool IsXrefLoaded() const { return FIsXrefLoaded; }
+  // A path is set and the file exists now.
+  bool IsXref() const;
+  TVxEntities* Entities() const { return FEntities.get(); }
+  // Whether Block is a block that still exists (inserts check the block
+  // they refer to before reading it).
+  static bool IsAlive(const TVxBlock* Block);
+
+  // Trimmed; compared case-sensitively.
+  void SetName(const std::string& Value);
+  void SetDescription(const std::string& Value);
+  void SetIsSys(bool Value);
+  // Changed when X or Y differs by more than 1e-8.
+  void SetOrigin(const TPoint2D& Value);
+  // Also forgets the entities read from the previous file.
+  void SetXrefFile(const std::string& Value);
+
+  // The block's entities in order, after reading the external file when it
+  // has not been read yet (a failed read leaves the block empty and is
+  // tried again next time).
+  void GetEntityArray(TVxEntityArray& Entities);
+  // New entities for an insert at Position with the scales and the rotation
+  // (degrees): moved from the origin to Position, scaled, mirrored for a
+  // negative scale, rotated; nested inserts come out flattened, tolerances
+  // and blockless inserts wrapped in a new blockless insert.  Empty when a
+  // scale is 0.  The caller owns the result.
+  void GetTransformedEntities(const TPoint2D& Position,
+                              std::vector<std::unique_ptr<TVxEntity>>& Entities, double ScaleX,
+                              double ScaleY, double Rotation);
+
+  // TVxObject
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+ private:
+  bool ReadXref();
+  void TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, double ScaleY,
+                       double Rotation, int32_t Depth,
+                       std::vector<std::unique_ptr<TVxEntity>>& Pieces);
+  void Transform(const TPoint2D& P, double ScaleX, double ScaleY, double Rotation, int32_t Depth,
+                 std::vector<std::unique_ptr<TVxEntity>>& Pieces);
+
+  bool FIsSys = false;
+  std::string FName;
+  std::string FDescription;
+  TPoint2D FOrigin{0, 0};
+  std::string FXrefFile;
+  bool FIsXrefLoaded = false;
+  // Set while the block makes transformed entities (guards self-reference).
+  bool FTransforming = false;
+  std::unique_ptr<TVxEntities> FEntities;
+};
+
+using TVxBlockEvent = std::function<void(TVxObject* Sender, TVxBlock* Block)>;
+using TVxBlockAllowEvent = std::function<void(TVxObject* Sender, TVxBlock* Block, bool& Allow)>;
+
+class TVxBlocks : public TVxObject,
+                  public IVxItemList,
+                  public IVxBlockList,
+                  public IVxEntitySource {
+  Q_GADGET
+  Q_PROPERTY(int Count READ GetCount)
+
+ public:
+  // An empty table, then the arrowhead blocks.
+  TVxBlocks();
+  ~TVxBlocks() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return VxBlocksTypeID; }
+
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  // nullptr out of range.
+  TVxBlock* GetItem(int32_t Index) const;
+  int32_t IndexOf(const TVxObject* Block) const;
+  // Trimmed, lower-cased; an empty name gives 0; else the first block of
+  // that name or -1.
+  int32_t IndexOfName(const std::string& Name) const;
+  // The block of IndexOfName; an empty name gives the first block.
+  TVxBlock* FindByName(const std::string& Name) const;
+
+  // False for a null block or one already held (the caller then keeps it).
+  // Otherwise owned, attached with the table's registration, appended,
+  // recorded for undo, then OnAdd.
+  bool Add(std::unique_ptr<TVxBlock>& Block);
+  // A negative Index counts from the end; above Count appends.  Owner and
+  // document untouched (undo puts a block back); OnAdd, then recorded.
+  bool Insert(int32_t Index, std::unique_ptr<TVxBlock>& Block);
+  // OnRemove may refuse; the removal is recorded for undo.
+  bool RemoveAt(int32_t Index);
+  bool Remove(TVxBlock* Block) { return RemoveAt(IndexOf(Block)); }
+  // Frees every block (last first) without undo; the arrowhead blocks go
+  // too.
+  void Clear();
+  // Reads the arrowhead blocks beside the program (or in its "Data"
+  // folder); False when there is no such file or it cannot be read.
+  bool LoadArrowBlocks();
+  // Reads the blocks of a block-table XML file and appends them without
+  // undo; False when the file is missing or not well-formed.
+  bool LoadBlocksFile(const std::string& FileName);
+
+  TVxBlockEvent OnAdd;
+  TVxBlockAllowEvent OnRemove;
+
+  // IVxBlockList
+  void ClearBlocks() override { Clear(); }
+  // IVxEntitySource
+  bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const override;
+  // IVxItemList (blocks only)
+  bool AddItem(std::unique_ptr<TVxObject>& Obj) override;
+  bool InsertItem(int32_t Index, std::unique_ptr<TVxObject>& Obj) override;
+  bool RemoveItem(TVxObject* Obj) override { return RemoveAt(IndexOf(Obj)); }
+  bool DeleteItem(int32_t Index) override { return RemoveAt(Index); }
+  int32_t IndexOfItem(const TVxObject* Obj) const override { return IndexOf(Obj); }
+  bool ContainsItem(const TVxObject* Obj) const override { return IndexOf(Obj) >= 0; }
+
+  // TVxObject
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+ private:
+  // Owner, document with the table's registration, appended, registered
+  // without undo.
+  void AppendQuiet(std::unique_ptr<TVxBlock> Block);
+  // Inserts in the blocks that name a block read after them.
+  void ResolveForwardReferences();
+  void ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const;
+
+  std::vector<std::unique_ptr<TVxBlock>> FItems;
+};
+
+// The file of the arrowhead blocks: beside the program, else in its "Data"
+// folder; empty when neither exists.
+std::string ArrowBlocksFileName();

@@ -1,0 +1,389 @@
+#include "VxInsert.h"
+
+#include <cmath>
+
+#include "VxCoreText.h"
+#include "VxDocument.h"
+#include "VxError.h"
+#include "geometry/VxGeo2D.h"
+#include "tables/VxColors.h"
+#include "util/VxGeoText.h"
+#include "util/VxNumbers.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+constexpr double Eps = 1e-8;
+
+bool Same(double A, double B) { return std::fabs(A - B) <= Eps; }
+
+double ReadFinite(TStream& Stream) {
+  const double V = StreamReadDouble(Stream);
+  if (!std::isfinite(V)) throw EVxError("Invalid file format");
+  return V;
+}
+
+double RealAttr(const TVxXmlNode* Node, const char* Name) {
+  const double V = vxstyles::FloatAttr(Node, Name, 0);
+  return std::isfinite(V) ? V : 0;
+}
+
+}  // namespace
+
+TVxInsert::TVxInsert() : FEntities(std::make_unique<TVxEntities>()) { FEntities->SetOwner(this); }
+
+TVxInsert::~TVxInsert() = default;
+
+// ---------------------------------------------------------------------------
+// Writers
+
+template <class F>
+void TVxInsert::Change(const char* Name, F&& Store) {
+  if (!BeforeModify(Name)) return;
+  Store();
+  Update();
+  AfterModify(Name);
+}
+
+void TVxInsert::SetBlock(TVxBlock* Value) {
+  if (Value == FBlock) return;
+  Change("Block", [&] {
+    FBlock = Value;
+    FPendingBlock.clear();
+  });
+}
+
+void TVxInsert::SetScaleX(double Value) {
+  if (Same(Value, FScaleX) || !std::isfinite(Value)) return;
+  Change("ScaleX", [&] { FScaleX = Value; });
+}
+
+void TVxInsert::SetScaleY(double Value) {
+  if (Same(Value, FScaleY) || !std::isfinite(Value)) return;
+  Change("ScaleY", [&] { FScaleY = Value; });
+}
+
+void TVxInsert::SetRotation(double Value) {
+  if (Same(Value, FRotation) || !std::isfinite(Value)) return;
+  Change("Rotation", [&] { FRotation = Value; });
+}
+
+void TVxInsert::SetPosition(const TPoint2D& P) {
+  if (!NotEqualPoint(P, FPosition, Eps)) return;
+  Change("Position", [&] { FPosition = P; });
+}
+
+void TVxInsert::SetPositionX(double Value) {
+  const TPoint2D P{Value, FPosition.Y};
+  if (!NotEqualPoint(P, FPosition, Eps)) return;
+  Change("PositionX", [&] { FPosition = P; });
+}
+
+void TVxInsert::SetPositionY(double Value) {
+  const TPoint2D P{FPosition.X, Value};
+  if (!NotEqualPoint(P, FPosition, Eps)) return;
+  Change("PositionY", [&] { FPosition = P; });
+}
+
+// ---------------------------------------------------------------------------
+// Copies
+
+std::vector<TVxObject*> TVxInsert::GetSubEntityList() const {
+  std::vector<TVxObject*> List;
+  List.reserve(static_cast<size_t>(FEntities->Count()));
+  for (TVxEntity* E : FEntities->Items()) List.push_back(E);
+  return List;
+}
+
+void TVxInsert::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const {
+  Objects.clear();
+  if (FEntities->Count() == 0) const_cast<TVxInsert*>(this)->Update();
+  for (TVxEntity* E : FEntities->Items())
+    if (std::unique_ptr<TVxEntity> C = E ? E->Clone() : nullptr) Objects.push_back(std::move(C));
+}
+
+void TVxInsert::UpdateBoundsFromCopies(IVxAxes* Axes) {
+  if (FEntities->Count() == 0) {
+    SetBounds(TRect2D{0, 0, 0, 0});
+    return;
+  }
+  TRect2D R = FEntities->GetExtents();
+  const double Margin = Axes ? 4 * Axes->GetValuePerPixel(0) : 0;
+  R.X1 -= Margin;
+  R.Y1 -= Margin;
+  R.X2 += Margin;
+  R.Y2 += Margin;
+  SetBounds(R);
+}
+
+bool TVxInsert::DoUpdate(IVxAxes* Axes) {
+  if (!Axes) return false;
+  const TRect2D Old = Bounds();
+  // A block freed under the insert leaves it blockless with its copies.
+  if (FBlock && !TVxBlock::IsAlive(FBlock)) FBlock = nullptr;
+  if (FBlock && !FRegenerating) {
+    FRegenerating = true;
+    struct TDone {
+      bool& Flag;
+      ~TDone() { Flag = false; }
+    } Done{FRegenerating};
+    FEntities->Clear();
+    std::vector<std::unique_ptr<TVxEntity>> Pieces;
+    FBlock->GetTransformedEntities(FPosition, Pieces, FScaleX, FScaleY, FRotation);
+    const bool Selected = GetFlag(efSelected);
+    for (auto& Piece : Pieces) {
+      if (!Piece) continue;
+      Piece->SetFlag(efSelected, Selected);
+      FEntities->Add(std::move(Piece));
+    }
+  }
+  UpdateBoundsFromCopies(Axes);
+  InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
+  return FEntities->Count() > 0;
+}
+
+void TVxInsert::FlagChanged(int32_t Index) {
+  TVxEntity::FlagChanged(Index);
+  // Index 0 regenerates through the base's SetFlag.
+  if (Index == efSelected) {
+    const bool Selected = GetFlag(efSelected);
+    for (TVxEntity* E : FEntities->Items()) E->SetFlag(efSelected, Selected);
+  }
+}
+
+bool TVxInsert::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
+  for (TVxEntity* E : FEntities->Items()) E->Draw(Canvas, Axes, Scale, Flags);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Grips, snap points, picking
+
+void TVxInsert::GetGripPoints(TVxGripPointArray& Grips) const {
+  Grips.clear();
+  Grips.push_back(TVxGripPoint{const_cast<TVxInsert*>(this), gkPoint, 0, FPosition, 0});
+}
+
+void TVxInsert::GetOSnapPoints(TVxOSnapPointArray& Points) const {
+  Points.clear();
+  Points.push_back(TVxOSnapPoint{const_cast<TVxInsert*>(this), 8, FPosition, -1});
+}
+
+bool TVxInsert::MoveGripPoint(const TVxGripPoint& Grip) {
+  if (Grip.Kind != gkPoint || Grip.Index != 0) return false;
+  return MoveFromTo(FPosition, Grip.Point);
+}
+
+bool TVxInsert::HitTest(const TPoint2D& Point) const {
+  if (!IsEntitySelectable(this)) return false;
+  for (TVxEntity* E : FEntities->Items())
+    if (E->HitTest(Point)) return true;
+  return false;
+}
+
+bool TVxInsert::HitTestRect(const TRect2D& Rect, bool Crossing) const {
+  if (!IsEntitySelectable(this)) return false;
+  for (TVxEntity* E : FEntities->Items())
+    if (E->HitTestRect(Rect, Crossing)) return true;
+  return false;
+}
+
+void TVxInsert::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {
+  Points.clear();
+  if (!Other || Other == this) return;
+  TPoint2DArray Part;
+  for (TVxEntity* E : FEntities->Items()) {
+    E->Intersect(Other, Part);
+    Points.insert(Points.end(), Part.begin(), Part.end());
+  }
+}
+
+void TVxInsert::GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const {
+  Points.clear();
+  TPoint2DArray Part;
+  for (TVxEntity* E : FEntities->Items()) {
+    E->GetPerpendicularPoints(Point, Part);
+    Points.insert(Points.end(), Part.begin(), Part.end());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Edits
+
+template <class F>
+bool TVxInsert::Edit(F&& Change) {
+  BeforeModify("");
+  Change();
+  const bool Result = Update(nullptr);
+  AfterModify("");
+  return Result;
+}
+
+bool TVxInsert::Move(double DX, double DY) {
+  if (IsLayerLocked() || (Same(DX, 0) && Same(DY, 0))) return false;
+  return Edit([&] {
+    FPosition = MovePoint(FPosition, DX, DY);
+    if (!Block())
+      for (TVxEntity* E : FEntities->Items()) E->Move(DX, DY);
+  });
+}
+
+bool TVxInsert::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
+  if (IsLayerLocked() || IsEqualPoint(P1, P2, Eps)) return false;
+  return Edit([&] {
+    const TLine2D Line{P1, P2};
+    if (Block()) {
+      const TPoint2D X = ShiftPoint(FPosition, FRotation, 100);
+      const TPoint2D PM = MirrorPoint(Line, FPosition);
+      const TPoint2D XM = MirrorPoint(Line, X);
+      const double A = GetAngle(P1, P2, Eps);
+      if ((A > 45 && A < 135) || (A > 225 && A < 315)) {
+        FRotation = GetAngle(XM, PM, Eps);
+        FScaleX = -FScaleX;
+      } else {
+        FScaleY = -FScaleY;
+        FRotation = GetAngle(PM, XM, Eps);
+      }
+    } else {
+      for (TVxEntity* E : FEntities->Items()) E->Mirror(P1, P2);
+    }
+    FPosition = MirrorPoint(Line, FPosition);
+  });
+}
+
+bool TVxInsert::Rotate(const TPoint2D& Base, double Angle) {
+  if (IsLayerLocked() || Same(Angle, 0)) return false;
+  return Edit([&] {
+    if (!Block())
+      for (TVxEntity* E : FEntities->Items()) E->Rotate(Base, Angle);
+    FPosition = RotatePoint(Base, FPosition, Angle);
+    FRotation = FixAngle(FRotation + Angle);
+  });
+}
+
+bool TVxInsert::Scale(const TPoint2D& Base, double Factor) {
+  if (IsLayerLocked() || Same(Factor, 0) || Same(Factor, 1)) return false;
+  return Edit([&] {
+    if (!Block())
+      for (TVxEntity* E : FEntities->Items()) E->Scale(Base, Factor);
+    FScaleX *= Factor;
+    FScaleY *= Factor;
+    FPosition = ScalePoint(Base, FPosition, Factor, Factor);
+  });
+}
+
+void TVxInsert::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                        double SX, double SY) const {
+  Entities.clear();
+  if (Same(SX, 0) || Same(SY, 0)) return;
+  auto Copy = std::make_unique<TVxInsert>();
+  Copy->BeginUpdate();
+  Copy->Assign(this);
+  if (!Same(SX, 1) || !Same(SY, 1)) {
+    Copy->FScaleX = FScaleX * SX;
+    Copy->FScaleY = FScaleY * SY;
+    Copy->FPosition = ScalePoint(Base, FPosition, SX, SY);
+    if (!Block()) {
+      std::vector<std::unique_ptr<TVxEntity>> Scaled;
+      Copy->FEntities->Clear();
+      for (TVxEntity* E : FEntities->Items()) {
+        E->ScaleXY(Base, Scaled, SX, SY);
+        for (auto& S : Scaled) Copy->FEntities->AppendQuiet(std::move(S));
+      }
+    }
+  }
+  Copy->EndUpdate();
+  Entities.push_back(std::move(Copy));
+}
+
+// ---------------------------------------------------------------------------
+// Copying and persistence
+
+void TVxInsert::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  // The copies are never registered on their own.
+  FEntities->SetDocument(ADocument, false);
+  TVxEntity::DocumentChanged(ADocument, ARegister);
+}
+
+void TVxInsert::CopyFrom(const TVxObject* Source) {
+  TVxEntity::CopyFrom(Source);
+  auto* S = dynamic_cast<const TVxInsert*>(Source);
+  if (!S || S == this) return;
+  FBlock = S->Block();
+  FPendingBlock = S->FPendingBlock;
+  FScaleX = S->FScaleX;
+  FScaleY = S->FScaleY;
+  FRotation = S->FRotation;
+  FPosition = S->FPosition;
+  if (S->FEntities->Count() == 0)
+    FEntities->Clear();
+  else
+    FEntities->Assign(S->FEntities.get());
+  Update();
+}
+
+void TVxInsert::SaveToStream(TStream& Stream) const {
+  TVxEntity::SaveToStream(Stream);
+  // A name not resolved yet is kept, so that the link is not lost.
+  StreamWriteString(Stream, Block() ? Block()->Name() : FPendingBlock);
+  StreamWriteDouble(Stream, FScaleX);
+  StreamWriteDouble(Stream, FScaleY);
+  StreamWriteDouble(Stream, FRotation);
+  StreamWriteDouble(Stream, FPosition.X);
+  StreamWriteDouble(Stream, FPosition.Y);
+  FEntities->SaveToStream(Stream);
+}
+
+void TVxInsert::LoadFromStream(TStream& Stream) {
+  TVxEntity::LoadFromStream(Stream);
+  const std::string Name = StreamReadString(Stream);
+  FScaleX = ReadFinite(Stream);
+  FScaleY = ReadFinite(Stream);
+  FRotation = ReadFinite(Stream);
+  FPosition.X = ReadFinite(Stream);
+  FPosition.Y = ReadFinite(Stream);
+  FBlock = nullptr;
+  FPendingBlock.clear();
+  TVxDocument* Doc = GetDocument();
+  if (!vxcore::Trim(Name).empty() && Doc) {
+    if (TVxBlocks* Blocks = Doc->Blocks()) FBlock = Blocks->FindByName(Name);
+    if (!FBlock) FPendingBlock = Name;
+  }
+  FEntities->LoadFromStream(Stream);
+  // The stored copies stand until the next regeneration.
+  UpdateBoundsFromCopies(GetAxes(nullptr));
+}
+
+void TVxInsert::ResolveBlock(const TVxBlocks* Blocks) {
+  if (FPendingBlock.empty() || !Blocks) return;
+  if (!Block()) FBlock = Blocks->FindByName(FPendingBlock);
+  FPendingBlock.clear();
+}
+
+void TVxInsert::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxEntity::SaveToXml(Node, Name);
+  Node->SetAttribute("ScaleX", RealToText(FScaleX));
+  Node->SetAttribute("ScaleY", RealToText(FScaleY));
+  Node->SetAttribute("Rotation", RealToText(FRotation));
+  Node->SetAttribute("Position", Point2DToStr(FPosition));
+  FEntities->SaveToXml(Node->AddChild(), "Entities");
+}
+
+void TVxInsert::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxEntity::LoadFromXml(Node);
+  FScaleX = RealAttr(Node, "ScaleX");
+  FScaleY = RealAttr(Node, "ScaleY");
+  FRotation = RealAttr(Node, "Rotation");
+  FPosition = TPoint2D{0, 0};
+  if (Node->HasAttribute("Position")) {
+    const TPoint2D P = StrToPoint2D(Node->GetAttribute("Position"));
+    if (std::isfinite(P.X) && std::isfinite(P.Y)) FPosition = P;
+  }
+  FBlock = nullptr;
+  FEntities->Clear();
+  if (TVxXmlNode* Child = Node->GetChildByName("Entities")) FEntities->LoadFromXml(Child);
+  UpdateBoundsFromCopies(GetAxes(nullptr));
+}

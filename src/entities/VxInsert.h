@@ -1,0 +1,128 @@
+// The block reference: places a block's entities at an insertion point with
+// separate X and Y scales and a rotation.  The insert keeps its own list of
+// transformed copies of the block's entities, rebuilt whenever it
+// regenerates; everything it draws, picks and snaps comes from those copies.
+// An insert without a block keeps the copies it holds and edits them
+// directly (inserts read from XML, wrapped tolerances).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+
+class TVxInsert : public TVxEntity,
+                  public IVxSubEntities,
+                  public IVxExplode,
+                  public IVxItemList,
+                  public IVxBlockReference {
+  Q_GADGET
+  Q_PROPERTY(double PositionX READ PositionX WRITE SetPositionX)
+  Q_PROPERTY(double PositionY READ PositionY WRITE SetPositionY)
+  Q_PROPERTY(double ScaleX READ ScaleX WRITE SetScaleX)
+  Q_PROPERTY(double ScaleY READ ScaleY WRITE SetScaleY)
+  Q_PROPERTY(double Rotation READ Rotation WRITE SetRotation)
+
+ public:
+  TVxInsert();
+  ~TVxInsert() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return tidInsert; }
+
+  // The block shown; none once that block no longer exists.
+  TVxBlock* Block() const { return TVxBlock::IsAlive(FBlock) ? FBlock : nullptr; }
+  double ScaleX() const { return FScaleX; }
+  double ScaleY() const { return FScaleY; }
+  double Rotation() const { return FRotation; }
+  const TPoint2D& Position() const { return FPosition; }
+  double PositionX() const { return FPosition.X; }
+  double PositionY() const { return FPosition.Y; }
+  // The transformed copies.
+  TVxEntities* Entities() const { return FEntities.get(); }
+
+  // Each through the change protocol, then the insert regenerates.
+  void SetBlock(TVxBlock* Value) override;
+  void SetScaleX(double Value);
+  void SetScaleY(double Value);
+  void SetRotation(double Value);
+  void SetPosition(const TPoint2D& P) override;
+  void SetPositionX(double Value);
+  void SetPositionY(double Value);
+
+  // --- IVxBlockReference
+  TVxBlock* GetBlock() const override { return Block(); }
+  TPoint2D GetPosition() const override { return FPosition; }
+  void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const override {
+    Explode(Entities);
+  }
+  void ResolveBlock(const TVxBlocks* Blocks) override;
+
+  // --- IVxSubEntities: the copies.
+  std::vector<TVxObject*> GetSubEntityList() const override;
+  // --- IVxExplode: clones of the copies (regenerated first when there are
+  // none); the insert is unchanged.
+  void Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const override;
+
+  // --- IVxItemList: the copies of a blockless insert.
+  bool AddItem(std::unique_ptr<TVxObject>& Obj) override { return FEntities->AddItem(Obj); }
+  bool InsertItem(int32_t Index, std::unique_ptr<TVxObject>& Obj) override {
+    return FEntities->InsertItem(Index, Obj);
+  }
+  bool RemoveItem(TVxObject* Obj) override { return FEntities->RemoveItem(Obj); }
+  bool DeleteItem(int32_t Index) override { return FEntities->DeleteItem(Index); }
+  int32_t IndexOfItem(const TVxObject* Obj) const override { return FEntities->IndexOfItem(Obj); }
+  bool ContainsItem(const TVxObject* Obj) const override { return FEntities->ContainsItem(Obj); }
+
+  // --- TVxEntity
+  void FlagChanged(int32_t Index) override;
+  bool DoUpdate(IVxAxes* Axes) override;
+  bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
+  // One point grip at the insertion point; moving it moves the insert.
+  void GetGripPoints(TVxGripPointArray& Grips) const override;
+  // The insertion point.
+  void GetOSnapPoints(TVxOSnapPointArray& Points) const override;
+  bool MoveGripPoint(const TVxGripPoint& Grip) override;
+  bool HitTest(const TPoint2D& Point) const override;
+  bool HitTestRect(const TRect2D& Rect, bool Crossing) const override;
+  void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
+  void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
+
+  bool Move(double DX, double DY) override;
+  bool Mirror(const TPoint2D& P1, const TPoint2D& P2) override;
+  bool Rotate(const TPoint2D& Base, double Angle) override;
+  bool Scale(const TPoint2D& Base, double Factor) override;
+  void ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+               double SY) const override;
+
+  // --- TVxObject
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+ private:
+  // Writes one field through the change protocol and regenerates.
+  template <class F>
+  void Change(const char* Name, F&& Store);
+  // The in-place edits: BeforeModify(""), the change, Update, AfterModify.
+  template <class F>
+  bool Edit(F&& Change);
+  // Bounds of the copies grown by 4 pixels (no margin without axes).
+  void UpdateBoundsFromCopies(IVxAxes* Axes);
+
+  TVxBlock* FBlock = nullptr;
+  // The block name a binary record gave that its document did not hold yet.
+  std::string FPendingBlock;
+  double FScaleX = 1.0;
+  double FScaleY = 1.0;
+  double FRotation = 0.0;
+  TPoint2D FPosition{0, 0};
+  std::unique_ptr<TVxEntities> FEntities;
+  bool FRegenerating = false;
+};
