@@ -24,12 +24,14 @@ struct TScene {
   TScene() {
     std::mt19937 Rng(12345);
     std::uniform_real_distribution<double> X(0, 2000), Y(0, 1125), Len(0.2, 4), Ang(0, 360);
+    TVxColor Color;
     Lines.reserve(LineCount);
     for (int32_t I = 0; I < LineCount; ++I) {
       auto L = std::make_unique<TVxLine>();
       const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng) * M_PI / 180;
       L->SetXData(TSegment2D{{X0, Y0}, {X0 + D * std::cos(A), Y0 + D * std::sin(A)}});
-      L->Color()->SetTrueColor(RGB(I % 256, 128, 255 - I % 256));
+      Color.SetTrueColor(RGB(I % 256, 128, 255 - I % 256));
+      L->SetColor(&Color);
       Lines.push_back(std::move(L));
     }
     Axes.SetView(TVxRange{0, 2000}, TVxRange{0, 1125}, Width, Height, 0, 0);
@@ -70,6 +72,7 @@ void BM_RegenerateAndPaintFrame(benchmark::State& State) {
     benchmark::DoNotOptimize(S.Bitmap.Bits());
   }
   State.counters["lines"] = LineCount;
+  State.counters["line_object_bytes"] = static_cast<double>(sizeof(TVxLine));
 }
 
 void BM_RegenerateAndPaintEachLine(benchmark::State& State) {

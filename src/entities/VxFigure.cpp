@@ -172,11 +172,9 @@ bool TVxFigure::DoUpdate(IVxAxes* Axes) {
   FDashPieces.clear();
   FHasDashPieces = false;
   if (GetFlag(efNormalDraw) && HasLineTypePattern()) {
-    if (const TVxLineType* LT = GetActualLineType()) {
-      FDashPieces = GenerateDashes(FSamplePoints, LT->Value(),
-                                   static_cast<float>(GetActualLineTypeScale()));
-      FHasDashPieces = true;
-    }
+    FDashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
+                                 static_cast<float>(GetActualLineTypeScale()));
+    FHasDashPieces = true;
   }
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
   return true;
@@ -306,12 +304,9 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
     if (FBorderColor) LineColor = FBorderColor->GetDrawRGB(Flags);
   }
   const TSegment2DArray* Pieces = nullptr;
-  if (FHasDashPieces) {
-    const TVxLineType* LineType = GetActualLineType();
-    if (LineType &&
-        GetActualLineTypeScale() * LineType->GetPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
-      Pieces = &FDashPieces;
-  }
+  if (FHasDashPieces &&
+      GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
+    Pieces = &FDashPieces;
   StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0);
   return true;
 }
