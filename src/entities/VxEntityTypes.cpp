@@ -1,6 +1,8 @@
 #include "VxEntityTypes.h"
 
+#include "VxEntityInct.h"
 #include "VxLine.h"
+#include "VxOSnap.h"
 
 namespace {
 
@@ -56,6 +58,11 @@ void RegisterEntityTypes() {
   (void)TypesRegistered;
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
+  // The Nearest object snap takes the point of an entity nearest to the
+  // cursor from the entity's geometry (IVxEntityGeometry).
+  TVxObjectSnap::SetNearestPointFunc([](const TPoint2D& P, TVxEntity* Entity, TPoint2D& Q) {
+    return GetPerpendicularPointOnEntity(P, Entity, Q);
+  });
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {
