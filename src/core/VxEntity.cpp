@@ -6,6 +6,7 @@
 #include "VxCoreText.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
+#include "VxEntityPool.h"
 #include "VxError.h"
 #include "VxGeoText.h"
 #include "VxLayout.h"
@@ -55,10 +56,16 @@ void WriteText(TStream& Stream, const std::string& Value) {
   if (!Value.empty()) Stream.WriteBuffer(Value.data(), static_cast<int64_t>(Value.size()));
 }
 
-std::string ReadText(TStream& Stream) {
+std::string ReadText(TStream& Stream, bool StreamErrors = false) {
+  const int64_t At = Stream.Position();
   const int32_t Length = StreamReadInteger(Stream);
   if (Length <= 0) return std::string();
-  if (Length > Stream.Remaining()) throw EVxError("Invalid file format");
+  if (Length > Stream.Remaining()) {
+    if (!StreamErrors) throw EVxError("Invalid file format");
+    // Fails as StreamReadString does.
+    Stream.SetPosition(At);
+    return StreamReadString(Stream);
+  }
   std::string Text(static_cast<size_t>(Length), '\0');
   Stream.ReadBuffer(Text.data(), Length);
   return IsAscii(Text) ? Text : AnsiToUtf8(Text);
@@ -131,6 +138,18 @@ void Unhook(TVxObject* Obj) {
 
 TVxEntity::TVxEntity() { FLineTypeValue.Text = DefaultLineTypeText(); }
 
+// Under the address sanitizer entities stay on the general heap, where it
+// watches every object.
+#if defined(__SANITIZE_ADDRESS__)
+void* TVxEntity::operator new(std::size_t Size) { return ::operator new(Size); }
+void TVxEntity::operator delete(void* P, std::size_t Size) noexcept { ::operator delete(P, Size); }
+#else
+void* TVxEntity::operator new(std::size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
+void TVxEntity::operator delete(void* P, std::size_t Size) noexcept {
+  TVxEntityPool::Entities().Free(P, Size);
+}
+#endif
+
 TVxEntity::~TVxEntity() {
   Unhook(FColorObject.get());
   Unhook(FLineTypeObject.get());
@@ -159,17 +178,15 @@ std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::DefaultLineTypeText()
 }
 
 std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::ShareLineTypeText(
-    const TVxLineType* LineType) {
+    const std::string& Name, const std::string& Comment, const TSingleDynArray& Value) {
   // Entities mostly take their line type from the same few sources: the
   // last text made is handed out again while it matches.
   static thread_local std::shared_ptr<const TLineTypeText> Last = DefaultLineTypeText();
-  if (Last->Name == LineType->Name() && Last->Comment == LineType->Comment() &&
-      Last->Value == LineType->Value())
-    return Last;
+  if (Last->Name == Name && Last->Comment == Comment && Last->Value == Value) return Last;
   auto Text = std::make_shared<TLineTypeText>();
-  Text->Name = LineType->Name();
-  Text->Comment = LineType->Comment();
-  Text->Value = LineType->Value();
+  Text->Name = Name;
+  Text->Comment = Comment;
+  Text->Value = Value;
   Text->PatternLength = SumOfMagnitudes(Text->Value);
   Last = Text;
   return Text;
@@ -202,7 +219,7 @@ void TVxEntity::CopyLineType(const TVxLineType* Source) {
   }
   FLineTypeValue.ByKind = Source->ByKind();
   FLineTypeValue.Status = Source->Status();
-  FLineTypeValue.Text = ShareLineTypeText(Source);
+  FLineTypeValue.Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
 }
 
 void TVxEntity::WriteColorRecord(TStream& Stream) const {
@@ -297,6 +314,30 @@ TVxLineType* TVxEntity::LineType() const {
   return FLineTypeObject.get();
 }
 
+void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
+  if (FLineTypeObject) {
+    FLineTypeObject->LoadFromStream(Stream);
+    return;
+  }
+  // The record of TVxLineType::LoadFromStream, read straight into the
+  // plain value (ASCII texts without the code-page conversion).
+  const int32_t ID = StreamReadInteger(Stream);
+  const bool Registered = StreamReadBoolean(Stream);
+  const uint8_t Kind = StreamReadByte(Stream);
+  if (Kind > bkByBlock) throw EVxError("Invalid line type record");
+  const std::string Name = ReadText(Stream, true);
+  const std::string Comment = ReadText(Stream, true);
+  const int32_t N = StreamReadInteger(Stream);
+  if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
+  TSingleDynArray Pattern(static_cast<size_t>(N));
+  for (float& V : Pattern) V = StreamReadSingle(Stream);
+  FLineTypeValue.ID = ID;
+  // A registered object always has a document.
+  FLineTypeValue.Registered = Registered && FStyleDocument != nullptr;
+  FLineTypeValue.ByKind = static_cast<TVxByKind>(Kind);
+  FLineTypeValue.Text = ShareLineTypeText(Name, Comment, Pattern);
+}
+
 void TVxEntity::TakeColor(const TVxColor& Loaded) {
   if (FColorObject) {
     CopyRecord(Loaded, *FColorObject);
@@ -318,7 +359,7 @@ void TVxEntity::TakeLineType(const TVxLineType& Loaded) {
   FLineTypeValue.ID = Loaded.ID();
   FLineTypeValue.Registered = Loaded.IsDocRegister();
   FLineTypeValue.ByKind = Loaded.ByKind();
-  FLineTypeValue.Text = ShareLineTypeText(&Loaded);
+  FLineTypeValue.Text = ShareLineTypeText(Loaded.Name(), Loaded.Comment(), Loaded.Value());
 }
 
 TColor TVxEntity::OwnDrawRGB(int32_t Flags) const {
@@ -840,18 +881,14 @@ void TVxEntity::LoadFromStream(TStream& Stream) {
   SetKey(ReadText(Stream));
   FLayer = FindLayer(ReadText(Stream));
   {
-    // Read by loose objects of the document the entity's own belong to.
+    // Read by a loose colour of the document the entity's own belongs to.
     TVxColor C;
     C.SetOwner(this);
     C.SetDocument(FStyleDocument, false);
     C.LoadFromStream(Stream);
     TakeColor(C);
-    TVxLineType L;
-    L.SetOwner(this);
-    L.SetDocument(FStyleDocument, false);
-    L.LoadFromStream(Stream);
-    TakeLineType(L);
   }
+  ReadLineTypeRecord(Stream);
   FLineTypeScale = SaneScale(StreamReadDouble(Stream));
   int32_t Weight = StreamReadInteger(Stream);
   int32_t Pen = StreamReadInteger(Stream);

@@ -18,6 +18,7 @@
 // - copy their geometry in CopyFrom after TVxEntity::CopyFrom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,6 +108,11 @@ class TVxEntity : public TVxObject,
   // The plain constructor: defaults, no document, no layer.
   TVxEntity();
   ~TVxEntity() override;
+  // Entity objects live in the entity pool (TVxEntityPool).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
+  static void* operator new(std::size_t, void* Where) noexcept { return Where; }
+  static void operator delete(void*, void*) noexcept {}
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
 
   // A new entity of the same class (through the class registry of its
@@ -290,7 +296,9 @@ class TVxEntity : public TVxObject,
     std::string Key;
   };
 
-  static std::shared_ptr<const TLineTypeText> ShareLineTypeText(const TVxLineType* LineType);
+  static std::shared_ptr<const TLineTypeText> ShareLineTypeText(const std::string& Name,
+                                                               const std::string& Comment,
+                                                               const TSingleDynArray& Value);
   static std::shared_ptr<const TLineTypeText> DefaultLineTypeText();
   TVxByKind ColorKind() const;
   TVxByKind LineTypeKind() const;
@@ -305,6 +313,7 @@ class TVxEntity : public TVxObject,
   void WriteLineTypeRecord(TStream& Stream) const;
   void TakeColor(const TVxColor& Loaded);
   void TakeLineType(const TVxLineType& Loaded);
+  void ReadLineTypeRecord(TStream& Stream);
   // The colour the entity draws in from its own colour value.
   TColor OwnDrawRGB(int32_t Flags) const;
   // The colour or line type that applies when it is not an entity's own;
