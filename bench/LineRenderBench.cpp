@@ -36,6 +36,8 @@ struct TScene {
     }
     Axes.SetView(TVxRange{0, 2000}, TVxRange{0, 1125}, Width, Height, 0, 0);
     Bitmap.SetSize(Width, Height);
+    // As after loading a drawing, every line has been regenerated once.
+    Regenerate();
   }
   void Regenerate() {
     for (auto& L : Lines) L->Update(&Axes);

@@ -151,8 +151,8 @@ void TVxEntity::operator delete(void* P, std::size_t Size) noexcept {
 #endif
 
 TVxEntity::~TVxEntity() {
-  Unhook(FColorObject.get());
-  Unhook(FLineTypeObject.get());
+  Unhook(ColorObject());
+  Unhook(LineTypeObject());
 }
 
 // ---------------------------------------------------------------------------
@@ -164,12 +164,13 @@ const std::string& TVxEntity::Key() const {
 }
 
 void TVxEntity::SetKey(const std::string& Value) {
-  if (Value.empty()) {
-    FSide.reset();
-    return;
-  }
+  if (Value.empty() && !FSide) return;
+  Side().Key = Value;
+}
+
+TVxEntity::TSideRecord& TVxEntity::Side() const {
   if (!FSide) FSide = std::make_unique<TSideRecord>();
-  FSide->Key = Value;
+  return *FSide;
 }
 
 std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::DefaultLineTypeText() {
@@ -193,16 +194,16 @@ std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::ShareLineTypeText(
 }
 
 TVxByKind TVxEntity::ColorKind() const {
-  return FColorObject ? FColorObject->ByKind() : FColorValue.ByKind;
+  return ColorObject() ? ColorObject()->ByKind() : FColorValue.ByKind;
 }
 
 TVxByKind TVxEntity::LineTypeKind() const {
-  return FLineTypeObject ? FLineTypeObject->ByKind() : FLineTypeValue.ByKind;
+  return LineTypeObject() ? LineTypeObject()->ByKind() : FLineTypeValue.ByKind;
 }
 
 void TVxEntity::CopyColor(const TVxColor* Source) {
-  if (FColorObject) {
-    FColorObject->CopyFrom(Source);
+  if (ColorObject()) {
+    ColorObject()->CopyFrom(Source);
     return;
   }
   FColorValue.ByKind = Source->ByKind();
@@ -213,8 +214,8 @@ void TVxEntity::CopyColor(const TVxColor* Source) {
 }
 
 void TVxEntity::CopyLineType(const TVxLineType* Source) {
-  if (FLineTypeObject) {
-    FLineTypeObject->CopyFrom(Source);
+  if (LineTypeObject()) {
+    LineTypeObject()->CopyFrom(Source);
     return;
   }
   FLineTypeValue.ByKind = Source->ByKind();
@@ -223,8 +224,8 @@ void TVxEntity::CopyLineType(const TVxLineType* Source) {
 }
 
 void TVxEntity::WriteColorRecord(TStream& Stream) const {
-  if (FColorObject) {
-    FColorObject->SaveToStream(Stream);
+  if (ColorObject()) {
+    ColorObject()->SaveToStream(Stream);
     return;
   }
   // The record of TVxColor::SaveToStream.
@@ -237,8 +238,8 @@ void TVxEntity::WriteColorRecord(TStream& Stream) const {
 }
 
 void TVxEntity::WriteLineTypeRecord(TStream& Stream) const {
-  if (FLineTypeObject) {
-    FLineTypeObject->SaveToStream(Stream);
+  if (LineTypeObject()) {
+    LineTypeObject()->SaveToStream(Stream);
     return;
   }
   // The record of TVxLineType::SaveToStream.
@@ -262,7 +263,7 @@ std::unique_ptr<TVxColor> TVxEntity::NewColorObject(TVxObject* AOwner,
   WriteColorRecord(S);
   S.SetPosition(0);
   C->LoadFromStream(S);
-  C->SetStatus(FColorObject ? FColorObject->Status() : FColorValue.Status);
+  C->SetStatus(ColorObject() ? ColorObject()->Status() : FColorValue.Status);
   return C;
 }
 
@@ -271,8 +272,8 @@ std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
   auto L = std::make_unique<TVxLineType>();
   L->SetOwner(AOwner);
   L->SetDocument(ADocument, false);
-  if (FLineTypeObject) {
-    L->CopyFrom(FLineTypeObject.get());
+  if (LineTypeObject()) {
+    L->CopyFrom(LineTypeObject());
     return L;
   }
   // The identity through the record (with empty texts), the values copied
@@ -297,26 +298,26 @@ std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
 }
 
 TVxColor* TVxEntity::Color() const {
-  if (!FColorObject) {
+  if (!ColorObject()) {
     auto* Self = const_cast<TVxEntity*>(this);
-    FColorObject = NewColorObject(Self, FStyleDocument);
-    HookColor(Self, FColorObject.get());
+    Side().Color = NewColorObject(Self, FStyleDocument);
+    HookColor(Self, ColorObject());
   }
-  return FColorObject.get();
+  return ColorObject();
 }
 
 TVxLineType* TVxEntity::LineType() const {
-  if (!FLineTypeObject) {
+  if (!LineTypeObject()) {
     auto* Self = const_cast<TVxEntity*>(this);
-    FLineTypeObject = NewLineTypeObject(Self, FStyleDocument);
-    HookLineType(Self, FLineTypeObject.get());
+    Side().LineType = NewLineTypeObject(Self, FStyleDocument);
+    HookLineType(Self, LineTypeObject());
   }
-  return FLineTypeObject.get();
+  return LineTypeObject();
 }
 
 void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
-  if (FLineTypeObject) {
-    FLineTypeObject->LoadFromStream(Stream);
+  if (LineTypeObject()) {
+    LineTypeObject()->LoadFromStream(Stream);
     return;
   }
   // The record of TVxLineType::LoadFromStream, read straight into the
@@ -339,8 +340,8 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
 }
 
 void TVxEntity::TakeColor(const TVxColor& Loaded) {
-  if (FColorObject) {
-    CopyRecord(Loaded, *FColorObject);
+  if (ColorObject()) {
+    CopyRecord(Loaded, *ColorObject());
     return;
   }
   FColorValue.ID = Loaded.ID();
@@ -352,8 +353,8 @@ void TVxEntity::TakeColor(const TVxColor& Loaded) {
 }
 
 void TVxEntity::TakeLineType(const TVxLineType& Loaded) {
-  if (FLineTypeObject) {
-    CopyRecord(Loaded, *FLineTypeObject);
+  if (LineTypeObject()) {
+    CopyRecord(Loaded, *LineTypeObject());
     return;
   }
   FLineTypeValue.ID = Loaded.ID();
@@ -363,7 +364,7 @@ void TVxEntity::TakeLineType(const TVxLineType& Loaded) {
 }
 
 TColor TVxEntity::OwnDrawRGB(int32_t Flags) const {
-  if (FColorObject) return FColorObject->GetDrawRGB(Flags);
+  if (ColorObject()) return ColorObject()->GetDrawRGB(Flags);
   // As TVxColor::GetDrawRGB.
   const TColorValue& V = FColorValue;
   if ((Flags & 2) != 0) return clBlack;
@@ -384,11 +385,12 @@ TColor TVxEntity::OwnDrawRGB(int32_t Flags) const {
 }
 
 const TSingleDynArray& TVxEntity::OwnLinePattern() const {
-  return FLineTypeObject ? FLineTypeObject->Value() : FLineTypeValue.Text->Value;
+  return LineTypeObject() ? LineTypeObject()->Value() : FLineTypeValue.Text->Value;
 }
 
 double TVxEntity::OwnPatternLength() const {
-  return FLineTypeObject ? FLineTypeObject->GetPatternLength() : FLineTypeValue.Text->PatternLength;
+  return LineTypeObject() ? LineTypeObject()->GetPatternLength()
+                          : FLineTypeValue.Text->PatternLength;
 }
 
 void TVxEntity::InitWithDocument(TVxDocument* ADocument, bool ARegister) {
@@ -444,7 +446,7 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
 }
 
 void TVxEntity::SetColor(TVxColor* Value) {
-  if (!Value || Value == FColorObject.get() || !BeforeModify("Color")) return;
+  if (!Value || Value == ColorObject() || !BeforeModify("Color")) return;
   CopyColor(Value);
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
   AfterModify("Color");
@@ -452,7 +454,7 @@ void TVxEntity::SetColor(TVxColor* Value) {
 }
 
 void TVxEntity::SetLineType(TVxLineType* Value) {
-  if (!Value || Value == FLineTypeObject.get() || !BeforeModify("LineType")) return;
+  if (!Value || Value == LineTypeObject() || !BeforeModify("LineType")) return;
   CopyLineType(Value);
   if (LineTypeKind() == bkByLayer && FLayer && FLayer->LineType())
     CopyLineType(FLayer->LineType());
@@ -795,8 +797,8 @@ void TVxEntity::DocumentChanged(TVxDocument* ADocument, bool) {
   // document but never registered on their own (the entity records their
   // changes under "Color" and "LineType").  As for any object, a change of
   // document or registration gives them a fresh (empty) identity.
-  if (FColorObject) FColorObject->SetDocument(ADocument, false);
-  if (FLineTypeObject) FLineTypeObject->SetDocument(ADocument, false);
+  if (ColorObject()) ColorObject()->SetDocument(ADocument, false);
+  if (LineTypeObject()) LineTypeObject()->SetDocument(ADocument, false);
   if (ADocument != FStyleDocument || FColorValue.Registered) {
     FColorValue.ID = -1;
     FColorValue.Registered = false;
@@ -814,9 +816,9 @@ void TVxEntity::CopyFrom(const TVxObject* Source) {
   if (!S || S == this) return;
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc == S->GetDocument()) FLayer = S->FLayer;
-  if (S->FColorObject) {
-    CopyColor(S->FColorObject.get());
-  } else if (FColorObject) {
+  if (S->ColorObject()) {
+    CopyColor(S->ColorObject());
+  } else if (ColorObject()) {
     CopyColor(S->NewColorObject(nullptr, nullptr).get());
   } else {
     const TColorValue Mine = FColorValue;
@@ -824,9 +826,9 @@ void TVxEntity::CopyFrom(const TVxObject* Source) {
     FColorValue.ID = Mine.ID;
     FColorValue.Registered = Mine.Registered;
   }
-  if (S->FLineTypeObject) {
-    CopyLineType(S->FLineTypeObject.get());
-  } else if (FLineTypeObject) {
+  if (S->LineTypeObject()) {
+    CopyLineType(S->LineTypeObject());
+  } else if (LineTypeObject()) {
     CopyLineType(S->NewLineTypeObject(nullptr, nullptr).get());
   } else {
     FLineTypeValue.ByKind = S->FLineTypeValue.ByKind;
@@ -905,12 +907,12 @@ void TVxEntity::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("Key", Key());
   if (FLayer) Node->SetAttribute("Layer", FLayer->Name());
   auto* Self = const_cast<TVxEntity*>(this);
-  if (FColorObject)
-    FColorObject->SaveToXml(Node->AddChild(), "Color");
+  if (ColorObject())
+    ColorObject()->SaveToXml(Node->AddChild(), "Color");
   else
     NewColorObject(Self, FStyleDocument)->SaveToXml(Node->AddChild(), "Color");
-  if (FLineTypeObject)
-    FLineTypeObject->SaveToXml(Node->AddChild(), "LineType");
+  if (LineTypeObject())
+    LineTypeObject()->SaveToXml(Node->AddChild(), "LineType");
   else
     NewLineTypeObject(Self, FStyleDocument)->SaveToXml(Node->AddChild(), "LineType");
   Node->SetAttribute("LineTypeScale", RealToText(FLineTypeScale));

@@ -291,10 +291,15 @@ class TVxEntity : public TVxObject,
     TVxByKind ByKind = bkNone;
     bool Registered = false;
   };
-  // Rarely set parts.
+  // Rarely present parts: the key and the colour and line-type objects.
   struct TSideRecord {
     std::string Key;
+    std::unique_ptr<TVxColor> Color;
+    std::unique_ptr<TVxLineType> LineType;
   };
+  TSideRecord& Side() const;
+  TVxColor* ColorObject() const { return FSide ? FSide->Color.get() : nullptr; }
+  TVxLineType* LineTypeObject() const { return FSide ? FSide->LineType.get() : nullptr; }
 
   static std::shared_ptr<const TLineTypeText> ShareLineTypeText(const std::string& Name,
                                                                const std::string& Comment,
@@ -326,11 +331,9 @@ class TVxEntity : public TVxObject,
 
   static constexpr int32_t FVer = 1;
   TVxLayer* FLayer = nullptr;
-  std::unique_ptr<TSideRecord> FSide;
+  mutable std::unique_ptr<TSideRecord> FSide;
   // The document the colour and line type belong to.
   TVxDocument* FStyleDocument = nullptr;
-  mutable std::unique_ptr<TVxColor> FColorObject;
-  mutable std::unique_ptr<TVxLineType> FLineTypeObject;
   TLineTypeValue FLineTypeValue;
   TColorValue FColorValue;
   double FLineTypeScale = 1.0;
