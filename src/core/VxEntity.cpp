@@ -1,6 +1,9 @@
 #include "VxEntity.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
 
 #include "VxCodec.h"
 #include "VxCoreText.h"
@@ -80,12 +83,70 @@ double SumOfMagnitudes(const TSingleDynArray& Pattern) {
   return Sum;
 }
 
+// What an object's dynamic class is, as the entity base asks it on every
+// regeneration and paint: a cast through the class hierarchy costs more than
+// drawing a small entity, so the answer is found once per class.
+// Interfaces are reached through their offset in the object, which is the
+// same for every object of one class.
+struct TClassKinds {
+  const std::type_info* Type = nullptr;
+  bool Entity = false;
+  bool EntityList = false;
+  bool Layout = false;
+  std::ptrdiff_t AxesProvider = -1;
+  std::ptrdiff_t LayoutList = -1;
+};
+
+template <class I>
+std::ptrdiff_t InterfaceOffset(const TVxObject* O) {
+  auto* P = dynamic_cast<const I*>(O);
+  return P ? reinterpret_cast<const char*>(P) - reinterpret_cast<const char*>(O) : -1;
+}
+
+template <class I>
+I* AtOffset(TVxObject* O, std::ptrdiff_t Offset) {
+  return Offset < 0 ? nullptr : reinterpret_cast<I*>(reinterpret_cast<char*>(O) + Offset);
+}
+
+const TClassKinds& KindsOf(const TVxObject* O) {
+  static thread_local std::array<TClassKinds, 8> Cache;
+  static thread_local size_t Next = 0;
+  const std::type_info* Type = &typeid(*O);
+  for (const TClassKinds& K : Cache)
+    if (K.Type == Type) return K;
+  TClassKinds& K = Cache[Next];
+  Next = (Next + 1) % Cache.size();
+  K.Type = Type;
+  K.Entity = dynamic_cast<const TVxEntity*>(O) != nullptr;
+  K.EntityList = dynamic_cast<const IVxEntityList*>(O) != nullptr;
+  K.Layout = dynamic_cast<const TVxLayout*>(O) != nullptr;
+  K.AxesProvider = InterfaceOffset<IVxAxesProvider>(O);
+  K.LayoutList = InterfaceOffset<IVxLayoutList>(O);
+  return K;
+}
+
+TVxEntity* AsEntity(TVxObject* O) {
+  return O && KindsOf(O).Entity ? static_cast<TVxEntity*>(O) : nullptr;
+}
+
+TVxLayout* AsLayout(TVxObject* O) {
+  return O && KindsOf(O).Layout ? static_cast<TVxLayout*>(O) : nullptr;
+}
+
+// TVxDocument::ActiveLayout through the class answers above.
+TVxObject* ActiveLayoutOf(const TVxDocument* Doc) {
+  TVxObject* Layouts = Doc->Part(TVxDocPart::Layouts);
+  if (!Layouts) return nullptr;
+  IVxLayoutList* L = AtOffset<IVxLayoutList>(Layouts, KindsOf(Layouts).LayoutList);
+  return L ? L->GetActiveLayout() : nullptr;
+}
+
 // The background of the active layout of the document a colour belongs to;
 // False without one.
 bool ActiveBackColor(TVxDocument* Doc, TColor& Back) {
-  TVxObject* Layout = Doc ? Doc->ActiveLayout() : nullptr;
+  TVxObject* Layout = Doc ? ActiveLayoutOf(Doc) : nullptr;
   if (!Layout) return false;
-  if (auto* L = dynamic_cast<TVxLayout*>(Layout)) {
+  if (TVxLayout* L = AsLayout(Layout)) {
     Back = L->BackColor();
     return true;
   }
@@ -532,8 +593,9 @@ bool TVxEntity::IsLayerLocked() const { return FLayer && FLayer->Lock(); }
 TVxEntity* TVxEntity::GetParentEntity() const {
   TVxObject* O = Owner();
   if (!O) return nullptr;
-  if (auto* E = dynamic_cast<TVxEntity*>(O)) return E;
-  if (dynamic_cast<IVxEntityList*>(O)) return dynamic_cast<TVxEntity*>(O->Owner());
+  const TClassKinds& Kinds = KindsOf(O);
+  if (Kinds.Entity) return static_cast<TVxEntity*>(O);
+  if (Kinds.EntityList) return AsEntity(O->Owner());
   return nullptr;
 }
 
@@ -607,7 +669,7 @@ TVxLineWeight TVxEntity::GetActualLineWeight() const {
 
 double TVxEntity::GetActualLineTypeScale() const {
   double S = FLineTypeScale;
-  if (auto* E = dynamic_cast<TVxEntity*>(Owner())) S = E->LineTypeScale();
+  if (TVxEntity* E = AsEntity(Owner())) S = E->LineTypeScale();
   if (TVxDocument* Doc = GetDocument())
     if (TVxLineTypes* LT = Doc->LineTypes()) S *= LT->GlobalScale();
   return S;
@@ -632,9 +694,9 @@ bool TVxEntity::HasLineTypePattern() const {
 
 TVxLayout* TVxEntity::GetLayout() const {
   if (TVxDocument* Doc = GetDocument())
-    if (auto* L = dynamic_cast<TVxLayout*>(Doc->ActiveLayout())) return L;
+    if (TVxLayout* L = AsLayout(ActiveLayoutOf(Doc))) return L;
   for (TVxObject* O = Owner(); O; O = O->Owner()) {
-    if (auto* L = dynamic_cast<TVxLayout*>(O)) return L;
+    if (TVxLayout* L = AsLayout(O)) return L;
     if (O->Owner() == O) break;
   }
   return nullptr;
@@ -673,9 +735,9 @@ TVxObject* TVxEntity::GetHatchPatterns() const {
 IVxAxes* TVxEntity::GetAxes(IVxAxes* Axes) const {
   if (Axes) return Axes;
   if (TVxDocument* Doc = GetDocument())
-    if (auto* L = dynamic_cast<TVxLayout*>(Doc->ActiveLayout())) return L->GetActiveAxes();
+    if (TVxLayout* L = AsLayout(ActiveLayoutOf(Doc))) return L->GetActiveAxes();
   for (TVxObject* O = Owner(); O; O = O->Owner()) {
-    if (auto* P = dynamic_cast<IVxAxesProvider*>(O)) return P->GetAxes();
+    if (auto* P = AtOffset<IVxAxesProvider>(O, KindsOf(O).AxesProvider)) return P->GetAxes();
     if (O->Owner() == O) break;
   }
   return nullptr;
@@ -789,7 +851,7 @@ bool TVxEntity::MoveFromTo(const TPoint2D& P1, const TPoint2D& P2) {
 
 void TVxEntity::SetOwner(TVxObject* AOwner) {
   TVxObject::SetOwner(AOwner);
-  if (dynamic_cast<TVxEntity*>(AOwner)) Update();
+  if (AsEntity(AOwner)) Update();
 }
 
 void TVxEntity::DocumentChanged(TVxDocument* ADocument, bool) {
