@@ -17,6 +17,7 @@
 #include "VxDocument.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
+#include "VxEntityPool.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxStreams.h"
@@ -120,26 +121,33 @@ void BM_SaveBinary(benchmark::State& State) {
 BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Loading into the empty model list of a fresh document, as opening a
-// drawing does.  The heap has held a loaded drawing before (the first load
-// of a process also pays for the kernel handing out fresh pages, which on
-// this machine alone costs about 2.5 s per GB); the heap bytes the loaded
-// list takes beyond the entity objects are counted.
+// drawing does.  The memory has held a loaded drawing before (the first
+// load of a process also pays for the kernel handing out fresh pages: about
+// 3 s per GB in 4 KiB pages on this machine, far less in the huge pages of
+// the entity pool); the bytes the loaded list takes beyond the entity
+// objects are counted.
 void BM_LoadBinary(benchmark::State& State) {
   TMemoryStreamEx S(1u << 24);
   Shared().List->SaveToStream(S);
   double Extra = 0;
   int32_t Count = 0;
+  // The entity objects live in the entity pool (slots of their size
+  // rounded up to 16 bytes); every other byte the load takes comes from the
+  // heap.
+  const double SlotWaste = static_cast<double>((sizeof(TBenchBox) + 15) / 16 * 16 - sizeof(TBenchBox));
   auto LoadOnce = [&](bool Timed) {
     auto Doc = std::make_unique<TVxDocument>();
     auto* Target = dynamic_cast<TVxEntities*>(Doc->Layouts()->Model()->GetEntities());
-    const size_t Before = mallinfo2().uordblks;
+    const double Before = static_cast<double>(mallinfo2().uordblks) -
+                          static_cast<double>(TVxEntityPool::Entities().ChunkBytes());
     S.SetPosition(0);
     if (Timed) State.ResumeTiming();
     Target->LoadFromStream(S);
     if (Timed) State.PauseTiming();
-    const size_t After = mallinfo2().uordblks;
+    const double After = static_cast<double>(mallinfo2().uordblks) -
+                         static_cast<double>(TVxEntityPool::Entities().ChunkBytes());
     Count = Target->Count();
-    Extra = static_cast<double>(After - Before) / Count - static_cast<double>(sizeof(TBenchBox));
+    Extra = (After - Before) / Count + SlotWaste;
   };
   LoadOnce(false);  // warms the heap
   for (auto _ : State) {
@@ -153,7 +161,8 @@ void BM_LoadBinary(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first load of a process, into fresh memory.
+// The first load of a process, into fresh memory (run it alone in a fresh
+// process, --benchmark_filter=ColdHeap, for the cold figure).
 void BM_LoadBinaryColdHeap(benchmark::State& State) {
   TMemoryStreamEx S(1u << 24);
   Shared().List->SaveToStream(S);

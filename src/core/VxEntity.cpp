@@ -1,11 +1,15 @@
 #include "VxEntity.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
 
 #include "VxCodec.h"
 #include "VxCoreText.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
+#include "VxEntityPool.h"
 #include "VxError.h"
 #include "VxGeoText.h"
 #include "VxLayout.h"
@@ -55,10 +59,16 @@ void WriteText(TStream& Stream, const std::string& Value) {
   if (!Value.empty()) Stream.WriteBuffer(Value.data(), static_cast<int64_t>(Value.size()));
 }
 
-std::string ReadText(TStream& Stream) {
+std::string ReadText(TStream& Stream, bool StreamErrors = false) {
+  const int64_t At = Stream.Position();
   const int32_t Length = StreamReadInteger(Stream);
   if (Length <= 0) return std::string();
-  if (Length > Stream.Remaining()) throw EVxError("Invalid file format");
+  if (Length > Stream.Remaining()) {
+    if (!StreamErrors) throw EVxError("Invalid file format");
+    // Fails as StreamReadString does.
+    Stream.SetPosition(At);
+    return StreamReadString(Stream);
+  }
   std::string Text(static_cast<size_t>(Length), '\0');
   Stream.ReadBuffer(Text.data(), Length);
   return IsAscii(Text) ? Text : AnsiToUtf8(Text);
@@ -67,45 +77,389 @@ std::string ReadText(TStream& Stream) {
 bool ValidLineWeight(int32_t V) { return V >= -3 && V <= 255; }
 bool ValidPenStyle(int32_t V) { return V >= psSolid && V <= psAlternate; }
 
+double SumOfMagnitudes(const TSingleDynArray& Pattern) {
+  double Sum = 0;
+  for (float V : Pattern) Sum += std::fabs(static_cast<double>(V));
+  return Sum;
+}
+
+// What an object's dynamic class is, as the entity base asks it on every
+// regeneration and paint: a cast through the class hierarchy costs more than
+// drawing a small entity, so the answer is found once per class.
+// Interfaces are reached through their offset in the object, which is the
+// same for every object of one class.
+struct TClassKinds {
+  const std::type_info* Type = nullptr;
+  bool Entity = false;
+  bool EntityList = false;
+  bool Layout = false;
+  std::ptrdiff_t AxesProvider = -1;
+  std::ptrdiff_t LayoutList = -1;
+};
+
+template <class I>
+std::ptrdiff_t InterfaceOffset(const TVxObject* O) {
+  auto* P = dynamic_cast<const I*>(O);
+  return P ? reinterpret_cast<const char*>(P) - reinterpret_cast<const char*>(O) : -1;
+}
+
+template <class I>
+I* AtOffset(TVxObject* O, std::ptrdiff_t Offset) {
+  return Offset < 0 ? nullptr : reinterpret_cast<I*>(reinterpret_cast<char*>(O) + Offset);
+}
+
+const TClassKinds& KindsOf(const TVxObject* O) {
+  static thread_local std::array<TClassKinds, 8> Cache;
+  static thread_local size_t Next = 0;
+  const std::type_info* Type = &typeid(*O);
+  for (const TClassKinds& K : Cache)
+    if (K.Type == Type) return K;
+  TClassKinds& K = Cache[Next];
+  Next = (Next + 1) % Cache.size();
+  K.Type = Type;
+  K.Entity = dynamic_cast<const TVxEntity*>(O) != nullptr;
+  K.EntityList = dynamic_cast<const IVxEntityList*>(O) != nullptr;
+  K.Layout = dynamic_cast<const TVxLayout*>(O) != nullptr;
+  K.AxesProvider = InterfaceOffset<IVxAxesProvider>(O);
+  K.LayoutList = InterfaceOffset<IVxLayoutList>(O);
+  return K;
+}
+
+TVxEntity* AsEntity(TVxObject* O) {
+  return O && KindsOf(O).Entity ? static_cast<TVxEntity*>(O) : nullptr;
+}
+
+TVxLayout* AsLayout(TVxObject* O) {
+  return O && KindsOf(O).Layout ? static_cast<TVxLayout*>(O) : nullptr;
+}
+
+// TVxDocument::ActiveLayout through the class answers above.
+TVxObject* ActiveLayoutOf(const TVxDocument* Doc) {
+  TVxObject* Layouts = Doc->Part(TVxDocPart::Layouts);
+  if (!Layouts) return nullptr;
+  IVxLayoutList* L = AtOffset<IVxLayoutList>(Layouts, KindsOf(Layouts).LayoutList);
+  return L ? L->GetActiveLayout() : nullptr;
+}
+
+// The background of the active layout of the document a colour belongs to;
+// False without one.
+bool ActiveBackColor(TVxDocument* Doc, TColor& Back) {
+  TVxObject* Layout = Doc ? ActiveLayoutOf(Doc) : nullptr;
+  if (!Layout) return false;
+  if (TVxLayout* L = AsLayout(Layout)) {
+    Back = L->BackColor();
+    return true;
+  }
+  QVariant Value;
+  Back = VxReadProperty(Layout, "BackColor", Value) ? Value.toInt() : clBlack;
+  return true;
+}
+
+// The colour object forwards its changes to the entity's change protocol
+// under "Color", the line type under "LineType".
+void HookColor(TVxEntity* Entity, TVxColor* Color) {
+  Color->OnChanging = [Entity](TVxObject*, const std::string&, bool& Allow) {
+    Allow = Entity->BeforeModify("Color");
+  };
+  Color->OnChanged = [Entity](TVxObject*, const std::string&) {
+    Entity->Invalidate();
+    Entity->AfterModify("Color");
+  };
+}
+
+void HookLineType(TVxEntity* Entity, TVxLineType* LineType) {
+  LineType->OnChanging = [Entity](TVxObject*, const std::string&, bool& Allow) {
+    Allow = Entity->BeforeModify("LineType");
+  };
+  LineType->OnChanged = [Entity](TVxObject* Sender, const std::string& PropName) {
+    if (Sender == Entity->GetActualLineType() && PropName != "Name" && PropName != "Comment")
+      Entity->Update();
+    Entity->AfterModify("LineType");
+  };
+}
+
+// The loaded record replaces identity and values alike.
+void CopyRecord(const TVxObject& From, TVxObject& To) {
+  TMemoryStream S;
+  From.SaveToStream(S);
+  S.SetPosition(0);
+  To.LoadFromStream(S);
+}
+
+void Unhook(TVxObject* Obj) {
+  if (!Obj) return;
+  Obj->OnChanging = nullptr;
+  Obj->OnChanged = nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
 
-TVxEntity::TVxEntity() { HookStyles(); }
+TVxEntity::TVxEntity() { FLineTypeValue.Text = DefaultLineTypeText(); }
+
+// Under the address sanitizer entities stay on the general heap, where it
+// watches every object.
+#if defined(__SANITIZE_ADDRESS__)
+void* TVxEntity::operator new(std::size_t Size) { return ::operator new(Size); }
+void TVxEntity::operator delete(void* P, std::size_t Size) noexcept { ::operator delete(P, Size); }
+#else
+void* TVxEntity::operator new(std::size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
+void TVxEntity::operator delete(void* P, std::size_t Size) noexcept {
+  TVxEntityPool::Entities().Free(P, Size);
+}
+#endif
 
 TVxEntity::~TVxEntity() {
-  FColor.OnChanging = nullptr;
-  FColor.OnChanged = nullptr;
-  FLineType.OnChanging = nullptr;
-  FLineType.OnChanged = nullptr;
+  Unhook(ColorObject());
+  Unhook(LineTypeObject());
 }
 
-void TVxEntity::HookStyles() {
-  FColor.SetOwner(this);
-  FLineType.SetOwner(this);
-  FColor.OnChanging = [this](TVxObject*, const std::string&, bool& Allow) {
-    Allow = BeforeModify("Color");
-  };
-  FColor.OnChanged = [this](TVxObject*, const std::string&) {
-    Invalidate();
-    AfterModify("Color");
-  };
-  FLineType.OnChanging = [this](TVxObject*, const std::string&, bool& Allow) {
-    Allow = BeforeModify("LineType");
-  };
-  FLineType.OnChanged = [this](TVxObject* Sender, const std::string& PropName) {
-    if (Sender == GetActualLineType() && PropName != "Name" && PropName != "Comment") Update();
-    AfterModify("LineType");
-  };
+// ---------------------------------------------------------------------------
+// Key, colour and line type storage
+
+const std::string& TVxEntity::Key() const {
+  static const std::string Empty;
+  return FSide ? FSide->Key : Empty;
+}
+
+void TVxEntity::SetKey(const std::string& Value) {
+  if (Value.empty() && !FSide) return;
+  Side().Key = Value;
+}
+
+TVxEntity::TSideRecord& TVxEntity::Side() const {
+  if (!FSide) FSide = std::make_unique<TSideRecord>();
+  return *FSide;
+}
+
+std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::DefaultLineTypeText() {
+  static const std::shared_ptr<const TLineTypeText> Default = std::make_shared<TLineTypeText>();
+  return Default;
+}
+
+std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::ShareLineTypeText(
+    const std::string& Name, const std::string& Comment, const TSingleDynArray& Value) {
+  // Entities mostly take their line type from the same few sources: the
+  // last text made is handed out again while it matches.
+  static thread_local std::shared_ptr<const TLineTypeText> Last = DefaultLineTypeText();
+  if (Last->Name == Name && Last->Comment == Comment && Last->Value == Value) return Last;
+  auto Text = std::make_shared<TLineTypeText>();
+  Text->Name = Name;
+  Text->Comment = Comment;
+  Text->Value = Value;
+  Text->PatternLength = SumOfMagnitudes(Text->Value);
+  Last = Text;
+  return Text;
+}
+
+TVxByKind TVxEntity::ColorKind() const {
+  return ColorObject() ? ColorObject()->ByKind() : FColorValue.ByKind;
+}
+
+TVxByKind TVxEntity::LineTypeKind() const {
+  return LineTypeObject() ? LineTypeObject()->ByKind() : FLineTypeValue.ByKind;
+}
+
+void TVxEntity::CopyColor(const TVxColor* Source) {
+  if (ColorObject()) {
+    ColorObject()->CopyFrom(Source);
+    return;
+  }
+  FColorValue.ByKind = Source->ByKind();
+  FColorValue.Type = Source->ColorType();
+  FColorValue.TrueColor = Source->TrueColor();
+  FColorValue.Index = Source->IndexColor();
+  FColorValue.Status = Source->Status();
+}
+
+void TVxEntity::CopyLineType(const TVxLineType* Source) {
+  if (LineTypeObject()) {
+    LineTypeObject()->CopyFrom(Source);
+    return;
+  }
+  FLineTypeValue.ByKind = Source->ByKind();
+  FLineTypeValue.Status = Source->Status();
+  FLineTypeValue.Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
+}
+
+void TVxEntity::WriteColorRecord(TStream& Stream) const {
+  if (ColorObject()) {
+    ColorObject()->SaveToStream(Stream);
+    return;
+  }
+  // The record of TVxColor::SaveToStream.
+  StreamWriteInteger(Stream, FColorValue.ID);
+  StreamWriteBoolean(Stream, FColorValue.Registered);
+  StreamWriteByte(Stream, FColorValue.ByKind);
+  StreamWriteByte(Stream, FColorValue.Type);
+  StreamWriteInteger(Stream, FColorValue.TrueColor);
+  StreamWriteByte(Stream, FColorValue.Index);
+}
+
+void TVxEntity::WriteLineTypeRecord(TStream& Stream) const {
+  if (LineTypeObject()) {
+    LineTypeObject()->SaveToStream(Stream);
+    return;
+  }
+  // The record of TVxLineType::SaveToStream.
+  const TLineTypeText& Text = *FLineTypeValue.Text;
+  StreamWriteInteger(Stream, FLineTypeValue.ID);
+  StreamWriteBoolean(Stream, FLineTypeValue.Registered);
+  StreamWriteByte(Stream, FLineTypeValue.ByKind);
+  WriteText(Stream, Text.Name);
+  WriteText(Stream, Text.Comment);
+  StreamWriteInteger(Stream, static_cast<int32_t>(Text.Value.size()));
+  for (float V : Text.Value) StreamWriteSingle(Stream, V);
+}
+
+std::unique_ptr<TVxColor> TVxEntity::NewColorObject(TVxObject* AOwner,
+                                                    TVxDocument* ADocument) const {
+  auto C = std::make_unique<TVxColor>();
+  C->SetOwner(AOwner);
+  C->SetDocument(ADocument, false);
+  // Identity and values exactly as stored, through the colour's own record.
+  TMemoryStream S;
+  WriteColorRecord(S);
+  S.SetPosition(0);
+  C->LoadFromStream(S);
+  C->SetStatus(ColorObject() ? ColorObject()->Status() : FColorValue.Status);
+  return C;
+}
+
+std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
+                                                         TVxDocument* ADocument) const {
+  auto L = std::make_unique<TVxLineType>();
+  L->SetOwner(AOwner);
+  L->SetDocument(ADocument, false);
+  if (LineTypeObject()) {
+    L->CopyFrom(LineTypeObject());
+    return L;
+  }
+  // The identity through the record (with empty texts), the values copied
+  // from a loose line type that holds them.
+  TMemoryStream S;
+  StreamWriteInteger(S, FLineTypeValue.ID);
+  StreamWriteBoolean(S, FLineTypeValue.Registered);
+  StreamWriteByte(S, FLineTypeValue.ByKind);
+  StreamWriteInteger(S, 0);
+  StreamWriteInteger(S, 0);
+  StreamWriteInteger(S, 0);
+  S.SetPosition(0);
+  L->LoadFromStream(S);
+  TVxLineType Values;
+  Values.SetName(FLineTypeValue.Text->Name);
+  Values.SetComment(FLineTypeValue.Text->Comment);
+  Values.SetValue(FLineTypeValue.Text->Value);
+  Values.SetByKind(FLineTypeValue.ByKind);
+  Values.SetStatus(FLineTypeValue.Status);
+  L->CopyFrom(&Values);
+  return L;
+}
+
+TVxColor* TVxEntity::Color() const {
+  if (!ColorObject()) {
+    auto* Self = const_cast<TVxEntity*>(this);
+    Side().Color = NewColorObject(Self, FStyleDocument);
+    HookColor(Self, ColorObject());
+  }
+  return ColorObject();
+}
+
+TVxLineType* TVxEntity::LineType() const {
+  if (!LineTypeObject()) {
+    auto* Self = const_cast<TVxEntity*>(this);
+    Side().LineType = NewLineTypeObject(Self, FStyleDocument);
+    HookLineType(Self, LineTypeObject());
+  }
+  return LineTypeObject();
+}
+
+void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
+  if (LineTypeObject()) {
+    LineTypeObject()->LoadFromStream(Stream);
+    return;
+  }
+  // The record of TVxLineType::LoadFromStream, read straight into the
+  // plain value (ASCII texts without the code-page conversion).
+  const int32_t ID = StreamReadInteger(Stream);
+  const bool Registered = StreamReadBoolean(Stream);
+  const uint8_t Kind = StreamReadByte(Stream);
+  if (Kind > bkByBlock) throw EVxError("Invalid line type record");
+  const std::string Name = ReadText(Stream, true);
+  const std::string Comment = ReadText(Stream, true);
+  const int32_t N = StreamReadInteger(Stream);
+  if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
+  TSingleDynArray Pattern(static_cast<size_t>(N));
+  for (float& V : Pattern) V = StreamReadSingle(Stream);
+  FLineTypeValue.ID = ID;
+  // A registered object always has a document.
+  FLineTypeValue.Registered = Registered && FStyleDocument != nullptr;
+  FLineTypeValue.ByKind = static_cast<TVxByKind>(Kind);
+  FLineTypeValue.Text = ShareLineTypeText(Name, Comment, Pattern);
+}
+
+void TVxEntity::TakeColor(const TVxColor& Loaded) {
+  if (ColorObject()) {
+    CopyRecord(Loaded, *ColorObject());
+    return;
+  }
+  FColorValue.ID = Loaded.ID();
+  FColorValue.Registered = Loaded.IsDocRegister();
+  FColorValue.ByKind = Loaded.ByKind();
+  FColorValue.Type = Loaded.ColorType();
+  FColorValue.TrueColor = Loaded.TrueColor();
+  FColorValue.Index = Loaded.IndexColor();
+}
+
+void TVxEntity::TakeLineType(const TVxLineType& Loaded) {
+  if (LineTypeObject()) {
+    CopyRecord(Loaded, *LineTypeObject());
+    return;
+  }
+  FLineTypeValue.ID = Loaded.ID();
+  FLineTypeValue.Registered = Loaded.IsDocRegister();
+  FLineTypeValue.ByKind = Loaded.ByKind();
+  FLineTypeValue.Text = ShareLineTypeText(Loaded.Name(), Loaded.Comment(), Loaded.Value());
+}
+
+TColor TVxEntity::OwnDrawRGB(int32_t Flags) const {
+  if (ColorObject()) return ColorObject()->GetDrawRGB(Flags);
+  // As TVxColor::GetDrawRGB.
+  const TColorValue& V = FColorValue;
+  if ((Flags & 2) != 0) return clBlack;
+  if ((Flags & 1) != 0 && V.Type == ctIndexColor && V.Index == 7) return clBlack;
+  TColor Back = clBlack;
+  TVxDocument* Doc = FStyleDocument ? FStyleDocument : GetDocument();
+  switch (V.Type) {
+    case ctTrueColor:
+      return V.TrueColor;
+    case ctIndexColor:
+      if (V.Index == 0) return clNone;
+      if (V.Index == 7 && ActiveBackColor(Doc, Back)) return GetContrastColor(Back);
+      return PaletteColor(V.Index);
+    case ctNone:
+      return ActiveBackColor(Doc, Back) ? GetContrastColor(Back) : clWhite;
+  }
+  return clNone;
+}
+
+const TSingleDynArray& TVxEntity::OwnLinePattern() const {
+  return LineTypeObject() ? LineTypeObject()->Value() : FLineTypeValue.Text->Value;
+}
+
+double TVxEntity::OwnPatternLength() const {
+  return LineTypeObject() ? LineTypeObject()->GetPatternLength()
+                          : FLineTypeValue.Text->PatternLength;
 }
 
 void TVxEntity::InitWithDocument(TVxDocument* ADocument, bool ARegister) {
   SetDocument(ADocument, ARegister);
   if (!ADocument) return;
   FLayer = dynamic_cast<TVxLayer*>(ADocument->ActiveLayer());
-  if (auto* C = dynamic_cast<TVxColor*>(ADocument->ActiveColor())) FColor.Assign(C);
-  if (auto* L = dynamic_cast<TVxLineType*>(ADocument->ActiveLineType())) FLineType.Assign(L);
+  if (auto* C = dynamic_cast<TVxColor*>(ADocument->ActiveColor())) CopyColor(C);
+  if (auto* L = dynamic_cast<TVxLineType*>(ADocument->ActiveLineType())) CopyLineType(L);
   if (TVxLineTypes* LT = ADocument->LineTypes()) FLineTypeScale = SaneScale(LT->CurrentScale());
   if (ADocument->LineWeights()) {
     int32_t W = ADocument->ActiveLineWeight();
@@ -145,27 +499,26 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
     // Styles that follow the layer take its values; the line weight is the
     // entity's own choice and is left as it is (by layer resolves at draw
     // time).
-    if (FColor.ByKind() == bkByLayer && Value->Color()) FColor.CopyFrom(Value->Color());
-    if (FLineType.ByKind() == bkByLayer && Value->LineType())
-      FLineType.CopyFrom(Value->LineType());
+    if (ColorKind() == bkByLayer && Value->Color()) CopyColor(Value->Color());
+    if (LineTypeKind() == bkByLayer && Value->LineType()) CopyLineType(Value->LineType());
   }
   AfterModify("Layer");
   Invalidate();
 }
 
 void TVxEntity::SetColor(TVxColor* Value) {
-  if (!Value || Value == &FColor || !BeforeModify("Color")) return;
-  FColor.CopyFrom(Value);
-  if (FColor.ByKind() == bkByLayer && FLayer && FLayer->Color()) FColor.CopyFrom(FLayer->Color());
+  if (!Value || Value == ColorObject() || !BeforeModify("Color")) return;
+  CopyColor(Value);
+  if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
   AfterModify("Color");
   Invalidate();
 }
 
 void TVxEntity::SetLineType(TVxLineType* Value) {
-  if (!Value || Value == &FLineType || !BeforeModify("LineType")) return;
-  FLineType.CopyFrom(Value);
-  if (FLineType.ByKind() == bkByLayer && FLayer && FLayer->LineType())
-    FLineType.CopyFrom(FLayer->LineType());
+  if (!Value || Value == LineTypeObject() || !BeforeModify("LineType")) return;
+  CopyLineType(Value);
+  if (LineTypeKind() == bkByLayer && FLayer && FLayer->LineType())
+    CopyLineType(FLayer->LineType());
   Update();
   AfterModify("LineType");
 }
@@ -240,42 +593,68 @@ bool TVxEntity::IsLayerLocked() const { return FLayer && FLayer->Lock(); }
 TVxEntity* TVxEntity::GetParentEntity() const {
   TVxObject* O = Owner();
   if (!O) return nullptr;
-  if (auto* E = dynamic_cast<TVxEntity*>(O)) return E;
-  if (dynamic_cast<IVxEntityList*>(O)) return dynamic_cast<TVxEntity*>(O->Owner());
+  const TClassKinds& Kinds = KindsOf(O);
+  if (Kinds.Entity) return static_cast<TVxEntity*>(O);
+  if (Kinds.EntityList) return AsEntity(O->Owner());
   return nullptr;
+}
+
+TVxColor* TVxEntity::ResolveColor(const TVxEntity*& Own) const {
+  Own = this;
+  TVxEntity* Parent = GetParentEntity();
+  switch (ColorKind()) {
+    case bkByLayer: {
+      TVxLayer* L = Parent ? Parent->Layer() : FLayer;
+      return L ? L->Color() : nullptr;
+    }
+    case bkByBlock:
+      // A parent without a colour of its own to give (flag 0 off) leaves
+      // this entity's own.
+      if (Parent && Parent->GetFlag(efNormalDraw)) return Parent->ResolveColor(Own);
+      return nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 TVxColor* TVxEntity::GetActualColor() const {
   if (!GetFlag(efNormalDraw)) return nullptr;
+  const TVxEntity* Own = this;
+  TVxColor* C = ResolveColor(Own);
+  return C ? C : Own->Color();
+}
+
+TVxLineType* TVxEntity::ResolveLineType(const TVxEntity*& Own) const {
+  Own = this;
   TVxEntity* Parent = GetParentEntity();
-  switch (FColor.ByKind()) {
+  switch (LineTypeKind()) {
     case bkByLayer: {
       TVxLayer* L = Parent ? Parent->Layer() : FLayer;
-      return L && L->Color() ? L->Color() : Color();
+      return L ? L->LineType() : nullptr;
     }
     case bkByBlock:
-      if (Parent) {
-        TVxColor* C = Parent->GetActualColor();
-        return C ? C : Color();
-      }
-      return Color();
+      return Parent ? Parent->ResolveLineType(Own) : nullptr;
     default:
-      return Color();
+      return nullptr;
   }
 }
 
 TVxLineType* TVxEntity::GetActualLineType() const {
-  TVxEntity* Parent = GetParentEntity();
-  switch (FLineType.ByKind()) {
-    case bkByLayer: {
-      TVxLayer* L = Parent ? Parent->Layer() : FLayer;
-      return L && L->LineType() ? L->LineType() : LineType();
-    }
-    case bkByBlock:
-      return Parent ? Parent->GetActualLineType() : LineType();
-    default:
-      return LineType();
-  }
+  const TVxEntity* Own = this;
+  TVxLineType* L = ResolveLineType(Own);
+  return L ? L : Own->LineType();
+}
+
+const TSingleDynArray& TVxEntity::GetActualLinePattern() const {
+  const TVxEntity* Own = this;
+  const TVxLineType* L = ResolveLineType(Own);
+  return L ? L->Value() : Own->OwnLinePattern();
+}
+
+double TVxEntity::GetActualPatternLength() const {
+  const TVxEntity* Own = this;
+  const TVxLineType* L = ResolveLineType(Own);
+  return L ? L->GetPatternLength() : Own->OwnPatternLength();
 }
 
 TVxLineWeight TVxEntity::GetActualLineWeight() const {
@@ -290,32 +669,34 @@ TVxLineWeight TVxEntity::GetActualLineWeight() const {
 
 double TVxEntity::GetActualLineTypeScale() const {
   double S = FLineTypeScale;
-  if (auto* E = dynamic_cast<TVxEntity*>(Owner())) S = E->LineTypeScale();
+  if (TVxEntity* E = AsEntity(Owner())) S = E->LineTypeScale();
   if (TVxDocument* Doc = GetDocument())
     if (TVxLineTypes* LT = Doc->LineTypes()) S *= LT->GlobalScale();
   return S;
 }
 
 TColor TVxEntity::GetDrawColor(int32_t Flags) const {
-  TVxColor* C = GetActualColor();
-  TVxLayout* L = GetLayout();
-  if (C) {
-    if (C->ByKind() == bkByBlock && L) return GetContrastColor(L->BackColor());
-    return C->GetDrawRGB(Flags);
+  if (!GetFlag(efNormalDraw)) {
+    TVxLayout* L = GetLayout();
+    return L ? GetContrastColor(L->BackColor()) : clNone;
   }
-  return L ? GetContrastColor(L->BackColor()) : clNone;
+  const TVxEntity* Own = this;
+  const TVxColor* C = ResolveColor(Own);
+  const TVxByKind Kind = C ? C->ByKind() : Own->ColorKind();
+  if (Kind == bkByBlock)
+    if (TVxLayout* L = GetLayout()) return GetContrastColor(L->BackColor());
+  return C ? C->GetDrawRGB(Flags) : Own->OwnDrawRGB(Flags);
 }
 
 bool TVxEntity::HasLineTypePattern() const {
-  TVxLineType* LT = GetActualLineType();
-  return LT && GetFlag(efNormalDraw) && !FUsePenStyle && !LT->Value().empty();
+  return GetFlag(efNormalDraw) && !FUsePenStyle && !GetActualLinePattern().empty();
 }
 
 TVxLayout* TVxEntity::GetLayout() const {
   if (TVxDocument* Doc = GetDocument())
-    if (auto* L = dynamic_cast<TVxLayout*>(Doc->ActiveLayout())) return L;
+    if (TVxLayout* L = AsLayout(ActiveLayoutOf(Doc))) return L;
   for (TVxObject* O = Owner(); O; O = O->Owner()) {
-    if (auto* L = dynamic_cast<TVxLayout*>(O)) return L;
+    if (TVxLayout* L = AsLayout(O)) return L;
     if (O->Owner() == O) break;
   }
   return nullptr;
@@ -354,9 +735,9 @@ TVxObject* TVxEntity::GetHatchPatterns() const {
 IVxAxes* TVxEntity::GetAxes(IVxAxes* Axes) const {
   if (Axes) return Axes;
   if (TVxDocument* Doc = GetDocument())
-    if (auto* L = dynamic_cast<TVxLayout*>(Doc->ActiveLayout())) return L->GetActiveAxes();
+    if (TVxLayout* L = AsLayout(ActiveLayoutOf(Doc))) return L->GetActiveAxes();
   for (TVxObject* O = Owner(); O; O = O->Owner()) {
-    if (auto* P = dynamic_cast<IVxAxesProvider*>(O)) return P->GetAxes();
+    if (auto* P = AtOffset<IVxAxesProvider>(O, KindsOf(O).AxesProvider)) return P->GetAxes();
     if (O->Owner() == O) break;
   }
   return nullptr;
@@ -470,15 +851,25 @@ bool TVxEntity::MoveFromTo(const TPoint2D& P1, const TPoint2D& P2) {
 
 void TVxEntity::SetOwner(TVxObject* AOwner) {
   TVxObject::SetOwner(AOwner);
-  if (dynamic_cast<TVxEntity*>(AOwner)) Update();
+  if (AsEntity(AOwner)) Update();
 }
 
 void TVxEntity::DocumentChanged(TVxDocument* ADocument, bool) {
   // The colour and line type are parts of the entity: attached to its
   // document but never registered on their own (the entity records their
-  // changes under "Color" and "LineType").
-  FColor.SetDocument(ADocument, false);
-  FLineType.SetDocument(ADocument, false);
+  // changes under "Color" and "LineType").  As for any object, a change of
+  // document or registration gives them a fresh (empty) identity.
+  if (ColorObject()) ColorObject()->SetDocument(ADocument, false);
+  if (LineTypeObject()) LineTypeObject()->SetDocument(ADocument, false);
+  if (ADocument != FStyleDocument || FColorValue.Registered) {
+    FColorValue.ID = -1;
+    FColorValue.Registered = false;
+  }
+  if (ADocument != FStyleDocument || FLineTypeValue.Registered) {
+    FLineTypeValue.ID = -1;
+    FLineTypeValue.Registered = false;
+  }
+  FStyleDocument = ADocument;
   Update();
 }
 
@@ -487,9 +878,26 @@ void TVxEntity::CopyFrom(const TVxObject* Source) {
   if (!S || S == this) return;
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc == S->GetDocument()) FLayer = S->FLayer;
-  FColor.CopyFrom(&S->FColor);
-  FLineType.CopyFrom(&S->FLineType);
-  FKey = S->FKey;
+  if (S->ColorObject()) {
+    CopyColor(S->ColorObject());
+  } else if (ColorObject()) {
+    CopyColor(S->NewColorObject(nullptr, nullptr).get());
+  } else {
+    const TColorValue Mine = FColorValue;
+    FColorValue = S->FColorValue;
+    FColorValue.ID = Mine.ID;
+    FColorValue.Registered = Mine.Registered;
+  }
+  if (S->LineTypeObject()) {
+    CopyLineType(S->LineTypeObject());
+  } else if (LineTypeObject()) {
+    CopyLineType(S->NewLineTypeObject(nullptr, nullptr).get());
+  } else {
+    FLineTypeValue.ByKind = S->FLineTypeValue.ByKind;
+    FLineTypeValue.Status = S->FLineTypeValue.Status;
+    FLineTypeValue.Text = S->FLineTypeValue.Text;
+  }
+  SetKey(S->Key());
   FLineTypeScale = S->FLineTypeScale;
   FLineWeight = S->FLineWeight;
   FPenStyle = S->FPenStyle;
@@ -521,10 +929,10 @@ TVxLayer* TVxEntity::FindLayer(const std::string& Name) const {
 void TVxEntity::SaveToStream(TStream& Stream) const {
   TVxObject::SaveToStream(Stream);
   StreamWriteInteger(Stream, FVer);
-  WriteText(Stream, FKey);
+  WriteText(Stream, Key());
   WriteText(Stream, FLayer ? FLayer->Name() : std::string());
-  FColor.SaveToStream(Stream);
-  FLineType.SaveToStream(Stream);
+  WriteColorRecord(Stream);
+  WriteLineTypeRecord(Stream);
   StreamWriteDouble(Stream, FLineTypeScale);
   StreamWriteInteger(Stream, FLineWeight);
   StreamWriteInteger(Stream, FPenStyle);
@@ -534,10 +942,17 @@ void TVxEntity::SaveToStream(TStream& Stream) const {
 void TVxEntity::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   StreamReadInteger(Stream);  // record version: read and ignored
-  FKey = ReadText(Stream);
+  SetKey(ReadText(Stream));
   FLayer = FindLayer(ReadText(Stream));
-  FColor.LoadFromStream(Stream);
-  FLineType.LoadFromStream(Stream);
+  {
+    // Read by a loose colour of the document the entity's own belongs to.
+    TVxColor C;
+    C.SetOwner(this);
+    C.SetDocument(FStyleDocument, false);
+    C.LoadFromStream(Stream);
+    TakeColor(C);
+  }
+  ReadLineTypeRecord(Stream);
   FLineTypeScale = SaneScale(StreamReadDouble(Stream));
   int32_t Weight = StreamReadInteger(Stream);
   int32_t Pen = StreamReadInteger(Stream);
@@ -551,10 +966,17 @@ void TVxEntity::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   if (!Node) return;
   TVxObject::SaveToXml(Node, Name);
   Node->SetAttribute("Ver", IntToStr(FVer));
-  Node->SetAttribute("Key", FKey);
+  Node->SetAttribute("Key", Key());
   if (FLayer) Node->SetAttribute("Layer", FLayer->Name());
-  FColor.SaveToXml(Node->AddChild(), "Color");
-  FLineType.SaveToXml(Node->AddChild(), "LineType");
+  auto* Self = const_cast<TVxEntity*>(this);
+  if (ColorObject())
+    ColorObject()->SaveToXml(Node->AddChild(), "Color");
+  else
+    NewColorObject(Self, FStyleDocument)->SaveToXml(Node->AddChild(), "Color");
+  if (LineTypeObject())
+    LineTypeObject()->SaveToXml(Node->AddChild(), "LineType");
+  else
+    NewLineTypeObject(Self, FStyleDocument)->SaveToXml(Node->AddChild(), "LineType");
   Node->SetAttribute("LineTypeScale", RealToText(FLineTypeScale));
   Node->SetAttribute("LineWeight", IntToStr(FLineWeight));
   Node->SetAttribute("PenStyle", IntToStr(FPenStyle));
@@ -564,10 +986,19 @@ void TVxEntity::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
-  FKey = Node->GetAttribute("Key");
+  SetKey(Node->GetAttribute("Key"));
   FLayer = Node->HasAttribute("Layer") ? FindLayer(Node->GetAttribute("Layer")) : nullptr;
-  if (TVxXmlNode* C = Node->GetChildByName("Color")) FColor.LoadFromXml(C);
-  if (TVxXmlNode* L = Node->GetChildByName("LineType")) FLineType.LoadFromXml(L);
+  // A child is read over the current values by a loose copy of them.
+  if (TVxXmlNode* C = Node->GetChildByName("Color")) {
+    std::unique_ptr<TVxColor> Loaded = NewColorObject(this, FStyleDocument);
+    Loaded->LoadFromXml(C);
+    TakeColor(*Loaded);
+  }
+  if (TVxXmlNode* L = Node->GetChildByName("LineType")) {
+    std::unique_ptr<TVxLineType> Loaded = NewLineTypeObject(this, FStyleDocument);
+    Loaded->LoadFromXml(L);
+    TakeLineType(*Loaded);
+  }
   double Scale = 1.0;
   FLineTypeScale =
       TryStrToFloat(vxcore::Trim(Node->GetAttribute("LineTypeScale")), Scale) ? SaneScale(Scale)

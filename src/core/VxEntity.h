@@ -18,6 +18,7 @@
 // - copy their geometry in CopyFrom after TVxEntity::CopyFrom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,6 +108,11 @@ class TVxEntity : public TVxObject,
   // The plain constructor: defaults, no document, no layer.
   TVxEntity();
   ~TVxEntity() override;
+  // Entity objects live in the entity pool (TVxEntityPool).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
+  static void* operator new(std::size_t, void* Where) noexcept { return Where; }
+  static void operator delete(void*, void*) noexcept {}
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
 
   // A new entity of the same class (through the class registry of its
@@ -124,12 +130,14 @@ class TVxEntity : public TVxObject,
   void InitWithDocument(TVxDocument* ADocument, bool ARegister);
 
   // --- Published properties
-  const std::string& Key() const { return FKey; }
-  void SetKey(const std::string& Value) { FKey = Value; }
+  const std::string& Key() const;
+  void SetKey(const std::string& Value);
   int32_t Ver() const { return FVer; }
   TVxLayer* Layer() const { return FLayer; }
-  TVxColor* Color() const { return const_cast<TVxColor*>(&FColor); }
-  TVxLineType* LineType() const { return const_cast<TVxLineType*>(&FLineType); }
+  // The entity's own colour and line type objects (made on first request;
+  // see FColorValue below).
+  TVxColor* Color() const;
+  TVxLineType* LineType() const;
   double LineTypeScale() const { return FLineTypeScale; }
   TVxLineWeight LineWeight() const { return FLineWeight; }
   TPenStyle PenStyle() const { return FPenStyle; }
@@ -163,6 +171,11 @@ class TVxEntity : public TVxObject,
   // nullptr when flag 0 is off.
   TVxColor* GetActualColor() const;
   TVxLineType* GetActualLineType() const;
+  // The dash pattern of the actual line type and its length (the sum of
+  // the absolute element values), read without making the entity's own
+  // line-type object.
+  const TSingleDynArray& GetActualLinePattern() const;
+  double GetActualPatternLength() const;
   TVxLineWeight GetActualLineWeight() const;
   double GetActualLineTypeScale() const;
   TColor GetDrawColor(int32_t Flags) const;
@@ -247,14 +260,82 @@ class TVxEntity : public TVxObject,
   void SetLineWeightInt(int Value) { SetLineWeight(static_cast<TVxLineWeight>(Value)); }
   int PenStyleInt() const { return FPenStyle; }
   void SetPenStyleInt(int Value) { SetPenStyle(static_cast<TPenStyle>(Value)); }
-  void HookStyles();
   TVxLayer* FindLayer(const std::string& Name) const;
 
-  int32_t FVer = 1;
-  std::string FKey;
+  // The colour and the line type are kept as plain values (an entity
+  // record holds a few bytes of each); the TVxColor and TVxLineType objects
+  // that Color() and LineType() hand out, with the entity's change protocol
+  // hooked to them, are made from these on first request and hold the
+  // values from then on.
+  struct TColorValue {
+    int32_t ID = -1;
+    uint32_t Status = 0;
+    TColor TrueColor = clWhite;
+    TVxByKind ByKind = bkNone;
+    TVxColorType Type = ctIndexColor;
+    uint8_t Index = 7;
+    bool Registered = false;
+  };
+  // Name, comment and pattern of a line type: immutable, shared by every
+  // entity that uses the same line type.
+  struct TLineTypeText {
+    std::string Name = "Continuous";
+    std::string Comment;
+    TSingleDynArray Value;
+    double PatternLength = 0;
+  };
+  struct TLineTypeValue {
+    std::shared_ptr<const TLineTypeText> Text;
+    int32_t ID = -1;
+    uint32_t Status = 0;
+    TVxByKind ByKind = bkNone;
+    bool Registered = false;
+  };
+  // Rarely present parts: the key and the colour and line-type objects.
+  struct TSideRecord {
+    std::string Key;
+    std::unique_ptr<TVxColor> Color;
+    std::unique_ptr<TVxLineType> LineType;
+  };
+  TSideRecord& Side() const;
+  TVxColor* ColorObject() const { return FSide ? FSide->Color.get() : nullptr; }
+  TVxLineType* LineTypeObject() const { return FSide ? FSide->LineType.get() : nullptr; }
+
+  static std::shared_ptr<const TLineTypeText> ShareLineTypeText(const std::string& Name,
+                                                               const std::string& Comment,
+                                                               const TSingleDynArray& Value);
+  static std::shared_ptr<const TLineTypeText> DefaultLineTypeText();
+  TVxByKind ColorKind() const;
+  TVxByKind LineTypeKind() const;
+  // Copies the values of a colour or line type (not its identity) into the
+  // entity's own.
+  void CopyColor(const TVxColor* Source);
+  void CopyLineType(const TVxLineType* Source);
+  // Unattached objects holding the entity's own values.
+  std::unique_ptr<TVxColor> NewColorObject(TVxObject* AOwner, TVxDocument* ADocument) const;
+  std::unique_ptr<TVxLineType> NewLineTypeObject(TVxObject* AOwner, TVxDocument* ADocument) const;
+  void WriteColorRecord(TStream& Stream) const;
+  void WriteLineTypeRecord(TStream& Stream) const;
+  void TakeColor(const TVxColor& Loaded);
+  void TakeLineType(const TVxLineType& Loaded);
+  void ReadLineTypeRecord(TStream& Stream);
+  // The colour the entity draws in from its own colour value.
+  TColor OwnDrawRGB(int32_t Flags) const;
+  // The colour or line type that applies when it is not an entity's own;
+  // else nullptr and Own is the entity (this one or a parent) whose own
+  // value applies.
+  TVxColor* ResolveColor(const TVxEntity*& Own) const;
+  TVxLineType* ResolveLineType(const TVxEntity*& Own) const;
+  const TSingleDynArray& OwnLinePattern() const;
+  double OwnPatternLength() const;
+
+  static constexpr int32_t FVer = 1;
   TVxLayer* FLayer = nullptr;
-  TVxColor FColor;
-  TVxLineType FLineType;
+  mutable std::unique_ptr<TSideRecord> FSide;
+  // The document the colour and line type belong to.
+  TVxDocument* FStyleDocument = nullptr;
+  TLineTypeValue FLineTypeValue;
+  TColorValue FColorValue;
   double FLineTypeScale = 1.0;
   TVxLineWeight FLineWeight = lwDefault;
   TPenStyle FPenStyle = psSolid;

@@ -72,6 +72,24 @@ class TClassCache {
   const TVxObjectClass* FClass = nullptr;
 };
 
+// The view the entities of a list regenerate in while it loads: the same
+// for all of them (they share the owner and the document), so it is found
+// once.
+class TListAxes {
+ public:
+  IVxAxes* Of(const TVxEntity* Entity) {
+    if (!FKnown) {
+      FAxes = Entity->GetAxes();
+      FKnown = true;
+    }
+    return FAxes;
+  }
+
+ private:
+  bool FKnown = false;
+  IVxAxes* FAxes = nullptr;
+};
+
 // Counts of removed positions below an index (a Fenwick tree).
 class TRemovedCounter {
  public:
@@ -368,6 +386,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   TVxDocument* Doc = GetDocument();
   TProgress Progress(ProgressDocument(), N);
   TClassCache Classes;
+  TListAxes Axes;
   for (int32_t I = 0; I < N; ++I) {
     int32_t TypeID = StreamReadInteger(Stream);
     std::unique_ptr<TVxEntity> E = NewEntity(Classes.Find(TypeID));
@@ -379,7 +398,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromStream(Stream);
-    Raw->EndUpdate();
+    Raw->EndUpdate(Axes.Of(Raw));
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);
@@ -404,6 +423,7 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   const int32_t C = Node->GetChildCount();
   TProgress Progress(ProgressDocument(), C);
   TClassCache Classes;
+  TListAxes Axes;
   for (int32_t I = 0; I < C; ++I) {
     TVxXmlNode* Child = Node->GetChild(I);
     if (!Child) continue;
@@ -416,7 +436,7 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromXml(Child);
-    Raw->EndUpdate();
+    Raw->EndUpdate(Axes.Of(Raw));
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);

@@ -713,6 +713,8 @@ void TVxLayout::AfterPop() {
 
 void TVxLayout::PopFinished() {
   while (!FStack.empty() && FStack.back().Done) {
+    // Snap and tracking state of the ending command goes with it.
+    FDrafting->ResetTracking(true);
     PopTop();
     AfterPop();
   }
@@ -737,6 +739,7 @@ void TVxLayout::CancelActions() {
 }
 
 void TVxLayout::CancelAllActions() {
+  FDrafting->ResetTracking(true);
   while (!FStack.empty()) PopTop();
   FLastPoint.reset();
   if (FPreviewMode && FDrawPanel)
@@ -827,7 +830,22 @@ void TVxLayout::PanelKey(IVxDrawPanel*, int32_t Kind, uint16_t& Key, TShiftState
 
 void TVxLayout::PanelDblClick(IVxDrawPanel*, const TPoint& Pixel) {
   TDispatch Dispatch(this);
-  if (IVxAction* C = GetCurrentAction()) C->DblClick(this, Pixel);
+  IVxAction* C = GetCurrentAction();
+  // While no command runs, a double click inside the viewport of a paper
+  // layout turns to editing the model through it, one outside back to the
+  // paper.
+  if ((!C || C == GetIdleAction()) && FViewPort && FViewPort->IsValid()) {
+    const TPoint2D P = FAxes->PixelToPoint(Pixel);
+    const bool Inside = IsPointInRect(P, FViewPort->GetBoundsRect(), 1e-8);
+    if (Inside != FViewPort->Active()) {
+      FViewPort->SetActive(Inside);
+      FViewPort->Axes()->ClearHistory();
+      ClearSelection();
+      Invalidate();
+      return;
+    }
+  }
+  if (C) C->DblClick(this, Pixel);
 }
 
 void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16_t X,
@@ -1150,6 +1168,8 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
 }
 
 void TVxLayout::AxesChanging() {
+  // Snap points and tracking paths belong to the old view.
+  FDrafting->ResetTracking(false);
   FRegenTimer->SetEnabled(false);
   FRegenTimer->SetEnabled(true);
 }

@@ -1,7 +1,9 @@
 #include "VxEntityTypes.h"
 
+#include "VxEntityInct.h"
 #include "VxInsert.h"
 #include "VxLine.h"
+#include "VxOSnap.h"
 
 namespace {
 
@@ -58,6 +60,11 @@ void RegisterEntityTypes() {
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
+  // The Nearest object snap takes the point of an entity nearest to the
+  // cursor from the entity's geometry (IVxEntityGeometry).
+  TVxObjectSnap::SetNearestPointFunc([](const TPoint2D& P, TVxEntity* Entity, TPoint2D& Q) {
+    return GetPerpendicularPointOnEntity(P, Entity, Q);
+  });
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {

@@ -169,14 +169,12 @@ bool TVxFigure::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
   UpdateSamplePoints(Axes);
   UpdateBounds(Axes);
-  FDashPieces.clear();
-  FHasDashPieces = false;
   if (GetFlag(efNormalDraw) && HasLineTypePattern()) {
-    if (const TVxLineType* LT = GetActualLineType()) {
-      FDashPieces = GenerateDashes(FSamplePoints, LT->Value(),
-                                   static_cast<float>(GetActualLineTypeScale()));
-      FHasDashPieces = true;
-    }
+    if (!FDashPieces) FDashPieces = std::make_unique<TSegment2DArray>();
+    *FDashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
+                                  static_cast<float>(GetActualLineTypeScale()));
+  } else {
+    FDashPieces.reset();
   }
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
   return true;
@@ -232,7 +230,7 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
 
 void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
                             const TPoint2DArray& Points, int32_t W, TColor Color,
-                            bool UseSegment, int32_t OnePixel) const {
+                            bool UseSegment, int32_t OnePixel, TPoint At) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
   TVxPen& Pen = Canvas->Pen();
   Pen.Mode = pmCopy;
@@ -254,10 +252,14 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DAr
   }
 
   // Whole outline inside one pixel: that pixel alone.
+  if (W <= 1 && OnePixel > 0 && Pen.Style != psClear) {
+    PutPixel(Canvas, At.X, At.Y, Pen.Color);
+    return;
+  }
   const TRect2D& B = Bounds();
-  if (W <= 1 && OnePixel != 0 && IsValidRect(B) && Pen.Style != psClear) {
+  if (W <= 1 && OnePixel < 0 && IsValidRect(B) && Pen.Style != psClear) {
     const int32_t X1 = Axes->XToPixel(B.X1), Y1 = Axes->YToPixel(B.Y1);
-    if (OnePixel > 0 || (X1 == Axes->XToPixel(B.X2) && Y1 == Axes->YToPixel(B.Y2))) {
+    if (X1 == Axes->XToPixel(B.X2) && Y1 == Axes->YToPixel(B.Y2)) {
       PutPixel(Canvas, X1, Y1, Pen.Color);
       return;
     }
@@ -284,6 +286,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
   // The bounds in pixels: nothing to do for a figure wholly outside the
   // drawing surface, one pixel for a figure within one pixel.
   bool OnePixel = false;
+  TPoint At{0, 0};
   const TRect2D& B = Bounds();
   if (IsValidRect(B)) {
     const int32_t X1 = Axes->XToPixel(B.X1), X2 = Axes->XToPixel(B.X2);
@@ -296,6 +299,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
         return true;
     }
     OnePixel = X1 == X2 && Y1 == Y2;
+    At = TPoint{X1, Y1};
   }
 
   const TColor Color = GetDrawColor(Flags);
@@ -306,13 +310,10 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
     if (FBorderColor) LineColor = FBorderColor->GetDrawRGB(Flags);
   }
   const TSegment2DArray* Pieces = nullptr;
-  if (FHasDashPieces) {
-    const TVxLineType* LineType = GetActualLineType();
-    if (LineType &&
-        GetActualLineTypeScale() * LineType->GetPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
-      Pieces = &FDashPieces;
-  }
-  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0);
+  if (FDashPieces &&
+      GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
+    Pieces = FDashPieces.get();
+  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0, At);
   return true;
 }
 

@@ -59,7 +59,7 @@ class TVxFigure : public TVxEntity {
   // The outline for the view of the last regeneration.
   const TPoint2DArray& SamplePoints() const { return FSamplePoints; }
   // The dash pieces of the last regeneration; null when there are none.
-  const TSegment2DArray* DashPieces() const { return FHasDashPieces ? &FDashPieces : nullptr; }
+  const TSegment2DArray* DashPieces() const { return FDashPieces.get(); }
 
   // --- TVxEntity
   bool DoUpdate(IVxAxes* Axes) override;
@@ -94,10 +94,11 @@ class TVxFigure : public TVxEntity {
 
  private:
   // Pen set-up and the outline strokes of DrawLines for a known pen width.
-  // OnePixel: 1 the bounds fall on one pixel, 0 they do not, -1 unknown.
+  // OnePixel: 1 the bounds fall on one pixel (the pixel At), 0 they do not,
+  // -1 unknown.
   void StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
                    const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment,
-                   int32_t OnePixel) const;
+                   int32_t OnePixel, TPoint At = TPoint{0, 0}) const;
 
   void CreateBorderColor();
   void FreeBorderColor();
@@ -108,6 +109,6 @@ class TVxFigure : public TVxEntity {
   int32_t FFillStyle = 0;
   bool FHasBorder = false;
   std::unique_ptr<TVxColor> FBorderColor;
-  TSegment2DArray FDashPieces;
-  bool FHasDashPieces = false;
+  // Only figures drawn with a dash pattern have pieces.
+  std::unique_ptr<TSegment2DArray> FDashPieces;
 };

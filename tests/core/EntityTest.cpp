@@ -2,10 +2,14 @@
 
 #include <QImage>
 
+#include <cstring>
+#include <sstream>
+
 #include "EntityTestDoubles.h"
 #include "VxCanvas.h"
 #include "VxDrawUtil.h"
 #include "VxError.h"
+#include "VxXml.h"
 #include "tables/VxLayers.h"
 #include "tables/VxLineWeights.h"
 
@@ -39,6 +43,13 @@ void Put32(std::vector<uint8_t>& B, int32_t V) {
 void PutString(std::vector<uint8_t>& B, const std::string& S) {
   Put32(B, static_cast<int32_t>(S.size()));
   B.insert(B.end(), S.begin(), S.end());
+}
+
+std::string XmlText(const TVxXmlNode& Node) {
+  std::ostringstream Out;
+  TVxXMLWriter W(Out);
+  W.WriteRoot(Node);
+  return Out.str();
 }
 
 void PutDouble(std::vector<uint8_t>& B, double V) {
@@ -495,6 +506,99 @@ TEST_F(EntityTest, XmlNodeRoundTripAndDefaults) {
   EXPECT_EQ(F.PenStyle(), psSolid);
   EXPECT_FALSE(F.UsePenStyle());
   EXPECT_EQ(F.Color()->IndexColor(), 5);
+}
+
+// The colour and line type live as plain values until their objects are
+// asked for; records, XML, copies and drawing colours are the same either
+// way.
+TEST_F(EntityTest, ColourAndLineTypeAreTheSameWithOrWithoutTheirObjects) {
+  std::vector<uint8_t> Rec;
+  Put32(Rec, -1);
+  Rec.push_back(0);
+  Put32(Rec, 1);
+  PutString(Rec, "");
+  PutString(Rec, "");
+  // Colour: ID 77, registered, no kind, true colour, index 5.
+  Put32(Rec, 77);
+  Rec.insert(Rec.end(), {1, bkNone, ctTrueColor});
+  Put32(Rec, 0x123456);
+  Rec.push_back(5);
+  // Line type: ID 9, by block, a two-element pattern.
+  Put32(Rec, 9);
+  Rec.insert(Rec.end(), {0, bkByBlock});
+  PutString(Rec, "DASHED");
+  PutString(Rec, "__ __");
+  Put32(Rec, 2);
+  for (float V : {0.5f, -0.25f}) {
+    uint32_t U;
+    std::memcpy(&U, &V, 4);
+    Put32(Rec, static_cast<int32_t>(U));
+  }
+  PutDouble(Rec, 1.0);
+  Put32(Rec, lwByLayer);
+  Put32(Rec, psSolid);
+  Rec.push_back(0);
+
+  auto Load = [&] {
+    auto E = CreateEntity<TVxEntity>(Doc.get(), false);
+    TMemoryStream S;
+    S.WriteBuffer(Rec.data(), static_cast<int64_t>(Rec.size()));
+    S.SetPosition(0);
+    E->LoadFromStream(S);
+    return E;
+  };
+  auto Plain = Load();
+  auto Made = Load();
+  EXPECT_EQ(RecordOf(*Plain), Rec);
+  TVxXmlNode PlainXml;
+  Plain->SaveToXml(&PlainXml);
+
+  TVxColor* C = Made->Color();
+  TVxLineType* T = Made->LineType();
+  EXPECT_EQ(C->ID(), 77);
+  EXPECT_TRUE(C->IsDocRegister());
+  EXPECT_EQ(C->TrueColor(), 0x123456);
+  EXPECT_EQ(C->IndexColor(), 5);
+  EXPECT_EQ(T->ID(), 9);
+  EXPECT_EQ(T->ByKind(), bkByBlock);
+  EXPECT_EQ(T->Name(), "DASHED");
+  EXPECT_EQ(T->Comment(), "__ __");
+  EXPECT_EQ(T->Value(), (TSingleDynArray{0.5f, -0.25f}));
+  EXPECT_EQ(RecordOf(*Made), Rec);
+  TVxXmlNode MadeXml;
+  Made->SaveToXml(&MadeXml);
+  EXPECT_EQ(XmlText(MadeXml), XmlText(PlainXml));
+  EXPECT_EQ(Plain->GetActualLinePattern(), T->Value());
+  EXPECT_DOUBLE_EQ(Plain->GetActualPatternLength(), 0.75);
+
+  // Copies take the values but keep their own identity, in all four
+  // combinations of plain values and made objects.
+  for (bool SourceMade : {false, true})
+    for (bool TargetMade : {false, true}) {
+      TVxEntity* Source = SourceMade ? Made.get() : Plain.get();
+      auto Target = CreateEntity<TVxEntity>(Doc.get(), false);
+      if (TargetMade) Target->Color()->SetIndexColor(3);
+      Target->CopyFrom(Source);
+      EXPECT_EQ(Target->Color()->ID(), -1);
+      EXPECT_EQ(Target->Color()->TrueColor(), 0x123456);
+      EXPECT_EQ(Target->Color()->ColorType(), ctTrueColor);
+      EXPECT_EQ(Target->LineType()->Name(), "DASHED");
+      EXPECT_EQ(Target->LineType()->ByKind(), bkByBlock);
+      EXPECT_EQ(Target->LineType()->Value().size(), 2u);
+    }
+
+  // Index colour 7 contrasts with the active layout's background.
+  for (int32_t Flags : {0, 1, 2}) {
+    TVxColor Seven;
+    Seven.SetIndexColor(7);
+    auto P = CreateEntity<TVxEntity>(Doc.get(), false);
+    auto M = CreateEntity<TVxEntity>(Doc.get(), false);
+    P->SetColor(&Seven);
+    M->SetColor(&Seven);
+    M->Color();
+    EXPECT_EQ(P->GetDrawColor(Flags), M->GetDrawColor(Flags)) << Flags;
+    EXPECT_EQ(P->GetDrawColor(Flags), Flags ? clBlack : GetContrastColor(Model->BackColor()));
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -193,3 +193,35 @@ TEST_F(LayoutInputTest, IdleCommandTakesTheExactPointOfASelectedGrip) {
   ExpectPoint(Idle->Events[1].Point, 1.23, 4.56);
   EXPECT_FALSE(Model->LastPoint().has_value());  // the idle command sets no last point
 }
+
+TEST_F(LayoutInputTest, ViewChangesAndCommandEndsDropTheTrackingState) {
+  AddSeg({5, 5}, {300, 5});
+  TSnapSeg Temp({-50, -50}, {-80, -80});
+  // A snap marker, a tracking point and a temporary snap entity.
+  auto Track = [&] {
+    Later();
+    Mouse(mkMouseMove, {6, 4});
+    ASSERT_EQ(OSnap()->Current().Mode, osmEndPoint);
+    Drafting()->TrackPoints().push_back(TVxTrackPoint{{5, 5}, -1});
+    OSnap()->AddTempEntity(&Temp);
+  };
+  auto ExpectReset = [&](bool TempsDropped, const char* When) {
+    EXPECT_EQ(OSnap()->Current().Mode, 0) << When;
+    EXPECT_TRUE(Drafting()->TrackPoints().empty()) << When;
+    EXPECT_EQ(OSnap()->TempEntities().empty(), TempsDropped) << When;
+  };
+
+  StartCommand(fOSnap);
+  Track();
+  Model->GetActiveAxes()->PanBy(true, 10, 0);  // a view change keeps the temporaries
+  ExpectReset(false, "view change");
+
+  Track();
+  Model->FinishAction();
+  ExpectReset(true, "finish");
+
+  StartCommand(fOSnap);
+  Track();
+  Model->CancelActions();
+  ExpectReset(true, "cancel");
+}

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "VxDocument.h"
+#include "VxDrafting.h"
 #include "VxEntityInct.h"
 #include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxOSnap.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
 
@@ -26,6 +30,24 @@ class TRound : public TVxEntity, public IVxEntityGeometry {
     G.Kind = egCircle;
     G.Circle = TCircle2D{{10, 0}, 2};
   }
+};
+
+// A block reference as the object snap sees it: its child entities.
+class TSnapGroup : public TVxEntity, public IVxOSnapChildren {
+ public:
+  bool HasBlock() const override { return true; }
+  TVxEntityArray GetSubEntities() const override {
+    TVxEntityArray A;
+    for (const auto& C : Children) A.push_back(C.get());
+    return A;
+  }
+  bool DoUpdate(IVxAxes* Axes) override {
+    TVxEntityArray A = GetSubEntities();
+    for (TVxEntity* C : A) C->Update(Axes);
+    SetBounds(GetEntityListBounds(A, false));
+    return true;
+  }
+  std::vector<std::unique_ptr<TVxEntity>> Children;
 };
 
 std::unique_ptr<TVxLine> Line(TPoint2D P1, TPoint2D P2) {
@@ -129,4 +151,43 @@ TEST(EntityInctTest, NearestPointOnEntities) {
   EXPECT_FALSE(GetPerpendicularPointOnEntity({1, 1}, &Plain, Foot));
   EXPECT_FALSE(GetPerpendicularPointOnEntity({1, 1}, nullptr, Foot));
   EXPECT_EQ(Foot.X, 7);
+}
+
+TEST(EntityInctTest, NearestObjectSnapFindsTheFootOnLinesAndBlockChildren) {
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  TVxLayout* Model = Doc.Layouts()->Model();
+  Model->GetActiveAxes()->SetView(TVxRange{-400, 400}, TVxRange{-300, 300}, 800, 600);
+  std::unique_ptr<TVxObject> L = Line({-100, 0}, {100, 0});
+  ASSERT_TRUE(Model->AddEntity(L));
+  auto G = std::make_unique<TSnapGroup>();
+  G->Children.push_back(Line({0, 50}, {0, 150}));
+  std::unique_ptr<TVxObject> GroupObj = std::move(G);
+  ASSERT_TRUE(Model->AddEntity(GroupObj));
+  Model->UpdateDisplayList();
+  TVxObjectSnap* Snap = Model->Drafting()->ObjectSnap();
+  Snap->SetModeFlags(osmNearest);
+
+  struct TCase {
+    TPoint2D Cursor;
+    int32_t Mode;
+    TPoint2D Found;
+  } Cases[] = {
+      {{37, 4}, osmNearest, {37, 0}},     // beside the line
+      {{-3, 120}, osmNearest, {0, 120}},  // beside the block's child line
+      {{37, 60}, 0, {0, 0}},              // nothing within the aperture
+  };
+  uint32_t Now = 1000;
+  TVxObjectSnap::SetTickSource([&Now] { return Now; });
+  for (const TCase& C : Cases) {
+    Now += 1000;  // past the reuse window
+    TPoint2D Found{-1, -1};
+    int32_t Mode = -1;
+    Snap->Search(std::nullopt, C.Cursor, Found, Mode);
+    EXPECT_EQ(Mode, C.Mode) << C.Cursor.X << "," << C.Cursor.Y;
+    if (C.Mode == 0) continue;
+    EXPECT_NEAR(Found.X, C.Found.X, 1e-9);
+    EXPECT_NEAR(Found.Y, C.Found.Y, 1e-9);
+  }
+  TVxObjectSnap::SetTickSource(nullptr);
 }

@@ -1,0 +1,65 @@
+#include "VxEntityPool.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+TVxEntityPool::~TVxEntityPool() {
+  for (void* C : FChunks) std::free(C);
+}
+
+void* TVxEntityPool::Allocate(size_t Size) {
+  if (Size == 0) Size = 1;
+  if (Size > MaxSlotSize) return ::operator new(Size);
+  const size_t Slot = SlotSize(Size);
+  std::lock_guard<std::mutex> Guard(FLock);
+  TFreeSlot*& Head = FFree[Slot / Granule];
+  if (Head) {
+    TFreeSlot* S = Head;
+    Head = S->Next;
+    return S;
+  }
+  if (static_cast<size_t>(FEnd - FCursor) < Slot) {
+    // The rest of the current chunk is left unused (less than one slot).
+    void* C = std::aligned_alloc(ChunkSize, ChunkSize);
+    if (!C) throw std::bad_alloc();
+    // Huge pages where the kernel offers them: one page fault per chunk.
+    madvise(C, ChunkSize, MADV_HUGEPAGE);
+    try {
+      FChunks.push_back(C);
+    } catch (...) {
+      std::free(C);
+      throw;
+    }
+    FCursor = static_cast<char*>(C);
+    FEnd = FCursor + ChunkSize;
+  }
+  void* P = FCursor;
+  FCursor += Slot;
+  return P;
+}
+
+void TVxEntityPool::Free(void* P, size_t Size) noexcept {
+  if (!P) return;
+  if (Size == 0) Size = 1;
+  if (Size > MaxSlotSize) {
+    ::operator delete(P);
+    return;
+  }
+  const size_t Slot = SlotSize(Size);
+  std::lock_guard<std::mutex> Guard(FLock);
+  auto* S = static_cast<TFreeSlot*>(P);
+  S->Next = FFree[Slot / Granule];
+  FFree[Slot / Granule] = S;
+}
+
+size_t TVxEntityPool::ChunkBytes() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  return FChunks.size() * ChunkSize;
+}
+
+TVxEntityPool& TVxEntityPool::Entities() {
+  static TVxEntityPool* Pool = new TVxEntityPool();
+  return *Pool;
+}

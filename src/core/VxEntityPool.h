@@ -1,0 +1,50 @@
+// The memory entities live in.  A drawing holds up to millions of small
+// entity objects; taking each from the general heap costs a header per
+// object and, on a fresh process, one page fault per 4 KiB page.  The pool
+// cuts slots of a few fixed sizes (multiples of 16 bytes) from 2 MiB chunks
+// that the kernel may back with huge pages, and keeps freed slots for later
+// entities of the same size.  Chunks stay with the process.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+class TVxEntityPool {
+ public:
+  static constexpr size_t Granule = 16;
+  // Larger objects come from the general heap.
+  static constexpr size_t MaxSlotSize = 2048;
+  static constexpr size_t ChunkSize = size_t(2) << 20;
+
+  TVxEntityPool() = default;
+  ~TVxEntityPool();
+  TVxEntityPool(const TVxEntityPool&) = delete;
+  TVxEntityPool& operator=(const TVxEntityPool&) = delete;
+
+  // Memory for an object of Size bytes, aligned to 16; raises std::bad_alloc
+  // when none can be had.
+  void* Allocate(size_t Size);
+  // Gives back memory from Allocate with the same Size.
+  void Free(void* P, size_t Size) noexcept;
+
+  // Bytes of the chunks taken so far.
+  size_t ChunkBytes() const;
+
+  // The pool of the entities (never destroyed: entities may outlive every
+  // other static object).
+  static TVxEntityPool& Entities();
+
+ private:
+  struct TFreeSlot {
+    TFreeSlot* Next;
+  };
+  static size_t SlotSize(size_t Size) { return (Size + Granule - 1) / Granule * Granule; }
+
+  mutable std::mutex FLock;
+  std::array<TFreeSlot*, MaxSlotSize / Granule + 1> FFree{};
+  char* FCursor = nullptr;
+  char* FEnd = nullptr;
+  std::vector<void*> FChunks;
+};
