@@ -14,12 +14,14 @@
 #include "VxBlocks.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxOSnap.h"
 
 class TVxInsert : public TVxEntity,
                   public IVxSubEntities,
                   public IVxExplode,
                   public IVxItemList,
-                  public IVxBlockReference {
+                  public IVxBlockReference,
+                  public IVxOSnapChildren {
   Q_GADGET
   Q_PROPERTY(double PositionX READ PositionX WRITE SetPositionX)
   Q_PROPERTY(double PositionY READ PositionY WRITE SetPositionY)
@@ -52,6 +54,10 @@ class TVxInsert : public TVxEntity,
   void SetPosition(const TPoint2D& P) override;
   void SetPositionX(double Value);
   void SetPositionY(double Value);
+
+  // --- IVxOSnapChildren: the object snap looks into the copies.
+  bool HasBlock() const override { return Block() != nullptr; }
+  TVxEntityArray GetSubEntities() const override { return FEntities->Items(); }
 
   // --- IVxBlockReference
   TVxBlock* GetBlock() const override { return Block(); }

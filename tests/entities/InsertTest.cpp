@@ -2,6 +2,7 @@
 // mirrored, rotated, nested blocks flattened), edits, explode, both
 // persistent forms, the regeneration after a block changed, and the guards
 // against blocks and external references that contain themselves.
+// Object snaps look into the copies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxDrafting.h"
+#include "VxOSnap.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
 
@@ -386,4 +389,34 @@ TEST_F(InsertTest, ABlockMayReferToABlockStoredAfterIt) {
   auto* I = dynamic_cast<TVxInsert*>(F->Entities()->GetItem(0));
   ASSERT_NE(I, nullptr);
   EXPECT_EQ(I->Block(), Copy.Blocks()->FindByName("Later"));
+}
+
+TEST_F(InsertTest, ObjectSnapLooksIntoTheCopies) {
+  TVxBlock* B = AddBlock("Post", {{{0, 0}, {0, 100}}});
+  TVxLayout* Model = Doc.Layouts()->Model();
+  Model->GetActiveAxes()->SetView(TVxRange{-400, 400}, TVxRange{-300, 300}, 800, 600);
+  std::unique_ptr<TVxObject> I = MakeInsert(B, {50, 0});
+  ASSERT_TRUE(Model->AddEntity(I));
+  Model->UpdateDisplayList();
+  TVxObjectSnap* Snap = Model->Drafting()->ObjectSnap();
+  uint32_t Now = 1000;
+  TVxObjectSnap::SetTickSource([&Now] { return Now; });
+  struct TCase {
+    int32_t Flags;
+    TPoint2D Cursor;
+    TPoint2D Found;
+  } Cases[] = {
+      {osmEndPoint, {51, 99}, {50, 100}},  // end of the transformed copy
+      {osmNearest, {47, 60}, {50, 60}},    // foot on the copy
+  };
+  for (const TCase& C : Cases) {
+    Now += 1000;  // past the reuse window
+    Snap->SetModeFlags(C.Flags);
+    TPoint2D Found{-1, -1};
+    int32_t Mode = 0;
+    Snap->Search(std::nullopt, C.Cursor, Found, Mode);
+    EXPECT_EQ(Mode, C.Flags);
+    ExpectPoint(Found, C.Found.X, C.Found.Y);
+  }
+  TVxObjectSnap::SetTickSource(nullptr);
 }
