@@ -100,10 +100,7 @@ bool IsFile(const std::string& FileName) {
 
 // The model shows its whole extents.
 void ZoomModelExtents(TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  if (!Model) return;
-  const TRect2D Extents = Model->GetExtents();
-  if (IsValidRect(Extents)) Model->Axes()->ZoomToRect(Extents, false);
+  if (auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout())) Model->ZoomExtents();
 }
 
 }  // namespace
@@ -365,7 +362,6 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
           RegisterObject(Item);
   FUndoRedo->Clear();
   UpdateLayoutTabs();
-  // The model's ZoomExtents once the layout offers it.
   ZoomModelExtents(*this);
 }
 

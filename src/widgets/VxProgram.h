@@ -2,6 +2,7 @@
 // the headless driver call it once, before the first document is created.
 #pragma once
 
-// Installs the command registry, so that every document maps the command
-// words of the command classes built so far.
+// Registers the entity kinds and installs the command registry, so that
+// every document reads the entities of its files and maps the command words
+// of the command classes built so far.
 void VxInstallProgramParts();
