@@ -1,24 +1,23 @@
 // vx-bench-deps: vx_core vx_entities
 // The drawing files with real lines in the model: the native file of a
 // drawing of 1,000,000 lines and the XML file of one of 100,000 lines, each
-// saved and opened (the whole document operation: the trial read into a
-// new document included, and for XML the parse of the file text).  The
-// loads report the peak heap in use while loading over the heap the loaded
-// drawing holds afterwards ("peak_over_drawing"), measured from an empty
-// heap with mallinfo2.
+// saved to a file and opened from it (the whole document operation: the
+// trial read into a new document included, and for XML the parse of the
+// file).  The loads report the peak of the bytes in use while loading over
+// what the loaded drawing holds afterwards ("peak_over_drawing").
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <filesystem>
+#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "VxDocFile.h"
 #include "VxDocument.h"
@@ -27,8 +26,6 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
-#include "VxStreams.h"
-#include "VxXml.h"
 
 namespace {
 
@@ -61,69 +58,60 @@ std::unique_ptr<TVxDocument> LineDrawing(int32_t Count) {
   return Doc;
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+// The bytes held through operator new now and at most since the last
+// reset.
+std::atomic<int64_t> HeldBytes{0};
+std::atomic<int64_t> PeakBytes{0};
 
-// Samples the heap in use every millisecond while a load runs.
-class THeapPeak {
- public:
-  THeapPeak() : FPeak(HeapInUse()), FThread([this] { Run(); }) {}
-  ~THeapPeak() { Stop(); }
-  size_t Stop() {
-    if (FThread.joinable()) {
-      FDone = true;
-      FThread.join();
-    }
-    FPeak = std::max(FPeak.load(), HeapInUse());
-    return FPeak;
+void CountNew(void* P) {
+  if (!P) return;
+  const int64_t Now = HeldBytes += static_cast<int64_t>(malloc_usable_size(P));
+  int64_t Peak = PeakBytes.load(std::memory_order_relaxed);
+  while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
   }
+}
 
- private:
-  void Run() {
-    while (!FDone) {
-      const size_t Now = HeapInUse();
-      if (Now > FPeak) FPeak = Now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  std::atomic<size_t> FPeak;
-  std::atomic<bool> FDone{false};
-  std::thread FThread;
-};
+void CountDelete(void* P) {
+  if (P) HeldBytes -= static_cast<int64_t>(malloc_usable_size(P));
+}
+
+std::string ScratchFile(const std::string& Name) {
+  return (std::filesystem::temp_directory_path() / ("vx_bench_" + Name)).string();
+}
 
 constexpr int32_t NativeLines = 1000000;
 constexpr int32_t XmlLines = 100000;
 
 void BM_NativeSaveLines(benchmark::State& State) {
   auto Doc = LineDrawing(NativeLines);
-  TMemoryStreamEx S(VxNativeFileBlockSize);
-  for (auto _ : State) {
-    S.SetPosition(0);
-    Doc->SaveToStream(S);
-    benchmark::DoNotOptimize(S.Position());
-  }
-  State.counters["bytes"] = static_cast<double>(S.Size());
+  const std::string File = ScratchFile("lines.velm");
+  for (auto _ : State) benchmark::DoNotOptimize(Doc->SaveToFile(File));
+  State.counters["bytes"] = static_cast<double>(std::filesystem::file_size(File));
 }
 BENCHMARK(BM_NativeSaveLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Opening a drawing: the file's bytes are in memory, the document is new.
+// Opening a drawing into a new document, on a heap that has held a loaded
+// drawing before, as in a program that has been running for a while (the
+// first load of a process also pays for the kernel handing out fresh
+// pages).  The peak of the bytes in use while loading (the file's bytes
+// included) is reported over what the loaded drawing holds.
 template <class TLoad>
-void TimedLoads(benchmark::State& State, const TLoad& Load) {
+void TimedLoads(benchmark::State& State, int64_t FileBytes, const TLoad& Load) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  {
+    TVxDocument Warm;
+    Load(Warm);
+  }
   double Ratio = 0;
   for (auto _ : State) {
     State.PauseTiming();
-    malloc_trim(0);
-    const size_t Base = HeapInUse();
     auto Target = std::make_unique<TVxDocument>();
-    size_t Peak = 0;
-    {
-      THeapPeak Sampler;
-      State.ResumeTiming();
-      Load(*Target);
-      State.PauseTiming();
-      Peak = Sampler.Stop();
-    }
-    const double Held = static_cast<double>(HeapInUse() - Base);
-    Ratio = static_cast<double>(Peak - Base) / Held;
+    const int64_t Base = HeldBytes;
+    PeakBytes = Base;
+    State.ResumeTiming();
+    if (!Load(*Target)) State.SkipWithError("the drawing did not load");
+    State.PauseTiming();
+    Ratio = static_cast<double>(PeakBytes - Base + FileBytes) / static_cast<double>(HeldBytes - Base);
     Target.reset();
     State.ResumeTiming();
   }
@@ -131,54 +119,42 @@ void TimedLoads(benchmark::State& State, const TLoad& Load) {
 }
 
 void BM_NativeLoadLines(benchmark::State& State) {
-  std::unique_ptr<TMemoryStreamEx> S;
-  {
-    auto Doc = LineDrawing(NativeLines);
-    S = std::make_unique<TMemoryStreamEx>(VxNativeFileBlockSize);
-    Doc->SaveToStream(*S);
-  }
-  TimedLoads(State, [&](TVxDocument& Target) {
-    S->SetPosition(0);
-    Target.LoadFromStream(*S);
-  });
+  const std::string File = ScratchFile("lines.velm");
+  LineDrawing(NativeLines)->SaveToFile(File);
+  TimedLoads(State, static_cast<int64_t>(std::filesystem::file_size(File)),
+             [&](TVxDocument& Target) { return Target.LoadFromFile(File); });
 }
 BENCHMARK(BM_NativeLoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_XmlSaveLines(benchmark::State& State) {
   auto Doc = LineDrawing(XmlLines);
-  size_t Bytes = 0;
-  for (auto _ : State) {
-    TVxXMLDocument Xml;
-    Xml.SetFormatted(true);
-    Doc->SaveToXml(Xml.Root());
-    std::ostringstream Out;
-    Xml.SaveToStream(Out);
-    const std::string Text = Out.str();
-    Bytes = Text.size();
-    benchmark::DoNotOptimize(Text.data());
-  }
-  State.counters["bytes"] = static_cast<double>(Bytes);
+  const std::string File = ScratchFile("lines.xml");
+  for (auto _ : State) benchmark::DoNotOptimize(Doc->SaveToXmlFile(File));
+  State.counters["bytes"] = static_cast<double>(std::filesystem::file_size(File));
 }
 BENCHMARK(BM_XmlSaveLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_XmlLoadLines(benchmark::State& State) {
-  std::string Text;
-  {
-    auto Doc = LineDrawing(XmlLines);
-    TVxXMLDocument Xml;
-    Xml.SetFormatted(true);
-    Doc->SaveToXml(Xml.Root());
-    std::ostringstream Out;
-    Xml.SaveToStream(Out);
-    Text = Out.str();
-  }
-  TimedLoads(State, [&](TVxDocument& Target) {
-    std::istringstream In(Text);
-    TVxXMLDocument Xml;
-    Xml.LoadFromStream(In);
-    Target.LoadFromXml(Xml.Root());
-  });
+  const std::string File = ScratchFile("lines.xml");
+  LineDrawing(XmlLines)->SaveToXmlFile(File);
+  TimedLoads(State, static_cast<int64_t>(std::filesystem::file_size(File)),
+             [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
 }
 BENCHMARK(BM_XmlLoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+void* operator new(size_t Size) {
+  void* P = std::malloc(Size ? Size : 1);
+  if (!P) throw std::bad_alloc();
+  CountNew(P);
+  return P;
+}
+void* operator new[](size_t Size) { return operator new(Size); }
+void operator delete(void* P) noexcept {
+  CountDelete(P);
+  std::free(P);
+}
+void operator delete[](void* P) noexcept { operator delete(P); }
+void operator delete(void* P, size_t) noexcept { operator delete(P); }
+void operator delete[](void* P, size_t) noexcept { operator delete(P); }

@@ -1297,8 +1297,9 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
     ReleaseViewPort();
   }
   // A viewport keeps the view it was saved with; its pixel placement
-  // follows the paper view once the layout is shown in a panel.
-  UpdateDisplayList();
+  // follows the paper view once the layout is shown in a panel.  A drawing
+  // being read rebuilds the display lists once, after the whole read.
+  if (!GetDocument() || GetDocument()->State() != TVxDocument::dsLoading) UpdateDisplayList();
 }
 
 void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -1350,7 +1351,8 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
     ReleaseViewPort();
   }
   // A viewport keeps the view it was saved with; its pixel placement
-  // follows the paper view once the layout is shown in a panel.
-  UpdateDisplayList();
+  // follows the paper view once the layout is shown in a panel.  A drawing
+  // being read rebuilds the display lists once, after the whole read.
+  if (!GetDocument() || GetDocument()->State() != TVxDocument::dsLoading) UpdateDisplayList();
 }
 
