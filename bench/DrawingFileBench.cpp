@@ -93,8 +93,9 @@ BENCHMARK(BM_NativeSaveLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Opening a drawing into a new document, on a heap that has held a loaded
 // drawing before, as in a program that has been running for a while (the
 // first load of a process also pays for the kernel handing out fresh
-// pages).  The peak of the bytes in use while loading (the file's bytes
-// included) is reported over what the loaded drawing holds.
+// pages).  The peak of the bytes in use while loading (with FileBytes, the
+// file's bytes held in memory by the read) is reported over what the loaded
+// drawing holds.
 template <class TLoad>
 void TimedLoads(benchmark::State& State, int64_t FileBytes, const TLoad& Load) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -137,8 +138,9 @@ BENCHMARK(BM_XmlSaveLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_XmlLoadLines(benchmark::State& State) {
   const std::string File = ScratchFile("lines.xml");
   LineDrawing(XmlLines)->SaveToXmlFile(File);
-  TimedLoads(State, static_cast<int64_t>(std::filesystem::file_size(File)),
-             [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
+  // The XML file is parsed as it is read, in blocks: its bytes are never
+  // all in memory.
+  TimedLoads(State, 0, [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
 }
 BENCHMARK(BM_XmlLoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -182,12 +182,16 @@ struct TAttrSpan {
   bool Closed = false;                  // the value has its closing quote
 };
 
-bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span) {
-  size_t P = 0;
+// The attributes that begin at From or later, and before Limit: the first
+// named Name (ignoring case), or with an empty Name each one in turn
+// through Visit.
+template <class TVisit>
+bool ScanAttributes(std::string_view Text, size_t From, size_t Limit, const TVisit& Visit) {
+  size_t P = From;
   const size_t N = Text.size();
   while (P < N) {
     while (P < N && IsBlank(Text[P])) ++P;
-    if (P >= N) break;
+    if (P >= N || P >= Limit) break;
     size_t NameBegin = P;
     while (P < N && !IsBlank(Text[P]) && Text[P] != '=') ++P;
     size_t Eq = P;  // the "=" may follow the name after blanks
@@ -201,10 +205,7 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
       S.Closed = Close != std::string_view::npos;
       S.ValueEnd = S.Closed ? Close : N;
       S.End = S.Closed ? Close + 1 : N;
-      if (SameName(Text.substr(S.NameBegin, S.NameEnd - S.NameBegin), Name)) {
-        Span = S;
-        return true;
-      }
+      if (Visit(S)) return true;
       P = S.End;
     } else {
       // Not an attribute: skip the word.
@@ -212,6 +213,31 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
     }
   }
   return false;
+}
+
+bool FindAttributeIn(std::string_view Text, std::string_view Name, size_t From, size_t Limit,
+                     TAttrSpan& Span) {
+  return ScanAttributes(Text, From, Limit, [&](const TAttrSpan& S) {
+    if (!SameName(Text.substr(S.NameBegin, S.NameEnd - S.NameBegin), Name)) return false;
+    Span = S;
+    return true;
+  });
+}
+
+bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span) {
+  return FindAttributeIn(Text, Name, 0, std::string_view::npos, Span);
+}
+
+// Whether no two attributes of the text share a name (ignoring case).
+bool HasUniqueNames(std::string_view Text) {
+  std::vector<std::string_view> Names;
+  return !ScanAttributes(Text, 0, std::string_view::npos, [&](const TAttrSpan& S) {
+    const std::string_view Name = Text.substr(S.NameBegin, S.NameEnd - S.NameBegin);
+    for (std::string_view Seen : Names)
+      if (SameName(Seen, Name)) return true;
+    Names.push_back(Name);
+    return false;
+  });
 }
 
 }  // namespace
@@ -346,15 +372,38 @@ TVxXmlNode* TVxXmlNode::GetChildByName(std::string_view Name, bool CreateIfMissi
   return Node;
 }
 
+void TVxXmlNode::SetAttributes(std::string_view Value) {
+  FAttributes = Value;
+  FFindFrom = 0;
+  FNamesUnique = 0;
+}
+
+struct TVxXmlNode::TFoundAttr : TAttrSpan {};
+
+bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) const {
+  // Readers ask for the attributes mostly in the order they were written:
+  // with no name twice, a search starts at the attribute found last and
+  // wraps around, so that reading a whole element is linear.
+  if (FNamesUnique == 0) FNamesUnique = HasUniqueNames(FAttributes) ? 1 : 2;
+  if (FNamesUnique != 1 || FFindFrom > FAttributes.size()) FFindFrom = 0;
+  const size_t From = FFindFrom;
+  if (FindAttributeIn(FAttributes, Name, From, std::string_view::npos, Span) ||
+      (From > 0 && FindAttributeIn(FAttributes, Name, 0, From, Span))) {
+    if (FNamesUnique == 1) FFindFrom = Span.NameBegin;
+    return true;
+  }
+  return false;
+}
+
 std::string TVxXmlNode::GetAttribute(std::string_view Name) const {
-  TAttrSpan Span;
-  if (!FindAttribute(FAttributes, Name, Span) || !Span.Closed) return {};
+  TFoundAttr Span;
+  if (!FindAttributeSpan(Name, Span) || !Span.Closed) return {};
   return UnescapeXmlText(std::string_view(FAttributes).substr(Span.ValueBegin, Span.ValueEnd - Span.ValueBegin));
 }
 
 bool TVxXmlNode::HasAttribute(std::string_view Name) const {
-  TAttrSpan Span;
-  return FindAttribute(FAttributes, Name, Span);
+  TFoundAttr Span;
+  return FindAttributeSpan(Name, Span);
 }
 
 void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
@@ -364,6 +413,8 @@ void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
   Text += EscapeXmlText(Value);
   Text += '"';
   TAttrSpan Span;
+  // Positions move: searches start from the front again.
+  FFindFrom = 0;
   if (FindAttribute(FAttributes, Name, Span)) {
     FAttributes.replace(Span.NameBegin, Span.End - Span.NameBegin, Text);
   } else {
