@@ -376,6 +376,7 @@ void TVxXmlNode::SetAttributes(std::string_view Value) {
   FAttributes = Value;
   FFindFrom = 0;
   FNamesUnique = 0;
+  FCanonical = FAttributes.empty();
 }
 
 struct TVxXmlNode::TFoundAttr : TAttrSpan {};
@@ -446,9 +447,11 @@ void TVxXMLWriter::WriteDeclaration() { WriteLine("<?xml version=\"1.0\"?>"); }
 
 void TVxXMLWriter::WriteStartTag(const TVxXmlNode& Node, int32_t Indent) {
   if (!IsValidName(Node.Name())) throw EVxError("Invalid XML element name \"" + Node.Name() + "\"");
-  std::string Attributes;
-  if (!NormalizeAttributes(Node.Attributes(), Attributes))
+  // Attributes set one by one are in the canonical form already.
+  std::string Normalized;
+  if (!Node.AttributesCanonical() && !NormalizeAttributes(Node.Attributes(), Normalized))
     throw EVxError("Invalid XML attribute text in element \"" + Node.Name() + "\"");
+  const std::string& Attributes = Node.AttributesCanonical() ? Node.Attributes() : Normalized;
   std::string Line;
   if (FFormatted && Indent > 0) Line.assign(static_cast<size_t>(Indent), ' ');
   Line += '<';

@@ -53,6 +53,9 @@ class TVxXmlNode {
   // in the order in which they were first set.
   const std::string& Attributes() const { return FAttributes; }
   void SetAttributes(std::string_view Value);
+  // Whether the attribute text is in the form a writer puts out (every
+  // attribute set through SetAttribute since the text was last empty).
+  bool AttributesCanonical() const { return FCanonical; }
 
   TVxXmlNode* Parent() const { return FParent; }
   const std::vector<std::unique_ptr<TVxXmlNode>>& Children() const { return FChildren; }
@@ -105,6 +108,7 @@ class TVxXmlNode {
   // such a start needs.
   mutable size_t FFindFrom = 0;
   mutable int8_t FNamesUnique = 0;
+  bool FCanonical = true;
   std::vector<std::unique_ptr<TVxXmlNode>> FChildren;
   TVxXmlNode* FParent = nullptr;
 };
