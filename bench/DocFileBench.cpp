@@ -6,6 +6,8 @@
 // every load pays once for its trial read.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <string>
 
@@ -18,7 +20,17 @@
 
 namespace {
 
+// Layouts run timers for their view regeneration.
+void App() {
+  static int Argc = 1;
+  static char Name[] = "bench";
+  static char* Argv[] = {Name, nullptr};
+  static QCoreApplication* A = new QCoreApplication(Argc, Argv);
+  (void)A;
+}
+
 std::unique_ptr<TVxDocument> LargeDrawing() {
+  App();
   auto Doc = std::make_unique<TVxDocument>();
   for (int I = 0; I < 2000; ++I) {
     auto Layer = std::make_unique<TVxLayer>();
@@ -69,6 +81,7 @@ BENCHMARK(BM_XmlLoad)->Unit(benchmark::kMillisecond);
 namespace {
 
 void BM_NewDocument(benchmark::State& State) {
+  App();
   for (auto _ : State) {
     TVxDocument Doc;
     benchmark::DoNotOptimize(Doc.IDSeed());
