@@ -6,11 +6,10 @@
 // every load pays once for its trial read.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <memory>
 #include <string>
 
+#include "BenchQtApp.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxLayers.h"
@@ -20,17 +19,8 @@
 
 namespace {
 
-// Layouts run timers for their view regeneration.
-void App() {
-  static int Argc = 1;
-  static char Name[] = "bench";
-  static char* Argv[] = {Name, nullptr};
-  static QCoreApplication* A = new QCoreApplication(Argc, Argv);
-  (void)A;
-}
-
 std::unique_ptr<TVxDocument> LargeDrawing() {
-  App();
+  BenchQtApp();
   auto Doc = std::make_unique<TVxDocument>();
   for (int I = 0; I < 2000; ++I) {
     auto Layer = std::make_unique<TVxLayer>();
@@ -81,7 +71,7 @@ BENCHMARK(BM_XmlLoad)->Unit(benchmark::kMillisecond);
 namespace {
 
 void BM_NewDocument(benchmark::State& State) {
-  App();
+  BenchQtApp();
   for (auto _ : State) {
     TVxDocument Doc;
     benchmark::DoNotOptimize(Doc.IDSeed());

@@ -7,18 +7,16 @@
 // what the loaded drawing holds afterwards ("peak_over_drawing").
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "BenchQtApp.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
@@ -29,17 +27,9 @@
 
 namespace {
 
-void App() {
-  static int Argc = 1;
-  static char Name[] = "bench";
-  static char* Argv[] = {Name, nullptr};
-  static QCoreApplication* A = new QCoreApplication(Argc, Argv);
-  (void)A;
-}
-
 // A drawing whose model holds Count lines on a grid of about square cells.
 std::unique_ptr<TVxDocument> LineDrawing(int32_t Count) {
-  App();
+  BenchQtApp();
   RegisterEntityTypes();
   auto Doc = std::make_unique<TVxDocument>();
   auto* List = static_cast<TVxEntities*>(Doc->Layouts()->Model()->GetEntities());
