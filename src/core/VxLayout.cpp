@@ -1355,4 +1355,3 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   // being read rebuilds the display lists once, after the whole read.
   if (!GetDocument() || GetDocument()->State() != TVxDocument::dsLoading) UpdateDisplayList();
 }
-
