@@ -134,7 +134,20 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 // one blank before "=" only where the text had one, values normalised) to Out; false when the text is malformed.
 bool NormalizeAttributes(std::string_view Text, std::string& Out) {
   Out.clear();
+  // The names seen so far: the usual few in a list, the rest in a set.
+  constexpr size_t ListedNames = 32;
+  std::string_view Listed[ListedNames];
+  size_t ListedCount = 0;
   std::unordered_set<std::string_view> Seen;
+  auto FirstTime = [&](std::string_view Name) {
+    for (size_t I = 0; I < ListedCount; ++I)
+      if (Listed[I] == Name) return false;
+    if (ListedCount < ListedNames) {
+      Listed[ListedCount++] = Name;
+      return true;
+    }
+    return Seen.insert(Name).second;
+  };
   size_t P = 0;
   const size_t N = Text.size();
   auto SkipBlanks = [&] {
@@ -161,7 +174,7 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
     char Quote = Text[P++];
     size_t Close = Text.find(Quote, P);
     if (Close == std::string_view::npos) return false;
-    if (!Seen.insert(Name).second) return false;
+    if (!FirstTime(Name)) return false;
     if (!Out.empty()) Out += ' ';
     Out.append(Name);
     Out += BlankBeforeEq ? " =\"" : "=\"";
@@ -228,16 +241,25 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
   return FindAttributeIn(Text, Name, 0, std::string_view::npos, Span);
 }
 
-// Whether no two attributes of the text share a name (ignoring case).
+// Whether no two attributes of the text share a name (ignoring case).  A
+// text of very many attributes answers False without looking further.
 bool HasUniqueNames(std::string_view Text) {
-  std::vector<std::string_view> Names;
-  return !ScanAttributes(Text, 0, std::string_view::npos, [&](const TAttrSpan& S) {
+  constexpr size_t MaxNames = 64;
+  std::string_view Names[MaxNames];
+  size_t Count = 0;
+  bool Unique = true;
+  ScanAttributes(Text, 0, std::string_view::npos, [&](const TAttrSpan& S) {
     const std::string_view Name = Text.substr(S.NameBegin, S.NameEnd - S.NameBegin);
-    for (std::string_view Seen : Names)
-      if (SameName(Seen, Name)) return true;
-    Names.push_back(Name);
+    for (size_t I = 0; I < Count; ++I)
+      if (SameName(Names[I], Name)) Unique = false;
+    if (!Unique || Count == MaxNames) {
+      Unique = false;
+      return true;
+    }
+    Names[Count++] = Name;
     return false;
   });
+  return Unique;
 }
 
 }  // namespace

@@ -127,6 +127,24 @@ TEST(VxXmlNode, LookupsInAnyOrderAndTheFirstOfRepeatedNames) {
   EXPECT_EQ(Node.GetAttribute("K"), "first");
 }
 
+TEST(VxXmlReader, ManyAttributesAndARepeatedNameFarDown) {
+  // Element texts of many attributes read and look up as a few do; a name
+  // repeated after many others is refused as one repeated early is.
+  std::string Attrs;
+  for (int I = 0; I < 100; ++I) Attrs += " a" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<R" + Attrs + "/>");
+  for (int I : {99, 0, 50, 33, 99}) EXPECT_EQ(Doc.Root()->GetAttribute("A" + std::to_string(I)), std::to_string(I));
+  EXPECT_FALSE(Doc.Root()->HasAttribute("a100"));
+  for (const std::string& Repeated : {std::string(" a2=\"x\""), std::string(" a70=\"x\"")}) {
+    TVxXMLDocument Bad;
+    EXPECT_THROW(Load(Bad, Decl + "<R" + Attrs + Repeated + "/>"), EVxError) << Repeated;
+  }
+  TVxXmlNode Raw;
+  Raw.SetAttributes(Attrs + " a70=\"again\"");
+  EXPECT_EQ(Raw.GetAttribute("a70"), "70");
+}
+
 TEST(VxXmlNode, ValuesAreNeverCaseFolded) {
   // GBK bytes whose trail bytes are ASCII letters, UTF-8 text and mixed-case
   // Latin letters all come back byte for byte.
