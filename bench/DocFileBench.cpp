@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchQtApp.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxLayers.h"
@@ -19,6 +20,7 @@
 namespace {
 
 std::unique_ptr<TVxDocument> LargeDrawing() {
+  BenchQtApp();
   auto Doc = std::make_unique<TVxDocument>();
   for (int I = 0; I < 2000; ++I) {
     auto Layer = std::make_unique<TVxLayer>();
@@ -69,6 +71,7 @@ BENCHMARK(BM_XmlLoad)->Unit(benchmark::kMillisecond);
 namespace {
 
 void BM_NewDocument(benchmark::State& State) {
+  BenchQtApp();
   for (auto _ : State) {
     TVxDocument Doc;
     benchmark::DoNotOptimize(Doc.IDSeed());

@@ -11,6 +11,7 @@
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLayout.h"
+#include "VxLayouts.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
@@ -101,10 +102,7 @@ bool IsFile(const std::string& FileName) {
 
 // The model shows its whole extents.
 void ZoomModelExtents(TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  if (!Model) return;
-  const TRect2D Extents = Model->GetExtents();
-  if (IsValidRect(Extents)) Model->Axes()->ZoomToRect(Extents, false);
+  if (auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout())) Model->ZoomExtents();
 }
 
 }  // namespace
@@ -159,7 +157,8 @@ void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
       if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
     }
   }
-  FinishFileLoad(Seed);
+  // A trial read only proves that the record reads.
+  if (Report) FinishFileLoad(Seed);
 }
 
 void TVxDocument::LoadFromStream(TStream& Stream) {
@@ -277,7 +276,8 @@ void TVxDocument::ReadXmlRecord(TVxXmlNode* Node, bool Report) {
       if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
     }
   }
-  FinishFileLoad(Seed);
+  // A trial read only proves that the record reads.
+  if (Report) FinishFileLoad(Seed);
 }
 
 void TVxDocument::LoadFromXml(TVxXmlNode* Node) {
@@ -326,28 +326,33 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
 // After a read
 
 void TVxDocument::FinishFileLoad(int32_t Seed) {
-  // The registry is rebuilt under the identifiers the objects hold now:
-  // each object once, in the order of its identifier.
-  std::vector<TVxObject*> Objects;
-  Objects.reserve(FRegistry.size());
-  for (const auto& Entry : FRegistry)
-    if (Entry.second != this) Objects.push_back(Entry.second);
-  std::sort(Objects.begin(), Objects.end(),
-            [](const TVxObject* A, const TVxObject* B) {
-              return A->ID() != B->ID() ? A->ID() < B->ID() : std::less<const TVxObject*>()(A, B);
-            });
-  Objects.erase(std::unique(Objects.begin(), Objects.end()), Objects.end());
-  FRegistry.clear();
-  // New identifiers start above every identifier the file used, whatever
-  // seed it stored.
+  // Objects keep the identifiers the file gave them.  Entries left under a
+  // temporary identifier (an object registered before its stored one was
+  // read), or under one the object no longer holds, go; objects still
+  // holding a temporary identifier, or 0, get new ones, in the order of
+  // their identifiers.  New identifiers start above every identifier the
+  // file used, whatever seed it stored.
   int32_t Top = std::max(Seed, 0);
-  for (const TVxObject* Obj : Objects)
-    if (Obj->ID() < LoadingIDBase) Top = std::max(Top, Obj->ID());
+  std::vector<TVxObject*> Moved;
+  for (auto It = FRegistry.begin(); It != FRegistry.end();) {
+    TVxObject* Obj = It->second;
+    const int32_t ID = Obj->ID();
+    if (Obj != this && ID < LoadingIDBase) Top = std::max(Top, ID);
+    if (Obj == this || (It->first == ID && ID != 0 && ID < LoadingIDBase)) {
+      ++It;
+      continue;
+    }
+    Moved.push_back(Obj);
+    It = FRegistry.erase(It);
+  }
+  std::sort(Moved.begin(), Moved.end(), [](const TVxObject* A, const TVxObject* B) {
+    return A->ID() != B->ID() ? A->ID() < B->ID() : std::less<const TVxObject*>()(A, B);
+  });
+  Moved.erase(std::unique(Moved.begin(), Moved.end()), Moved.end());
   FIDSeed = Top;
-  // The document keeps identifier 0 and its parts come next; an object the
-  // file put under one of their identifiers moves.
+  // The document keeps identifier 0.
   FRegistry[0] = this;
-  for (TVxObject* Obj : Objects) {
+  for (TVxObject* Obj : Moved) {
     if (Obj->ID() >= LoadingIDBase || Obj->ID() == 0) Obj->SetID(-1);
     RegisterObject(Obj);
   }
@@ -366,9 +371,11 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
       for (int32_t I = 0; I < T->Count(); ++I)
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
+  // The layouts' display lists, left alone while the layouts were read.
+  if (TVxLayouts* L = Layouts())
+    for (int32_t I = 0; I < L->Count(); ++I) L->GetItem(I)->UpdateDisplayList();
   FUndoRedo->Clear();
   UpdateLayoutTabs();
-  // The model's ZoomExtents once the layout offers it.
   ZoomModelExtents(*this);
 }
 

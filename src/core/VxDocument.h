@@ -424,7 +424,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // by-layer line weight take the active layer's values.
   void SyncByLayer();
   // Drawing files (VxDocFile.cpp): the reads themselves, without the trial
-  // in a new document; Report: progress reaches OnProgress.
+  // in a new document.  Report: a real read, whose progress reaches
+  // OnProgress and which is finished off (FinishFileLoad); False for the
+  // trial.
   void ReadNativeRecord(TStream& Stream, bool Report);
   void ReadXmlRecord(TVxXmlNode* Node, bool Report);
   // After a complete read: the seed, the registry, the undo history, the

@@ -224,9 +224,27 @@ void GetPaperFrameSize(double PaperWidth, double PaperHeight, const TVxPlotConfi
   FrameHeight = std::max(H, 0.0);
 }
 
+namespace {
+
+// Height over width of a viewport; 1 for a viewport without width.
+double ViewPortRatio(double ViewWidth, double ViewHeight) {
+  return ViewWidth > DefaultEps ? ViewHeight / ViewWidth : 1.0;
+}
+
+// One unit wider on each side, one unit of the proportion higher.
+TRect2D WithFitMargin(TRect2D R, double Ratio) {
+  R.X1 -= 1;
+  R.X2 += 1;
+  R.Y1 -= Ratio;
+  R.Y2 += Ratio;
+  return R;
+}
+
+}  // namespace
+
 TRect2D GetViewPortFitRect(const TRect2D& Extents, double ViewWidth, double ViewHeight) {
   TRect2D R = Extents;
-  const double Ratio = ViewWidth > DefaultEps ? ViewHeight / ViewWidth : 1.0;
+  const double Ratio = ViewPortRatio(ViewWidth, ViewHeight);
   const double dX = R.X2 - R.X1, dY = R.Y2 - R.Y1;
   if ((R.X2 > R.X1 || R.Y2 > R.Y1) && Ratio > DefaultEps) {
     if (std::fabs(dX) <= DefaultEps) {
@@ -249,11 +267,7 @@ TRect2D GetViewPortFitRect(const TRect2D& Extents, double ViewWidth, double View
   } else {
     R = TRect2D{0, 0, 2 * ViewWidth, 2 * ViewHeight};
   }
-  R.X1 -= 1;
-  R.X2 += 1;
-  R.Y1 -= Ratio;
-  R.Y2 += Ratio;
-  return R;
+  return WithFitMargin(R, Ratio);
 }
 
 double TVxLayout::GetPaperExtent(int32_t Index) const {
@@ -299,20 +313,33 @@ void TVxLayout::SetPlotConfig(const TVxPlotConfig& Config) {
 }
 
 bool TVxLayout::FitViewPortToPaper() {
-  if (!HasViewPort() || !GetDocument()) return false;
+  if (!FViewPort || !GetDocument()) return false;
   double W = 0, H = 0;
   GetPaperFrameSize(GetPaperExtent(0), GetPaperExtent(1), FPlotConfig, W, H);
-  // The viewport takes its frame here once it lands: its SetCenterAndSize
-  // with the paper's midpoint and (W, H), then the view is fitted and the
-  // layout zooms to the whole paper.
-  return FitViewPortView();
+  FViewPort->SetCenterAndSize(TPoint2D{(FPaperLimMin.X + FPaperLimMax.X) / 2,
+                                       (FPaperLimMin.Y + FPaperLimMax.Y) / 2},
+                              W, H);
+  const bool Result = FitViewPortView();
+  ZoomAll();
+  // The paper view changed: the viewport follows it and the display lists
+  // are rebuilt at once rather than on the delayed regeneration.
+  RegenerateView();
+  return Result;
 }
 
 bool TVxLayout::FitViewPortView() {
-  if (!HasViewPort() || !GetDocument()) return false;
-  // With the viewport: R := the plot window when HasPlotWindow, else the
-  // model's extents; GetViewPortFitRect (R, viewport width, height); the
-  // viewport fits its view to it and rebuilds its display list.
+  if (!FViewPort || !FViewPort->IsValid() || !GetDocument()) return false;
+  const double W = FViewPort->Width(), H = FViewPort->Height();
+  TRect2D R;
+  if (HasPlotWindow(FPlotConfig)) {
+    // The plot window as it is, with the margin.
+    R = WithFitMargin(FPlotConfig.PlotWindow, ViewPortRatio(W, H));
+  } else {
+    TVxLayout* Model = DocumentModel();
+    R = GetViewPortFitRect(Model ? Model->GetExtents() : TRect2D{}, W, H);
+  }
+  FViewPort->FitViewToRect(R);
+  FViewPort->RebuildDisplayList();
   Invalidate();
   return true;
 }
@@ -385,19 +412,22 @@ void TVxLayout::SetModelType(bool Value) {
         NotifyObjectAdded(FOwnEntities.get(), false);
       }
     }
-    CreateViewPort();
+    CreateViewPort(true);
     SetBackColor(clAppWorkSpace);
   }
 }
 
-void TVxLayout::CreateViewPort() {
+void TVxLayout::CreateViewPort(bool SetUpPaper) {
   if (FViewPort) return;
   TVxDocument* Doc = GetDocument();
   FViewPort = CreateWithDocument<TVxViewPort>(Doc, Doc != nullptr);
   FViewPort->SetOwner(this);
   FViewPort->OnBoundsChanged = [this](TVxObject*) { ViewPortBoundsChanged(); };
   FViewPort->OnAxesChanging = [this](TVxObject*) { AxesChanging(); };
-  if (Doc && DocumentModel()) NotifyObjectAdded(FViewPort.get(), false);
+  if (Doc && DocumentModel()) {
+    if (SetUpPaper) UpdatePaper();
+    NotifyObjectAdded(FViewPort.get(), false);
+  }
 }
 
 void TVxLayout::ReleaseViewPort() {
@@ -490,6 +520,13 @@ void TVxLayout::Reset() {
   if (!FModelType || IsDocumentModel())
     if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) List->ClearEntities();
   ApplyPaperSize();
+  if (FViewPort) {
+    // The frame is placed again when the layout is next shown.
+    FViewPort->SetCenterAndSize(TPoint2D{0, 0}, 0, 0);
+    FViewPort->SetActive(false);
+    FViewPort->ClearDisplayList();
+  }
+  ZoomAll();
   Invalidate();
 }
 
@@ -1202,7 +1239,10 @@ void TVxLayout::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
   FAxes->SetDocument(ADocument, false);
   if (FViewPort) {
     FViewPort->SetDocument(ADocument, ARegister);
-    if (ADocument && DocumentModel()) NotifyObjectAdded(FViewPort.get(), false);
+    if (ADocument && DocumentModel()) {
+      UpdatePaper();
+      NotifyObjectAdded(FViewPort.get(), false);
+    }
   }
 }
 
@@ -1246,8 +1286,8 @@ void TVxLayout::SaveToStream(TStream& Stream) const {
   const bool HasEntities = WritesEntities(*this);
   StreamWriteBoolean(Stream, HasEntities);
   if (HasEntities) FEntities->SaveToStream(Stream);
-  // HasViewPort, then the viewport's record (once the viewport lands).
   StreamWriteBoolean(Stream, HasViewPort());
+  if (FViewPort) FViewPort->SaveToStream(Stream);
 }
 
 void TVxLayout::LoadFromStream(TStream& Stream) {
@@ -1270,9 +1310,16 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
     if (!FEntities) throw EVxError("Invalid file format");
     FEntities->LoadFromStream(Stream);
   }
-  // A viewport record cannot be read before the viewport lands.
-  if (StreamReadBoolean(Stream)) throw EVxError("Invalid file format");
-  UpdateDisplayList();
+  if (StreamReadBoolean(Stream)) {
+    CreateViewPort(false);
+    FViewPort->LoadFromStream(Stream);
+  } else {
+    ReleaseViewPort();
+  }
+  // A viewport keeps the view it was saved with; its pixel placement
+  // follows the paper view once the layout is shown in a panel.  A drawing
+  // being read rebuilds the display lists once, after the whole read.
+  if (!GetDocument() || GetDocument()->State() != TVxDocument::dsLoading) UpdateDisplayList();
 }
 
 void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -1290,6 +1337,7 @@ void TVxLayout::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   FAxes->SaveToXml(Node->AddChild(), "Axes");
   FDrafting->SaveToXml(Node->AddChild(), "Drafting");
   if (HasEntities) FEntities->SaveToXml(Node->AddChild(), "Entities");
+  if (FViewPort) FViewPort->SaveToXml(Node->AddChild(), "ViewPort");
 }
 
 void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
@@ -1316,5 +1364,14 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
       if (FEntities) FEntities->LoadFromXml(Child);
     }
   }
-  UpdateDisplayList();
+  if (XmlBool(Node, "HasViewPort", false)) {
+    CreateViewPort(false);
+    FViewPort->LoadFromXml(Node->GetChildByName("ViewPort"));
+  } else {
+    ReleaseViewPort();
+  }
+  // A viewport keeps the view it was saved with; its pixel placement
+  // follows the paper view once the layout is shown in a panel.  A drawing
+  // being read rebuilds the display lists once, after the whole read.
+  if (!GetDocument() || GetDocument()->State() != TVxDocument::dsLoading) UpdateDisplayList();
 }

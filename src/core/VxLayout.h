@@ -150,7 +150,7 @@ class TVxLayout : public TVxObject,
   // False without a valid viewport or a document.
   bool FitViewPortView();
   // Whether the layout has a paper-space viewport.
-  bool HasViewPort() const { return false; }  // the viewport lands with its own unit
+  bool HasViewPort() const { return FViewPort != nullptr; }
 
   // --- Panel
   IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
@@ -357,7 +357,9 @@ class TVxLayout : public TVxObject,
   void ConnectEntities();
   void ReleaseOwnEntities();
   void ApplyPaperSize();
-  void CreateViewPort();
+  // A new viewport, owned and connected; with a document it is announced,
+  // after the paper has been set up when SetUpPaper.
+  void CreateViewPort(bool SetUpPaper);
   void ReleaseViewPort();
   // The selection's grips and the drafting aids (grid, snap marker,
   // tracking paths).

@@ -150,12 +150,19 @@ void TVxLayouts::ActivateLayout(TVxLayout* Layout) {
     // undo level stays open on a layout that is no longer shown.
     Old->CancelAllActions();
     Old->ClearSelection();
-    Old->Axes()->ClearHistory();
+    Old->GetActiveAxes()->ClearHistory();
+    if (TVxViewPort* VP = Old->GetViewPort()) VP->SetActive(false);
     Old->SetDrawPanel(nullptr);
   }
   FActive = Layout;
-  Layout->Axes()->ClearHistory();
+  Layout->GetActiveAxes()->ClearHistory();
   Layout->SetDrawPanel(GetDrawPanel());
+  if (TVxViewPort* VP = Layout->GetViewPort()) {
+    // A paper shown for the first time (or after a reset) gets its paper
+    // size and its viewport frame.
+    if (!VP->IsValid()) Layout->UpdatePaper();
+    Layout->UpdateDisplayList();
+  }
   if (OnSelect) OnSelect(this, Layout);
 }
 

@@ -11,6 +11,7 @@
 #include "VxCanvas.h"
 #include "VxCoreText.h"
 #include "VxEntity.h"
+#include "VxError.h"
 #include "VxLayout.h"
 #include "VxRela2D.h"
 #include "util/VxGeoText.h"
@@ -375,6 +376,9 @@ void TVxViewPort::LoadFromStream(TStream& Stream) {
   FCenter.Y = StreamReadDouble(Stream);
   FWidth = StreamReadDouble(Stream);
   FHeight = StreamReadDouble(Stream);
+  if (!std::isfinite(FCenter.X) || !std::isfinite(FCenter.Y) || !std::isfinite(FWidth) ||
+      !std::isfinite(FHeight))
+    throw EVxError("Invalid file format");
   FVisible = StreamReadBoolean(Stream);
   if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
   UpdateFrame();

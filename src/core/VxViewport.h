@@ -102,6 +102,7 @@ class TVxViewPort : public TVxObject {
   // The edited entity list of the document's model layout.
   TVxObject* GetModelEntities() const;
   const TVxObjectArray& GetDisplayList() const { return FDisplayList; }
+  void ClearDisplayList() { FDisplayList.clear(); }
   TRect2D ModelRect() const { return FModelRect; }
 
   // --- View

@@ -140,7 +140,20 @@ size_t AnsiCharLength(std::string_view S) {
 
 }  // namespace
 
+namespace {
+
+// Code page 936 (as GB18030) and UTF-8 share the ASCII bytes: a text of
+// those alone needs no conversion either way.
+bool IsAsciiText(std::string_view S) {
+  for (char C : S)
+    if (static_cast<unsigned char>(C) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string Utf8ToAnsi(std::string_view Utf8) {
+  if (IsAsciiText(Utf8)) return std::string(Utf8);
   std::string Out;
   Out.reserve(Utf8.size());
   size_t Pos = 0;
@@ -163,6 +176,7 @@ std::string Utf8ToAnsi(std::string_view Utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view Ansi) {
+  if (IsAsciiText(Ansi)) return std::string(Ansi);
   std::string Out;
   Out.reserve(Ansi.size() + Ansi.size() / 2);
   size_t Pos = 0;

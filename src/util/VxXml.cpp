@@ -134,7 +134,20 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 // one blank before "=" only where the text had one, values normalised) to Out; false when the text is malformed.
 bool NormalizeAttributes(std::string_view Text, std::string& Out) {
   Out.clear();
+  // The names seen so far: the usual few in a list, the rest in a set.
+  constexpr size_t ListedNames = 32;
+  std::string_view Listed[ListedNames];
+  size_t ListedCount = 0;
   std::unordered_set<std::string_view> Seen;
+  auto FirstTime = [&](std::string_view Name) {
+    for (size_t I = 0; I < ListedCount; ++I)
+      if (Listed[I] == Name) return false;
+    if (ListedCount < ListedNames) {
+      Listed[ListedCount++] = Name;
+      return true;
+    }
+    return Seen.insert(Name).second;
+  };
   size_t P = 0;
   const size_t N = Text.size();
   auto SkipBlanks = [&] {
@@ -161,7 +174,7 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
     char Quote = Text[P++];
     size_t Close = Text.find(Quote, P);
     if (Close == std::string_view::npos) return false;
-    if (!Seen.insert(Name).second) return false;
+    if (!FirstTime(Name)) return false;
     if (!Out.empty()) Out += ' ';
     Out.append(Name);
     Out += BlankBeforeEq ? " =\"" : "=\"";
@@ -182,12 +195,16 @@ struct TAttrSpan {
   bool Closed = false;                  // the value has its closing quote
 };
 
-bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span) {
-  size_t P = 0;
+// The attributes that begin at From or later, and before Limit: the first
+// named Name (ignoring case), or with an empty Name each one in turn
+// through Visit.
+template <class TVisit>
+bool ScanAttributes(std::string_view Text, size_t From, size_t Limit, const TVisit& Visit) {
+  size_t P = From;
   const size_t N = Text.size();
   while (P < N) {
     while (P < N && IsBlank(Text[P])) ++P;
-    if (P >= N) break;
+    if (P >= N || P >= Limit) break;
     size_t NameBegin = P;
     while (P < N && !IsBlank(Text[P]) && Text[P] != '=') ++P;
     size_t Eq = P;  // the "=" may follow the name after blanks
@@ -201,10 +218,7 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
       S.Closed = Close != std::string_view::npos;
       S.ValueEnd = S.Closed ? Close : N;
       S.End = S.Closed ? Close + 1 : N;
-      if (SameName(Text.substr(S.NameBegin, S.NameEnd - S.NameBegin), Name)) {
-        Span = S;
-        return true;
-      }
+      if (Visit(S)) return true;
       P = S.End;
     } else {
       // Not an attribute: skip the word.
@@ -212,6 +226,40 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
     }
   }
   return false;
+}
+
+bool FindAttributeIn(std::string_view Text, std::string_view Name, size_t From, size_t Limit,
+                     TAttrSpan& Span) {
+  return ScanAttributes(Text, From, Limit, [&](const TAttrSpan& S) {
+    if (!SameName(Text.substr(S.NameBegin, S.NameEnd - S.NameBegin), Name)) return false;
+    Span = S;
+    return true;
+  });
+}
+
+bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span) {
+  return FindAttributeIn(Text, Name, 0, std::string_view::npos, Span);
+}
+
+// Whether no two attributes of the text share a name (ignoring case).  A
+// text of very many attributes answers False without looking further.
+bool HasUniqueNames(std::string_view Text) {
+  constexpr size_t MaxNames = 64;
+  std::string_view Names[MaxNames];
+  size_t Count = 0;
+  bool Unique = true;
+  ScanAttributes(Text, 0, std::string_view::npos, [&](const TAttrSpan& S) {
+    const std::string_view Name = Text.substr(S.NameBegin, S.NameEnd - S.NameBegin);
+    for (size_t I = 0; I < Count; ++I)
+      if (SameName(Names[I], Name)) Unique = false;
+    if (!Unique || Count == MaxNames) {
+      Unique = false;
+      return true;
+    }
+    Names[Count++] = Name;
+    return false;
+  });
+  return Unique;
 }
 
 }  // namespace
@@ -346,15 +394,39 @@ TVxXmlNode* TVxXmlNode::GetChildByName(std::string_view Name, bool CreateIfMissi
   return Node;
 }
 
+void TVxXmlNode::SetAttributes(std::string_view Value) {
+  FAttributes = Value;
+  FFindFrom = 0;
+  FNamesUnique = 0;
+  FCanonical = FAttributes.empty();
+}
+
+struct TVxXmlNode::TFoundAttr : TAttrSpan {};
+
+bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) const {
+  // Readers ask for the attributes mostly in the order they were written:
+  // with no name twice, a search starts at the attribute found last and
+  // wraps around, so that reading a whole element is linear.
+  if (FNamesUnique == 0) FNamesUnique = HasUniqueNames(FAttributes) ? 1 : 2;
+  if (FNamesUnique != 1 || FFindFrom > FAttributes.size()) FFindFrom = 0;
+  const size_t From = FFindFrom;
+  if (FindAttributeIn(FAttributes, Name, From, std::string_view::npos, Span) ||
+      (From > 0 && FindAttributeIn(FAttributes, Name, 0, From, Span))) {
+    if (FNamesUnique == 1) FFindFrom = Span.NameBegin;
+    return true;
+  }
+  return false;
+}
+
 std::string TVxXmlNode::GetAttribute(std::string_view Name) const {
-  TAttrSpan Span;
-  if (!FindAttribute(FAttributes, Name, Span) || !Span.Closed) return {};
+  TFoundAttr Span;
+  if (!FindAttributeSpan(Name, Span) || !Span.Closed) return {};
   return UnescapeXmlText(std::string_view(FAttributes).substr(Span.ValueBegin, Span.ValueEnd - Span.ValueBegin));
 }
 
 bool TVxXmlNode::HasAttribute(std::string_view Name) const {
-  TAttrSpan Span;
-  return FindAttribute(FAttributes, Name, Span);
+  TFoundAttr Span;
+  return FindAttributeSpan(Name, Span);
 }
 
 void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
@@ -364,6 +436,8 @@ void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
   Text += EscapeXmlText(Value);
   Text += '"';
   TAttrSpan Span;
+  // Positions move: searches start from the front again.
+  FFindFrom = 0;
   if (FindAttribute(FAttributes, Name, Span)) {
     FAttributes.replace(Span.NameBegin, Span.End - Span.NameBegin, Text);
   } else {
@@ -395,9 +469,11 @@ void TVxXMLWriter::WriteDeclaration() { WriteLine("<?xml version=\"1.0\"?>"); }
 
 void TVxXMLWriter::WriteStartTag(const TVxXmlNode& Node, int32_t Indent) {
   if (!IsValidName(Node.Name())) throw EVxError("Invalid XML element name \"" + Node.Name() + "\"");
-  std::string Attributes;
-  if (!NormalizeAttributes(Node.Attributes(), Attributes))
+  // Attributes set one by one are in the canonical form already.
+  std::string Normalized;
+  if (!Node.AttributesCanonical() && !NormalizeAttributes(Node.Attributes(), Normalized))
     throw EVxError("Invalid XML attribute text in element \"" + Node.Name() + "\"");
+  const std::string& Attributes = Node.AttributesCanonical() ? Node.Attributes() : Normalized;
   std::string Line;
   if (FFormatted && Indent > 0) Line.assign(static_cast<size_t>(Indent), ' ');
   Line += '<';

@@ -52,7 +52,10 @@ class TVxXmlNode {
   // The attribute text: name="escaped value" pairs separated by one blank,
   // in the order in which they were first set.
   const std::string& Attributes() const { return FAttributes; }
-  void SetAttributes(std::string_view Value) { FAttributes = Value; }
+  void SetAttributes(std::string_view Value);
+  // Whether the attribute text is in the form a writer puts out (every
+  // attribute set through SetAttribute since the text was last empty).
+  bool AttributesCanonical() const { return FCanonical; }
 
   TVxXmlNode* Parent() const { return FParent; }
   const std::vector<std::unique_ptr<TVxXmlNode>>& Children() const { return FChildren; }
@@ -94,9 +97,18 @@ class TVxXmlNode {
 
  private:
   void DetachChild(TVxXmlNode* Child);
+  // Where the attribute named Name lies in the attribute text.
+  struct TFoundAttr;
+  bool FindAttributeSpan(std::string_view Name, TFoundAttr& Found) const;
 
   std::string FName;
   std::string FAttributes;
+  // Where the next attribute search starts, and whether the attribute
+  // names are known to be unique (0 not yet known, 1 unique, 2 not), which
+  // such a start needs.
+  mutable size_t FFindFrom = 0;
+  mutable int8_t FNamesUnique = 0;
+  bool FCanonical = true;
   std::vector<std::unique_ptr<TVxXmlNode>> FChildren;
   TVxXmlNode* FParent = nullptr;
 };

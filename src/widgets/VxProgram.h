@@ -2,7 +2,8 @@
 // the headless driver call it once, before the first document is created.
 #pragma once
 
-// Installs the command classes built so far, the idle command of every
-// layout and the command registry, so that every document maps the command
-// words of those classes.
+// Registers the entity kinds, installs the command classes built so far,
+// the idle command of every layout and the command registry, so that every
+// document reads the entities of its files and maps the command words of
+// those classes.
 void VxInstallProgramParts();

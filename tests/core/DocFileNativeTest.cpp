@@ -65,6 +65,10 @@ TEST(DocFileNative, RoundTripSavesTheSameBytes) {
   EXPECT_EQ(C.PrinterName, "Plotter");
   EXPECT_EQ(C.CopiesNumber, 2);
   EXPECT_EQ(C.PlotWindow.X2, 90.5);
+  const TVxViewPort* VP = Copy.Layouts()->GetItem(1)->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  EXPECT_EQ(VP->CenterX(), 100);
+  EXPECT_EQ(VP->Height(), 60);
 }
 
 TEST(DocFileNative, ProgressOfSaveAndLoad) {

@@ -42,7 +42,7 @@ inline void WriteWholeFile(const std::filesystem::path& P, const std::string& Da
 
 // A drawing with something of its own in every part the files carry: a
 // further layer made active, a further paper layout with its own plot
-// settings, the second layout active.
+// settings, the second layout active with its viewport placed by hand.
 inline void FillDrawing(TVxDocument& Doc) {
   auto Layer = std::make_unique<TVxLayer>();
   Layer->SetName("墙体");
@@ -57,6 +57,11 @@ inline void FillDrawing(TVxDocument& Doc) {
   Config.PlotWindow = TRect2D{-10, 5, 90.5, 55};
   Paper->SetPlotConfig(Config);
   ASSERT_TRUE(Doc.Layouts()->SetActiveIndex(1));
+  // A viewport frame placed by hand, showing a model window of its own.
+  TVxViewPort* VP = Doc.Layouts()->GetItem(1)->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  VP->SetCenterAndSize(TPoint2D{100, 80}, 120, 60);
+  VP->FitViewToRect(TRect2D{-5, -5, 55, 25});
 }
 
 // Records every progress report of a document.

@@ -93,8 +93,11 @@ TEST(LayoutPaper, ViewportFitRectangles) {
 
 TEST(LayoutPaper, PaperCornersSetTheViewLimits) {
   TVxDocument Doc;
-  TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+  // A further model-type layout: paper corners but no viewport.
+  ASSERT_TRUE(Doc.Layouts()->AddLayout("模型2", true));
+  TVxLayout* Paper = Doc.Layouts()->GetItem(3);
   ASSERT_NE(Paper, nullptr);
+  ASSERT_FALSE(Paper->HasViewPort());
   EXPECT_EQ(Paper->PaperLimMax().X, 297);
   EXPECT_EQ(Paper->PaperLimMax().Y, 210);
   EXPECT_EQ(Paper->GetPaperExtent(0), 297);

@@ -102,6 +102,49 @@ TEST(VxXmlNode, LookupMatchesWholeNamesOnly) {
   EXPECT_EQ(Tricky.GetAttribute("Note"), "x Color=");
 }
 
+TEST(VxXmlNode, LookupsInAnyOrderAndTheFirstOfRepeatedNames) {
+  // Searches start where the last one found its attribute: asked in any
+  // order, after changes, or for names that are absent, every answer is
+  // the same as a search from the front.
+  TVxXmlNode Node;
+  Node.SetAttributes("A=\"1\" B=\"2\" C=\"3\" D=\"4\"");
+  const std::pair<const char*, const char*> Asked[] = {{"C", "3"}, {"C", "3"}, {"D", "4"},
+                                                      {"A", "1"}, {"B", "2"}, {"X", ""},
+                                                      {"b", "2"}, {"A", "1"}, {"D", "4"}};
+  for (const auto& [Name, Want] : Asked) EXPECT_EQ(Node.GetAttribute(Name), Want) << Name;
+  Node.GetAttribute("D");
+  Node.SetAttribute("A", "long value moving the others");
+  EXPECT_EQ(Node.GetAttribute("C"), "3");
+  EXPECT_EQ(Node.GetAttribute("A"), "long value moving the others");
+  Node.SetAttributes("Z=\"9\"");
+  EXPECT_EQ(Node.GetAttribute("Z"), "9");
+  EXPECT_FALSE(Node.HasAttribute("D"));
+  // A raw text that repeats a name answers with its first occurrence,
+  // wherever the last search ended.
+  Node.SetAttributes("K=\"first\" L=\"x\" K=\"second\"");
+  EXPECT_EQ(Node.GetAttribute("L"), "x");
+  EXPECT_EQ(Node.GetAttribute("K"), "first");
+  EXPECT_EQ(Node.GetAttribute("K"), "first");
+}
+
+TEST(VxXmlReader, ManyAttributesAndARepeatedNameFarDown) {
+  // Element texts of many attributes read and look up as a few do; a name
+  // repeated after many others is refused as one repeated early is.
+  std::string Attrs;
+  for (int I = 0; I < 100; ++I) Attrs += " a" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<R" + Attrs + "/>");
+  for (int I : {99, 0, 50, 33, 99}) EXPECT_EQ(Doc.Root()->GetAttribute("A" + std::to_string(I)), std::to_string(I));
+  EXPECT_FALSE(Doc.Root()->HasAttribute("a100"));
+  for (const std::string& Repeated : {std::string(" a2=\"x\""), std::string(" a70=\"x\"")}) {
+    TVxXMLDocument Bad;
+    EXPECT_THROW(Load(Bad, Decl + "<R" + Attrs + Repeated + "/>"), EVxError) << Repeated;
+  }
+  TVxXmlNode Raw;
+  Raw.SetAttributes(Attrs + " a70=\"again\"");
+  EXPECT_EQ(Raw.GetAttribute("a70"), "70");
+}
+
 TEST(VxXmlNode, ValuesAreNeverCaseFolded) {
   // GBK bytes whose trail bytes are ASCII letters, UTF-8 text and mixed-case
   // Latin letters all come back byte for byte.

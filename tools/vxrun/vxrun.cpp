@@ -13,7 +13,10 @@
 //                   one pointer event (left button) at (X, Y)
 //   !key NAME       a key over the drawing: Esc, Enter, Delete or Ctrl+A..Z
 //   !new            a new drawing; !open PATH, !save PATH a drawing file,
-//                   the format chosen by the extension
+//                   the format chosen by the extension: .XML the XML file,
+//                   .DXF the DXF exchange, anything else the native binary
+//                   file.  A file that cannot be read as a drawing, or
+//                   written, is a script error
 //   # ...           a comment
 //
 // Every line the command-line history receives is printed to standard
@@ -37,6 +40,7 @@
 #include "VxBitmap.h"
 #include "VxCmdLine.h"
 #include "VxCoreText.h"
+#include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -277,26 +281,73 @@ class TRunner {
     if (C.OnKey) C.OnKey(&FPanel, 1, K, Shift);
   }
 
-  static std::string FormatOf(const std::string& Path) {
+  // The drawing formats, chosen by the upper-cased extension as the main
+  // window's file commands choose them.
+  enum class TFormat { Native, Xml, Dxf, Dwg };
+  static TFormat FormatOf(const std::string& Path) {
     const std::string Ext = Upper(std::filesystem::path(Path).extension().string());
-    if (Ext == ".DWG") return "DWG";
-    if (Ext == ".DXF") return "DXF";
-    if (Ext == ".XML") return "XML";
-    return "native (.VELM)";
+    if (Ext == ".DWG") return TFormat::Dwg;
+    if (Ext == ".DXF") return TFormat::Dxf;
+    if (Ext == ".XML") return TFormat::Xml;
+    return TFormat::Native;
+  }
+
+  // DXF exchange is there once the exchange library has installed its
+  // reader and writer; DWG goes through an outside converter the driver
+  // does not run.
+  static void CheckExchange(TFormat Format, const std::string& Path) {
+    if (Format == TFormat::Dwg)
+      throw EScriptError("DWG drawings are not available: \"" + Path + "\"");
+    const TVxDxfHooks& Dxf = VxDxfHooks();
+    if (Format == TFormat::Dxf && (!Dxf.LoadDxf || !Dxf.SaveDxf))
+      throw EScriptError("DXF drawings are not available yet: \"" + Path + "\"");
   }
 
   void Open(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    if (Path.empty() || !In) throw EScriptError("cannot read \"" + Path + "\"");
-    // The readers of the drawing formats are not part of the program yet.
-    throw EScriptError("opening " + FormatOf(Path) + " drawings is not available yet: \"" + Path +
-                       "\"");
+    if (Path.empty()) throw EScriptError("!open needs a file name");
+    const TFormat Format = FormatOf(Path);
+    CheckExchange(Format, Path);
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(Path, Error))
+      throw EScriptError("cannot read \"" + Path + "\"");
+    bool Ok = false;
+    try {
+      switch (Format) {
+        case TFormat::Xml:
+          Ok = FDoc->LoadFromXmlFile(Path);
+          break;
+        case TFormat::Dxf:
+          Ok = FDoc->LoadFromDxf(Path);
+          break;
+        default:
+          Ok = FDoc->LoadFromFile(Path);
+          break;
+      }
+    } catch (const std::exception& E) {
+      // The reader's own refusal (a file that is no XML at all).
+      throw EScriptError("cannot read \"" + Path + "\": " + E.what());
+    }
+    if (!Ok) throw EScriptError("cannot read \"" + Path + "\": not a drawing of its format");
+    FPanel.InvalidatePanel();
   }
 
   void Save(const std::string& Path) {
     if (Path.empty()) throw EScriptError("!save needs a file name");
-    throw EScriptError("saving " + FormatOf(Path) + " drawings is not available yet: \"" + Path +
-                       "\"");
+    const TFormat Format = FormatOf(Path);
+    CheckExchange(Format, Path);
+    bool Ok = false;
+    switch (Format) {
+      case TFormat::Xml:
+        Ok = FDoc->SaveToXmlFile(Path);
+        break;
+      case TFormat::Dxf:
+        Ok = FDoc->SaveToDxf(Path);
+        break;
+      default:
+        Ok = FDoc->SaveToFile(Path);
+        break;
+    }
+    if (!Ok) throw EScriptError("cannot write \"" + Path + "\"");
   }
 
   void RunDirective(const std::string& Line) {
