@@ -115,15 +115,21 @@ bool TVxDocument::ResetIDs() {
 
 bool TVxDocument::RegisterObject(TVxObject* Obj) {
   if (!Obj) return false;
-  auto It = FRegistry.find(Obj->ID());
+  // One look-up for the usual case, an identifier not yet taken.
   // Registering an object the registry already holds under its own
   // identifier changes nothing (a second entry would dangle once the
-  // object is freed).
-  if (It != FRegistry.end() && It->second == Obj) return true;
-  if (Obj->ID() < 0 || It != FRegistry.end()) Obj->SetID(NextID());
+  // object is freed); an object without an identifier, or whose identifier
+  // another object holds, gets a fresh one.
+  if (Obj->ID() >= 0) {
+    auto [It, Inserted] = FRegistry.try_emplace(Obj->ID(), Obj);
+    if (Inserted || It->second == Obj) return true;
+  }
+  Obj->SetID(NextID());
   FRegistry[Obj->ID()] = Obj;
   return true;
 }
+
+void TVxDocument::ReserveObjects(size_t Count) { FRegistry.reserve(FRegistry.size() + Count); }
 
 bool TVxDocument::UnregisterObject(TVxObject* Obj) {
   if (!Obj) return false;

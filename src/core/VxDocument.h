@@ -231,6 +231,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   bool ResetIDs();
   bool RegisterObject(TVxObject* Obj);
   bool UnregisterObject(TVxObject* Obj);
+  // Makes room for Count more registered objects (a loader that knows how
+  // many objects follow).
+  void ReserveObjects(size_t Count);
   // The registered object under ID, nullptr when none.
   TVxObject* FindObject(int32_t ID) const;
   // Whether the registry holds Obj itself under its identifier.

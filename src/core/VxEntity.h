@@ -236,7 +236,7 @@ class TVxEntity : public TVxObject,
   // BeforeModify(""), Move by P2 - P1, AfterModify(""); the move's answer.
   bool MoveFromTo(const TPoint2D& P1, const TPoint2D& P2);
 
-  TVxRefreshEvent OnRefresh;
+  TVxEvent<void(TVxObject* Sender, const TRect& Rect)> OnRefresh;
 
   // Increases whenever any entity's cached bounds change (spatial indexes
   // over entities use it to notice stale bounds).

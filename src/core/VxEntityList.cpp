@@ -384,6 +384,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     throw EVxError("Invalid file format");
   FItems.reserve(static_cast<size_t>(N));
   TVxDocument* Doc = GetDocument();
+  if (Doc && IsDocRegister()) Doc->ReserveObjects(static_cast<size_t>(N));
   TProgress Progress(ProgressDocument(), N);
   TClassCache Classes;
   TListAxes Axes;

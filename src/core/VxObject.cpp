@@ -11,7 +11,7 @@
 TVxObject::TVxObject() = default;
 
 TVxObject::TVxObject(TDocumentTag)
-    : FID(0), FDocument(nullptr), FIsDocRegister(true), FIsDocument(true) {}
+    : FID(0), FIsDocRegister(true), FIsDocument(true), FDocument(nullptr) {}
 
 TVxObject::~TVxObject() = default;
 

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "VxEvent.h"
+
 class TVxDocument;
 class TVxObject;
 class TVxXmlNode;
@@ -106,9 +108,10 @@ class TVxObject {
   void DoChanged(const std::string& PropName);
   void DoAssigned();
 
-  TVxNotifyEvent OnAssigned;
-  TVxChangedEvent OnChanged;
-  TVxChangingEvent OnChanging;
+  // Compact event members (one pointer each while no handler is set).
+  TVxEvent<void(TVxObject* Sender)> OnAssigned;
+  TVxEvent<void(TVxObject* Sender, const std::string& APropName)> OnChanged;
+  TVxEvent<void(TVxObject* Sender, const std::string& APropName, bool& AAllow)> OnChanging;
 
  protected:
   // Used by the document's constructor: ID 0, its own document, registered.
@@ -119,11 +122,13 @@ class TVxObject {
  private:
   friend class TVxDocument;
 
+  // The identifier and the flags share the first eight bytes after the
+  // virtual table pointer.
   int32_t FID = -1;
-  TVxObject* FOwner = nullptr;
-  TVxDocument* FDocument = nullptr;
   bool FIsDocRegister = false;
   bool FIsDocument = false;
+  TVxObject* FOwner = nullptr;
+  TVxDocument* FDocument = nullptr;
 };
 
 // Creates an object of class T and attaches it to a document (the virtual
