@@ -90,6 +90,34 @@ class TListAxes {
   IVxAxes* FAxes = nullptr;
 };
 
+// The entities a trial read (TVxDocument::IsTrialRead) reads its records
+// into: one per class, reused for every record of that class, attached to
+// the list as a kept entity would be but never added, registered or
+// regenerated.  Every record is read in full, so the same bytes are
+// consumed and the same bad input fails as in the real read.
+class TScratchEntities {
+ public:
+  TScratchEntities(TVxObject* List, TVxDocument* Doc) : FList(List), FDoc(Doc) {}
+  // The scratch entity of a class, nullptr when it is no entity class.
+  TVxEntity* For(const TVxObjectClass* Cls) {
+    for (const auto& [C, E] : FItems)
+      if (C == Cls) return E.get();
+    std::unique_ptr<TVxEntity> E = NewEntity(Cls);
+    if (!E) return nullptr;
+    // Held in an update for good: it never regenerates.
+    E->BeginUpdate();
+    E->SetOwner(FList);
+    E->SetDocument(FDoc, FList->IsDocRegister());
+    FItems.emplace_back(Cls, std::move(E));
+    return FItems.back().second.get();
+  }
+
+ private:
+  TVxObject* FList;
+  TVxDocument* FDoc;
+  std::vector<std::pair<const TVxObjectClass*, std::unique_ptr<TVxEntity>>> FItems;
+};
+
 // Counts of removed positions below an index (a Fenwick tree).
 class TRemovedCounter {
  public:
@@ -382,8 +410,19 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   const int64_t Left = Stream.Size() - Stream.Position();
   if (N < 0 || static_cast<int64_t>(N) * MinEntityRecord > Left)
     throw EVxError("Invalid file format");
-  FItems.reserve(static_cast<size_t>(N));
   TVxDocument* Doc = GetDocument();
+  if (Doc && Doc->IsTrialRead()) {
+    TScratchEntities Scratch(this, Doc);
+    TClassCache Classes;
+    for (int32_t I = 0; I < N; ++I) {
+      const int32_t TypeID = StreamReadInteger(Stream);
+      TVxEntity* E = Scratch.For(Classes.Find(TypeID));
+      if (!E) throw EVxError("Unknown entity type " + IntToStr(TypeID));
+      E->LoadFromStream(Stream);
+    }
+    return;
+  }
+  FItems.reserve(static_cast<size_t>(N));
   TProgress Progress(ProgressDocument(), N);
   TClassCache Classes;
   TListAxes Axes;
@@ -421,15 +460,30 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxDocument* Doc = GetDocument();
   const int32_t C = Node->GetChildCount();
-  TProgress Progress(ProgressDocument(), C);
   TClassCache Classes;
+  // The class of a child; nullptr (the child is skipped) without a usable
+  // TypeID or an entity class for it.
+  auto ClassOf = [&Classes](TVxXmlNode* Child) -> const TVxObjectClass* {
+    int32_t TypeID = -1;
+    if (!Child || !TryStrToInt(Child->GetAttribute("TypeID"), TypeID) || TypeID < 0)
+      return nullptr;
+    return Classes.Find(TypeID);
+  };
+  if (Doc && Doc->IsTrialRead()) {
+    TScratchEntities Scratch(this, Doc);
+    for (int32_t I = 0; I < C; ++I) {
+      TVxXmlNode* Child = Node->GetChild(I);
+      const TVxObjectClass* Cls = ClassOf(Child);
+      if (TVxEntity* E = Cls ? Scratch.For(Cls) : nullptr) E->LoadFromXml(Child);
+    }
+    return;
+  }
+  TProgress Progress(ProgressDocument(), C);
   TListAxes Axes;
   for (int32_t I = 0; I < C; ++I) {
     TVxXmlNode* Child = Node->GetChild(I);
-    if (!Child) continue;
-    int32_t TypeID = -1;
-    if (!TryStrToInt(Child->GetAttribute("TypeID"), TypeID)) TypeID = -1;
-    std::unique_ptr<TVxEntity> E = TypeID >= 0 ? NewEntity(Classes.Find(TypeID)) : nullptr;
+    const TVxObjectClass* Cls = ClassOf(Child);
+    std::unique_ptr<TVxEntity> E = Cls ? NewEntity(Cls) : nullptr;
     if (!E) continue;
     TVxEntity* Raw = E.get();
     Raw->BeginUpdate();
