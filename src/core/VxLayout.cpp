@@ -476,11 +476,19 @@ void TVxLayout::UpdateDisplayList() {
   FUpdating = true;
   const TRect2D R = GetViewRect();
   FDisplayList.clear();
-  if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) {
+  auto Shown = [&R](const IVxDisplayEntity* D) {
+    return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R);
+  };
+  if (auto* Entities = dynamic_cast<TVxEntities*>(FEntities)) {
+    // The usual list holds display entities: no cast for each of them.
+    FDisplayList.reserve(static_cast<size_t>(Entities->Count()));
+    for (int32_t I = 0; I < Entities->Count(); ++I)
+      if (TVxEntity* E = Entities->GetItem(I); Shown(E)) FDisplayList.push_back(E);
+  } else if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) {
     for (int32_t I = 0; I < List->EntityCount(); ++I) {
       TVxObject* E = List->EntityAt(I);
       auto* D = dynamic_cast<IVxDisplayEntity*>(E);
-      if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R)) FDisplayList.push_back(E);
+      if (Shown(D)) FDisplayList.push_back(E);
     }
   }
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
