@@ -9,6 +9,7 @@
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
+#include "VxRela2D.h"
 #include "VxStreams.h"
 #include "VxXml.h"
 
@@ -379,6 +380,24 @@ void TVxEntities::CopyFrom(const TVxObject* Source) {
     FItems.push_back(std::move(E));
     Raw->EndUpdate();
     NotifyObjectAdded(Raw, false);
+  }
+}
+
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectArray& Out) {
+  Out.clear();
+  auto Shown = [&Rect](const IVxDisplayEntity* D) {
+    return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), Rect);
+  };
+  if (const auto* Entities = dynamic_cast<const TVxEntities*>(List)) {
+    // The usual list holds display entities: no cast for each of them.
+    Out.reserve(static_cast<size_t>(Entities->Count()));
+    for (int32_t I = 0; I < Entities->Count(); ++I)
+      if (TVxEntity* E = Entities->GetItem(I); Shown(E)) Out.push_back(E);
+  } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
+    for (int32_t I = 0; I < Any->EntityCount(); ++I) {
+      TVxObject* E = Any->EntityAt(I);
+      if (Shown(dynamic_cast<IVxDisplayEntity*>(E))) Out.push_back(E);
+    }
   }
 }
 

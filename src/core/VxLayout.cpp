@@ -475,22 +475,7 @@ void TVxLayout::UpdateDisplayList() {
   } Guard{FUpdating};
   FUpdating = true;
   const TRect2D R = GetViewRect();
-  FDisplayList.clear();
-  auto Shown = [&R](const IVxDisplayEntity* D) {
-    return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R);
-  };
-  if (auto* Entities = dynamic_cast<TVxEntities*>(FEntities)) {
-    // The usual list holds display entities: no cast for each of them.
-    FDisplayList.reserve(static_cast<size_t>(Entities->Count()));
-    for (int32_t I = 0; I < Entities->Count(); ++I)
-      if (TVxEntity* E = Entities->GetItem(I); Shown(E)) FDisplayList.push_back(E);
-  } else if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) {
-    for (int32_t I = 0; I < List->EntityCount(); ++I) {
-      TVxObject* E = List->EntityAt(I);
-      auto* D = dynamic_cast<IVxDisplayEntity*>(E);
-      if (Shown(D)) FDisplayList.push_back(E);
-    }
-  }
+  CollectShownEntities(FEntities, R, FDisplayList);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   FDisplayIndex.Build(FDisplayList);
   ++FDisplayListBuilds;
