@@ -174,6 +174,7 @@ void TVxDocument::LoadFromStream(TStream& Stream) {
     // The trial: whatever the record holds must read into a new document
     // before this drawing is touched.
     TVxDocument Trial;
+    Trial.FTrialRead = true;
     Trial.ReadNativeRecord(Stream, false);
   } catch (...) {
     TFinalProgress Final(this, true);
@@ -285,6 +286,7 @@ void TVxDocument::LoadFromXml(TVxXmlNode* Node) {
   try {
     CheckXmlRoot(*Node);
     TVxDocument Trial;
+    Trial.FTrialRead = true;
     Trial.ReadXmlRecord(Node, false);
   } catch (...) {
     TFinalProgress Final(this, true);

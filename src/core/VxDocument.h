@@ -239,6 +239,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // Whether the registry holds Obj itself under its identifier.
   bool IsObjectHeld(const TVxObject* Obj) const;
   int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.size()); }
+  // True for the throw-away document a drawing file is first read into, to
+  // prove that it reads before the open drawing is touched: its entity
+  // lists only read their records and keep nothing.
+  bool IsTrialRead() const { return FTrialRead; }
   void UndoFindObject(TVxObject* Sender, int32_t ID, TVxObject*& Obj);
 
   // Parts.
@@ -439,6 +443,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t FVer = 0;
   int32_t FState = dsCreating;
   int32_t FIDSeed = 0;
+  bool FTrialRead = false;
   std::unordered_map<int32_t, TVxObject*> FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
   std::unique_ptr<TVxUndoRedo> FUndoRedo;

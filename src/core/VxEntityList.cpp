@@ -9,6 +9,7 @@
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
+#include "VxRela2D.h"
 #include "VxStreams.h"
 #include "VxXml.h"
 
@@ -88,6 +89,34 @@ class TListAxes {
  private:
   bool FKnown = false;
   IVxAxes* FAxes = nullptr;
+};
+
+// The entities a trial read (TVxDocument::IsTrialRead) reads its records
+// into: one per class, reused for every record of that class, attached to
+// the list as a kept entity would be but never added, registered or
+// regenerated.  Every record is read in full, so the same bytes are
+// consumed and the same bad input fails as in the real read.
+class TScratchEntities {
+ public:
+  TScratchEntities(TVxObject* List, TVxDocument* Doc) : FList(List), FDoc(Doc) {}
+  // The scratch entity of a class, nullptr when it is no entity class.
+  TVxEntity* For(const TVxObjectClass* Cls) {
+    for (const auto& [C, E] : FItems)
+      if (C == Cls) return E.get();
+    std::unique_ptr<TVxEntity> E = NewEntity(Cls);
+    if (!E) return nullptr;
+    // Held in an update for good: it never regenerates.
+    E->BeginUpdate();
+    E->SetOwner(FList);
+    E->SetDocument(FDoc, FList->IsDocRegister());
+    FItems.emplace_back(Cls, std::move(E));
+    return FItems.back().second.get();
+  }
+
+ private:
+  TVxObject* FList;
+  TVxDocument* FDoc;
+  std::vector<std::pair<const TVxObjectClass*, std::unique_ptr<TVxEntity>>> FItems;
 };
 
 // Counts of removed positions below an index (a Fenwick tree).
@@ -354,6 +383,24 @@ void TVxEntities::CopyFrom(const TVxObject* Source) {
   }
 }
 
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectArray& Out) {
+  Out.clear();
+  auto Shown = [&Rect](const IVxDisplayEntity* D) {
+    return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), Rect);
+  };
+  if (const auto* Entities = dynamic_cast<const TVxEntities*>(List)) {
+    // The usual list holds display entities: no cast for each of them.
+    Out.reserve(static_cast<size_t>(Entities->Count()));
+    for (int32_t I = 0; I < Entities->Count(); ++I)
+      if (TVxEntity* E = Entities->GetItem(I); Shown(E)) Out.push_back(E);
+  } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
+    for (int32_t I = 0; I < Any->EntityCount(); ++I) {
+      TVxObject* E = Any->EntityAt(I);
+      if (Shown(dynamic_cast<IVxDisplayEntity*>(E))) Out.push_back(E);
+    }
+  }
+}
+
 TVxDocument* TVxEntities::ProgressDocument() const {
   TVxDocument* Doc = GetDocument();
   return Doc && dynamic_cast<TVxLayout*>(Owner()) ? Doc : nullptr;
@@ -382,9 +429,20 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   const int64_t Left = Stream.Size() - Stream.Position();
   if (N < 0 || static_cast<int64_t>(N) * MinEntityRecord > Left)
     throw EVxError("Invalid file format");
-  FItems.reserve(static_cast<size_t>(N));
   TVxDocument* Doc = GetDocument();
+  if (Doc && Doc->IsTrialRead()) {
+    TScratchEntities Scratch(this, Doc);
+    TClassCache Classes;
+    for (int32_t I = 0; I < N; ++I) {
+      const int32_t TypeID = StreamReadInteger(Stream);
+      TVxEntity* E = Scratch.For(Classes.Find(TypeID));
+      if (!E) throw EVxError("Unknown entity type " + IntToStr(TypeID));
+      E->LoadFromStream(Stream);
+    }
+    return;
+  }
   if (Doc && IsDocRegister()) Doc->ReserveObjects(static_cast<size_t>(N));
+  FItems.reserve(static_cast<size_t>(N));
   TProgress Progress(ProgressDocument(), N);
   TClassCache Classes;
   TListAxes Axes;
@@ -422,15 +480,30 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxDocument* Doc = GetDocument();
   const int32_t C = Node->GetChildCount();
-  TProgress Progress(ProgressDocument(), C);
   TClassCache Classes;
+  // The class of a child; nullptr (the child is skipped) without a usable
+  // TypeID or an entity class for it.
+  auto ClassOf = [&Classes](TVxXmlNode* Child) -> const TVxObjectClass* {
+    int32_t TypeID = -1;
+    if (!Child || !TryStrToInt(Child->GetAttribute("TypeID"), TypeID) || TypeID < 0)
+      return nullptr;
+    return Classes.Find(TypeID);
+  };
+  if (Doc && Doc->IsTrialRead()) {
+    TScratchEntities Scratch(this, Doc);
+    for (int32_t I = 0; I < C; ++I) {
+      TVxXmlNode* Child = Node->GetChild(I);
+      const TVxObjectClass* Cls = ClassOf(Child);
+      if (TVxEntity* E = Cls ? Scratch.For(Cls) : nullptr) E->LoadFromXml(Child);
+    }
+    return;
+  }
+  TProgress Progress(ProgressDocument(), C);
   TListAxes Axes;
   for (int32_t I = 0; I < C; ++I) {
     TVxXmlNode* Child = Node->GetChild(I);
-    if (!Child) continue;
-    int32_t TypeID = -1;
-    if (!TryStrToInt(Child->GetAttribute("TypeID"), TypeID)) TypeID = -1;
-    std::unique_ptr<TVxEntity> E = TypeID >= 0 ? NewEntity(Classes.Find(TypeID)) : nullptr;
+    const TVxObjectClass* Cls = ClassOf(Child);
+    std::unique_ptr<TVxEntity> E = Cls ? NewEntity(Cls) : nullptr;
     if (!E) continue;
     TVxEntity* Raw = E.get();
     Raw->BeginUpdate();

@@ -14,6 +14,10 @@
 #include "VxEntityIntf.h"
 #include "VxTable.h"
 
+// Sets Out to the visible entities of an entity list (of any kind) whose
+// bounds overlap Rect, in list order: a display list.
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectArray& Out);
+
 class TVxEntities : public TVxObject,
                     public IVxEntityList,
                     public IVxItemList {

@@ -475,14 +475,7 @@ void TVxLayout::UpdateDisplayList() {
   } Guard{FUpdating};
   FUpdating = true;
   const TRect2D R = GetViewRect();
-  FDisplayList.clear();
-  if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) {
-    for (int32_t I = 0; I < List->EntityCount(); ++I) {
-      TVxObject* E = List->EntityAt(I);
-      auto* D = dynamic_cast<IVxDisplayEntity*>(E);
-      if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), R)) FDisplayList.push_back(E);
-    }
-  }
+  CollectShownEntities(FEntities, R, FDisplayList);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   FDisplayIndex.Build(FDisplayList);
   ++FDisplayListBuilds;

@@ -11,6 +11,7 @@
 #include "VxCanvas.h"
 #include "VxCoreText.h"
 #include "VxEntity.h"
+#include "VxEntityList.h"
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxRela2D.h"
@@ -301,20 +302,14 @@ bool TVxViewPort::UpdateModelRect() {
 
 bool TVxViewPort::RebuildDisplayList() {
   if (!FVisible) return false;
-  auto* List = dynamic_cast<IVxEntityList*>(GetModelEntities());
-  if (!List) return false;
+  TVxObject* List = GetModelEntities();
+  if (!dynamic_cast<IVxEntityList*>(List)) return false;
   struct TFlag {
     bool& F;
     explicit TFlag(bool& AF) : F(AF) { F = true; }
     ~TFlag() { F = false; }
   } Rebuilding(FRebuilding);
-  FDisplayList.clear();
-  for (int32_t I = 0, N = List->EntityCount(); I < N; ++I) {
-    TVxObject* Obj = List->EntityAt(I);
-    auto* D = dynamic_cast<IVxDisplayEntity*>(Obj);
-    if (D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), FModelRect))
-      FDisplayList.push_back(Obj);
-  }
+  CollectShownEntities(List, FModelRect, FDisplayList);
   return true;
 }
 

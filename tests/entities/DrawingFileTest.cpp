@@ -2,14 +2,18 @@
 // saved again, in either form, they give the same files byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "../core/DocFileTestUtil.h"
+#include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxInsert.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -61,6 +65,92 @@ TEST_F(DrawingFileLines, SavedOpenedAndSavedAgainInEitherFormGivesTheSameFiles) 
       ASSERT_TRUE(Save(Copy, Again));
       EXPECT_EQ(ReadWholeFile(Again), ReadWholeFile(To)) << From << " -> " << To;
     }
+  }
+}
+
+// A drawing file is first read into a throw-away document, and only once
+// that read succeeds into the open drawing.  A record damaged deep in an
+// entity list, also in the copies an insert holds, refuses the whole load
+// and the open drawing keeps its content, undo history and seed; the good
+// file, with lines and inserts (with copies and without a block), opens with
+// the entities it was saved with.
+TEST_F(DrawingFileLines, DamagedEntityDeepInAListRefusesTheLoad) {
+  // Marked coordinates find the records in the file.
+  const TSegment2D Deep{{111.25, 222.5}, {333.75, 444.125}};
+  const TSegment2D Nested{{555.5, 666.75}, {777.25, 888.5}};
+  TVxDocument Source;
+  TVxLayout* Model = Source.Layouts()->Model();
+  auto Block = std::make_unique<TVxBlock>();
+  Block->SetName("Marked");
+  TVxBlock* B = Block.get();
+  ASSERT_TRUE(Source.Blocks()->Add(Block));
+  for (const TSegment2D& S : {TSegment2D{{0, 0}, {10, 0}}, Nested}) {
+    auto L = CreateEntity<TVxLine>(&Source, false);
+    L->SetXData(S);
+    ASSERT_TRUE(B->Entities()->Add(std::move(L)));
+  }
+  auto* List = static_cast<TVxEntities*>(Model->GetEntities());
+  for (int I = 0; I < 40; ++I) {
+    if (I == 10 || I == 25) {
+      auto Ins = CreateEntity<TVxInsert>(&Source, true);
+      Ins->SetBlock(I == 10 ? nullptr : B);
+      ASSERT_TRUE(List->Add(std::move(Ins)));
+    }
+    AddLine(Source, Model, I == 30 ? Deep.P1 : TPoint2D{I * 1.0, 0},
+            I == 30 ? Deep.P2 : TPoint2D{I * 1.0, 5});
+  }
+  const Bytes Good = NativeBytes(Source);
+  auto ListBytes = [](const TVxDocument& Doc) {
+    TMemoryStream S;
+    Doc.Layouts()->Model()->GetEntities()->SaveToStream(S);
+    return Bytes(S.Memory(), S.Memory() + S.Size());
+  };
+  // The end of the last line record whose end point is P.
+  auto RecordEnd = [&Good](TPoint2D P) {
+    uint8_t Y[8];
+    std::memcpy(Y, &P.Y, 8);
+    const auto It = std::find_end(Good.begin(), Good.end(), std::begin(Y), std::end(Y));
+    EXPECT_NE(It, Good.end());
+    return static_cast<size_t>(It - Good.begin()) + 8;
+  };
+  auto Patched = [&Good](size_t At, int32_t V) {
+    Bytes Data = Good;
+    for (int I = 0; I < 4; ++I)
+      Data[At + I] = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I));
+    return Data;
+  };
+  // A line record ends with the entity's line weight, pen style and pen
+  // flag (4 + 4 + 1), the figure's part (4 + 1 + 4 + 1 + 1) and two points.
+  constexpr size_t WeightBeforeEnd = 9 + 11 + 32;
+  const struct {
+    const char* Name;
+    Bytes Data;
+  } Cases[] = {
+      {"bad line weight deep in the model", Patched(RecordEnd(Deep.P2) - WeightBeforeEnd, 9999)},
+      {"unknown kind after it", Patched(RecordEnd(Deep.P2), 9999)},
+      {"bad line weight in an insert's copies",
+       Patched(RecordEnd(Nested.P2) - WeightBeforeEnd, 9999)},
+  };
+
+  const std::string File = PathOf("drawing.velm");
+  {
+    TVxDocument Copy;
+    WriteWholeFile(File, std::string(Good.begin(), Good.end()));
+    ASSERT_TRUE(Copy.LoadFromFile(File));
+    EXPECT_EQ(ListBytes(Copy), ListBytes(Source));
+  }
+  for (const auto& C : Cases) {
+    TVxDocument Doc;
+    AddLine(Doc, Doc.Layouts()->Model(), TPoint2D{1, 2}, TPoint2D{3, 4});
+    const Bytes Before = NativeBytes(Doc);
+    const int32_t Undo = Doc.UndoRedo()->GetUndoCount();
+    const int32_t Seed = Doc.IDSeed();
+    WriteWholeFile(File, std::string(C.Data.begin(), C.Data.end()));
+    EXPECT_FALSE(Doc.LoadFromFile(File)) << C.Name;
+    EXPECT_EQ(NativeBytes(Doc), Before) << C.Name;
+    EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), Undo) << C.Name;
+    EXPECT_EQ(Doc.IDSeed(), Seed) << C.Name;
+    EXPECT_EQ(Doc.State(), 0) << C.Name;
   }
 }
 
