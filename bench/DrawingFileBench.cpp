@@ -20,6 +20,7 @@
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
+#include "VxEntityPool.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -80,6 +81,8 @@ void BM_NativeSaveLines(benchmark::State& State) {
 }
 BENCHMARK(BM_NativeSaveLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+int64_t PoolInUse() { return static_cast<int64_t>(TVxEntityPool::Entities().InUseBytes()); }
+
 // Opening a drawing into a new document, on a heap that has held a loaded
 // drawing before, as in a program that has been running for a while (the
 // first load of a process also pays for the kernel handing out fresh
@@ -98,11 +101,17 @@ void TimedLoads(benchmark::State& State, int64_t FileBytes, const TLoad& Load) {
     State.PauseTiming();
     auto Target = std::make_unique<TVxDocument>();
     const int64_t Base = HeldBytes;
+    const int64_t PoolBase = PoolInUse();
     PeakBytes = Base;
     State.ResumeTiming();
     if (!Load(*Target)) State.SkipWithError("the drawing did not load");
     State.PauseTiming();
-    Ratio = static_cast<double>(PeakBytes - Base + FileBytes) / static_cast<double>(HeldBytes - Base);
+    // Entity objects live in the entity pool, outside operator new; they
+    // only grow during a load, so adding their final bytes to the heap's
+    // peak bounds the true peak from above.
+    const int64_t Pool = PoolInUse() - PoolBase;
+    Ratio = static_cast<double>(PeakBytes - Base + Pool + FileBytes) /
+            static_cast<double>(HeldBytes - Base + Pool);
     Target.reset();
     State.ResumeTiming();
   }

@@ -18,6 +18,7 @@ void* TVxEntityPool::Allocate(size_t Size) {
   if (Head) {
     TFreeSlot* S = Head;
     Head = S->Next;
+    FInUse += Slot;
     return S;
   }
   if (static_cast<size_t>(FEnd - FCursor) < Slot) {
@@ -37,6 +38,7 @@ void* TVxEntityPool::Allocate(size_t Size) {
   }
   void* P = FCursor;
   FCursor += Slot;
+  FInUse += Slot;
   return P;
 }
 
@@ -52,11 +54,17 @@ void TVxEntityPool::Free(void* P, size_t Size) noexcept {
   auto* S = static_cast<TFreeSlot*>(P);
   S->Next = FFree[Slot / Granule];
   FFree[Slot / Granule] = S;
+  FInUse -= Slot;
 }
 
 size_t TVxEntityPool::ChunkBytes() const {
   std::lock_guard<std::mutex> Guard(FLock);
   return FChunks.size() * ChunkSize;
+}
+
+size_t TVxEntityPool::InUseBytes() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  return FInUse;
 }
 
 TVxEntityPool& TVxEntityPool::Entities() {

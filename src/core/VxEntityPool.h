@@ -31,6 +31,8 @@ class TVxEntityPool {
 
   // Bytes of the chunks taken so far.
   size_t ChunkBytes() const;
+  // Bytes of the slots handed out and not given back.
+  size_t InUseBytes() const;
 
   // The pool of the entities (never destroyed: entities may outlive every
   // other static object).
@@ -47,4 +49,5 @@ class TVxEntityPool {
   char* FCursor = nullptr;
   char* FEnd = nullptr;
   std::vector<void*> FChunks;
+  size_t FInUse = 0;
 };

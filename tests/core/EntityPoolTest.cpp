@@ -30,6 +30,10 @@ TEST(EntityPoolTest, SlotsAreAlignedDistinctAndReusedWithinTheirSize) {
   EXPECT_EQ(Pool.Allocate(456), Slots[5]);
   EXPECT_EQ(Pool.Allocate(368), Slots[4]);
   EXPECT_EQ(Pool.ChunkBytes(), TVxEntityPool::ChunkSize);
+  // Slots held: the seven first ones, 456 and 368 (the 360 one).
+  EXPECT_EQ(Pool.InUseBytes(), 16u + 16 + 32 + 336 + 368 + 464 + 2048 + 464 + 368);
+  Pool.Free(A, 360);
+  EXPECT_EQ(Pool.InUseBytes(), 16u + 16 + 32 + 336 + 368 + 464 + 2048 + 464);
 }
 
 TEST(EntityPoolTest, ChunksGrowAndLargeObjectsUseTheHeap) {
