@@ -132,31 +132,35 @@ void TVxDocument::SaveToStream(TStream& Stream) const {
   }
 }
 
+void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>& ReadPart) {
+  FState = dsLoading;
+  struct TIdle {
+    int32_t& State;
+    ~TIdle() { State = dsIdle; }
+  } Idle{FState};
+  TFinalProgress Final(this, Report);
+  // A read empties the in-process clipboard.
+  if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
+  FRegistry.clear();
+  // Objects that register before their stored identifier is read (the
+  // parts of a layer, an entity list) draw temporary identifiers far
+  // above those of any drawing; the registry is rebuilt afterwards.
+  FIDSeed = LoadingIDBase;
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    ReadPart(I);
+    if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
+  }
+}
+
 void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
   TVxObject::LoadFromStream(Stream);  // the document keeps ID 0
   if (StreamReadString(Stream) != VxNativeFileMark) throw EVxError("Invalid file format");
   StreamReadInteger(Stream);  // Ver: read and ignored
   const int32_t Seed = StreamReadInteger(Stream);
   if (Seed < 0) throw EVxError("Invalid file format");
-  {
-    FState = dsLoading;
-    struct TIdle {
-      int32_t& State;
-      ~TIdle() { State = dsIdle; }
-    } Idle{FState};
-    TFinalProgress Final(this, Report);
-    // A read empties the in-process clipboard.
-    if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
-    FRegistry.clear();
-    // Objects that register before their stored identifier is read (the
-    // parts of a layer, an entity list) draw temporary identifiers far
-    // above those of any drawing; the registry is rebuilt afterwards.
-    FIDSeed = LoadingIDBase;
-    for (int32_t I = 0; I < VxFilePartCount; ++I) {
-      if (TVxObject* P = FilePart(*this, I)) P->LoadFromStream(Stream);
-      if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
-    }
-  }
+  ReadFileParts(Report, [&](int32_t I) {
+    if (TVxObject* P = FilePart(*this, I)) P->LoadFromStream(Stream);
+  });
   // A trial read only proves that the record reads.
   if (Report) FinishFileLoad(Seed);
 }
@@ -256,27 +260,11 @@ void TVxDocument::ReadXmlRecord(TVxXmlNode* Node, bool Report) {
       P->SaveToXml(Kept[I].get(), FileParts[I].Name);
     }
   }
-  {
-    FState = dsLoading;
-    struct TIdle {
-      int32_t& State;
-      ~TIdle() { State = dsIdle; }
-    } Idle{FState};
-    TFinalProgress Final(this, Report);
-    // A read empties the in-process clipboard.
-    if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
-    FRegistry.clear();
-    // Objects that register before their stored identifier is read (the
-    // parts of a layer, an entity list) draw temporary identifiers far
-    // above those of any drawing; the registry is rebuilt afterwards.
-    FIDSeed = LoadingIDBase;
-    for (int32_t I = 0; I < VxFilePartCount; ++I) {
-      TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
-      if (!Child) Child = Kept[I].get();
-      if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);
-      if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
-    }
-  }
+  ReadFileParts(Report, [&](int32_t I) {
+    TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
+    if (!Child) Child = Kept[I].get();
+    if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);
+  });
   // A trial read only proves that the record reads.
   if (Report) FinishFileLoad(Seed);
 }

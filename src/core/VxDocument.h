@@ -436,6 +436,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // trial.
   void ReadNativeRecord(TStream& Stream, bool Report);
   void ReadXmlRecord(TVxXmlNode* Node, bool Report);
+  // What both reads share: the loading state, the emptied clipboard and
+  // registry, then ReadPart(I) for each part of the file in its order.
+  void ReadFileParts(bool Report, const std::function<void(int32_t)>& ReadPart);
   // After a complete read: the seed, the registry, the undo history, the
   // tabs and the model's view.
   void FinishFileLoad(int32_t Seed);
