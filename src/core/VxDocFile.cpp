@@ -303,9 +303,14 @@ bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
 bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   if (!IsFile(FileName)) return false;
   TVxXMLDocument Xml;
+  // Entities stay in the file until they are read: the whole element tree of
+  // a large drawing would take more memory than the drawing itself.
+  Xml.SetChildrenInFile({"Entities"});
   Xml.LoadFromFile(FileName);
   try {
     LoadFromXml(Xml.Root());
+  } catch (const EVxXmlFormatError&) {
+    throw;  // not well-formed, as if found while the file was parsed
   } catch (const std::exception&) {
     return false;
   }

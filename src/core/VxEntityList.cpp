@@ -479,40 +479,41 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   TVxDocument* Doc = GetDocument();
-  const int32_t C = Node->GetChildCount();
   TClassCache Classes;
   // The class of a child; nullptr (the child is skipped) without a usable
   // TypeID or an entity class for it.
-  auto ClassOf = [&Classes](TVxXmlNode* Child) -> const TVxObjectClass* {
+  auto ClassOf = [&Classes](TVxXmlNode& Child) -> const TVxObjectClass* {
     int32_t TypeID = -1;
-    if (!Child || !TryStrToInt(Child->GetAttribute("TypeID"), TypeID) || TypeID < 0)
-      return nullptr;
+    if (!TryStrToInt(Child.GetAttribute("TypeID"), TypeID) || TypeID < 0) return nullptr;
     return Classes.Find(TypeID);
   };
+  // The children may still be in the file: each is read, taken and freed in
+  // turn.
   if (Doc && Doc->IsTrialRead()) {
     TScratchEntities Scratch(this, Doc);
-    for (int32_t I = 0; I < C; ++I) {
-      TVxXmlNode* Child = Node->GetChild(I);
+    Node->ForEachChild([&](TVxXmlNode& Child) {
       const TVxObjectClass* Cls = ClassOf(Child);
-      if (TVxEntity* E = Cls ? Scratch.For(Cls) : nullptr) E->LoadFromXml(Child);
-    }
+      if (TVxEntity* E = Cls ? Scratch.For(Cls) : nullptr) E->LoadFromXml(&Child);
+    });
     return;
   }
+  const int32_t C = Node->CountChildren();
   TProgress Progress(ProgressDocument(), C);
   TListAxes Axes;
-  for (int32_t I = 0; I < C; ++I) {
-    TVxXmlNode* Child = Node->GetChild(I);
+  int32_t I = 0;
+  Node->ForEachChild([&](TVxXmlNode& Child) {
+    const int32_t Index = I++;
     const TVxObjectClass* Cls = ClassOf(Child);
     std::unique_ptr<TVxEntity> E = Cls ? NewEntity(Cls) : nullptr;
-    if (!E) continue;
+    if (!E) return;
     TVxEntity* Raw = E.get();
     Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
-    Raw->LoadFromXml(Child);
+    Raw->LoadFromXml(&Child);
     Raw->EndUpdate(Axes.Of(Raw));
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
-    Progress.Done(I);
-  }
+    Progress.Done(Index);
+  });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -16,13 +17,17 @@
 namespace {
 
 constexpr size_t BlockSize = 4096;
+// The blocks read from a file whose elements may keep their children in it.
+constexpr size_t FileBlockSize = 65536;
+// Children that take fewer bytes in the file are read at once.
+constexpr int64_t SmallChildren = 256 * 1024;
 
 // Deepest element nesting the reader accepts.  Drawings nest a handful of
 // levels; the bound keeps a hostile file from building a tree whose
 // formatted output would grow with the square of its depth.
 constexpr size_t MaxReadDepth = 1024;
 
-[[noreturn]] void InvalidFormat() { throw EVxError(VxXmlInvalidFormat); }
+[[noreturn]] void InvalidFormat() { throw EVxXmlFormatError(); }
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
@@ -37,16 +42,19 @@ bool SameName(std::string_view A, std::string_view B) {
   return true;
 }
 
-bool IsNameByte(char C) {
-  auto U = static_cast<unsigned char>(C);
-  if (U <= 32 || U == 127) return false;
-  switch (C) {
-    case '=': case '<': case '>': case '/': case '"': case '\'': case '&':
-      return false;
-    default:
-      return true;
+struct TNameBytes {
+  bool Is[256];
+  constexpr TNameBytes() : Is() {
+    for (int U = 0; U < 256; ++U) {
+      const char C = static_cast<char>(U);
+      Is[U] = U > 32 && U != 127 && C != '=' && C != '<' && C != '>' && C != '/' && C != '"' &&
+              C != '\'' && C != '&';
+    }
   }
-}
+};
+constexpr TNameBytes NameBytes;
+
+bool IsNameByte(char C) { return NameBytes.Is[static_cast<unsigned char>(C)]; }
 
 // A name of an element or attribute that our reader takes back as it is.
 bool IsValidName(std::string_view Name) {
@@ -101,6 +109,14 @@ size_t ParseEntity(std::string_view Text, size_t Pos, char& Char) {
 // False for a "<" or a malformed character reference.
 bool NormalizeValue(std::string_view Value, std::string& Out) {
   for (size_t I = 0; I < Value.size(); ++I) {
+    // Plain characters in runs.
+    size_t Run = I;
+    while (Run < Value.size() && Value[Run] != '<' && Value[Run] != '"' && Value[Run] != '&') ++Run;
+    if (Run > I) {
+      Out.append(Value.substr(I, Run - I));
+      I = Run;
+      if (I == Value.size()) break;
+    }
     char C = Value[I];
     if (C == '<') return false;
     if (C == '"') {
@@ -132,20 +148,31 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 // separated by white space, blanks allowed around "=", no name twice.
 // Writes the canonical form (pairs separated by one blank, double quotes,
 // one blank before "=" only where the text had one, values normalised) to Out; false when the text is malformed.
-bool NormalizeAttributes(std::string_view Text, std::string& Out) {
+uint64_t NameBit(std::string_view Name);
+
+// Unique tells whether no two names differ only in the case of letters, Bits
+// holds the NameBit of every name.
+bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, uint64_t& Bits) {
   Out.clear();
+  Unique = true;
+  Bits = 0;
   // The names seen so far: the usual few in a list, the rest in a set.
   constexpr size_t ListedNames = 32;
   std::string_view Listed[ListedNames];
   size_t ListedCount = 0;
   std::unordered_set<std::string_view> Seen;
   auto FirstTime = [&](std::string_view Name) {
-    for (size_t I = 0; I < ListedCount; ++I)
+    Bits |= NameBit(Name);
+    for (size_t I = 0; I < ListedCount; ++I) {
+      if (Listed[I].size() != Name.size()) continue;
       if (Listed[I] == Name) return false;
+      if (SameName(Listed[I], Name)) Unique = false;
+    }
     if (ListedCount < ListedNames) {
       Listed[ListedCount++] = Name;
       return true;
     }
+    Unique = false;  // not looked at more closely
     return Seen.insert(Name).second;
   };
   size_t P = 0;
@@ -153,35 +180,68 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out) {
   auto SkipBlanks = [&] {
     while (P < N && IsBlank(Text[P])) ++P;
   };
+  // Most texts are in the canonical form already: while the output equals
+  // the text read so far, nothing is written; from the first difference on
+  // the output is built in Out.
+  bool Same = true;
+  auto Differ = [&](size_t At) {
+    if (!Same) return;
+    Out.assign(Text.substr(0, At));
+    Same = false;
+  };
+  bool First = true;
   while (true) {
-    size_t Before = P;
+    const size_t Before = P;
     SkipBlanks();
-    if (P >= N) break;
-    if (!Out.empty() && P == Before) return false;  // no blank after a value
-    size_t NameBegin = P;
+    if (P >= N) {
+      if (P > Before) Differ(Before);  // blanks at the end are dropped
+      break;
+    }
+    if (!First && P == Before) return false;  // no blank after a value
+    if (First) {
+      if (P > 0) Differ(0);
+    } else {
+      if (P != Before + 1 || Text[Before] != ' ') Differ(Before);
+      if (!Same) Out += ' ';
+    }
+    First = false;
+    const size_t NameBegin = P;
     while (P < N && IsNameByte(Text[P])) ++P;
     std::string_view Name = Text.substr(NameBegin, P - NameBegin);
-    if (!IsValidName(Name)) return false;
+    // Made of name bytes already.
+    if (Name.empty() || Name[0] == '?' || Name[0] == '!') return false;
     const size_t NameEnd = P;
     SkipBlanks();
     // A blank between a name and its "=" is kept (one blank): some stored
     // attribute names carry it and readers of those files expect it.
     const bool BlankBeforeEq = P > NameEnd;
     if (P >= N || Text[P] != '=') return false;
-    ++P;
+    const size_t Eq = P++;
     SkipBlanks();
     if (P >= N || (Text[P] != '"' && Text[P] != '\'')) return false;
+    const size_t Open = P;
     char Quote = Text[P++];
     size_t Close = Text.find(Quote, P);
     if (Close == std::string_view::npos) return false;
     if (!FirstTime(Name)) return false;
-    if (!Out.empty()) Out += ' ';
-    Out.append(Name);
-    Out += BlankBeforeEq ? " =\"" : "=\"";
-    if (!NormalizeValue(Text.substr(P, Close - P), Out)) return false;
-    Out += '"';
+    const std::string_view Value = Text.substr(P, Close - P);
+    if (Same) {
+      bool Kept = Quote == '"' && Open == Eq + 1 && (!BlankBeforeEq || (Eq == NameEnd + 1 && Text[NameEnd] == ' '));
+      for (size_t I = 0; Kept && I < Value.size(); ++I) {
+        if (Value[I] == '<') return false;
+        if (Value[I] == '&') Kept = false;
+      }
+      if (!Kept) Differ(NameBegin);
+    }
+    if (!Same) {
+      Out.append(Name);
+      Out += BlankBeforeEq ? " =\"" : "=\"";
+      if (!NormalizeValue(Value, Out)) return false;
+      Out += '"';
+    }
     P = Close + 1;
   }
+  if (Same) Out.assign(Text);
   return true;
 }
 
@@ -241,22 +301,36 @@ bool FindAttribute(std::string_view Text, std::string_view Name, TAttrSpan& Span
   return FindAttributeIn(Text, Name, 0, std::string_view::npos, Span);
 }
 
-// Whether no two attributes of the text share a name (ignoring case).  A
-// text of very many attributes answers False without looking further.
-bool HasUniqueNames(std::string_view Text) {
+// One of 64 bits for a name, the same for names that differ only in the
+// case of letters.
+uint64_t NameBit(std::string_view Name) {
+  if (Name.empty()) return 1;
+  const auto First = static_cast<unsigned char>(AsciiUpper(Name.front()));
+  const auto Last = static_cast<unsigned char>(AsciiUpper(Name.back()));
+  return uint64_t{1} << ((Name.size() * 31 + First * 7 + Last) & 63);
+}
+
+// Whether no two attributes of the text share a name (ignoring case), and
+// the bits (NameBit) of all names.  A text of very many attributes answers
+// False without looking further.
+bool HasUniqueNames(std::string_view Text, uint64_t& Bits) {
   constexpr size_t MaxNames = 64;
   std::string_view Names[MaxNames];
   size_t Count = 0;
   bool Unique = true;
+  Bits = 0;
   ScanAttributes(Text, 0, std::string_view::npos, [&](const TAttrSpan& S) {
     const std::string_view Name = Text.substr(S.NameBegin, S.NameEnd - S.NameBegin);
     for (size_t I = 0; I < Count; ++I)
-      if (SameName(Names[I], Name)) Unique = false;
+      if (Names[I].size() == Name.size() && SameName(Names[I], Name)) Unique = false;
     if (!Unique || Count == MaxNames) {
+      // Not all names were seen: any may be there.
       Unique = false;
+      Bits = ~uint64_t{0};
       return true;
     }
     Names[Count++] = Name;
+    Bits |= NameBit(Name);
     return false;
   });
   return Unique;
@@ -291,6 +365,7 @@ std::string EscapeXmlText(std::string_view Value) {
 }
 
 std::string UnescapeXmlText(std::string_view Text) {
+  if (Text.find('&') == std::string_view::npos) return std::string(Text);
   std::string Out;
   Out.reserve(Text.size());
   for (size_t I = 0; I < Text.size(); ++I) {
@@ -317,6 +392,73 @@ std::string UnescapeXmlText(std::string_view Text) {
 }
 
 // ---------------------------------------------------------------------------
+// Children left in the file
+
+// A file whose elements keep their children in it: open while any of them
+// lives.
+struct TVxXmlSource {
+  std::ifstream Stream;
+  // The children skipped so far were all UTF-8.
+  bool AllUtf8 = true;
+  // The file's texts are in the ANSI code page: every element read from it
+  // is converted.
+  bool Ansi = false;
+};
+
+struct TVxXmlNode::TInFile {
+  std::shared_ptr<TVxXmlSource> Source;
+  int64_t Begin = 0;  // the first byte after the element's start tag
+  int64_t Size = 0;   // the bytes up to the "<" of its end tag
+  int32_t Count = 0;  // the children counted there
+};
+
+// The parts of nodes the reader and the document reach without reading
+// children left in the file.
+struct TVxXmlAccess {
+  static std::vector<std::unique_ptr<TVxXmlNode>>& Loaded(const TVxXmlNode& Node) { return Node.FChildren; }
+
+  static bool IsUtf8Tree(const TVxXmlNode& Root) {
+    std::vector<const TVxXmlNode*> Work{&Root};
+    while (!Work.empty()) {
+      const TVxXmlNode* Node = Work.back();
+      Work.pop_back();
+      if (!IsValidUtf8(std::string_view(Node->Name())) || !IsValidUtf8(std::string_view(Node->Attributes())))
+        return false;
+      for (const auto& Child : Loaded(*Node)) Work.push_back(Child.get());
+    }
+    return true;
+  }
+
+  static void ConvertAnsi(TVxXmlNode& Root) {
+    std::vector<TVxXmlNode*> Work{&Root};
+    while (!Work.empty()) {
+      TVxXmlNode* Node = Work.back();
+      Work.pop_back();
+      Node->SetName(AnsiToUtf8(Node->Name()));
+      Node->SetAttributes(AnsiToUtf8(Node->Attributes()));
+      for (const auto& Child : Loaded(*Node)) Work.push_back(Child.get());
+    }
+  }
+
+  // Reads the children of a region of the file one at a time.
+  template <class TVisit>
+  static void ReadChildren(const TVxXmlNode::TInFile& InFile, const TVisit& Visit) {
+    const std::shared_ptr<TVxXmlSource> Source = InFile.Source;
+    TVxXMLReader Reader(Source->Stream, InFile.Begin, InFile.Size);
+    while (true) {
+      auto Child = std::make_unique<TVxXmlNode>();
+      if (!Reader.ReadNextElement(*Child)) break;
+      if (Source->Ansi) ConvertAnsi(*Child);
+      Visit(std::move(Child));
+    }
+  }
+
+  static void LeaveInFile(TVxXmlNode& Node, std::unique_ptr<TVxXmlNode::TInFile> InFile) {
+    Node.FInFile = std::move(InFile);
+  }
+};
+
+// ---------------------------------------------------------------------------
 // TVxXmlNode
 
 TVxXmlNode::TVxXmlNode() = default;
@@ -326,7 +468,45 @@ TVxXmlNode::~TVxXmlNode() {
   if (FParent) FParent->DetachChild(this);
 }
 
+const std::vector<std::unique_ptr<TVxXmlNode>>& TVxXmlNode::Children() const {
+  if (FInFile) LoadFromFile();
+  return FChildren;
+}
+
+int32_t TVxXmlNode::CountChildren() const {
+  return FInFile ? FInFile->Count : static_cast<int32_t>(FChildren.size());
+}
+
+void TVxXmlNode::ForEachChild(const std::function<void(TVxXmlNode&)>& Visit) {
+  if (!FInFile) {
+    for (size_t I = 0; I < FChildren.size(); ++I) Visit(*FChildren[I]);
+    return;
+  }
+  // One node takes each child in turn, keeping the room of its texts.
+  const TInFile InFile = *FInFile;
+  const std::shared_ptr<TVxXmlSource> Source = InFile.Source;
+  TVxXMLReader Reader(Source->Stream, InFile.Begin, InFile.Size);
+  TVxXmlNode Child;
+  while (true) {
+    Child.Clear();
+    if (!Reader.ReadNextElement(Child)) break;
+    if (Source->Ansi) TVxXmlAccess::ConvertAnsi(Child);
+    Visit(Child);
+  }
+}
+
+void TVxXmlNode::LoadFromFile() const {
+  std::vector<std::unique_ptr<TVxXmlNode>> Read;
+  TVxXmlAccess::ReadChildren(*FInFile, [&](std::unique_ptr<TVxXmlNode> Child) {
+    Child->FParent = const_cast<TVxXmlNode*>(this);
+    Read.push_back(std::move(Child));
+  });
+  FInFile.reset();
+  FChildren = std::move(Read);
+}
+
 void TVxXmlNode::Clear() {
+  FInFile.reset();
   // Without recursion: a tree of any depth is freed from a work list.
   std::vector<std::unique_ptr<TVxXmlNode>> Pending = std::move(FChildren);
   FChildren.clear();
@@ -350,12 +530,14 @@ void TVxXmlNode::DetachChild(TVxXmlNode* Child) {
 }
 
 TVxXmlNode* TVxXmlNode::GetChild(int32_t Index) const {
+  if (FInFile) LoadFromFile();
   if (Index < 0 || Index >= GetChildCount())
     throw EVxError("List index out of bounds (" + std::to_string(Index) + ")");
   return FChildren[static_cast<size_t>(Index)].get();
 }
 
 TVxXmlNode* TVxXmlNode::AddChild() {
+  if (FInFile) LoadFromFile();
   auto Node = std::make_unique<TVxXmlNode>();
   Node->FParent = this;
   FChildren.push_back(std::move(Node));
@@ -364,6 +546,7 @@ TVxXmlNode* TVxXmlNode::AddChild() {
 
 TVxXmlNode* TVxXmlNode::AddNode(TVxXmlNode* Node) {
   if (!Node) return nullptr;
+  if (FInFile) LoadFromFile();
   for (const TVxXmlNode* P = this; P; P = P->FParent)
     if (P == Node) throw EVxError("Cannot add an XML node to itself or to one of its descendants");
   if (Node->FParent) Node->FParent->DetachChild(Node);
@@ -380,6 +563,7 @@ TVxXmlNode* TVxXmlNode::AddNode(std::unique_ptr<TVxXmlNode> Node) {
 }
 
 int32_t TVxXmlNode::IndexOfChild(std::string_view Name) const {
+  if (FInFile) LoadFromFile();
   for (size_t I = 0; I < FChildren.size(); ++I)
     if (SameName(FChildren[I]->FName, Name)) return static_cast<int32_t>(I);
   return -1;
@@ -397,22 +581,37 @@ TVxXmlNode* TVxXmlNode::GetChildByName(std::string_view Name, bool CreateIfMissi
 void TVxXmlNode::SetAttributes(std::string_view Value) {
   FAttributes = Value;
   FFindFrom = 0;
+  FFoundEnd = 0;
   FNamesUnique = 0;
+  FNameBits = 0;
   FCanonical = FAttributes.empty();
 }
 
 struct TVxXmlNode::TFoundAttr : TAttrSpan {};
 
 bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) const {
-  // Readers ask for the attributes mostly in the order they were written:
-  // with no name twice, a search starts at the attribute found last and
-  // wraps around, so that reading a whole element is linear.
-  if (FNamesUnique == 0) FNamesUnique = HasUniqueNames(FAttributes) ? 1 : 2;
-  if (FNamesUnique != 1 || FFindFrom > FAttributes.size()) FFindFrom = 0;
-  const size_t From = FFindFrom;
-  if (FindAttributeIn(FAttributes, Name, From, std::string_view::npos, Span) ||
-      (From > 0 && FindAttributeIn(FAttributes, Name, 0, From, Span))) {
-    if (FNamesUnique == 1) FFindFrom = Span.NameBegin;
+  // Readers ask for the attributes mostly in the order they were written,
+  // some twice in a row: with no name twice, a search looks at the
+  // attribute found last, then goes on after it and wraps around, so that
+  // reading a whole element is linear.  The names' bits tell most absent
+  // names at once.
+  if (FNamesUnique == 0) FNamesUnique = HasUniqueNames(FAttributes, FNameBits) ? 1 : 2;
+  const std::string_view Text(FAttributes);
+  if (FNamesUnique != 1) return FindAttribute(Text, Name, Span);
+  if (!(FNameBits & NameBit(Name))) return false;
+  size_t Next = 0;
+  if (FFoundEnd > FFindFrom && FFoundEnd <= Text.size()) {
+    const size_t Last = FFindFrom, After = Last + Name.size();
+    if (After <= Text.size() && SameName(Text.substr(Last, Name.size()), Name) &&
+        (After == Text.size() || IsBlank(Text[After]) || Text[After] == '=') &&
+        FindAttributeIn(Text, Name, Last, Last + 1, Span))
+      return true;
+    Next = FFoundEnd;
+  }
+  if (FindAttributeIn(Text, Name, Next, std::string_view::npos, Span) ||
+      (Next > 0 && FindAttributeIn(Text, Name, 0, Next, Span))) {
+    FFindFrom = Span.NameBegin;
+    FFoundEnd = Span.End;
     return true;
   }
   return false;
@@ -438,7 +637,13 @@ void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
   TAttrSpan Span;
   // Positions move: searches start from the front again.
   FFindFrom = 0;
-  if (FindAttribute(FAttributes, Name, Span)) {
+  FFoundEnd = 0;
+  // In a text made by this call alone the bits are those of all its names:
+  // a name without its bit there is new.
+  const uint64_t Bit = NameBit(Name);
+  const bool New = FCanonical && !(FNameBits & Bit);
+  FNameBits |= Bit;
+  if (!New && FindAttribute(FAttributes, Name, Span)) {
     FAttributes.replace(Span.NameBegin, Span.End - Span.NameBegin, Text);
   } else {
     if (!FAttributes.empty() && FAttributes.back() != ' ') FAttributes += ' ';
@@ -471,7 +676,9 @@ void TVxXMLWriter::WriteStartTag(const TVxXmlNode& Node, int32_t Indent) {
   if (!IsValidName(Node.Name())) throw EVxError("Invalid XML element name \"" + Node.Name() + "\"");
   // Attributes set one by one are in the canonical form already.
   std::string Normalized;
-  if (!Node.AttributesCanonical() && !NormalizeAttributes(Node.Attributes(), Normalized))
+  bool Unique;
+  uint64_t Bits;
+  if (!Node.AttributesCanonical() && !NormalizeAttributes(Node.Attributes(), Normalized, Unique, Bits))
     throw EVxError("Invalid XML attribute text in element \"" + Node.Name() + "\"");
   const std::string& Attributes = Node.AttributesCanonical() ? Node.Attributes() : Normalized;
   std::string Line;
@@ -545,6 +752,13 @@ TVxXMLReader::TVxXMLReader(std::istream& Stream) : FStream(Stream), FBuffer(Bloc
   }
 }
 
+TVxXMLReader::TVxXMLReader(std::istream& Stream, int64_t Start, int64_t Size)
+    : FStream(Stream),
+      FStart(Start),
+      FSize(std::max<int64_t>(0, Size)),
+      FSeekEachBlock(true),
+      FBuffer(static_cast<size_t>(std::clamp<int64_t>(Size, 1, FileBlockSize))) {}
+
 TVxXMLReader::~TVxXMLReader() {
   try {
     FStream.clear();
@@ -554,74 +768,160 @@ TVxXMLReader::~TVxXMLReader() {
   }
 }
 
-bool TVxXMLReader::NextChar(char& C) {
-  if (FSize >= 0 && FConsumed >= FSize) return false;
-  if (FIndex >= FCount) {
-    if (FEnded) return false;
-    FStream.read(FBuffer.data(), static_cast<std::streamsize>(FBuffer.size()));
-    FCount = static_cast<size_t>(std::max<std::streamsize>(0, FStream.gcount()));
-    FIndex = 0;
-    if (FCount < FBuffer.size()) FEnded = true;
-    if (FCount == 0) return false;
+bool TVxXMLReader::Fill() {
+  if (FEnded) return false;
+  size_t Want = FBuffer.size();
+  if (FSize >= 0) {
+    const int64_t Left = FSize - FFetched;
+    if (Left <= 0) {
+      FEnded = true;
+      return false;
+    }
+    Want = static_cast<size_t>(std::min<int64_t>(Left, static_cast<int64_t>(Want)));
   }
+  if (FSeekEachBlock) {
+    FStream.clear();
+    FStream.seekg(static_cast<std::streamoff>(FStart + FFetched));
+  }
+  FStream.read(FBuffer.data(), static_cast<std::streamsize>(Want));
+  FCount = static_cast<size_t>(std::max<std::streamsize>(0, FStream.gcount()));
+  FIndex = 0;
+  FFetched += static_cast<int64_t>(FCount);
+  if (FCount < Want) FEnded = true;
+  return FCount > 0;
+}
+
+bool TVxXMLReader::NextChar(char& C) {
+  if (FIndex >= FCount && !Fill()) return false;
   C = FBuffer[FIndex++];
   ++FConsumed;
   return true;
 }
 
-void TVxXMLReader::ReadTag(std::string& Name, std::string& AttributeText) {
-  Name.clear();
-  AttributeText.clear();
-  std::string Text;
+bool TVxXMLReader::ReadRawTag(std::string_view& Tag) {
   char C;
   while (true) {
     // Outside a tag: everything up to the next "<" is skipped.
-    do {
-      if (!NextChar(C)) return;
-    } while (C != '<');
-    Text.clear();
-    bool Comment = false;
-    int Dashes = 0;
+    while (true) {
+      if (FIndex >= FCount && !Fill()) return false;
+      const char* Begin = FBuffer.data() + FIndex;
+      const size_t Left = FCount - FIndex;
+      const void* Lt = std::memchr(Begin, '<', Left);
+      const size_t Skip = Lt ? static_cast<size_t>(static_cast<const char*>(Lt) - Begin) + 1 : Left;
+      FIndex += Skip;
+      FConsumed += static_cast<int64_t>(Skip);
+      if (Lt) break;
+    }
+    FTagStart = FConsumed - 1;
+    // The tag's text is taken from the buffer where it lies there whole,
+    // otherwise gathered in FTag.  Begin: the first character not gathered.
+    size_t Begin = FIndex;
+    bool Gathered = false;
+    char Head[3];
+    size_t HeadCount = 0;
     char Quote = 0;
-    bool Done = false;
-    while (!Done) {
-      if (!NextChar(C)) {
-        if (Comment) return;
-        InvalidFormat();
-      }
-      if (Comment) {
-        // Ends at two dashes followed by ">"; a third dash starts the count
-        // again.
-        if (C == '-') Dashes = Dashes == 2 ? 0 : Dashes + 1;
-        else if (C == '>' && Dashes == 2) break;
-        else Dashes = 0;
-        continue;
-      }
-      if (C == '<') InvalidFormat();
+    // The first three characters one at a time: they tell a comment.
+    while (HeadCount < 3) {
+      if (FIndex >= FCount) Gathered = true;
+      if (!NextChar(C) || C == '<') InvalidFormat();
       if (Quote) {
         if (C == Quote) Quote = 0;
       } else if (C == '>') {
-        Done = true;
-        continue;
+        if (Gathered) {
+          FTag.assign(Head, HeadCount);
+          Tag = FTag;
+        } else {
+          Tag = std::string_view(FBuffer.data() + Begin, HeadCount);
+        }
+        return true;
       } else if (C == '"' || C == '\'') {
         Quote = C;
       }
-      Text += C;
-      if (Text.size() == 3 && Text == "!--") {
-        Comment = true;
-        Dashes = 0;
-        Text.clear();
+      Head[HeadCount++] = C;
+    }
+    if (std::string_view(Head, 3) == "!--") {
+      // Ends at two dashes followed by ">"; a third dash starts the count
+      // again.
+      int Dashes = 0;
+      while (true) {
+        if (!NextChar(C)) return false;
+        if (C == '-') Dashes = Dashes == 2 ? 0 : Dashes + 1;
+        else if (C == '>' && Dashes == 2) break;
+        else Dashes = 0;
+      }
+      continue;
+    }
+    FTag.clear();
+    if (Gathered) {
+      FTag.assign(Head, 3);
+      Begin = FIndex;
+    }
+    // The rest in runs up to the closing ">".
+    while (true) {
+      if (FIndex >= FCount) {
+        FTag.append(FBuffer.data() + Begin, FIndex - Begin);
+        Gathered = true;
+        if (!Fill()) InvalidFormat();
+        Begin = 0;
+      }
+      const char* First = FBuffer.data() + FIndex;
+      const char* End = FBuffer.data() + FCount;
+      const char* P = First;
+      bool Closed = false;
+      for (; P < End; ++P) {
+        const char X = *P;
+        if (X == '<') InvalidFormat();
+        if (Quote) {
+          if (X == Quote) Quote = 0;
+        } else if (X == '>') {
+          Closed = true;
+          break;
+        } else if (X == '"' || X == '\'') {
+          Quote = X;
+        }
+      }
+      const size_t Stop = static_cast<size_t>(P - FBuffer.data());
+      const size_t Used = static_cast<size_t>(P - First) + (Closed ? 1 : 0);
+      FIndex += Used;
+      FConsumed += static_cast<int64_t>(Used);
+      if (Closed) {
+        if (Gathered) {
+          FTag.append(FBuffer.data() + Begin, Stop - Begin);
+          Tag = FTag;
+        } else {
+          Tag = std::string_view(FBuffer.data() + Begin, Stop - Begin);
+        }
+        return true;
       }
     }
-    if (Done) break;
   }
-  while (!Text.empty() && IsBlank(Text.back())) Text.pop_back();
+}
+
+namespace {
+
+// A tag's text without its trailing blanks, split into the name and the
+// text after it.
+void SplitTag(std::string_view Text, std::string_view& Name, std::string_view& Rest) {
+  while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
   size_t Blank = 0;
   while (Blank < Text.size() && !IsBlank(Text[Blank])) ++Blank;
   Name = Text.substr(0, Blank);
-  size_t Rest = Blank;
-  while (Rest < Text.size() && IsBlank(Text[Rest])) ++Rest;
-  AttributeText = Text.substr(Rest);
+  size_t From = Blank;
+  while (From < Text.size() && IsBlank(Text[From])) ++From;
+  Rest = Text.substr(From);
+}
+
+}  // namespace
+
+void TVxXMLReader::ReadTag(std::string& Name, std::string& AttributeText) {
+  Name.clear();
+  AttributeText.clear();
+  std::string_view Tag;
+  if (!ReadRawTag(Tag)) return;
+  std::string_view N, A;
+  SplitTag(Tag, N, A);
+  Name = N;
+  AttributeText = A;
 }
 
 void TVxXMLReader::ReadDeclaration() {
@@ -632,54 +932,123 @@ void TVxXMLReader::ReadDeclaration() {
 }
 
 TVxXMLReader::TTagKind TVxXMLReader::ReadElement(TVxXmlNode& Node) {
-  std::string Name, Attributes;
-  ReadTag(Name, Attributes);
-  // An empty name is the end of the stream (an element is still open) or
-  // the tag "<>".
+  std::string_view Tag;
+  if (!ReadRawTag(Tag)) return TTagKind::None;
+  std::string_view Name, Attributes;
+  SplitTag(Tag, Name, Attributes);
+  // The tag "<>".
   if (Name.empty()) InvalidFormat();
-  Node.SetName(Name);
-  Node.SetAttributes(Attributes);
   if (Name[0] == '/') {
-    if (!Attributes.empty() || !IsValidName(std::string_view(Name).substr(1))) InvalidFormat();
+    Node.SetName(Name);
+    Node.SetAttributes(Attributes);
+    if (!Attributes.empty() || !IsValidName(Name.substr(1))) InvalidFormat();
     return TTagKind::End;
   }
   bool Empty = false;
   if (Name.back() == '/') {
-    if (!Attributes.empty()) InvalidFormat();
-    Name.pop_back();
+    if (!Attributes.empty()) {
+      Node.SetName(Name);
+      Node.SetAttributes(Attributes);
+      InvalidFormat();
+    }
+    Name.remove_suffix(1);
     Empty = true;
   } else if (!Attributes.empty() && Attributes.back() == '/') {
-    Attributes.pop_back();
+    Attributes.remove_suffix(1);
     Empty = true;
   }
-  std::string Normal;
-  if (!IsValidName(Name) || !NormalizeAttributes(Attributes, Normal)) InvalidFormat();
   Node.SetName(Name);
-  Node.SetAttributes(Normal);
+  bool Unique;
+  uint64_t Bits;
+  if (!IsValidName(Name) || !NormalizeAttributes(Attributes, FScratch, Unique, Bits)) {
+    Node.SetAttributes(Attributes);
+    InvalidFormat();
+  }
+  Node.SetAttributes(FScratch);
+  Node.FNamesUnique = Unique ? 1 : 2;
+  Node.FNameBits = Bits;
   return Empty ? TTagKind::Empty : TTagKind::Open;
 }
 
-bool TVxXMLReader::ReadNode(TVxXmlNode& Node) {
-  TTagKind Kind = ReadElement(Node);
-  if (Kind == TTagKind::End) return true;
-  if (Kind == TTagKind::Empty) return false;
+bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
+  if (!FSource || !FInFileNames || FStart < 0) return false;
+  if (std::none_of(FInFileNames->begin(), FInFileNames->end(),
+                   [&](const std::string& Name) { return SameName(Name, Node.Name()); }))
+    return false;
+  // The children are read up to the matching end tag, counting those at the
+  // first level; they are checked in full when they are read.
+  const int64_t Begin = FStart + FConsumed;
+  int64_t Depth = 0, Count = 0;
+  bool Utf8 = true;
+  while (true) {
+    std::string_view Text;
+    if (!ReadRawTag(Text)) InvalidFormat();
+    while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
+    if (Text.empty()) InvalidFormat();
+    if (Utf8 && !IsValidUtf8(Text)) Utf8 = false;
+    if (Text[0] == '/') {
+      if (Depth == 0) {
+        const std::string_view End = Text.substr(1);
+        if (!IsValidName(End) || !SameName(End, Node.Name())) InvalidFormat();
+        break;
+      }
+      --Depth;
+    } else {
+      if (Depth == 0) ++Count;
+      if (Text.back() != '/') ++Depth;
+    }
+  }
+  if (!Utf8) FSource->AllUtf8 = false;
+  auto InFile = std::make_unique<TVxXmlNode::TInFile>();
+  InFile->Source = FSource;
+  InFile->Begin = Begin;
+  InFile->Size = FStart + FTagStart - Begin;
+  InFile->Count = static_cast<int32_t>(std::min<int64_t>(Count, INT32_MAX));
+  if (InFile->Size < SmallChildren) {
+    // Few children are read at once.
+    TVxXmlAccess::ReadChildren(*InFile, [&](std::unique_ptr<TVxXmlNode> Child) { Node.AddNode(std::move(Child)); });
+  } else {
+    TVxXmlAccess::LeaveInFile(Node, std::move(InFile));
+  }
+  return true;
+}
+
+void TVxXMLReader::ReadChildren(TVxXmlNode& Node) {
   // The open elements, innermost last; children are read without recursion.
   std::vector<TVxXmlNode*> Open{&Node};
   while (!Open.empty()) {
     auto Child = std::make_unique<TVxXmlNode>();
-    Kind = ReadElement(*Child);
+    const TTagKind Kind = ReadElement(*Child);
+    if (Kind == TTagKind::None) InvalidFormat();  // an element is still open
     if (Kind == TTagKind::End) {
       if (!SameName(std::string_view(Child->Name()).substr(1), Open.back()->Name())) InvalidFormat();
       Open.pop_back();
       continue;
     }
     TVxXmlNode* Added = Open.back()->AddNode(std::move(Child));
-    if (Kind == TTagKind::Open) {
+    if (Kind == TTagKind::Open && !LeaveChildrenInFile(*Added)) {
       if (Open.size() >= MaxReadDepth) InvalidFormat();
       Open.push_back(Added);
     }
   }
+}
+
+bool TVxXMLReader::ReadNode(TVxXmlNode& Node) {
+  const TTagKind Kind = ReadElement(Node);
+  // Nothing left: an element is still open, or there never was one.
+  if (Kind == TTagKind::None) InvalidFormat();
+  if (Kind == TTagKind::End) return true;
+  if (Kind == TTagKind::Open) ReadChildren(Node);
   return false;
+}
+
+bool TVxXMLReader::ReadNextElement(TVxXmlNode& Node) {
+  // Nothing is set in Node when no tag is left.
+  const TTagKind Kind = ReadElement(Node);
+  if (Kind == TTagKind::None) return false;
+  if (Kind == TTagKind::End) InvalidFormat();
+  if (Kind == TTagKind::Open) ReadChildren(Node);
+  return true;
 }
 
 void TVxXMLReader::ReadRoot(TVxXmlNode& Node) {
@@ -697,39 +1066,15 @@ void TVxXMLDocument::SaveToStream(std::ostream& Stream) const {
   Writer.WriteRoot(*FRoot);
 }
 
-namespace {
-
-// Files written by older programs hold their texts in the ANSI code page
-// (936) under the same declaration.  When any name or attribute of the tree
-// is not UTF-8, the whole tree is taken as such a file and converted.
-void ConvertAnsiTree(TVxXmlNode& Root) {
-  std::vector<TVxXmlNode*> Work{&Root};
-  bool AllUtf8 = true;
-  for (size_t I = 0; I < Work.size() && AllUtf8; ++I) {
-    TVxXmlNode* Node = Work[I];
-    AllUtf8 = IsValidUtf8(std::string_view(Node->Name())) &&
-              IsValidUtf8(std::string_view(Node->Attributes()));
-    for (const auto& Child : Node->Children()) Work.push_back(Child.get());
-  }
-  if (AllUtf8) return;
-  Work.assign(1, &Root);
-  while (!Work.empty()) {
-    TVxXmlNode* Node = Work.back();
-    Work.pop_back();
-    Node->SetName(AnsiToUtf8(Node->Name()));
-    Node->SetAttributes(AnsiToUtf8(Node->Attributes()));
-    for (const auto& Child : Node->Children()) Work.push_back(Child.get());
-  }
-}
-
-}  // namespace
-
 void TVxXMLDocument::LoadFromStream(std::istream& Stream) {
   FRoot->Clear();
   TVxXMLReader Reader(Stream);
   Reader.ReadDeclaration();
   Reader.ReadRoot(*FRoot);
-  ConvertAnsiTree(*FRoot);
+  // Files written by older programs hold their texts in the ANSI code page
+  // (936) under the same declaration.  When any name or attribute of the
+  // tree is not UTF-8, the whole tree is taken as such a file and converted.
+  if (!TVxXmlAccess::IsUtf8Tree(*FRoot)) TVxXmlAccess::ConvertAnsi(*FRoot);
 }
 
 void TVxXMLDocument::SaveToFile(const std::string& FileName) const {
@@ -756,7 +1101,25 @@ void TVxXMLDocument::SaveToFile(const std::string& FileName) const {
 }
 
 void TVxXMLDocument::LoadFromFile(const std::string& FileName) {
-  std::ifstream In(std::filesystem::path(FileName), std::ios::binary);
-  if (!In) throw EVxError("Cannot open file \"" + FileName + "\"");
-  LoadFromStream(In);
+  auto Source = std::make_shared<TVxXmlSource>();
+  Source->Stream.open(std::filesystem::path(FileName), std::ios::binary);
+  if (!Source->Stream) throw EVxError("Cannot open file \"" + FileName + "\"");
+  if (FInFileNames.empty()) {
+    LoadFromStream(Source->Stream);
+    return;
+  }
+  FRoot->Clear();
+  TVxXMLReader Reader(Source->Stream);
+  Reader.FSource = Source;
+  Reader.FInFileNames = &FInFileNames;
+  // Children read from the file at once move the stream between blocks.
+  Reader.FSeekEachBlock = true;
+  Reader.FBuffer.resize(FileBlockSize);
+  Reader.ReadDeclaration();
+  Reader.ReadRoot(*FRoot);
+  // The texts of children left in the file are converted as they are read.
+  if (!Source->AllUtf8 || !TVxXmlAccess::IsUtf8Tree(*FRoot)) {
+    Source->Ansi = true;
+    TVxXmlAccess::ConvertAnsi(*FRoot);
+  }
 }

@@ -1,7 +1,9 @@
 // A minimal XML tree: elements with a name, attributes and child elements,
 // nothing else (no text content, no namespaces).  A document owns the root
 // element and saves or loads the whole tree through a buffered writer and a
-// buffered tag reader.
+// buffered tag reader.  Elements of chosen names may keep long lists of
+// children in the file while the rest of the tree is in memory (see
+// TVxXMLDocument::SetChildrenInFile).
 //
 // Text is UTF-8 throughout: names and attribute texts are kept as UTF-8 bytes
 // inside the tree and written to the file unchanged, so the file is UTF-8 and
@@ -16,14 +18,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "VxError.h"
+
 // The message of every malformed-input error of the reader.
 inline constexpr const char* VxXmlInvalidFormat = "Invalid file format";
+
+// What the reader raises for input that is not well-formed XML (always with
+// the message VxXmlInvalidFormat), so that callers can tell it apart from
+// errors in what the elements say.
+class EVxXmlFormatError : public EVxError {
+ public:
+  EVxXmlFormatError() : EVxError(VxXmlInvalidFormat) {}
+};
 
 // Escapes an attribute value for the attribute text: "&" becomes &amp;,
 // the double quote &#34;, "<" &#60;, ">" &#62;, line feed &#10;, carriage
@@ -36,6 +49,8 @@ std::string EscapeXmlText(std::string_view Value);
 // &#xHH; (any code point, written out as UTF-8).  An "&" that starts none of
 // these, or a reference that is not a valid code point, stays unchanged.
 std::string UnescapeXmlText(std::string_view Text);
+
+struct TVxXmlAccess;
 
 class TVxXmlNode {
  public:
@@ -58,12 +73,28 @@ class TVxXmlNode {
   bool AttributesCanonical() const { return FCanonical; }
 
   TVxXmlNode* Parent() const { return FParent; }
-  const std::vector<std::unique_ptr<TVxXmlNode>>& Children() const { return FChildren; }
+  // The children.  The children of an element left in its file (see
+  // IsInFile) are read into memory by this and by every other call that
+  // gives or changes single children; that read raises the reader's errors.
+  const std::vector<std::unique_ptr<TVxXmlNode>>& Children() const;
 
   // Frees every child; Name and Attributes stay.
   void Clear();
 
-  int32_t GetChildCount() const { return static_cast<int32_t>(FChildren.size()); }
+  // Whether the children of this element are still in the file it was read
+  // from (see TVxXMLDocument::SetChildrenInFile).
+  bool IsInFile() const { return FInFile != nullptr; }
+  // The number of children, counted without reading children left in the
+  // file.
+  int32_t CountChildren() const;
+  // Calls Visit for each child in order.  Children left in the file are
+  // read one at a time, each freed after its visit, so that they are never
+  // all in memory; Visit then gets a node without parent, and the reader's
+  // errors are raised when the file turns out malformed.  Visit must not
+  // change this node's children.
+  void ForEachChild(const std::function<void(TVxXmlNode&)>& Visit);
+
+  int32_t GetChildCount() const { return static_cast<int32_t>(Children().size()); }
   // The child at a 0-based index; EVxError("List index out of bounds (N)")
   // outside the range.
   TVxXmlNode* GetChild(int32_t Index) const;
@@ -96,7 +127,12 @@ class TVxXmlNode {
   void SetAttribute(std::string_view Name, std::string_view Value);
 
  private:
+  friend struct TVxXmlAccess;
+  friend class TVxXMLReader;
+  struct TInFile;
   void DetachChild(TVxXmlNode* Child);
+  // Reads children left in the file into memory.
+  void LoadFromFile() const;
   // Where the attribute named Name lies in the attribute text.
   struct TFoundAttr;
   bool FindAttributeSpan(std::string_view Name, TFoundAttr& Found) const;
@@ -107,10 +143,13 @@ class TVxXmlNode {
   // names are known to be unique (0 not yet known, 1 unique, 2 not), which
   // such a start needs.
   mutable size_t FFindFrom = 0;
+  mutable size_t FFoundEnd = 0;
+  mutable uint64_t FNameBits = 0;  // see FindAttributeSpan
   mutable int8_t FNamesUnique = 0;
   bool FCanonical = true;
-  std::vector<std::unique_ptr<TVxXmlNode>> FChildren;
+  mutable std::vector<std::unique_ptr<TVxXmlNode>> FChildren;
   TVxXmlNode* FParent = nullptr;
+  mutable std::unique_ptr<TInFile> FInFile;
 };
 
 class TVxXMLWriter {
@@ -150,6 +189,9 @@ class TVxXMLReader {
  public:
   // Takes the stream's current position as the start and its size.
   explicit TVxXMLReader(std::istream& Stream);
+  // Reads the Size bytes from Start on, setting the stream's position itself
+  // before every block it reads (others may move it in between).
+  TVxXMLReader(std::istream& Stream, int64_t Start, int64_t Size);
   // Sets the stream's position just after the last character consumed.
   ~TVxXMLReader();
   TVxXMLReader(const TVxXMLReader&) = delete;
@@ -168,20 +210,45 @@ class TVxXMLReader {
   bool ReadNode(TVxXmlNode& Node);
   // Reads the root element; an end tag in its place is an error.
   void ReadRoot(TVxXmlNode& Node);
+  // Reads the next element with all its descendants into Node; False, with
+  // Node untouched, when only blanks, text and comments are left.  An end
+  // tag in its place is an error.
+  bool ReadNextElement(TVxXmlNode& Node);
 
  private:
-  enum class TTagKind { End, Empty, Open };
+  friend class TVxXMLDocument;
+  friend struct TVxXmlAccess;
+  // None: no tag is left.
+  enum class TTagKind { None, End, Empty, Open };
   TTagKind ReadElement(TVxXmlNode& Node);
+  // The children of the open element Node, up to its end tag.
+  void ReadChildren(TVxXmlNode& Node);
   bool NextChar(char& C);
+  bool Fill();
+  // The text of the next tag between "<" and ">", comments skipped, valid
+  // until the next read; False at the end of the input outside a tag.
+  bool ReadRawTag(std::string_view& Tag);
+  // Reads the children of the open element Node up to its end tag without
+  // keeping them, when its name is one whose children stay in the file.
+  bool LeaveChildrenInFile(TVxXmlNode& Node);
 
   std::istream& FStream;
   int64_t FStart = 0;
   int64_t FSize = -1;       // bytes from the start to the end, -1 unknown
   int64_t FConsumed = 0;    // characters consumed since the start
+  int64_t FFetched = 0;     // characters read from the stream since the start
+  int64_t FTagStart = 0;    // where the "<" of the last tag read lies
   bool FEnded = false;      // the stream gave no more data
+  bool FSeekEachBlock = false;
   std::vector<char> FBuffer;
   size_t FCount = 0;
   size_t FIndex = 0;
+  std::string FTag;         // the text of a tag that lies across blocks
+  std::string FScratch;
+  // Where children are left in the file: the file, and the names of the
+  // elements whose children stay there.
+  std::shared_ptr<struct TVxXmlSource> FSource;
+  const std::vector<std::string>* FInFileNames = nullptr;
 };
 
 class TVxXMLDocument {
@@ -199,7 +266,15 @@ class TVxXMLDocument {
   void SaveToFile(const std::string& FileName) const;
   void LoadFromFile(const std::string& FileName);
 
+  // Elements with these names (compared ignoring case) that LoadFromFile
+  // reads below the root keep their children in the file when those take
+  // much room: the tree then holds what the file says about them, and the
+  // file stays open until the last such element is freed.  Their children
+  // are read on demand (see TVxXmlNode::ForEachChild).
+  void SetChildrenInFile(std::vector<std::string> ElementNames) { FInFileNames = std::move(ElementNames); }
+
  private:
   std::unique_ptr<TVxXmlNode> FRoot;
   bool FFormatted = false;
+  std::vector<std::string> FInFileNames;
 };

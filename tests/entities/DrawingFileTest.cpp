@@ -17,6 +17,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxXml.h"
 
 using namespace docfile_test;
 
@@ -150,6 +151,66 @@ TEST_F(DrawingFileLines, DamagedEntityDeepInAListRefusesTheLoad) {
     EXPECT_EQ(NativeBytes(Doc), Before) << C.Name;
     EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), Undo) << C.Name;
     EXPECT_EQ(Doc.IDSeed(), Seed) << C.Name;
+    EXPECT_EQ(Doc.State(), 0) << C.Name;
+  }
+}
+
+// A large drawing's entity list is read from the XML file one element at a
+// time, twice (the throw-away read, then the real one).  The drawing opens
+// with every line; a damaged element far down the list refuses the load and
+// leaves the open drawing as it was: the reader's error is raised for text
+// that is not well-formed XML, a bad value makes the load answer False.
+TEST_F(DrawingFileLines, LongXmlEntityListsReadInTurnAndRefuseDamageFarDown) {
+  constexpr int32_t Count = 3000, Marked = 2600;
+  TVxDocument Source;
+  TVxLayout* Model = Source.Layouts()->Model();
+  for (int32_t I = 0; I < Count; ++I) {
+    const double Y = I == Marked ? 0.125 : I * 1.0;
+    AddLine(Source, Model, TPoint2D{I * 1.0, Y}, TPoint2D{I + 0.5, 4321.5});
+  }
+  ASSERT_TRUE(Model->ZoomExtents());
+  const std::string Good = PathOf("long.xml");
+  ASSERT_TRUE(Source.SaveToXmlFile(Good));
+  const std::string Text = ReadWholeFile(Good);
+  ASSERT_GT(Text.size(), 1000000u);
+  {
+    TVxDocument Copy;
+    ASSERT_TRUE(Copy.LoadFromXmlFile(Good));
+    EXPECT_EQ(static_cast<TVxEntities*>(Copy.Layouts()->Model()->GetEntities())->Count(), Count);
+    const std::string Again = PathOf("again.xml");
+    ASSERT_TRUE(Copy.SaveToXmlFile(Again));
+    EXPECT_EQ(ReadWholeFile(Again), Text);
+  }
+  const std::string Mark = "StartPoint=\"(" + std::to_string(Marked) + ",0.125)\"";
+  const size_t At = Text.find(Mark);
+  ASSERT_NE(At, std::string::npos);
+  auto Damaged = [&](const std::string& Replacement) {
+    std::string Data = Text;
+    Data.replace(At, Mark.size(), Replacement);
+    return Data;
+  };
+  const struct {
+    const char* Name;
+    std::string Data;
+    bool NotXml;
+  } Cases[] = {
+      {"a name twice", Damaged(Mark + " " + Mark), true},
+      {"a bad character reference", Damaged("StartPoint=\"&#xQ;\""), true},
+      {"a point that is no number", Damaged("StartPoint=\"(1,x)\""), false},
+  };
+  for (const auto& C : Cases) {
+    TVxDocument Doc;
+    AddLine(Doc, Doc.Layouts()->Model(), TPoint2D{1, 2}, TPoint2D{3, 4});
+    const Bytes Before = NativeBytes(Doc);
+    const int32_t Undo = Doc.UndoRedo()->GetUndoCount();
+    const std::string File = PathOf("damaged.xml");
+    WriteWholeFile(File, C.Data);
+    if (C.NotXml)
+      EXPECT_THROW(Doc.LoadFromXmlFile(File), EVxXmlFormatError) << C.Name;
+    else
+      EXPECT_FALSE(Doc.LoadFromXmlFile(File)) << C.Name;
+    EXPECT_EQ(NativeBytes(Doc), Before) << C.Name;
+    EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), Undo) << C.Name;
     EXPECT_EQ(Doc.State(), 0) << C.Name;
   }
 }

@@ -577,3 +577,192 @@ TEST(VxXmlWriter, BlankBeforeEqualsSurvivesAWriteAndARead) {
   Load(Again, Saved);
   EXPECT_EQ(Save(Again), Saved);
 }
+
+// ---------------------------------------------------------------------------
+// Attribute look-ups after changes
+
+TEST(VxXmlNode, LookupsStayRightWhenAttributesAreSetAfterARead) {
+  // A node read from a file, then changed: new names are found, known names
+  // are replaced in place and never written twice, letter case is ignored.
+  TVxXMLDocument Doc;
+  Load(Doc, Decl + "<R Alpha=\"1\" Beta=\"2\" Gamma=\"3\"/>");
+  TVxXmlNode& R = *Doc.Root();
+  EXPECT_EQ(R.GetAttribute("gamma"), "3");
+  EXPECT_FALSE(R.HasAttribute("Delta"));
+  R.SetAttribute("Delta", "4");
+  R.SetAttribute("BETA", "two");
+  EXPECT_EQ(R.GetAttribute("Delta"), "4");
+  EXPECT_EQ(R.GetAttribute("beta"), "two");
+  EXPECT_EQ(Save(Doc), Decl + "<R Alpha=\"1\" BETA=\"two\" Gamma=\"3\" Delta=\"4\"/>");
+
+  // Many attributes set one by one, looked up, then set again: each name
+  // stays once.
+  TVxXmlNode Many;
+  for (int I = 0; I < 80; ++I) Many.SetAttribute("n" + std::to_string(I), std::to_string(I));
+  EXPECT_EQ(Many.GetAttribute("n79"), "79");
+  for (int I : {0, 64, 70, 79}) Many.SetAttribute("N" + std::to_string(I), "again");
+  for (int I : {0, 64, 70, 79}) {
+    const std::string Name = "n" + std::to_string(I) + "=";
+    const std::string Upper = "N" + std::to_string(I) + "=";
+    const std::string& Text = Many.Attributes();
+    EXPECT_EQ(Text.find(Name), std::string::npos) << I;
+    EXPECT_NE(Text.find(Upper), std::string::npos) << I;
+    EXPECT_EQ(Text.find(Upper), Text.rfind(Upper)) << I;
+    EXPECT_EQ(Many.GetAttribute(Name.substr(0, Name.size() - 1)), "again");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Children left in the file
+
+namespace {
+
+class XmlInFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = std::filesystem::temp_directory_path() /
+          ("vx_xml_infile_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+
+  std::string Write(const std::string& Name, const std::string& Text) {
+    const std::string File = (Dir / Name).string();
+    std::ofstream Out(File, std::ios::binary | std::ios::trunc);
+    Out << Text;
+    return File;
+  }
+
+  // The children of a long list: values of varied length (so that tags lie
+  // across the reader's blocks), "/" and ">" inside values, comments
+  // holding tags, and a grandchild on every third one.  Child I holds its
+  // number in "I".
+  static std::string LongList(int32_t Count, int32_t Bad = -1, const std::string& BadText = {}) {
+    std::string Text;
+    for (int32_t I = 0; I < Count; ++I) {
+      Text += "\r\n    ";
+      if (I == Bad) {
+        Text += BadText;
+        continue;
+      }
+      Text += "<Item I=\"" + std::to_string(I) + "\" Path='a/b>c' Fill=\"" +
+              std::string(static_cast<size_t>(I % 97), 'x') + "\"";
+      if (I % 3 == 0) {
+        Text += "><Sub V=\"" + std::to_string(I * 2) + "\"/></Item>";
+      } else {
+        Text += " />";
+      }
+      if (I % 50 == 0) Text += "<!-- <Entities> </Entities> \"' -->";
+    }
+    return Text;
+  }
+
+  static std::string Drawing(const std::string& Big, const std::string& Small) {
+    return Decl + "\r\n<Doc>\r\n  <Model>\r\n    <Entities Kind=\"big\">" + Big +
+           "\r\n    </Entities>\r\n    <After X=\"1\"/>\r\n  </Model>\r\n  <Block>\r\n"
+           "    <ENTITIES>" + Small + "</ENTITIES>\r\n  </Block>\r\n</Doc>\r\n";
+  }
+
+  static void Open(TVxXMLDocument& Doc, const std::string& File) {
+    Doc.SetChildrenInFile({"entities"});
+    Doc.LoadFromFile(File);
+  }
+
+  std::filesystem::path Dir;
+};
+
+}  // namespace
+
+TEST_F(XmlInFile, LongListsStayInTheFileAndReadAsTheWholeTreeDoes) {
+  constexpr int32_t Count = 6000;
+  const std::string Text = Drawing(LongList(Count), LongList(4));
+  const std::string File = Write("long.xml", Text);
+  TVxXMLDocument Doc;
+  Open(Doc, File);
+  TVxXmlNode* Model = Doc.Root()->GetChildByName("Model");
+  ASSERT_NE(Model, nullptr);
+  TVxXmlNode* Big = Model->GetChildByName("Entities");
+  ASSERT_NE(Big, nullptr);
+  EXPECT_TRUE(Big->IsInFile());
+  EXPECT_EQ(Big->CountChildren(), Count);
+  EXPECT_EQ(Big->GetAttribute("Kind"), "big");
+  // What follows the list is read as usual; a short list is read at once.
+  ASSERT_NE(Model->GetChildByName("After"), nullptr);
+  TVxXmlNode* Small = Doc.Root()->GetChildByName("Block")->GetChildByName("Entities");
+  EXPECT_FALSE(Small->IsInFile());
+  EXPECT_EQ(Small->GetChildCount(), 4);
+
+  // Visited in order, twice, each child with its attributes and grandchild.
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    int32_t Next = 0;
+    Big->ForEachChild([&](TVxXmlNode& Child) {
+      ASSERT_EQ(Child.GetAttribute("I"), std::to_string(Next));
+      EXPECT_EQ(Child.GetAttribute("Path"), "a/b>c");
+      EXPECT_EQ(Child.GetAttribute("Fill").size(), static_cast<size_t>(Next % 97));
+      ASSERT_EQ(Child.GetChildCount(), Next % 3 == 0 ? 1 : 0);
+      if (Next % 3 == 0) EXPECT_EQ(Child.GetChild(0)->GetAttribute("V"), std::to_string(Next * 2));
+      ++Next;
+    });
+    EXPECT_EQ(Next, Count);
+    EXPECT_TRUE(Big->IsInFile());
+  }
+
+  // Asking for the children themselves reads them into the tree, which is
+  // then the tree read without leaving anything in the file.
+  TVxXMLDocument Whole;
+  Whole.LoadFromFile(File);
+  ExpectSameTree(*Whole.Root(), *Doc.Root());
+  EXPECT_FALSE(Big->IsInFile());
+  EXPECT_EQ(Save(Doc), Save(Whole));
+}
+
+TEST_F(XmlInFile, MalformedChildrenRaiseWhenRead) {
+  constexpr int32_t Count = 5000, Bad = 4000;
+  const struct {
+    const char* Name;
+    std::string Child;
+  } Late[] = {
+      {"a name twice", "<Item I=\"1\" I=\"2\"/>"},
+      {"an end tag that does not match", "<Item I=\"1\"></Iten>"},
+      {"a bad character reference", "<Item I=\"&#xZZ;\"/>"},
+  };
+  for (const auto& C : Late) {
+    const std::string File = Write("bad.xml", Drawing(LongList(Count, Bad, C.Child), ""));
+    TVxXMLDocument Doc;
+    ASSERT_NO_THROW(Open(Doc, File)) << C.Name;
+    TVxXmlNode* Big = Doc.Root()->GetChild(0)->GetChild(0);
+    ASSERT_TRUE(Big->IsInFile()) << C.Name;
+    int32_t Seen = 0;
+    EXPECT_THROW(Big->ForEachChild([&](TVxXmlNode&) { ++Seen; }), EVxXmlFormatError) << C.Name;
+    EXPECT_EQ(Seen, Bad) << C.Name;
+    EXPECT_THROW(Big->GetChildCount(), EVxXmlFormatError) << C.Name;
+  }
+  // Faults in the nesting are found while the file is opened.
+  const std::string Broken[] = {
+      Drawing(LongList(Count, Bad, "<Item I=\"1\">"), ""),       // an element left open
+      Drawing(LongList(Count, Bad, "</Item>"), ""),             // an end tag too many
+      Drawing(LongList(Count, Bad, "<Item I=\"<\"/>"), ""),     // "<" inside a tag
+      Drawing(LongList(Count), "").substr(0, 200000),           // cut short
+  };
+  for (const std::string& Text : Broken) {
+    TVxXMLDocument Doc;
+    EXPECT_THROW(Open(Doc, Write("broken.xml", Text)), EVxXmlFormatError);
+  }
+}
+
+TEST_F(XmlInFile, AnsiTextInALongListConvertsTheWholeFile) {
+  // "图层" in code page 936, far down a long list: the file is one of an
+  // older program, the texts before the list and in it are converted.
+  const std::string Gbk = "\xCD\xBC\xB2\xE3";
+  std::string Text = Drawing(LongList(5000, 4500, "<Item Name=\"" + Gbk + "\"/>"), "");
+  Text.replace(Text.find("<Doc>"), 5, "<Doc Name=\"" + Gbk + "\">");
+  TVxXMLDocument Doc;
+  Open(Doc, Write("ansi.xml", Text));
+  EXPECT_EQ(Doc.Root()->GetAttribute("Name"), "图层");
+  std::string Found;
+  Doc.Root()->GetChild(0)->GetChild(0)->ForEachChild([&](TVxXmlNode& Child) {
+    if (Child.HasAttribute("Name")) Found = Child.GetAttribute("Name");
+  });
+  EXPECT_EQ(Found, "图层");
+}
