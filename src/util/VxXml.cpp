@@ -310,32 +310,6 @@ uint64_t NameBit(std::string_view Name) {
   return uint64_t{1} << ((Name.size() * 31 + First * 7 + Last) & 63);
 }
 
-// Whether no two attributes of the text share a name (ignoring case), and
-// the bits (NameBit) of all names.  A text of very many attributes answers
-// False without looking further.
-bool HasUniqueNames(std::string_view Text, uint64_t& Bits) {
-  constexpr size_t MaxNames = 64;
-  std::string_view Names[MaxNames];
-  size_t Count = 0;
-  bool Unique = true;
-  Bits = 0;
-  ScanAttributes(Text, 0, std::string_view::npos, [&](const TAttrSpan& S) {
-    const std::string_view Name = Text.substr(S.NameBegin, S.NameEnd - S.NameBegin);
-    for (size_t I = 0; I < Count; ++I)
-      if (Names[I].size() == Name.size() && SameName(Names[I], Name)) Unique = false;
-    if (!Unique || Count == MaxNames) {
-      // Not all names were seen: any may be there.
-      Unique = false;
-      Bits = ~uint64_t{0};
-      return true;
-    }
-    Names[Count++] = Name;
-    Bits |= NameBit(Name);
-    return false;
-  });
-  return Unique;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -508,7 +482,16 @@ void TVxXmlNode::LoadFromFile() const {
 void TVxXmlNode::Clear() {
   FInFile.reset();
   // Without recursion: a tree of any depth is freed from a work list.
-  std::vector<std::unique_ptr<TVxXmlNode>> Pending = std::move(FChildren);
+  // Children without children of their own go at once, and the list keeps
+  // its room for the next children.
+  std::vector<std::unique_ptr<TVxXmlNode>> Pending;
+  for (auto& Child : FChildren) {
+    Child->FParent = nullptr;
+    if (Child->FChildren.empty())
+      Child.reset();
+    else
+      Pending.push_back(std::move(Child));
+  }
   FChildren.clear();
   while (!Pending.empty()) {
     std::unique_ptr<TVxXmlNode> Node = std::move(Pending.back());
@@ -580,8 +563,7 @@ TVxXmlNode* TVxXmlNode::GetChildByName(std::string_view Name, bool CreateIfMissi
 
 void TVxXmlNode::SetAttributes(std::string_view Value) {
   FAttributes = Value;
-  FFindFrom = 0;
-  FFoundEnd = 0;
+  FIndexState = 0;
   FNamesUnique = 0;
   FNameBits = 0;
   FCanonical = FAttributes.empty();
@@ -589,29 +571,63 @@ void TVxXmlNode::SetAttributes(std::string_view Value) {
 
 struct TVxXmlNode::TFoundAttr : TAttrSpan {};
 
-bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) const {
-  // Readers ask for the attributes mostly in the order they were written,
-  // some twice in a row: with no name twice, a search looks at the
-  // attribute found last, then goes on after it and wraps around, so that
-  // reading a whole element is linear.  The names' bits tell most absent
-  // names at once.
-  if (FNamesUnique == 0) FNamesUnique = HasUniqueNames(FAttributes, FNameBits) ? 1 : 2;
+void TVxXmlNode::IndexAttributes() const {
+  FAttrIndex.clear();
+  FLastFound = 0;
   const std::string_view Text(FAttributes);
-  if (FNamesUnique != 1) return FindAttribute(Text, Name, Span);
-  if (!(FNameBits & NameBit(Name))) return false;
-  size_t Next = 0;
-  if (FFoundEnd > FFindFrom && FFoundEnd <= Text.size()) {
-    const size_t Last = FFindFrom, After = Last + Name.size();
-    if (After <= Text.size() && SameName(Text.substr(Last, Name.size()), Name) &&
-        (After == Text.size() || IsBlank(Text[After]) || Text[After] == '=') &&
-        FindAttributeIn(Text, Name, Last, Last + 1, Span))
-      return true;
-    Next = FFoundEnd;
+  if (Text.size() >= UINT32_MAX) {
+    FIndexState = 2;
+    return;
   }
-  if (FindAttributeIn(Text, Name, Next, std::string_view::npos, Span) ||
-      (Next > 0 && FindAttributeIn(Text, Name, 0, Next, Span))) {
-    FFindFrom = Span.NameBegin;
-    FFoundEnd = Span.End;
+  FIndexState = 1;
+  ScanAttributes(Text, 0, std::string_view::npos, [this](const TAttrSpan& S) {
+    FAttrIndex.push_back({static_cast<uint32_t>(S.NameBegin), static_cast<uint32_t>(S.NameEnd),
+                          static_cast<uint32_t>(S.ValueBegin), static_cast<uint32_t>(S.ValueEnd), S.Closed});
+    return false;
+  });
+  if (FNamesUnique != 0) return;
+  // Texts of very many attributes count as repeating names without a look.
+  constexpr size_t MaxCompared = 64;
+  bool Unique = FAttrIndex.size() <= MaxCompared;
+  uint64_t Bits = 0;
+  for (size_t I = 0; Unique && I < FAttrIndex.size(); ++I) {
+    const TAttrEntry& A = FAttrIndex[I];
+    const std::string_view Name = Text.substr(A.NameBegin, A.NameEnd - A.NameBegin);
+    Bits |= NameBit(Name);
+    for (size_t J = 0; J < I && Unique; ++J) {
+      const TAttrEntry& B = FAttrIndex[J];
+      if (B.NameEnd - B.NameBegin == Name.size() && SameName(Text.substr(B.NameBegin, Name.size()), Name))
+        Unique = false;
+    }
+  }
+  FNamesUnique = Unique ? 1 : 2;
+  FNameBits = Unique ? Bits : ~uint64_t{0};
+}
+
+bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) const {
+  if (FIndexState == 0) IndexAttributes();
+  const std::string_view Text(FAttributes);
+  if (FIndexState != 1) return FindAttribute(Text, Name, Span);
+  // The names' bits tell most absent names at once.
+  if (FNamesUnique == 1 && !(FNameBits & NameBit(Name))) return false;
+  const size_t N = FAttrIndex.size();
+  // Readers ask for the attributes mostly in the order they were written,
+  // some twice in a row: with no name twice, a search starts at the
+  // attribute found last and wraps around.  Otherwise the first of a
+  // repeated name is the answer.
+  const size_t Start = FNamesUnique == 1 && FLastFound < N ? FLastFound : 0;
+  for (size_t K = 0; K < N; ++K) {
+    const size_t I = Start + K < N ? Start + K : Start + K - N;
+    const TAttrEntry& E = FAttrIndex[I];
+    if (E.NameEnd - E.NameBegin != Name.size() || !SameName(Text.substr(E.NameBegin, Name.size()), Name))
+      continue;
+    FLastFound = static_cast<uint32_t>(I);
+    Span.NameBegin = E.NameBegin;
+    Span.NameEnd = E.NameEnd;
+    Span.ValueBegin = E.ValueBegin;
+    Span.ValueEnd = E.ValueEnd;
+    Span.Closed = E.Closed;
+    Span.End = E.Closed ? E.ValueEnd + size_t{1} : E.ValueEnd;
     return true;
   }
   return false;
@@ -635,9 +651,9 @@ void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
   Text += EscapeXmlText(Value);
   Text += '"';
   TAttrSpan Span;
-  // Positions move: searches start from the front again.
-  FFindFrom = 0;
-  FFoundEnd = 0;
+  // Positions move: the index is made again.  Names stay as unique as
+  // they were (a name found is replaced).
+  FIndexState = 0;
   // In a text made by this call alone the bits are those of all its names:
   // a name without its bit there is new.
   const uint64_t Bit = NameBit(Name);

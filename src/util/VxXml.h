@@ -136,16 +136,25 @@ class TVxXmlNode {
   // Where the attribute named Name lies in the attribute text.
   struct TFoundAttr;
   bool FindAttributeSpan(std::string_view Name, TFoundAttr& Found) const;
+  void IndexAttributes() const;
 
   std::string FName;
   std::string FAttributes;
-  // Where the next attribute search starts, and whether the attribute
-  // names are known to be unique (0 not yet known, 1 unique, 2 not), which
-  // such a start needs.
-  mutable size_t FFindFrom = 0;
-  mutable size_t FFoundEnd = 0;
-  mutable uint64_t FNameBits = 0;  // see FindAttributeSpan
+  // Where each attribute lies in the attribute text, made at the first
+  // look-up after a change (FIndexState 0 not made, 1 made, 2 the text is
+  // too long for it), and the one found last.
+  struct TAttrEntry {
+    uint32_t NameBegin, NameEnd, ValueBegin, ValueEnd;
+    bool Closed;
+  };
+  mutable std::vector<TAttrEntry> FAttrIndex;
+  mutable uint32_t FLastFound = 0;
+  mutable int8_t FIndexState = 0;
+  // Whether the attribute names are known to be unique ignoring case (0 not
+  // yet known, 1 unique, 2 not), and a bit for each name (see NameBit; all
+  // bits when not unique).
   mutable int8_t FNamesUnique = 0;
+  mutable uint64_t FNameBits = 0;
   bool FCanonical = true;
   mutable std::vector<std::unique_ptr<TVxXmlNode>> FChildren;
   TVxXmlNode* FParent = nullptr;
