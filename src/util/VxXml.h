@@ -89,9 +89,9 @@ class TVxXmlNode {
   int32_t CountChildren() const;
   // Calls Visit for each child in order.  Children left in the file are
   // read one at a time, each freed after its visit, so that they are never
-  // all in memory; Visit then gets a node without parent, and the reader's
-  // errors are raised when the file turns out malformed.  Visit must not
-  // change this node's children.
+  // all in memory; Visit then gets a node without parent that it must not
+  // keep, and the reader's errors are raised when the file turns out
+  // malformed.  Visit must not change this node's children.
   void ForEachChild(const std::function<void(TVxXmlNode&)>& Visit);
 
   int32_t GetChildCount() const { return static_cast<int32_t>(Children().size()); }
