@@ -766,3 +766,45 @@ TEST_F(XmlInFile, AnsiTextInALongListConvertsTheWholeFile) {
   });
   EXPECT_EQ(Found, "图层");
 }
+
+TEST_F(XmlInFile, DamagedFilesReadAsTheWholeTreeReadsThem) {
+  // Characters that matter to the reader, dropped in at random places of a
+  // file with a long list: leaving children in the file finds the same
+  // faults (perhaps only when the children are read) and gives the same
+  // tree as reading the whole tree at once.
+  const std::string Text = Drawing(LongList(3000), LongList(3));
+  const std::string Marks[] = {"<", ">", "\"", "'", "/", "<!--", "-->", "</Item>", "<Item>", "=", "&#x;"};
+  uint32_t Seed = 12345;
+  auto Random = [&Seed](uint32_t Below) {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 8) % Below;
+  };
+  int32_t Faults = 0;
+  for (int Round = 0; Round < 30; ++Round) {
+    std::string Data = Text;
+    const uint32_t Edits = 1 + Random(3);
+    for (uint32_t E = 0; E < Edits; ++E)
+      Data.insert(Random(static_cast<uint32_t>(Data.size())), Marks[Random(std::size(Marks))]);
+    const std::string File = Write("damaged.xml", Data);
+    std::string Whole, InFile;
+    bool WholeFailed = false, InFileFailed = false;
+    try {
+      TVxXMLDocument Doc;
+      Doc.LoadFromFile(File);
+      Whole = Save(Doc);
+    } catch (const EVxXmlFormatError&) {
+      WholeFailed = true;
+    }
+    try {
+      TVxXMLDocument Doc;
+      Open(Doc, File);
+      InFile = Save(Doc);  // reads every child left in the file
+    } catch (const EVxXmlFormatError&) {
+      InFileFailed = true;
+    }
+    EXPECT_EQ(WholeFailed, InFileFailed) << "round " << Round;
+    EXPECT_EQ(Whole, InFile) << "round " << Round;
+    Faults += WholeFailed ? 1 : 0;
+  }
+  EXPECT_GT(Faults, 0);
+}
