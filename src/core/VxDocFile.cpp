@@ -269,13 +269,16 @@ void TVxDocument::ReadXmlRecord(TVxXmlNode* Node, bool Report) {
   if (Report) FinishFileLoad(Seed);
 }
 
-void TVxDocument::LoadFromXml(TVxXmlNode* Node) {
+void TVxDocument::LoadFromXml(TVxXmlNode* Node) { LoadXmlTree(Node, {}); }
+
+void TVxDocument::LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& BeforeChange) {
   if (!Node) return;
   try {
     CheckXmlRoot(*Node);
     TVxDocument Trial;
     Trial.FTrialRead = true;
     Trial.ReadXmlRecord(Node, false);
+    if (BeforeChange) BeforeChange();
   } catch (...) {
     TFinalProgress Final(this, true);
     throw;
@@ -308,7 +311,11 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   Xml.SetChildrenInFile({"Entities"});
   Xml.LoadFromFile(FileName);
   try {
-    LoadFromXml(Xml.Root());
+    // The entities are read from the file a second time: a file changed in
+    // between is refused while the drawing is still as it was.
+    LoadXmlTree(Xml.Root(), [&Xml] {
+      if (Xml.FileChanged()) throw EVxError("The file changed while it was read");
+    });
   } catch (const EVxXmlFormatError&) {
     throw;  // not well-formed, as if found while the file was parsed
   } catch (const std::exception&) {

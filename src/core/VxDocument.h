@@ -436,6 +436,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // trial.
   void ReadNativeRecord(TStream& Stream, bool Report);
   void ReadXmlRecord(TVxXmlNode* Node, bool Report);
+  // LoadFromXml, calling BeforeChange (which may raise to refuse the load)
+  // once the trial read has succeeded and before anything changes.
+  void LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& BeforeChange);
   // What both reads share: the loading state, the emptied clipboard and
   // registry, then ReadPart(I) for each part of the file in its order.
   void ReadFileParts(bool Report, const std::function<void(int32_t)>& ReadPart);

@@ -1116,10 +1116,42 @@ void TVxXMLDocument::SaveToFile(const std::string& FileName) const {
   }
 }
 
+namespace {
+
+// The size and time of last change of a file; False when it cannot be
+// found.
+bool FileStamp(const std::string& FileName, int64_t& Size, int64_t& Time) {
+  std::error_code Error;
+  const std::filesystem::path Path(FileName);
+  const auto Bytes = std::filesystem::file_size(Path, Error);
+  if (Error) return false;
+  const auto When = std::filesystem::last_write_time(Path, Error);
+  if (Error) return false;
+  Size = static_cast<int64_t>(Bytes);
+  Time = static_cast<int64_t>(When.time_since_epoch().count());
+  return true;
+}
+
+}  // namespace
+
+bool TVxXMLDocument::FileChanged() const {
+  if (FFileName.empty()) return false;
+  int64_t Size = 0, Time = 0;
+  return !FileStamp(FFileName, Size, Time) || Size != FFileSize || Time != FFileTime;
+}
+
 void TVxXMLDocument::LoadFromFile(const std::string& FileName) {
+  FFileName.clear();
+  int64_t Size = -1, Time = 0;
+  const bool Stamped = FileStamp(FileName, Size, Time);
   auto Source = std::make_shared<TVxXmlSource>();
   Source->Stream.open(std::filesystem::path(FileName), std::ios::binary);
   if (!Source->Stream) throw EVxError("Cannot open file \"" + FileName + "\"");
+  if (Stamped) {
+    FFileName = FileName;
+    FFileSize = Size;
+    FFileTime = Time;
+  }
   if (FInFileNames.empty()) {
     LoadFromStream(Source->Stream);
     return;

@@ -281,9 +281,16 @@ class TVxXMLDocument {
   // file stays open until the last such element is freed.  Their children
   // are read on demand (see TVxXmlNode::ForEachChild).
   void SetChildrenInFile(std::vector<std::string> ElementNames) { FInFileNames = std::move(ElementNames); }
+  // Whether the file last read by LoadFromFile has since changed its size
+  // or time of last change, or cannot be found (False when none was read).
+  bool FileChanged() const;
 
  private:
   std::unique_ptr<TVxXmlNode> FRoot;
   bool FFormatted = false;
   std::vector<std::string> FInFileNames;
+  // What the file read last looked like when it was opened.
+  std::string FFileName;
+  int64_t FFileSize = -1;
+  int64_t FFileTime = 0;
 };

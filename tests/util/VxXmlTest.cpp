@@ -808,3 +808,17 @@ TEST_F(XmlInFile, DamagedFilesReadAsTheWholeTreeReadsThem) {
   }
   EXPECT_GT(Faults, 0);
 }
+
+TEST_F(XmlInFile, FileChangedTellsAFileRewrittenOrGone) {
+  const std::string File = Write("stamp.xml", Drawing(LongList(3000), ""));
+  TVxXMLDocument Doc;
+  EXPECT_FALSE(Doc.FileChanged());  // nothing read yet
+  Open(Doc, File);
+  EXPECT_FALSE(Doc.FileChanged());
+  Write("stamp.xml", Drawing(LongList(2999), ""));
+  EXPECT_TRUE(Doc.FileChanged());
+  Open(Doc, File);
+  EXPECT_FALSE(Doc.FileChanged());
+  std::filesystem::remove(File);
+  EXPECT_TRUE(Doc.FileChanged());
+}
