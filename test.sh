@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 BUILD=build/test
-JOBS=$(nproc)
+JOBS=${VX_JOBS:-$(nproc)}
 # -O1 with line tables keeps sanitizer reports readable at half the compile
 # time of -O2 -g.  Continuous integration skips the benchmark programs.
 BENCH=ON
