@@ -112,6 +112,21 @@ bool TVxAction::Prompt(const std::string& Text, TVxPromptKind Kind) {
   return FDocument && FDocument->Prompt(Text, Kind);
 }
 
+void TVxAction::PromptStep(const std::string& Answered, const std::string& Given,
+                           const std::string& Next) {
+  LogAnswer(Answered, Given);
+  Prompt(Next, pkCmd);
+}
+
+void TVxAction::LogAnswer(const std::string& Answered, const std::string& Given) {
+  Prompt(Answered + ": " + Given, pkLog);
+}
+
+bool TVxAction::Refuse(const std::string& Text) {
+  Prompt(Text, pkLog);
+  return false;
+}
+
 std::string TVxAction::FormatLength(double Value) const { return FloatToStrF(Value, 3); }
 
 std::string TVxAction::FormatAngle(double Value) const { return FloatToStrF(Value, 3); }

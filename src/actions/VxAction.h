@@ -82,6 +82,13 @@ class TVxAction : public IVxAction {
 
   // --- Command-line text
   bool Prompt(const std::string& Text, TVxPromptKind Kind);
+  // One step of a dialogue on the command line: the history gets the
+  // answered prompt with what was given ("指定第一点: (1, 2)"), then Next
+  // becomes the prompt.  LogAnswer writes only the history line.
+  void PromptStep(const std::string& Answered, const std::string& Given, const std::string& Next);
+  void LogAnswer(const std::string& Answered, const std::string& Given);
+  // Refuses typed input: Text ("无效的点.") goes to the history; False.
+  bool Refuse(const std::string& Text);
   std::string FormatLength(double Value) const;
   std::string FormatAngle(double Value) const;
   std::string FormatPoint(const TPoint2D& P) const;
