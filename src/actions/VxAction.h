@@ -51,7 +51,7 @@ class TVxAction : public IVxAction {
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
   bool CanPopupMenu() const override { return true; }
   double GetLastAngle() const override { return -1.0; }
-  bool GetDraftingFlag(int32_t Index) const override;
+  bool GetDraftingFlag(TVxActionPermission Permission) const override;
 
   TVxDocument* Document() const { return FDocument; }
   int32_t Tag() const { return FTag; }
@@ -71,8 +71,9 @@ class TVxAction : public IVxAction {
   TColor GetContrastColor() const;
 
   // --- Drafting and cursor
-  // Changing bit 3 (polar tracking) forgets the active layout's last point.
-  void SetDraftingFlag(int32_t Index, bool Value);
+  // Changing the polar tracking permission forgets the active layout's last
+  // point.
+  void SetDraftingFlag(TVxActionPermission Permission, bool Value);
   void SetLastPoint(const TPoint2D& P);
   bool SetCursorStyle(TVxCursorStyle Style);
   void Invalidate();

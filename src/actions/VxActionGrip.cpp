@@ -39,7 +39,9 @@ TVxActionGrip::TVxActionGrip(TVxDocument* ADocument, TVxLayout* ALayout, const s
     : TVxAction(ADocument, ALayout, AArgs), FPreview(CreateEntity<TVxLine>(ADocument, false)) {
   FPreview->SetFlag(efNormalDraw, false);
   FPreview->SetVisible(false);
-  for (int32_t Bit : {1, 2, 4}) SetDraftingFlag(Bit, true);
+  for (TVxActionPermission P : {TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho,
+                                 TVxActionPermission::Perpendicular})
+    SetDraftingFlag(P, true);
   SetCursorStyle(csDraw);
   Prompt("** 拉伸 **", pkLog);
   Prompt(StretchPrompt, pkCmd);

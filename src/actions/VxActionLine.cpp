@@ -36,8 +36,8 @@ bool TVxActionLine::SetFirstPoint(const TPoint2D& P) {
   if (Step() != 0) return false;
   FPreview->SetXData(TSegment2D{P, P});
   FPreview->SetVisible(true);
-  SetDraftingFlag(2, true);
-  SetDraftingFlag(4, true);
+  SetDraftingFlag(TVxActionPermission::Ortho, true);
+  SetDraftingFlag(TVxActionPermission::Perpendicular, true);
   SetLastPoint(P);
   PromptStep(FirstPointPrompt, FormatPoint(P), NextPointPrompt);
   SetStep(1);

@@ -10,6 +10,17 @@
 #include "util/VxGeoBase.h"
 
 class TVxCanvas;
+
+// What a command lets the layout's drafting aids do to its points.  The
+// values are the bit numbers of the command's permission bits.
+enum class TVxActionPermission : int32_t {
+  GridSnap = 0,
+  ObjectSnap = 1,
+  Ortho = 2,
+  Polar = 3,
+  Perpendicular = 4,
+  ObjectSnapOnly = 5,
+};
 class TVxLayout;
 
 class IVxAction {
@@ -39,7 +50,7 @@ class IVxAction {
   virtual bool CanPopupMenu() const = 0;
   // Reference direction of polar tracking in degrees, -1 for none.
   virtual double GetLastAngle() const = 0;
-  // Drafting permission bits 0 grid snap, 1 object snap, 2 ortho, 3 polar
-  // tracking, 4 perpendicular snap, 5 object snap only.
-  virtual bool GetDraftingFlag(int32_t Index) const = 0;
+  // Whether the command permits the aid; False for a value outside the
+  // enumeration.
+  virtual bool GetDraftingFlag(TVxActionPermission Permission) const = 0;
 };

@@ -574,9 +574,9 @@ bool TVxDocument::RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, boo
     Result = false;
     TVxObject* Weights = Part(TVxDocPart::LineWeights);
     if (Weights && Hooks.ShowLineWeightsDialog) {
-      bool LwtDisp = Host->GetDraftingFlag(5);
+      bool LwtDisp = Host->GetDraftingFlag(TVxDraftingFlag::LwtDisp);
       Result = Hooks.ShowLineWeightsDialog(Weights, LwtDisp);
-      if (Result) Host->SetDraftingFlag(5, LwtDisp);
+      if (Result) Host->SetDraftingFlag(TVxDraftingFlag::LwtDisp, LwtDisp);
     }
     FLastCommand = "lweight";
   } else if (Word == "textstyle") {

@@ -335,10 +335,11 @@ TEST_F(ActionTest, FreshActionAndDraftingBits) {
   EXPECT_EQ(A.DraftingFlags(), 9);
   EXPECT_FALSE(A.Finished());
   EXPECT_EQ(A.Tag(), 0);
-  EXPECT_TRUE(A.GetDraftingFlag(3));
-  EXPECT_FALSE(A.GetDraftingFlag(1));
-  EXPECT_FALSE(A.GetDraftingFlag(6));
-  A.SetDraftingFlag(6, true);
+  EXPECT_TRUE(A.GetDraftingFlag(TVxActionPermission::Polar));
+  EXPECT_FALSE(A.GetDraftingFlag(TVxActionPermission::ObjectSnap));
+  const auto Beyond = static_cast<TVxActionPermission>(6);
+  EXPECT_FALSE(A.GetDraftingFlag(Beyond));
+  A.SetDraftingFlag(Beyond, true);
   EXPECT_EQ(A.DraftingFlags(), 9);
   EXPECT_FALSE(A.Finish());
   EXPECT_FALSE(A.Prompt("x", pkLog));
@@ -348,9 +349,9 @@ TEST_F(ActionTest, FreshActionAndDraftingBits) {
 TEST_F(ActionTest, PolarBitForgetsTheLastPoint) {
   TVxAction A(Doc.get(), nullptr, "");
   Layout->SetLastPoint(TPoint2D{1, 1});
-  A.SetDraftingFlag(3, true);  // already set: nothing
+  A.SetDraftingFlag(TVxActionPermission::Polar, true);  // already set: nothing
   EXPECT_TRUE(Layout->LastPoint().has_value());
-  A.SetDraftingFlag(3, false);
+  A.SetDraftingFlag(TVxActionPermission::Polar, false);
   EXPECT_FALSE(Layout->LastPoint().has_value());
 }
 

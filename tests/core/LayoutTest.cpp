@@ -53,7 +53,7 @@ class TLtAction : public IVxAction {
   void Paint(TVxLayout*, TVxCanvas*) override { ++Paints; }
   bool CanPopupMenu() const override { return false; }
   double GetLastAngle() const override { return 30; }
-  bool GetDraftingFlag(int32_t) const override { return false; }
+  bool GetDraftingFlag(TVxActionPermission) const override { return false; }
 
   static inline int Alive = 0;
   TVxDocument* Doc;

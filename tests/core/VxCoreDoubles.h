@@ -196,8 +196,12 @@ class TTestLayout : public TVxTableItem, public IVxActiveLayout {
   void SendActionText(const std::string& Text) override { Texts.push_back(Text); }
   void ClearSelection() override { ++SelectionCleared; }
   TVxObject* GetDrafting() const override { return nullptr; }
-  bool GetDraftingFlag(int32_t Index) const override { return Flags[Index]; }
-  void SetDraftingFlag(int32_t Index, bool Value) override { Flags[Index] = Value; }
+  bool GetDraftingFlag(TVxDraftingFlag Flag) const override {
+    return Flags[static_cast<size_t>(Flag)];
+  }
+  void SetDraftingFlag(TVxDraftingFlag Flag, bool Value) override {
+    Flags[static_cast<size_t>(Flag)] = Value;
+  }
 
   static inline TVxActionClass IdleClass{"", false, nullptr};
   std::unique_ptr<TTestEntities> Entities;
