@@ -131,16 +131,25 @@ class TVxAction : public IVxAction {
 };
 
 class TVxViewAction;
+class TVxDialogAction;
 
 // The class descriptor of a command class T: its own name, whether it is a
-// view command, and its factory.
+// view or a dialog command, and its factory.
 template <class T>
 TVxActionClass VxMakeActionClass() {
   TVxActionClass C;
   C.CommandName = T::GetCommandName();
   C.IsViewAction = std::is_base_of_v<TVxViewAction, T>;
+  C.IsDialogAction = std::is_base_of_v<TVxDialogAction, T>;
   C.Create = [](TVxDocument* D, TVxLayout* L, const std::string& A) -> std::unique_ptr<IVxAction> {
     return std::make_unique<T>(D, L, A);
   };
   return C;
+}
+
+// The one descriptor of command class T, made on first use.
+template <class T>
+const TVxActionClass* VxActionClassOf() {
+  static const TVxActionClass Cls = VxMakeActionClass<T>();
+  return &Cls;
 }

@@ -21,8 +21,7 @@ TVxActionLine::TVxActionLine(TVxDocument* ADocument, TVxLayout* ALayout, const s
 TVxActionLine::~TVxActionLine() = default;
 
 const TVxActionClass* TVxActionLine::ActionClass() {
-  static const TVxActionClass Cls = VxMakeActionClass<TVxActionLine>();
-  return &Cls;
+  return VxActionClassOf<TVxActionLine>();
 }
 
 std::unique_ptr<TVxLine> TVxActionLine::NewPreview() const {

@@ -57,3 +57,9 @@ TVxInquiryAction::TVxInquiryAction(TVxDocument* ADocument, TVxLayout* ALayout,
     : TVxAction(ADocument, ALayout, AArgs) {
   ClearSelection();
 }
+
+TVxDialogAction::TVxDialogAction(TVxDocument* ADocument, TVxLayout* ALayout,
+                                 const std::string& AArgs)
+    : TVxAction(ADocument, ALayout, AArgs) {
+  SetFinished();
+}

@@ -30,6 +30,9 @@ class IVxAction {
   // Set by a constructor that has already completed the whole command; the
   // layout then frees the command at once instead of pushing it.
   virtual bool Finished() const = 0;
+  // What the start of such a command answers: False when its work was
+  // refused or cancelled (a dialog closed with Cancel).
+  virtual bool StartResult() const { return true; }
   // False while another command lies on top of it.
   virtual bool Active() const = 0;
   virtual void SetActive(bool Value) = 0;

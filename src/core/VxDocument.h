@@ -152,7 +152,7 @@ class IVxBlockList {
   virtual bool LoadArrowBlocks() = 0;
 };
 
-// The point style as the document's dialog word uses it.
+// The point style as the point-style dialog command reads and writes it.
 class IVxPointStyleValues {
  public:
   virtual ~IVxPointStyleValues() = default;
@@ -419,7 +419,6 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void ConnectLayouts();
 
   bool RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result);
-  bool ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog);
   void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
                     const std::function<bool(TVxObject* Entity, TVxObject* Item)>& Uses);
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const;

@@ -689,8 +689,10 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
     throw;
   }
   FConstructing = false;
+  bool Result = true;
   if (!A || A->Finished() || FConstructedFinish) {
     // Its work is done: freed at once (its constructor has returned).
+    Result = !A || A->StartResult();
     A.reset();
     Restore();
   } else {
@@ -698,7 +700,7 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
     if (OnActionChanged) OnActionChanged(this);
   }
   Invalidate();
-  return true;
+  return Result;
 }
 
 void TVxLayout::SendActionText(const std::string& Text) {

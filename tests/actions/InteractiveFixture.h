@@ -89,8 +89,7 @@ class TFxPanel : public IVxDrawPanel {
 class InteractiveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    VxInstallActionClasses();
-    VxInstallCommandRegistry();
+    VxRegisterAll();
   }
   static void TearDownTestSuite() {
     // Other suites of this program install stand-ins of their own.

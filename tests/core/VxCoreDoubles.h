@@ -182,6 +182,11 @@ class TTestLayout : public TVxTableItem, public IVxActiveLayout {
     Started.push_back(Cls->CommandName + "(" + Args + ")");
     GetDocument()->BeginUndoGroup(Cls->CommandName);
     if (Cls->CommandName == "boom") throw EVxError("boom");
+    if (Cls->IsDialogAction) {
+      // Completed in its constructor: never pushed.
+      GetDocument()->EndUndoGroup();
+      return DialogAnswer;
+    }
     Stack.push_back(Cls);
     return true;
   }
@@ -211,6 +216,8 @@ class TTestLayout : public TVxTableItem, public IVxActiveLayout {
   int Cancels = 0;
   int SelectionCleared = 0;
   bool Flags[8] = {};
+  // What a dialog command started here answers.
+  bool DialogAnswer = false;
 };
 
 class TTestLayouts : public TVxTable<TTestLayout>, public IVxLayoutList, public IVxEntitySource {
