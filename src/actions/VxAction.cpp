@@ -33,7 +33,8 @@ void TVxAction::DblClick(TVxLayout*, const TPoint&) {}
 
 void TVxAction::Paint(TVxLayout*, TVxCanvas*) {}
 
-bool TVxAction::GetDraftingFlag(int32_t Index) const {
+bool TVxAction::GetDraftingFlag(TVxActionPermission Permission) const {
+  const int32_t Index = static_cast<int32_t>(Permission);
   return Index >= 0 && Index <= 5 && ((FDraftingFlags >> Index) & 1) != 0;
 }
 
@@ -74,13 +75,14 @@ TColor TVxAction::GetContrastColor() const {
 // ---------------------------------------------------------------------------
 // Drafting and cursor
 
-void TVxAction::SetDraftingFlag(int32_t Index, bool Value) {
-  if (Index < 0 || Index > 5 || GetDraftingFlag(Index) == Value) return;
+void TVxAction::SetDraftingFlag(TVxActionPermission Permission, bool Value) {
+  const int32_t Index = static_cast<int32_t>(Permission);
+  if (Index < 0 || Index > 5 || GetDraftingFlag(Permission) == Value) return;
   if (Value)
     FDraftingFlags |= 1 << Index;
   else
     FDraftingFlags &= ~(1 << Index);
-  if (Index == 3 && FDocument)
+  if (Permission == TVxActionPermission::Polar && FDocument)
     if (auto* Active = dynamic_cast<TVxLayout*>(FDocument->ActiveLayout())) Active->ClearLastPoint();
 }
 
@@ -110,6 +112,21 @@ bool TVxAction::Finish() {
 
 bool TVxAction::Prompt(const std::string& Text, TVxPromptKind Kind) {
   return FDocument && FDocument->Prompt(Text, Kind);
+}
+
+void TVxAction::PromptStep(const std::string& Answered, const std::string& Given,
+                           const std::string& Next) {
+  LogAnswer(Answered, Given);
+  Prompt(Next, pkCmd);
+}
+
+void TVxAction::LogAnswer(const std::string& Answered, const std::string& Given) {
+  Prompt(Answered + ": " + Given, pkLog);
+}
+
+bool TVxAction::Refuse(const std::string& Text) {
+  Prompt(Text, pkLog);
+  return false;
 }
 
 std::string TVxAction::FormatLength(double Value) const { return FloatToStrF(Value, 3); }

@@ -51,7 +51,7 @@ class TVxAction : public IVxAction {
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
   bool CanPopupMenu() const override { return true; }
   double GetLastAngle() const override { return -1.0; }
-  bool GetDraftingFlag(int32_t Index) const override;
+  bool GetDraftingFlag(TVxActionPermission Permission) const override;
 
   TVxDocument* Document() const { return FDocument; }
   int32_t Tag() const { return FTag; }
@@ -71,8 +71,9 @@ class TVxAction : public IVxAction {
   TColor GetContrastColor() const;
 
   // --- Drafting and cursor
-  // Changing bit 3 (polar tracking) forgets the active layout's last point.
-  void SetDraftingFlag(int32_t Index, bool Value);
+  // Changing the polar tracking permission forgets the active layout's last
+  // point.
+  void SetDraftingFlag(TVxActionPermission Permission, bool Value);
   void SetLastPoint(const TPoint2D& P);
   bool SetCursorStyle(TVxCursorStyle Style);
   void Invalidate();
@@ -82,6 +83,13 @@ class TVxAction : public IVxAction {
 
   // --- Command-line text
   bool Prompt(const std::string& Text, TVxPromptKind Kind);
+  // One step of a dialogue on the command line: the history gets the
+  // answered prompt with what was given ("指定第一点: (1, 2)"), then Next
+  // becomes the prompt.  LogAnswer writes only the history line.
+  void PromptStep(const std::string& Answered, const std::string& Given, const std::string& Next);
+  void LogAnswer(const std::string& Answered, const std::string& Given);
+  // Refuses typed input: Text ("无效的点.") goes to the history; False.
+  bool Refuse(const std::string& Text);
   std::string FormatLength(double Value) const;
   std::string FormatAngle(double Value) const;
   std::string FormatPoint(const TPoint2D& P) const;
@@ -123,16 +131,25 @@ class TVxAction : public IVxAction {
 };
 
 class TVxViewAction;
+class TVxDialogAction;
 
 // The class descriptor of a command class T: its own name, whether it is a
-// view command, and its factory.
+// view or a dialog command, and its factory.
 template <class T>
 TVxActionClass VxMakeActionClass() {
   TVxActionClass C;
   C.CommandName = T::GetCommandName();
   C.IsViewAction = std::is_base_of_v<TVxViewAction, T>;
+  C.IsDialogAction = std::is_base_of_v<TVxDialogAction, T>;
   C.Create = [](TVxDocument* D, TVxLayout* L, const std::string& A) -> std::unique_ptr<IVxAction> {
     return std::make_unique<T>(D, L, A);
   };
   return C;
+}
+
+// The one descriptor of command class T, made on first use.
+template <class T>
+const TVxActionClass* VxActionClassOf() {
+  static const TVxActionClass Cls = VxMakeActionClass<T>();
+  return &Cls;
 }

@@ -2,11 +2,10 @@
 
 #include "VxBaseActions.h"
 #include "VxCanvas.h"
-#include "VxCoreText.h"
+#include "VxCommandInput.h"
 #include "VxEntityList.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
-#include "VxUtils.h"
 
 namespace {
 
@@ -40,7 +39,9 @@ TVxActionGrip::TVxActionGrip(TVxDocument* ADocument, TVxLayout* ALayout, const s
     : TVxAction(ADocument, ALayout, AArgs), FPreview(CreateEntity<TVxLine>(ADocument, false)) {
   FPreview->SetFlag(efNormalDraw, false);
   FPreview->SetVisible(false);
-  for (int32_t Bit : {1, 2, 4}) SetDraftingFlag(Bit, true);
+  for (TVxActionPermission P : {TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho,
+                                 TVxActionPermission::Perpendicular})
+    SetDraftingFlag(P, true);
   SetCursorStyle(csDraw);
   Prompt("** 拉伸 **", pkLog);
   Prompt(StretchPrompt, pkCmd);
@@ -179,41 +180,35 @@ void TVxActionGrip::StretchTo(const TPoint2D& P) {
 }
 
 bool TVxActionGrip::CommandInput(const std::string& Text) {
-  const std::string S = vxcore::Lower(vxcore::Trim(Text));
-  TPoint2D P;
-  bool Relative = false;
-  const bool IsPoint = ParsePointInput(S, P, Relative);
+  enum { kBase, kCopy, kUndo, kExit };
+  static const TVxKeywords Keywords =
+      VxPromptKeywords(StretchPrompt, {"base", "copy", "undo", "exit"});
   if (Step() == 1) {
-    if (IsPoint) {
-      SetBasePoint(P);
-      return true;
-    }
-    Prompt("无效的点.", pkLog);
-    return false;
+    const TVxInput In = VxReadInput(Text);
+    if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+    SetBasePoint(In.Point);
+    return true;
   }
-  if (IsPoint) {
-    if (Relative) {
-      const TPoint2D Hot = FPreview->StartPoint();
-      P = TPoint2D{Hot.X + P.X, Hot.Y + P.Y};
-    }
-    StretchTo(P);
+  const TPoint2D Hot = FPreview->StartPoint();
+  const TVxInput In = VxReadInput(Text, Keywords, TVxInputBase{&Hot, nullptr});
+  if (In.Is(TVxInputKind::Point)) {
+    StretchTo(In.Point);
     Finish();
     return true;
   }
-  if (S == "c" || S == "copy") {
-    Prompt(std::string(StretchPrompt) + ": " + S, pkLog);
+  if (In.IsKeyword(kCopy)) {
+    LogAnswer(StretchPrompt, In.Text);
     FCopyMode = !FCopyMode;
     LogMode();
     return true;
   }
-  if (S == "b" || S == "base") {
+  if (In.IsKeyword(kBase)) {
     SetStep(1);
-    Prompt(std::string(StretchPrompt) + ": " + S, pkLog);
-    Prompt("指定基点", pkCmd);
+    PromptStep(StretchPrompt, In.Text, "指定基点");
     Invalidate();
     return true;
   }
-  if (S == "u" || S == "undo") {
+  if (In.IsKeyword(kUndo)) {
     TVxLayout* L = GetLayout();
     auto* List = L ? dynamic_cast<TVxEntities*>(L->GetActiveEntities()) : nullptr;
     if (List && !FCopies.empty()) {
@@ -223,12 +218,11 @@ bool TVxActionGrip::CommandInput(const std::string& Text) {
     }
     return true;
   }
-  if (S == "x" || S == "exit") {
+  if (In.IsKeyword(kExit)) {
     Finish();
     return true;
   }
-  Prompt("需要选项关键字.", pkLog);
-  return false;
+  return Refuse(VxKeywordNeeded);
 }
 
 void TVxActionGrip::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,

@@ -1,10 +1,8 @@
 #include "VxActionLine.h"
 
-#include "VxCoreText.h"
+#include "VxCommandInput.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
-#include "VxNumbers.h"
-#include "VxUtils.h"
 
 namespace {
 
@@ -23,8 +21,7 @@ TVxActionLine::TVxActionLine(TVxDocument* ADocument, TVxLayout* ALayout, const s
 TVxActionLine::~TVxActionLine() = default;
 
 const TVxActionClass* TVxActionLine::ActionClass() {
-  static const TVxActionClass Cls = VxMakeActionClass<TVxActionLine>();
-  return &Cls;
+  return VxActionClassOf<TVxActionLine>();
 }
 
 std::unique_ptr<TVxLine> TVxActionLine::NewPreview() const {
@@ -38,11 +35,10 @@ bool TVxActionLine::SetFirstPoint(const TPoint2D& P) {
   if (Step() != 0) return false;
   FPreview->SetXData(TSegment2D{P, P});
   FPreview->SetVisible(true);
-  SetDraftingFlag(2, true);
-  SetDraftingFlag(4, true);
+  SetDraftingFlag(TVxActionPermission::Ortho, true);
+  SetDraftingFlag(TVxActionPermission::Perpendicular, true);
   SetLastPoint(P);
-  Prompt(std::string(FirstPointPrompt) + ": " + FormatPoint(P), pkLog);
-  Prompt(NextPointPrompt, pkCmd);
+  PromptStep(FirstPointPrompt, FormatPoint(P), NextPointPrompt);
   SetStep(1);
   Invalidate();
   return true;
@@ -61,8 +57,7 @@ bool TVxActionLine::AddSegment(const TPoint2D& P) {
   FPreview->SetXData(TSegment2D{P, P});
   if (AddEntity(Entity)) FLines.push_back(Segment);
   SetLastPoint(P);
-  Prompt(std::string(NextPointPrompt) + ": " + FormatPoint(P), pkLog);
-  Prompt(NextPointPrompt, pkCmd);
+  PromptStep(NextPointPrompt, FormatPoint(P), NextPointPrompt);
   Invalidate();
   return true;
 }
@@ -82,38 +77,26 @@ void TVxActionLine::TakeBackSegment() {
 }
 
 bool TVxActionLine::CommandInput(const std::string& Text) {
-  const std::string S = vxcore::Lower(vxcore::Trim(Text));
-  if (S.empty()) {
-    Finish();
-    return true;
-  }
-  if (S == "u" || S == "undo") {
-    if (FLines.empty()) {
+  static const TVxKeywords Keywords = VxPromptKeywords(NextPointPrompt, {"undo"});
+  const TPoint2D Start = FPreview->StartPoint();
+  TVxInputBase Where;
+  if (Step() == 1) Where = TVxInputBase{&Start, &FCursorPoint};
+  const TVxInput In = VxReadInput(Text, Keywords, Where);
+  switch (In.Kind) {
+    case TVxInputKind::Enter:
       Finish();
       return true;
-    }
-    TakeBackSegment();
-    return true;
+    case TVxInputKind::Keyword:  // undo
+      if (FLines.empty())
+        Finish();
+      else
+        TakeBackSegment();
+      return true;
+    case TVxInputKind::Point:
+      return Step() == 0 ? SetFirstPoint(In.Point) : AddSegment(In.Point);
+    default:
+      return Refuse(VxInvalidPoint);
   }
-  const TPoint2D Start = FPreview->StartPoint();
-  double Distance = 0;
-  if (Step() == 1 && TryStrToFloat(S, Distance)) {
-    // A distance towards the cursor, which must show a direction.
-    if (!NotEqualPoint(Start, FCursorPoint, SamePointEps)) {
-      Prompt("无效的点.", pkLog);
-      return false;
-    }
-    return AddSegment(ShiftPoint(Start, GetAngle(Start, FCursorPoint), Distance));
-  }
-  TPoint2D P;
-  bool Relative = false;
-  if (!ParsePointInput(S, P, Relative)) {
-    Prompt("无效的点.", pkLog);
-    return false;
-  }
-  if (Step() == 0) return SetFirstPoint(P);
-  if (Relative) P = TPoint2D{Start.X + P.X, Start.Y + P.Y};
-  return AddSegment(P);
 }
 
 void TVxActionLine::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,

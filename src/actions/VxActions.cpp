@@ -4,6 +4,7 @@
 
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
 namespace {
@@ -18,105 +19,115 @@ std::unordered_map<std::string, const TVxActionClass*>& Classes() {
 const std::vector<TVxCommandWord>& VxCommandWords() {
   static const std::vector<TVxCommandWord> Words = {
       // view (5)
-      {"view", "_p", "TVxActionPanReal"},
-      {"view", "_pan", "TVxActionPanReal"},
-      {"view", "_-pan", "TVxActionPan2P"},
-      {"view", "_z", "TVxActionZoom"},
-      {"view", "_zoom", "TVxActionZoom"},
+      {"view", "_p", "TVxActionPanReal", "实时平移", "pan", ""},
+      {"view", "_pan", "TVxActionPanReal", "实时平移", "pan", ""},
+      {"view", "_-pan", "TVxActionPan2P", "两点平移", "pan2p", ""},
+      {"view", "_z", "TVxActionZoom", "", "zoom", ""},
+      {"view", "_zoom", "TVxActionZoom", "", "zoom", ""},
       // draw (28)
-      {"draw", "_po", "TVxActionPoint"},
-      {"draw", "_point", "TVxActionPoint"},
-      {"draw", "_l", "TVxActionLine"},
-      {"draw", "_line", "TVxActionLine"},
-      {"draw", "_xl", "TVxActionXLine"},
-      {"draw", "_xline", "TVxActionXLine"},
-      {"draw", "_ray", "TVxActionRay"},
-      {"draw", "_c", "TVxActionCircle"},
-      {"draw", "_circle", "TVxActionCircle"},
-      {"draw", "_a", "TVxActionArc"},
-      {"draw", "_arc", "TVxActionArc"},
-      {"draw", "_ell", "TVxActionEllipse"},
-      {"draw", "_ellipse", "TVxActionEllipse"},
-      {"draw", "_pol", "TVxActionPolygon"},
-      {"draw", "_polygon", "TVxActionPolygon"},
-      {"draw", "_pline", "TVxActionPolyline"},
-      {"draw", "_polyline", "TVxActionPolyline"},
-      {"draw", "_text", "TVxActionText"},
-      {"draw", "_do", "TVxActionDonut"},
-      {"draw", "_donut", "TVxActionDonut"},
-      {"draw", "_rect", "TVxActionRect"},
-      {"draw", "_rectange", "TVxActionRectange"},
-      {"draw", "_spline", "TVxActionSpline"},
-      {"draw", "_hatch", "TVxActionHatch"},
-      {"draw", "_b", "TVxActionBlock"},
-      {"draw", "_block", "TVxActionBlock"},
-      {"draw", "_i", "TVxActionInsert"},
-      {"draw", "_insert", "TVxActionInsert"},
+      {"draw", "_po", "TVxActionPoint", "单点", "point", ""},
+      {"draw", "_point", "TVxActionPoint", "单点", "point", ""},
+      {"draw", "_l", "TVxActionLine", "直线", "line", ""},
+      {"draw", "_line", "TVxActionLine", "直线", "line", ""},
+      {"draw", "_xl", "TVxActionXLine", "构造线", "xline", ""},
+      {"draw", "_xline", "TVxActionXLine", "构造线", "xline", ""},
+      {"draw", "_ray", "TVxActionRay", "射线", "ray", ""},
+      {"draw", "_c", "TVxActionCircle", "圆心, 半径", "circle", ""},
+      {"draw", "_circle", "TVxActionCircle", "圆心, 半径", "circle", ""},
+      {"draw", "_a", "TVxActionArc", "三点", "arc", ""},
+      {"draw", "_arc", "TVxActionArc", "三点", "arc", ""},
+      {"draw", "_ell", "TVxActionEllipse", "轴, 端点", "ellipse", ""},
+      {"draw", "_ellipse", "TVxActionEllipse", "轴, 端点", "ellipse", ""},
+      {"draw", "_pol", "TVxActionPolygon", "多边形", "polygon", ""},
+      {"draw", "_polygon", "TVxActionPolygon", "多边形", "polygon", ""},
+      {"draw", "_pline", "TVxActionPolyline", "多段线", "polyline", ""},
+      {"draw", "_polyline", "TVxActionPolyline", "多段线", "polyline", ""},
+      {"draw", "_text", "TVxActionText", "多行文字", "text", ""},
+      {"draw", "_do", "TVxActionDonut", "圆环", "donut", ""},
+      {"draw", "_donut", "TVxActionDonut", "圆环", "donut", ""},
+      {"draw", "_rect", "TVxActionRect", "", "rect", ""},
+      {"draw", "_rectange", "TVxActionRectange", "两点", "rectangle", ""},
+      {"draw", "_spline", "TVxActionSpline", "样条曲线", "spline", ""},
+      {"draw", "_hatch", "TVxActionHatch", "图案填充...", "hatch", ""},
+      {"draw", "_b", "TVxActionBlock", "创建块", "block", ""},
+      {"draw", "_block", "TVxActionBlock", "创建块", "block", ""},
+      {"draw", "_i", "TVxActionInsert", "插入块", "insert", ""},
+      {"draw", "_insert", "TVxActionInsert", "插入块", "insert", ""},
       // modify (30)
-      {"modify", "_co", "TVxActionCopy"},
-      {"modify", "_copy", "TVxActionCopy"},
-      {"modify", "_mi", "TVxActionMirror"},
-      {"modify", "_mirror", "TVxActionMirror"},
-      {"modify", "_ar", "TVxActionArray"},
-      {"modify", "_array", "TVxActionArray"},
-      {"modify", "_o", "TVxActionOffset"},
-      {"modify", "_offset", "TVxActionOffset"},
-      {"modify", "_ro", "TVxActionRotate"},
-      {"modify", "_rotate", "TVxActionRotate"},
-      {"modify", "_m", "TVxActionMove"},
-      {"modify", "_move", "TVxActionMove"},
-      {"modify", "_t", "TVxActionTrim"},
-      {"modify", "_trim", "TVxActionTrim"},
-      {"modify", "_ex", "TVxActionExtend"},
-      {"modify", "_extend", "TVxActionExtend"},
-      {"modify", "_s", "TVxActionStretch"},
-      {"modify", "_stretch", "TVxActionStretch"},
-      {"modify", "_len", "TVxActionLengthen"},
-      {"modify", "_lengthen", "TVxActionLengthen"},
-      {"modify", "_sc", "TVxActionScale"},
-      {"modify", "_scale", "TVxActionScale"},
-      {"modify", "_br", "TVxActionBreak"},
-      {"modify", "_break", "TVxActionBreak"},
-      {"modify", "_cha", "TVxActionChamfer"},
-      {"modify", "_chamfer", "TVxActionChamfer"},
-      {"modify", "_f", "TVxActionFillet"},
-      {"modify", "_fillet", "TVxActionFillet"},
-      {"modify", "_x", "TVxActionExplode"},
-      {"modify", "_explode", "TVxActionExplode"},
+      {"modify", "_co", "TVxActionCopy", "复制", "copy", ""},
+      {"modify", "_copy", "TVxActionCopy", "复制", "copy", ""},
+      {"modify", "_mi", "TVxActionMirror", "镜像", "mirror", ""},
+      {"modify", "_mirror", "TVxActionMirror", "镜像", "mirror", ""},
+      {"modify", "_ar", "TVxActionArray", "阵列", "array", ""},
+      {"modify", "_array", "TVxActionArray", "阵列", "array", ""},
+      {"modify", "_o", "TVxActionOffset", "偏移", "offset", ""},
+      {"modify", "_offset", "TVxActionOffset", "偏移", "offset", ""},
+      {"modify", "_ro", "TVxActionRotate", "旋转", "rotate", ""},
+      {"modify", "_rotate", "TVxActionRotate", "旋转", "rotate", ""},
+      {"modify", "_m", "TVxActionMove", "移动", "move", ""},
+      {"modify", "_move", "TVxActionMove", "移动", "move", ""},
+      {"modify", "_t", "TVxActionTrim", "修剪", "trim", ""},
+      {"modify", "_trim", "TVxActionTrim", "修剪", "trim", ""},
+      {"modify", "_ex", "TVxActionExtend", "延伸", "extend", ""},
+      {"modify", "_extend", "TVxActionExtend", "延伸", "extend", ""},
+      {"modify", "_s", "TVxActionStretch", "拉伸", "stretch", ""},
+      {"modify", "_stretch", "TVxActionStretch", "拉伸", "stretch", ""},
+      {"modify", "_len", "TVxActionLengthen", "拉长", "lengthen", ""},
+      {"modify", "_lengthen", "TVxActionLengthen", "拉长", "lengthen", ""},
+      {"modify", "_sc", "TVxActionScale", "缩放", "scale", ""},
+      {"modify", "_scale", "TVxActionScale", "缩放", "scale", ""},
+      {"modify", "_br", "TVxActionBreak", "打断", "break", ""},
+      {"modify", "_break", "TVxActionBreak", "打断", "break", ""},
+      {"modify", "_cha", "TVxActionChamfer", "倒角", "chamfer", ""},
+      {"modify", "_chamfer", "TVxActionChamfer", "倒角", "chamfer", ""},
+      {"modify", "_f", "TVxActionFillet", "圆角", "fillet", ""},
+      {"modify", "_fillet", "TVxActionFillet", "圆角", "fillet", ""},
+      {"modify", "_x", "TVxActionExplode", "炸开", "explode", ""},
+      {"modify", "_explode", "TVxActionExplode", "炸开", "explode", ""},
       // dimension (16)
-      {"dimension", "_dimlinear", "TVxActionDimRotated"},
-      {"dimension", "_dimaligned", "TVxActionDimAligned"},
-      {"dimension", "_dimarc", "TVxActionDimArcLength"},
-      {"dimension", "_dimradius", "TVxActionDimRadial"},
-      {"dimension", "_dimdiameter", "TVxActionDimDiametric"},
-      {"dimension", "_dimangular", "TVxActionDimAngular"},
-      {"dimension", "_dimjogged", "TVxActionDimJogged"},
-      {"dimension", "_dimordinate", "TVxActionDimOrdinate"},
-      {"dimension", "_dimcenter", "TVxActionDimCenter"},
-      {"dimension", "_tolerance", "TVxActionTolerance"},
-      {"dimension", "_qleader", "TVxActionLeader"},
-      {"dimension", "_dimbaseline", "TVxActionDimBaseline"},
-      {"dimension", "_dimcontinue", "TVxActionDimContinue"},
-      {"dimension", "_dimalign", "TVxActionDimTextAlign"},
-      {"dimension", "_dimedit", "TVxActionDimTextEdit"},
-      {"dimension", "_dimupdate", "TVxActionDimUpdate"},
+      {"dimension", "_dimlinear", "TVxActionDimRotated", "", "dimlinear", ""},
+      {"dimension", "_dimaligned", "TVxActionDimAligned", "对其", "dimaligned", ""},
+      {"dimension", "_dimarc", "TVxActionDimArcLength", "弧长", "dimarc", ""},
+      {"dimension", "_dimradius", "TVxActionDimRadial", "半径", "dimradius", ""},
+      {"dimension", "_dimdiameter", "TVxActionDimDiametric", "直径", "dimdiameter", ""},
+      {"dimension", "_dimangular", "TVxActionDimAngular", "角度", "dimangular", ""},
+      {"dimension", "_dimjogged", "TVxActionDimJogged", "折弯", "dimjogged", ""},
+      {"dimension", "_dimordinate", "TVxActionDimOrdinate", "坐标", "dimordinate", ""},
+      {"dimension", "_dimcenter", "TVxActionDimCenter", "圆心标记", "dimcenter", ""},
+      {"dimension", "_tolerance", "TVxActionTolerance", "公差...", "tolerance", ""},
+      {"dimension", "_qleader", "TVxActionLeader", "引线", "qleader", ""},
+      {"dimension", "_dimbaseline", "TVxActionDimBaseline", "基线", "dimbaseline", ""},
+      {"dimension", "_dimcontinue", "TVxActionDimContinue", "连续", "dimcontinue", ""},
+      {"dimension", "_dimalign", "TVxActionDimTextAlign", "默认", "dimalign", ""},
+      {"dimension", "_dimedit", "TVxActionDimTextEdit", "", "dimedit", ""},
+      {"dimension", "_dimupdate", "TVxActionDimUpdate", "更新", "dimupdate", ""},
       // inquiry (5)
-      {"inquiry", "_dist", "TVxActionDistance"},
-      {"inquiry", "_distance", "TVxActionDistance"},
-      {"inquiry", "_area", "TVxActionArea"},
-      {"inquiry", "_list", "TVxActionList"},
-      {"inquiry", "_id", "TVxActionLocatePnt"},
+      {"inquiry", "_dist", "TVxActionDistance", "距离", "distance", ""},
+      {"inquiry", "_distance", "TVxActionDistance", "距离", "distance", ""},
+      {"inquiry", "_area", "TVxActionArea", "面积", "area", ""},
+      {"inquiry", "_list", "TVxActionList", "List", "list", ""},
+      {"inquiry", "_id", "TVxActionLocatePnt", "位置", "locate", ""},
       // misc (2)
-      {"misc", "_draworder", "TVxActionDrawOrder"},
-      {"misc", "_matchprop", "TVxActionMatchProp"},
+      {"misc", "_draworder", "TVxActionDrawOrder", "", "draworder", ""},
+      {"misc", "_matchprop", "TVxActionMatchProp", "属性匹配", "matchprop", ""},
       // edit (7)
-      {"edit", "_e", "TVxActionErase"},
-      {"edit", "_erase", "TVxActionErase"},
-      {"edit", "_cutclip", "TVxActionCutClip"},
-      {"edit", "_copyclip", "TVxActionCopyClip"},
-      {"edit", "_pasteclip", "TVxActionPasteClip"},
-      {"edit", "_edittext", "TVxActionEditText"},
-      {"edit", "_edithatch", "TVxActionEditHatch"},
+      {"edit", "_e", "TVxActionErase", "删除", "erase", ""},
+      {"edit", "_erase", "TVxActionErase", "删除", "erase", ""},
+      {"edit", "_cutclip", "TVxActionCutClip", "剪切", "cut", "Ctrl+X"},
+      {"edit", "_copyclip", "TVxActionCopyClip", "复制", "copyclip", "Ctrl+C"},
+      {"edit", "_pasteclip", "TVxActionPasteClip", "粘贴", "paste", "Ctrl+V"},
+      {"edit", "_edittext", "TVxActionEditText", "编辑文本", "edittext", ""},
+      {"edit", "_edithatch", "TVxActionEditHatch", "编辑图案填充", "edithatch", ""},
+      // dialog (9): the settings dialogs of the window
+      {"dialog", "_layer", "TVxActionLayerDialog", "图层...", "layer", ""},
+      {"dialog", "_color", "TVxActionColorDialog", "颜色...", "color", ""},
+      {"dialog", "_linetype", "TVxActionLineTypeDialog", "线形...", "linetype", ""},
+      {"dialog", "_lweight", "TVxActionLineWeightDialog", "线宽...", "lweight", ""},
+      {"dialog", "_lineweight", "TVxActionLineWeightDialog", "线宽...", "lweight", ""},
+      {"dialog", "_textstyle", "TVxActionTextStyleDialog", "文字样式...", "textstyle", ""},
+      {"dialog", "_dimstyle", "TVxActionDimStyleDialog", "标注样式...", "dimstyle", ""},
+      {"dialog", "_dsettings", "TVxActionDraftingDialog", "草图设置...", "dsettings", ""},
+      {"dialog", "_ddptype", "TVxActionPointStyleDialog", "点样式...", "ddptype", ""},
   };
   return Words;
 }
@@ -136,10 +147,29 @@ const TVxActionClass* VxFindActionClassByName(const std::string& ClassName) {
 
 void VxClearActionClasses() { Classes().clear(); }
 
+namespace {
+
+// A dialog word whose dialog command is not installed (a program without
+// windows): it opens nothing and answers False, under the name of its
+// class's first word.
+const TVxActionClass* NoDialogClass(const TVxCommandWord& W) {
+  static std::unordered_map<std::string, TVxActionClass> Map;
+  auto It = Map.find(W.ClassName);
+  if (It != Map.end()) return &It->second;
+  TVxActionClass C = VxMakeActionClass<TVxDialogAction>();
+  for (const TVxCommandWord& First : VxCommandWords())
+    if (std::string(First.ClassName) == W.ClassName) {
+      C.CommandName = First.Word + 1;
+      break;
+    }
+  return &Map.emplace(W.ClassName, std::move(C)).first->second;
+}
+
+}  // namespace
+
 void VxInstallActionClasses() {
-  // The commands make entities by type (clones, previews).
-  RegisterEntityTypes();
-  VxRegisterActionClass("TVxActionLine", TVxActionLine::ActionClass());
+  // Every command class, one line each.
+  VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
@@ -148,8 +178,18 @@ void VxInstallCommandRegistry() {
   if (Installed) return;
   Installed = true;
   TVxActions::AddRegistrar([](TVxActions& Actions) {
-    for (const TVxCommandWord& W : VxCommandWords())
-      if (const TVxActionClass* Cls = VxFindActionClassByName(W.ClassName))
-        Actions.RegisterAction(W.Word, Cls);
+    for (const TVxCommandWord& W : VxCommandWords()) {
+      const TVxActionClass* Cls = VxFindActionClassByName(W.ClassName);
+      if (!Cls && std::string(W.Group) == "dialog") Cls = NoDialogClass(W);
+      if (Cls) Actions.RegisterAction(W.Word, Cls);
+    }
   });
+}
+
+void VxRegisterAll() {
+  // The commands make entities by type (clones, previews), and drawings
+  // read from files keep their entities.
+  RegisterEntityTypes();
+  VxInstallActionClasses();
+  VxInstallCommandRegistry();
 }

@@ -5,7 +5,9 @@
 
 TVxDrawAction::TVxDrawAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxAction(ADocument, ALayout, AArgs) {
-  for (int32_t Bit : {0, 1, 2, 4}) SetDraftingFlag(Bit, true);
+  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
+                                 TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
+    SetDraftingFlag(P, true);
   ClearSelection();
   SetCursorStyle(csDraw);
 }
@@ -22,7 +24,7 @@ TVxModifyAction::TVxModifyAction(TVxDocument* ADocument, TVxLayout* ALayout,
                                  const std::string& AArgs)
     : TVxAction(ADocument, ALayout, AArgs),
       FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
-  SetDraftingFlag(3, false);
+  SetDraftingFlag(TVxActionPermission::Polar, false);
   SetCursorStyle(csPick);
 }
 
@@ -54,4 +56,10 @@ TVxInquiryAction::TVxInquiryAction(TVxDocument* ADocument, TVxLayout* ALayout,
                                    const std::string& AArgs)
     : TVxAction(ADocument, ALayout, AArgs) {
   ClearSelection();
+}
+
+TVxDialogAction::TVxDialogAction(TVxDocument* ADocument, TVxLayout* ALayout,
+                                 const std::string& AArgs)
+    : TVxAction(ADocument, ALayout, AArgs) {
+  SetFinished();
 }

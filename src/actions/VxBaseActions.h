@@ -63,3 +63,21 @@ class TVxInquiryAction : public TVxAction {
  public:
   TVxInquiryAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
 };
+
+// Dialog commands: a settings dialog opened by its word.  The constructor of
+// the derived class opens the dialog and records its answer (SetResult);
+// the command has finished when its constructor returns, so the layout frees
+// it at once and the dispatcher answers the recorded result.  This base
+// opens nothing and answers False: the word of a dialog that the program
+// does not have.
+class TVxDialogAction : public TVxAction {
+ public:
+  TVxDialogAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
+  bool StartResult() const override { return FResult; }
+
+ protected:
+  void SetResult(bool Value) { FResult = Value; }
+
+ private:
+  bool FResult = false;
+};

@@ -10,6 +10,17 @@
 #include "util/VxGeoBase.h"
 
 class TVxCanvas;
+
+// What a command lets the layout's drafting aids do to its points.  The
+// values are the bit numbers of the command's permission bits.
+enum class TVxActionPermission : int32_t {
+  GridSnap = 0,
+  ObjectSnap = 1,
+  Ortho = 2,
+  Polar = 3,
+  Perpendicular = 4,
+  ObjectSnapOnly = 5,
+};
 class TVxLayout;
 
 class IVxAction {
@@ -19,6 +30,9 @@ class IVxAction {
   // Set by a constructor that has already completed the whole command; the
   // layout then frees the command at once instead of pushing it.
   virtual bool Finished() const = 0;
+  // What the start of such a command answers: False when its work was
+  // refused or cancelled (a dialog closed with Cancel).
+  virtual bool StartResult() const { return true; }
   // False while another command lies on top of it.
   virtual bool Active() const = 0;
   virtual void SetActive(bool Value) = 0;
@@ -39,7 +53,7 @@ class IVxAction {
   virtual bool CanPopupMenu() const = 0;
   // Reference direction of polar tracking in degrees, -1 for none.
   virtual double GetLastAngle() const = 0;
-  // Drafting permission bits 0 grid snap, 1 object snap, 2 ortho, 3 polar
-  // tracking, 4 perpendicular snap, 5 object snap only.
-  virtual bool GetDraftingFlag(int32_t Index) const = 0;
+  // Whether the command permits the aid; False for a value outside the
+  // enumeration.
+  virtual bool GetDraftingFlag(TVxActionPermission Permission) const = 0;
 };

@@ -29,6 +29,11 @@ struct TVxActionClass {
   // The idle command (never pushed) and the grip-editing command.
   bool IsIdleAction = false;
   bool IsGripAction = false;
+  // A dialog command (a settings dialog) opens its dialog and completes in
+  // its constructor.  The dispatcher starts it over whatever runs, writes
+  // no history line, remembers its name as the last command and answers
+  // what the command answers (IVxAction::StartResult).
+  bool IsDialogAction = false;
 };
 
 class TVxActions : public TVxObject {

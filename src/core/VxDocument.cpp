@@ -3,7 +3,6 @@
 #include "VxBlocks.h"
 #include "VxCCP.h"
 #include "VxCoreText.h"
-#include "VxDialogHooks.h"
 #include "VxHatchPatterns.h"
 #include "VxLayouts.h"
 #include "VxTable.h"
@@ -547,68 +546,12 @@ bool CheckCommandName(const std::string& Name, const std::string& Word, bool& Tr
   return Word.find(Copy) == std::string::npos;
 }
 
-bool TVxDocument::ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog) {
-  TVxObject* T = Part(Slot);
-  return T && Dialog && Dialog(T);
-}
-
 bool TVxDocument::RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result) {
-  TVxDialogHooks& Hooks = VxDialogHooks();
-  if (Word == "undo" || Word == "redo") {
-    // Every running command goes, also one under a view command: its open
-    // undo level would refuse the undo.
-    Host->CancelAllActions();
-    Result = Word == "undo" ? Undo() : Redo();
-    return true;
-  }
-  if (Word == "layer") {
-    Result = ShowTableDialog(TVxDocPart::Layers, Hooks.ShowLayersDialog);
-    FLastCommand = "layer";
-  } else if (Word == "color") {
-    Result = ShowTableDialog(TVxDocPart::Colors, Hooks.ShowColorsDialog);
-    FLastCommand = "color";
-  } else if (Word == "linetype") {
-    Result = ShowTableDialog(TVxDocPart::LineTypes, Hooks.ShowLineTypesDialog);
-    FLastCommand = "linetype";
-  } else if (Word == "lweight" || Word == "lineweight") {
-    Result = false;
-    TVxObject* Weights = Part(TVxDocPart::LineWeights);
-    if (Weights && Hooks.ShowLineWeightsDialog) {
-      bool LwtDisp = Host->GetDraftingFlag(5);
-      Result = Hooks.ShowLineWeightsDialog(Weights, LwtDisp);
-      if (Result) Host->SetDraftingFlag(5, LwtDisp);
-    }
-    FLastCommand = "lweight";
-  } else if (Word == "textstyle") {
-    Result = ShowTableDialog(TVxDocPart::TextStyles, Hooks.ShowTextStylesDialog);
-    FLastCommand = "textstyle";
-  } else if (Word == "dimstyle") {
-    Result = ShowTableDialog(TVxDocPart::DimStyles, Hooks.ShowDimStylesDialog);
-    FLastCommand = "dimstyle";
-  } else if (Word == "dsettings") {
-    TVxObject* Drafting = Host->GetDrafting();
-    Result = Drafting && Hooks.ShowDraftingSettingsDialog &&
-             Hooks.ShowDraftingSettingsDialog(Drafting);
-    FLastCommand = "dsettings";
-  } else if (Word == "ddptype") {
-    Result = false;
-    auto* Style = dynamic_cast<IVxPointStyleValues*>(Part(TVxDocPart::PointStyle));
-    if (Style && Hooks.ShowPointStyleDialog) {
-      int32_t Mode = 0;
-      double Size = 0;
-      bool DrawingUnits = false;
-      Style->GetPointStyle(Mode, Size, DrawingUnits);
-      if (Hooks.ShowPointStyleDialog(Mode, Size, DrawingUnits) &&
-          BeforeObjectModify(this, "PointStyle", true)) {
-        Style->SetPointStyle(Mode, Size, DrawingUnits);
-        AfterObjectModify(this, "PointStyle", true);
-        Result = true;
-      }
-    }
-    FLastCommand = "ddptype";
-  } else {
-    return false;
-  }
+  if (Word != "undo" && Word != "redo") return false;
+  // Every running command goes, also one under a view command: its open
+  // undo level would refuse the undo.
+  Host->CancelAllActions();
+  Result = Word == "undo" ? Undo() : Redo();
   return true;
 }
 
@@ -636,6 +579,12 @@ bool TVxDocument::ExecCommand(const std::string& Text) {
     if (!Cls) {
       Prompt("未知命令\"" + Text + "\".", pkLog);
       return false;
+    }
+    if (Cls->IsDialogAction) {
+      // Opened over whatever runs; remembered even when it is cancelled.
+      Result = Host->StartAction(Cls, Args);
+      FLastCommand = Cls->CommandName;
+      return Result;
     }
     Prompt("命令: " + Word, pkLog);
     bool Transparent = false;

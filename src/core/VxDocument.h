@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VxActionRegistry.h"
+#include "VxDraftingFlags.h"
 #include "VxEntityIntf.h"
 #include "VxObject.h"
 #include "VxOptions.h"
@@ -100,11 +101,10 @@ class IVxActiveLayout {
   // Text typed while a command runs; empty means Enter.
   virtual void SendActionText(const std::string& Text) = 0;
   virtual void ClearSelection() = 0;
-  // The layout's drafting aids and their flags (index 5: line-weight
-  // display).
+  // The layout's drafting aids and their switches.
   virtual TVxObject* GetDrafting() const = 0;
-  virtual bool GetDraftingFlag(int32_t Index) const = 0;
-  virtual void SetDraftingFlag(int32_t Index, bool Value) = 0;
+  virtual bool GetDraftingFlag(TVxDraftingFlag Flag) const = 0;
+  virtual void SetDraftingFlag(TVxDraftingFlag Flag, bool Value) = 0;
 };
 
 // A part that holds entity lists (layouts, blocks): visits every entity of
@@ -152,7 +152,7 @@ class IVxBlockList {
   virtual bool LoadArrowBlocks() = 0;
 };
 
-// The point style as the document's dialog word uses it.
+// The point style as the point-style dialog command reads and writes it.
 class IVxPointStyleValues {
  public:
   virtual ~IVxPointStyleValues() = default;
@@ -419,7 +419,6 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void ConnectLayouts();
 
   bool RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result);
-  bool ShowTableDialog(TVxDocPart Slot, const std::function<bool(TVxObject*)>& Dialog);
   void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
                     const std::function<bool(TVxObject* Entity, TVxObject* Item)>& Uses);
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const;

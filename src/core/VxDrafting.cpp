@@ -458,25 +458,26 @@ TVxDrafting::~TVxDrafting() {
 
 TVxLayout* TVxDrafting::Layout() const { return dynamic_cast<TVxLayout*>(Owner()); }
 
-bool TVxDrafting::GetFlag(int32_t Index) const {
-  switch (Index) {
-    case 0: return FGridOn;
-    case 1: return FSnapOn;
-    case 2: return FOrthoOn;
-    case 3: return FPolarOn;
-    case 4: return FOSnapOn;
-    case 5: return FLwtDisp;
-    default: return false;
+bool TVxDrafting::GetFlag(TVxDraftingFlag Flag) const {
+  switch (Flag) {
+    case TVxDraftingFlag::GridOn: return FGridOn;
+    case TVxDraftingFlag::SnapOn: return FSnapOn;
+    case TVxDraftingFlag::OrthoOn: return FOrthoOn;
+    case TVxDraftingFlag::PolarOn: return FPolarOn;
+    case TVxDraftingFlag::OSnapOn: return FOSnapOn;
+    case TVxDraftingFlag::LwtDisp: return FLwtDisp;
   }
+  return false;
 }
 
-void TVxDrafting::SetFlag(int32_t Index, bool Value) {
-  bool* Flags[6] = {&FGridOn, &FSnapOn, &FOrthoOn, &FPolarOn, &FOSnapOn, &FLwtDisp};
-  if (Index < 0 || Index > 5 || *Flags[Index] == Value) return;
+void TVxDrafting::SetFlag(TVxDraftingFlag Flag, bool Value) {
+  bool* Flags[VxDraftingFlagCount] = {&FGridOn, &FSnapOn, &FOrthoOn, &FPolarOn, &FOSnapOn, &FLwtDisp};
+  const int32_t Index = static_cast<int32_t>(Flag);
+  if (Index < 0 || Index >= VxDraftingFlagCount || *Flags[Index] == Value) return;
   if (!BeforeModify(FlagNames[Index])) return;
   *Flags[Index] = Value;
   AfterModify(FlagNames[Index]);
-  if (Index == 0 && Value) FSnapGrid->RebuildPoints();
+  if (Flag == TVxDraftingFlag::GridOn && Value) FSnapGrid->RebuildPoints();
   ResetTracking(false);
 }
 
@@ -486,12 +487,12 @@ uint32_t TVxDrafting::GetState() const {
 }
 
 void TVxDrafting::SetState(uint32_t Bits) {
-  SetFlag(1, (Bits & StateSnap) != 0);
-  SetFlag(0, (Bits & StateGrid) != 0);
-  SetFlag(2, (Bits & StateOrtho) != 0);
-  SetFlag(3, (Bits & StatePolar) != 0);
-  SetFlag(4, (Bits & StateOSnap) != 0);
-  SetFlag(5, (Bits & StateLwt) != 0);
+  SetFlag(TVxDraftingFlag::SnapOn, (Bits & StateSnap) != 0);
+  SetFlag(TVxDraftingFlag::GridOn, (Bits & StateGrid) != 0);
+  SetFlag(TVxDraftingFlag::OrthoOn, (Bits & StateOrtho) != 0);
+  SetFlag(TVxDraftingFlag::PolarOn, (Bits & StatePolar) != 0);
+  SetFlag(TVxDraftingFlag::OSnapOn, (Bits & StateOSnap) != 0);
+  SetFlag(TVxDraftingFlag::LwtDisp, (Bits & StateLwt) != 0);
 }
 
 TPoint2D TVxDrafting::SnapToGrid(const TPoint2D& P) const {
@@ -552,7 +553,10 @@ void TVxDrafting::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
 void TVxDrafting::CopyFrom(const TVxObject* Source) {
   auto* S = dynamic_cast<const TVxDrafting*>(Source);
   if (!S) return;
-  for (int32_t I = 0; I < 6; ++I) SetFlag(I, S->GetFlag(I));
+  for (int32_t I = 0; I < VxDraftingFlagCount; ++I) {
+    const auto Flag = static_cast<TVxDraftingFlag>(I);
+    SetFlag(Flag, S->GetFlag(Flag));
+  }
   FSnapGrid->Assign(S->FSnapGrid.get());
   FObjectSnap->Assign(S->FObjectSnap.get());
   FPolarTracking->Assign(S->FPolarTracking.get());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "VxDraftingFlags.h"
 #include "VxOSnap.h"
 #include "VxObject.h"
 #include "util/VxGeoBase.h"
@@ -190,24 +191,23 @@ class TVxDrafting : public TVxObject {
   std::vector<TVxTrackPoint>& TrackPoints() { return FTrackPoints; }
   const std::vector<TVxTrackPoint>& TrackPoints() const { return FTrackPoints; }
 
-  // Index 0 GridOn, 1 SnapOn, 2 OrthoOn, 3 PolarOn, 4 OSnapOn, 5 LwtDisp;
-  // False for any other index.
-  bool GetFlag(int32_t Index) const;
+  // False for a value outside the enumeration.
+  bool GetFlag(TVxDraftingFlag Flag) const;
   // Through the change protocol; a change resets the tracking and a grid
   // switched on rebuilds its dots.
-  void SetFlag(int32_t Index, bool Value);
+  void SetFlag(TVxDraftingFlag Flag, bool Value);
   bool GridOn() const { return FGridOn; }
   bool SnapOn() const { return FSnapOn; }
   bool OrthoOn() const { return FOrthoOn; }
   bool PolarOn() const { return FPolarOn; }
   bool OSnapOn() const { return FOSnapOn; }
   bool LwtDisp() const { return FLwtDisp; }
-  void SetGridOn(bool V) { SetFlag(0, V); }
-  void SetSnapOn(bool V) { SetFlag(1, V); }
-  void SetOrthoOn(bool V) { SetFlag(2, V); }
-  void SetPolarOn(bool V) { SetFlag(3, V); }
-  void SetOSnapOn(bool V) { SetFlag(4, V); }
-  void SetLwtDisp(bool V) { SetFlag(5, V); }
+  void SetGridOn(bool V) { SetFlag(TVxDraftingFlag::GridOn, V); }
+  void SetSnapOn(bool V) { SetFlag(TVxDraftingFlag::SnapOn, V); }
+  void SetOrthoOn(bool V) { SetFlag(TVxDraftingFlag::OrthoOn, V); }
+  void SetPolarOn(bool V) { SetFlag(TVxDraftingFlag::PolarOn, V); }
+  void SetOSnapOn(bool V) { SetFlag(TVxDraftingFlag::OSnapOn, V); }
+  void SetLwtDisp(bool V) { SetFlag(TVxDraftingFlag::LwtDisp, V); }
 
   uint32_t GetState() const;
   void SetState(uint32_t Bits);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const DraftingFlagNames[6] = {"GridOn", "SnapOn", "OrthoOn",
+const char* const DraftingFlagNames[VxDraftingFlagCount] = {"GridOn", "SnapOn", "OrthoOn",
                                           "PolarOn", "OSnapOn", "LwtDisp"};
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
@@ -562,12 +562,13 @@ void TVxLayout::SetXCursorStyle(TVxCursorStyle Value) {
 // ---------------------------------------------------------------------------
 // Drafting switches
 
-bool TVxLayout::GetDraftingFlag(int32_t Index) const { return FDrafting->GetFlag(Index); }
+bool TVxLayout::GetDraftingFlag(TVxDraftingFlag Flag) const { return FDrafting->GetFlag(Flag); }
 
-void TVxLayout::SetDraftingFlag(int32_t Index, bool Value) {
-  if (Index >= 0 && Index < 6 && FDrafting->GetFlag(Index) != Value &&
+void TVxLayout::SetDraftingFlag(TVxDraftingFlag Flag, bool Value) {
+  const int32_t Index = static_cast<int32_t>(Flag);
+  if (Index >= 0 && Index < VxDraftingFlagCount && FDrafting->GetFlag(Flag) != Value &&
       BeforeModify(DraftingFlagNames[Index])) {
-    FDrafting->SetFlag(Index, Value);
+    FDrafting->SetFlag(Flag, Value);
     AfterModify(DraftingFlagNames[Index]);
   }
   Invalidate();
@@ -688,8 +689,10 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
     throw;
   }
   FConstructing = false;
+  bool Result = true;
   if (!A || A->Finished() || FConstructedFinish) {
     // Its work is done: freed at once (its constructor has returned).
+    Result = !A || A->StartResult();
     A.reset();
     Restore();
   } else {
@@ -697,7 +700,7 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
     if (OnActionChanged) OnActionChanged(this);
   }
   Invalidate();
-  return true;
+  return Result;
 }
 
 void TVxLayout::SendActionText(const std::string& Text) {
@@ -801,22 +804,23 @@ void TVxLayout::SnapPoint(IVxAction* Action, const TPoint& Pixel, TPoint2D& Poin
     FindGripPoints(P, 1, Grips);
     if (!Grips.empty())
       Point = Grips[0].Point;
-    else if (D->SnapOn() && Action->GetDraftingFlag(0))
+    else if (D->SnapOn() && Action->GetDraftingFlag(TVxActionPermission::GridSnap))
       Point = D->SnapToGrid(P);
     return;
   }
-  const bool SnapOnly = Action->GetDraftingFlag(5);
-  if (!SnapOnly && D->SnapOn() && Action->GetDraftingFlag(0)) P = D->SnapToGrid(P);
+  const bool SnapOnly = Action->GetDraftingFlag(TVxActionPermission::ObjectSnapOnly);
+  if (!SnapOnly && D->SnapOn() && Action->GetDraftingFlag(TVxActionPermission::GridSnap))
+    P = D->SnapToGrid(P);
   TPoint2D O;
   bool OrthoFound = false;
-  if (FLastPoint && D->OrthoOn() && Action->GetDraftingFlag(2)) {
+  if (FLastPoint && D->OrthoOn() && Action->GetDraftingFlag(TVxActionPermission::Ortho)) {
     O = TVxDrafting::OrthoPoint(*FLastPoint, P);
     OrthoFound = true;
   }
   TPoint2D S;
   bool SnapFound = false;
-  if (SnapOnly || Action->GetDraftingFlag(1)) {
-    D->ObjectSnap()->SetCanPerpend(Action->GetDraftingFlag(4));
+  if (SnapOnly || Action->GetDraftingFlag(TVxActionPermission::ObjectSnap)) {
+    D->ObjectSnap()->SetCanPerpend(Action->GetDraftingFlag(TVxActionPermission::Perpendicular));
     D->ObjectSnapAt(FLastPoint, P, S, SnapMode);
     SnapFound = SnapMode != 0;
   }
@@ -837,7 +841,9 @@ void TVxLayout::PanelMouse(IVxDrawPanel*, TVxMouseKind Kind, TPoint& Pixel, TShi
   int32_t SnapMode = 0;
   SnapPoint(C, Pixel, FCurrentPoint, SnapMode, Kind == mkMouseDown);
   Pixel = GetActiveAxes()->PointToPixel(FCurrentPoint);
-  if (!C->GetDraftingFlag(5) && FDrafting->PolarOn() && !IsIdleCmd && C->GetDraftingFlag(3)) {
+  const bool SnapOnly = C->GetDraftingFlag(TVxActionPermission::ObjectSnapOnly);
+  if (!SnapOnly && FDrafting->PolarOn() && !IsIdleCmd &&
+      C->GetDraftingFlag(TVxActionPermission::Polar)) {
     TPoint2D T;
     bool Found = false;
     FDrafting->TrackPolar(FLastPoint, FCurrentPoint, T, Found);
@@ -849,7 +855,7 @@ void TVxLayout::PanelMouse(IVxDrawPanel*, TVxMouseKind Kind, TPoint& Pixel, TShi
   }
   // A command that takes snap points only never sees a left press beside
   // one.
-  if (Kind == mkMouseDown && !(Shift & ssRight) && C->GetDraftingFlag(5) && SnapMode == 0) return;
+  if (Kind == mkMouseDown && !(Shift & ssRight) && SnapOnly && SnapMode == 0) return;
   C->MouseEvent(this, Kind, Button, Shift, FCurrentPoint, Pixel);
 }
 

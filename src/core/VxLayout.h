@@ -165,23 +165,23 @@ class TVxLayout : public TVxObject,
   TVxCursorStyle XCursorStyle() const;
   void SetXCursorStyle(TVxCursorStyle Value);
 
-  // --- Drafting switches (indexes 0 GridOn .. 5 LwtDisp) and one-shot snap.
+  // --- Drafting switches and one-shot snap.
   TVxObject* GetDrafting() const override { return FDrafting.get(); }
   TVxDrafting* Drafting() const { return FDrafting.get(); }
-  bool GetDraftingFlag(int32_t Index) const override;
-  void SetDraftingFlag(int32_t Index, bool Value) override;
+  bool GetDraftingFlag(TVxDraftingFlag Flag) const override;
+  void SetDraftingFlag(TVxDraftingFlag Flag, bool Value) override;
   bool GridOn() const { return FDrafting->GridOn(); }
-  void SetGridOn(bool V) { SetDraftingFlag(0, V); }
+  void SetGridOn(bool V) { SetDraftingFlag(TVxDraftingFlag::GridOn, V); }
   bool SnapOn() const { return FDrafting->SnapOn(); }
-  void SetSnapOn(bool V) { SetDraftingFlag(1, V); }
+  void SetSnapOn(bool V) { SetDraftingFlag(TVxDraftingFlag::SnapOn, V); }
   bool OrthoOn() const { return FDrafting->OrthoOn(); }
-  void SetOrthoOn(bool V) { SetDraftingFlag(2, V); }
+  void SetOrthoOn(bool V) { SetDraftingFlag(TVxDraftingFlag::OrthoOn, V); }
   bool PolarOn() const { return FDrafting->PolarOn(); }
-  void SetPolarOn(bool V) { SetDraftingFlag(3, V); }
+  void SetPolarOn(bool V) { SetDraftingFlag(TVxDraftingFlag::PolarOn, V); }
   bool OSnapOn() const { return FDrafting->OSnapOn(); }
-  void SetOSnapOn(bool V) { SetDraftingFlag(4, V); }
+  void SetOSnapOn(bool V) { SetDraftingFlag(TVxDraftingFlag::OSnapOn, V); }
   bool LwtDisp() const { return FDrafting->LwtDisp(); }
-  void SetLwtDisp(bool V) { SetDraftingFlag(5, V); }
+  void SetLwtDisp(bool V) { SetDraftingFlag(TVxDraftingFlag::LwtDisp, V); }
   // The object snap's one-shot mode for the next point (0 none).
   int32_t OSnapMode() const { return static_cast<int32_t>(FDrafting->ObjectSnap()->CurrMode()); }
   void SetOSnapMode(int32_t Value) {

@@ -189,7 +189,7 @@ int32_t TVxFigure::GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight Line
     double Px = FFixedPenWidth ? FPenWidth : (Axes ? Axes->GetPixelPerValue(0) : 1.0) * FPenWidth;
     // Absurd widths (a huge zoom) are held to a size a canvas can draw.
     W = Px >= 1e6 ? 1000000 : static_cast<int32_t>(std::trunc(Px));
-  } else if (TVxLayout* L = GetLayout(); L && L->GetDraftingFlag(5)) {
+  } else if (TVxLayout* L = GetLayout(); L && L->LwtDisp()) {
     W = LineWeightToPixels(LineWeight, Factor);
   }
   // A width below one pixel still draws one pixel.

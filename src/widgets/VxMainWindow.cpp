@@ -30,15 +30,18 @@ QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_ca
 struct TDraftButtonSpec {
   const char* Name;
   const char* Caption;
-  int32_t Tag;
+  TVxDraftingFlag Flag;
   bool Checked;
 };
 
-// In status-bar order; the Tag is the drafting flag's index.
-constexpr TDraftButtonSpec DraftButtonSpecs[6] = {
-    {"btnUseSnap", "捕捉", 1, false},   {"btnUseGrid", "栅格", 0, false},
-    {"btnUseOrtho", "正交", 2, false},  {"btnUsePolar", "极轴", 3, false},
-    {"btnUseOSnap", "对象捕捉", 4, true}, {"btnUseLWT", "线宽", 5, false}};
+// In status-bar order; the button's Tag is its flag's number.
+constexpr TDraftButtonSpec DraftButtonSpecs[VxDraftingFlagCount] = {
+    {"btnUseSnap", "捕捉", TVxDraftingFlag::SnapOn, false},
+    {"btnUseGrid", "栅格", TVxDraftingFlag::GridOn, false},
+    {"btnUseOrtho", "正交", TVxDraftingFlag::OrthoOn, false},
+    {"btnUsePolar", "极轴", TVxDraftingFlag::PolarOn, false},
+    {"btnUseOSnap", "对象捕捉", TVxDraftingFlag::OSnapOn, true},
+    {"btnUseLWT", "线宽", TVxDraftingFlag::LwtDisp, false}};
 
 struct TToolbarSpec {
   const char* Name;
@@ -202,7 +205,7 @@ void TMainForm::CreateStatusBar() {
     B->setCheckable(true);
     B->setAutoRaise(true);
     B->setChecked(S.Checked);
-    B->setProperty("Tag", S.Tag);
+    B->setProperty("Tag", static_cast<int>(S.Flag));
     SetCaptionColor(B, S.Checked);
     connect(B, &QToolButton::clicked, this, [this, B] { DraftingModeChanged(B); });
     Bar->addWidget(B);
@@ -281,7 +284,9 @@ void TMainForm::UpdateDraftingButtons() {
   IVxActiveLayout* Host = FDocument->ActiveLayoutHost();
   if (!Host) return;
   for (QToolButton* B : FDraftButtons) {
-    const bool On = Host->GetDraftingFlag(B->property("Tag").toInt());
+    TVxDraftingFlag Flag;
+    if (!VxDraftingFlagOf(B->property("Tag").toInt(), Flag)) continue;
+    const bool On = Host->GetDraftingFlag(Flag);
     B->setChecked(On);
     SetCaptionColor(B, On);
   }
@@ -316,22 +321,22 @@ void TMainForm::DraftingModeChanged(QToolButton* Button) {
   if (!Button) return;
   const bool On = Button->isChecked();
   SetCaptionColor(Button, On);
-  const int32_t Tag = Button->property("Tag").toInt();
-  if (Tag < 0 || Tag > 5) return;
-  if (IVxActiveLayout* Host = FDocument->ActiveLayoutHost()) Host->SetDraftingFlag(Tag, On);
+  TVxDraftingFlag Flag;
+  if (!VxDraftingFlagOf(Button->property("Tag").toInt(), Flag)) return;
+  if (IVxActiveLayout* Host = FDocument->ActiveLayoutHost()) Host->SetDraftingFlag(Flag, On);
   // A layout outside the document's registry reports no change: the
   // buttons are refreshed here as well.
   UpdateDraftingButtons();
 }
 
 void TMainForm::PanelKeyDown(uint16_t Key) {
-  int32_t Flag = -1;
+  TVxDraftingFlag Flag;
   switch (Key) {
-    case VK_F1 + 2: Flag = 4; break;  // F3 object snap
-    case VK_F1 + 6: Flag = 0; break;  // F7 grid
-    case VK_F1 + 7: Flag = 2; break;  // F8 ortho
-    case VK_F1 + 8: Flag = 1; break;  // F9 snap
-    case VK_F1 + 9: Flag = 3; break;  // F10 polar tracking
+    case VK_F1 + 2: Flag = TVxDraftingFlag::OSnapOn; break;  // F3
+    case VK_F1 + 6: Flag = TVxDraftingFlag::GridOn; break;   // F7
+    case VK_F1 + 7: Flag = TVxDraftingFlag::OrthoOn; break;  // F8
+    case VK_F1 + 8: Flag = TVxDraftingFlag::SnapOn; break;   // F9
+    case VK_F1 + 9: Flag = TVxDraftingFlag::PolarOn; break;  // F10
     default: return;
   }
   if (IVxActiveLayout* Host = FDocument->ActiveLayoutHost())

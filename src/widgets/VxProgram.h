@@ -1,9 +1,8 @@
-// Set-up shared by every program that runs documents: the application and
-// the headless driver call it once, before the first document is created.
+// Set-up of the application: it calls this once, before the first document
+// is created.
 #pragma once
 
-// Registers the entity kinds, installs the command classes built so far,
-// the idle command of every layout and the command registry, so that every
-// document reads the entities of its files and maps the command words of
-// those classes.
+// VxRegisterAll (the entity kinds, the command classes, the idle command of
+// every layout and the command registry) and the window's own dialog
+// commands.
 void VxInstallProgramParts();

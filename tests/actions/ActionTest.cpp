@@ -9,6 +9,7 @@
 #include <set>
 
 #include "VxActions.h"
+#include "VxCoreText.h"
 #include "VxBaseActions.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -160,25 +161,90 @@ class ActionTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Vocabulary and dispatch
 
-TEST_F(ActionTest, VocabularyHas93StringsFor63Classes) {
+TEST_F(ActionTest, VocabularyHas93StringsFor63ClassesAndNineDialogWords) {
   const auto& Words = VxCommandWords();
-  EXPECT_EQ(Words.size(), 93u);
-  std::set<std::string> Classes, Strings;
+  EXPECT_EQ(Words.size(), 102u);
+  std::set<std::string> Classes, Strings, DialogClasses;
+  int DialogWords = 0;
   for (const auto& W : Words) {
+    EXPECT_EQ(W.Word[0], '_');
+    const std::string Icon = W.Icon;
+    EXPECT_FALSE(Icon.empty()) << W.Word;
+    EXPECT_EQ(Icon.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos)
+        << W.Word;
+    if (std::string(W.Group) == "dialog") {
+      ++DialogWords;
+      DialogClasses.insert(W.ClassName);
+      continue;
+    }
     Classes.insert(W.ClassName);
     Strings.insert(W.Word);
-    EXPECT_EQ(W.Word[0], '_');
   }
   EXPECT_EQ(Classes.size(), 63u);
   EXPECT_EQ(Strings.size(), 93u);
-  // Only the installed classes are mapped.
+  EXPECT_EQ(DialogWords, 9);
+  EXPECT_EQ(DialogClasses.size(), 8u);  // "lweight" and "lineweight" share one
+  // Only the installed classes are mapped, and every dialog word.
   TVxActions* A = Doc->Actions();
-  EXPECT_EQ(A->Count(), 11);
+  EXPECT_EQ(A->Count(), 11 + 9);
   EXPECT_EQ(A->FindActionClass("_LINE"), &LineCls);
   EXPECT_EQ(A->FindActionClass("_l"), &LineCls);
   EXPECT_EQ(A->FindActionClass("line"), nullptr);
   EXPECT_EQ(A->FindActionClass(""), nullptr);
   EXPECT_EQ(A->FindActionClass("_circle"), nullptr);
+  EXPECT_EQ(A->FindActionClass("_lweight"), A->FindActionClass("_lineweight"));
+}
+
+TEST_F(ActionTest, VocabularyCarriesTheMenuCaptionsIconsAndShortcuts) {
+  struct TCase {
+    const char* Word;
+    const char* Caption;
+    const char* Icon;
+    const char* Shortcut;
+  } Cases[] = {
+      {"_l", "直线", "line", ""},
+      {"_line", "直线", "line", ""},
+      {"_-pan", "两点平移", "pan2p", ""},
+      {"_rectange", "两点", "rectangle", ""},
+      {"_dimaligned", "对其", "dimaligned", ""},
+      {"_cutclip", "剪切", "cut", "Ctrl+X"},
+      {"_copyclip", "复制", "copyclip", "Ctrl+C"},
+      {"_pasteclip", "粘贴", "paste", "Ctrl+V"},
+      {"_linetype", "线形...", "linetype", ""},
+      {"_ddptype", "点样式...", "ddptype", ""},
+      {"_zoom", "", "zoom", ""},  // menus send it only with an argument
+  };
+  for (const TCase& C : Cases) {
+    const TVxCommandWord* Found = nullptr;
+    for (const auto& W : VxCommandWords())
+      if (std::string(W.Word) == C.Word) Found = &W;
+    ASSERT_NE(Found, nullptr) << C.Word;
+    EXPECT_STREQ(Found->Caption, C.Caption) << C.Word;
+    EXPECT_STREQ(Found->Icon, C.Icon) << C.Word;
+    EXPECT_STREQ(Found->Shortcut, C.Shortcut) << C.Word;
+  }
+  // The three shortcuts of the clipboard commands are the only ones.
+  int Shortcuts = 0;
+  for (const auto& W : VxCommandWords()) Shortcuts += *W.Shortcut != 0;
+  EXPECT_EQ(Shortcuts, 3);
+}
+
+TEST_F(ActionTest, DialogWordsWithoutTheWindowAnswerFalseAndLogNothing) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  CmdLine.Log.clear();
+  for (const char* W : {"layer", "color", "linetype", "lweight", "LineWeight", "textstyle",
+                        "_dimstyle", "dsettings", "ddptype"}) {
+    EXPECT_FALSE(Doc->ExecCommand(W)) << W;
+    std::string Expected = vxcore::Lower(W);
+    if (Expected[0] == '_') Expected.erase(0, 1);
+    if (Expected == "lineweight") Expected = "lweight";
+    EXPECT_EQ(Doc->LastCommand(), Expected);
+  }
+  EXPECT_TRUE(CmdLine.Log.empty());
+  // The running command stays, with its undo level.
+  EXPECT_NE(Top<TTestLine>(), nullptr);
+  EXPECT_EQ(Layout->ActionCount(), 1);
+  EXPECT_EQ(Undo->Depth(), 1);
 }
 
 TEST_F(ActionTest, EchoOfTheCommandWord) {
@@ -335,10 +401,11 @@ TEST_F(ActionTest, FreshActionAndDraftingBits) {
   EXPECT_EQ(A.DraftingFlags(), 9);
   EXPECT_FALSE(A.Finished());
   EXPECT_EQ(A.Tag(), 0);
-  EXPECT_TRUE(A.GetDraftingFlag(3));
-  EXPECT_FALSE(A.GetDraftingFlag(1));
-  EXPECT_FALSE(A.GetDraftingFlag(6));
-  A.SetDraftingFlag(6, true);
+  EXPECT_TRUE(A.GetDraftingFlag(TVxActionPermission::Polar));
+  EXPECT_FALSE(A.GetDraftingFlag(TVxActionPermission::ObjectSnap));
+  const auto Beyond = static_cast<TVxActionPermission>(6);
+  EXPECT_FALSE(A.GetDraftingFlag(Beyond));
+  A.SetDraftingFlag(Beyond, true);
   EXPECT_EQ(A.DraftingFlags(), 9);
   EXPECT_FALSE(A.Finish());
   EXPECT_FALSE(A.Prompt("x", pkLog));
@@ -348,9 +415,9 @@ TEST_F(ActionTest, FreshActionAndDraftingBits) {
 TEST_F(ActionTest, PolarBitForgetsTheLastPoint) {
   TVxAction A(Doc.get(), nullptr, "");
   Layout->SetLastPoint(TPoint2D{1, 1});
-  A.SetDraftingFlag(3, true);  // already set: nothing
+  A.SetDraftingFlag(TVxActionPermission::Polar, true);  // already set: nothing
   EXPECT_TRUE(Layout->LastPoint().has_value());
-  A.SetDraftingFlag(3, false);
+  A.SetDraftingFlag(TVxActionPermission::Polar, false);
   EXPECT_FALSE(Layout->LastPoint().has_value());
 }
 

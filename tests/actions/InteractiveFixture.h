@@ -89,8 +89,7 @@ class TFxPanel : public IVxDrawPanel {
 class InteractiveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    VxInstallActionClasses();
-    VxInstallCommandRegistry();
+    VxRegisterAll();
   }
   static void TearDownTestSuite() {
     // Other suites of this program install stand-ins of their own.
@@ -102,7 +101,10 @@ class InteractiveTest : public ::testing::Test {
     Doc->SetCmdLine(&CmdLine);
     Doc->SetDrawPanel(&Panel);
     Layout = Doc->Layouts()->Active();
-    for (int32_t Flag : {0, 1, 2, 3, 4}) Layout->SetDraftingFlag(Flag, false);
+    for (TVxDraftingFlag Flag : {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn,
+                                 TVxDraftingFlag::OrthoOn, TVxDraftingFlag::PolarOn,
+                                 TVxDraftingFlag::OSnapOn})
+      Layout->SetDraftingFlag(Flag, false);
     Undo = Doc->UndoRedo();
   }
   void TearDown() override {

@@ -32,7 +32,7 @@ TEST(DraftingTest, FlagsAndStateBits) {
   EXPECT_TRUE(D.PolarOn());
   EXPECT_FALSE(D.OSnapOn());
   EXPECT_TRUE(D.LwtDisp());
-  EXPECT_FALSE(D.GetFlag(6));
+  EXPECT_FALSE(D.GetFlag(static_cast<TVxDraftingFlag>(6)));
 }
 
 TEST(DraftingTest, GridDotsFollowTheSwitchAndTheSettings) {

@@ -80,7 +80,8 @@ class TDraftAction : public IVxAction {
   void Paint(TVxLayout*, TVxCanvas*) override {}
   bool CanPopupMenu() const override { return true; }
   double GetLastAngle() const override { return LastAngle; }
-  bool GetDraftingFlag(int32_t Index) const override {
+  bool GetDraftingFlag(TVxActionPermission Permission) const override {
+    const auto Index = static_cast<int32_t>(Permission);
     return Index >= 0 && Index < 32 && (Flags >> Index) & 1u;
   }
 

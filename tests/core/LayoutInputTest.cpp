@@ -160,8 +160,8 @@ TEST_F(LayoutInputTest, DraftingSwitchesOfTheLayoutReachTheDraftingAids) {
   EXPECT_TRUE(Drafting()->GridOn());
   EXPECT_EQ(Model->GetDrafting(), Drafting());
   EXPECT_FALSE(Drafting()->SnapGrid()->GridPoints().empty());
-  Model->SetDraftingFlag(5, true);
-  EXPECT_TRUE(Model->GetDraftingFlag(5));
+  Model->SetDraftingFlag(TVxDraftingFlag::LwtDisp, true);
+  EXPECT_TRUE(Model->GetDraftingFlag(TVxDraftingFlag::LwtDisp));
   EXPECT_EQ(Drafting()->GetState(), 2u | 16u | 32u);
 }
 

@@ -25,12 +25,14 @@ class TLtAction : public IVxAction {
   TLtAction(TVxDocument* D, TVxLayout* L, const std::string& Args) : Doc(D), Layout(L) {
     ++Alive;
     if (Args == "done") FFinished = true;
+    if (Args == "refused") FFinished = FRefused = true;
     if (Args == "finish-call") Layout->FinishAction();
     if (Args == "throw") throw EVxError("boom");
     if (Args == "record") Layout->SetName(Layout->Name() + "+");
   }
   ~TLtAction() override { --Alive; }
   bool Finished() const override { return FFinished; }
+  bool StartResult() const override { return !FRefused; }
   bool Active() const override { return FActive; }
   void SetActive(bool V) override { FActive = V; }
   void Reset() override { ++Resets; }
@@ -53,12 +55,13 @@ class TLtAction : public IVxAction {
   void Paint(TVxLayout*, TVxCanvas*) override { ++Paints; }
   bool CanPopupMenu() const override { return false; }
   double GetLastAngle() const override { return 30; }
-  bool GetDraftingFlag(int32_t) const override { return false; }
+  bool GetDraftingFlag(TVxActionPermission) const override { return false; }
 
   static inline int Alive = 0;
   TVxDocument* Doc;
   TVxLayout* Layout;
   bool FFinished = false;
+  bool FRefused = false;
   bool FActive = true;
   int Resets = 0;
   int Paints = 0;
@@ -434,6 +437,13 @@ TEST_F(LayoutTest, CommandFinishedByItsConstructorIsFreedAtOnce) {
   // under it.
   ASSERT_TRUE(Model->StartAction(&CircleClass, "finish-call"));
   EXPECT_EQ(Model->ActionCount(), 1);
+  EXPECT_EQ(Doc->UndoRedo()->Depth(), 1);
+
+  // Its start answers what the command answers (a cancelled dialog).
+  EXPECT_FALSE(Model->StartAction(&CircleClass, "refused"));
+  EXPECT_EQ(Model->ActionCount(), 1);
+  EXPECT_TRUE(Top(Model)->Active());
+  EXPECT_EQ(TLtAction::Alive, AliveBefore + 1);
   EXPECT_EQ(Doc->UndoRedo()->Depth(), 1);
 }
 

@@ -182,6 +182,11 @@ class TTestLayout : public TVxTableItem, public IVxActiveLayout {
     Started.push_back(Cls->CommandName + "(" + Args + ")");
     GetDocument()->BeginUndoGroup(Cls->CommandName);
     if (Cls->CommandName == "boom") throw EVxError("boom");
+    if (Cls->IsDialogAction) {
+      // Completed in its constructor: never pushed.
+      GetDocument()->EndUndoGroup();
+      return DialogAnswer;
+    }
     Stack.push_back(Cls);
     return true;
   }
@@ -196,8 +201,12 @@ class TTestLayout : public TVxTableItem, public IVxActiveLayout {
   void SendActionText(const std::string& Text) override { Texts.push_back(Text); }
   void ClearSelection() override { ++SelectionCleared; }
   TVxObject* GetDrafting() const override { return nullptr; }
-  bool GetDraftingFlag(int32_t Index) const override { return Flags[Index]; }
-  void SetDraftingFlag(int32_t Index, bool Value) override { Flags[Index] = Value; }
+  bool GetDraftingFlag(TVxDraftingFlag Flag) const override {
+    return Flags[static_cast<size_t>(Flag)];
+  }
+  void SetDraftingFlag(TVxDraftingFlag Flag, bool Value) override {
+    Flags[static_cast<size_t>(Flag)] = Value;
+  }
 
   static inline TVxActionClass IdleClass{"", false, nullptr};
   std::unique_ptr<TTestEntities> Entities;
@@ -207,6 +216,8 @@ class TTestLayout : public TVxTableItem, public IVxActiveLayout {
   int Cancels = 0;
   int SelectionCleared = 0;
   bool Flags[8] = {};
+  // What a dialog command started here answers.
+  bool DialogAnswer = false;
 };
 
 class TTestLayouts : public TVxTable<TTestLayout>, public IVxLayoutList, public IVxEntitySource {

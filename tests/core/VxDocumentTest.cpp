@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "VxCoreFixture.h"
-#include "VxDialogHooks.h"
 #include "VxTextStyle.h"
 
 namespace {
@@ -197,14 +196,17 @@ class VxDispatch : public TVxDocFixture {
     A->RegisterAction("_zoom", &Zoom);
     A->RegisterAction("_boom", &Boom);
     A->RegisterAction("_peek", &Peek);
+    LineWeights.IsDialogAction = true;
+    A->RegisterAction("_lweight", &LineWeights);
+    A->RegisterAction("_lineweight", &LineWeights);
   }
-  void TearDown() override { VxDialogHooks() = TVxDialogHooks(); }
 
   TVxActionClass Line{"line", false, nullptr};
   TVxActionClass Circle{"circle", false, nullptr};
   TVxActionClass Zoom{"zoom", true, nullptr};
   TVxActionClass Boom{"boom", false, nullptr};
   TVxActionClass Peek{"'peek", false, nullptr};
+  TVxActionClass LineWeights{"lweight", false, nullptr};
 };
 
 TEST_F(VxDispatch, WordInCapitalsWithBlanksRunsTheCommand) {
@@ -282,37 +284,21 @@ TEST_F(VxDispatch, UndoWordCancelsFirst) {
   EXPECT_TRUE(Doc->ExecCommand("_redo"));
 }
 
-TEST_F(VxDispatch, DialogWordsWithoutHooksAnswerFalse) {
-  for (const char* W : {"layer", "color", "linetype", "lweight", "lineweight", "textstyle",
-                        "dimstyle", "dsettings", "ddptype"}) {
-    EXPECT_FALSE(Doc->ExecCommand(W)) << W;
-    std::string Expected = std::string(W) == "lineweight" ? "lweight" : W;
-    EXPECT_EQ(Doc->LastCommand(), Expected);
+TEST_F(VxDispatch, DialogCommandOpensOverTheRunningCommandAndLogsNothing) {
+  ASSERT_TRUE(Doc->ExecCommand("line"));
+  CmdLine.Log.clear();
+  const int Cancels = Model->Cancels;
+  for (bool Answer : {false, true}) {
+    Model->DialogAnswer = Answer;
+    EXPECT_EQ(Doc->ExecCommand(Answer ? "_LWEIGHT" : "lineweight"), Answer);
+    EXPECT_EQ(Model->Started.back(), "lweight()");
+    // Remembered whatever the dialog answered.
+    EXPECT_EQ(Doc->LastCommand(), "lweight");
   }
   EXPECT_TRUE(CmdLine.Log.empty());
-}
-
-TEST_F(VxDispatch, DialogHooksReceiveTheirTablesAndResults) {
-  TVxObject* Shown = nullptr;
-  VxDialogHooks().ShowLayersDialog = [&](TVxObject* T) {
-    Shown = T;
-    return true;
-  };
-  EXPECT_TRUE(Doc->ExecCommand("_layer"));
-  EXPECT_EQ(Shown, Layers);
-  EXPECT_EQ(Doc->LastCommand(), "layer");
-
-  Doc->InstallPart(TVxDocPart::LineWeights, std::make_unique<TTestItem>("weights"));
-  bool Ok = true;
-  VxDialogHooks().ShowLineWeightsDialog = [&](TVxObject*, bool& LwtDisp) {
-    LwtDisp = !LwtDisp;
-    return Ok;
-  };
-  EXPECT_TRUE(Doc->ExecCommand("lweight"));
-  EXPECT_TRUE(Model->Flags[5]);
-  Ok = false;
-  EXPECT_FALSE(Doc->ExecCommand("lineweight"));
-  EXPECT_TRUE(Model->Flags[5]);
+  EXPECT_EQ(Model->Cancels, Cancels);
+  EXPECT_EQ(Model->Stack.size(), 1u);
+  EXPECT_EQ(Undo->Depth(), 1);  // the line command's level only
 }
 
 TEST_F(VxDispatch, ThrowingStartClosesItsUndoGroup) {

@@ -45,7 +45,7 @@ class TQuietIdle : public IVxAction {
   void Paint(TVxLayout*, TVxCanvas*) override {}
   bool CanPopupMenu() const override { return true; }
   double GetLastAngle() const override { return -1; }
-  bool GetDraftingFlag(int32_t) const override { return false; }
+  bool GetDraftingFlag(TVxActionPermission) const override { return false; }
 };
 
 class MainWindowTest : public testing::Test {
@@ -133,11 +133,11 @@ TEST_F(MainWindowTest, StartsWithItsTitleDocksAndAttachedControls) {
 TEST_F(MainWindowTest, DraftingButtonsFollowTheActiveLayout) {
   const auto& B = Form->DraftingButtons();
   const char* Captions[] = {"捕捉", "栅格", "正交", "极轴", "对象捕捉", "线宽"};
-  const int Tags[] = {1, 0, 2, 3, 4, 5};
+  const int Tags[] = {1, 0, 2, 3, 4, 5};  // the flags' numbers
   for (size_t I = 0; I < B.size(); ++I) {
     EXPECT_EQ(B[I]->text().toStdString(), Captions[I]);
     EXPECT_EQ(B[I]->property("Tag").toInt(), Tags[I]);
-    EXPECT_EQ(B[I]->isChecked(), Active()->GetDraftingFlag(Tags[I])) << Captions[I];
+    EXPECT_EQ(B[I]->isChecked(), Active()->GetDraftingFlag(static_cast<TVxDraftingFlag>(Tags[I]))) << Captions[I];
     EXPECT_EQ(B[I]->parentWidget(), Form->statusBar());
   }
   QToolButton* Grid = B[1];

@@ -44,7 +44,7 @@
 #include "VxDocument.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
-#include "VxProgram.h"
+#include "VxActions.h"
 #include "util/VxCodec.h"
 #include "util/VxError.h"
 #include "util/VxNumbers.h"
@@ -426,7 +426,7 @@ int main(int argc, char** argv) {
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication App(argc, argv);
-  VxInstallProgramParts();
+  VxRegisterAll();
 
   const std::string Name = argv[1];
   if (Name == "-") return Run(std::cin, "-");

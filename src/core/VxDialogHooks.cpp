@@ -1,6 +1,0 @@
-#include "VxDialogHooks.h"
-
-TVxDialogHooks& VxDialogHooks() {
-  static TVxDialogHooks Hooks;
-  return Hooks;
-}
