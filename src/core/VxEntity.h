@@ -106,8 +106,7 @@ inline constexpr double VxEditEps = 1e-8;
 class TVxEntity : public TVxObject,
                   public IVxTableItem,
                   public IVxDisplayEntity,
-                  public IVxEntityUpdate,
-                  public IVxEntityKind {
+                  public IVxEntityUpdate {
   Q_GADGET
   Q_PROPERTY(std::string Key READ Key WRITE SetKey)
   Q_PROPERTY(TVxLayer* Layer READ Layer WRITE SetLayer)

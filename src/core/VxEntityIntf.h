@@ -1,8 +1,8 @@
 // The interfaces of the entity contract besides TVxEntity itself (VxEntity.h
 // includes this header): what the display list, the document, the object
 // snap, the intersections and the commands ask of entities and entity lists.
-// Every entity derives from IVxDisplayEntity, IVxEntityUpdate and
-// IVxEntityKind through TVxEntity; the other interfaces are implemented only
+// Every entity derives from IVxDisplayEntity (with IVxEntityKind) and
+// IVxEntityUpdate through TVxEntity; the other interfaces are implemented only
 // by the kinds that can do what they describe and are queried with
 // dynamic_cast (an interface is a view of the entity and carries no
 // reference count).
@@ -52,23 +52,6 @@ class IVxEntityList {
 // ---------------------------------------------------------------------------
 // Implemented by every entity (through TVxEntity)
 
-// What the display list asks of an entity.
-class IVxDisplayEntity {
- public:
-  virtual ~IVxDisplayEntity() = default;
-  virtual bool IsVisible() const = 0;
-  // The cached bounds; X2 < X1 or Y2 < Y1 when there are none.
-  virtual TRect2D GetBounds() const = 0;
-};
-
-// An entity that regenerates its geometry and bounds (after a line type or
-// a block it shows changed).
-class IVxEntityUpdate {
- public:
-  virtual ~IVxEntityUpdate() = default;
-  virtual void Update() = 0;
-};
-
 // What the core asks an entity about its kind instead of comparing TypeIDs.
 // Every answer is False unless the kind says otherwise.
 class IVxEntityKind {
@@ -101,6 +84,25 @@ class IVxEntityKind {
   // wrapped in a blockless insert because the entity cannot take an
   // unequal scale or a mirror itself (feature control frames).
   virtual bool WrapsWhenTransformed() const { return false; }
+};
+
+// What the display list asks of an entity (every entity is also an entity
+// kind: the display interface carries the kind's questions, so that they
+// cost an entity object no room of its own).
+class IVxDisplayEntity : public IVxEntityKind {
+ public:
+  virtual ~IVxDisplayEntity() = default;
+  virtual bool IsVisible() const = 0;
+  // The cached bounds; X2 < X1 or Y2 < Y1 when there are none.
+  virtual TRect2D GetBounds() const = 0;
+};
+
+// An entity that regenerates its geometry and bounds (after a line type or
+// a block it shows changed).
+class IVxEntityUpdate {
+ public:
+  virtual ~IVxEntityUpdate() = default;
+  virtual void Update() = 0;
 };
 
 // ---------------------------------------------------------------------------
