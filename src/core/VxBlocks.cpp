@@ -265,7 +265,7 @@ void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, d
     if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
     if (Layer) Piece->SetLayer(Layer);
   }
-  const bool Wrap = E->GetTypeID() == VxToleranceTypeID || Ref;
+  const bool Wrap = E->WrapsWhenTransformed() || Ref;
   if (!Wrap) {
     for (auto& Piece : R)
       if (Piece) {
@@ -274,7 +274,7 @@ void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, d
       }
     return;
   }
-  std::unique_ptr<TVxEntity> Insert = NewEntityLike(VxInsertTypeID);
+  std::unique_ptr<TVxEntity> Insert = NewEntityLike(tidInsert);
   auto* Wrapper = dynamic_cast<IVxBlockReference*>(Insert.get());
   auto* List = dynamic_cast<IVxItemList*>(Insert.get());
   if (!Wrapper || !List) return;

@@ -28,9 +28,6 @@ class TVxBlocks;
 
 inline constexpr int32_t VxBlockTypeID = 109;
 inline constexpr int32_t VxBlocksTypeID = 119;
-// Entity kinds the block transformation treats specially.
-inline constexpr int32_t VxToleranceTypeID = 17;
-inline constexpr int32_t VxInsertTypeID = 31;
 // Deepest nesting of blocks in inserts that is followed.
 inline constexpr int32_t VxMaxBlockNesting = 32;
 // The arrowhead block file.

@@ -32,11 +32,9 @@ std::vector<TVxObject*> SubEntities(const TVxObject* Entity) {
   return {};
 }
 
-constexpr int32_t TypeIDText = 13;
-constexpr int32_t TypeIDInsert = 31;
-constexpr int32_t TypeIDBlock = 109;
-
-bool IsDimensionTypeID(int32_t TypeID) { return TypeID >= 20 && TypeID <= 29; }
+const IVxEntityKind* EntityKind(const TVxObject* Entity) {
+  return dynamic_cast<const IVxEntityKind*>(Entity);
+}
 
 // Restores the State word when a step fails.
 struct TStateGuard {
@@ -426,8 +424,10 @@ void TVxDocument::UpdateLineTypesStatus() {
 
 void TVxDocument::UpdateTextStylesStatus() {
   UpdateStatus(TVxDocPart::TextStyles, 1, [](TVxObject* Entity, TVxObject* Item) {
+    auto* Style = dynamic_cast<const TVxTextStyle*>(Item);
     auto Uses = [&](TVxObject* E) {
-      return E && E->GetTypeID() == TypeIDText && VxGetObjectProperty(E, "TextStyle") == Item;
+      const IVxEntityKind* Kind = EntityKind(E);
+      return Kind && Style && Kind->UsesTextStyle(Style);
     };
     if (!dynamic_cast<IVxSubEntities*>(Entity)) return Uses(Entity);
     for (TVxObject* Sub : SubEntities(Entity))
@@ -438,8 +438,10 @@ void TVxDocument::UpdateTextStylesStatus() {
 
 void TVxDocument::UpdateDimStylesStatus() {
   UpdateStatus(TVxDocPart::DimStyles, 1, [](TVxObject* Entity, TVxObject* Item) {
+    auto* Style = dynamic_cast<const TVxDimStyle*>(Item);
     auto Uses = [&](TVxObject* E) {
-      return E && IsDimensionTypeID(E->GetTypeID()) && VxGetObjectProperty(E, "DimStyle") == Item;
+      const IVxEntityKind* Kind = EntityKind(E);
+      return Kind && Style && Kind->UsesDimStyle(Style);
     };
     if (!dynamic_cast<IVxSubEntities*>(Entity)) return Uses(Entity);
     for (TVxObject* Sub : SubEntities(Entity))
@@ -466,7 +468,8 @@ void TVxDocument::RefreshInserts() {
   if (!Layouts) return;
   std::vector<TVxObject*> Inserts;
   Layouts->ForEachEntity([&](TVxObject* Entity) {
-    if (Entity && Entity->GetTypeID() == TypeIDInsert) Inserts.push_back(Entity);
+    const IVxEntityKind* Kind = EntityKind(Entity);
+    if (Kind && Kind->RegeneratesWithBlocks()) Inserts.push_back(Entity);
     return true;
   });
   for (TVxObject* Insert : Inserts) {
@@ -478,7 +481,7 @@ void TVxDocument::RefreshInserts() {
 
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   if (IsInState(0) || !IsObjectHeld(Obj)) return;
-  if (Obj->GetTypeID() == TypeIDBlock && vxcore::Upper(PropName) == "ENTITIES") RefreshInserts();
+  if (Obj->GetTypeID() == VxBlockTypeID && vxcore::Upper(PropName) == "ENTITIES") RefreshInserts();
   if (Record && FState == dsIdle) {
     FUndoRedo->EndGroup();
     if (OnAfterObjectModify) OnAfterObjectModify(this, Obj, PropName);

@@ -116,22 +116,6 @@ class IVxEntitySource {
   virtual bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const = 0;
 };
 
-// Entities built from child entities (block insert, tolerance, dimensions).
-class IVxSubEntities {
- public:
-  virtual ~IVxSubEntities() = default;
-  // The child entities, owned by the entity.
-  virtual std::vector<TVxObject*> GetSubEntityList() const = 0;
-};
-
-// An entity that regenerates its geometry and bounds (a block insert after
-// its block's entities changed).
-class IVxEntityUpdate {
- public:
-  virtual ~IVxEntityUpdate() = default;
-  virtual void Update() = 0;
-};
-
 // The layout collection as the document sees it.
 class IVxLayoutList {
  public:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <typeinfo>
 
 #include "VxCodec.h"
@@ -14,8 +15,10 @@
 #include "VxGeoText.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
+#include "VxSelection.h"
 #include "VxStreams.h"
 #include "VxXml.h"
+#include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
 #include "tables/VxLineTypes.h"
 
@@ -820,30 +823,103 @@ void TVxEntity::Intersect(const TVxEntity*, TPoint2DArray& Points) const { Point
 void TVxEntity::GetPerpendicularPoints(const TPoint2D&, TPoint2DArray& Points) const {
   Points.clear();
 }
-bool TVxEntity::Move(double, double) { return false; }
-bool TVxEntity::Mirror(const TPoint2D&, const TPoint2D&) { return false; }
-bool TVxEntity::Offset(double, const TPoint2D&) { return false; }
-bool TVxEntity::Rotate(const TPoint2D&, double) { return false; }
-bool TVxEntity::Scale(const TPoint2D&, double) { return false; }
-bool TVxEntity::Extend(const TVxEntityArray&, const TPoint2D&) { return false; }
-void TVxEntity::ScaleXY(const TPoint2D&, std::vector<std::unique_ptr<TVxEntity>>& Entities, double,
-                        double) const {
-  Entities.clear();
+bool TVxEntity::GetNearestPoint(const TPoint2D& P, TPoint2D& Q) const {
+  auto* Source = dynamic_cast<const IVxEntityGeometry*>(this);
+  if (!Source) return false;
+  TVxEntityGeometry G;
+  Source->GetNearestGeometry(G);
+  return GetNearestPointOnGeometry(P, G, Q);
 }
-void TVxEntity::BreakAt(const TPoint2D&, const TPoint2D&,
+
+// ---------------------------------------------------------------------------
+// Edits: the common checks and the change bracket around the kinds' Do-edits
+
+bool TVxEntity::CanEdit(TVxEdit) const { return false; }
+void TVxEntity::DoMove(double, double) {}
+void TVxEntity::DoMirror(const TPoint2D&, const TPoint2D&) {}
+void TVxEntity::DoOffset(double, const TPoint2D&) {}
+void TVxEntity::DoRotate(const TPoint2D&, double) {}
+void TVxEntity::DoScale(const TPoint2D&, double) {}
+bool TVxEntity::DoExtend(const TVxEntityArray&, const TPoint2D&) { return false; }
+void TVxEntity::DoScaleXY(const TPoint2D&, std::vector<std::unique_ptr<TVxEntity>>&, double,
+                          double) const {}
+void TVxEntity::DoBreakAt(const TPoint2D&, const TPoint2D&,
+                          std::vector<std::unique_ptr<TVxEntity>>&) const {}
+void TVxEntity::DoTrim(const TVxEntityArray&, const TPoint2D&,
+                       std::vector<std::unique_ptr<TVxEntity>>&) const {}
+
+bool TVxEntity::ApplyEdit(const std::function<void()>& Change) {
+  BeforeModify("");
+  Change();
+  const bool Result = Update(nullptr);
+  AfterModify("");
+  return Result;
+}
+
+bool TVxEntity::Move(double DX, double DY) {
+  if (!CanEdit(TVxEdit::Move) || IsLayerLocked() ||
+      (IsEqual(DX, 0.0, VxEditEps) && IsEqual(DY, 0.0, VxEditEps)))
+    return false;
+  return ApplyEdit([&] { DoMove(DX, DY); });
+}
+
+bool TVxEntity::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
+  if (!CanEdit(TVxEdit::Mirror) || IsLayerLocked() || IsEqualPoint(P1, P2, VxEditEps))
+    return false;
+  return ApplyEdit([&] { DoMirror(P1, P2); });
+}
+
+bool TVxEntity::Offset(double Distance, const TPoint2D& SidePoint) {
+  if (!CanEdit(TVxEdit::Offset) || IsLayerLocked() || IsEqual(Distance, 0.0, VxEditEps))
+    return false;
+  return ApplyEdit([&] { DoOffset(Distance, SidePoint); });
+}
+
+bool TVxEntity::Rotate(const TPoint2D& Base, double Angle) {
+  if (!CanEdit(TVxEdit::Rotate) || IsLayerLocked() || IsEqual(Angle, 0.0, VxEditEps))
+    return false;
+  return ApplyEdit([&] { DoRotate(Base, Angle); });
+}
+
+bool TVxEntity::Scale(const TPoint2D& Base, double Factor) {
+  if (!CanEdit(TVxEdit::Scale) || IsLayerLocked() || IsEqual(Factor, 0.0, VxEditEps) ||
+      IsEqual(Factor, 1.0, VxEditEps))
+    return false;
+  return ApplyEdit([&] { DoScale(Base, Factor); });
+}
+
+bool TVxEntity::Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) {
+  if (!CanEdit(TVxEdit::Extend) || IsLayerLocked()) return false;
+  return DoExtend(Boundaries, PickPoint);
+}
+
+void TVxEntity::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                        double SX, double SY) const {
+  Entities.clear();
+  if (IsEqual(SX, 0.0, VxEditEps) || IsEqual(SY, 0.0, VxEditEps)) return;
+  DoScaleXY(Base, Entities, SX, SY);
+}
+
+void TVxEntity::BreakAt(const TPoint2D& P1, const TPoint2D& P2,
                         std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   Pieces.clear();
+  if (IsLayerLocked()) return;
+  DoBreakAt(P1, P2, Pieces);
 }
-void TVxEntity::Trim(const TVxEntityArray&, const TPoint2D&,
+
+void TVxEntity::Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
                      std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   Pieces.clear();
+  if (IsLayerLocked()) return;
+  DoTrim(Boundaries, PickPoint, Pieces);
+}
+
+double TVxEntity::PickAperture() const {
+  return VxPickAperture(GetAxes(nullptr), TVxSelection::Aperture);
 }
 
 bool TVxEntity::MoveFromTo(const TPoint2D& P1, const TPoint2D& P2) {
-  BeforeModify("");
-  bool Result = Move(P2.X - P1.X, P2.Y - P1.Y);
-  AfterModify("");
-  return Result;
+  return Move(P2.X - P1.X, P2.Y - P1.Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -1041,4 +1117,68 @@ TRect2D GetEntityListBounds(const TVxEntityArray& Entities, bool VisibleOnly) {
     }
   }
   return R;
+}
+
+// ---------------------------------------------------------------------------
+// Entity geometry
+
+namespace {
+
+// The smaller difference of two directions in degrees, across the 0/360
+// seam.
+double DirectionDiff(double A, double B) {
+  double D = std::fmod(std::fabs(A - B), 360.0);
+  return D > 180.0 ? 360.0 - D : D;
+}
+
+}  // namespace
+
+bool GetNearestPointOnGeometry(const TPoint2D& P, const TVxEntityGeometry& G, TPoint2D& Foot) {
+  switch (G.Kind) {
+    case egSegment: Foot = GetNearestPointOnSegment(P, G.Segment); return true;
+    case egLine: Foot = GetPerpFootOnLine(P, G.Line); return true;
+    case egRay: {
+      Foot = GetPerpFootOnLine(P, G.Line);
+      const double A = GetAngle(G.Line.P1, Foot);
+      // The base point itself lies on the ray.
+      if (A < 0) return true;
+      return DirectionDiff(A, GetAngle(G.Line.P1, G.Line.P2)) <= 1.0;
+    }
+    case egCircle: Foot = GetNearestPointOnCircle(P, G.Circle); return true;
+    case egArc: Foot = GetNearestPointOnArc(P, G.Arc); return true;
+    case egEllipse: Foot = GetNearestPointOnEllipse(P, G.Ellipse); return true;
+    case egPolyline:
+      if (G.Points.size() < 2) return false;
+      Foot = GetNearestPointOnPolyline(P, G.Points);
+      return true;
+    case egSegarcs:
+      if (G.Segarcs.empty()) return false;
+      Foot = GetNearestPointOnSegarcs(P, G.Segarcs);
+      return true;
+    case egNone:
+    case egChildren: return false;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Registered entity kinds
+
+namespace {
+
+std::map<int32_t, TVxEntityKindInfo>& EntityKinds() {
+  static std::map<int32_t, TVxEntityKindInfo> Kinds;
+  return Kinds;
+}
+
+}  // namespace
+
+void RegisterEntitySample(int32_t TypeID, const std::string& Name, TVxEntitySampleFactory Sample) {
+  EntityKinds()[TypeID] = TVxEntityKindInfo{TypeID, Name, std::move(Sample)};
+}
+
+std::vector<TVxEntityKindInfo> RegisteredEntityKinds() {
+  std::vector<TVxEntityKindInfo> Kinds;
+  for (const auto& [TypeID, Kind] : EntityKinds()) Kinds.push_back(Kind);
+  return Kinds;
 }

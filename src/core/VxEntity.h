@@ -6,26 +6,35 @@
 // tests, intersections, editing) and the part of the entity record that is
 // common to all entity kinds, in the binary stream and in XML.
 //
-// Entity classes:
-// - return their TypeID (1..98) from GetTypeID and register a factory with
-//   RegisterEntityClass;
+// Entity classes (docs/EXTENDING.md walks through adding one):
+// - return their TypeID (VxEntityTypeIDs.h) from GetTypeID and are
+//   registered once with RegisterEntity<T> (the entity library's
+//   RegisterEntityTypes);
 // - regenerate in DoUpdate and store the new bounds with SetBounds (after
 //   which they invalidate the union of the old and new bounds with
 //   InvalidateWorldRect);
+// - implement the protected Do-edits (DoMove, DoRotate, ...) and say which
+//   ones in CanEdit; the public edits run the common checks and the change
+//   bracket around them;
 // - call TVxEntity::SaveToStream / LoadFromStream / SaveToXml / LoadFromXml
 //   first and append their own fields; they regenerate at the end of their
 //   LoadFromStream (undo images rely on it);
-// - copy their geometry in CopyFrom after TVxEntity::CopyFrom.
+// - copy their geometry in CopyFrom after TVxEntity::CopyFrom;
+// - offer a typical instance, static Sample(TVxDocument*), that the
+//   conformance tests exercise.
 #pragma once
 
 #include <cstddef>
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "VxAxes.h"
 #include "VxEntityIntf.h"
+#include "VxEntityTypeIDs.h"
 #include "VxGraphics.h"
 #include "VxTable.h"
 #include "tables/VxColors.h"
@@ -40,9 +49,6 @@ class TVxEntity;
 class TVxLayout;
 class TVxPointStyle;
 class TVxTextStyles;
-
-// A dynamic array of entities (selections, edit results, entity events).
-using TVxEntityArray = std::vector<TVxEntity*>;
 
 // Asked to repaint a pixel rectangle (entities that belong to no layout).
 using TVxRefreshEvent = std::function<void(TVxObject* Sender, const TRect& Rect)>;
@@ -88,6 +94,14 @@ inline constexpr int32_t efSelectable = 4;
 // Draw flags (TVxEntity::Draw / DoDraw).
 inline constexpr int32_t dfPlot = 1;   // output for plotting
 inline constexpr int32_t dfBlack = 2;  // draw everything black
+
+// The in-place edits a kind may implement (TVxEntity::CanEdit).
+enum class TVxEdit : uint8_t { Move, Rotate, Scale, Mirror, Offset, Extend };
+
+// Below this a move distance, a rotation angle, an offset distance or the
+// difference of a scale factor from 0 or 1 counts as nothing: such an edit
+// is refused without touching the entity.
+inline constexpr double VxEditEps = 1e-8;
 
 class TVxEntity : public TVxObject,
                   public IVxTableItem,
@@ -219,21 +233,38 @@ class TVxEntity : public TVxObject,
   virtual void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const;
   virtual void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const;
 
-  virtual bool Move(double DX, double DY);
-  virtual bool Mirror(const TPoint2D& P1, const TPoint2D& P2);
-  virtual bool Offset(double Distance, const TPoint2D& SidePoint);
-  virtual bool Rotate(const TPoint2D& Base, double Angle);
-  virtual bool Scale(const TPoint2D& Base, double Factor);
-  virtual bool Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint);
-  // New unregistered entities; the caller owns them.
-  virtual void ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                       double SX, double SY) const;
-  virtual void BreakAt(const TPoint2D& P1, const TPoint2D& P2,
-                       std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
-  virtual void Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
-                    std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+  // The point of the entity nearest to P (the Nearest object snap, the
+  // perpendicular foot of commands); False (Q unchanged) when there is none.
+  // The base takes it from the entity's IVxEntityGeometry when it has one.
+  virtual bool GetNearestPoint(const TPoint2D& P, TPoint2D& Q) const;
 
-  // BeforeModify(""), Move by P2 - P1, AfterModify(""); the move's answer.
+  // --- Edits.  Each public edit refuses (False, nothing recorded) an entity
+  // on a locked layer, a kind that cannot do it (CanEdit) and an edit that
+  // changes nothing (a zero move, offset or rotation, a scale by 0 or 1, a
+  // mirror line of two equal points, within VxEditEps); else it runs the
+  // kind's Do-edit inside the whole-entity change bracket (BeforeModify(""),
+  // the change, regeneration, AfterModify("")) and answers the
+  // regeneration's result.
+  bool Move(double DX, double DY);
+  bool Mirror(const TPoint2D& P1, const TPoint2D& P2);
+  bool Offset(double Distance, const TPoint2D& SidePoint);
+  bool Rotate(const TPoint2D& Base, double Angle);
+  bool Scale(const TPoint2D& Base, double Factor);
+  // Refused on a locked layer or for a kind that cannot extend; else the
+  // kind looks for the extension and, when it finds one, applies it with
+  // ApplyEdit; False when there is none.
+  bool Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint);
+  // New unregistered entities; the caller owns them.  Entities is emptied
+  // first and stays empty for a zero scale factor.
+  void ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+               double SY) const;
+  // Pieces is emptied first and stays empty on a locked layer.
+  void BreakAt(const TPoint2D& P1, const TPoint2D& P2,
+               std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+  void Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+            std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+
+  // Move by P2 - P1 (one whole-entity change); the move's answer.
   bool MoveFromTo(const TPoint2D& P1, const TPoint2D& P2);
 
   TVxEvent<void(TVxObject* Sender, const TRect& Rect)> OnRefresh;
@@ -254,6 +285,32 @@ class TVxEntity : public TVxObject,
  protected:
   // Stores regenerated bounds (entity classes, in DoUpdate).
   void SetBounds(const TRect2D& Value);
+  // The pick aperture in drawing units for the entity's axes (the hit
+  // tolerance of HitTest); the pixel count itself without axes.
+  double PickAperture() const;
+
+  // Which Do-edits the kind implements; the base none.
+  virtual bool CanEdit(TVxEdit Edit) const;
+  // The Do-edits change the entity's own fields only: the public edits have
+  // checked the arguments and regenerate afterwards.
+  virtual void DoMove(double DX, double DY);
+  virtual void DoMirror(const TPoint2D& P1, const TPoint2D& P2);
+  virtual void DoOffset(double Distance, const TPoint2D& SidePoint);
+  virtual void DoRotate(const TPoint2D& Base, double Angle);
+  virtual void DoScale(const TPoint2D& Base, double Factor);
+  // Finds the extension and applies it with ApplyEdit; False when there is
+  // none.
+  virtual bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint);
+  // Entities and Pieces arrive empty.
+  virtual void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                         double SX, double SY) const;
+  virtual void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
+                         std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+  virtual void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+                      std::vector<std::unique_ptr<TVxEntity>>& Pieces) const;
+  // The whole-entity change bracket: BeforeModify(""), Change(),
+  // Update(nullptr), AfterModify(""); the regeneration's result.
+  bool ApplyEdit(const std::function<void()>& Change);
 
  private:
   int LineWeightInt() const { return FLineWeight; }
@@ -366,8 +423,33 @@ std::unique_ptr<T> CreateEntity(TVxDocument* ADocument, bool ARegister) {
   return E;
 }
 
-// Registers an entity class by its TypeID (RegisterEntityClass).
+// A typical instance of an entity kind, made in a document (which it may
+// add to, e.g. a small block for a block reference); the conformance tests
+// run every registered kind's sample through the common checks.
+using TVxEntitySampleFactory = std::function<std::unique_ptr<TVxEntity>(TVxDocument* Document)>;
+
+// One registered entity kind.
+struct TVxEntityKindInfo {
+  int32_t TypeID = 0;
+  std::string Name;
+  TVxEntitySampleFactory Sample;
+};
+
+// Records the typical instance of a kind (RegisterEntity does it for a
+// class with a static Sample); a second call for a TypeID replaces it.
+void RegisterEntitySample(int32_t TypeID, const std::string& Name, TVxEntitySampleFactory Sample);
+// Every kind registered with a typical instance, in TypeID order.
+std::vector<TVxEntityKindInfo> RegisteredEntityKinds();
+
+// Registers a class by its TypeID (RegisterEntityClass) and, for an entity
+// class with a static Sample(TVxDocument*), its typical instance.
 template <class T>
 void RegisterEntity(int32_t TypeID, const std::string& Name) {
   RegisterEntityClass(TypeID, Name, [] { return std::unique_ptr<TVxObject>(new T()); });
+  if constexpr (requires(TVxDocument* D) {
+                  { T::Sample(D) } -> std::convertible_to<std::unique_ptr<TVxEntity>>;
+                })
+    RegisterEntitySample(TypeID, Name, [](TVxDocument* D) -> std::unique_ptr<TVxEntity> {
+      return T::Sample(D);
+    });
 }

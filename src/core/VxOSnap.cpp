@@ -27,11 +27,6 @@ TVxTickSource& TickSourceRef() {
   return Source;
 }
 
-TVxNearestPointFunc& NearestFuncRef() {
-  static TVxNearestPointFunc Func;
-  return Func;
-}
-
 // Whether the entity's cached bounds, widened by Distance, contain P.
 // Entities without bounds (inverted rectangle) never qualify.
 bool IsNear(const TVxEntity* E, const TPoint2D& P, double Distance) {
@@ -70,10 +65,6 @@ void TVxObjectSnap::SetTickSource(TVxTickSource Source) {
 }
 
 uint32_t TVxObjectSnap::TickCount() { return TickSourceRef()(); }
-
-void TVxObjectSnap::SetNearestPointFunc(TVxNearestPointFunc Func) {
-  NearestFuncRef() = std::move(Func);
-}
 
 TVxObjectSnap::TVxObjectSnap() : FCandidates(MaxCandidates) {}
 
@@ -220,13 +211,13 @@ TVxOSnapPoint TVxObjectSnap::Collect(const TVxEntityArray& List,
   }
 
   // 4. The nearest point of each entity.
-  if (Nearest() && !Full() && NearestFuncRef()) {
+  if (Nearest() && !Full()) {
     TVxEntityArray Expanded;
     for (TVxEntity* E : List) Expand(E, Point, Aperture, Expanded);
     for (TVxEntity* E : Expanded) {
       if (Full()) break;
       TPoint2D Q;
-      if (NearestFuncRef()(Point, E, Q) && Inside(Q, Point, Aperture))
+      if (E->GetNearestPoint(Point, Q) && Inside(Q, Point, Aperture))
         AddCandidate(E, osmNearest, Q, -1);
     }
   }

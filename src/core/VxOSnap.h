@@ -33,20 +33,6 @@ enum TVxOSnapMode : int32_t {
   osmTangent = 512,
 };
 
-// What the object snap asks of a block insert: whether it refers to a
-// block, and its transformed child entities (owned by the insert).  The
-// entity library's insert implements it.
-class IVxOSnapChildren {
- public:
-  virtual ~IVxOSnapChildren() = default;
-  virtual bool HasBlock() const = 0;
-  virtual TVxEntityArray GetSubEntities() const = 0;
-};
-
-// The point of Entity nearest to P (the foot of the perpendicular); False
-// when there is none.  Installed by the entity library.
-using TVxNearestPointFunc = std::function<bool(const TPoint2D& P, TVxEntity* Entity, TPoint2D& Q)>;
-
 // A tick count in milliseconds (wraps around); replaceable for tests.
 using TVxTickSource = std::function<uint32_t()>;
 
@@ -168,8 +154,6 @@ class TVxObjectSnap : public TVxObject {
   // The clock of the reuse window.
   static void SetTickSource(TVxTickSource Source);
   static uint32_t TickCount();
-  // The nearest-point search of the Nearest mode.
-  static void SetNearestPointFunc(TVxNearestPointFunc Func);
 
  private:
   bool Inside(const TPoint2D& P, const TPoint2D& Point, double Aperture) const;

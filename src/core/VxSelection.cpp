@@ -24,6 +24,12 @@ constexpr TColor GripBrushColor = 0x00FF0000;  // blue ($00BBGGRR)
 
 }  // namespace
 
+double VxPickAperture(const IVxAxes* Axes, double NoScale) {
+  if (!Axes) return NoScale;
+  const double PixelsPerUnit = Axes->GetPixelPerValue(0);
+  return PixelsPerUnit > 0 ? TVxSelection::Aperture / PixelsPerUnit : NoScale;
+}
+
 // ---------------------------------------------------------------------------
 // TVxSelection
 
@@ -127,7 +133,7 @@ void TVxSelection::Forget(const TVxEntity* Entity) {
 TVxEntity* TVxSelection::PickEntity(const TPoint2D& Point) const {
   if (!FLayout || FLayout->IsRegenerating()) return nullptr;
   IVxAxes* Axes = FLayout->GetActiveAxes();
-  const double Ap = Aperture * (Axes ? Axes->GetValuePerPixel(0) : 0.0);
+  const double Ap = VxPickAperture(Axes, 0.0);
   TVxEntityArray Near;
   FLayout->FindEntitiesNear(Point, Ap, Near);
   TVxEntity* Best = nullptr;
@@ -142,10 +148,7 @@ TVxEntity* TVxSelection::PickEntity(const TPoint2D& Point) const {
     }
     if (++Hits > MaxPickHits) break;
   }
-  if (Best && Best->IsSelected()) {
-    const int32_t T = Best->GetTypeID();
-    if (T == 5 || T == 6 || T == 7) Best->Update(nullptr);
-  }
+  if (Best && Best->IsSelected() && Best->OutlineFollowsView()) Best->Update(nullptr);
   return Best;
 }
 

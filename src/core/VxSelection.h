@@ -14,6 +14,11 @@
 class TVxCanvas;
 class TVxLayout;
 
+// The pick aperture (TVxSelection::Aperture pixels) in drawing units for
+// these axes; NoScale without axes or without a valid scale.  Picking
+// through the selection and the hit tests of the entities both use it.
+double VxPickAperture(const IVxAxes* Axes, double NoScale);
+
 using TVxSelectionEvent = std::function<void(TVxObject* Sender, const TVxEntityArray& Entities)>;
 using TVxSelectionNotifyEvent = std::function<void(TVxObject* Sender)>;
 

@@ -108,7 +108,7 @@ TVxViewPort::~TVxViewPort() {
 }
 
 void TVxViewPort::CreateFrame() {
-  std::unique_ptr<TVxObject> F = CreateEntityByTypeID(VxRectTypeID, nullptr, false);
+  std::unique_ptr<TVxObject> F = CreateEntityByTypeID(tidRect, nullptr, false);
   auto* Intf = dynamic_cast<IVxViewPortFrame*>(F.get());
   if (!Intf || !AsEntity(F.get())) return;
   FFrame = std::move(F);

@@ -11,6 +11,7 @@
 
 #include "VxAxes.h"
 #include "VxEntityIntf.h"
+#include "VxEntityTypeIDs.h"
 #include "VxObject.h"
 #include "util/VxGeoBase.h"
 
@@ -19,7 +20,7 @@ class TVxLayout;
 
 // What the viewport asks of its frame entity beyond what every entity
 // offers (colour, pen style, visibility, update bracket, changed event).  The rectangle entity
-// class (TypeID 4) implements it; the viewport creates its frame through the
+// class (tidRect) implements it; the viewport creates its frame through the
 // entity class registry.
 class IVxViewPortFrame {
  public:
@@ -36,8 +37,6 @@ class IVxViewPortFrame {
   // Four corner grips instead of the full set.
   virtual void SetSimpleGrip(bool Value) = 0;
 };
-
-inline constexpr int32_t VxRectTypeID = 4;
 
 class TVxViewPort : public TVxObject {
   Q_GADGET

@@ -121,12 +121,6 @@ void Run(const TPrim& Prim, const TVxEntity* Entity, TPoint2DArray& Points, doub
   IntersectWithEntity(Prim, Entity, Points, Eps, 0);
 }
 
-// The smaller difference of two directions, across the 0/360 seam.
-double AngleDiff(double A, double B) {
-  double D = std::fmod(std::fabs(A - B), 360.0);
-  return D > 180.0 ? 360.0 - D : D;
-}
-
 }  // namespace
 
 void IntersectRayWithEntity(const TRay2D& Ray, const TVxEntity* Entity, TPoint2DArray& Points,
@@ -188,33 +182,5 @@ void GetEntityIntersections(const TVxEntity* Entity, const TVxEntityArray& Entit
 }
 
 bool GetPerpendicularPointOnEntity(const TPoint2D& P, const TVxEntity* Entity, TPoint2D& Foot) {
-  auto* Source = dynamic_cast<const IVxEntityGeometry*>(Entity);
-  if (!Source) return false;
-  TVxEntityGeometry G;
-  Source->GetNearestGeometry(G);
-  switch (G.Kind) {
-    case egSegment: Foot = GetNearestPointOnSegment(P, G.Segment); return true;
-    case egLine: Foot = GetPerpFootOnLine(P, G.Line); return true;
-    case egRay: {
-      Foot = GetPerpFootOnLine(P, G.Line);
-      const double A = GetAngle(G.Line.P1, Foot);
-      // The base point itself lies on the ray.
-      if (A < 0) return true;
-      return AngleDiff(A, GetAngle(G.Line.P1, G.Line.P2)) <= 1.0;
-    }
-    case egCircle: Foot = GetNearestPointOnCircle(P, G.Circle); return true;
-    case egArc: Foot = GetNearestPointOnArc(P, G.Arc); return true;
-    case egEllipse: Foot = GetNearestPointOnEllipse(P, G.Ellipse); return true;
-    case egPolyline:
-      if (G.Points.size() < 2) return false;
-      Foot = GetNearestPointOnPolyline(P, G.Points);
-      return true;
-    case egSegarcs:
-      if (G.Segarcs.empty()) return false;
-      Foot = GetNearestPointOnSegarcs(P, G.Segarcs);
-      return true;
-    case egNone:
-    case egChildren: return false;
-  }
-  return false;
+  return Entity && Entity->GetNearestPoint(P, Foot);
 }

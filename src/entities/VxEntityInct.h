@@ -2,55 +2,14 @@
 // to its own geometric kind (a segment for a line, a circle for a circle, a
 // segarc path for a rectangle, ...) and the geometry kernel's routine for
 // the pair of kinds gives the points.  Each entity class says what it is
-// reduced to by implementing IVxEntityGeometry; a block reference hands out
-// its transformed entities, which are followed to any depth.  An entity
-// without the interface intersects nothing.
+// reduced to by implementing IVxEntityGeometry (VxEntityIntf.h); a block
+// reference hands out its transformed entities, which are followed to any
+// depth.  An entity without the interface intersects nothing.
 #pragma once
 
 #include <cstdint>
-#include <variant>
 
 #include "VxEntity.h"
-
-// What an entity is reduced to.
-enum TVxGeometryKind : uint8_t {
-  egNone,       // intersects nothing
-  egSegment,    // Segment
-  egLine,       // unbounded line through Line.P1 and Line.P2
-  egRay,        // Ray (base point and direction); Line holds the base and a second point
-  egCircle,     // Circle
-  egArc,        // Arc, with its kind (radius segments of a sector, chord of a chord arc)
-  egEllipse,    // Ellipse
-  egPolyline,   // Points, edges between consecutive points
-  egSegarcs,    // Segarcs
-  egChildren,   // each entity of Children in turn
-};
-
-struct TVxEntityGeometry {
-  TVxGeometryKind Kind = egNone;
-  TSegment2D Segment;
-  TLine2D Line;
-  TRay2D Ray;
-  TCircle2D Circle;
-  TArc2D Arc;
-  TEllipse2D Ellipse;
-  TPoint2DArray Points;
-  TSegarc2DArray Segarcs;
-  TVxEntityArray Children;
-};
-
-class IVxEntityGeometry {
- public:
-  virtual ~IVxEntityGeometry() = default;
-  // The geometry intersections use.
-  virtual void GetIntersectGeometry(TVxEntityGeometry& Geometry) const = 0;
-  // The geometry the nearest point is taken on (a fitted polyline answers
-  // its segments here and its drawn curve above); the intersect geometry by
-  // default.
-  virtual void GetNearestGeometry(TVxEntityGeometry& Geometry) const {
-    GetIntersectGeometry(Geometry);
-  }
-};
 
 // Points is emptied first; a null entity gives no points.  Entities pass
 // Eps 1e-8.
@@ -78,7 +37,8 @@ void IntersectSegarcsWithEntity(const TSegarc2DArray& Segarcs, const TVxEntity* 
 void GetEntityIntersections(const TVxEntity* Entity, const TVxEntityArray& Entities,
                             TPoint2DArray& Points);
 
-// The point of the entity nearest to P.  False (Foot unchanged) for a null
-// entity or one that has no geometry; for a ray False when the foot lies
-// behind its base point (Foot is written all the same).
+// The point of the entity nearest to P (TVxEntity::GetNearestPoint).  False
+// (Foot unchanged) for a null entity or one that has no geometry; for a ray
+// False when the foot lies behind its base point (Foot is written all the
+// same).
 bool GetPerpendicularPointOnEntity(const TPoint2D& P, const TVxEntity* Entity, TPoint2D& Foot);

@@ -9,7 +9,6 @@
 #include "VxCanvas.h"
 #include "VxDash.h"
 #include "VxDrawUtil.h"
-#include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxNumbers.h"
@@ -83,7 +82,7 @@ void StrokeOutline(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Piec
 
 }  // namespace
 
-TVxFigure::TVxFigure() { RegisterEntityTypes(); }
+TVxFigure::TVxFigure() = default;
 
 TVxFigure::~TVxFigure() = default;
 

@@ -5,6 +5,7 @@
 #include "VxCoreText.h"
 #include "VxDocument.h"
 #include "VxError.h"
+#include "VxLine.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxColors.h"
 #include "util/VxGeoText.h"
@@ -211,72 +212,54 @@ void TVxInsert::GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Poi
 // ---------------------------------------------------------------------------
 // Edits
 
-template <class F>
-bool TVxInsert::Edit(F&& Change) {
-  BeforeModify("");
-  Change();
-  const bool Result = Update(nullptr);
-  AfterModify("");
-  return Result;
+bool TVxInsert::CanEdit(TVxEdit Edit) const {
+  return Edit == TVxEdit::Move || Edit == TVxEdit::Mirror || Edit == TVxEdit::Rotate ||
+         Edit == TVxEdit::Scale;
 }
 
-bool TVxInsert::Move(double DX, double DY) {
-  if (IsLayerLocked() || (Same(DX, 0) && Same(DY, 0))) return false;
-  return Edit([&] {
-    FPosition = MovePoint(FPosition, DX, DY);
-    if (!Block())
-      for (TVxEntity* E : FEntities->Items()) E->Move(DX, DY);
-  });
+void TVxInsert::DoMove(double DX, double DY) {
+  FPosition = MovePoint(FPosition, DX, DY);
+  if (!Block())
+    for (TVxEntity* E : FEntities->Items()) E->Move(DX, DY);
 }
 
-bool TVxInsert::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
-  if (IsLayerLocked() || IsEqualPoint(P1, P2, Eps)) return false;
-  return Edit([&] {
-    const TLine2D Line{P1, P2};
-    if (Block()) {
-      const TPoint2D X = ShiftPoint(FPosition, FRotation, 100);
-      const TPoint2D PM = MirrorPoint(Line, FPosition);
-      const TPoint2D XM = MirrorPoint(Line, X);
-      const double A = GetAngle(P1, P2, Eps);
-      if ((A > 45 && A < 135) || (A > 225 && A < 315)) {
-        FRotation = GetAngle(XM, PM, Eps);
-        FScaleX = -FScaleX;
-      } else {
-        FScaleY = -FScaleY;
-        FRotation = GetAngle(PM, XM, Eps);
-      }
+void TVxInsert::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {
+  const TLine2D Line{P1, P2};
+  if (Block()) {
+    const TPoint2D X = ShiftPoint(FPosition, FRotation, 100);
+    const TPoint2D PM = MirrorPoint(Line, FPosition);
+    const TPoint2D XM = MirrorPoint(Line, X);
+    const double A = GetAngle(P1, P2, Eps);
+    if ((A > 45 && A < 135) || (A > 225 && A < 315)) {
+      FRotation = GetAngle(XM, PM, Eps);
+      FScaleX = -FScaleX;
     } else {
-      for (TVxEntity* E : FEntities->Items()) E->Mirror(P1, P2);
+      FScaleY = -FScaleY;
+      FRotation = GetAngle(PM, XM, Eps);
     }
-    FPosition = MirrorPoint(Line, FPosition);
-  });
+  } else {
+    for (TVxEntity* E : FEntities->Items()) E->Mirror(P1, P2);
+  }
+  FPosition = MirrorPoint(Line, FPosition);
 }
 
-bool TVxInsert::Rotate(const TPoint2D& Base, double Angle) {
-  if (IsLayerLocked() || Same(Angle, 0)) return false;
-  return Edit([&] {
-    if (!Block())
-      for (TVxEntity* E : FEntities->Items()) E->Rotate(Base, Angle);
-    FPosition = RotatePoint(Base, FPosition, Angle);
-    FRotation = FixAngle(FRotation + Angle);
-  });
+void TVxInsert::DoRotate(const TPoint2D& Base, double Angle) {
+  if (!Block())
+    for (TVxEntity* E : FEntities->Items()) E->Rotate(Base, Angle);
+  FPosition = RotatePoint(Base, FPosition, Angle);
+  FRotation = FixAngle(FRotation + Angle);
 }
 
-bool TVxInsert::Scale(const TPoint2D& Base, double Factor) {
-  if (IsLayerLocked() || Same(Factor, 0) || Same(Factor, 1)) return false;
-  return Edit([&] {
-    if (!Block())
-      for (TVxEntity* E : FEntities->Items()) E->Scale(Base, Factor);
-    FScaleX *= Factor;
-    FScaleY *= Factor;
-    FPosition = ScalePoint(Base, FPosition, Factor, Factor);
-  });
+void TVxInsert::DoScale(const TPoint2D& Base, double Factor) {
+  if (!Block())
+    for (TVxEntity* E : FEntities->Items()) E->Scale(Base, Factor);
+  FScaleX *= Factor;
+  FScaleY *= Factor;
+  FPosition = ScalePoint(Base, FPosition, Factor, Factor);
 }
 
-void TVxInsert::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                        double SX, double SY) const {
-  Entities.clear();
-  if (Same(SX, 0) || Same(SY, 0)) return;
+void TVxInsert::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                          double SX, double SY) const {
   auto Copy = std::make_unique<TVxInsert>();
   Copy->BeginUpdate();
   Copy->Assign(this);
@@ -299,6 +282,32 @@ void TVxInsert::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnt
 
 // ---------------------------------------------------------------------------
 // Copying and persistence
+
+std::unique_ptr<TVxEntity> TVxInsert::Sample(TVxDocument* Document) {
+  TVxBlocks* Blocks = Document ? Document->Blocks() : nullptr;
+  TVxBlock* Block = Blocks ? Blocks->FindByName("SampleBlock") : nullptr;
+  if (Blocks && !Block) {
+    auto New = std::make_unique<TVxBlock>();
+    New->SetName("SampleBlock");
+    New->SetOrigin(TPoint2D{1, 0});
+    Block = New.get();
+    if (!Blocks->Add(New)) return nullptr;
+    for (const TSegment2D& S : {TSegment2D{{0, 0}, {4, 0}}, TSegment2D{{4, 0}, {2, 3}}}) {
+      auto Line = CreateEntity<TVxLine>(Document, false);
+      Line->SetXData(S);
+      Block->Entities()->Add(std::move(Line));
+    }
+  }
+  auto Insert = CreateEntity<TVxInsert>(Document, false);
+  Insert->BeginUpdate();
+  Insert->SetBlock(Block);
+  Insert->SetPosition(TPoint2D{3, 4});
+  Insert->SetScaleX(2);
+  Insert->SetScaleY(1.5);
+  Insert->SetRotation(30);
+  Insert->EndUpdate();
+  return Insert;
+}
 
 void TVxInsert::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
   // The copies are never registered on their own.

@@ -14,7 +14,6 @@
 #include "VxBlocks.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
-#include "VxOSnap.h"
 
 class TVxInsert : public TVxEntity,
                   public IVxSubEntities,
@@ -34,6 +33,14 @@ class TVxInsert : public TVxEntity,
   ~TVxInsert() override;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidInsert; }
+  // A typical insert: a small block "SampleBlock" of two lines (added to
+  // the document when it lacks it) placed at (3, 4), scaled 2 by 1.5 and
+  // rotated by 30 degrees.
+  static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
+
+  // --- IVxEntityKind
+  bool UsesBlock(const TVxBlock* Value) const override { return Value && Block() == Value; }
+  bool RegeneratesWithBlocks() const override { return true; }
 
   // The block shown; none once that block no longer exists.
   TVxBlock* Block() const { return TVxBlock::IsAlive(FBlock) ? FBlock : nullptr; }
@@ -97,12 +104,6 @@ class TVxInsert : public TVxEntity,
   void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
   void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
 
-  bool Move(double DX, double DY) override;
-  bool Mirror(const TPoint2D& P1, const TPoint2D& P2) override;
-  bool Rotate(const TPoint2D& Base, double Angle) override;
-  bool Scale(const TPoint2D& Base, double Factor) override;
-  void ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
-               double SY) const override;
 
   // --- TVxObject
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
@@ -112,13 +113,21 @@ class TVxInsert : public TVxEntity,
   void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
   void LoadFromXml(TVxXmlNode* Node) override;
 
+ protected:
+  // --- Edits: move, mirror, rotate and scale; a blockless insert edits its
+  // copies too.
+  bool CanEdit(TVxEdit Edit) const override;
+  void DoMove(double DX, double DY) override;
+  void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
+  void DoRotate(const TPoint2D& Base, double Angle) override;
+  void DoScale(const TPoint2D& Base, double Factor) override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                 double SX, double SY) const override;
+
  private:
   // Writes one field through the change protocol and regenerates.
   template <class F>
   void Change(const char* Name, F&& Store);
-  // The in-place edits: BeforeModify(""), the change, Update, AfterModify.
-  template <class F>
-  bool Edit(F&& Change);
   // Bounds of the copies grown by 4 pixels (no margin without axes).
   void UpdateBoundsFromCopies(IVxAxes* Axes);
 

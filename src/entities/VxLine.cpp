@@ -154,11 +154,7 @@ bool TVxLine::MoveGripPoint(const TVxGripPoint& Grip) {
 
 bool TVxLine::HitTest(const TPoint2D& Point) const {
   if (!IsEntitySelectable(this)) return false;
-  double Aperture = 4;
-  if (IVxAxes* Axes = GetAxes(nullptr)) {
-    const double PPV = Axes->GetPixelPerValue(0);
-    if (PPV > 0) Aperture = 4 / PPV;
-  }
+  const double Aperture = PickAperture();
   const TSegment2D S = Segment();
   if (GetPenWidth() > 0) {
     const double Half = GetPenWidth() / 2.0;
@@ -197,44 +193,30 @@ void TVxLine::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
 // ---------------------------------------------------------------------------
 // Edits
 
-bool TVxLine::ApplySegment(const TSegment2D& Segment) {
-  BeforeModify("");
-  FStartPoint = Segment.P1;
-  FEndPoint = Segment.P2;
-  const bool Result = Update(nullptr);
-  AfterModify("");
-  return Result;
+bool TVxLine::CanEdit(TVxEdit) const { return true; }
+
+void TVxLine::DoMove(double DX, double DY) { SetSegment(MoveSegment(Segment(), DX, DY)); }
+
+void TVxLine::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {
+  SetSegment(MirrorSegment(TLine2D{P1, P2}, Segment()));
 }
 
-bool TVxLine::Move(double DX, double DY) {
-  if (IsLayerLocked() || (IsEqual(DX, 0.0) && IsEqual(DY, 0.0))) return false;
-  return ApplySegment(MoveSegment(Segment(), DX, DY));
-}
-
-bool TVxLine::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
-  if (IsLayerLocked() || IsEqualPoint(P1, P2)) return false;
-  return ApplySegment(MirrorSegment(TLine2D{P1, P2}, Segment()));
-}
-
-bool TVxLine::Offset(double Distance, const TPoint2D& SidePoint) {
-  if (IsLayerLocked() || IsEqual(Distance, 0.0)) return false;
+void TVxLine::DoOffset(double Distance, const TPoint2D& SidePoint) {
   TSegment2D Out;
   OffsetSegment(Segment(), SidePoint, Out, Distance);
-  return ApplySegment(Out);
+  SetSegment(Out);
 }
 
-bool TVxLine::Rotate(const TPoint2D& Base, double Angle) {
-  if (IsLayerLocked() || IsEqual(Angle, 0.0)) return false;
-  return ApplySegment(RotateSegment(Base, Segment(), Angle));
+void TVxLine::DoRotate(const TPoint2D& Base, double Angle) {
+  SetSegment(RotateSegment(Base, Segment(), Angle));
 }
 
-bool TVxLine::Scale(const TPoint2D& Base, double Factor) {
-  if (IsLayerLocked() || IsEqual(Factor, 0.0) || IsEqual(Factor, 1.0)) return false;
-  return ApplySegment(ScaleSegment(Base, Segment(), Factor, Factor));
+void TVxLine::DoScale(const TPoint2D& Base, double Factor) {
+  SetSegment(ScaleSegment(Base, Segment(), Factor, Factor));
 }
 
-bool TVxLine::Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) {
-  if (IsLayerLocked() || IsEqualPoint(FStartPoint, FEndPoint)) return false;
+bool TVxLine::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) {
+  if (IsEqualPoint(FStartPoint, FEndPoint)) return false;
   const bool AtStart =
       DistPointToPoint(FEndPoint, PickPoint) > DistPointToPoint(FStartPoint, PickPoint);
   const TPoint2D& Far = AtStart ? FStartPoint : FEndPoint;
@@ -257,17 +239,12 @@ bool TVxLine::Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint
   }
   if (Candidates.empty()) return false;
   const TPoint2D Target = GetNearestPointOfPoints(Candidates, Far);
-  BeforeModify("");
-  (AtStart ? FStartPoint : FEndPoint) = Target;
-  Update(nullptr);
-  AfterModify("");
+  ApplyEdit([&] { (AtStart ? FStartPoint : FEndPoint) = Target; });
   return true;
 }
 
-void TVxLine::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                      double SX, double SY) const {
-  Entities.clear();
-  if (IsEqual(SX, 0.0) || IsEqual(SY, 0.0)) return;
+void TVxLine::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                        double SX, double SY) const {
   auto Line = std::make_unique<TVxLine>();
   Line->BeginUpdate();
   Line->CopyFrom(this);
@@ -280,10 +257,8 @@ void TVxLine::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntit
   Entities.push_back(std::move(Line));
 }
 
-void TVxLine::BreakAt(const TPoint2D& P1, const TPoint2D& P2,
-                      std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
-  Pieces.clear();
-  if (IsLayerLocked()) return;
+void TVxLine::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
+                        std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   TSegment2DArray Segments;
   BreakSegment(Segment(), P1, P2, Segments);
   for (const TSegment2D& Piece : Segments) {
@@ -295,9 +270,8 @@ void TVxLine::BreakAt(const TPoint2D& P1, const TPoint2D& P2,
   }
 }
 
-void TVxLine::Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
-                   std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
-  Pieces.clear();
+void TVxLine::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+                     std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   TPoint2DArray Points;
   GetEntityIntersections(this, Boundaries, Points);
   if (Points.empty()) return;
@@ -318,6 +292,12 @@ void TVxLine::Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
 
 // ---------------------------------------------------------------------------
 // Copying and persistence
+
+std::unique_ptr<TVxEntity> TVxLine::Sample(TVxDocument* Document) {
+  auto Line = CreateEntity<TVxLine>(Document, false);
+  Line->SetXData(TSegment2D{{1, 2}, {7, 5}});
+  return Line;
+}
 
 void TVxLine::CopyFrom(const TVxObject* Source) {
   TVxFigure::CopyFrom(Source);

@@ -25,7 +25,9 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
  public:
   TVxLine() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
-  int32_t GetTypeID() const override { return 1; }
+  int32_t GetTypeID() const override { return tidLine; }
+  // A typical line: (1, 2) to (7, 5) in the document's current styles.
+  static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 
   // --- Geometry
   const TPoint2D& StartPoint() const { return FStartPoint; }
@@ -79,22 +81,6 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
   void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
 
-  bool Move(double DX, double DY) override;
-  bool Mirror(const TPoint2D& P1, const TPoint2D& P2) override;
-  bool Offset(double Distance, const TPoint2D& SidePoint) override;
-  bool Rotate(const TPoint2D& Base, double Angle) override;
-  bool Scale(const TPoint2D& Base, double Factor) override;
-  // Extends the end nearer to PickPoint to the nearest boundary crossing
-  // ahead of it; False when there is none.
-  bool Extend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
-  void ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
-               double SY) const override;
-  void BreakAt(const TPoint2D& P1, const TPoint2D& P2,
-               std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
-  // Removes the span between the boundary crossings around PickPoint.
-  void Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
-            std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
-
   // --- IVxEntityGeometry: a segment.
   void GetIntersectGeometry(TVxEntityGeometry& Geometry) const override;
 
@@ -108,9 +94,29 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
  protected:
   bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const override;
 
+  // --- Edits: every one.
+  bool CanEdit(TVxEdit Edit) const override;
+  void DoMove(double DX, double DY) override;
+  void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
+  void DoOffset(double Distance, const TPoint2D& SidePoint) override;
+  void DoRotate(const TPoint2D& Base, double Angle) override;
+  void DoScale(const TPoint2D& Base, double Factor) override;
+  // Extends the end nearer to PickPoint to the nearest boundary crossing
+  // ahead of it; False when there is none or the line has no length.
+  bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                 double SX, double SY) const override;
+  void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
+                 std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
+  // Removes the span between the boundary crossings around PickPoint.
+  void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+              std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
+
  private:
-  // The whole-entity change bracket of the in-place edits.
-  bool ApplySegment(const TSegment2D& Segment);
+  void SetSegment(const TSegment2D& Segment) {
+    FStartPoint = Segment.P1;
+    FEndPoint = Segment.P2;
+  }
 
   TPoint2D FStartPoint{0, 0};
   TPoint2D FEndPoint{0, 0};

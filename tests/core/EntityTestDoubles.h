@@ -57,14 +57,6 @@ class TTestBox : public TVxEntity {
     Grips.push_back(TVxGripPoint{const_cast<TTestBox*>(this), gkPoint, 0, {Box.X1, Box.Y1}, 0});
     Grips.push_back(TVxGripPoint{const_cast<TTestBox*>(this), gkPoint, 1, {Box.X2, Box.Y2}, 0});
   }
-  bool Move(double DX, double DY) override {
-    Box.X1 += DX;
-    Box.X2 += DX;
-    Box.Y1 += DY;
-    Box.Y2 += DY;
-    Update();
-    return true;
-  }
   void CopyFrom(const TVxObject* Source) override {
     TVxEntity::CopyFrom(Source);
     if (auto* S = dynamic_cast<const TTestBox*>(Source)) Box = S->Box;
@@ -100,6 +92,15 @@ class TTestBox : public TVxEntity {
   TRect2D Box{0, 0, 1, 1};
   int Updates = 0;
   int Draws = 0;
+
+ protected:
+  bool CanEdit(TVxEdit Edit) const override { return Edit == TVxEdit::Move; }
+  void DoMove(double DX, double DY) override {
+    Box.X1 += DX;
+    Box.X2 += DX;
+    Box.Y1 += DY;
+    Box.Y2 += DY;
+  }
 };
 
 inline void RegisterEntityTestClasses() {

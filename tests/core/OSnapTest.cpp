@@ -252,22 +252,32 @@ TEST_F(OSnapTest, BlockInsertsOfferTheirOwnAndTheirChildrensPoints) {
   EXPECT_EQ(SearchAt({1, -1}, Found), osmInsertion);
 }
 
-TEST_F(OSnapTest, NearestUsesTheInstalledSearch) {
+// A segment that hands out its geometry: the nearest point comes from it.
+class TGeometrySeg : public TSnapSeg, public IVxEntityGeometry {
+ public:
+  using TSnapSeg::TSnapSeg;
+  void GetIntersectGeometry(TVxEntityGeometry& G) const override {
+    G.Kind = egSegment;
+    G.Segment = TSegment2D{P1, P2};
+  }
+};
+
+TEST_F(OSnapTest, NearestAsksTheEntity) {
+  // A segment without geometry has no nearest point.
   AddSeg({-300, 40}, {300, 40});
   OSnap()->SetModeFlags(osmNearest);
-  TVxObjectSnap::SetNearestPointFunc([](const TPoint2D& P, TVxEntity* E, TPoint2D& Q) {
-    auto* S = dynamic_cast<TSnapSeg*>(E);
-    if (!S) return false;
-    Q = TPoint2D{P.X, S->P1.Y};
-    return true;
-  });
   TPoint2D Found;
+  EXPECT_EQ(SearchAt({17, 35}, Found), 0);
+  Later();
+  std::unique_ptr<TVxObject> Obj = std::make_unique<TGeometrySeg>(TPoint2D{-300, 44},
+                                                                  TPoint2D{300, 44});
+  ASSERT_TRUE(Model->AddEntity(Obj));
   EXPECT_EQ(SearchAt({17, 35}, Found), osmNearest);
   EXPECT_DOUBLE_EQ(Found.X, 17);
-  EXPECT_DOUBLE_EQ(Found.Y, 40);
-  TVxObjectSnap::SetNearestPointFunc(nullptr);
+  EXPECT_DOUBLE_EQ(Found.Y, 44);
   Later();
-  EXPECT_EQ(SearchAt({17, 35}, Found), 0);
+  // Beyond the aperture from the cursor: nothing.
+  EXPECT_EQ(SearchAt({17, 0}, Found), 0);
 }
 
 TEST_F(OSnapTest, MarkerAndGridArePaintedOnTheBackBuffer) {

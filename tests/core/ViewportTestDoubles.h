@@ -71,7 +71,7 @@ class TPtFrame : public TVxEntity, public IVxViewPortFrame {
 
  public:
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
-  int32_t GetTypeID() const override { return VxRectTypeID; }
+  int32_t GetTypeID() const override { return tidRect; }
 
   TPoint2D GetFrameCenter() const override { return Center; }
   double GetFrameWidth() const override { return W; }
@@ -97,11 +97,11 @@ class TPtFrame : public TVxEntity, public IVxViewPortFrame {
   void SetFramePenWidth(float V) override { PenWidth = V; }
   void SetSimpleGrip(bool V) override { SimpleGrip = V; }
 
-  bool Move(double DX, double DY) override {
+  bool CanEdit(TVxEdit Edit) const override { return Edit == TVxEdit::Move; }
+  void DoMove(double DX, double DY) override {
     Center.X += DX;
     Center.Y += DY;
     Regenerate();
-    return true;
   }
   bool DoUpdate(IVxAxes*) override {
     Regenerate();
@@ -132,7 +132,7 @@ class TPtFrame : public TVxEntity, public IVxViewPortFrame {
 inline void RegisterPaintDoubles() {
   RegisterEntity<TVxEntities>(VxEntitiesTypeID, "TVxEntities");
   RegisterEntity<TPtBox>(PtBoxTypeID, "TPtBox");
-  RegisterEntity<TPtFrame>(VxRectTypeID, "TVxRect");
+  RegisterEntity<TPtFrame>(tidRect, "TVxRect");
 }
 
 inline void RunEvents(int Ms) {

@@ -80,7 +80,7 @@ class TTestTable : public TVxTable<TTestItem> {
   }
 };
 
-class TTestEntity : public TVxObject, public IVxTableItem {
+class TTestEntity : public TVxObject, public IVxTableItem, public IVxEntityKind {
   Q_GADGET
   Q_PROPERTY(TTestItem* Layer READ Layer WRITE SetLayer)
   Q_PROPERTY(TTestItem* LineType READ LineType)
@@ -139,6 +139,7 @@ class TTestInsert : public TTestEntity, public IVxSubEntities, public IVxEntityU
 
  public:
   void Update() override { ++Updates; }
+  bool RegeneratesWithBlocks() const override { return true; }
   int Updates = 0;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return 31; }

@@ -93,10 +93,8 @@ namespace vxstyles {
 bool IsEntityObject(const TVxObject* Obj) {
   if (!Obj || !dynamic_cast<const IVxTableItem*>(Obj)) return false;
   if (dynamic_cast<const TVxTableItem*>(Obj)) return false;
-  // Entities carry the type identifiers 1 to 98; layouts, blocks and the
-  // table items use numbers from 100 on.
-  int32_t T = Obj->GetTypeID();
-  return T >= 1 && T < 99;
+  // Every entity answers the questions about its kind.
+  return dynamic_cast<const IVxEntityKind*>(Obj) != nullptr;
 }
 
 std::string BoolToStr(bool Value) { return Value ? "True" : "False"; }
