@@ -77,7 +77,7 @@ TEST(TTFFaces, FamiliesResolveThroughAliasesWithFamilyCheck) {
   EXPECT_EQ(ResolveFontFamily(""), "");
 
   TVxTTF Bold;
-  TVxFont F;
+  TVxTTFFont F;
   F.Style = fsBold;
   Bold.AssignFont(&F);
   EXPECT_NE(Bold.FaceFile().find("LiberationSans-Bold"), std::string::npos);
