@@ -6,6 +6,10 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 BUILD=build/test
+# The compiler cache keys on paths relative to the source tree and leaves the
+# working folder out, so that a clone in another folder (as on the
+# integration machine) is served from the same cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 JOBS=${VX_JOBS:-$(nproc)}
 # -O1 with line tables keeps sanitizer reports readable at half the compile
 # time of -O2 -g.  Continuous integration skips the benchmark programs.

@@ -1,7 +1,5 @@
 #include "VxBlocks.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
+#include "VxProgramFolder.h"
 #include "VxStreams.h"
 #include "VxXml.h"
 #include "tables/VxColors.h"
@@ -46,13 +45,6 @@ std::string FileKey(const std::string& Name) {
   std::error_code Ec;
   std::filesystem::path P = std::filesystem::weakly_canonical(std::filesystem::path(Name), Ec);
   return Ec ? Name : P.string();
-}
-
-std::string ProgramFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
-  std::error_code Ec;
-  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
-  return Ec ? std::string() : Exe.parent_path().string();
 }
 
 // A new entity of E's class (plain constructor), nullptr for a class that is
@@ -91,7 +83,7 @@ std::string BlockNameOf(const TVxObject* Obj) {
 }
 
 std::string ArrowBlocksFileName() {
-  const std::filesystem::path Folder(ProgramFolder());
+  const std::filesystem::path Folder(VxProgramFolder());
   if (Folder.empty()) return std::string();
   if (FileExists((Folder / VxArrowBlocksFile).string())) return (Folder / VxArrowBlocksFile).string();
   if (FileExists((Folder / "Data" / VxArrowBlocksFile).string()))

@@ -1,7 +1,5 @@
 #include "VxLayout.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -72,10 +70,7 @@ TVxLayout::TVxLayout()
   CreateOwnEntities();
   ApplyPaperSize();
   FRegenTimer = std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
-  FRetireTimer = std::make_unique<QTimer>();
-  FRetireTimer->setSingleShot(true);
-  FRetireTimer->setInterval(0);
-  QObject::connect(FRetireTimer.get(), &QTimer::timeout, [this]() { FRetiredIdle.clear(); });
+  FRetireTimer = std::make_unique<TVxSingleShot>([this]() { FRetiredIdle.clear(); });
 }
 
 TVxLayout::~TVxLayout() {
@@ -89,7 +84,7 @@ TVxLayout::~TVxLayout() {
   OnAxesChanging = nullptr;
   OnAxesChanged = nullptr;
   FRegenTimer->SetEnabled(false);
-  FRetireTimer->stop();
+  FRetireTimer->Stop();
   FIdle.reset();
   while (!FStack.empty()) {
     std::unique_ptr<IVxAction> A = std::move(FStack.back().Action);
@@ -726,7 +721,7 @@ void TVxLayout::PopTop() {
   TStackEntry Entry = std::move(FStack.back());
   FStack.pop_back();
   (FDispatchDepth > 0 ? FRetired : FRetiredIdle).push_back(std::move(Entry.Action));
-  if (FDispatchDepth == 0) FRetireTimer->start();
+  if (FDispatchDepth == 0) FRetireTimer->Start();
   // Every pop closes the undo level its command opened.
   if (TVxDocument* Doc = GetDocument()) Doc->EndUndoGroup();
 }

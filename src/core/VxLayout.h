@@ -31,8 +31,8 @@
 #include "VxTable.h"
 #include "VxViewport.h"
 
-class QTimer;
 class TVxCanvas;
+class TVxSingleShot;
 class TVxTimer;
 
 // Called with the plot window the user picked (drawing units).
@@ -401,7 +401,7 @@ class TVxLayout : public TVxObject,
   bool FConstructedFinish = false;
   // Frees commands retired outside any input event on the next turn of the
   // event loop.
-  std::unique_ptr<QTimer> FRetireTimer;
+  std::unique_ptr<TVxSingleShot> FRetireTimer;
 
   bool FUpdating = false;
   int32_t FDisplayListBuilds = 0;

@@ -1,10 +1,9 @@
 #include "VxPrinters.h"
 
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QString>
 #include <algorithm>
+
+#include "VxPdfWriter.h"
 
 // ---------------------------------------------------------------------------
 // Standard paper table
@@ -181,7 +180,7 @@ int32_t TVxCustomPrinter::GetPaperCodeByName(const std::string& PaperName) const
 // TVxVirtualPrinter
 
 struct TVxVirtualPrinter::TJob {
-  std::unique_ptr<QPdfWriter> Writer;
+  std::unique_ptr<TVxPdfWriter> Writer;
   int32_t Pages = 0;
 };
 
@@ -204,23 +203,19 @@ void TVxVirtualPrinter::BeginJob() {
     W = FDefPaperWidth > 0 ? FDefPaperWidth : 210;
     H = FDefPaperHeight > 0 ? FDefPaperHeight : 297;
   }
-  const bool Landscape = W > H;
-  const QPageSize Size(QSizeF(Landscape ? H : W, Landscape ? W : H), QPageSize::Millimeter);
-  const double M = FLeftMargin >= 0 ? FLeftMargin : 5.0;
-  const QPageLayout Layout(Size, Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                           QMarginsF(M, M, M, M), QPageLayout::Millimeter);
-
-  auto Writer = std::make_unique<QPdfWriter>(QString::fromStdString(FFileName));
-  Writer->setResolution(FDPI.Y > 0 ? FDPI.Y : 600);
-  Writer->setTitle(QString::fromStdString(FTitle.empty() ? std::string(VxDefaultJobTitle) : FTitle));
-  Writer->setPageLayout(Layout);
-  FJob->Writer = std::move(Writer);
-  FCanvas->SetHandle(FJob->Writer.get());
+  TVxPdfPage Page;
+  Page.Width = W;
+  Page.Height = H;
+  Page.Margin = FLeftMargin >= 0 ? FLeftMargin : 5.0;
+  Page.Resolution = FDPI.Y > 0 ? FDPI.Y : 600;
+  FJob->Writer = std::make_unique<TVxPdfWriter>(
+      FFileName, FTitle.empty() ? std::string(VxDefaultJobTitle) : FTitle, Page);
+  FCanvas->SetHandle(FJob->Writer->Device());
 }
 
 void TVxVirtualPrinter::BeginPage() {
   if (!FJob || !FJob->Writer) return;
-  if (FJob->Pages > 0) FJob->Writer->newPage();
+  if (FJob->Pages > 0) FJob->Writer->NewPage();
 }
 
 void TVxVirtualPrinter::EndPage() {

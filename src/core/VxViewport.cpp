@@ -1,8 +1,5 @@
 #include "VxViewport.h"
 
-#include <QPainter>
-#include <QRegion>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -32,15 +29,8 @@ TVxEntity* AsEntity(TVxObject* Obj) { return dynamic_cast<TVxEntity*>(Obj); }
 class TClipScope {
  public:
   TClipScope(TVxCanvas* Canvas, const TRect& R) {
-    FPainter = Canvas->Painter();
-    if (FPainter && FPainter->isActive()) {
-      FHadPainterClip = FPainter->hasClipping();
-      if (FHadPainterClip) FRegion = FPainter->clipRegion();
-      const QRect Q(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
-      FPainter->setClipRect(Q, FHadPainterClip ? Qt::IntersectClip : Qt::ReplaceClip);
-    } else {
-      FPainter = nullptr;
-    }
+    FCanvas = Canvas;
+    FCanvas->PushClipRect(R);
     if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas)) FBitmap = C32->Bitmap();
     if (FBitmap) {
       FHadBitmapClip = FBitmap->Clipping();
@@ -51,12 +41,7 @@ class TClipScope {
     }
   }
   ~TClipScope() {
-    if (FPainter && FPainter->isActive()) {
-      if (FHadPainterClip)
-        FPainter->setClipRegion(FRegion);
-      else
-        FPainter->setClipping(false);
-    }
+    FCanvas->PopClip();
     if (FBitmap) {
       if (FHadBitmapClip)
         FBitmap->SetClipRect(FBitmapClip);
@@ -68,9 +53,7 @@ class TClipScope {
   TClipScope& operator=(const TClipScope&) = delete;
 
  private:
-  QPainter* FPainter = nullptr;
-  bool FHadPainterClip = false;
-  QRegion FRegion;
+  TVxCanvas* FCanvas = nullptr;
   TVxBitmap* FBitmap = nullptr;
   bool FHadBitmapClip = false;
   TRect FBitmapClip;

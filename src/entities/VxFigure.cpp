@@ -1,6 +1,5 @@
 #include "VxFigure.h"
 
-#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -31,12 +30,7 @@ bool CanvasExtent(TVxCanvas* Canvas, int32_t& W, int32_t& H) {
     H = C32->Bitmap()->Height();
     return true;
   }
-  if (QPaintDevice* Device = Canvas->Handle()) {
-    W = Device->width();
-    H = Device->height();
-    return true;
-  }
-  return false;
+  return Canvas->DeviceSize(W, H);
 }
 
 // One pixel in a colour, written straight into a back buffer when there is

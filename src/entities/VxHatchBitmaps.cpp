@@ -1,7 +1,5 @@
 #include "VxHatchBitmaps.h"
 
-#include <QColor>
-
 #include "util/VxNumbers.h"
 
 namespace {
@@ -23,16 +21,14 @@ bool TVxHatchBitmaps::PatternBit(int32_t X, int32_t Y) {
   return SelPen[Y][X] != 0;
 }
 
-const QImage* TVxHatchBitmaps::GetBitmap(TColor BackColor, TColor ForeColor) {
+const TVxImage* TVxHatchBitmaps::GetBitmap(TColor BackColor, TColor ForeColor) {
   const std::string Key = IntToStr(BackColor) + "|" + IntToStr(ForeColor);
   if (auto It = FMap.find(Key); It != FMap.end()) return It->second;
-  auto Image = std::make_unique<QImage>(4, 4, QImage::Format_RGB888);
-  if (Image->isNull()) return nullptr;
-  const QColor Fore = ToQColor(ForeColor);
-  const QColor Back = ToQColor(BackColor);
+  auto Image = std::make_unique<TVxImage>(4, 4, pfRGB24);
+  if (Image->Empty()) return nullptr;
   for (int32_t X = 0; X < 4; ++X)
-    for (int32_t Y = 0; Y < 4; ++Y) Image->setPixelColor(X, Y, PatternBit(X, Y) ? Fore : Back);
-  QImage* Result = Image.get();
+    for (int32_t Y = 0; Y < 4; ++Y) Image->SetPixel(X, Y, PatternBit(X, Y) ? ForeColor : BackColor);
+  TVxImage* Result = Image.get();
   FBitmaps.push_back(std::move(Image));
   FMap.emplace(Key, Result);
   return Result;

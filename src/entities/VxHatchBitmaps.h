@@ -4,14 +4,13 @@
 // run; callers use them and never free them.
 #pragma once
 
-#include <QImage>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "VxGraphics.h"
+#include "VxImage.h"
 
 class TVxHatchBitmaps {
  public:
@@ -22,7 +21,7 @@ class TVxHatchBitmaps {
 
   // The 4 x 4 pattern (24 bits per pixel) with its set pixels in ForeColor
   // and the others in BackColor, cached under the colour pair.
-  const QImage* GetBitmap(TColor BackColor, TColor ForeColor);
+  const TVxImage* GetBitmap(TColor BackColor, TColor ForeColor);
   // Frees every cached bitmap, the last added first.
   void Clear();
   int32_t Count() const { return static_cast<int32_t>(FBitmaps.size()); }
@@ -31,8 +30,8 @@ class TVxHatchBitmaps {
   static bool PatternBit(int32_t X, int32_t Y);
 
  private:
-  std::vector<std::unique_ptr<QImage>> FBitmaps;
-  std::unordered_map<std::string, QImage*> FMap;
+  std::vector<std::unique_ptr<TVxImage>> FBitmaps;
+  std::unordered_map<std::string, TVxImage*> FMap;
 };
 
 // The one cache of the process.

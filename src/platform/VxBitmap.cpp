@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QImage>
+
 #include "util/VxError.h"
 
 // ---------------------------------------------------------------------------
@@ -82,12 +84,12 @@ const TVxDashPattern& DashPatternDashDotDot() {
 // ---------------------------------------------------------------------------
 // TVxBitmap
 
-TVxBitmap::TVxBitmap() = default;
+TVxBitmap::TVxBitmap() : FImage(std::make_unique<QImage>()) {}
 
 TVxBitmap::~TVxBitmap() {
   Lock();
   FCanvas.reset();
-  FImage = QImage();
+  *FImage = QImage();
   FBits = nullptr;
   Unlock();
 }
@@ -104,7 +106,7 @@ bool TVxBitmap::SetSize(int32_t NewWidth, int32_t NewHeight) {
 
 void TVxBitmap::ChangeSize(int32_t NewWidth, int32_t NewHeight) {
   DeleteCanvas();
-  FImage = QImage();
+  *FImage = QImage();
   FBits = nullptr;
   if (NewWidth > 0 && NewHeight > 0) {
     QImage Image(NewWidth, NewHeight, QImage::Format_ARGB32);
@@ -115,8 +117,8 @@ void TVxBitmap::ChangeSize(int32_t NewWidth, int32_t NewHeight) {
       HandleChanged();
       throw EVxError("Can't allocate the DIB handle");
     }
-    FImage = std::move(Image);
-    FBits = reinterpret_cast<TColor32*>(FImage.bits());
+    *FImage = std::move(Image);
+    FBits = reinterpret_cast<TColor32*>(FImage->bits());
   }
   FWidth = NewWidth;
   FHeight = NewHeight;
@@ -125,7 +127,7 @@ void TVxBitmap::ChangeSize(int32_t NewWidth, int32_t NewHeight) {
 }
 
 void TVxBitmap::HandleChanged() {
-  if (FCanvas) FCanvas->SetHandle(Empty() ? nullptr : &FImage);
+  if (FCanvas) FCanvas->SetHandle(Empty() ? nullptr : FImage.get());
   if (OnHandleChanged) OnHandleChanged(this);
 }
 

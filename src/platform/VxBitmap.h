@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include <QImage>
-
 #include "VxCanvas.h"
+
+class QImage;
 
 class TVxThreadObject;
 using TVxNotifyObjectEvent = std::function<void(TVxThreadObject* Sender)>;
@@ -73,8 +73,8 @@ class TVxBitmap : public TVxThreadObject {
   bool SetSize(int32_t NewWidth, int32_t NewHeight);
 
   // The image itself, the paint device of the canvas (null when empty).
-  QImage& Image() { return FImage; }
-  const QImage& Image() const { return FImage; }
+  QImage& Image() { return *FImage; }
+  const QImage& Image() const { return *FImage; }
   // Pixel (X, Y) is Bits()[Y * Width() + X]; nullptr when empty.
   TColor32* Bits() const { return FBits; }
   bool Empty() const { return FBits == nullptr || FWidth == 0 || FHeight == 0; }
@@ -138,7 +138,7 @@ class TVxBitmap : public TVxThreadObject {
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  QImage FImage;
+  std::unique_ptr<QImage> FImage;
   TColor32* FBits = nullptr;
   TRect FClipRect;
   bool FClipping = false;

@@ -1,11 +1,14 @@
 #include "VxCanvas.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRegion>
 
 int VxCompositionMode(TPenMode Mode) {
   switch (Mode) {
@@ -68,6 +71,13 @@ QPolygon ToQPolygon(const TPointArray& Points) {
 }
 
 }  // namespace
+
+// A clip put aside by PushClipRect.
+struct TVxCanvas::TClipState {
+  QPainter* Painter = nullptr;  // null when nothing was narrowed
+  bool HadClip = false;
+  QRegion Region;
+};
 
 TVxCanvas::TVxCanvas() = default;
 
@@ -295,6 +305,10 @@ void TVxCanvas::Draw(int32_t X, int32_t Y, const QImage& Image) {
   Changed();
 }
 
+void TVxCanvas::Draw(int32_t X, int32_t Y, const TVxImage& Image) {
+  if (!Image.Empty()) Draw(X, Y, Image.QtImage());
+}
+
 void TVxCanvas::CopyRect(const TRect& Dest, const QImage& Image, const TRect& Source) {
   if (!FPainter || !FPainter->isActive()) return;
   FPainter->setCompositionMode(QPainter::CompositionMode_Source);
@@ -310,4 +324,35 @@ void TVxCanvas::SetClipRect(const TRect& R) {
 
 void TVxCanvas::ResetClip() {
   if (FPainter && FPainter->isActive()) FPainter->setClipping(false);
+}
+
+void TVxCanvas::PushClipRect(const TRect& R) {
+  auto State = std::make_unique<TClipState>();
+  if (FPainter && FPainter->isActive()) {
+    State->Painter = FPainter;
+    State->HadClip = FPainter->hasClipping();
+    if (State->HadClip) State->Region = FPainter->clipRegion();
+    const QRect Q(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
+    FPainter->setClipRect(Q, State->HadClip ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  FClipStack.push_back(std::move(State));
+}
+
+void TVxCanvas::PopClip() {
+  if (FClipStack.empty()) return;
+  std::unique_ptr<TClipState> State = std::move(FClipStack.back());
+  FClipStack.pop_back();
+  // Only the painter that was narrowed, if it still paints.
+  if (!State->Painter || State->Painter != FPainter || !FPainter->isActive()) return;
+  if (State->HadClip)
+    FPainter->setClipRegion(State->Region);
+  else
+    FPainter->setClipping(false);
+}
+
+bool TVxCanvas::DeviceSize(int32_t& Width, int32_t& Height) const {
+  if (!FDevice) return false;
+  Width = FDevice->width();
+  Height = FDevice->height();
+  return true;
 }

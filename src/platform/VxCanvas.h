@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VxGraphics.h"
+#include "VxImage.h"
 
 class QImage;
 class QPainter;
@@ -50,14 +51,12 @@ struct TVxBrush {
   friend bool operator==(const TVxBrush&, const TVxBrush&) = default;
 };
 
-enum TVxFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
 struct TVxFont {
   std::string Name = "Liberation Sans";
   // Character height in pixels (the em size).
   int32_t Height = 13;
   TColor Color = clBlack;
-  uint8_t Style = 0;
+  TVxFontStyles Style = 0;
   friend bool operator==(const TVxFont&, const TVxFont&) = default;
 };
 
@@ -80,6 +79,8 @@ class TVxCanvas {
   void SetPainter(QPainter* Painter);
   QPainter* Painter() const { return FPainter; }
   bool HandleAllocated() const { return FPainter != nullptr; }
+  // The pixel size of the paint device; False (nothing set) without one.
+  bool DeviceSize(int32_t& Width, int32_t& Height) const;
 
   TVxPen& Pen() { return FPen; }
   TVxBrush& Brush() { return FBrush; }
@@ -117,6 +118,7 @@ class TVxCanvas {
   // Writes one pixel (the pen mode does not apply).
   void SetPixel(int32_t X, int32_t Y, TColor Color);
   // Draws an image with its top-left corner at (X, Y).
+  void Draw(int32_t X, int32_t Y, const TVxImage& Image);
   void Draw(int32_t X, int32_t Y, const QImage& Image);
   // Draws the Source part of an image into Dest, scaled.
   void CopyRect(const TRect& Dest, const QImage& Image, const TRect& Source);
@@ -124,6 +126,11 @@ class TVxCanvas {
   // Restricts drawing to R (device pixels); ResetClip lifts it.
   void SetClipRect(const TRect& R);
   void ResetClip();
+  // Narrows the clip in force to R until the matching PopClip, which puts
+  // the clip back exactly as it was (none when there was none).  Without an
+  // active painter both do nothing.
+  void PushClipRect(const TRect& R);
+  void PopClip();
 
   // Use counter of the canvas (one thread: only counted).
   void Lock() { ++FLockCount; }
@@ -144,6 +151,7 @@ class TVxCanvas {
 
  private:
   void EndOwnPainter();
+  struct TClipState;
 
   QPaintDevice* FDevice = nullptr;
   std::unique_ptr<QPainter> FOwnPainter;
@@ -153,6 +161,7 @@ class TVxCanvas {
   TVxFont FFont;
   TVxFillMode FFillMode = fmAlternate;
   int32_t FLockCount = 0;
+  std::vector<std::unique_ptr<TClipState>> FClipStack;
 };
 
 // The Qt composition mode of a pen mode (RasterOp modes for the bitwise

@@ -1,5 +1,7 @@
 #include "VxCursor.h"
 
+#include <QCursor>
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>

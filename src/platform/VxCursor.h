@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include <QCursor>
-#include <QImage>
-
 #include "VxGraphics.h"
 #include "util/VxGeoBase.h"
 
+class QCursor;
+class QImage;
+class QPoint;
 class TVxCanvas;
 
 // What the cursor needs of its drawing panel.

@@ -135,6 +135,15 @@ enum TBrushStyle : uint8_t {
 enum TVxFillMode : uint8_t { fmAlternate, fmWinding };
 
 // ---------------------------------------------------------------------------
+// Fonts
+
+// The style bits of a font, shared by the canvas font and the TrueType font
+// of the text styles.
+enum TVxFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// A set of TVxFontStyle bits.
+using TVxFontStyles = uint32_t;
+
+// ---------------------------------------------------------------------------
 // Input
 
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };

@@ -82,3 +82,45 @@ void TVxTimer::Fire() {
   }
   FDestroyed = Outer;
 }
+
+// ---------------------------------------------------------------------------
+// TVxSingleShot
+
+TVxSingleShot::TVxSingleShot(std::function<void()> Handler, int32_t Delay)
+    : FTimer(std::make_unique<QTimer>()), FHandler(std::move(Handler)), FDelay(Delay < 0 ? 0 : Delay) {
+  FTimer->setSingleShot(true);
+  FTimer->setInterval(FDelay);
+  QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { Fire(); });
+}
+
+TVxSingleShot::~TVxSingleShot() {
+  FTimer->stop();
+  FTimer->disconnect();
+  if (FDestroyed) {
+    *FDestroyed = true;
+    FTimer.release()->deleteLater();
+  }
+}
+
+bool TVxSingleShot::Start() {
+  FTimer->start();
+  return FTimer->isActive();
+}
+
+void TVxSingleShot::Stop() { FTimer->stop(); }
+
+bool TVxSingleShot::Active() const { return FTimer->isActive(); }
+
+void TVxSingleShot::Fire() {
+  if (!FHandler) return;
+  std::function<void()> Handler = FHandler;
+  bool Destroyed = false;
+  bool* const Outer = FDestroyed;
+  FDestroyed = &Destroyed;
+  Handler();
+  if (Destroyed) {
+    if (Outer) *Outer = true;
+    return;
+  }
+  FDestroyed = Outer;
+}

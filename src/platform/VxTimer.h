@@ -64,3 +64,30 @@ class TVxTimer {
   // a destroyed timer.
   bool* FDestroyed = nullptr;
 };
+
+// A one-shot call from the event loop: Start arms it (again, from the
+// beginning, when it is already armed) and it calls its handler once Delay
+// milliseconds later (0: as soon as the event loop runs), unless stopped or
+// destroyed first.  Safe to destroy also from inside its own handler.
+class TVxSingleShot {
+ public:
+  explicit TVxSingleShot(std::function<void()> Handler, int32_t Delay = 0);
+  ~TVxSingleShot();
+  TVxSingleShot(const TVxSingleShot&) = delete;
+  TVxSingleShot& operator=(const TVxSingleShot&) = delete;
+
+  // False when it could not be armed (no event loop on this thread).
+  bool Start();
+  void Stop();
+  // Armed and not yet fired.
+  bool Active() const;
+  int32_t Delay() const { return FDelay; }
+
+ private:
+  void Fire();
+
+  std::unique_ptr<QTimer> FTimer;
+  std::function<void()> FHandler;
+  int32_t FDelay;
+  bool* FDestroyed = nullptr;
+};

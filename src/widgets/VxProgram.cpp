@@ -1,14 +1,11 @@
 #include "VxProgram.h"
 
-#if __has_include("VxActions.h")
 #include "VxActions.h"
 #include "VxDialogCommands.h"
-#define VX_HAVE_ACTIONS 1
-#endif
 
 void VxInstallProgramParts() {
-#ifdef VX_HAVE_ACTIONS
+  // The entity kinds and commands, then the window library's own dialog
+  // commands.
   VxRegisterAll();
   VxRegisterDialogCommands();
-#endif
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -121,11 +122,12 @@ TEST_F(DocFileNativeFiles, RefusedFilesLeaveTheDrawingAsItWas) {
 
   auto Patched = [&](size_t At, int32_t V) {
     Bytes B = Good;
-    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I));
+    for (int I = 0; I < 4; ++I) B.at(At + I) = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I));
     return B;
   };
   Bytes OtherMark = Good;
-  std::memcpy(&OtherMark[9], "OTHER.FILE", 10);
+  const std::string Mark = "OTHER.FILE";
+  std::copy(Mark.begin(), Mark.end(), OtherMark.begin() + 9);
   struct TCase {
     const char* Name;
     Bytes Data;

@@ -164,21 +164,21 @@ TEST(FigureTest, SetterAnnouncesAndMayBeRefused) {
 
 TEST(HatchBitmapsTest, SelectionPatternRecoloured) {
   TVxHatchBitmaps Cache;
-  const QImage* B = Cache.GetBitmap(clBlack, SelectionColor);
+  const TVxImage* B = Cache.GetBitmap(clBlack, SelectionColor);
   ASSERT_NE(B, nullptr);
-  ASSERT_EQ(B->width(), 4);
-  ASSERT_EQ(B->height(), 4);
-  EXPECT_EQ(B->depth(), 24);
+  ASSERT_EQ(B->Width(), 4);
+  ASSERT_EQ(B->Height(), 4);
+  EXPECT_EQ(B->Depth(), 24);
   const char* Rows[4] = {"1010", "0001", "1010", "0100"};
   for (int Y = 0; Y < 4; ++Y)
     for (int X = 0; X < 4; ++X) {
-      const QRgb Expect = Rows[Y][X] == '1' ? qRgb(255, 0, 255) : qRgb(0, 0, 0);
-      EXPECT_EQ(B->pixel(X, Y) & 0xFFFFFF, Expect & 0xFFFFFF) << X << "," << Y;
+      const TColor Expect = Rows[Y][X] == '1' ? RGB(255, 0, 255) : RGB(0, 0, 0);
+      EXPECT_EQ(B->Pixel(X, Y), Expect) << X << "," << Y;
     }
   EXPECT_EQ(Cache.GetBitmap(clBlack, SelectionColor), B);
-  const QImage* Other = Cache.GetBitmap(clWhite, SelectionColor);
+  const TVxImage* Other = Cache.GetBitmap(clWhite, SelectionColor);
   EXPECT_NE(Other, B);
-  EXPECT_EQ(Other->pixel(1, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(Other->Pixel(1, 0), clWhite);
   EXPECT_EQ(Cache.Count(), 2);
   Cache.Clear();
   EXPECT_EQ(Cache.Count(), 0);

@@ -4,8 +4,12 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <filesystem>
+
 #include "VxBitmap.h"
 #include "VxCanvas.h"
+#include "VxImage.h"
+#include "VxProgramFolder.h"
 
 namespace {
 
@@ -119,4 +123,89 @@ TEST(CanvasTest, ColorConversions) {
   EXPECT_EQ(Color32(clBtnFace), Color32(GetSysColor(15)));
   EXPECT_EQ(ColorToRGB(clAppWorkSpace), GetSysColor(12));
   EXPECT_EQ(FromColor32(0xFF102030u), RGB(0x10, 0x20, 0x30));
+}
+
+// Narrowed clips nest and each PopClip puts back exactly the clip before:
+// none at the end, so drawing reaches the whole device again.
+TEST(CanvasTest, PushedClipsNestAndComeBack) {
+  QImage Img(20, 20, QImage::Format_ARGB32);
+  Img.fill(Qt::white);
+  TVxCanvas C;
+  C.SetHandle(&Img);
+  C.Pen().Style = psClear;
+  C.Brush().Color = clRed;
+  C.PushClipRect(Rect(2, 2, 12, 12));
+  C.PushClipRect(Rect(8, 8, 18, 18));  // together: 8..11
+  C.FillRect(Rect(0, 0, 20, 20));
+  EXPECT_EQ(CountNot(Img, qRgb(255, 255, 255)), 4 * 4);
+  EXPECT_EQ(Img.pixel(8, 8), qRgb(255, 0, 0));
+  EXPECT_EQ(Img.pixel(12, 12), qRgb(255, 255, 255));
+  C.PopClip();  // back to 2..11
+  C.Brush().Color = clBlue;
+  C.FillRect(Rect(0, 0, 20, 20));
+  EXPECT_EQ(CountNot(Img, qRgb(255, 255, 255)), 10 * 10);
+  EXPECT_EQ(Img.pixel(1, 1), qRgb(255, 255, 255));
+  C.PopClip();  // no clip at all
+  C.PopClip();  // one too many: nothing happens
+  C.Brush().Color = clLime;
+  C.FillRect(Rect(0, 0, 20, 20));
+  EXPECT_EQ(CountNot(Img, qRgb(255, 255, 255)), 20 * 20);
+  EXPECT_EQ(Img.pixel(0, 0), qRgb(0, 255, 0));
+  EXPECT_EQ(Img.pixel(19, 19), qRgb(0, 255, 0));
+  C.SetHandle(nullptr);
+  // Without a device: nothing to narrow, nothing to size.
+  C.PushClipRect(Rect(0, 0, 1, 1));
+  C.PopClip();
+  int32_t W = -1, H = -1;
+  EXPECT_FALSE(C.DeviceSize(W, H));
+  EXPECT_EQ(W, -1);
+}
+
+// The size of the device and pictures drawn at a place, on a plain image
+// and on a back buffer alike.
+TEST(CanvasTest, DeviceSizeAndImages) {
+  TVxImage Empty;
+  EXPECT_TRUE(Empty.Empty());
+  EXPECT_EQ(Empty.Depth(), 0);
+  EXPECT_TRUE(TVxImage(0, 3, pfRGB24).Empty());
+  TVxImage Pic(3, 2, pfRGB24);
+  ASSERT_FALSE(Pic.Empty());
+  EXPECT_EQ(Pic.Depth(), 24);
+  EXPECT_EQ(TVxImage(1, 1, pfARGB32).Depth(), 32);
+  EXPECT_EQ(Pic.Pixel(2, 1), clBlack);
+  Pic.SetPixel(0, 0, clRed);
+  Pic.SetPixel(2, 1, clBtnFace);  // a system colour, resolved
+  Pic.SetPixel(3, 0, clBlue);     // outside: ignored
+  EXPECT_EQ(Pic.Pixel(0, 0), clRed);
+  EXPECT_EQ(Pic.Pixel(2, 1), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pic.Pixel(3, 0), clBlack);
+  TVxImage Copy = Pic;  // copies keep their own pixels
+  Copy.SetPixel(0, 0, clLime);
+  EXPECT_EQ(Pic.Pixel(0, 0), clRed);
+
+  TVxBitmap B;
+  B.SetSize(12, 7);
+  B.Clear(Color32(clWhite));
+  TVxCanvas* C = B.GetCanvas();
+  int32_t W = 0, H = 0;
+  ASSERT_TRUE(C->DeviceSize(W, H));
+  EXPECT_EQ(W, 12);
+  EXPECT_EQ(H, 7);
+  C->Draw(10, 5, Pic);  // the last column falls off the right edge
+  C->Draw(0, 0, Empty);
+  EXPECT_EQ(FromColor32(B.GetPixel(10, 5)), clRed);
+  EXPECT_EQ(FromColor32(B.GetPixel(11, 5)), clBlack);
+  EXPECT_EQ(FromColor32(B.GetPixel(11, 6)), clBlack);
+  EXPECT_EQ(FromColor32(B.GetPixel(9, 5)), clWhite);
+  EXPECT_EQ(FromColor32(B.GetPixel(0, 0)), clWhite);
+  int Drawn = 0;
+  for (int Y = 0; Y < 7; ++Y)
+    for (int X = 0; X < 12; ++X) Drawn += B.GetPixel(X, Y) != Color32(clWhite);
+  EXPECT_EQ(Drawn, 2 * 2);
+}
+
+// The program folder is the folder of the running executable.
+TEST(ProgramFolderTest, FolderOfTheExecutable) {
+  const std::filesystem::path Exe = std::filesystem::canonical("/proc/self/exe");
+  EXPECT_EQ(std::filesystem::path(VxProgramFolder()), Exe.parent_path());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QImage>
+
 #include <vector>
 
 #include "VxBitmap.h"

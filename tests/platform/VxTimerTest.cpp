@@ -182,4 +182,55 @@ TEST_F(VxTimerTest, DestroyedWhileRunningNeverFires) {
   EXPECT_TRUE(WaitUntil([&] { return Fired >= 1; }));
 }
 
+// The one-shot call: once per start, from the event loop, a restart
+// begins again, Stop and destruction cancel it.
+TEST_F(VxTimerTest, SingleShotFiresOncePerStart) {
+  int Fired = 0;
+  TVxSingleShot S([&] { ++Fired; });
+  EXPECT_FALSE(S.Active());
+  EXPECT_EQ(S.Delay(), 0);
+  ASSERT_TRUE(S.Start());
+  EXPECT_TRUE(S.Active());
+  EXPECT_EQ(Fired, 0);  // never from inside Start
+  ASSERT_TRUE(WaitUntil([&] { return Fired >= 1; }));
+  Wait(20);
+  EXPECT_EQ(Fired, 1);
+  EXPECT_FALSE(S.Active());
+  // Started twice before the loop runs: still one call.
+  S.Start();
+  S.Start();
+  ASSERT_TRUE(WaitUntil([&] { return Fired >= 2; }));
+  Wait(20);
+  EXPECT_EQ(Fired, 2);
+}
+
+TEST_F(VxTimerTest, SingleShotStoppedOrDestroyedNeverFires) {
+  int Fired = 0;
+  TVxSingleShot S([&] { ++Fired; }, 5);
+  EXPECT_EQ(S.Delay(), 5);
+  ASSERT_TRUE(S.Start());
+  S.Stop();
+  EXPECT_FALSE(S.Active());
+  {
+    TVxSingleShot Gone([&] { ++Fired; });
+    ASSERT_TRUE(Gone.Start());
+  }
+  Wait(30);
+  EXPECT_EQ(Fired, 0);
+}
+
+TEST_F(VxTimerTest, SingleShotDestroyedInsideItsOwnHandler) {
+  int Fired = 0;
+  std::unique_ptr<TVxSingleShot> S;
+  S = std::make_unique<TVxSingleShot>([&] {
+    ++Fired;
+    S.reset();
+  });
+  ASSERT_TRUE(S->Start());
+  ASSERT_TRUE(WaitUntil([&] { return Fired >= 1; }));
+  Wait(20);
+  EXPECT_EQ(Fired, 1);
+  EXPECT_EQ(S, nullptr);
+}
+
 }  // namespace

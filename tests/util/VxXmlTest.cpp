@@ -701,7 +701,9 @@ TEST_F(XmlInFile, LongListsStayInTheFileAndReadAsTheWholeTreeDoes) {
       EXPECT_EQ(Child.GetAttribute("Path"), "a/b>c");
       EXPECT_EQ(Child.GetAttribute("Fill").size(), static_cast<size_t>(Next % 97));
       ASSERT_EQ(Child.GetChildCount(), Next % 3 == 0 ? 1 : 0);
-      if (Next % 3 == 0) EXPECT_EQ(Child.GetChild(0)->GetAttribute("V"), std::to_string(Next * 2));
+      if (Next % 3 == 0) {
+        EXPECT_EQ(Child.GetChild(0)->GetAttribute("V"), std::to_string(Next * 2));
+      }
       ++Next;
     });
     EXPECT_EQ(Next, Count);

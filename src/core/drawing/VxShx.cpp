@@ -9,6 +9,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "VxProgramFolder.h"
 #include "util/VxCodec.h"
 
 namespace fs = std::filesystem;
@@ -922,12 +923,7 @@ void TVxShx::MeasureBigFont() {
 
 namespace {
 
-std::string DefaultFontsDir() {
-  std::error_code Ec;
-  const fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
-  if (Ec) return "Fonts";
-  return (Exe.parent_path() / "Fonts").string();
-}
+std::string DefaultFontsDir() { return (fs::path(VxProgramFolder()) / "Fonts").string(); }
 
 struct TSharedFonts {
   std::string Dir = DefaultFontsDir();

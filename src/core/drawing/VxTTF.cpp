@@ -423,7 +423,7 @@ int32_t TVxTTFStrokes::StrokeCountOfContour(int32_t C) const {
 TVxTTF::TVxTTF() = default;
 TVxTTF::~TVxTTF() = default;
 
-void TVxTTF::AssignFont(const TVxFont* Font) {
+void TVxTTF::AssignFont(const TVxTTFFont* Font) {
   if (!Font || *Font == FFont) return;
   const bool Outline = Font->Name != FFont.Name || Font->Style != FFont.Style;
   FFont = *Font;

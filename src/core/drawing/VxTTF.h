@@ -13,23 +13,16 @@
 #include <vector>
 
 #include "VxGeoBase.h"
+#include "VxGraphics.h"
 
 // ---------------------------------------------------------------------------
-// The font a TrueType style names.
+// The font a TrueType style names (TVxFontStyle bits in Style).
 
-enum TVxFontStyle : uint32_t {
-  fsBold = 1,
-  fsItalic = 2,
-  fsUnderline = 4,
-  fsStrikeOut = 8
-};
-using TVxFontStyles = uint32_t;  // a set of TVxFontStyle bits
-
-struct TVxFont {
+struct TVxTTFFont {
   std::string Name = "Arial";
   int32_t Size = 10;
   TVxFontStyles Style = 0;
-  friend bool operator==(const TVxFont&, const TVxFont&) = default;
+  friend bool operator==(const TVxTTFFont&, const TVxTTFFont&) = default;
 };
 
 // ---------------------------------------------------------------------------
@@ -109,9 +102,9 @@ class TVxTTF {
   TVxTTF& operator=(const TVxTTF&) = delete;
 
   // Copies the given font; a null argument is ignored.
-  virtual void AssignFont(const TVxFont* Font);
+  virtual void AssignFont(const TVxTTFFont* Font);
 
-  const TVxFont& Font() const { return FFont; }
+  const TVxTTFFont& Font() const { return FFont; }
   void SetFontName(const std::string& Name);
   void SetFontStyle(TVxFontStyles Style);
 
@@ -132,7 +125,7 @@ class TVxTTF {
  private:
   void CheckCache() const;
 
-  TVxFont FFont;
+  TVxTTFFont FFont;
   int32_t FCurveSteps = 2;
   mutable uint64_t FCacheGeneration = 0;
   mutable std::unordered_map<uint32_t, std::shared_ptr<const TVxTTFStrokes>> FCache;

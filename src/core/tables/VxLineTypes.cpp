@@ -1,7 +1,5 @@
 #include "VxLineTypes.h"
 
-#include <QCoreApplication>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
+#include "VxProgramFolder.h"
 #include "VxStreams.h"
 #include "VxXml.h"
 
@@ -68,14 +67,6 @@ double PatternLength(const TSingleDynArray& Pattern) {
   double Sum = 0;
   for (float V : Pattern) Sum += std::fabs(static_cast<double>(V));
   return Sum;
-}
-
-std::string ExecutableFolder() {
-  if (QCoreApplication::instance())
-    return QCoreApplication::applicationDirPath().toStdString();
-  std::error_code Ec;
-  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
-  return Ec ? std::string() : Exe.parent_path().string();
 }
 
 bool FileExists(const std::filesystem::path& P) {
@@ -236,7 +227,7 @@ bool LoadLinFile(TVxDocument* Document, const std::string& FileName, TVxLineType
 }
 
 std::string LineTypeLibraryFile() {
-  std::filesystem::path Folder(ExecutableFolder());
+  std::filesystem::path Folder(VxProgramFolder());
   if (Folder.empty()) return std::string();
   if (FileExists(Folder / "acadiso.lin")) return (Folder / "acadiso.lin").string();
   if (FileExists(Folder / "Data" / "acadiso.lin")) return (Folder / "Data" / "acadiso.lin").string();

@@ -8,6 +8,7 @@
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
+#include "VxProgramFolder.h"
 #include "VxShx.h"
 #include "VxStreams.h"
 #include "VxTTF.h"
@@ -258,12 +259,7 @@ TVxTextStyles::~TVxTextStyles() {
   RemoveSymbolFont();
 }
 
-std::string TVxTextStyles::DefaultFontsDir() {
-  std::error_code Ec;
-  const fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
-  if (Ec) return "Fonts";
-  return (Exe.parent_path() / "Fonts").string();
-}
+std::string TVxTextStyles::DefaultFontsDir() { return (fs::path(VxProgramFolder()) / "Fonts").string(); }
 
 void TVxTextStyles::AddSymbolFont() {
   const std::string Path = FindShxFile(FFontsDir, "AIGDT.TTF");

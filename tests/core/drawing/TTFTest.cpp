@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "VxCanvas.h"
 #include "VxError.h"
 #include "VxTTF.h"
 #include "VxUtils.h"
@@ -77,7 +78,7 @@ TEST(TTFFaces, FamiliesResolveThroughAliasesWithFamilyCheck) {
   EXPECT_EQ(ResolveFontFamily(""), "");
 
   TVxTTF Bold;
-  TVxFont F;
+  TVxTTFFont F;
   F.Style = fsBold;
   Bold.AssignFont(&F);
   EXPECT_NE(Bold.FaceFile().find("LiberationSans-Bold"), std::string::npos);
@@ -231,4 +232,17 @@ TEST(TTFFiles, AddedFilesServeTheirFamilies) {
   EXPECT_TRUE(RemoveFontFile(Mono));
   EXPECT_NE(F.FaceFile(), Mono);
   std::filesystem::remove(Bad);
+}
+
+// The screen font of a canvas and the TrueType font of a text style live
+// side by side and take the same style bits.
+TEST(TTFTest, FontStylesSharedWithTheCanvasFont) {
+  TVxFont Screen;
+  Screen.Style = fsBold | fsItalic;
+  TVxTTFFont Face;
+  Face.Style = Screen.Style;
+  TVxTTF F;
+  F.AssignFont(&Face);
+  EXPECT_EQ(F.Font().Style, Screen.Style);
+  EXPECT_NE(F.FaceFile().find("LiberationSans-BoldItalic"), std::string::npos);
 }

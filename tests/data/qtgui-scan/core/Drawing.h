@@ -1,0 +1,4 @@
+#pragma once
+
+#include <QImage>
+#include <QVariant>
