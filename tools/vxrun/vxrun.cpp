@@ -6,8 +6,8 @@
 //   text            typed on the command line, then Enter (an empty line is
 //                   Enter alone); a blank submits like Enter, as it does
 //                   for the user
-//   !click X,Y      the pointer moves to drawing point (X, Y), left button
-//                   down and up there; !rclick the same with the right
+//   !click X,Y      the pointer moves to the pixel nearest drawing point
+//                   (X, Y), left button down and up there; !rclick the same with the right
 //                   button; !dblclick a double click there
 //   !move X,Y  !press X,Y  !release X,Y
 //                   one pointer event (left button) at (X, Y)
@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -225,7 +226,16 @@ class TRunner {
       throw EScriptError("bad point \"" + Arg + "\" (expected X,Y)");
     auto* Layout = dynamic_cast<TVxLayout*>(FDoc->ActiveLayout());
     if (!Layout) throw EScriptError("the document has no active layout");
-    return Layout->GetActiveAxes()->PointToPixel(TPoint2D{X, Y});
+    // The pixel nearest the point: the view's own conversion cuts toward
+    // zero and can land a whole pixel off, which in a view of the paper
+    // limits is a third of a drawing unit.
+    const TVxAxes* Axes = Layout->GetActiveAxes();
+    return TPoint{NearestPixel(Axes->XToPixelF(X)), NearestPixel(Axes->YToPixelF(Y))};
+  }
+
+  static int32_t NearestPixel(double V) {
+    constexpr double Lim = 2147483647.0;
+    return static_cast<int32_t>(std::llround(std::clamp(V, -Lim, Lim)));
   }
 
   void Mouse(TVxMouseKind Kind, TPoint P, TMouseButton Button) {
