@@ -56,8 +56,10 @@ bool TVxActionIdle::TakeShortcut(TShiftState Shift, uint16_t Key) {
     case 'X': return ExecCommand("_cutclip");
     case 'C': return ExecCommand("_copyclip");
     case 'V': return ExecCommand("_pasteclip");
-    case 'Z': return Undo();
-    case 'Y': return Redo();
+    // Through the dispatcher, as the typed words go: it ends every command
+    // and repaints the drawing the undo changed.
+    case 'Z': return ExecCommand("_undo");
+    case 'Y': return ExecCommand("_redo");
     default: return false;
   }
 }

@@ -139,6 +139,7 @@ void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>&
     ~TIdle() { State = dsIdle; }
   } Idle{FState};
   TFinalProgress Final(this, Report);
+  FSkippedEntities.clear();
   // A read empties the in-process clipboard.
   if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
   FRegistry.clear();
@@ -379,6 +380,41 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   ZoomModelExtents(*this);
+  ReportSkippedEntities();
+}
+
+void TVxDocument::NoteSkippedEntity(const std::string& TypeID) {
+  int32_t Number = -1;
+  if (TryStrToInt(TypeID, Number) && Number >= 0)
+    ++FSkippedEntities[{Number, std::string()}];
+  else
+    ++FSkippedEntities[{-1, TypeID}];
+}
+
+void TVxDocument::ReportSkippedEntities() {
+  // One line per kind; a file of countless kinds gets the rest in one line.
+  constexpr size_t MaxLines = 20;
+  size_t Lines = 0;
+  int64_t RestKinds = 0, RestCount = 0;
+  for (const auto& [Kind, Count] : FSkippedEntities) {
+    if (Lines++ >= MaxLines) {
+      ++RestKinds;
+      RestCount += Count;
+      continue;
+    }
+    if (Kind.first >= 0)
+      Prompt("已跳过 " + std::to_string(Count) + " 个未知类型的实体 (TypeID " +
+                 std::to_string(Kind.first) + ").",
+             pkLog);
+    else
+      Prompt("已跳过 " + std::to_string(Count) + " 个类型无效的实体 (TypeID \"" + Kind.second + "\").",
+             pkLog);
+  }
+  if (RestKinds > 0)
+    Prompt("已跳过另外 " + std::to_string(RestKinds) + " 种未知类型的 " + std::to_string(RestCount) +
+               " 个实体.",
+           pkLog);
+  FSkippedEntities.clear();
 }
 
 // ---------------------------------------------------------------------------

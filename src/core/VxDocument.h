@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -227,6 +228,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // prove that it reads before the open drawing is touched: its entity
   // lists only read their records and keep nothing.
   bool IsTrialRead() const { return FTrialRead; }
+  // An entity element whose kind (its TypeID attribute) the program does
+  // not know was skipped while a file was read: told on the command line
+  // once the read is complete.
+  void NoteSkippedEntity(const std::string& TypeID);
   void UndoFindObject(TVxObject* Sender, int32_t ID, TVxObject*& Obj);
 
   // Parts.
@@ -428,6 +433,8 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // After a complete read: the seed, the registry, the undo history, the
   // tabs and the model's view.
   void FinishFileLoad(int32_t Seed);
+  // Tells on the command line which entity elements the read skipped.
+  void ReportSkippedEntities();
 
   int32_t FVer = 0;
   int32_t FState = dsCreating;
@@ -439,6 +446,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   std::unique_ptr<TVxOptions> FOptions;
   std::unique_ptr<TVxActions> FActions;
   std::string FLastCommand;
+  // Skipped entity elements of the read under way by kind: (TypeID, "")
+  // for a number, (-1, text) for what is none.
+  std::map<std::pair<int64_t, std::string>, int64_t> FSkippedEntities;
   IVxCmdLine* FCmdLine = nullptr;
   IVxDrawPanel* FDrawPanel = nullptr;
 };

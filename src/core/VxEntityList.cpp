@@ -505,7 +505,10 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     const int32_t Index = I++;
     const TVxObjectClass* Cls = ClassOf(Child);
     std::unique_ptr<TVxEntity> E = Cls ? NewEntity(Cls) : nullptr;
-    if (!E) return;
+    if (!E) {
+      if (Doc) Doc->NoteSkippedEntity(Child.GetAttribute("TypeID"));
+      return;
+    }
     TVxEntity* Raw = E.get();
     Raw->BeginUpdate();
     Raw->SetOwner(this);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "VxCoreText.h"
+#include "VxError.h"
 #include "VxGeo2DMeasure.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
@@ -135,14 +136,21 @@ std::unique_ptr<TVxPatternLine> PatternLineFromText(std::string_view Text) {
   if (T.empty() || T[0] == '*') return nullptr;
   const TStringDynArray Fields = SplitString(T, ",");
   if (Fields.size() < 5) return nullptr;
+  // Numbers in plain decimal notation only: NaN and infinities are no
+  // pattern values (StrToFloat refuses their names and what overflows).
+  const auto Number = [](const std::string& Field) {
+    const double V = StrToFloat(Field);
+    if (!std::isfinite(V)) throw EVxError("'" + Field + "' is not a valid floating point value");
+    return V;
+  };
   double V[5];
-  for (size_t I = 0; I < 5; ++I) V[I] = StrToFloat(Fields[I]);
+  for (size_t I = 0; I < 5; ++I) V[I] = Number(Fields[I]);
   TDoubleDynArray Dashes;
   if (Fields.size() == 5) {
     Dashes.push_back(0.0);
   } else {
     Dashes.reserve(Fields.size() - 5);
-    for (size_t I = 5; I < Fields.size(); ++I) Dashes.push_back(StrToFloat(Fields[I]));
+    for (size_t I = 5; I < Fields.size(); ++I) Dashes.push_back(Number(Fields[I]));
   }
   return std::make_unique<TVxPatternLine>(Dashes, V[0], V[1], V[2], V[3], V[4]);
 }

@@ -125,17 +125,47 @@ size_t ValidUtf8Run(std::string_view S) {
   return Pos;
 }
 
-// Length of the GB18030 character at the start of S (1, 2 or 4 bytes), by the
-// lead and second bytes alone; a character cut off by the end of S is as long
-// as what is left.
-size_t AnsiCharLength(std::string_view S) {
-  const unsigned char B0 = static_cast<unsigned char>(S[0]);
-  size_t Len = 1;
-  if (B0 >= 0x81 && B0 <= 0xFE && S.size() >= 2) {
-    const unsigned char B1 = static_cast<unsigned char>(S[1]);
-    Len = (B1 >= 0x30 && B1 <= 0x39) ? 4 : 2;
+// How the GB18030 character at the start of S is formed, by its bytes alone:
+// a single byte below 0x80; a lead byte (0x81 to 0xFE) and a second byte of
+// 0x40 to 0xFE but 0x7F; or a lead byte, a digit, a byte of 0x81 to 0xFE and
+// a digit.  Len is the length of a character (1, 2 or 4), of a start cut off
+// by the end of S, or 1 for a byte that starts no character: a lead byte
+// followed by a byte that cannot go on is invalid alone.
+enum TAnsiShape { asChar, asCutOff, asInvalid };
+
+TAnsiShape AnsiCharShape(std::string_view S, size_t& Len) {
+  const auto Byte = [&](size_t I) { return static_cast<unsigned char>(S[I]); };
+  const auto IsLead = [](unsigned char B) { return B >= 0x81 && B <= 0xFE; };
+  const auto IsDigit = [](unsigned char B) { return B >= 0x30 && B <= 0x39; };
+  Len = 1;
+  const unsigned char B0 = Byte(0);
+  if (B0 < 0x80) return asChar;
+  if (!IsLead(B0)) return asInvalid;
+  if (S.size() < 2) return asCutOff;
+  const unsigned char B1 = Byte(1);
+  if ((B1 >= 0x40 && B1 <= 0x7E) || (B1 >= 0x80 && B1 <= 0xFE)) {
+    Len = 2;
+    return asChar;
   }
-  return Len < S.size() ? Len : S.size();
+  if (!IsDigit(B1)) return asInvalid;
+  for (size_t I = 2; I < 4; ++I) {
+    if (I >= S.size()) {
+      Len = I;
+      return asCutOff;
+    }
+    if (!(I == 2 ? IsLead(Byte(I)) : IsDigit(Byte(I)))) return asInvalid;
+  }
+  Len = 4;
+  return asChar;
+}
+
+// Length of the GB18030 character at the start of S (1, 2 or 4 bytes); a
+// character cut off by the end of S is as long as what is left, a byte that
+// starts no character is one.
+size_t AnsiCharLength(std::string_view S) {
+  size_t Len = 1;
+  AnsiCharShape(S, Len);
+  return Len;
 }
 
 }  // namespace
@@ -186,8 +216,14 @@ std::string AnsiToUtf8(std::string_view Ansi) {
     Pos += Consumed;
     if (Stop == TIconv::stDone) break;
     AppendUtf8(Out, kReplacement);
-    // A character cut off by the end of the text is replaced as a whole.
-    Pos = Stop == TIconv::stIncomplete ? Ansi.size() : Pos + 1;
+    // A character cut off by the end of the text is replaced as a whole;
+    // otherwise the byte that could not be converted alone, and what
+    // follows it is read again (a lead byte before a quote leaves the
+    // quote).  The converter's own word on an unfinished character is not
+    // taken: it says so also for bytes that cannot go on.
+    size_t Len = 1;
+    const bool CutOff = AnsiCharShape(Ansi.substr(Pos), Len) == asCutOff;
+    Pos = CutOff ? Ansi.size() : Pos + 1;
   }
   return Out;
 }

@@ -92,6 +92,10 @@ TVxDrawPanel::TVxDrawPanel(QWidget* Parent)
   AddLayoutTab("");
   AddLayoutTab("");
   FTabs->setCurrentIndex(0);
+  // The strip along the bottom holds the tabs beside the horizontal bar:
+  // it is as tall as the tabs need to show their labels whole, and the
+  // vertical bar is as wide, so that the margins stay the same all round.
+  FBarSize = std::max(FBarSize, FTabs->sizeHint().height());
   UpdateTabColors();
   connect(FTabs, &QTabBar::currentChanged, this, [this](int I) { TabChanged(I); });
 

@@ -2,6 +2,9 @@
 // a click selects, a press on a grip of a selected entity starts grip
 // editing, Delete erases, Ctrl+Z and Ctrl+Y undo and redo.
 #include "InteractiveFixture.h"
+
+#include <functional>
+
 #include "VxActionGrip.h"
 #include "VxActionIdle.h"
 
@@ -126,6 +129,54 @@ TEST_F(GripIdleActionTest, PressOnAGripOfAnUnselectedLinePicksIt) {
   Click(10, 0);
   EXPECT_TRUE(Layout->IsIdle());
   EXPECT_EQ(Layout->Selection()->GetCount(), 1);
+}
+
+// Ctrl+Z and Ctrl+Y over the drawing repaint it as the typed words do: a
+// window repaints only what was invalidated, so the panel paints only then.
+TEST_F(GripIdleActionTest, UndoAndRedoRepaintTheDrawing) {
+  struct TRoad {
+    const char* Name;
+    std::function<void()> Undo, Redo;
+  };
+  const TRoad Roads[] = {
+      {"keys", [this] { Key('Z', ssCtrl, 26); }, [this] { Key('Y', ssCtrl, 25); }},
+      {"words", [this] { Type("undo"); }, [this] { Type("redo"); }},
+  };
+  double Y0 = 0;
+  for (const TRoad& Road : Roads) {
+    SCOPED_TRACE(Road.Name);
+    // Each road has lines of its own; those of the one before are erased.
+    Y0 += 20;
+    AddLine(0, Y0, 10, Y0);
+    AddLine(0, Y0 + 5, 10, Y0 + 5);
+    const TPoint A = Px(5, Y0), B = Px(5, Y0 + 5);
+    const auto Shown = [&] {
+      return Panel.Lit(A.X, A.Y - 1, A.X, A.Y + 1) && Panel.Lit(B.X, B.Y - 1, B.X, B.Y + 1);
+    };
+    const auto Gone = [&] {
+      return !Panel.Lit(A.X, A.Y - 1, A.X, A.Y + 1) && !Panel.Lit(B.X, B.Y - 1, B.X, B.Y + 1);
+    };
+    Panel.Invalidated = true;
+    Panel.PaintIfInvalidated();
+    ASSERT_TRUE(Shown());
+
+    Click(-1, Y0 - 1);
+    Click(11, Y0 + 6);
+    ASSERT_EQ(Layout->Selection()->GetCount(), 2);
+    Key(VK_DELETE, 0);
+    Panel.PaintIfInvalidated();
+    ASSERT_TRUE(Gone());
+
+    Road.Undo();
+    ASSERT_EQ(Segments().size(), 2u);
+    Panel.PaintIfInvalidated();
+    EXPECT_TRUE(Shown());
+
+    Road.Redo();
+    ASSERT_TRUE(Segments().empty());
+    Panel.PaintIfInvalidated();
+    EXPECT_TRUE(Gone());
+  }
 }
 
 TEST_F(GripIdleActionTest, DeleteAndTheCtrlShortcuts) {

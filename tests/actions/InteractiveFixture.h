@@ -46,7 +46,7 @@ class TFxPanel : public IVxDrawPanel {
   TVxCursorStyle CursorStyle() const override { return Cursor; }
   void SetCursorStyle(TVxCursorStyle S) override { Cursor = S; }
   void SetArrowCursor() override {}
-  void InvalidatePanel() override {}
+  void InvalidatePanel() override { Invalidated = true; }
   void UpdateScrollBars(const TRect2D&, double, double, double) override {}
   TPoint ScreenToClient(const TPoint& P) const override { return P; }
   int32_t TabCount() const override { return static_cast<int32_t>(Tabs.size()); }
@@ -71,6 +71,12 @@ class TFxPanel : public IVxDrawPanel {
     Canvas->Unlock();
     Buffer.Unlock();
   }
+  // The repaint a window makes: only after the panel was invalidated.
+  void PaintIfInvalidated() {
+    if (!Invalidated) return;
+    Invalidated = false;
+    Repaint();
+  }
   // Whether any pixel of a row (or column) span is lit.
   bool Lit(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const {
     for (int32_t Y = std::max(Y1, 0); Y <= std::min(Y2, 799); ++Y)
@@ -82,6 +88,7 @@ class TFxPanel : public IVxDrawPanel {
   TVxPanelCallbacks Callbacks;
   TVxBitmap Buffer;
   TVxCursorStyle Cursor = csIdle;
+  bool Invalidated = true;
   std::vector<std::string> Tabs;
   int32_t Index = -1;
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "VxBlocks.h"
 #include "DocFileTestUtil.h"
+#include "VxCoreText.h"
 #include "VxError.h"
 #include "VxXml.h"
 
@@ -203,3 +205,61 @@ TEST_F(DocFileXml, FailuresLeaveTheDrawingAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every node named Entities under Node.
+void ForEachEntityList(TVxXmlNode& Node, const std::function<void(TVxXmlNode&)>& Visit) {
+  if (vxcore::SameText(Node.Name(), "Entities")) Visit(Node);
+  for (const auto& Child : Node.Children()) ForEachEntityList(*Child, Visit);
+}
+
+std::vector<std::string> LogLines(TVxDocument& Doc, const std::function<void()>& Run) {
+  std::vector<std::string> Lines;
+  Doc.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind Kind) {
+    if (Kind == pkLog) Lines.push_back(Text);
+  };
+  Run();
+  Doc.OnPrompt = nullptr;
+  return Lines;
+}
+
+}  // namespace
+
+// Entity elements of kinds the program does not know are skipped, and the
+// command line says how many of which kind were; a file without such
+// elements says nothing, neither does the next file read.
+TEST_F(DocFileXml, SkippedEntityKindsAreLogged) {
+  TVxDocument Source;
+  FillDrawing(Source);
+  int32_t Lists = 0;
+  const std::string File = EditedFile(Source, [&](TVxXmlNode& Root) {
+    ForEachEntityList(Root, [&](TVxXmlNode& Entities) {
+      if (Lists++ > 0) return;  // the model's list
+      for (const char* TypeID : {"9999", "8888", "9999", "x", "9999", "8888", ""}) {
+        TVxXmlNode* E = Entities.AddChild();
+        E->SetName("Entity");
+        if (*TypeID) E->SetAttribute("TypeID", TypeID);
+      }
+    });
+  });
+  ASSERT_GT(Lists, 0);
+  TVxDocument Doc;
+  bool Loaded = false;
+  const std::vector<std::string> Lines = LogLines(Doc, [&] { Loaded = Doc.LoadFromXmlFile(File); });
+  ASSERT_TRUE(Loaded);
+  EXPECT_EQ(Lines, (std::vector<std::string>{"已跳过 1 个类型无效的实体 (TypeID \"\").",
+                                             "已跳过 1 个类型无效的实体 (TypeID \"x\").",
+                                             "已跳过 2 个未知类型的实体 (TypeID 8888).",
+                                             "已跳过 3 个未知类型的实体 (TypeID 9999)."}));
+  // Nothing skipped: nothing said, also right after a file that had some,
+  // in either form (a native record of an unknown kind cannot be skipped:
+  // the file is refused).
+  const std::string Clean = PathOf("clean.xml");
+  ASSERT_TRUE(Source.SaveToXmlFile(Clean));
+  EXPECT_TRUE(LogLines(Doc, [&] { EXPECT_TRUE(Doc.LoadFromXmlFile(Clean)); }).empty());
+  ASSERT_TRUE(LogLines(Doc, [&] { Loaded = Doc.LoadFromXmlFile(File); }).size() == 4u);
+  const std::string Native = PathOf("clean.velm");
+  ASSERT_TRUE(Source.SaveToFile(Native));
+  EXPECT_TRUE(LogLines(Doc, [&] { EXPECT_TRUE(Doc.LoadFromFile(Native)); }).empty());
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "VxXml.h"
+
 namespace {
 // GB18030 bytes of the test texts.
 const std::string kSongTiGbk = "\xCB\xCE\xCC\xE5";                 // 宋体
@@ -46,6 +48,38 @@ TEST(VxCodec, BadInputIsReplaced) {
   EXPECT_EQ(AnsiToUtf8("a\xFF" "b"), "a" + kReplacementUtf8 + "b");
   EXPECT_EQ(AnsiToUtf8("a\x81\x30"), "a" + kReplacementUtf8);
   EXPECT_EQ(AnsiToUtf8("a\xCB"), "a" + kReplacementUtf8);
+}
+
+// A lead byte followed by a byte that cannot go on its character is invalid
+// alone: what follows it is read as it stands (a digit starts a four-byte
+// character only when the bytes after it can go on).  A character cut off by
+// the end of the text is still replaced as a whole.
+TEST(VxCodec, LeadByteBeforeAnUnfitByteIsInvalidAlone) {
+  const struct { std::string Ansi, Utf8; } Cases[] = {
+      {"\xBD" "1\"/>", kReplacementUtf8 + "1\"/>"},
+      {"b=\"\xBD" "1\"", "b=\"" + kReplacementUtf8 + "1\""},
+      {"\xCB" "9 tail", kReplacementUtf8 + "9 tail"},
+      {"\x81\x30\x81!", kReplacementUtf8 + "0" + kReplacementUtf8 + "!"},
+      {"\x81\x30\x84 x", kReplacementUtf8 + "0" + kReplacementUtf8 + " x"},
+      {"\xCB\x7F" "z", kReplacementUtf8 + "\x7F" "z"},
+      {"\xBD" "1" + kSongTiGbk, kReplacementUtf8 + "1宋体"},
+      {"x\xBD" "1", "x" + kReplacementUtf8},
+      {"x\x81\x30\x84", "x" + kReplacementUtf8},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(AnsiToUtf8(C.Ansi), C.Utf8) << C.Utf8;
+  // The same reading when a prefix is cut: the lead byte is one character.
+  EXPECT_EQ(AnsiPrefix("\xBD" "1\"/>", 2), "\xBD" "1");
+  EXPECT_EQ(AnsiPrefix("\xCB" "9" + kSongTiGbk, 3), "\xCB" "9");
+}
+
+// An XML file in the ANSI code page whose attribute value ends in such a
+// byte keeps its closing quote and the rest of the text.
+TEST(VxCodec, AnsiXmlKeepsTheTextAfterAnInvalidLeadByte) {
+  TVxXMLDocument Xml;
+  Xml.LoadFromFile(VX_TEST_DATA_DIR "/faults/ansi-quote-lost.xml");
+  ASSERT_NE(Xml.Root(), nullptr);
+  EXPECT_EQ(Xml.Root()->Name(), "a");
+  EXPECT_EQ(Xml.Root()->GetAttribute("b"), kReplacementUtf8 + "1");
 }
 
 TEST(VxCodec, Utf8Validation) {

@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -128,6 +130,32 @@ TEST_F(MainWindowTest, StartsWithItsTitleDocksAndAttachedControls) {
 
   Form->SetFileName("/tmp/plan.VELM");
   EXPECT_EQ(Form->windowTitle().toStdString(), "Vexel CAD - /tmp/plan.VELM");
+}
+
+// The layout tabs under the drawing show their labels whole: the tab strip
+// is as tall as the tab bar asks, and it lies inside the drawing panel, at
+// the default size of the window and after resizes.
+TEST_F(MainWindowTest, LayoutTabsAreShownWhole) {
+  TVxDrawPanel* P = Form->DrawPanel();
+  QTabBar* Tabs = P->LayoutTabs();
+  ASSERT_EQ(Tabs->count(), 3);
+  const QSize Sizes[] = {QSize(), QSize(700, 500), QSize(1400, 900), QSize(520, 380)};
+  for (const QSize& Size : Sizes) {
+    if (Size.isValid()) Form->resize(Size);
+    QApplication::processEvents();
+    SCOPED_TRACE(testing::Message() << "window " << Form->width() << "x" << Form->height());
+    ASSERT_FALSE(Tabs->isHidden());
+    EXPECT_GE(Tabs->height(), Tabs->sizeHint().height());
+    for (int I = 0; I < Tabs->count(); ++I)
+      EXPECT_GE(Tabs->height(), Tabs->tabRect(I).height()) << I;
+    // Inside the bottom box, which lies inside the panel.
+    QWidget* Box = Tabs->parentWidget();
+    EXPECT_TRUE(Box->rect().contains(Tabs->geometry())) << Box->height();
+    EXPECT_TRUE(P->rect().contains(Box->geometry()));
+    EXPECT_GT(P->height(), Box->height());
+    // The horizontal scroll bar beside the tabs is as tall as the strip.
+    EXPECT_EQ(P->XScrollBar()->height(), Box->height());
+  }
 }
 
 TEST_F(MainWindowTest, DraftingButtonsFollowTheActiveLayout) {

@@ -6,11 +6,15 @@
 //   text            typed on the command line, then Enter (an empty line is
 //                   Enter alone); a blank submits like Enter, as it does
 //                   for the user
-//   !click X,Y      the pointer moves to drawing point (X, Y), left button
-//                   down and up there; !rclick the same with the right
-//                   button; !dblclick a double click there
+//   !click X,Y      the pointer moves to the pixel nearest drawing point
+//                   (X, Y), left button down and up there; !rclick X,Y the
+//                   same with the right button; !dblclick X,Y a double
+//                   click there
 //   !move X,Y  !press X,Y  !release X,Y
 //                   one pointer event (left button) at (X, Y)
+//                   Every pointer directive but !move may leave its point
+//                   out (!rclick alone): the pointer stays where the last
+//                   one left it (at first in the middle of the panel)
 //   !key NAME       a key over the drawing: Esc, Enter, Delete or Ctrl+A..Z
 //   !new            a new drawing; !open PATH, !save PATH a drawing file,
 //                   the format chosen by the extension: .XML the XML file,
@@ -26,6 +30,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -225,10 +230,24 @@ class TRunner {
       throw EScriptError("bad point \"" + Arg + "\" (expected X,Y)");
     auto* Layout = dynamic_cast<TVxLayout*>(FDoc->ActiveLayout());
     if (!Layout) throw EScriptError("the document has no active layout");
-    return Layout->GetActiveAxes()->PointToPixel(TPoint2D{X, Y});
+    // The pixel nearest the point: the view's own conversion cuts toward
+    // zero and can land a whole pixel off, which in a view of the paper
+    // limits is a third of a drawing unit.
+    const TVxAxes* Axes = Layout->GetActiveAxes();
+    return TPoint{NearestPixel(Axes->XToPixelF(X)), NearestPixel(Axes->YToPixelF(Y))};
   }
 
+  static int32_t NearestPixel(double V) {
+    constexpr double Lim = 2147483647.0;
+    return static_cast<int32_t>(std::llround(std::clamp(V, -Lim, Lim)));
+  }
+
+  // The point of a directive whose point may be left out: without one the
+  // pointer stays where it is.
+  TPoint PointerAt(const std::string& Arg) const { return Arg.empty() ? FPointer : ParsePoint(Arg); }
+
   void Mouse(TVxMouseKind Kind, TPoint P, TMouseButton Button) {
+    FPointer = P;
     TShiftState Shift = 0;
     if (FLeftDown) Shift |= ssLeft;
     if (FRightDown) Shift |= ssRight;
@@ -356,13 +375,13 @@ class TRunner {
     const std::string Arg = Blank == std::string::npos ? std::string() : vxcore::Trim(Line.substr(Blank));
     const std::string W = vxcore::Lower(Word);
     if (W == "click" || W == "rclick") {
-      const TPoint P = ParsePoint(Arg);
+      const TPoint P = PointerAt(Arg);
       const TMouseButton B = W == "click" ? mbLeft : mbRight;
       Move(P);
       Press(P, B);
       Release(P, B);
     } else if (W == "dblclick") {
-      const TPoint P = ParsePoint(Arg);
+      const TPoint P = PointerAt(Arg);
       Move(P);
       Press(P, mbLeft);
       Release(P, mbLeft);
@@ -370,11 +389,12 @@ class TRunner {
       Press(P, mbLeft);
       Release(P, mbLeft);
     } else if (W == "move") {
+      // A move goes somewhere: its point is required.
       Move(ParsePoint(Arg));
     } else if (W == "press") {
-      Press(ParsePoint(Arg), mbLeft);
+      Press(PointerAt(Arg), mbLeft);
     } else if (W == "release") {
-      Release(ParsePoint(Arg), mbLeft);
+      Release(PointerAt(Arg), mbLeft);
     } else if (W == "key") {
       Key(Arg);
     } else if (W == "new") {
@@ -393,6 +413,9 @@ class TRunner {
   TRunCmdLine FCmdLine;
   TRunPanel FPanel;
   bool FViewChanged = false;
+  // Where the pointer is, in panel pixels; it starts in the middle of the
+  // panel and stays put when the drawing changes.
+  TPoint FPointer{PanelWidthPx / 2, PanelHeightPx / 2};
   bool FLeftDown = false;
   bool FRightDown = false;
 };

@@ -89,13 +89,36 @@ std::string TrimBlanks(const std::string& S) {
   return S.substr(B, E - B + 1);
 }
 
+// Where the definition bytes of a shape lie in the file image (they may run
+// past its end only where the reader fills with zeros).
+struct TPiece {
+  size_t Offset = 0;
+  size_t Length = 0;
+};
+
 // The name and then the rest of a definition of Length bytes; a name that
-// does not end within the length is a fault of the file.
-void ReadNamedDefinition(TShxReader& R, size_t Length, TVxShxStruct& Shape, bool ZeroFill) {
+// does not end within the length is a fault of the file.  The bytes are not
+// copied: the shape views them in the font's copy of the file once the
+// whole file is read (AttachBytes).
+TPiece ReadNamedDefinition(TShxReader& R, size_t Length, TVxShxStruct& Shape, bool ZeroFill) {
   const size_t Start = R.Pos();
   Shape.Name = R.ZString(Length);
   const size_t Used = R.Pos() - Start;
-  Shape.Data = R.Bytes(Length - Used, ZeroFill);
+  const TPiece Piece{R.Pos(), Length - Used};
+  if (Piece.Length > R.Left() && !ZeroFill) throw TShxParseFault{};
+  R.Seek(R.Pos() + std::min(Piece.Length, R.Left()));
+  return Piece;
+}
+
+// One copy of the file image for all shapes (zeros added where a definition
+// runs past its end); each shape views its piece of it.
+void AttachBytes(TVxShxOutLines& Font, std::string_view Data, const std::vector<TPiece>& Pieces) {
+  size_t End = Data.size();
+  for (const TPiece& P : Pieces) End = std::max(End, P.Offset + P.Length);
+  Font.Bytes.assign(Data.begin(), Data.end());
+  Font.Bytes.resize(End, 0);
+  for (size_t I = 0; I < Pieces.size(); ++I)
+    Font.Shapes[I].Data = std::span<const uint8_t>(Font.Bytes.data() + Pieces[I].Offset, Pieces[I].Length);
 }
 
 std::unique_ptr<TVxShxOutLines> ParseShapes(std::string_view Data) {
@@ -116,12 +139,15 @@ std::unique_ptr<TVxShxOutLines> ParseShapes(std::string_view Data) {
     Font->Below = Desc[Desc.size() - 3];
   }
   Font->Shapes.reserve(N - 1);
+  std::vector<TPiece> Pieces;
+  Pieces.reserve(N - 1);
   for (size_t I = 1; I < N; ++I) {
     TVxShxStruct Shape;
     Shape.Code = Shape.RawCode = Index[I].first;
-    ReadNamedDefinition(R, Index[I].second, Shape, false);
+    Pieces.push_back(ReadNamedDefinition(R, Index[I].second, Shape, false));
     Font->Shapes.push_back(std::move(Shape));
   }
+  AttachBytes(*Font, Data, Pieces);
   return Font;
 }
 
@@ -137,13 +163,15 @@ std::unique_ptr<TVxShxOutLines> ParseUnifont(std::string_view Data) {
   Font->Below = Desc[1];
   // Every shape takes at least five bytes, so a count beyond that is a lie
   // the loop below finds out without reserving for it.
+  std::vector<TPiece> Pieces;
   for (uint32_t I = 1; I < N; ++I) {
     TVxShxStruct Shape;
     Shape.Code = Shape.RawCode = R.U16();
     const uint16_t L = R.U16();
-    ReadNamedDefinition(R, L, Shape, true);
+    Pieces.push_back(ReadNamedDefinition(R, L, Shape, true));
     Font->Shapes.push_back(std::move(Shape));
   }
+  AttachBytes(*Font, Data, Pieces);
   return Font;
 }
 
@@ -181,13 +209,16 @@ std::unique_ptr<TVxShxOutLines> ParseBigFont(std::string_view Data) {
     if (Index.empty()) FirstOffset = E.Offset;
     if (Index.empty() || E.Number != 0) Index.push_back(E);
   } while (R.Pos() < FirstOffset);
+  // Entries may all point at the same bytes: the shapes share them.
   Font->Shapes.reserve(Index.size());
+  std::vector<TPiece> Pieces;
+  Pieces.reserve(Index.size());
   for (const TEntry& E : Index) {
     R.Seek(E.Offset);
     TVxShxStruct Shape;
-    ReadNamedDefinition(R, E.Length, Shape, false);
+    const TPiece Piece = ReadNamedDefinition(R, E.Length, Shape, false);
     if (E.Number == 0) {
-      Font->Above = Shape.Data.empty() ? 0 : Shape.Data[0];
+      Font->Above = Piece.Length == 0 ? 0 : static_cast<uint8_t>(Data[Piece.Offset]);
       Font->Below = 0;
       continue;
     }
@@ -195,7 +226,9 @@ std::unique_ptr<TVxShxOutLines> ParseBigFont(std::string_view Data) {
     Shape.RawCode = E.Number;
     Shape.Code = BigCodeToUnicode(E.Number);
     Font->Shapes.push_back(std::move(Shape));
+    Pieces.push_back(Piece);
   }
+  AttachBytes(*Font, Data, Pieces);
   return Font;
 }
 
@@ -588,7 +621,7 @@ void TVxShx::RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double>
 
 void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, bool ByRawCode,
                        TRun& Run) {
-  const std::vector<uint8_t>& D = Shape.Data;
+  const std::span<const uint8_t> D = Shape.Data;
   const size_t N = D.size();
   if (N == 0) return;
   if (P.Positions.empty()) P.Positions.push_back({0, 0});

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,7 +40,9 @@ struct TVxShxStruct {
   uint16_t Code = 0;     // lookup key (a big font's Unicode character)
   uint16_t RawCode = 0;  // the shape number as stored in the file
   std::string Name;
-  std::vector<uint8_t> Data;  // definition bytes after the name
+  // Definition bytes after the name: a view into the bytes its font holds
+  // (shapes of a file may share their bytes).
+  std::span<const uint8_t> Data;
 };
 
 struct TVxShxRange {
@@ -50,10 +53,18 @@ struct TVxShxRange {
 // One parsed font file.
 class TVxShxOutLines {
  public:
+  TVxShxOutLines() = default;
+  // The shapes view Bytes: a font is never copied.
+  TVxShxOutLines(const TVxShxOutLines&) = delete;
+  TVxShxOutLines& operator=(const TVxShxOutLines&) = delete;
+
   int32_t Above = 1;  // font height in shape units
   int32_t Below = 0;  // depth below the base line
   std::vector<TVxShxStruct> Shapes;  // file order
   std::vector<TVxShxRange> Ranges;   // a big font's escape ranges, as read
+  // The bytes the shapes' definitions view: the file image, and the zeros
+  // a definition cut off by the end of a unicode font is filled with.
+  std::vector<uint8_t> Bytes;
 
   // First shape whose Code (or RawCode) equals Code; null when none.
   const TVxShxStruct* Find(uint16_t Code, bool ByRawCode) const;

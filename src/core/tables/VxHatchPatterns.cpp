@@ -49,6 +49,8 @@ namespace {
 // Bytes of the smallest line record: five doubles and the dash count.
 constexpr int64_t kMinLineRecord = 5 * 8 + 4;
 
+constexpr const char* InvalidPatternLine = "Invalid hatch pattern line";
+
 }  // namespace
 
 void TVxHatchPattern::SaveToStream(TStream& Stream) const {
@@ -69,21 +71,25 @@ void TVxHatchPattern::SaveToStream(TStream& Stream) const {
 
 void TVxHatchPattern::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  FName = StreamReadString(Stream);
-  FComment = StreamReadString(Stream);
-  FPatternLines->Clear();
+  // Read whole before anything changes: a bad record leaves the pattern.
+  std::string Name = StreamReadString(Stream);
+  std::string Comment = StreamReadString(Stream);
   const int32_t N = StreamReadInteger(Stream);
   if (N < 0 || N > Stream.Remaining() / kMinLineRecord) throw EVxError("Stream read error");
+  TVxPatternLines Lines;
   for (int32_t I = 0; I < N; ++I) {
-    auto L = std::make_unique<TVxPatternLine>();
-    L->SetAngle(StreamReadDouble(Stream));
-    L->SetOriginX(StreamReadDouble(Stream));
-    L->SetOriginY(StreamReadDouble(Stream));
-    L->SetDeltaX(StreamReadDouble(Stream));
-    L->SetDeltaY(StreamReadDouble(Stream));
-    L->SetDashes(StreamReadDoubleArray(Stream));
-    FPatternLines->Add(std::move(L));
+    double V[5];
+    for (double& X : V) X = StreamReadDouble(Stream);
+    const TDoubleDynArray Dashes = StreamReadDoubleArray(Stream);
+    const auto Finite = [](double X) { return std::isfinite(X); };
+    if (!std::all_of(std::begin(V), std::end(V), Finite) ||
+        !std::all_of(Dashes.begin(), Dashes.end(), Finite))
+      throw EVxError(InvalidPatternLine);
+    Lines.Add(std::make_unique<TVxPatternLine>(Dashes, V[0], V[1], V[2], V[3], V[4]));
   }
+  FName = std::move(Name);
+  FComment = std::move(Comment);
+  FPatternLines->Assign(&Lines);
 }
 
 void TVxHatchPattern::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -147,16 +153,18 @@ std::map<int64_t, std::string> PatternLineAttributes(const TVxXmlNode& Node) {
 void TVxHatchPattern::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
+  // Read whole before anything changes: a bad line leaves the pattern.
+  TVxPatternLines Read;
+  if (TVxXmlNode* Lines = Node->GetChildByName("PatternLines")) {
+    const int32_t Count = StrToIntDef(Lines->GetAttribute("Count"), 0);
+    for (const auto& [Index, Text] : PatternLineAttributes(*Lines)) {
+      if (Index >= Count) break;
+      if (auto Line = PatternLineFromText(Text)) Read.Add(std::move(Line));
+    }
+  }
   FName = Node->GetAttribute("Name");
   FComment = Node->GetAttribute("Comment");
-  FPatternLines->Clear();
-  TVxXmlNode* Lines = Node->GetChildByName("PatternLines");
-  if (!Lines) return;
-  const int32_t Count = StrToIntDef(Lines->GetAttribute("Count"), 0);
-  for (const auto& [Index, Text] : PatternLineAttributes(*Lines)) {
-    if (Index >= Count) break;
-    if (auto Line = PatternLineFromText(Text)) FPatternLines->Add(std::move(Line));
-  }
+  FPatternLines->Assign(&Read);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ TEST(ShxReader, ShapesFileLayoutAndKinds) {
   EXPECT_EQ(F->Shapes[0].Code, 65);
   EXPECT_EQ(F->Shapes[0].RawCode, 65);
   EXPECT_EQ(F->Shapes[0].Name, "A");
-  EXPECT_EQ(F->Shapes[0].Data, (Bytes{1, 0x14, 0}));
+  EXPECT_EQ(Bytes(F->Shapes[0].Data.begin(), F->Shapes[0].Data.end()), (Bytes{1, 0x14, 0}));
   EXPECT_TRUE(F->Shapes[1].Name.empty());
   // A description shorter than 4 bytes keeps the defaults.
   auto G = ParseShxData(ShapesFile({'x', 0, 5}, {{65, "", {0}}}), sfkShapes);
@@ -156,7 +157,7 @@ TEST(ShxReader, UnifontCompletesTheLastDefinition) {
   EXPECT_EQ(F->Below, 3);
   ASSERT_EQ(F->Shapes.size(), 2u);
   EXPECT_EQ(F->Shapes[0].Code, 0x4E2D);
-  EXPECT_EQ(F->Shapes[1].Data, (Bytes{1, 0x10, 0, 0}));
+  EXPECT_EQ(Bytes(F->Shapes[1].Data.begin(), F->Shapes[1].Data.end()), (Bytes{1, 0x10, 0, 0}));
 }
 
 TEST(ShxInterpreter, VectorDirections) {
@@ -330,7 +331,8 @@ TEST(ShxInterpreter, OperandsBoundedByTheDefinition) {
       {1, 0x10, 3},     {1, 0x10, 12, 1, 1}};
   for (const Bytes& D : Defs) {
     auto F = FontOf({{65, "", D}});  // the bytes exactly, no end byte added
-    ASSERT_EQ(F->Font()->Shapes[0].Data, D);
+    const auto& Got = F->Font()->Shapes[0].Data;
+    ASSERT_EQ(Bytes(Got.begin(), Got.end()), D);
     const TVxShxParams P = RunChar(*F, 65);
     ASSERT_FALSE(P.Polylines.empty());
     ExpectPt(P.Polylines[0][1], 1, 0);
@@ -469,6 +471,59 @@ TEST(ShxBigFont, ReadMeasuredAndScaled) {
   TVxShx G;
   G.LoadBigFontData("big.shx", BigFontFile(5, {{0xD6D0, "", {1, 0xA4, 0}}}));
   EXPECT_EQ(G.BigFont()->Above, 5);
+}
+
+// Index entries of a big font may all point at the same bytes: the shapes
+// share them, so that a font holds no more definition bytes than its file
+// (a file of 300 KB once made 1.9 GB of copies).
+TEST(ShxBigFont, SharedDefinitionsAreHeldOnce) {
+  const struct { const char* Name; std::string Image; } Cases[] = {
+      {"made here", [] {
+         // Four shapes over one 60 000-byte definition.
+         std::string S = BigFontFile(8, {{0xD6D0, "", Bytes(60000, 1)}});
+         const size_t Entry = 25 + 2 + 2 + 2 + 4 + 8;  // the entry of D6D0
+         std::string Index = S.substr(Entry, 8);
+         for (uint16_t N : {0xB0A1, 0xB0A2, 0xB0A3}) {
+           Index[0] = static_cast<char>(N & 0xFF);
+           Index[1] = static_cast<char>(N >> 8);
+           S.insert(Entry + 8, Index);
+         }
+         // The entries moved the definitions by 24 bytes; so do their
+         // offsets, and the first entry's offset ends the index.
+         for (size_t E = 25 + 10; E < 25 + 10 + 5 * 8; E += 8) {
+           uint32_t Off = 0;
+           for (int K = 0; K < 4; ++K) Off |= uint32_t(uint8_t(S[E + 4 + K])) << (8 * K);
+           Off += 24;
+           for (int K = 0; K < 4; ++K) S[E + 4 + K] = static_cast<char>((Off >> (8 * K)) & 0xFF);
+         }
+         S[25] = 5;  // the entry count
+         return S;
+       }()},
+      {"found", [] {
+         std::ifstream F(VX_TEST_DATA_DIR "/faults/bigfont-shared-shapes.shx", std::ios::binary);
+         return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
+       }()},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_FALSE(C.Image.empty());
+    ASSERT_EQ(GetShxDataKind(C.Image), sfkBigFont);
+    auto Font = ParseShxData(C.Image, sfkBigFont);
+    ASSERT_TRUE(Font);
+    ASSERT_GE(Font->Shapes.size(), 2u);
+    EXPECT_LE(Font->Bytes.size(), C.Image.size());
+    // Every definition lies in the font's one copy of the file, and the
+    // definitions add up to more than that copy: they share it.
+    const uint8_t* Begin = Font->Bytes.data();
+    const uint8_t* End = Begin + Font->Bytes.size();
+    size_t Total = 0;
+    for (const TVxShxStruct& Shape : Font->Shapes) {
+      ASSERT_TRUE(Shape.Data.empty() ||
+                  (Shape.Data.data() >= Begin && Shape.Data.data() + Shape.Data.size() <= End));
+      Total += Shape.Data.size();
+    }
+    EXPECT_GT(Total, Font->Bytes.size());
+  }
 }
 
 TEST(ShxBigFont, LoadingRules) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "VxDocument.h"
@@ -324,4 +328,55 @@ TEST(HatchPatterns, DocumentOwnsTheLibraryAndKeepsIt) {
   Doc.Clear();
   EXPECT_EQ(Lib->Count(), 55);
   EXPECT_EQ(Lib->GetItem(54)->Name(), "MINE");
+}
+
+// NaN and infinities are no pattern values: every reader refuses them with an
+// error and leaves the pattern as it was, so that what one form reads the
+// other can write and read back.
+TEST(HatchPatterns, ReadersRefuseNonFiniteValues) {
+  const double Bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  // Angle, origin X and Y, offsets X and Y, then the one dash.
+  for (int Field = 0; Field < 6; ++Field)
+    for (double V : Bad) {
+      SCOPED_TRACE(testing::Message() << "field " << Field << " value " << V);
+      TMemoryStream B;
+      StreamWriteInteger(B, -1);
+      StreamWriteBoolean(B, false);
+      StreamWriteString(B, "N");
+      StreamWriteString(B, "");
+      StreamWriteInteger(B, 1);
+      for (int I = 0; I < 5; ++I) StreamWriteDouble(B, I == Field ? V : 1.0);
+      StreamWriteDoubleArray(B, {Field == 5 ? V : 2.0});
+      B.SetPosition(0);
+      TVxHatchPattern P("Kept", "");
+      P.PatternLines()->AddLine({}, 1, 2, 3, 4, 5);
+      EXPECT_THROW(P.LoadFromStream(B), EVxError);
+      EXPECT_EQ(P.Name(), "Kept");
+      EXPECT_EQ(LineTexts(P), (std::vector<std::string>{"1,2,3,4,5"}));
+    }
+  for (const char* Text : {"nan,0,0,0,1", "0,NAN,0,0,1", "0,0,inf,0,1", "0,0,0,-INF,1",
+                           "0,0,0,0,1e999", "0,0,0,0,1,nan", "0,0,0,0,1,2,-1e400"}) {
+    SCOPED_TRACE(Text);
+    TVxXmlNode Node;
+    Node.SetAttribute("Name", "X");
+    TVxXmlNode* Lines = Node.AddChild();
+    Lines->SetName("PatternLines");
+    Lines->SetAttributes(std::string("Count=\"1\" PatternLine0=\"") + Text + "\"");
+    TVxHatchPattern P("Kept", "");
+    P.PatternLines()->AddLine({}, 1, 2, 3, 4, 5);
+    EXPECT_THROW(P.LoadFromXml(&Node), EVxError);
+    EXPECT_EQ(LineTexts(P), (std::vector<std::string>{"1,2,3,4,5"}));
+  }
+  // A record found holding NaN (it starts after the file's first byte).
+  std::ifstream F(VX_TEST_DATA_DIR "/faults/hatch-pattern-nan.bin", std::ios::binary);
+  ASSERT_TRUE(F);
+  const std::string Bytes{std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()};
+  ASSERT_GT(Bytes.size(), 1u);
+  TMemoryStream S;
+  S.Write(Bytes.data() + 1, static_cast<int64_t>(Bytes.size() - 1));
+  S.SetPosition(0);
+  TVxHatchPattern P;
+  EXPECT_THROW(P.LoadFromStream(S), EVxError);
 }
