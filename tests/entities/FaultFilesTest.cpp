@@ -60,4 +60,105 @@ TEST_F(FaultFiles, HugeCoordinatesOpen) {
   ASSERT_GT(Doc.Blocks()->GetCount(), 0);
 }
 
+// Blocks nested a few levels deep, each inserting the next many times,
+// would make millions of pieces: the file is refused with a clear error in
+// the trial read, before the open drawing is touched.
+TEST_F(FaultFiles, NestedBlocksMultiplyingBeyondTheBudgetAreRefused) {
+  for (const char* Name : {"nested-blocks-9k.VELM", "nested-blocks-20k.VELM"}) {
+    SCOPED_TRACE(Name);
+    TVxDocument Doc;
+    auto L = CreateEntity<TVxLine>(&Doc, true);
+    L->SetXData(TSegment2D{{1, 2}, {3, 4}});
+    ASSERT_TRUE(ModelEntities(Doc)->Add(std::move(L)));
+    const Bytes Before = NativeBytes(Doc);
+    TMemoryStream S;
+    S.LoadFromFile(FaultFile(Name));
+    S.SetPosition(0);
+    try {
+      Doc.LoadFromStream(S);
+      FAIL() << "opened";
+    } catch (const EVxError& E) {
+      EXPECT_NE(std::string(E.what()).find("too many pieces"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(NativeBytes(Doc), Before);
+    EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+    EXPECT_FALSE(Doc.LoadFromFile(FaultFile(Name)));
+  }
+}
+
+// A drawing whose blocks stay within the budget opens, each insert holding
+// the pieces the count foresaw.
+TEST_F(FaultFiles, NestedBlocksWithinTheBudgetOpen) {
+  TVxDocument Doc;
+  TVxBlock* Inner = nullptr;
+  TVxBlock* Outer = nullptr;
+  for (const char* Name : {"Inner", "Outer"}) {
+    auto B = std::make_unique<TVxBlock>();
+    B->SetName(Name);
+    (Inner ? Outer : Inner) = B.get();
+    ASSERT_TRUE(Doc.Blocks()->Add(B));
+  }
+  for (int I = 0; I < 3; ++I) {
+    auto L = CreateEntity<TVxLine>(&Doc, false);
+    L->SetXData(TSegment2D{{0, double(I)}, {5, double(I)}});
+    Inner->Entities()->Add(std::move(L));
+  }
+  for (int I = 0; I < 4; ++I) {
+    auto In = CreateEntity<TVxInsert>(&Doc, false);
+    In->SetBlock(Inner);
+    In->SetPosition(TPoint2D{10.0 * I, 0});
+    Outer->Entities()->Add(std::move(In));
+  }
+  auto Top = CreateEntity<TVxInsert>(&Doc, true);
+  Top->SetBlock(Outer);
+  ASSERT_TRUE(ModelEntities(Doc)->Add(std::move(Top)));
+  ASSERT_TRUE(Doc.Layouts()->Model()->ZoomExtents());
+  TMemoryStream S;
+  Doc.SaveToStream(S);
+  S.SetPosition(0);
+  TVxDocument Copy;
+  Copy.LoadFromStream(S);
+  auto* I = dynamic_cast<TVxInsert*>(ModelEntities(Copy)->GetItem(0));
+  ASSERT_NE(I, nullptr);
+  EXPECT_EQ(I->Entities()->Count(), 12);
+  EXPECT_EQ(NativeBytes(Copy), NativeBytes(Doc));
+}
+
+// After an open every insert has the bounds of its copies (zoom extents
+// and picking find it), and the drawing saved in the XML form opens to the
+// same drawing, its inserts linked to their blocks.
+TEST_F(FaultFiles, InsertsOpenWithTheirBoundsFromBothForms) {
+  TVxDocument Native;
+  ASSERT_TRUE(Native.LoadFromFile(FaultFile("insert-bounds.VELM")));
+  const std::string Xml = PathOf("insert-bounds.xml");
+  ASSERT_TRUE(Native.SaveToXmlFile(Xml));
+  TVxDocument FromXml;
+  ASSERT_TRUE(FromXml.LoadFromXmlFile(Xml));
+  for (TVxDocument* Doc : {&Native, &FromXml}) {
+    int32_t Linked = 0;
+    for (TVxInsert* I : Inserts(*Doc)) {
+      if (!I->Block()) continue;  // one without block and copies: nothing to show
+      ++Linked;
+      ASSERT_GT(I->Entities()->Count(), 0);
+      const TRect2D B = I->Bounds();
+      ASSERT_TRUE(ValidRect(B));
+      for (TVxEntity* C : I->Entities()->Items()) {
+        const TRect2D CB = C->Bounds();
+        ASSERT_TRUE(ValidRect(CB));
+        EXPECT_TRUE(CB.X1 >= B.X1 && CB.X2 <= B.X2 && CB.Y1 >= B.Y1 && CB.Y2 <= B.Y2);
+      }
+    }
+    EXPECT_EQ(Linked, 3);
+  }
+  EXPECT_EQ(NativeBytes(FromXml), NativeBytes(Native));
+  const std::vector<TVxInsert*> A = Inserts(Native), B = Inserts(FromXml);
+  ASSERT_EQ(A.size(), B.size());
+  for (size_t I = 0; I < A.size(); ++I) {
+    EXPECT_EQ(A[I]->Bounds().X1, B[I]->Bounds().X1);
+    EXPECT_EQ(A[I]->Bounds().X2, B[I]->Bounds().X2);
+    EXPECT_EQ(A[I]->Bounds().Y1, B[I]->Bounds().Y1);
+    EXPECT_EQ(A[I]->Bounds().Y2, B[I]->Bounds().Y2);
+  }
+}
+
 }  // namespace
