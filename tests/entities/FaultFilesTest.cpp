@@ -149,6 +149,13 @@ TEST_F(FaultFiles, InsertsOpenWithTheirBoundsFromBothForms) {
       }
     }
     EXPECT_EQ(Linked, 3);
+    // The opened drawing shows the model's extents, the inserts included.
+    const TRect2D View = Doc->Layouts()->Model()->GetViewRect();
+    for (TVxEntity* E : ModelEntities(*Doc)->Items()) {
+      const TRect2D B = E->Bounds();
+      if (!ValidRect(B) || (B.X1 == 0 && B.X2 == 0)) continue;
+      EXPECT_TRUE(B.X1 >= View.X1 && B.X2 <= View.X2 && B.Y1 >= View.Y1 && B.Y2 <= View.Y2);
+    }
   }
   EXPECT_EQ(NativeBytes(FromXml), NativeBytes(Native));
   const std::vector<TVxInsert*> A = Inserts(Native), B = Inserts(FromXml);
