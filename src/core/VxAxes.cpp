@@ -11,29 +11,38 @@
 
 namespace {
 
-// A pixel value as an integer: toward zero, with values beyond the integer
-// range held at its ends (NaN gives 0), so that far drawing coordinates
-// never overflow.
-int32_t ClampTrunc(double V) {
+// A value held within +-Lim: toward zero, NaN gives 0.
+int32_t ClampTo(double V, int32_t Lim) {
   if (std::isnan(V)) return 0;
-  constexpr double Lim = 2147483647.0;
-  if (V >= Lim) return 2147483647;
-  if (V <= -Lim) return -2147483647;
+  if (V >= Lim) return Lim;
+  if (V <= -Lim) return -Lim;
   return static_cast<int32_t>(std::trunc(V));
 }
 
-int32_t AddClamped(int32_t A, int32_t B) {
-  const int64_t S = int64_t(A) + B;
-  if (S > 2147483647) return 2147483647;
-  if (S < -2147483647) return -2147483647;
-  return static_cast<int32_t>(S);
-}
+int32_t ClampTo(int64_t V, int32_t Lim) { return static_cast<int32_t>(std::clamp<int64_t>(V, -Lim, Lim)); }
+
+// A pixel value as an integer: toward zero, with values beyond the integer
+// range held at its ends (NaN gives 0), so that far drawing coordinates
+// never overflow.
+int32_t ClampTrunc(double V) { return ClampTo(V, 2147483647); }
+
+int32_t AddClamped(int32_t A, int32_t B) { return ClampTo(int64_t(A) + B, 2147483647); }
 
 bool RangeUsable(const TVxRange& R) { return !IsEqual(R.Min, R.Max) && R.Min < R.Max; }
 
 constexpr double WidenEps = 1e-4;
 
 }  // namespace
+
+int32_t VxClampPixel(double V) { return ClampTo(V, VxPixelLimit); }
+int32_t VxClampPixel(int64_t V) { return ClampTo(V, VxPixelLimit); }
+
+TRect IVxAxes::WorldToPixelRect(const TRect2D& R, int32_t Inflate) const {
+  return TRect{VxClampPixel(int64_t(XToPixel(R.X1)) - Inflate),
+               VxClampPixel(int64_t(YToPixel(R.Y2)) - Inflate),
+               VxClampPixel(int64_t(XToPixel(R.X2)) + Inflate),
+               VxClampPixel(int64_t(YToPixel(R.Y1)) + Inflate)};
+}
 
 TVxAxes::TVxAxes() : FTimer(std::make_unique<TVxTimer>(30, [this](TVxTimer*) { TimerFired(); })) {}
 

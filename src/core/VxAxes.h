@@ -15,10 +15,23 @@
 
 class TVxTimer;
 
+// Pixel rectangles made from drawing coordinates keep every side within
+// this many pixels of the origin, so that margins, sums and widths worked
+// out on them never overflow, however far the drawing lies outside the view.
+inline constexpr int32_t VxPixelLimit = 1 << 30;
+
+// A pixel value held within +-VxPixelLimit (NaN gives 0).
+int32_t VxClampPixel(double V);
+int32_t VxClampPixel(int64_t V);
+
 // What entities, commands, grips and snapping use of a view.
 class IVxAxes {
  public:
   virtual ~IVxAxes() = default;
+  // The pixel rectangle of a drawing rectangle (X1, Y1 the lower left),
+  // grown by Inflate pixels on every side; each side is held within
+  // +-VxPixelLimit.
+  TRect WorldToPixelRect(const TRect2D& R, int32_t Inflate = 0) const;
   virtual int32_t XToPixel(double X) const = 0;
   virtual int32_t YToPixel(double Y) const = 0;
   virtual double PixelToX(double Px) const = 0;

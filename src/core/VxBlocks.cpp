@@ -77,6 +77,54 @@ constexpr int64_t MinBlockRecord = 5 + 1 + 4 + 4 + 16 + 1 + 4;
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// TVxPieceBudget
+
+namespace {
+thread_local TVxPieceBudget* CurrentBudget = nullptr;
+}  // namespace
+
+TVxPieceBudget::TVxPieceBudget() : FPrevious(CurrentBudget) { CurrentBudget = this; }
+
+TVxPieceBudget::~TVxPieceBudget() { CurrentBudget = FPrevious; }
+
+TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
+
+int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
+                                 std::vector<const TVxBlock*>& Open) {
+  // A block met again inside itself contributes nothing there, as in the
+  // transformation; so does one nested too deep.
+  if (!TVxBlock::IsAlive(Block) || Depth >= VxMaxBlockNesting ||
+      std::find(Open.begin(), Open.end(), Block) != Open.end())
+    return 0;
+  if (auto It = FCounts.find(Block); It != FCounts.end()) return It->second;
+  Open.push_back(Block);
+  int64_t N = 0;
+  for (TVxEntity* E : Block->Entities()->Items()) {
+    auto* Ref = dynamic_cast<IVxBlockReference*>(E);
+    TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
+    N += Inner ? PiecesOf(Inner, Depth + 1, Open) : 1;
+    // Held just above the limit: the sum cannot overflow.
+    if (N > VxMaxDrawingPieces) {
+      N = VxMaxDrawingPieces + 1;
+      break;
+    }
+  }
+  Open.pop_back();
+  FCounts[Block] = N;
+  return N;
+}
+
+void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
+  std::vector<const TVxBlock*> Open;
+  FTotal += PiecesOf(Block, 0, Open);
+  if (FTotal > VxMaxDrawingPieces) {
+    FTotal = VxMaxDrawingPieces + 1;
+    throw EVxError("The drawing's blocks make too many pieces: more than " +
+                   std::to_string(VxMaxDrawingPieces));
+  }
+}
+
 std::string BlockNameOf(const TVxObject* Obj) {
   auto* B = dynamic_cast<const TVxBlock*>(Obj);
   return B ? B->Name() : std::string();
@@ -572,9 +620,18 @@ void TVxBlocks::LoadFromStream(TStream& Stream) {
 }
 
 void TVxBlocks::ResolveForwardReferences() {
+  std::vector<IVxBlockReference*> Linked;
   for (const auto& B : FItems)
     for (TVxEntity* E : B->Entities()->Items())
-      if (auto* Ref = dynamic_cast<IVxBlockReference*>(E)) Ref->ResolveBlock(this);
+      if (auto* Ref = dynamic_cast<IVxBlockReference*>(E); Ref && !Ref->GetBlock()) {
+        Ref->ResolveBlock(this);
+        if (Ref->GetBlock()) Linked.push_back(Ref);
+      }
+  // The inserts linked now count what they will make from now on.
+  if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) {
+    Budget->Forget();
+    for (IVxBlockReference* Ref : Linked) Budget->ChargeInsert(Ref->GetBlock());
+  }
 }
 
 void TVxBlocks::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -604,4 +661,5 @@ void TVxBlocks::LoadFromXml(TVxXmlNode* Node) {
     FItems.push_back(std::move(Block));
     NotifyObjectAdded(Raw, false);
   }
+  ResolveForwardReferences();
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VxDocument.h"
@@ -132,6 +133,42 @@ class TVxBlock : public TVxObject, public IVxTableItem {
   // Set while the block makes transformed entities (guards self-reference).
   bool FTransforming = false;
   std::unique_ptr<TVxEntities> FEntities;
+};
+
+// Pieces the inserts of one drawing may make together when it is read: a
+// small file of blocks that each insert the next many times is refused
+// before any of its pieces is made.
+inline constexpr int64_t VxMaxDrawingPieces = 2000000;
+
+// The pieces the inserts of a drawing being read will make, counted from
+// the block structure as each insert is read (before it regenerates).  A
+// read opens one on its thread for its duration (nested reads, such as an
+// external reference read during a regeneration, open their own); inserts
+// read while none is open count nothing.
+class TVxPieceBudget {
+ public:
+  TVxPieceBudget();
+  ~TVxPieceBudget();
+  TVxPieceBudget(const TVxPieceBudget&) = delete;
+  TVxPieceBudget& operator=(const TVxPieceBudget&) = delete;
+  // The innermost budget open on this thread, nullptr when none is.
+  static TVxPieceBudget* Current();
+  // Adds the pieces one insert of Block makes (its entities, nested inserts
+  // counted by what their blocks make); throws EVxError once the drawing
+  // passes VxMaxDrawingPieces.
+  void ChargeInsert(const TVxBlock* Block);
+  // Forgets what was counted per block (blocks were linked to each other
+  // since).
+  void Forget() { FCounts.clear(); }
+  int64_t Total() const { return FTotal; }
+
+ private:
+  int64_t PiecesOf(const TVxBlock* Block, int32_t Depth,
+                   std::vector<const TVxBlock*>& Open);
+
+  TVxPieceBudget* FPrevious;
+  int64_t FTotal = 0;
+  std::unordered_map<const TVxBlock*, int64_t> FCounts;
 };
 
 using TVxBlockEvent = std::function<void(TVxObject* Sender, TVxBlock* Block)>;

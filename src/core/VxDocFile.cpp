@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "VxBlocks.h"
 #include "VxCCP.h"
 #include "VxDocument.h"
 #include "VxError.h"
@@ -147,6 +148,9 @@ void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>&
   // parts of a layer, an entity list) draw temporary identifiers far
   // above those of any drawing; the registry is rebuilt afterwards.
   FIDSeed = LoadingIDBase;
+  // The inserts read count the pieces they will make, so that a file whose
+  // blocks multiply beyond reason fails here, already in the trial read.
+  TVxPieceBudget Pieces;
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     ReadPart(I);
     if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});

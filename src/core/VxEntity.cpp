@@ -786,12 +786,7 @@ bool TVxEntity::RefreshRect(const TRect& Rect) {
 bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
   IVxAxes* A = GetAxes(Axes);
   if (!A) return false;
-  TRect R;
-  R.Left = A->XToPixel(Rect.X1) - RepaintInflate;
-  R.Right = A->XToPixel(Rect.X2) + RepaintInflate;
-  R.Top = A->YToPixel(Rect.Y2) - RepaintInflate;
-  R.Bottom = A->YToPixel(Rect.Y1) + RepaintInflate;
-  return RefreshRect(R);
+  return RefreshRect(A->WorldToPixelRect(Rect, RepaintInflate));
 }
 
 void TVxEntity::Invalidate(IVxAxes* Axes) { InvalidateWorldRect(FBounds, Axes); }

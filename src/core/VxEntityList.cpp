@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLayout.h"
@@ -401,6 +402,12 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectA
   }
 }
 
+bool TVxEntities::ReadsScratch(const TVxDocument* Doc) const {
+  // A trial read keeps the entities of blocks: the inserts read after them
+  // count the pieces they will make from them.
+  return Doc && Doc->IsTrialRead() && !dynamic_cast<const TVxBlock*>(Owner());
+}
+
 TVxDocument* TVxEntities::ProgressDocument() const {
   TVxDocument* Doc = GetDocument();
   return Doc && dynamic_cast<TVxLayout*>(Owner()) ? Doc : nullptr;
@@ -430,7 +437,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   if (N < 0 || static_cast<int64_t>(N) * MinEntityRecord > Left)
     throw EVxError("Invalid file format");
   TVxDocument* Doc = GetDocument();
-  if (Doc && Doc->IsTrialRead()) {
+  if (ReadsScratch(Doc)) {
     TScratchEntities Scratch(this, Doc);
     TClassCache Classes;
     for (int32_t I = 0; I < N; ++I) {
@@ -489,7 +496,7 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   };
   // The children may still be in the file: each is read, taken and freed in
   // turn.
-  if (Doc && Doc->IsTrialRead()) {
+  if (ReadsScratch(Doc)) {
     TScratchEntities Scratch(this, Doc);
     Node->ForEachChild([&](TVxXmlNode& Child) {
       const TVxObjectClass* Cls = ClassOf(Child);

@@ -950,10 +950,9 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   TVxViewPort* VP = FModelType ? nullptr : FViewPort.get();
   const bool PaperShown = VP && (!(Mode & 1) || FPreviewMode);
   const TVxAxes* A = FAxes.get();
-  const TRect Paper{A->XToPixel(std::min(FPaperLimMin.X, FPaperLimMax.X)),
-                    A->YToPixel(std::max(FPaperLimMin.Y, FPaperLimMax.Y)),
-                    A->XToPixel(std::max(FPaperLimMin.X, FPaperLimMax.X)),
-                    A->YToPixel(std::min(FPaperLimMin.Y, FPaperLimMax.Y))};
+  const TRect Paper = A->WorldToPixelRect(TRect2D{
+      std::min(FPaperLimMin.X, FPaperLimMax.X), std::min(FPaperLimMin.Y, FPaperLimMax.Y),
+      std::max(FPaperLimMin.X, FPaperLimMax.X), std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
   if (PaperShown) FillPixelRect(Canvas, Paper, clWhite);
   const double Scale = LineWeightScale();
 
@@ -963,7 +962,7 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   if (PaperShown) {
     if (VP->IsValid()) FillAround(Canvas, Paper, VP->FramePixelRect(), clWhite);
     const TRect2D V = GetViewRect();
-    const TRect View{A->XToPixel(V.X1), A->YToPixel(V.Y2), A->XToPixel(V.X2), A->YToPixel(V.Y1)};
+    const TRect View = A->WorldToPixelRect(V);
     const TRect Outside{std::min(View.Left, Paper.Left), std::min(View.Top, Paper.Top),
                         std::max(View.Right, Paper.Right), std::max(View.Bottom, Paper.Bottom)};
     if (IsValidPixelRect(View)) {

@@ -248,8 +248,8 @@ void TVxViewPort::SetVisible(bool Value) {
 TRect TVxViewPort::FramePixelRect() const {
   TVxAxes* P = GetPaperAxes();
   if (!P) return TRect{0, 0, 0, 0};
-  return TRect{P->XToPixel(FCenter.X - FWidth / 2), P->YToPixel(FCenter.Y + FHeight / 2),
-               P->XToPixel(FCenter.X + FWidth / 2), P->YToPixel(FCenter.Y - FHeight / 2)};
+  return P->WorldToPixelRect(TRect2D{FCenter.X - FWidth / 2, FCenter.Y - FHeight / 2,
+                                     FCenter.X + FWidth / 2, FCenter.Y + FHeight / 2});
 }
 
 bool TVxViewPort::FitView(const TRect2D* Rect) {

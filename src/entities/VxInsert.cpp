@@ -123,7 +123,10 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
   // A block freed under the insert leaves it blockless with its copies.
   if (FBlock && !TVxBlock::IsAlive(FBlock)) FBlock = nullptr;
-  if (FBlock && !FRegenerating) {
+  // A trial read of a file makes no copies: it only proves that the file
+  // reads.
+  TVxDocument* Doc = GetDocument();
+  if (FBlock && !FRegenerating && !(Doc && Doc->IsTrialRead())) {
     FRegenerating = true;
     struct TDone {
       bool& Flag;
@@ -138,6 +141,12 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
       Piece->SetFlag(efSelected, Selected);
       FEntities->Add(std::move(Piece));
     }
+  }
+  // Copies made or read where no view was at hand (while the layouts of a
+  // drawing are read) have no bounds yet: they take this view's.
+  for (TVxEntity* E : FEntities->Items()) {
+    const TRect2D& B = E->Bounds();
+    if (B.X2 < B.X1 || B.Y2 < B.Y1) E->Update(Axes);
   }
   UpdateBoundsFromCopies(Axes);
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
@@ -352,16 +361,29 @@ void TVxInsert::LoadFromStream(TStream& Stream) {
   FRotation = ReadFinite(Stream);
   FPosition.X = ReadFinite(Stream);
   FPosition.Y = ReadFinite(Stream);
-  FBlock = nullptr;
-  FPendingBlock.clear();
-  TVxDocument* Doc = GetDocument();
-  if (!vxcore::Trim(Name).empty() && Doc) {
-    if (TVxBlocks* Blocks = Doc->Blocks()) FBlock = Blocks->FindByName(Name);
-    if (!FBlock) FPendingBlock = Name;
-  }
+  LinkBlock(Name);
   FEntities->LoadFromStream(Stream);
   // The stored copies stand until the next regeneration.
   UpdateBoundsFromCopies(GetAxes(nullptr));
+}
+
+void TVxInsert::LinkBlock(const std::string& Name) {
+  FBlock = nullptr;
+  FPendingBlock.clear();
+  TVxDocument* Doc = GetDocument();
+  if (vxcore::Trim(Name).empty()) return;
+  // The copies of an insert are flattened: an insert among them names a
+  // block only in a damaged file, and never follows it.
+  const TVxObject* List = Owner();
+  const bool AmongCopies = List && dynamic_cast<const TVxInsert*>(List->Owner());
+  if (Doc && !AmongCopies)
+    if (TVxBlocks* Blocks = Doc->Blocks()) FBlock = Blocks->FindByName(Name);
+  if (!FBlock) {
+    FPendingBlock = Name;
+    return;
+  }
+  // Counted before the insert first regenerates.
+  if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) Budget->ChargeInsert(FBlock);
 }
 
 void TVxInsert::ResolveBlock(const TVxBlocks* Blocks) {
@@ -377,6 +399,10 @@ void TVxInsert::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("ScaleY", RealToText(FScaleY));
   Node->SetAttribute("Rotation", RealToText(FRotation));
   Node->SetAttribute("Position", Point2DToStr(FPosition));
+  // The block is found again by name; a file without the attribute reads
+  // as a blockless insert with its copies.
+  const std::string BlockName = Block() ? Block()->Name() : FPendingBlock;
+  if (!BlockName.empty()) Node->SetAttribute("Block", BlockName);
   FEntities->SaveToXml(Node->AddChild(), "Entities");
 }
 
@@ -391,7 +417,7 @@ void TVxInsert::LoadFromXml(TVxXmlNode* Node) {
     const TPoint2D P = StrToPoint2D(Node->GetAttribute("Position"));
     if (std::isfinite(P.X) && std::isfinite(P.Y)) FPosition = P;
   }
-  FBlock = nullptr;
+  LinkBlock(Node->GetAttribute("Block"));
   FEntities->Clear();
   if (TVxXmlNode* Child = Node->GetChildByName("Entities")) FEntities->LoadFromXml(Child);
   UpdateBoundsFromCopies(GetAxes(nullptr));

@@ -3,7 +3,8 @@
 // transformed copies of the block's entities, rebuilt whenever it
 // regenerates; everything it draws, picks and snaps comes from those copies.
 // An insert without a block keeps the copies it holds and edits them
-// directly (inserts read from XML, wrapped tolerances).
+// directly (wrapped tolerances, inserts read from XML written without the
+// block's name).
 #pragma once
 
 #include <cstdint>
@@ -128,6 +129,10 @@ class TVxInsert : public TVxEntity,
   // Writes one field through the change protocol and regenerates.
   template <class F>
   void Change(const char* Name, F&& Store);
+  // Takes the block of that name from the document (a name it does not
+  // hold yet is kept for ResolveBlock) and counts the pieces it will make
+  // in the running read's budget.
+  void LinkBlock(const std::string& Name);
   // Bounds of the copies grown by 4 pixels (no margin without axes).
   void UpdateBoundsFromCopies(IVxAxes* Axes);
 

@@ -61,6 +61,27 @@ TEST(AxesTest, FarCoordinatesAreClamped) {
   EXPECT_EQ(A.YToPixel(std::nan("")), -10);
 }
 
+// A drawing rectangle becomes a pixel rectangle grown by a margin; sides
+// beyond the pixel limit are held at it, so that sums and widths on the
+// result never overflow.
+TEST(AxesTest, WorldRectToPixelRect) {
+  TVxAxes A;
+  A.SetMargin(10);
+  ASSERT_TRUE(A.SetView(TVxRange{0, 1}, TVxRange{0, 1}, 100, 100, 0, 0));
+  const IVxAxes& I = A;
+  const TRect Near = I.WorldToPixelRect(TRect2D{0.25, 0.25, 0.5, 0.75}, 3);
+  EXPECT_EQ(Near, (TRect{A.XToPixel(0.25) - 3, A.YToPixel(0.75) - 3, A.XToPixel(0.5) + 3,
+                         A.YToPixel(0.25) + 3}));
+  const TRect Far = I.WorldToPixelRect(TRect2D{-1e300, -1e300, 1e300, 1e300}, 18);
+  EXPECT_EQ(Far, (TRect{-VxPixelLimit, -VxPixelLimit, VxPixelLimit, VxPixelLimit}));
+  const TRect Nan = I.WorldToPixelRect(TRect2D{std::nan(""), 0, 0, 0});
+  EXPECT_EQ(Nan.Left, A.XToPixel(std::nan("")));
+  EXPECT_EQ(VxClampPixel(1e20), VxPixelLimit);
+  EXPECT_EQ(VxClampPixel(-1e20), -VxPixelLimit);
+  EXPECT_EQ(VxClampPixel(int64_t(VxPixelLimit) + 18), VxPixelLimit);
+  EXPECT_EQ(VxClampPixel(int64_t(-7)), -7);
+}
+
 TEST(AxesTest, SetViewWidensToEqualUnits) {
   TVxAxes A;
   ASSERT_TRUE(A.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 200, 100));

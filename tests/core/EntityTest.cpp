@@ -379,6 +379,26 @@ TEST_F(EntityTest, InvalidateInflatesByEighteenPixels) {
   EXPECT_FALSE(Loose.InvalidateWorldRect(TRect2D{0, 0, 1, 1}, nullptr)) << "no axes";
 }
 
+// A rectangle far outside the view (a damaged file, a typed 1e12) repaints
+// a clamped pixel rectangle: no side overflows, and its width still fits.
+TEST_F(EntityTest, InvalidateFarOutsideTheViewIsClamped) {
+  TVxAxes Axes;
+  TTestBox Loose;
+  std::vector<TRect> Got;
+  Loose.OnRefresh = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
+  const TRect2D Cases[] = {{0, 0, 1e12, 0}, {-1e300, -1e300, 1e300, 1e300}, {-1e12, 5, -1e11, 1e15}};
+  for (const TRect2D& R : Cases) {
+    Got.clear();
+    EXPECT_TRUE(Loose.InvalidateWorldRect(R, &Axes));
+    ASSERT_EQ(Got.size(), 1u);
+    const TRect& P = Got[0];
+    EXPECT_LE(P.Left, P.Right);
+    EXPECT_LE(P.Top, P.Bottom);
+    EXPECT_LE(int64_t(P.Right) - P.Left, int64_t(2) * VxPixelLimit);
+    for (int32_t V : {P.Left, P.Top, P.Right, P.Bottom}) EXPECT_LE(std::abs(int64_t(V)), VxPixelLimit);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Persistence
 

@@ -167,20 +167,33 @@ TEST_F(InsertTest, ExplodeGivesUnregisteredClones) {
 TEST_F(InsertTest, PersistentForms) {
   TVxBlock* B = AddBlock("Bar", {{{0, 0}, {10, 0}}});
   auto I = MakeInsert(B, {5, 5}, 2, 3, 90);
-  // XML keeps scales, rotation and the copies, not the block.
+  // XML keeps scales, rotation, the copies and the block's name.
   TVxXmlNode Node;
   I->SaveToXml(&Node);
   EXPECT_EQ(Node.Name(), "Insert");
   EXPECT_EQ(Node.GetAttribute("Position"), "(5,5)");
-  EXPECT_FALSE(Node.HasAttribute("Block"));
+  EXPECT_EQ(Node.GetAttribute("Block"), "Bar");
   TVxInsert Back;
   Back.SetDocument(&Doc, false);
   Back.LoadFromXml(&Node);
-  EXPECT_EQ(Back.Block(), nullptr);
+  EXPECT_EQ(Back.Block(), B);
   EXPECT_EQ(Back.ScaleY(), 3);
   EXPECT_EQ(Back.Rotation(), 90);
   ASSERT_EQ(Back.Entities()->Count(), 1);
   ExpectPoint(Copy(Back, 0)->EndPoint(), 5, 25);
+  // A node written without the name reads as a blockless insert that keeps
+  // its copies.
+  std::string Attrs = Node.Attributes();
+  const size_t At = Attrs.find(" Block=\"Bar\"");
+  ASSERT_NE(At, std::string::npos) << Attrs;
+  Node.SetAttributes(Attrs.erase(At, 12));
+  ASSERT_FALSE(Node.HasAttribute("Block"));
+  TVxInsert Old;
+  Old.SetDocument(&Doc, false);
+  Old.LoadFromXml(&Node);
+  EXPECT_EQ(Old.Block(), nullptr);
+  ASSERT_EQ(Old.Entities()->Count(), 1);
+  ExpectPoint(Copy(Old, 0)->EndPoint(), 5, 25);
 
   // The binary record names the block, found again by name.
   TMemoryStream S;
