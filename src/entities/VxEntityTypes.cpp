@@ -2,6 +2,7 @@
 
 #include "VxInsert.h"
 #include "VxLine.h"
+#include "VxPolyline.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -15,6 +16,7 @@ void RegisterEntityTypes() {
   Done = true;
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
+  RegisterEntity<TVxPolyline>(tidPolyline, "TVxPolyline");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
 }
 
