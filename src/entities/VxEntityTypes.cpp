@@ -3,6 +3,7 @@
 #include "VxInsert.h"
 #include "VxLine.h"
 #include "VxPolyline.h"
+#include "VxSpline.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -17,6 +18,7 @@ void RegisterEntityTypes() {
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxPolyline>(tidPolyline, "TVxPolyline");
+  RegisterEntity<TVxSpline>(tidSpline, "TVxSpline");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
 }
 
