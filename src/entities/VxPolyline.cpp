@@ -281,7 +281,9 @@ bool TVxPolyline::HasWidths() const {
 }
 
 bool TVxPolyline::IsWideDrawn() const {
-  return (FSplineFlag == sfStandard || FSplineFlag == sfCtrlPnts) && HasWidths();
+  // As of the last regeneration (HasWidths answers False for the spline
+  // kinds); before any regeneration there is nothing drawn.
+  return FWideDrawn;
 }
 
 void TVxPolyline::ApplyClosed(bool Apply) {
@@ -447,10 +449,64 @@ void TVxPolyline::BuildWideChordOutlines(const TPoint2DArray& Points) {
   }
 }
 
+void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2,
+                                    double UnitsPerPixel) {
+  const TPoint2D& P1 = V1.Point;
+  const TPoint2D& P2 = V2.Point;
+  const double DX = P2.X - P1.X, DY = P2.Y - P1.Y;
+  const double C = std::sqrt(DX * DX + DY * DY);
+  const double B = V1.Bulge;
+  if (IsEqual(B, 0.0) || IsEqual(C, 0.0)) {
+    FSamplePoints.push_back(P1);
+    FSamplePoints.push_back(P2);
+    return;
+  }
+  // The arc of the bulge in plain vector form (the same arc as
+  // VertexesToSegarc gives): sagitta S = B x C / 2 to the right of the
+  // chord, the centre on the chord's normal, the sweep 4 atan |B|.
+  const double NX = -DY / C, NY = DX / C;  // left normal of P1 -> P2
+  const double H = C / 2, S = B * H;
+  const double Signed = (H * H + S * S) / (2 * S);
+  const double R = std::fabs(Signed);
+  const TPoint2D Mid{(P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2};
+  const TPoint2D Center{Mid.X + NX * (Signed - S), Mid.Y + NY * (Signed - S)};
+  const double Sweep = 4 * std::atan(std::fabs(B)) * (180 / M_PI);
+  // The arc's own extremes: an axis point of its circle lies on it when it
+  // is on the side of the chord where the arc bulges (towards -S x normal).
+  const double Side = -S;
+  for (int32_t K = 0; K < 4; ++K) {
+    const TPoint2D Q{Center.X + (K == 0 ? R : K == 1 ? -R : 0),
+                     Center.Y + (K == 2 ? R : K == 3 ? -R : 0)};
+    if (((Q.X - Mid.X) * NX + (Q.Y - Mid.Y) * NY) * Side > 0) FArcExtremes.push_back(Q);
+  }
+  // Sweeps below 80 degrees that span less than two chords on screen get one
+  // chord (what GetArcSegmentCount answers for them), without asking it.
+  int32_t N = 1;
+  const double Scale = UnitsPerPixel > 0 ? UnitsPerPixel : 1.0;
+  if (Sweep >= 80 || std::sqrt(800 * R / Scale) * 0.3222 * (Sweep / 360) >= 1.5)
+    N = GetArcSegmentCount(800, UnitsPerPixel, R, Sweep);
+  FSamplePoints.push_back(P1);
+  if (N > 1) {
+    // Counter-clockwise for a positive bulge.
+    const double Step = (B > 0 ? 1 : -1) * (Sweep / N) * (M_PI / 180);
+    const double CS = std::cos(Step), SN = std::sin(Step);
+    double VX = P1.X - Center.X, VY = P1.Y - Center.Y;
+    for (int32_t K = 1; K < N; ++K) {
+      const double X = VX * CS - VY * SN;
+      VY = VX * SN + VY * CS;
+      VX = X;
+      FSamplePoints.push_back(TPoint2D{Center.X + VX, Center.Y + VY});
+    }
+  }
+  FSamplePoints.push_back(P2);
+}
+
 void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
   FSamplePoints.clear();
+  FArcExtremes.clear();
   FWideOutlines.clear();
   const bool Wide = HasWidths();
+  FWideDrawn = Wide;
   if (Wide) StorePenWidth(0);
   const double UnitsPerPixel = Axes ? Axes->GetValuePerPixel(0) : 1.0;
   switch (FSplineFlag) {
@@ -462,27 +518,9 @@ void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
         BuildWideOutlines(Pieces, UnitsPerPixel);
         break;
       }
-      FSamplePoints.reserve(FVertexes.size() * 2);
-      TPoint2DArray Arc;
-      for (size_t I = 0; I + 1 < FVertexes.size(); ++I) {
-        const TVertex2D& V1 = FVertexes[I];
-        const TVertex2D& V2 = FVertexes[I + 1];
-        if (IsEqual(V1.Bulge, 0.0)) {
-          FSamplePoints.push_back(V1.Point);
-          FSamplePoints.push_back(V2.Point);
-          continue;
-        }
-        const TSegarc2D S = VertexesToSegarc(V1, V2);
-        if (!S.IsArc) {
-          FSamplePoints.push_back(V1.Point);
-          FSamplePoints.push_back(V2.Point);
-          continue;
-        }
-        const int32_t N = GetArcSegmentCount(800, UnitsPerPixel, S.Arc.Radius,
-                                             FixAngle(S.Arc.EndAngle - S.Arc.StartAngle));
-        ArcToPoints(S.Arc, N, Arc, 0);
-        FSamplePoints.insert(FSamplePoints.end(), Arc.begin(), Arc.end());
-      }
+      FSamplePoints.reserve(FVertexes.size() * 3);
+      for (size_t I = 0; I + 1 < FVertexes.size(); ++I)
+        AppendPiecePoints(FVertexes[I], FVertexes[I + 1], UnitsPerPixel);
       break;
     }
     case sfCtrlPnts: {
@@ -524,12 +562,13 @@ void TVxPolyline::UpdateBounds(IVxAxes*) {
   TRect2D R = GetPointsBounds(FSamplePoints);
   // The arcs themselves, not only their chords: the snap points on an arc
   // (middle, quadrants) lie inside the bounds.
-  if (FSplineFlag == sfStandard && !FSamplePoints.empty()) {
-    TSegarc2DArray S;
-    GetSegarcs(S);
-    for (const TSegarc2D& P : S)
-      if (P.IsArc) R = UnionRects(R, GetSegarcsBounds(TSegarc2DArray{P}));
-  }
+  if (!FSamplePoints.empty())
+    for (const TPoint2D& P : FArcExtremes) {
+      R.X1 = std::min(R.X1, P.X);
+      R.Y1 = std::min(R.Y1, P.Y);
+      R.X2 = std::max(R.X2, P.X);
+      R.Y2 = std::max(R.Y2, P.Y);
+    }
   SetBounds(R);
 }
 

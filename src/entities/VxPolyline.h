@@ -177,6 +177,8 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   // bulges are ignored).
   void GetEditSegarcs(TSegarc2DArray& Segarcs) const;
   void SetSegarcsDirect(const TSegarc2DArray& Segarcs);
+  // The sample points of one piece of a thin standard polyline.
+  void AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2, double UnitsPerPixel);
   void BuildWideOutlines(const TSegarc2DArray& Pieces, double UnitsPerPixel);
   void BuildWideChordOutlines(const TPoint2DArray& Points);
   void DrawWide(TVxCanvas* Canvas, TColor Color, IVxAxes* Axes) const;
@@ -191,6 +193,11 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   TVertexes2D FVertexes;
   TPoint2DArray FWidths;
   TPoint2DArrays FWideOutlines;
+  // The axis points of the arc pieces' circles that lie on the arcs (the
+  // bounds hold them; regenerated, never stored).
+  TPoint2DArray FArcExtremes;
+  // Drawn as wide outlines at the last regeneration.
+  bool FWideDrawn = false;
   int32_t FVertexIndex = 0;
 };
 
