@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "EntityTestUtil.h"
+#include "VxBitmap.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
 #include "VxLine.h"
@@ -596,4 +598,32 @@ TEST_F(PolylineTest, XmlForms) {
   Node.SetAttribute("Knots", "0");
   Node.SetAttribute("SplineFlag", "12");
   EXPECT_THROW(Back.LoadFromXml(&Node), EVxError);
+}
+
+TEST_F(PolylineTest, PaintsWideAndThinPieces) {
+  // Ten pixels per unit on 400 x 200 pixels: (0, 0) .. (40, 20).
+  TVxAxes View;
+  SetTenPixelView(View, 400, 200);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(400, 200);
+  Bitmap.Clear(Color32(clBlack));
+  TVxColor White;
+  White.SetTrueColor(clWhite);
+  auto P = std::make_unique<TVxPolyline>();
+  P->SetVertexes(Verts({{{2, 10}, 0}, {{12, 10}, 1}, {{22, 10}, 0}, {{32, 10}, 0}, {{38, 4}, 0}}));
+  P->SetWidths({{2, 2}, {1, 3}, {0, 0}, {0, 2}, {0, 0}});
+  P->SetColor(&White);
+  ASSERT_TRUE(P->Update(&View));
+  ASSERT_TRUE(P->Draw(Bitmap.GetCanvas(), &View));
+  auto Lit = [&](double X, double Y) {
+    const TColor32* Px = Bitmap.PixelAt(View.XToPixel(X), View.YToPixel(Y));
+    return Px && (*Px & 0xFFFFFF) != (Color32(clBlack) & 0xFFFFFF);
+  };
+  EXPECT_TRUE(Lit(7, 10.8));    // inside the 2-wide straight piece
+  EXPECT_FALSE(Lit(7, 11.3));   // beyond its edge
+  EXPECT_TRUE(Lit(17, 4.9));    // on the arc (below the chord), 2 wide there
+  EXPECT_FALSE(Lit(17, 10.0));  // the arc's chord is empty
+  EXPECT_TRUE(Lit(27, 10));     // the thin piece
+  EXPECT_FALSE(Lit(27, 10.5));
+  if (const char* Out = std::getenv("VX_POLYLINE_PNG")) Bitmap.Image().save(Out);
 }
