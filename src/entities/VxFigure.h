@@ -89,6 +89,9 @@ class TVxFigure : public TVxEntity {
   // A figure whose outline is one straight segment answers it here, so that
   // painting need not visit the sample points.
   virtual bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const;
+  // Stores the pen width directly, without the change protocol (for kinds
+  // whose regeneration decides the pen width themselves).
+  void StorePenWidth(float Value) { FPenWidth = Value; }
   // The sample points of the subclasses (UpdateSamplePoints fills them).
   TPoint2DArray FSamplePoints;
 
