@@ -450,3 +450,8 @@ void TVxCanvas32::LineTo(int32_t X, int32_t Y) {
   }
   FPenPos = TPoint{X, Y};
 }
+
+bool TVxBitmap::SaveToPng(const std::string& FileName) const {
+  if (Empty()) return false;
+  return FImage->save(QString::fromStdString(FileName), "PNG");
+}

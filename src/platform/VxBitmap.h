@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -75,6 +76,9 @@ class TVxBitmap : public TVxThreadObject {
   // The image itself, the paint device of the canvas (null when empty).
   QImage& Image() { return *FImage; }
   const QImage& Image() const { return *FImage; }
+  // Writes the pixels as a PNG file (for looking at a drawing outside the
+  // program); False when empty or the file cannot be written.
+  bool SaveToPng(const std::string& FileName) const;
   // Pixel (X, Y) is Bits()[Y * Width() + X]; nullptr when empty.
   TColor32* Bits() const { return FBits; }
   bool Empty() const { return FBits == nullptr || FWidth == 0 || FHeight == 0; }

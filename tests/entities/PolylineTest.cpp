@@ -625,5 +625,5 @@ TEST_F(PolylineTest, PaintsWideAndThinPieces) {
   EXPECT_FALSE(Lit(17, 10.0));  // the arc's chord is empty
   EXPECT_TRUE(Lit(27, 10));     // the thin piece
   EXPECT_FALSE(Lit(27, 10.5));
-  if (const char* Out = std::getenv("VX_POLYLINE_PNG")) Bitmap.Image().save(Out);
+  if (const char* Out = std::getenv("VX_POLYLINE_PNG")) Bitmap.SaveToPng(Out);
 }
