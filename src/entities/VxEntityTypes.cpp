@@ -2,6 +2,7 @@
 
 #include "VxInsert.h"
 #include "VxLine.h"
+#include "VxPoint.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -16,6 +17,7 @@ void RegisterEntityTypes() {
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
+  RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {
