@@ -3,6 +3,7 @@
 #include "VxInsert.h"
 #include "VxLine.h"
 #include "VxPoint.h"
+#include "VxSolid.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -18,6 +19,7 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
   RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
+  RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {
