@@ -3,6 +3,7 @@
 #include "VxInsert.h"
 #include "VxLine.h"
 #include "VxPoint.h"
+#include "VxRay.h"
 #include "VxSolid.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
@@ -18,6 +19,7 @@ void RegisterEntityTypes() {
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
+  RegisterEntity<TVxRay>(tidRay, "TVxRay");
   RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
   RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
 }
