@@ -5,6 +5,7 @@
 #include "VxPoint.h"
 #include "VxRay.h"
 #include "VxSolid.h"
+#include "VxXLine.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -20,6 +21,7 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
   RegisterEntity<TVxRay>(tidRay, "TVxRay");
+  RegisterEntity<TVxXLine>(tidXLine, "TVxXLine");
   RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
   RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
 }
