@@ -4,6 +4,7 @@
 #include "VxLine.h"
 #include "VxPoint.h"
 #include "VxRay.h"
+#include "VxRect.h"
 #include "VxSolid.h"
 #include "VxXLine.h"
 
@@ -22,6 +23,7 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
   RegisterEntity<TVxRay>(tidRay, "TVxRay");
   RegisterEntity<TVxXLine>(tidXLine, "TVxXLine");
+  RegisterEntity<TVxRect>(tidRect, "TVxRect");
   RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
   RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
 }
