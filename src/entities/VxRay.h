@@ -42,6 +42,9 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
   // regenerates (after loading, before the first draw).
   void TakeViewRect();
 
+  // Left out of the drawing's extents.
+  bool IsUnbounded() const override { return true; }
+
   // --- TVxFigure
   bool IsClosed() const override { return false; }
   void UpdateBounds(IVxAxes* Axes) override;
