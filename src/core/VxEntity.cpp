@@ -864,8 +864,11 @@ bool TVxEntity::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
   return ApplyEdit([&] { DoMirror(P1, P2); });
 }
 
+bool TVxEntity::AcceptsOffset(double, const TPoint2D&) const { return true; }
+
 bool TVxEntity::Offset(double Distance, const TPoint2D& SidePoint) {
-  if (!CanEdit(TVxEdit::Offset) || IsLayerLocked() || IsEqual(Distance, 0.0, VxEditEps))
+  if (!CanEdit(TVxEdit::Offset) || IsLayerLocked() || IsEqual(Distance, 0.0, VxEditEps) ||
+      !AcceptsOffset(Distance, SidePoint))
     return false;
   return ApplyEdit([&] { DoOffset(Distance, SidePoint); });
 }

@@ -84,6 +84,10 @@ class IVxEntityKind {
   // wrapped in a blockless insert because the entity cannot take an
   // unequal scale or a mirror itself (feature control frames).
   virtual bool WrapsWhenTransformed() const { return false; }
+  // Whether the entity runs without end (ray, construction line): its
+  // bounds are only its part inside the last view, so it does not count in
+  // the extents of a drawing.
+  virtual bool IsUnbounded() const { return false; }
 };
 
 // What the display list asks of an entity (every entity is also an entity

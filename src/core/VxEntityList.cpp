@@ -170,7 +170,7 @@ TRect2D TVxEntities::GetExtents() const {
   bool Any = false;
   TRect2D R{0, 0, 0, 0};
   for (const auto& E : FItems) {
-    if (!E || !E->IsVisible()) continue;
+    if (!E || !E->IsVisible() || E->IsUnbounded()) continue;
     const TRect2D& B = E->Bounds();
     if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
     if (!Any) {

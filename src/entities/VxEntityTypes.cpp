@@ -2,8 +2,13 @@
 
 #include "VxInsert.h"
 #include "VxLine.h"
+#include "VxPoint.h"
 #include "VxPolyline.h"
+#include "VxRay.h"
+#include "VxRect.h"
+#include "VxSolid.h"
 #include "VxSpline.h"
+#include "VxXLine.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -20,6 +25,11 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxPolyline>(tidPolyline, "TVxPolyline");
   RegisterEntity<TVxSpline>(tidSpline, "TVxSpline");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
+  RegisterEntity<TVxRay>(tidRay, "TVxRay");
+  RegisterEntity<TVxXLine>(tidXLine, "TVxXLine");
+  RegisterEntity<TVxRect>(tidRect, "TVxRect");
+  RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
+  RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {

@@ -58,6 +58,20 @@ bool LiesOnEntity(int32_t Mode) {
   }
 }
 
+// A kind without ends (ray, construction line): its intersect geometry is
+// unbounded.  Such a kind regenerates only the part inside the view, so its
+// bounds are that visible part; it follows a move through its geometry, not
+// through its bounds, and the ends of the visible part are points on it.
+bool IsUnbounded(const TVxEntity* E, TPoint2D* Base = nullptr) {
+  auto* G = dynamic_cast<const IVxEntityGeometry*>(E);
+  if (!G) return false;
+  TVxEntityGeometry Geometry;
+  G->GetIntersectGeometry(Geometry);
+  if (Geometry.Kind != egLine && Geometry.Kind != egRay) return false;
+  if (Base) *Base = Geometry.Kind == egRay ? Geometry.Ray.Base : Geometry.Line.P1;
+  return true;
+}
+
 bool Inside(const TRect2D& R, const TPoint2D& P, double Tolerance) {
   return P.X >= R.X1 - Tolerance && P.X <= R.X2 + Tolerance && P.Y >= R.Y1 - Tolerance &&
          P.Y <= R.Y2 + Tolerance;
@@ -147,12 +161,20 @@ TEST_P(EntityConformance, UndoneMoveRestoresTheRecord) {
   ASSERT_NE(E, nullptr);
   const Bytes Before = RecordBytes(*E);
   const TRect2D Bounds = E->Bounds();
+  TPoint2D Base{0, 0}, Moved{0, 0};
+  const bool Unbounded = IsUnbounded(E, &Base);
   Doc.BeginUndoGroup("move");
   EXPECT_TRUE(E->Move(2.5, -1.25));
   Doc.EndUndoGroup();
   EXPECT_NE(RecordBytes(*E), Before);
-  EXPECT_NEAR(E->Bounds().X1, Bounds.X1 + 2.5, 1e-9);
-  EXPECT_NEAR(E->Bounds().Y2, Bounds.Y2 - 1.25, 1e-9);
+  if (Unbounded) {
+    IsUnbounded(E, &Moved);
+    EXPECT_NEAR(Moved.X, Base.X + 2.5, 1e-9);
+    EXPECT_NEAR(Moved.Y, Base.Y - 1.25, 1e-9);
+  } else {
+    EXPECT_NEAR(E->Bounds().X1, Bounds.X1 + 2.5, 1e-9);
+    EXPECT_NEAR(E->Bounds().Y2, Bounds.Y2 - 1.25, 1e-9);
+  }
   ASSERT_TRUE(Doc.Undo());
   EXPECT_EQ(RecordBytes(*E), Before);
   // A move by nothing is refused and changes nothing.
@@ -203,6 +225,14 @@ TEST_P(EntityConformance, HitAtItsOwnSnapPoints) {
     EXPECT_TRUE(E->HitTest(P.Point)) << "mode " << P.Mode << " at " << P.Point.X << ", "
                                      << P.Point.Y;
   }
+  // A kind without ends has no end points to snap to; the ends of its
+  // visible part lie on it.
+  if (auto* Figure = dynamic_cast<TVxFigure*>(E); Figure && IsUnbounded(E)) {
+    for (const TPoint2D& P : Figure->SamplePoints()) {
+      ++Tested;
+      EXPECT_TRUE(E->HitTest(P)) << "visible end at " << P.X << ", " << P.Y;
+    }
+  }
   EXPECT_GT(Tested, 0) << "a kind offers at least one snap point on itself";
   // Far away from everything: no hit.
   const TRect2D B = E->Bounds();
@@ -227,6 +257,13 @@ TEST_P(EntityConformance, BoundsHoldWhatItRegenerated) {
     if (LiesOnEntity(P.Mode)) {
       EXPECT_TRUE(Inside(B, P.Point, Tolerance)) << "mode " << P.Mode;
     }
+  }
+  // A kind without ends holds only its part inside the view it was
+  // regenerated for.
+  if (IsUnbounded(E)) {
+    const TRect2D View = Model->GetViewRect();
+    EXPECT_TRUE(Inside(View, TPoint2D{B.X1, B.Y1}, Tolerance));
+    EXPECT_TRUE(Inside(View, TPoint2D{B.X2, B.Y2}, Tolerance));
   }
 }
 

@@ -1,0 +1,396 @@
+#include "VxRay.h"
+
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "VxBitmap.h"
+#include "VxCanvas.h"
+#include "VxLine.h"
+#include "geometry/VxGeo2D.h"
+#include "util/VxGeoText.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+// The smaller difference of two directions in degrees, across the 0/360
+// seam.
+double AngleDiff(double A, double B) {
+  double D = std::fmod(std::fabs(A - B), 360.0);
+  return D > 180.0 ? 360.0 - D : D;
+}
+
+// The drawing rectangle a canvas shows through these axes: its pixel area
+// taken back to drawing units.  False when the canvas size is unknown.
+bool CanvasViewRect(TVxCanvas* Canvas, IVxAxes* Axes, TRect2D& Rect) {
+  int32_t W = 0, H = 0;
+  if (typeid(*Canvas) == typeid(TVxCanvas32)) {
+    TVxBitmap* B = static_cast<TVxCanvas32*>(Canvas)->Bitmap();
+    if (!B) return false;
+    W = B->Width();
+    H = B->Height();
+  } else if (QPaintDevice* Device = Canvas->Handle()) {
+    W = Device->width();
+    H = Device->height();
+  } else {
+    return false;
+  }
+  Rect = MakeBoundsRectXY(Axes->PixelToX(0), Axes->PixelToY(H), Axes->PixelToX(W),
+                          Axes->PixelToY(0));
+  return true;
+}
+
+const char* const RayCoordNames[4] = {"BasePointX", "BasePointY", "SecondPointX",
+                                      "SecondPointY"};
+
+bool IsInvalidPoint(const TPoint2D& P) {
+  return IsEqual(P.X, InvalidValue, 1e-8) && IsEqual(P.Y, InvalidValue, 1e-8);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The common part
+
+double TVxUnboundedLine::GetAngle() const { return ::GetAngle(FBasePoint, FSecondPoint, 1e-8); }
+
+void TVxUnboundedLine::SetAngle(double Value) {
+  if (!BeforeModify("Angle")) return;
+  FSecondPoint = ShiftPoint(FBasePoint, Value, 100);
+  Update(nullptr);
+  AfterModify("Angle");
+}
+
+void TVxUnboundedLine::SetDirection(double Angle) {
+  if (!BeforeModify("XData")) return;
+  FSecondPoint = ShiftPoint(FBasePoint, Angle, 100);
+  Update(nullptr);
+  AfterModify("XData");
+}
+
+void TVxUnboundedLine::SetPoint(int32_t Index, const TPoint2D& P) {
+  if (Index != 0 && Index != 1) return;
+  TPoint2D& Target = Index == 0 ? FBasePoint : FSecondPoint;
+  if (!NotEqualPoint(Target, P, 1e-8)) return;
+  const char* Name = Index == 0 ? "BasePoint" : "SecondPoint";
+  if (!BeforeModify(Name)) return;
+  Target = P;
+  Update(nullptr);
+  AfterModify(Name);
+}
+
+void TVxUnboundedLine::SetViewRect(const TRect2D& Rect) {
+  if (!NotEqualPoint(TPoint2D{Rect.X1, Rect.Y1}, TPoint2D{FViewRect.X1, FViewRect.Y1}, 1e-8) &&
+      !NotEqualPoint(TPoint2D{Rect.X2, Rect.Y2}, TPoint2D{FViewRect.X2, FViewRect.Y2}, 1e-8))
+    return;
+  FViewRect = Rect;
+  Update(nullptr);
+}
+
+void TVxUnboundedLine::TakeViewRect() {
+  FViewRect = GetViewRect();
+  Update(nullptr);
+}
+
+void TVxUnboundedLine::ClipSamples() {
+  FSamplePoints.clear();
+  if (!NotEqualPoint(FBasePoint, FSecondPoint, 1e-8)) return;
+  TPoint2DArray Crossings;
+  ClipToRect(FViewRect, Crossings);
+  if (Crossings.size() == 1)
+    FVisibleSegment = TSegment2D{FBasePoint, Crossings[0]};
+  else if (Crossings.size() == 2)
+    FVisibleSegment = TSegment2D{Crossings[0], Crossings[1]};
+  else
+    return;
+  SegmentToPoints(FVisibleSegment, FSamplePoints, 0);
+}
+
+void TVxUnboundedLine::UpdateBounds(IVxAxes*) {
+  SetBounds(MakeBoundsRect(FVisibleSegment.P1, FVisibleSegment.P2));
+}
+
+void TVxUnboundedLine::GetOSnapPoints(TVxOSnapPointArray& Points) const { Points.clear(); }
+
+bool TVxUnboundedLine::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
+  if (!Canvas || !Axes) return false;
+  // The view being drawn, which need not be the active layout's: a paper
+  // layout's viewport, a print, a preview.
+  TRect2D R;
+  if (CanvasViewRect(Canvas, Axes, R))
+    SetViewRect(R);
+  else if (GetDocument())
+    SetViewRect(GetViewRect());
+  return TVxFigure::DoDraw(Canvas, Axes, Scale, Flags);
+}
+
+void TVxUnboundedLine::GetGripPoints(TVxGripPointArray& Grips) const {
+  Grips.clear();
+  IVxAxes* Axes = GetAxes();
+  if (!Axes) return;
+  auto* Self = const_cast<TVxUnboundedLine*>(this);
+  const double D = 50 * Axes->GetValuePerPixel(0);
+  const double A = GetAngle();
+  Grips.push_back(TVxGripPoint{Self, gkPoint, 0, FBasePoint, 0});
+  Grips.push_back(TVxGripPoint{Self, gkPoint, 1, ShiftPoint(FBasePoint, A, D), 0});
+  if (ExtraGripCount() > 1)
+    Grips.push_back(TVxGripPoint{Self, gkPoint, 2, ShiftPoint(FBasePoint, A, -D), 0});
+}
+
+bool TVxUnboundedLine::MoveGripPoint(const TVxGripPoint& Grip) {
+  if (Grip.Kind != gkPoint) return false;
+  if (Grip.Index == 0)
+    MoveFromTo(FBasePoint, Grip.Point);
+  else if (Grip.Index == 1)
+    SetDirection(::GetAngle(FBasePoint, Grip.Point, 1e-8));
+  else if (const double A = ::GetAngle(Grip.Point, FBasePoint, 1e-8); A >= 0)
+    // The grip behind the base turns the line and stays behind it, so the
+    // line keeps its direction.
+    SetDirection(A);
+  return true;
+}
+
+bool TVxUnboundedLine::CanEdit(TVxEdit Edit) const { return Edit != TVxEdit::Extend; }
+
+void TVxUnboundedLine::DoMove(double DX, double DY) { SetPoints(MoveSegment(Points(), DX, DY)); }
+
+void TVxUnboundedLine::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {
+  SetPoints(MirrorSegment(TLine2D{P1, P2}, Points()));
+}
+
+void TVxUnboundedLine::DoOffset(double Distance, const TPoint2D& SidePoint) {
+  TSegment2D Out;
+  OffsetSegment(Points(), SidePoint, Out, Distance);
+  SetPoints(Out);
+}
+
+void TVxUnboundedLine::DoRotate(const TPoint2D& Base, double Angle) {
+  SetPoints(RotateSegment(Base, Points(), Angle));
+}
+
+void TVxUnboundedLine::DoScale(const TPoint2D& Base, double Factor) {
+  SetPoints(ScaleSegment(Base, Points(), Factor, Factor));
+}
+
+void TVxUnboundedLine::CopyFrom(const TVxObject* Source) {
+  TVxFigure::CopyFrom(Source);
+  if (auto* S = dynamic_cast<const TVxUnboundedLine*>(Source);
+      S && S != this && S->GetTypeID() == GetTypeID()) {
+    FBasePoint = S->FBasePoint;
+    FSecondPoint = S->FSecondPoint;
+  }
+  Update(nullptr);
+}
+
+void TVxUnboundedLine::SaveToStream(TStream& Stream) const {
+  TVxFigure::SaveToStream(Stream);
+  StreamWriteDouble(Stream, FBasePoint.X);
+  StreamWriteDouble(Stream, FBasePoint.Y);
+  StreamWriteDouble(Stream, FSecondPoint.X);
+  StreamWriteDouble(Stream, FSecondPoint.Y);
+}
+
+void TVxUnboundedLine::LoadFromStream(TStream& Stream) {
+  TVxFigure::LoadFromStream(Stream);
+  FBasePoint.X = StreamReadDouble(Stream);
+  FBasePoint.Y = StreamReadDouble(Stream);
+  FSecondPoint.X = StreamReadDouble(Stream);
+  FSecondPoint.Y = StreamReadDouble(Stream);
+  TakeViewRect();
+}
+
+void TVxUnboundedLine::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxFigure::SaveToXml(Node, Name);
+  Node->SetAttribute("BasePoint", Point2DToStr(FBasePoint));
+  Node->SetAttribute("SecondPoint", Point2DToStr(FSecondPoint));
+}
+
+void TVxUnboundedLine::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxFigure::LoadFromXml(Node);
+  FBasePoint = Node->HasAttribute("BasePoint") ? StrToPoint2D(Node->GetAttribute("BasePoint"))
+                                               : TPoint2D{0, 0};
+  FSecondPoint = Node->HasAttribute("SecondPoint")
+                     ? StrToPoint2D(Node->GetAttribute("SecondPoint"))
+                     : TPoint2D{0, 0};
+  TakeViewRect();
+}
+
+// ---------------------------------------------------------------------------
+// The ray
+
+void TVxRay::SetXData(const TRay2D& Ray) {
+  if (!BeforeModify("XData")) return;
+  FBasePoint = Ray.Base;
+  FSecondPoint = ShiftPoint(Ray.Base, Ray.Angle, 100);
+  Update(nullptr);
+  AfterModify("XData");
+}
+
+void TVxRay::SetCoord(int32_t Index, double Value) {
+  if (Index < 0 || Index > 3) return;
+  TPoint2D& Target = Index < 2 ? FBasePoint : FSecondPoint;
+  TPoint2D P = Target;
+  (Index % 2 == 0 ? P.X : P.Y) = Value;
+  if (IsEqualPoint(Target, P, 1e-8)) return;
+  if (!BeforeModify(RayCoordNames[Index])) return;
+  Target = P;
+  Update(nullptr);
+  AfterModify(RayCoordNames[Index]);
+}
+
+void TVxRay::ClipToRect(const TRect2D& Rect, TPoint2DArray& Crossings) const {
+  IntersectRayRect(Ray(), Rect, Crossings, 1e-8);
+}
+
+void TVxRay::UpdateSamplePoints(IVxAxes*) { ClipSamples(); }
+
+bool TVxRay::HitTest(const TPoint2D& Point) const {
+  if (!IsEntitySelectable(this)) return false;
+  const double Aperture = PickAperture();
+  if (GetPenWidth() > 0) {
+    const double Half = GetPenWidth() / 2.0;
+    const double D = DistPointToRay(Point, Ray());
+    return Half > D || std::fabs(D - Half) <= Aperture;
+  }
+  return IsPointOnRay(Point, Ray(), Aperture);
+}
+
+bool TVxRay::HitTestRect(const TRect2D& Rect, bool Crossing) const {
+  if (!IsEntitySelectable(this)) return false;
+  const TRect2D R = MakeBoundsRectXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
+  if (!SamplePoints().empty() && GetRectRelation(Bounds(), R) == 4) return true;
+  if (!Crossing) return false;
+  TPoint2DArray Crossings;
+  IntersectRayRect(Ray(), R, Crossings, 1e-8);
+  return !Crossings.empty();
+}
+
+void TVxRay::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {
+  Points.clear();
+  if (!Other || Other == this || !IsVisible() || !Other->IsVisible() || IsLayerLocked() ||
+      Other->IsLayerLocked())
+    return;
+  IntersectRayWithEntity(Ray(), Other, Points, 1e-8);
+}
+
+void TVxRay::GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const {
+  Points.clear();
+  const TPoint2D Foot = GetPerpFootOnLine(Point, TLine2D{FBasePoint, FSecondPoint});
+  if (IsPointOnRay(Foot, Ray(), 1e-8)) Points.push_back(Foot);
+}
+
+void TVxRay::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
+  Geometry.Kind = egRay;
+  Geometry.Ray = Ray();
+  Geometry.Line = TLine2D{FBasePoint, FSecondPoint};
+}
+
+bool TVxRay::CanEdit(TVxEdit) const { return true; }
+
+bool TVxRay::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) {
+  if (SamplePoints().empty() || IsEqualPoint(FVisibleSegment.P1, FVisibleSegment.P2, 1e-8))
+    return false;
+  if (DistPointToPoint(PickPoint, FVisibleSegment.P1) >
+      DistPointToPoint(PickPoint, FVisibleSegment.P2))
+    return false;
+  const double A = GetAngle();
+  const TLine2D Line{FBasePoint, FSecondPoint};
+  TPoint2DArray Behind, Found;
+  for (const TVxEntity* B : Boundaries) {
+    if (!B || B == this) continue;
+    IntersectLineWithEntity(Line, B, Found, 1e-8);
+    for (const TPoint2D& P : Found) {
+      const double PA = ::GetAngle(FBasePoint, P, 1e-8);
+      if (PA >= 0 && AngleDiff(PA, A) <= 1.0) continue;  // ahead of the base
+      Behind.push_back(P);
+    }
+  }
+  if (Behind.empty()) return false;
+  const TPoint2D Target = GetNearestPointOfPoints(Behind, FBasePoint);
+  ApplyEdit([&] { FBasePoint = Target; });
+  return true;
+}
+
+void TVxRay::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
+                       double SX, double SY) const {
+  auto R = std::make_unique<TVxRay>();
+  R->BeginUpdate();
+  R->CopyFrom(this);
+  if (!IsEqual(SX, 1.0, 1e-8) || !IsEqual(SY, 1.0, 1e-8)) {
+    const TSegment2D S = ScaleSegment(Base, Points(), SX, SY);
+    R->SetXData(TRay2D{S.P1, ::GetAngle(S.P1, S.P2, 1e-8)});
+  }
+  R->EndUpdate(nullptr);
+  Entities.push_back(std::move(R));
+}
+
+void TVxRay::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
+                       std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
+  const bool Single = IsInvalidPoint(P2);
+  TPoint2D Near = P1, Far = P2;
+  // The span between the two points goes, whichever was picked first.
+  if (!Single && DistPointToPoint(FBasePoint, P2) < DistPointToPoint(FBasePoint, P1))
+    std::swap(Near, Far);
+  auto LineTo = [&](const TPoint2D& End) {
+    auto L = std::make_unique<TVxLine>();
+    L->BeginUpdate();
+    L->CopyFrom(this);
+    L->SetXData(TSegment2D{FBasePoint, End});
+    L->EndUpdate(nullptr);
+    L->Update(nullptr);
+    Pieces.push_back(std::move(L));
+  };
+  auto RayFrom = [&](const TPoint2D& Start) {
+    std::unique_ptr<TVxEntity> Copy = Clone();
+    auto* R = dynamic_cast<TVxRay*>(Copy.get());
+    if (!R) return;
+    R->BeginUpdate();
+    R->SetXData(TRay2D{Start, GetAngle()});
+    R->EndUpdate(nullptr);
+    R->Update(nullptr);
+    Pieces.push_back(std::move(Copy));
+  };
+  if (Single) {
+    if (!IsEqualPoint(P1, FBasePoint, 1e-8)) LineTo(P1);
+    return;
+  }
+  if (IsEqualPoint(Near, FBasePoint, 1e-8)) {
+    RayFrom(Far);
+    return;
+  }
+  LineTo(Near);
+  RayFrom(Far);
+}
+
+void TVxRay::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
+                    std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
+  TPoint2DArray Points;
+  GetEntityIntersections(this, Boundaries, Points);
+  if (Points.empty()) return;
+  const TPoint2D Foot = GetPerpFootOnLine(PickPoint, TLine2D{FBasePoint, FSecondPoint});
+  const double E = DistPointToPoint(FBasePoint, Foot);
+  SortPointsByDistance(Points, FBasePoint);
+  TPoint2D Before = Points.back();
+  TPoint2D After{InvalidValue, InvalidValue};
+  for (size_t I = 0; I < Points.size(); ++I) {
+    if (DistPointToPoint(FBasePoint, Points[I]) > E) {
+      After = Points[I];
+      Before = I == 0 ? FBasePoint : Points[I - 1];
+      break;
+    }
+  }
+  BreakAt(Before, After, Pieces);
+}
+
+std::unique_ptr<TVxEntity> TVxRay::Sample(TVxDocument* Document) {
+  auto R = CreateEntity<TVxRay>(Document, false);
+  R->BeginUpdate();
+  R->SetXData(TRay2D{TPoint2D{2.5, 3.75}, 0});
+  R->EndUpdate(nullptr);
+  R->TakeViewRect();
+  return R;
+}
