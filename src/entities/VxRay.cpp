@@ -1,6 +1,5 @@
 #include "VxRay.h"
 
-#include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -31,10 +30,7 @@ bool CanvasViewRect(TVxCanvas* Canvas, IVxAxes* Axes, TRect2D& Rect) {
     if (!B) return false;
     W = B->Width();
     H = B->Height();
-  } else if (QPaintDevice* Device = Canvas->Handle()) {
-    W = Device->width();
-    H = Device->height();
-  } else {
+  } else if (!Canvas->DeviceSize(W, H)) {
     return false;
   }
   Rect = MakeBoundsRectXY(Axes->PixelToX(0), Axes->PixelToY(H), Axes->PixelToX(W),
