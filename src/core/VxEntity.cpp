@@ -848,6 +848,8 @@ void TVxEntity::DoBreakAt(const TPoint2D&, const TPoint2D&,
 void TVxEntity::DoTrim(const TVxEntityArray&, const TPoint2D&,
                        std::vector<std::unique_ptr<TVxEntity>>&) const {}
 
+bool TVxEntity::CanOffset(double, const TPoint2D&) const { return true; }
+
 bool TVxEntity::ApplyEdit(const std::function<void()>& Change) {
   BeforeModify("");
   Change();
@@ -870,7 +872,8 @@ bool TVxEntity::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
 }
 
 bool TVxEntity::Offset(double Distance, const TPoint2D& SidePoint) {
-  if (!CanEdit(TVxEdit::Offset) || IsLayerLocked() || IsEqual(Distance, 0.0, VxEditEps))
+  if (!CanEdit(TVxEdit::Offset) || IsLayerLocked() || IsEqual(Distance, 0.0, VxEditEps) ||
+      !CanOffset(Distance, SidePoint))
     return false;
   return ApplyEdit([&] { DoOffset(Distance, SidePoint); });
 }

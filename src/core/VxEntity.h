@@ -296,6 +296,9 @@ class TVxEntity : public TVxObject,
   virtual void DoMove(double DX, double DY);
   virtual void DoMirror(const TPoint2D& P1, const TPoint2D& P2);
   virtual void DoOffset(double Distance, const TPoint2D& SidePoint);
+  // Whether an offset by Distance towards SidePoint gives a valid entity (a
+  // curve offset inwards past its centre does not); the base always.
+  virtual bool CanOffset(double Distance, const TPoint2D& SidePoint) const;
   virtual void DoRotate(const TPoint2D& Base, double Angle);
   virtual void DoScale(const TPoint2D& Base, double Factor);
   // Finds the extension and applies it with ApplyEdit; False when there is
