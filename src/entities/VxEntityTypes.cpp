@@ -1,5 +1,8 @@
 #include "VxEntityTypes.h"
 
+#include "VxArc.h"
+#include "VxCircle.h"
+#include "VxEllipse.h"
 #include "VxInsert.h"
 #include "VxLine.h"
 
@@ -15,6 +18,9 @@ void RegisterEntityTypes() {
   Done = true;
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
+  RegisterEntity<TVxCircle>(tidCircle, "TVxCircle");
+  RegisterEntity<TVxArc>(tidArc, "TVxArc");
+  RegisterEntity<TVxEllipse>(tidEllipse, "TVxEllipse");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
 }
 
