@@ -107,9 +107,9 @@ void TVxArc::UpdateSamplePoints(IVxAxes* Axes) {
   const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
   const int32_t N = GetArcSegmentCount(800, Scale, FRadius, TotalAngle());
   const TArc2D A = Arc();
-  // The closed kinds: through the centre, or back to the first point.
   ArcToPoints(A, N, FSamplePoints);
-  if (FSamplePoints.empty()) return;
+  if (FSamplePoints.empty() || FArcKind == akCurve) return;
+  // The closed kinds: through the centre, or back to the first point.
   if (FArcKind == akSector) {
     FSamplePoints.insert(FSamplePoints.begin(), FCenter);
     FSamplePoints.push_back(FCenter);
