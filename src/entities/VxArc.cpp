@@ -1,5 +1,6 @@
 #include "VxArc.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxEllipse.h"
@@ -119,10 +120,30 @@ void TVxArc::UpdateSamplePoints(IVxAxes* Axes) {
 }
 
 void TVxArc::UpdateBounds(IVxAxes*) {
-  TPoint2DArray Points;
-  GetArcKeyPoints(Arc(), Points);
-  Points.push_back(FCenter);
-  SetBounds(GetPointsBounds(Points));
+  // The start and end points, the points at the multiples of 90 degrees
+  // inside the sweep and the centre (without a list: this runs at every
+  // regeneration).
+  const TPoint2D S = StartPoint(), E = EndPoint();
+  TRect2D R = MakeBoundsRect(S, E);
+  auto Take = [&R](const TPoint2D& P) {
+    R.X1 = std::min(R.X1, P.X);
+    R.Y1 = std::min(R.Y1, P.Y);
+    R.X2 = std::max(R.X2, P.X);
+    R.Y2 = std::max(R.Y2, P.Y);
+  };
+  Take(FCenter);
+  if (FRadius > 0) {
+    const double Sweep = TotalAngle();
+    const double Start = FixAngle(FStartAngle);
+    for (int32_t Q = 0; Q < 4; ++Q) {
+      const double A = 90.0 * Q;
+      const double Ahead = FixAngle(A - Start);
+      if ((Ahead > 0 && Ahead < Sweep) || Sweep >= 360.0)
+        Take(TPoint2D{FCenter.X + (Q == 0 ? FRadius : Q == 2 ? -FRadius : 0),
+                      FCenter.Y + (Q == 1 ? FRadius : Q == 3 ? -FRadius : 0)});
+    }
+  }
+  SetBounds(R);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "EntityTestUtil.h"
+#include "VxArc.h"
+#include "VxBitmap.h"
+#include "VxCircle.h"
 #include "VxDocument.h"
 #include "VxEllipse.h"
 #include "VxEntityTypes.h"
@@ -196,4 +200,43 @@ TEST_F(EllipseTest, OffsetHitAndExtend) {
   EXPECT_TRUE(Arc->Extend(TVxEntityArray{L.get()}, {0, 6}));
   EXPECT_NEAR(Arc->EndAngle(), 120, 1e-9);
   EXPECT_NEAR(Arc->StartAngle(), 0, 1e-9);
+}
+
+// The three kinds painted into a back buffer: the pixels on each curve are
+// lit, the inside of an unfilled curve is not, a filled sector is.  Set
+// VX_CURVES_PNG to a file name to look at the picture.
+TEST_F(EllipseTest, CurvesPaintWhereTheyLie) {
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{0, 40}, TVxRange{0, 30}, 400, 300, 0, 0);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(400, 300);
+  Bitmap.Clear(Color32(clBlack));
+  auto Circle = CreateEntity<TVxCircle>(&Doc, false);
+  Circle->SetXData(TCircle2D{{10, 10}, 6});
+  auto Sector = CreateEntity<TVxArc>(&Doc, false);
+  Sector->SetXData(TArc2D{{28, 10}, 6, 300, 60, false, akSector});
+  Sector->SetFilled(true);
+  auto El = Make({20, 22}, 12, 4, 20, 300, 15, akChord);
+  TVxFigure* Figures[] = {Circle.get(), Sector.get(), El.get()};
+  for (TVxFigure* F : Figures) {
+    F->Update(&Axes);
+    F->Draw(Bitmap.GetCanvas(), &Axes);
+  }
+  if (const char* Png = std::getenv("VX_CURVES_PNG")) Bitmap.Image().save(Png);
+  auto Lit = [&](const TPoint2D& P) {
+    // Any pixel within one of the point.
+    const int32_t X = Axes.XToPixel(P.X), Y = Axes.YToPixel(P.Y);
+    for (int32_t DX = -1; DX <= 1; ++DX)
+      for (int32_t DY = -1; DY <= 1; ++DY)
+        if (const TColor32* C = Bitmap.PixelAt(X + DX, Y + DY); C && (*C & 0xFFFFFF) != 0)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(Lit({16, 10}));
+  EXPECT_TRUE(Lit({10, 16}));
+  EXPECT_FALSE(Lit({10, 10}));
+  EXPECT_TRUE(Lit({31, 10}));  // inside the filled sector
+  EXPECT_FALSE(Lit({25, 10}));  // behind its centre
+  EXPECT_TRUE(Lit(GetEllipsePoint(El->Ellipse(), true, 100)));
+  EXPECT_TRUE(Lit(GetEllipsePoint(El->Ellipse(), true, 300)));
 }
