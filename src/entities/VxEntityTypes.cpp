@@ -1,5 +1,8 @@
 #include "VxEntityTypes.h"
 
+#include "VxArc.h"
+#include "VxCircle.h"
+#include "VxEllipse.h"
 #include "VxInsert.h"
 #include "VxLine.h"
 #include "VxPoint.h"
@@ -24,6 +27,9 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxPolyline>(tidPolyline, "TVxPolyline");
   RegisterEntity<TVxSpline>(tidSpline, "TVxSpline");
+  RegisterEntity<TVxCircle>(tidCircle, "TVxCircle");
+  RegisterEntity<TVxArc>(tidArc, "TVxArc");
+  RegisterEntity<TVxEllipse>(tidEllipse, "TVxEllipse");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
   RegisterEntity<TVxRay>(tidRay, "TVxRay");
   RegisterEntity<TVxXLine>(tidXLine, "TVxXLine");
