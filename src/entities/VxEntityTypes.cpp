@@ -2,6 +2,8 @@
 
 #include "VxInsert.h"
 #include "VxLine.h"
+#include "VxText.h"
+#include "VxTolerance.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
   for (const TVxEntityTypeRow& Row : VxEntityTypeTable)
@@ -15,6 +17,8 @@ void RegisterEntityTypes() {
   Done = true;
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
+  RegisterEntity<TVxText>(tidText, "TVxText");
+  RegisterEntity<TVxTolerance>(tidTolerance, "TVxTolerance");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
 }
 
