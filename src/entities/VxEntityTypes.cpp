@@ -1,5 +1,6 @@
 #include "VxEntityTypes.h"
 
+#include "VxHatch.h"
 #include "VxInsert.h"
 #include "VxLine.h"
 #include "VxText.h"
@@ -19,6 +20,7 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxText>(tidText, "TVxText");
   RegisterEntity<TVxTolerance>(tidTolerance, "TVxTolerance");
+  RegisterEntity<TVxHatch>(tidHatch, "TVxHatch");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
 }
 
