@@ -619,6 +619,7 @@ void TVxHatch::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEn
 }
 
 void TVxHatch::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const {
+  Objects.clear();
   if (IsSolidFill()) return;
   for (const TSegment2D& S : FSegments) Objects.push_back(NewLine(S));
 }
