@@ -361,6 +361,12 @@ void TVxTolerance::SetTextHeight(double Value) {
 // Building the frame
 
 void TVxTolerance::Adopt(TVxEntity* Child) {
+  // The frame is drawn in the tolerance's own layer, colour, line type and
+  // line weight, so that changing them shows.
+  Child->SetLayer(Layer());
+  Child->SetColor(Color());
+  Child->SetLineType(LineType());
+  Child->SetLineWeight(LineWeight());
   Child->SetOwner(this);
 }
 
@@ -585,7 +591,17 @@ void TVxTolerance::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {
 void TVxTolerance::DoScaleXY(const TPoint2D& Base,
                              std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
                              double SY) const {
-  for (const auto& E : FSubEntities) {
+  // The frame as the fields give it now: a copy being transformed inside an
+  // update bracket has not rebuilt its children.
+  TVxTolerance Frame;
+  Frame.SetDocument(GetDocument(), false);
+  Frame.TVxEntity::CopyFrom(this);
+  Frame.FContents = FContents;
+  Frame.FPosition = FPosition;
+  Frame.FRotation = FRotation;
+  Frame.FTextHeight = FTextHeight;
+  Frame.BuildFrame();
+  for (const auto& E : Frame.FSubEntities) {
     std::vector<std::unique_ptr<TVxEntity>> R;
     E->ScaleXY(Base, R, SX, SY);
     if (!R.empty() && R.front()) Entities.push_back(std::move(R.front()));

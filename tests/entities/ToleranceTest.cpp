@@ -11,10 +11,13 @@
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxBlocks.h"
+#include "VxInsert.h"
 #include "VxLine.h"
 #include "VxText.h"
 #include "VxTolerance.h"
 #include "geometry/VxGeo2D.h"
+#include "util/VxError.h"
 
 namespace {
 
@@ -197,4 +200,54 @@ TEST_F(ToleranceTest, UnparsableContentsShowAsIdentifier) {
   EXPECT_EQ(X[0]->Contents(), "{\\Fgdt;x}");
   TVxTolerance* Empty = AddTolerance("   ");
   EXPECT_TRUE(Empty->Children().empty());
+}
+
+TEST_F(ToleranceTest, RecordTailAndDamagedRecords) {
+  TVxTolerance* T = AddTolerance("X^JY", 3.5, {1.5, -2});
+  T->SetRotation(30);
+  const std::vector<uint8_t> Bytes = RecordBytes(*T);
+  TMemoryStream Tail;
+  StreamWriteString(Tail, "X^JY");
+  StreamWriteDouble(Tail, 1.5);
+  StreamWriteDouble(Tail, -2);
+  StreamWriteDouble(Tail, 30);
+  StreamWriteDouble(Tail, 3.5);
+  const size_t N = static_cast<size_t>(Tail.Size());
+  ASSERT_GE(Bytes.size(), N);
+  EXPECT_TRUE(std::equal(Tail.Memory(), Tail.Memory() + N, Bytes.end() - N));
+
+  auto Back = CreateEntity<TVxTolerance>(&Doc, false);
+  TMemoryStream Cut;
+  Cut.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size() - 3));
+  Cut.SetPosition(0);
+  EXPECT_THROW(Back->LoadFromStream(Cut), EVxError);
+
+  // XML without keys: empty contents, origin, rotation 0, height 2.5.
+  TVxXmlNode Bare;
+  Back->LoadFromXml(&Bare);
+  EXPECT_EQ(Back->Contents(), "");
+  EXPECT_DOUBLE_EQ(Back->TextHeight(), 2.5);
+  EXPECT_TRUE(Back->Children().empty());
+}
+
+TEST_F(ToleranceTest, WrappedInABlockReference) {
+  auto B = std::make_unique<TVxBlock>();
+  B->SetName("Frame");
+  TVxBlock* Block = B.get();
+  ASSERT_TRUE(Doc.Blocks()->Add(B));
+  auto T = CreateEntity<TVxTolerance>(&Doc, false);
+  T->SetContents(Example);
+  Block->Entities()->Add(std::move(T));
+  auto I = CreateEntity<TVxInsert>(&Doc, false);
+  I->BeginUpdate();
+  I->SetBlock(Block);
+  I->SetPosition({10, 10});
+  I->SetScaleX(2);
+  I->SetScaleY(-1);
+  I->EndUpdate();
+  ASSERT_EQ(I->Entities()->Count(), 1);
+  auto* Wrapper = dynamic_cast<TVxInsert*>(I->Entities()->GetItem(0));
+  ASSERT_NE(Wrapper, nullptr) << "the frame's scaled pieces come wrapped in a blockless insert";
+  EXPECT_EQ(Wrapper->Block(), nullptr);
+  EXPECT_GT(Wrapper->Entities()->Count(), 5);
 }
