@@ -3,6 +3,7 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxEllipse.h"
+#include "VxHatch.h"
 #include "VxInsert.h"
 #include "VxLine.h"
 #include "VxPoint.h"
@@ -11,6 +12,8 @@
 #include "VxRect.h"
 #include "VxSolid.h"
 #include "VxSpline.h"
+#include "VxText.h"
+#include "VxTolerance.h"
 #include "VxXLine.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
@@ -30,6 +33,9 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxCircle>(tidCircle, "TVxCircle");
   RegisterEntity<TVxArc>(tidArc, "TVxArc");
   RegisterEntity<TVxEllipse>(tidEllipse, "TVxEllipse");
+  RegisterEntity<TVxText>(tidText, "TVxText");
+  RegisterEntity<TVxTolerance>(tidTolerance, "TVxTolerance");
+  RegisterEntity<TVxHatch>(tidHatch, "TVxHatch");
   RegisterEntity<TVxInsert>(tidInsert, "TVxInsert");
   RegisterEntity<TVxRay>(tidRay, "TVxRay");
   RegisterEntity<TVxXLine>(tidXLine, "TVxXLine");
