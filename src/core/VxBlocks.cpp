@@ -163,7 +163,7 @@ bool TVxBlock::ReadXref() {
     try {
       auto Temp = std::make_unique<TVxDocument>();
       if (Temp->LoadFromFile(FXrefFile)) {
-        auto* Model = dynamic_cast<TVxLayout*>(Temp->GetModelLayout());
+        auto* Model = Temp->GetModelLayout();
         auto* Source = Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
         FEntities->Clear();
         if (Source) {

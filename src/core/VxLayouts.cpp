@@ -228,11 +228,6 @@ int32_t TVxLayouts::IndexOfItem(const TVxObject* Obj) const {
   return L ? IndexOf(L) : -1;
 }
 
-bool TVxLayouts::SetActiveLayout(TVxObject* Layout) {
-  auto* L = dynamic_cast<TVxLayout*>(Layout);
-  return L && SetActiveItem(L);
-}
-
 bool TVxLayouts::ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const {
   std::unordered_set<const TVxObject*> Seen;
   for (const auto& L : FItems) {

@@ -122,7 +122,7 @@ TVxAxes* TVxViewPort::GetPaperAxes() const {
 TVxObject* TVxViewPort::GetModelEntities() const {
   TVxDocument* Doc = GetDocument();
   if (!Doc) return nullptr;
-  auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout());
+  auto* Model = Doc->GetModelLayout();
   return Model ? Model->GetActiveEntities() : nullptr;
 }
 
@@ -300,14 +300,13 @@ bool TVxViewPort::Paint(TVxCanvas* Canvas, int32_t Flags, bool NoClip, double Sc
   if (!FVisible || !Canvas || !GetPaperAxes()) return false;
   std::optional<TClipScope> Clip;
   if (!NoClip) Clip.emplace(Canvas, FramePixelRect());
-  for (TVxObject* Obj : FDisplayList) {
-    TVxEntity* E = AsEntity(Obj);
+  for (IVxDisplayEntity* Obj : FDisplayList) {
+    TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Flags);
   }
   if (FActive)
     if (TVxLayout* L = GetLayout())
-      for (TVxObject* Obj : L->GetSelectedList())
-        if (TVxEntity* E = AsEntity(Obj)) E->Draw(Canvas, FAxes.get(), Scale, Flags);
+      for (TVxEntity* E : L->GetSelectedList()) E->Draw(Canvas, FAxes.get(), Scale, Flags);
   return true;
 }
 

@@ -265,7 +265,7 @@ TEST_F(InsertTest, ClipboardPasteAddsTheBlockOfAnInsert) {
   TVxBlock* B = AddBlock("Door", {{{0, 0}, {2, 0}}});
   auto* Model = Doc.Layouts()->Model();
   std::unique_ptr<TVxObject> Obj = MakeInsert(B, {1, 1});
-  TVxObject* Raw = Obj.get();
+  auto* Raw = static_cast<TVxEntity*>(Obj.get());
   ASSERT_TRUE(Model->AddEntity(Obj));
   ASSERT_TRUE(Model->SelectEntity(Raw));
   ASSERT_TRUE(Doc.Copy());

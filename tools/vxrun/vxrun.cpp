@@ -223,7 +223,7 @@ class TRunner {
         !TryStrToFloat(vxcore::Trim(Arg.substr(Comma + 1)), Y) || !std::isfinite(X) ||
         !std::isfinite(Y))
       throw EScriptError("bad point \"" + Arg + "\" (expected X,Y)");
-    auto* Layout = dynamic_cast<TVxLayout*>(FDoc->ActiveLayout());
+    auto* Layout = FDoc->ActiveLayout();
     if (!Layout) throw EScriptError("the document has no active layout");
     return Layout->GetActiveAxes()->PointToPixel(TPoint2D{X, Y});
   }

@@ -5,6 +5,7 @@
 #include "VxCoreText.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
+#include "VxLayout.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -55,10 +56,9 @@ const char* const IndexNames[9] = {"红色", "黄色", "绿色", "青色", "蓝�
 bool ActiveBackColor(const TVxObject* Obj, TColor& Back) {
   TVxDocument* Doc = Obj->GetDocument();
   if (!Doc) return false;
-  TVxObject* Layout = Doc->ActiveLayout();
+  TVxLayout* Layout = Doc->ActiveLayout();
   if (!Layout) return false;
-  QVariant Value;
-  Back = VxReadProperty(Layout, "BackColor", Value) ? Value.toInt() : clBlack;
+  Back = Layout->BackColor();
   return true;
 }
 

@@ -265,7 +265,7 @@ void TVxLineTypes::CreateDefaultItems() {
 void TVxLineTypes::RegenerateLayouts() {
   TVxDocument* Doc = GetDocument();
   if (!Doc) return;
-  auto* Source = dynamic_cast<IVxEntitySource*>(Doc->Part(TVxDocPart::Layouts));
+  IVxEntitySource* Source = Doc->LayoutEntities();
   if (!Source) return;
   Source->ForEachEntity([](TVxObject* Entity) {
     if (auto* Update = dynamic_cast<IVxEntityUpdate*>(Entity)) Update->Update();
