@@ -1,6 +1,6 @@
 #include "VxAction.h"
 
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
 
@@ -137,7 +137,7 @@ std::string TVxAction::FormatPoint(const TPoint2D& P) const {
 
 bool TVxAction::ParseAngle(const std::string& Text, double& Angle) const {
   double V = 0;
-  if (!TryStrToFloat(vxcore::Trim(Text), V)) return false;
+  if (!TryStrToFloat(vxtext::Trim(Text), V)) return false;
   Angle = V;
   return true;
 }

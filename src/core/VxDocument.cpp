@@ -2,7 +2,7 @@
 
 #include "VxBlocks.h"
 #include "VxCCP.h"
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxHatchPatterns.h"
 #include "VxLayouts.h"
 #include "VxTable.h"
@@ -414,7 +414,7 @@ void TVxDocument::UpdateLineTypesStatus() {
     std::string Name = ObjectName(Item);
     auto Uses = [&](TVxObject* E) {
       TVxObject* LineType = VxGetObjectProperty(E, "LineType");
-      return LineType && vxcore::SameText(ObjectName(LineType), Name);
+      return LineType && vxtext::SameText(ObjectName(LineType), Name);
     };
     if (Uses(Entity)) return true;
     for (TVxObject* Sub : SubEntities(Entity))
@@ -482,7 +482,7 @@ void TVxDocument::RefreshInserts() {
 
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   if (IsInState(0) || !IsObjectHeld(Obj)) return;
-  if (Obj->GetTypeID() == VxBlockTypeID && vxcore::Upper(PropName) == "ENTITIES") RefreshInserts();
+  if (Obj->GetTypeID() == VxBlockTypeID && vxtext::Upper(PropName) == "ENTITIES") RefreshInserts();
   if (Record && FState == dsIdle) {
     FUndoRedo->EndGroup();
     if (OnAfterObjectModify) OnAfterObjectModify(this, Obj, PropName);
@@ -559,7 +559,7 @@ bool TVxDocument::RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, boo
 bool TVxDocument::ExecCommand(const std::string& Text) {
   IVxActiveLayout* Host = ActiveLayoutHost();
   if (!Host) return false;
-  std::string S = vxcore::Lower(vxcore::Trim(Text));
+  std::string S = vxtext::Lower(vxtext::Trim(Text));
   // Whatever a start or a dialog leaves open when it fails is closed again,
   // so that no undo group outlives the command that opened it.
   const int32_t Depth = FUndoRedo->Depth();
@@ -570,7 +570,7 @@ bool TVxDocument::ExecCommand(const std::string& Text) {
     std::string Word = S, Args;
     if (size_t Blank = S.find(' '); Blank != std::string::npos) {
       Word = S.substr(0, Blank);
-      Args = vxcore::Trim(S.substr(Blank + 1));
+      Args = vxtext::Trim(S.substr(Blank + 1));
     }
     if (Word.empty()) return false;
 

@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "VxCodec.h"
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
 #include "VxEntityPool.h"
@@ -33,7 +33,7 @@ bool ValidRect(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
-  std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
   if (V == "true") return true;
   if (V == "false") return false;
   int32_t N = 0;
@@ -1062,11 +1062,11 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
   }
   double Scale = 1.0;
   FLineTypeScale =
-      TryStrToFloat(vxcore::Trim(Node->GetAttribute("LineTypeScale")), Scale) ? SaneScale(Scale)
+      TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale) ? SaneScale(Scale)
                                                                              : 1.0;
-  int32_t Weight = StrToIntDef(vxcore::Trim(Node->GetAttribute("LineWeight")), lwDefault);
+  int32_t Weight = StrToIntDef(vxtext::Trim(Node->GetAttribute("LineWeight")), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);
-  int32_t Pen = StrToIntDef(vxcore::Trim(Node->GetAttribute("PenStyle")), psSolid);
+  int32_t Pen = StrToIntDef(vxtext::Trim(Node->GetAttribute("PenStyle")), psSolid);
   FPenStyle = static_cast<TPenStyle>(ValidPenStyle(Pen) ? Pen : psSolid);
   FUsePenStyle = XmlBool(Node, "UsePenStyle", false);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxGeo2DMeasure.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
@@ -131,7 +131,7 @@ std::string PatternLineToText(const TVxPatternLine& Line) {
 }
 
 std::unique_ptr<TVxPatternLine> PatternLineFromText(std::string_view Text) {
-  const std::string T = vxcore::Trim(Text);
+  const std::string T = vxtext::Trim(Text);
   if (T.empty() || T[0] == '*') return nullptr;
   const TStringDynArray Fields = SplitString(T, ",");
   if (Fields.size() < 5) return nullptr;

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "VxCanvas.h"
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxError.h"
@@ -29,7 +29,7 @@ const char* const DraftingFlagNames[VxDraftingFlagCount] = {"GridOn", "SnapOn", 
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
-  std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
   if (V == "true") return true;
   if (V == "false") return false;
   return Default;

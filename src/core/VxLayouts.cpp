@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -46,9 +46,9 @@ int32_t TVxLayouts::IndexOf(const TVxLayout* Layout) const {
 }
 
 int32_t TVxLayouts::IndexOfName(const std::string& Name) const {
-  const std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   for (int32_t I = 0; I < Count(); ++I)
-    if (vxcore::Lower(vxcore::Trim(GetItem(I)->Name())) == Key) return I;
+    if (vxtext::Lower(vxtext::Trim(GetItem(I)->Name())) == Key) return I;
   return -1;
 }
 

@@ -6,7 +6,7 @@
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxError.h"
@@ -61,7 +61,7 @@ class TClipScope {
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
-  const std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  const std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
   if (V == "true") return true;
   if (V == "false") return false;
   return Default;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLine.h"
@@ -355,7 +355,7 @@ void TVxInsert::LoadFromStream(TStream& Stream) {
   FBlock = nullptr;
   FPendingBlock.clear();
   TVxDocument* Doc = GetDocument();
-  if (!vxcore::Trim(Name).empty() && Doc) {
+  if (!vxtext::Trim(Name).empty() && Doc) {
     if (TVxBlocks* Blocks = Doc->Blocks()) FBlock = Blocks->FindByName(Name);
     if (!FBlock) FPendingBlock = Name;
   }

@@ -39,7 +39,7 @@
 
 #include "VxBitmap.h"
 #include "VxCmdLine.h"
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxLayout.h"
@@ -162,7 +162,7 @@ class TRunPanel : public IVxDrawPanel {
   int32_t FTabIndex = -1;
 };
 
-std::string Upper(std::string S) { return vxcore::Upper(S); }
+std::string Upper(const std::string& S) { return vxtext::Upper(S); }
 
 class TRunner {
  public:
@@ -180,7 +180,7 @@ class TRunner {
   void RunLine(std::string Line) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (!IsValidUtf8(Line)) throw EScriptError("the line is not UTF-8 text");
-    const std::string Trimmed = vxcore::Trim(Line);
+    const std::string Trimmed = vxtext::Trim(Line);
     if (!Trimmed.empty() && Trimmed[0] == '#') return;
     try {
       if (!Trimmed.empty() && Trimmed[0] == '!')
@@ -219,8 +219,8 @@ class TRunner {
   TPoint ParsePoint(const std::string& Arg) const {
     const size_t Comma = Arg.find(',');
     double X = 0, Y = 0;
-    if (Comma == std::string::npos || !TryStrToFloat(vxcore::Trim(Arg.substr(0, Comma)), X) ||
-        !TryStrToFloat(vxcore::Trim(Arg.substr(Comma + 1)), Y) || !std::isfinite(X) ||
+    if (Comma == std::string::npos || !TryStrToFloat(vxtext::Trim(Arg.substr(0, Comma)), X) ||
+        !TryStrToFloat(vxtext::Trim(Arg.substr(Comma + 1)), Y) || !std::isfinite(X) ||
         !std::isfinite(Y))
       throw EScriptError("bad point \"" + Arg + "\" (expected X,Y)");
     auto* Layout = FDoc->ActiveLayout();
@@ -353,8 +353,8 @@ class TRunner {
   void RunDirective(const std::string& Line) {
     const size_t Blank = Line.find_first_of(" \t");
     const std::string Word = Line.substr(1, Blank == std::string::npos ? std::string::npos : Blank - 1);
-    const std::string Arg = Blank == std::string::npos ? std::string() : vxcore::Trim(Line.substr(Blank));
-    const std::string W = vxcore::Lower(Word);
+    const std::string Arg = Blank == std::string::npos ? std::string() : vxtext::Trim(Line.substr(Blank));
+    const std::string W = vxtext::Lower(Word);
     if (W == "click" || W == "rclick") {
       const TPoint P = ParsePoint(Arg);
       const TMouseButton B = W == "click" ? mbLeft : mbRight;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "VxCoreText.h"
+#include "VxText.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
 #include "VxLayout.h"
@@ -100,7 +100,7 @@ bool IsEntityObject(const TVxObject* Obj) {
 std::string BoolToStr(bool Value) { return Value ? "True" : "False"; }
 
 bool StrToBoolDef(const std::string& Text, bool Default) {
-  std::string T = vxcore::Lower(vxcore::Trim(Text));
+  std::string T = vxtext::Lower(vxtext::Trim(Text));
   if (T == "true") return true;
   if (T == "false") return false;
   int32_t N = 0;
