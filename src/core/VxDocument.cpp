@@ -1,4 +1,5 @@
 #include "VxDocument.h"
+#include "VxEvent.h"
 
 #include "VxBlocks.h"
 #include "VxCCP.h"
@@ -239,35 +240,25 @@ void TVxDocument::CreateStyleParts() {
 
 void TVxDocument::ConnectStyleEvents() {
   if (TVxColors* C = Colors()) {
-    C->OnAdd = [this](TVxObject* S, TVxColor* Item) { if (OnColorAdd) OnColorAdd(S, Item); };
-    C->OnSelect = [this](TVxObject* S, TVxColor* Item) { if (OnColorSelect) OnColorSelect(S, Item); };
-    C->OnRemove = [this](TVxObject* S, TVxColor* Item, bool& Allow) {
-      if (OnColorRemove) OnColorRemove(S, Item, Allow);
-    };
+    VxRelay(C->OnAdd, OnColorAdd);
+    VxRelay(C->OnSelect, OnColorSelect);
+    VxRelay(C->OnRemove, OnColorRemove);
   }
   if (TVxLineTypes* L = LineTypes()) {
-    L->OnAdd = [this](TVxObject* S, TVxLineType* Item) { if (OnLineTypeAdd) OnLineTypeAdd(S, Item); };
-    L->OnSelect = [this](TVxObject* S, TVxLineType* Item) {
-      if (OnLineTypeSelect) OnLineTypeSelect(S, Item);
-    };
-    L->OnRemove = [this](TVxObject* S, TVxLineType* Item, bool& Allow) {
-      if (OnLineTypeRemove) OnLineTypeRemove(S, Item, Allow);
-    };
+    VxRelay(L->OnAdd, OnLineTypeAdd);
+    VxRelay(L->OnSelect, OnLineTypeSelect);
+    VxRelay(L->OnRemove, OnLineTypeRemove);
   }
   if (TVxLineWeights* W = LineWeights())
-    W->OnSelect = [this](TVxObject* S, int16_t Weight) {
-      if (OnLineWeightSelect) OnLineWeightSelect(S, Weight);
-    };
+    VxRelay(W->OnSelect, OnLineWeightSelect);
   if (TVxLayers* L = Layers()) {
     SyncByLayer();
-    L->OnAdd = [this](TVxObject* S, TVxLayer* Item) { if (OnLayerAdd) OnLayerAdd(S, Item); };
+    VxRelay(L->OnAdd, OnLayerAdd);
     L->OnSelect = [this](TVxObject* S, TVxLayer* Item) {
       SyncByLayer();
       if (OnLayerSelect) OnLayerSelect(S, Item);
     };
-    L->OnRemove = [this](TVxObject* S, TVxLayer* Item, bool& Allow) {
-      if (OnLayerRemove) OnLayerRemove(S, Item, Allow);
-    };
+    VxRelay(L->OnRemove, OnLayerRemove);
   }
 }
 
@@ -653,28 +644,14 @@ void TVxDocument::ConnectLayouts() {
     if (OnLayoutRemove) OnLayoutRemove(Sender, Layout, Allow);
     if (Allow && FDrawPanel && Layouts()) FDrawPanel->DeleteTab(Layouts()->IndexOf(Layout));
   };
-  L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddEntities) OnAddEntities(S, E);
-  };
-  L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveEntities) OnRemoveEntities(S, E);
-  };
-  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddSelectedEntities) OnAddSelectedEntities(S, E);
-  };
-  L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(S, E);
-  };
-  L->OnRemoveAllSelectedEntities = [this](TVxObject* S) {
-    if (OnRemoveAllSelecteEntities) OnRemoveAllSelecteEntities(S);
-  };
+  VxRelay(L->OnAddEntities, OnAddEntities);
+  VxRelay(L->OnRemoveEntities, OnRemoveEntities);
+  VxRelay(L->OnAddSelectedEntities, OnAddSelectedEntities);
+  VxRelay(L->OnRemoveSelectedEntities, OnRemoveSelectedEntities);
+  VxRelay(L->OnRemoveAllSelectedEntities, OnRemoveAllSelecteEntities);
   L->OnActionChanged = [this](TVxObject* S) { LayoutActionChanged(S); };
-  L->OnAxesChanging = [this](TVxObject* S) {
-    if (OnAxesChanging) OnAxesChanging(S);
-  };
-  L->OnAxesChanged = [this](TVxObject* S) {
-    if (OnAxesChanged) OnAxesChanged(S);
-  };
+  VxRelay(L->OnAxesChanging, OnAxesChanging);
+  VxRelay(L->OnAxesChanged, OnAxesChanged);
 }
 
 IVxAction* TVxDocument::GetCurrentAction() const {

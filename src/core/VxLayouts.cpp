@@ -1,4 +1,5 @@
 #include "VxLayouts.h"
+#include "VxEvent.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -53,30 +54,14 @@ int32_t TVxLayouts::IndexOfName(const std::string& Name) const {
 }
 
 void TVxLayouts::ConnectLayout(TVxLayout* L) {
-  L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddEntities) OnAddEntities(S, E);
-  };
-  L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveEntities) OnRemoveEntities(S, E);
-  };
-  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddSelectedEntities) OnAddSelectedEntities(S, E);
-  };
-  L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(S, E);
-  };
-  L->OnRemoveAllSelectedEntities = [this](TVxObject* S) {
-    if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(S);
-  };
-  L->OnActionChanged = [this](TVxObject* S) {
-    if (OnActionChanged) OnActionChanged(S);
-  };
-  L->OnAxesChanging = [this](TVxObject* S) {
-    if (OnAxesChanging) OnAxesChanging(S);
-  };
-  L->OnAxesChanged = [this](TVxObject* S) {
-    if (OnAxesChanged) OnAxesChanged(S);
-  };
+  VxRelay(L->OnAddEntities, OnAddEntities);
+  VxRelay(L->OnRemoveEntities, OnRemoveEntities);
+  VxRelay(L->OnAddSelectedEntities, OnAddSelectedEntities);
+  VxRelay(L->OnRemoveSelectedEntities, OnRemoveSelectedEntities);
+  VxRelay(L->OnRemoveAllSelectedEntities, OnRemoveAllSelectedEntities);
+  VxRelay(L->OnActionChanged, OnActionChanged);
+  VxRelay(L->OnAxesChanging, OnAxesChanging);
+  VxRelay(L->OnAxesChanged, OnAxesChanged);
 }
 
 void TVxLayouts::DisconnectLayout(TVxLayout* L) {
