@@ -207,13 +207,18 @@ bool TVxDocument::SaveToFile(const std::string& FileName) {
 }
 
 bool TVxDocument::LoadFromFile(const std::string& FileName) {
-  if (!IsFile(FileName)) return false;
+  FLastFileError.clear();
+  if (!IsFile(FileName)) {
+    FLastFileError = "The file does not exist";
+    return false;
+  }
   TMemoryStreamEx Stream(VxNativeFileBlockSize);
   Stream.LoadFromFile(FileName);
   Stream.SetPosition(0);
   try {
     LoadFromStream(Stream);
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    FLastFileError = E.what();
     return false;
   }
   return true;
@@ -309,7 +314,11 @@ bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
 }
 
 bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
-  if (!IsFile(FileName)) return false;
+  FLastFileError.clear();
+  if (!IsFile(FileName)) {
+    FLastFileError = "The file does not exist";
+    return false;
+  }
   TVxXMLDocument Xml;
   // Entities stay in the file until they are read: the whole element tree of
   // a large drawing would take more memory than the drawing itself.
@@ -323,7 +332,8 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
     });
   } catch (const EVxXmlFormatError&) {
     throw;  // not well-formed, as if found while the file was parsed
-  } catch (const std::exception&) {
+  } catch (const std::exception& E) {
+    FLastFileError = E.what();
     return false;
   }
   return true;

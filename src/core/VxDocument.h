@@ -379,6 +379,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // (VxDocFile.h); False without them.
   bool SaveToDxf(const std::string& FileName);
   bool LoadFromDxf(const std::string& FileName);
+  // Why the last LoadFromFile or LoadFromXmlFile answered False (the
+  // reader's message); empty after a load that succeeded.
+  const std::string& LastFileError() const { return FLastFileError; }
 
   TVxPromptEvent OnPrompt;
   TVxPaintEvent OnUserPaint;
@@ -448,6 +451,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t FState = dsCreating;
   int32_t FIDSeed = 0;
   bool FTrialRead = false;
+  std::string FLastFileError;
   std::unordered_map<int32_t, TVxObject*> FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
   // The parts by their class and the interfaces the document uses, taken

@@ -58,6 +58,9 @@ TEST_F(FaultFiles, HugeCoordinatesOpen) {
   TVxDocument Doc;
   ASSERT_TRUE(Doc.LoadFromFile(FaultFile("overflow-huge-coordinates.VELM")));
   ASSERT_GT(Doc.Blocks()->GetCount(), 0);
+  EXPECT_TRUE(Doc.LastFileError().empty());
+  EXPECT_FALSE(Doc.LoadFromFile(FaultFile("no-such-file.VELM")));
+  EXPECT_FALSE(Doc.LastFileError().empty());
 }
 
 // Blocks nested a few levels deep, each inserting the next many times,
@@ -83,6 +86,9 @@ TEST_F(FaultFiles, NestedBlocksMultiplyingBeyondTheBudgetAreRefused) {
     EXPECT_EQ(NativeBytes(Doc), Before);
     EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
     EXPECT_FALSE(Doc.LoadFromFile(FaultFile(Name)));
+    // The refusal says why, for the message the user sees.
+    EXPECT_NE(Doc.LastFileError().find("too many pieces"), std::string::npos)
+        << Doc.LastFileError();
   }
 }
 

@@ -347,7 +347,11 @@ class TRunner {
       // The reader's own refusal (a file that is no XML at all).
       throw EScriptError("cannot read \"" + Path + "\": " + E.what());
     }
-    if (!Ok) throw EScriptError("cannot read \"" + Path + "\": not a drawing of its format");
+    if (!Ok) {
+      const std::string Why = FDoc->LastFileError();
+      throw EScriptError("cannot read \"" + Path + "\": " +
+                         (Why.empty() ? std::string("not a drawing of its format") : Why));
+    }
     FPanel.InvalidatePanel();
   }
 
