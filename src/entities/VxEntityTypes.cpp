@@ -2,6 +2,8 @@
 
 #include "VxArc.h"
 #include "VxCircle.h"
+#include "VxDimAligned.h"
+#include "VxDimRotated.h"
 #include "VxEllipse.h"
 #include "VxHatch.h"
 #include "VxInsert.h"
@@ -42,6 +44,8 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxRect>(tidRect, "TVxRect");
   RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
   RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
+  RegisterEntity<TVxDimAligned>(tidDimAligned, "TVxDimAligned");
+  RegisterEntity<TVxDimRotated>(tidDimRotated, "TVxDimRotated");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {
