@@ -3,6 +3,8 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimRadial.h"
 #include "VxDimRotated.h"
 #include "VxEllipse.h"
 #include "VxHatch.h"
@@ -46,6 +48,8 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
   RegisterEntity<TVxDimAligned>(tidDimAligned, "TVxDimAligned");
   RegisterEntity<TVxDimRotated>(tidDimRotated, "TVxDimRotated");
+  RegisterEntity<TVxDimRadial>(tidDimRadial, "TVxDimRadial");
+  RegisterEntity<TVxDimDiametric>(tidDimDiametric, "TVxDimDiametric");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {
