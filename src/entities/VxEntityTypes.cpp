@@ -5,6 +5,7 @@
 #include "VxDimAligned.h"
 #include "VxDimDiametric.h"
 #include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
 #include "VxEllipse.h"
 #include "VxHatch.h"
@@ -50,6 +51,7 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxDimRotated>(tidDimRotated, "TVxDimRotated");
   RegisterEntity<TVxDimRadial>(tidDimRadial, "TVxDimRadial");
   RegisterEntity<TVxDimDiametric>(tidDimDiametric, "TVxDimDiametric");
+  RegisterEntity<TVxDimRadialLarge>(tidDimRadialLarge, "TVxDimRadialLarge");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {

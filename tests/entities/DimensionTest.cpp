@@ -15,6 +15,7 @@
 #include "VxDimAligned.h"
 #include "VxDimDiametric.h"
 #include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
@@ -287,6 +288,93 @@ TEST_F(DimensionTest, RadialGripsKeepTheRadiusAndEditsScaleTheLeader) {
 }
 
 // ---------------------------------------------------------------------------
+// Jogged radius
+
+namespace {
+std::unique_ptr<TVxDimRadialLarge> Jogged(TVxDocument* Doc, TPoint2D J, double Angle) {
+  auto D = CreateEntity<TVxDimRadialLarge>(Doc, false);
+  D->BeginUpdate();
+  D->SetCenter({0, 0});
+  D->SetChordPoint({100, 0});
+  D->SetOverrideCenter({60, 20});
+  D->SetJogPoint(J);
+  D->SetJogAngle(Angle);
+  D->EndUpdate();
+  return D;
+}
+}  // namespace
+
+TEST_F(DimensionTest, JoggedRadiusLayout) {
+  struct Case {
+    TPoint2D Jog;
+    double Angle;
+    TPoint2D J1, J2;
+  } Cases[] = {{{80, 10}, 90, {80, 0}, {80, 20}},
+               {{80, 10}, 45, {70, 0}, {90, 20}},
+               {{120, 10}, 90, {80, 0}, {80, 20}}};  // beyond the chord point: the middle
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Angle);
+    auto* D = Add(Jogged(&Doc, C.Jog, C.Angle));
+    EXPECT_NEAR(D->Measurement(), 100, 1e-12);
+    EXPECT_EQ(TextOf(*D)->Contents(), "R100");
+    EXPECT_TRUE(HasLine(*D, {60, 20}, C.J2, 1e-9));
+    EXPECT_TRUE(HasLine(*D, C.J1, C.J2, 1e-9));
+    ExpectPoint(D->JogMidPoint(), (C.J1.X + C.J2.X) / 2, (C.J1.Y + C.J2.Y) / 2, 1e-9);
+    // The text sits on the radius line Q / 2 + 2.5 past J1.
+    const double Q = 2 * 0.2 * 2.5 + TextOf(*D)->BoxWidth();
+    TVxGripPointArray Grips;
+    D->GetGripPoints(Grips);
+    ExpectPoint(Grips[3].Point, C.J1.X + Q / 2 + 2.5, 0, 1e-9);
+    int32_t Arrows = 0;
+    for (const auto& E : D->Children()) Arrows += dynamic_cast<TVxSolid*>(E.get()) != nullptr;
+    EXPECT_EQ(Arrows, 1);
+  }
+}
+
+TEST_F(DimensionTest, JoggedChordGripKeepsTheJogsRelativePlace) {
+  auto* D = Add(Jogged(&Doc, {80, 10}, 90));
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  ASSERT_EQ(Grips.size(), 5u);
+  Grips[4].Point = {0, 100};
+  D->MoveGripPoint(Grips[4]);
+  ExpectPoint(D->ChordPoint(), 0, 100);
+  ExpectPoint(D->JogPoint(), 60, 60, 1e-9);
+}
+
+TEST_F(DimensionTest, JoggedCoincidingPointsNeverDivideByZero) {
+  // The jog point's foot on the radius line is the chord point: there is no
+  // ratio to keep, and the jog point stays where it is.
+  auto* D = Add(Jogged(&Doc, {100, 10}, 90));
+  ExpectPoint(D->JogPoint(), 100, 10);
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  Grips[2].Point = {50, 30};
+  D->MoveGripPoint(Grips[2]);
+  ExpectPoint(D->OverrideCenter(), 50, 30);
+  ExpectPoint(D->JogPoint(), 100, 10);
+  // Chord point on the override centre, then the centre on the chord point.
+  D->SetOverrideCenter(D->ChordPoint());
+  EXPECT_TRUE(std::isfinite(D->JogPoint().X) && std::isfinite(D->JogPoint().Y));
+  D->SetCenter(D->ChordPoint());
+  D->SetTextPoint({5, 5});
+  EXPECT_TRUE(std::isfinite(D->JogPoint().X) && std::isfinite(D->JogPoint().Y));
+  EXPECT_TRUE(std::isfinite(D->ChordPoint().X) && std::isfinite(D->ChordPoint().Y));
+  for (const auto& E : D->Children()) {
+    const TRect2D B = E->Bounds();
+    EXPECT_TRUE(std::isfinite(B.X1) && std::isfinite(B.Y2));
+  }
+}
+
+TEST_F(DimensionTest, JoggedParallelJogHasNoChildren) {
+  auto* D = Add(Jogged(&Doc, {80, 10}, 180));
+  EXPECT_TRUE(D->Children().empty());
+  EXPECT_FALSE(D->HitTest({80, 0}));
+  D->SetJogAngle(90);
+  EXPECT_FALSE(D->Children().empty());
+}
+
+// ---------------------------------------------------------------------------
 // Overall scale, children, records
 
 TEST_F(DimensionTest, OverallScaleTwoDoublesArrowsAndText) {
@@ -379,6 +467,13 @@ TEST_F(DimensionTest, DimensionsPaint) {
       Rotated({0, 0}, {30, 10}, {0, 20}, 0), Rotated({40, 0}, {50, 25}, {55, 0}, 90),
       Radial(CreateEntity<TVxDimRadial>(&Doc, false), {0, -10}, {6, -5}, 6),
       Radial(CreateEntity<TVxDimDiametric>(&Doc, false), {30, -10}, {36, -10}, 4)};
+  auto J = CreateEntity<TVxDimRadialLarge>(&Doc, false);
+  J->SetCenter({-60, -60});
+  J->SetChordPoint({10, 10});
+  J->SetOverrideCenter({-5, 15});
+  J->SetJogPoint({0, 10});
+  J->SetJogAngle(45);
+  Dims.push_back(Add(std::move(J)));
   auto A = CreateEntity<TVxDimAligned>(&Doc, false);
   A->SetExtLinePoint(0, {-15, 0});
   A->SetExtLinePoint(1, {-5, 30});
