@@ -557,6 +557,11 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
   return Built;
 }
 
+void TVxDimension::SetLayer(TVxLayer* Value) {
+  TVxEntity::SetLayer(Value);
+  for (auto& E : FEntities) E->SetLayer(Layer());
+}
+
 void TVxDimension::FlagChanged(int32_t Index) {
   TVxEntity::FlagChanged(Index);
   if (Index == efNormalDraw) {

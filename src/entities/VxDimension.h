@@ -120,6 +120,8 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   void Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const override;
 
   // --- TVxEntity
+  // The children follow the dimension into the layer.
+  void SetLayer(TVxLayer* Value) override;
   void FlagChanged(int32_t Index) override;
   bool DoUpdate(IVxAxes* Axes) override;
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;

@@ -399,9 +399,10 @@ TEST_F(DimensionTest, ChildrenTakeTheDimensionsLayerNotTheCurrentOne) {
   TVxLayer* Dims = Doc.Layers()->Add(std::move(Layer));
   auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
   D->SetLayer(Dims);
-  D->Update(nullptr);
   ASSERT_NE(Doc.ActiveLayer(), Dims);
   ASSERT_FALSE(D->Children().empty());
+  for (const auto& E : D->Children()) EXPECT_EQ(E->Layer(), Dims);
+  D->Update(nullptr);
   for (const auto& E : D->Children()) EXPECT_EQ(E->Layer(), Dims);
   std::vector<std::unique_ptr<TVxEntity>> Pieces;
   D->Explode(Pieces);
