@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "VxDimDiametric.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
@@ -257,16 +256,6 @@ std::unique_ptr<TVxEntity> TVxDimRadial::Sample(TVxDocument* Document) {
   D->SetCenter(TPoint2D{5.5, 4.25});
   D->SetChordPoint(TPoint2D{12, 8});
   D->SetLeaderLen(6.25);
-  D->EndUpdate();
-  return D;
-}
-
-std::unique_ptr<TVxEntity> TVxDimDiametric::Sample(TVxDocument* Document) {
-  auto D = CreateEntity<TVxDimDiametric>(Document, false);
-  D->BeginUpdate();
-  D->SetCenter(TPoint2D{-3.5, 2.75});
-  D->SetChordPoint(TPoint2D{4.5, -3.25});
-  D->SetLeaderLen(5.5);
   D->EndUpdate();
   return D;
 }
