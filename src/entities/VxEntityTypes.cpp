@@ -2,6 +2,11 @@
 
 #include "VxArc.h"
 #include "VxCircle.h"
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
+#include "VxDimRotated.h"
 #include "VxEllipse.h"
 #include "VxHatch.h"
 #include "VxInsert.h"
@@ -42,6 +47,11 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxRect>(tidRect, "TVxRect");
   RegisterEntity<TVxPoint>(tidPoint, "TVxPoint");
   RegisterEntity<TVxSolid>(tidSolid, "TVxSolid");
+  RegisterEntity<TVxDimAligned>(tidDimAligned, "TVxDimAligned");
+  RegisterEntity<TVxDimRotated>(tidDimRotated, "TVxDimRotated");
+  RegisterEntity<TVxDimRadial>(tidDimRadial, "TVxDimRadial");
+  RegisterEntity<TVxDimDiametric>(tidDimDiametric, "TVxDimDiametric");
+  RegisterEntity<TVxDimRadialLarge>(tidDimRadialLarge, "TVxDimRadialLarge");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {

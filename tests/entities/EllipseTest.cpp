@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <QImage>
+
 #include "EntityTestUtil.h"
 #include "VxArc.h"
 #include "VxBitmap.h"

@@ -1,0 +1,747 @@
+#include "VxDimension.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VxBlocks.h"
+#include "VxDocument.h"
+#include "VxEntityInct.h"
+#include "VxInsert.h"
+#include "VxLine.h"
+#include "VxPoint.h"
+#include "VxSolid.h"
+#include "VxText.h"
+#include "geometry/VxGeo2D.h"
+#include "tables/VxTextStyle.h"
+#include "tables/VxUnits.h"
+#include "util/VxError.h"
+#include "util/VxGeoText.h"
+#include "util/VxStreams.h"
+#include "util/VxXml.h"
+
+namespace {
+
+constexpr double DimEps = 1e-8;
+constexpr int32_t MaxSnapPoints = 24;
+
+// Arrowheads drawn across the line's end: the line keeps its full length.
+bool KeepsLineLength(TVxDimArrowKind Kind) {
+  switch (Kind) {
+    case dakArchTick:
+    case dakOblique:
+    case dakDotSmall:
+    case dakSmall:
+    case dakIntegral:
+    case dakNone:
+      return true;
+    default:
+      return false;
+  }
+}
+
+double UprightAngle(double R) { return (R > 90 && R <= 270) ? R - 180 : R; }
+
+double ReadFinite(TStream& Stream) {
+  const double V = StreamReadDouble(Stream);
+  if (!std::isfinite(V)) throw EVxError("Invalid file format");
+  return V;
+}
+
+}  // namespace
+
+std::string GetArrowBlockName(TVxDimArrowKind Kind) {
+  if (Kind == dakClosedFilled || Kind == dakNone) return std::string();
+  return DimArrowBlockName(Kind);
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the groups
+
+template <class F>
+void TVxDimension::ForEachGroup(F Visit) const {
+  Visit(static_cast<TVxDimProp*>(FLinesProp.get()), "LinesProp", "DimLinesProp");
+  Visit(static_cast<TVxDimProp*>(FArrowsProp.get()), "ArrowsProp", "DimSymbolArrowsProp");
+  Visit(static_cast<TVxDimProp*>(FTextProp.get()), "TextProp", "DimTextProp");
+  Visit(static_cast<TVxDimProp*>(FUnitsProp.get()), "UnitsProp", "DimUnitsProp");
+  Visit(static_cast<TVxDimProp*>(FAltUnitsProp.get()), "AltUnitsProp", "DimAltUnitsProp");
+}
+
+TVxDimension::TVxDimension()
+    : FLinesProp(std::make_unique<TVxDimLinesProp>()),
+      FArrowsProp(std::make_unique<TVxDimSymbolArrowsProp>()),
+      FTextProp(std::make_unique<TVxDimTextProp>()),
+      FUnitsProp(std::make_unique<TVxDimUnitsProp>()),
+      FAltUnitsProp(std::make_unique<TVxDimAltUnitsProp>()) {
+  HookGroups();
+}
+
+TVxDimension::~TVxDimension() {
+  FEntities.clear();
+  ForEachGroup([](TVxDimProp* Group, const char*, const char*) {
+    Group->OnChanging = nullptr;
+    Group->OnChanged = nullptr;
+  });
+}
+
+const char* TVxDimension::GroupName(const TVxObject* Group) const {
+  const char* Found = "";
+  ForEachGroup([&](TVxDimProp* G, const char* Name, const char*) {
+    if (G == Group) Found = Name;
+  });
+  return Found;
+}
+
+void TVxDimension::HookGroups() {
+  ForEachGroup([this](TVxDimProp* Group, const char*, const char*) {
+    Group->SetOwner(this);
+    Group->OnChanging = [this](TVxObject* Sender, const std::string&, bool& Allow) {
+      PropChanging(Sender, Allow);
+    };
+    Group->OnChanged = [this](TVxObject* Sender, const std::string&) { PropChanged(Sender); };
+  });
+}
+
+void TVxDimension::PropChanging(TVxObject* Group, bool& Allow) {
+  if (FMuteGroups > 0 || !Allow) return;
+  Allow = BeforeModify(GroupName(Group));
+}
+
+void TVxDimension::PropChanged(TVxObject* Group) {
+  if (FMuteGroups > 0) return;
+  AfterModify(GroupName(Group));
+  if (!IsUpdating()) Update(nullptr);
+}
+
+bool TVxDimension::AssignDimStyle(TVxDimStyle* Style) {
+  FDimStyle = Style;
+  if (!Style) return false;
+  ++FMuteGroups;
+  FLinesProp->Assign(Style->LinesProp());
+  FArrowsProp->Assign(Style->ArrowsProp());
+  FTextProp->Assign(Style->TextProp());
+  FUnitsProp->Assign(Style->UnitsProp());
+  FAltUnitsProp->Assign(Style->AltUnitsProp());
+  --FMuteGroups;
+  return true;
+}
+
+void TVxDimension::SetDimStyle(TVxDimStyle* Value) {
+  if (Value == FDimStyle || !BeforeModify("DimStyle")) return;
+  BeginUpdate();
+  AssignDimStyle(Value);
+  EndUpdate();
+  AfterModify("DimStyle");
+}
+
+void UpdateDimensionFromStyle(TVxDimension* Dimension, TVxObject* Style) {
+  auto* S = dynamic_cast<TVxDimStyle*>(Style);
+  if (!Dimension || !S) return;
+  Dimension->BeginUpdate();
+  Dimension->FTextAngle = -1;
+  TVxDimStyle* Keep = Dimension->FDimStyle;
+  Dimension->AssignDimStyle(S);
+  Dimension->FDimStyle = Keep;
+  Dimension->EndUpdate();
+}
+
+bool TVxDimension::UsesDimStyle(const TVxDimStyle* Style) const {
+  return Style && Style == FDimStyle;
+}
+
+bool TVxDimension::UsesTextStyle(const TVxTextStyle* Style) const {
+  if (!Style) return false;
+  for (const auto& E : FEntities)
+    if (E->UsesTextStyle(Style)) return true;
+  return false;
+}
+
+bool TVxDimension::UsesBlock(const TVxBlock* Block) const {
+  if (!Block) return false;
+  for (const auto& E : FEntities)
+    if (E->UsesBlock(Block)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void TVxDimension::SetTextAngle(double Value) {
+  if (!std::isfinite(Value) || IsEqual(Value, FTextAngle, DimEps) || !BeforeModify("TextAngle"))
+    return;
+  FTextAngle = FixAngle(Value);
+  Update(nullptr);
+  AfterModify("TextAngle");
+}
+
+void TVxDimension::SetTextOverride(const std::string& Value) {
+  if (Value == FTextOverride || !BeforeModify("TextOverride")) return;
+  FTextOverride = Value;
+  Update(nullptr);
+  AfterModify("TextOverride");
+}
+
+void TVxDimension::SetAltUnitsEnabled(bool Value) {
+  if (Value == FAltUnitsEnabled || !BeforeModify("AltUnitsEnabled")) return;
+  FAltUnitsEnabled = Value;
+  Update(nullptr);
+  AfterModify("AltUnitsEnabled");
+}
+
+void TVxDimension::SetExtLineFixed(bool Value) {
+  if (Value == FExtLineFixed || !BeforeModify("ExtLineFixed")) return;
+  FExtLineFixed = Value;
+  Update(nullptr);
+  AfterModify("ExtLineFixed");
+}
+
+void TVxDimension::SetExtLineFixedLen(double Value) {
+  if (!std::isfinite(Value) || Value == FExtLineFixedLen || !BeforeModify("ExtLineFixedLen"))
+    return;
+  FExtLineFixedLen = Value;
+  Update(nullptr);
+  AfterModify("ExtLineFixedLen");
+}
+
+void TVxDimension::SetTextPoint(const TPoint2D&) {}
+
+bool TVxDimension::BuildDimEntities(IVxAxes*) { return false; }
+
+TPoint2D TVxDimension::GetTextPosition() const {
+  for (const auto& E : FEntities)
+    if (auto* T = dynamic_cast<const TVxText*>(E.get())) return T->Position();
+  return FTextPosition;
+}
+
+bool TVxDimension::IsTextAngleOverridden(double Angle) const {
+  return FTextAngle >= 0 && !IsEqual(FTextAngle, FixAngle(Angle), DimEps);
+}
+
+double TVxDimension::OverallScale() const { return FDimStyle ? FDimStyle->OverallScale() : 1.0; }
+bool TVxDimension::BestFit() const { return FDimStyle ? FDimStyle->BestFit() : true; }
+double TVxDimension::ArrowSizeScaled() const { return FArrowsProp->ArrowSize() * OverallScale(); }
+double TVxDimension::TextHeightScaled() const { return FTextProp->TextHeight() * OverallScale(); }
+double TVxDimension::TextOffsetScaled() const {
+  return FTextProp->OffsetFromDimLine() * OverallScale();
+}
+
+// ---------------------------------------------------------------------------
+// The measured text
+
+namespace {
+
+std::string LengthText(const TVxDimUnitsProp& U, double V, uint8_t Kind) {
+  V *= U.MeasurementScale();
+  const double Step = U.RoundOff();
+  if (Step > 0 && !IsEqual(Step, 0.0, DimEps)) V = std::nearbyint(V / Step) * Step;
+  std::string S = LengthToStr(U.UnitFormat(), U.Precision(), U.SuppressLeading(),
+                              U.SuppressTrailing(), V);
+  if (U.UnitFormat() == luDecimal && U.Decimal() != '.')
+    std::replace(S.begin(), S.end(), '.', U.Decimal());
+  std::string Prefix = U.Prefix();
+  if (Kind == dtkRadius) Prefix = "R";
+  if (Kind == dtkDiameter) Prefix = "%%C";
+  return Prefix + S + U.Suffix();
+}
+
+std::string AngleText(const TVxDimUnitsProp& U, double V) {
+  std::string S = AngleToStr(U.AngUnitFormat(), U.AngPrecision(), U.AngSuppressLeading(),
+                             U.AngSuppressTrailing(), V);
+  if (U.AngUnitFormat() == auDegrees) return S + "%%D";
+  if (U.AngUnitFormat() == auDegMinSec) {
+    std::string R;
+    for (char C : S) R += C == 'd' ? std::string("%%D") : std::string(1, C);
+    return R;
+  }
+  return S;
+}
+
+}  // namespace
+
+std::string TVxDimension::GetDimText(uint8_t Kind, double Value) const {
+  std::string Formatted;
+  if (Kind == dtkAngular) {
+    Formatted = AngleText(*FUnitsProp, Value);
+  } else {
+    Formatted = LengthText(*FUnitsProp, Value, Kind);
+    if (FAltUnitsEnabled) Formatted += "[" + LengthText(*FAltUnitsProp, Value, Kind) + "]";
+  }
+  if (FTextOverride.empty()) return Formatted;
+  std::string R = FTextOverride;
+  if (const size_t At = R.find("<>"); At != std::string::npos) R.replace(At, 2, Formatted);
+  return R;
+}
+
+// ---------------------------------------------------------------------------
+// Children
+
+void TVxDimension::Adopt(TVxEntity* Child) {
+  // The children belong to the dimension: its layer (never the one that
+  // happens to be current) and the dimension-line settings unless a
+  // builder gives others.
+  Child->SetOwner(this);
+  Child->SetLayer(Layer());
+  Child->SetLineType(FLinesProp->LineType());
+  Child->SetLineWeight(FLinesProp->LineWeight());
+}
+
+void TVxDimension::AddChild(std::unique_ptr<TVxEntity> Child) {
+  if (Child) FEntities.push_back(std::move(Child));
+}
+
+void TVxDimension::AddChildren(TVxEntityOwnedArray& Entities) {
+  for (auto& E : Entities) AddChild(std::move(E));
+  Entities.clear();
+}
+
+std::vector<TVxObject*> TVxDimension::GetSubEntityList() const {
+  std::vector<TVxObject*> R;
+  R.reserve(FEntities.size());
+  for (const auto& E : FEntities) R.push_back(E.get());
+  return R;
+}
+
+void TVxDimension::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const {
+  Objects.clear();
+  for (const auto& E : FEntities) {
+    std::unique_ptr<TVxEntity> C = E->Clone();
+    if (!C) continue;
+    C->BeginUpdate();
+    C->SetLayer(Layer());
+    // By-block settings follow the dimension, which the pieces leave.
+    if (C->Color() && C->Color()->ByKind() == bkByBlock) C->SetColor(Color());
+    if (C->LineType() && C->LineType()->ByKind() == bkByBlock) C->SetLineType(LineType());
+    if (C->LineWeight() == lwByBlock) C->SetLineWeight(LineWeight());
+    C->EndUpdate();
+    Objects.push_back(std::move(C));
+  }
+}
+
+void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double Angle,
+                               double Size, TVxEntityOwnedArray& Entities) {
+  if (Kind == dakNone) return;
+  TVxDocument* Doc = GetDocument();
+  if (Kind == dakClosedFilled) {
+    auto S = CreateEntity<TVxSolid>(Doc, false);
+    S->BeginUpdate();
+    Adopt(S.get());
+    S->SetColor(FLinesProp->Color());
+    const TPoint2D B = ShiftPoint(Tip, FixAngle(Angle + 180), Size);
+    const double W = Size * std::tan(DegToRad(9.0));
+    S->SetCorner(0, ShiftPoint(B, FixAngle(Angle + 90), W));
+    S->SetCorner(1, ShiftPoint(B, FixAngle(Angle - 90), W));
+    S->SetCorner(2, Tip);
+    S->SetCorner(3, Tip);
+    S->EndUpdate(FBuildAxes);
+    Entities.push_back(std::move(S));
+    return;
+  }
+  if (!Doc || !Doc->Blocks()) return;
+  TVxBlock* Block = Doc->Blocks()->FindByName(GetArrowBlockName(Kind));
+  if (!Block) return;
+  auto I = CreateEntity<TVxInsert>(Doc, false);
+  I->BeginUpdate();
+  Adopt(I.get());
+  I->SetColor(FLinesProp->Color());
+  I->SetBlock(Block);
+  I->SetPosition(Tip);
+  I->SetRotation(Angle);
+  I->SetScaleX(Size);
+  I->SetScaleY(Size);
+  I->EndUpdate(FBuildAxes);
+  Entities.push_back(std::move(I));
+}
+
+void TVxDimension::AddDimLine(const TPoint2D& P1, const TPoint2D& P2, TVxDimArrowKind Kind1,
+                              TVxDimArrowKind Kind2, TVxEntityOwnedArray& Entities) {
+  Entities.clear();
+  const double A = GetAngle(P1, P2, DimEps);
+  const double Size = ArrowSizeScaled();
+  TPoint2D S1 = P1, S2 = P2;
+  if (!KeepsLineLength(Kind1)) S1 = ShiftPoint(P1, A, Size);
+  if (!KeepsLineLength(Kind2)) S2 = ShiftPoint(P2, A + 180, Size);
+  Entities.push_back(CreateLine(S1, S2, false, 0));
+  CreateArrow(Kind2, P2, A, Size, Entities);
+  CreateArrow(Kind1, P1, FixAngle(A + 180), Size, Entities);
+}
+
+std::unique_ptr<TVxEntity> TVxDimension::CreateLine(const TPoint2D& P1, const TPoint2D& P2,
+                                                    bool IsExtLine, int32_t ExtIndex) {
+  auto L = CreateEntity<TVxLine>(GetDocument(), false);
+  L->BeginUpdate();
+  Adopt(L.get());
+  L->SetXData(TSegment2D{P1, P2});
+  if (IsExtLine) {
+    L->SetColor(FLinesProp->ExtColor());
+    L->SetLineType(ExtIndex == 0 ? FLinesProp->ExtLineType1() : FLinesProp->ExtLineType2());
+    L->SetLineWeight(FLinesProp->ExtLineWeight());
+  } else {
+    L->SetColor(FLinesProp->Color());
+  }
+  L->EndUpdate(FBuildAxes);
+  return L;
+}
+
+void TVxDimension::AddExtLines(const TPoint2D& Origin1, const TPoint2D& Origin2,
+                               const TPoint2D& DimPoint1, const TPoint2D& DimPoint2,
+                               TVxEntityOwnedArray& Entities) {
+  Entities.clear();
+  for (const TPoint2D* O : {&Origin1, &Origin2}) {
+    auto P = CreateEntity<TVxPoint>(GetDocument(), false);
+    P->BeginUpdate();
+    Adopt(P.get());
+    P->SetStates(TVxPointStates{psPoint});
+    P->SetColor(FLinesProp->ExtColor());
+    P->SetPosition(*O);
+    P->EndUpdate(FBuildAxes);
+    Entities.push_back(std::move(P));
+  }
+  const TPoint2D* Origins[2] = {&Origin1, &Origin2};
+  const TPoint2D* Dims[2] = {&DimPoint1, &DimPoint2};
+  for (int32_t N = 0; N < 2; ++N) {
+    const bool Suppressed =
+        N == 0 ? FLinesProp->ExtSuppressLine1() : FLinesProp->ExtSuppressLine2();
+    if (Suppressed || IsEqualPoint(*Origins[N], *Dims[N], DimEps)) continue;
+    double A = GetAngle(*Origins[N], *Dims[N], DimEps);
+    if (A < 0) A = FixAngle(GetAngle(Origin1, Origin2, DimEps) - 90);
+    TPoint2D Start = ShiftPoint(*Origins[N], A, FLinesProp->ExtOriginOffset());
+    if (FExtLineFixed && DistPointToPoint(*Dims[N], Start) > FExtLineFixedLen)
+      Start = ShiftPoint(*Dims[N], FixAngle(A + 180), std::fabs(FExtLineFixedLen));
+    const TPoint2D End = ShiftPoint(*Dims[N], A, FLinesProp->ExtBeyondDimLines());
+    Entities.push_back(CreateLine(Start, End, true, N));
+  }
+}
+
+std::unique_ptr<TVxText> TVxDimension::CreateDimText(uint8_t Kind, IVxAxes* Axes) {
+  TVxDocument* Doc = GetDocument();
+  auto T = CreateEntity<TVxText>(Doc, false);
+  T->BeginUpdate();
+  Adopt(T.get());
+  T->SetAlignment(taMiddleCenter);
+  if (TVxTextStyles* Styles = GetTextStyles(); Styles && Styles->Count() > 0)
+    if (TVxTextStyle* Style = Styles->GetItemByName(FTextProp->TextStyle())) T->SetTextStyle(Style);
+  T->SetHeight(TextHeightScaled());
+  T->SetColor(FTextProp->TextColor());
+  T->SetDrawFrame(FTextProp->DrawFrame());
+  T->SetFillColor(FTextProp->FillColor());
+  T->SetContents(GetDimText(Kind, FMeasurement));
+  if (T->GetAxes(Axes)) {
+    T->EndUpdate(Axes);
+  } else {
+    T->EndUpdate();
+    T->DoUpdate(nullptr);
+  }
+  return T;
+}
+
+void TVxDimension::PutText(TVxText* Text, const TPoint2D& Pos, double Rotation) {
+  if (!Text) return;
+  if (IsEqualPoint(Text->Position(), Pos, 0) && Text->Rotation() == Rotation) return;
+  Text->BeginUpdate();
+  Text->SetPosition(Pos);
+  Text->SetRotation(Rotation);
+  if (Text->GetAxes(FBuildAxes)) {
+    Text->EndUpdate(FBuildAxes);
+  } else {
+    Text->EndUpdate();
+    Text->DoUpdate(nullptr);
+  }
+}
+
+double TVxDimension::TextGap(const TVxText* Text) const {
+  return 2 * 0.2 * FTextProp->TextHeight() + (Text ? Text->BoxWidth() : 0.0);
+}
+
+bool TVxDimension::PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
+                                   double Angle) {
+  OnLine = false;
+  if (!Text) return false;
+  const bool Align = FTextProp->InsideAlign();
+  const double R = Align ? Angle : 0;
+  if (IsTextAngleOverridden(R)) {
+    PutText(Text, Pos, FTextAngle);
+    OnLine = true;
+    return true;
+  }
+  FTextAngle = -1;
+  const double B = FoldAngle180(R, 0.01);
+  const double Lift = TextOffsetScaled() + Text->BoxHeight() / 2;
+  if (Align) {
+    if (FTextProp->VerticalPosition() == vtpAbove) {
+      PutText(Text, ShiftPoint(Pos, FixAngle(B > 90 ? B - 90 : B + 90), Lift), UprightAngle(R));
+    } else {
+      PutText(Text, Pos, UprightAngle(R));
+      OnLine = true;
+    }
+  } else if (Centre) {
+    PutText(Text, Pos, 0);
+    OnLine = true;
+  } else {
+    PutText(Text, ShiftPoint(Pos, 90, Lift), 0);
+  }
+  return true;
+}
+
+bool TVxDimension::PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& OnLine,
+                                    bool Centre, double Angle) {
+  OnLine = false;
+  if (!Text) return false;
+  const bool Align = FTextProp->OutsideAlign();
+  const double R = Align ? Angle : 0;
+  if (IsTextAngleOverridden(R)) {
+    PutText(Text, Pos, FTextAngle);
+    OnLine = true;
+    return true;
+  }
+  FTextAngle = -1;
+  const double B = FoldAngle180(R, 0.01);
+  const double Lift = TextOffsetScaled() + Text->BoxHeight() / 2;
+  const bool Above = FTextProp->VerticalPosition() == vtpAbove;
+  if (Align) {
+    if (Above) {
+      PutText(Text, ShiftPoint(Pos, FixAngle(B > 90 ? B - 90 : B + 90), Lift), UprightAngle(R));
+    } else {
+      PutText(Text, Pos, UprightAngle(R));
+      OnLine = true;
+    }
+  } else if (Centre || !Above) {
+    PutText(Text, Pos, 0);
+    OnLine = true;
+  } else {
+    PutText(Text, ShiftPoint(Pos, 90, Lift), 0);
+  }
+  return true;
+}
+
+bool TVxDimension::PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& Pos,
+                                  double Angle) {
+  if (!Text) return false;
+  if (Upright) {
+    TPoint2D P = Pos;
+    if (FTextProp->VerticalPosition() == vtpAbove) {
+      const double B = FoldAngle180(Angle, 0.01);
+      P = ShiftPoint(P, FixAngle(B > 90 ? B - 90 : B + 90),
+                     TextOffsetScaled() + Text->BoxHeight() / 2);
+    }
+    PutText(Text, P, UprightAngle(Angle));
+  } else {
+    PutText(Text, Pos, Angle);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Regeneration, drawing, picking
+
+bool TVxDimension::DoUpdate(IVxAxes* Axes) {
+  const TRect2D Old = Bounds();
+  FBuildAxes = Axes;
+  const bool Built = BuildDimEntities(Axes);
+  FBuildAxes = nullptr;
+  if (GetFlag(efSelected))
+    for (auto& E : FEntities) E->SetFlag(efSelected, true);
+  if (!GetFlag(efNormalDraw)) {
+    for (auto& E : FEntities) {
+      E->BeginUpdate();
+      E->SetFlag(efNormalDraw, false);
+      E->SetColor(Color());
+      E->SetLineType(LineType());
+      E->SetLineWeight(LineWeight());
+      E->EndUpdate(Axes);
+    }
+  }
+  TVxEntityArray Children;
+  Children.reserve(FEntities.size());
+  for (auto& E : FEntities) Children.push_back(E.get());
+  SetBounds(GetEntityListBounds(Children, true));
+  InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
+  return Built;
+}
+
+void TVxDimension::SetLayer(TVxLayer* Value) {
+  TVxEntity::SetLayer(Value);
+  for (auto& E : FEntities) E->SetLayer(Layer());
+}
+
+void TVxDimension::FlagChanged(int32_t Index) {
+  TVxEntity::FlagChanged(Index);
+  if (Index == efNormalDraw) {
+    Update(nullptr);
+  } else if (Index == efSelected) {
+    const bool Selected = GetFlag(efSelected);
+    for (auto& E : FEntities) E->SetFlag(efSelected, Selected);
+  }
+}
+
+bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
+  if (!Canvas || !Axes || FEntities.empty()) return false;
+  for (auto& E : FEntities) E->Draw(Canvas, Axes, Scale, Flags);
+  return true;
+}
+
+void TVxDimension::GetOSnapPoints(TVxOSnapPointArray& Points) const {
+  Points.clear();
+  TVxOSnapPointArray Part;
+  for (const auto& E : FEntities) {
+    E->GetOSnapPoints(Part);
+    for (TVxOSnapPoint P : Part) {
+      if (static_cast<int32_t>(Points.size()) >= MaxSnapPoints) return;
+      P.Entity = const_cast<TVxDimension*>(this);
+      Points.push_back(P);
+    }
+  }
+}
+
+bool TVxDimension::HitTest(const TPoint2D& Point) const {
+  if (!IsEntitySelectable(this)) return false;
+  for (const auto& E : FEntities) {
+    if (E->HitTest(Point)) return true;
+    // The measurement is picked anywhere on its text box, not only on its
+    // strokes.
+    if (auto* T = dynamic_cast<const TVxText*>(E.get());
+        T && T->Frame().size() >= 3 && IsPointInPolygon(Point, T->Frame(), PickAperture()))
+      return true;
+  }
+  return false;
+}
+
+bool TVxDimension::HitTestRect(const TRect2D& Rect, bool Crossing) const {
+  if (!IsEntitySelectable(this)) return false;
+  for (const auto& E : FEntities)
+    if (E->HitTestRect(Rect, Crossing)) return true;
+  return false;
+}
+
+void TVxDimension::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {
+  Points.clear();
+  if (!Other || Other == this || !IsVisible() || !Other->IsVisible() || IsLayerLocked() ||
+      Other->IsLayerLocked())
+    return;
+  TPoint2DArray Part;
+  for (const auto& E : FEntities) {
+    Part.clear();
+    Other->Intersect(E.get(), Part);
+    Points.insert(Points.end(), Part.begin(), Part.end());
+  }
+}
+
+void TVxDimension::GetPerpendicularPoints(const TPoint2D&, TPoint2DArray& Points) const {
+  Points.clear();
+}
+
+bool TVxDimension::CanEdit(TVxEdit Edit) const {
+  return Edit == TVxEdit::Move || Edit == TVxEdit::Rotate || Edit == TVxEdit::Scale ||
+         Edit == TVxEdit::Mirror;
+}
+
+// ---------------------------------------------------------------------------
+// Document, copying and persistence
+
+void TVxDimension::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
+  TVxEntity::DocumentChanged(ADocument, ARegister);
+  if (ADocument) {
+    ForEachGroup([ADocument](TVxDimProp* Group, const char*, const char*) {
+      Group->SetDocument(ADocument, false);
+    });
+    if (!FDimStyle && ADocument->DimStyles()) AssignDimStyle(ADocument->DimStyles()->Active());
+  }
+  for (auto& E : FEntities) E->SetDocument(GetDocument(), false);
+}
+
+void TVxDimension::CopyFrom(const TVxObject* Source) {
+  TVxEntity::CopyFrom(Source);
+  auto* S = dynamic_cast<const TVxDimension*>(Source);
+  if (!S || S == this) return;
+  FDimStyle = S->FDimStyle;
+  ++FMuteGroups;
+  FLinesProp->Assign(S->FLinesProp.get());
+  FArrowsProp->Assign(S->FArrowsProp.get());
+  FTextProp->Assign(S->FTextProp.get());
+  FUnitsProp->Assign(S->FUnitsProp.get());
+  FAltUnitsProp->Assign(S->FAltUnitsProp.get());
+  --FMuteGroups;
+  FExtLineFixed = S->FExtLineFixed;
+  FExtLineFixedLen = S->FExtLineFixedLen;
+  FMeasurement = S->FMeasurement;
+  FTextOverride = S->FTextOverride;
+  FTextAngle = S->FTextAngle;
+  FAltUnitsEnabled = S->FAltUnitsEnabled;
+}
+
+void TVxDimension::SaveToStream(TStream& Stream) const {
+  TVxEntity::SaveToStream(Stream);
+  StreamWriteString(Stream, FDimStyle ? FDimStyle->Name() : std::string());
+  ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) {
+    Group->SaveToStream(Stream);
+  });
+  StreamWriteBoolean(Stream, FExtLineFixed);
+  StreamWriteDouble(Stream, FExtLineFixedLen);
+  StreamWriteDouble(Stream, FMeasurement);
+  StreamWriteString(Stream, FTextOverride);
+  StreamWriteBoolean(Stream, FAltUnitsEnabled);
+  StreamWriteDouble(Stream, FTextAngle);
+}
+
+void TVxDimension::ResolveStyleName(const std::string& Name, bool Present) {
+  FDimStyle = nullptr;
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || !Doc->DimStyles()) return;
+  FDimStyle = Present ? Doc->DimStyles()->GetItemByName(Name) : Doc->DimStyles()->Standard();
+}
+
+void TVxDimension::LoadFromStream(TStream& Stream) {
+  TVxEntity::LoadFromStream(Stream);
+  const std::string Name = StreamReadString(Stream);
+  ResolveStyleName(Name, true);
+  ++FMuteGroups;
+  try {
+    ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) {
+      Group->LoadFromStream(Stream);
+    });
+  } catch (...) {
+    --FMuteGroups;
+    throw;
+  }
+  --FMuteGroups;
+  FExtLineFixed = StreamReadBoolean(Stream);
+  FExtLineFixedLen = ReadFinite(Stream);
+  FMeasurement = ReadFinite(Stream);
+  FTextOverride = StreamReadString(Stream);
+  FAltUnitsEnabled = StreamReadBoolean(Stream);
+  const double Angle = ReadFinite(Stream);
+  FTextAngle = Angle < 0 ? -1 : FixAngle(Angle);
+}
+
+void TVxDimension::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
+  if (!Node) return;
+  TVxEntity::SaveToXml(Node, Name);
+  if (FDimStyle) Node->SetAttribute("StyleName", FDimStyle->Name());
+  Node->SetAttribute("ExtLineFixed", vxstyles::BoolToStr(FExtLineFixed));
+  Node->SetAttribute("ExtLineFixedLen", RealToText(FExtLineFixedLen));
+  Node->SetAttribute("Measurement", RealToText(FMeasurement));
+  Node->SetAttribute("TextOverride", FTextOverride);
+  Node->SetAttribute("AltUnitsEnabled", vxstyles::BoolToStr(FAltUnitsEnabled));
+  Node->SetAttribute("TextAngle", RealToText(FTextAngle));
+  ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
+    Group->SaveToXml(Node->AddChild(), Element);
+  });
+}
+
+void TVxDimension::LoadFromXml(TVxXmlNode* Node) {
+  if (!Node) return;
+  TVxEntity::LoadFromXml(Node);
+  ResolveStyleName(Node->GetAttribute("StyleName"), Node->HasAttribute("StyleName"));
+  FExtLineFixed = vxstyles::BoolAttr(Node, "ExtLineFixed", false);
+  const double Len = vxstyles::FloatAttr(Node, "ExtLineFixedLen", 1.25);
+  FExtLineFixedLen = std::isfinite(Len) ? Len : 1.25;
+  const double M = vxstyles::FloatAttr(Node, "Measurement", 0);
+  FMeasurement = std::isfinite(M) ? M : 0;
+  FTextOverride = Node->GetAttribute("TextOverride");
+  FAltUnitsEnabled = vxstyles::BoolAttr(Node, "AltUnitsEnabled", false);
+  const double Angle = vxstyles::FloatAttr(Node, "TextAngle", -1);
+  FTextAngle = (!std::isfinite(Angle) || Angle < 0) ? -1 : FixAngle(Angle);
+  ++FMuteGroups;
+  ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
+    if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
+  });
+  --FMuteGroups;
+}

@@ -1,0 +1,224 @@
+// The base of every dimension entity.  A dimension keeps its definition
+// points (in the kind's class) and five owned groups of settings copied from
+// a dimension style; each regeneration throws away its child entities
+// (lines, arrowheads, definition points and one text) and builds them anew
+// from the points and the groups.  It draws, picks and snaps through those
+// children.  This unit holds what every kind shares: the copy rules between
+// style and dimension, the builders of arrowheads, dimension lines,
+// extension lines and the text, the placement of the text, the measured
+// text and its formatting, and the common part of both persistent forms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxEntity.h"
+#include "tables/VxDimStyles.h"
+
+class TVxLine;
+class TVxText;
+
+using TVxEntityOwnedArray = std::vector<std::unique_ptr<TVxEntity>>;
+
+// The block name of an arrowhead kind ("_Closed", "_Dot", ...); empty for
+// the filled arrowhead (a solid) and for none.
+std::string GetArrowBlockName(TVxDimArrowKind Kind);
+
+// Kind codes of the measured text.
+inline constexpr uint8_t dtkLinear = 0;
+inline constexpr uint8_t dtkAngular = 1;
+inline constexpr uint8_t dtkArcLength = 2;
+inline constexpr uint8_t dtkRadius = 3;
+inline constexpr uint8_t dtkDiameter = 4;
+
+class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode {
+  Q_GADGET
+  Q_PROPERTY(TVxDimStyle* DimStyle READ DimStyle WRITE SetDimStyle)
+  Q_PROPERTY(TVxDimLinesProp* LinesProp READ LinesProp)
+  Q_PROPERTY(TVxDimSymbolArrowsProp* ArrowsProp READ ArrowsProp)
+  Q_PROPERTY(TVxDimTextProp* TextProp READ TextProp)
+  Q_PROPERTY(TVxDimUnitsProp* UnitsProp READ UnitsProp)
+  Q_PROPERTY(TVxDimAltUnitsProp* AltUnitsProp READ AltUnitsProp)
+  Q_PROPERTY(double Measurement READ Measurement)
+  Q_PROPERTY(double TextAngle READ TextAngle WRITE SetTextAngle)
+  Q_PROPERTY(std::string TextOverride READ TextOverride WRITE SetTextOverride)
+  Q_PROPERTY(bool AltUnitsEnabled READ AltUnitsEnabled WRITE SetAltUnitsEnabled)
+  Q_PROPERTY(bool ExtLineFixed READ ExtLineFixed WRITE SetExtLineFixed)
+  Q_PROPERTY(double ExtLineFixedLen READ ExtLineFixedLen WRITE SetExtLineFixedLen)
+
+ public:
+  TVxDimension();
+  ~TVxDimension() override;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return tidDimension; }
+
+  // --- IVxEntityKind: the referenced style, and the text style of the
+  // text group.
+  bool UsesDimStyle(const TVxDimStyle* Style) const override;
+  bool UsesTextStyle(const TVxTextStyle* Style) const override;
+  bool UsesBlock(const TVxBlock* Block) const override;
+
+  // --- Published properties
+  TVxDimStyle* DimStyle() const { return FDimStyle; }
+  // Nothing for the current style; else the style's groups overwrite the
+  // dimension's, as one change "DimStyle".
+  void SetDimStyle(TVxDimStyle* Value);
+  TVxDimLinesProp* LinesProp() const { return FLinesProp.get(); }
+  TVxDimSymbolArrowsProp* ArrowsProp() const { return FArrowsProp.get(); }
+  TVxDimTextProp* TextProp() const { return FTextProp.get(); }
+  TVxDimUnitsProp* UnitsProp() const { return FUnitsProp.get(); }
+  TVxDimAltUnitsProp* AltUnitsProp() const { return FAltUnitsProp.get(); }
+  double Measurement() const { return FMeasurement; }
+  // Degrees; negative: no user angle.
+  double TextAngle() const { return FTextAngle; }
+  virtual void SetTextAngle(double Value);
+  const std::string& TextOverride() const { return FTextOverride; }
+  virtual void SetTextOverride(const std::string& Value);
+  bool AltUnitsEnabled() const { return FAltUnitsEnabled; }
+  virtual void SetAltUnitsEnabled(bool Value);
+  bool ExtLineFixed() const { return FExtLineFixed; }
+  void SetExtLineFixed(bool Value);
+  double ExtLineFixedLen() const { return FExtLineFixedLen; }
+  void SetExtLineFixedLen(double Value);
+
+  // --- Operations of the kinds
+  // The DXF dimension-type code of the kind.
+  virtual int32_t GetDimTypeCode() const = 0;
+  // Puts the text at a point (what that means depends on the kind).
+  virtual void SetTextPoint(const TPoint2D& P);
+  // Rebuilds the children; False when there is nothing to show.
+  virtual bool BuildDimEntities(IVxAxes* Axes);
+
+  // Stores the style without any change notification; a style's groups are
+  // copied into the dimension's.  False for nullptr (groups unchanged).
+  bool AssignDimStyle(TVxDimStyle* Style);
+  // The insertion point of the text child; without one, where the last
+  // rebuild put the text.
+  TPoint2D GetTextPosition() const;
+  // The text shown for a measured value of a kind (dtk...).
+  std::string GetDimText(uint8_t Kind, double Value) const;
+  // A user text angle is set and differs from FixAngle(Angle).
+  bool IsTextAngleOverridden(double Angle) const;
+
+  // The style's overall scale (1 without a style) and best fit (on without
+  // a style).
+  double OverallScale() const;
+  bool BestFit() const;
+  // Arrow size, text height and text offset in drawing units: the stored
+  // values times the overall scale.
+  double ArrowSizeScaled() const;
+  double TextHeightScaled() const;
+  double TextOffsetScaled() const;
+
+  // The children of the last rebuild.
+  const TVxEntityOwnedArray& Children() const { return FEntities; }
+  // --- IVxSubEntities
+  std::vector<TVxObject*> GetSubEntityList() const override;
+  // --- IVxExplode: copies of the children, in the dimension's layer.
+  void Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const override;
+
+  // --- TVxEntity
+  // The children follow the dimension into the layer.
+  void SetLayer(TVxLayer* Value) override;
+  void FlagChanged(int32_t Index) override;
+  bool DoUpdate(IVxAxes* Axes) override;
+  bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
+  // The children's snap points, at most 24.
+  void GetOSnapPoints(TVxOSnapPointArray& Points) const override;
+  bool HitTest(const TPoint2D& Point) const override;
+  bool HitTestRect(const TRect2D& Rect, bool Crossing) const override;
+  // The other entity cut with each child (visible, unlocked entities only).
+  void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
+  void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
+
+  // --- TVxObject
+  void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
+  void CopyFrom(const TVxObject* Source) override;
+  void SaveToStream(TStream& Stream) const override;
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
+  void LoadFromXml(TVxXmlNode* Node) override;
+
+  // --- Builders shared by the kinds
+  // An arrowhead at Tip pointing along Angle, appended to Entities when the
+  // kind gives one.
+  void CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double Angle, double Size,
+                   TVxEntityOwnedArray& Entities);
+  // Entities refilled with the line from P1 to P2 (shortened for the
+  // arrowheads) and the arrowheads at P2 and P1.
+  void AddDimLine(const TPoint2D& P1, const TPoint2D& P2, TVxDimArrowKind Kind1,
+                  TVxDimArrowKind Kind2, TVxEntityOwnedArray& Entities);
+  // A line in the dimension-line or extension-line settings.
+  std::unique_ptr<TVxEntity> CreateLine(const TPoint2D& P1, const TPoint2D& P2, bool IsExtLine,
+                                        int32_t ExtIndex);
+  // Entities refilled with the two definition points and the extension
+  // lines.
+  void AddExtLines(const TPoint2D& Origin1, const TPoint2D& Origin2, const TPoint2D& DimPoint1,
+                   const TPoint2D& DimPoint2, TVxEntityOwnedArray& Entities);
+  // The text child of the measurement, laid out at the origin (its box is
+  // known); the caller adds it to the children.
+  std::unique_ptr<TVxText> CreateDimText(uint8_t Kind, IVxAxes* Axes);
+  bool PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
+                       double Angle);
+  bool PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
+                        double Angle);
+  bool PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& Pos, double Angle);
+
+  // The group's property name for its change hooks ("LinesProp", ...).
+  void PropChanging(TVxObject* Group, bool& Allow);
+  void PropChanged(TVxObject* Group);
+
+ protected:
+  bool CanEdit(TVxEdit Edit) const override;
+  // Children are made in the dimension's layer, owned by it.
+  void AddChild(std::unique_ptr<TVxEntity> Child);
+  void AddChildren(TVxEntityOwnedArray& Entities);
+  void ClearChildren() { FEntities.clear(); }
+  void SetMeasurementValue(double Value) { FMeasurement = Value; }
+  void SetTextPositionValue(const TPoint2D& P) { FTextPosition = P; }
+  const TPoint2D& TextPositionValue() const { return FTextPosition; }
+  void ClearTextAngle() { FTextAngle = -1; }
+  // The horizontal or directional gap of a text: 2 x 0.2 x the unscaled
+  // text height plus the text's box width.
+  double TextGap(const TVxText* Text) const;
+  // Puts the text at Pos with Rotation, regenerating it once.
+  void PutText(TVxText* Text, const TPoint2D& Pos, double Rotation);
+  // The axes of the running rebuild.
+  IVxAxes* FBuildAxes = nullptr;
+
+ private:
+  template <class F>
+  void ForEachGroup(F Visit) const;
+  const char* GroupName(const TVxObject* Group) const;
+  void HookGroups();
+  // Child in the dimension's layer, owned by the dimension.
+  void Adopt(TVxEntity* Child);
+  // Reads a stored style name (empty: the standard style).
+  void ResolveStyleName(const std::string& Name, bool Present);
+
+  TVxDimStyle* FDimStyle = nullptr;
+  std::unique_ptr<TVxDimLinesProp> FLinesProp;
+  std::unique_ptr<TVxDimSymbolArrowsProp> FArrowsProp;
+  std::unique_ptr<TVxDimTextProp> FTextProp;
+  std::unique_ptr<TVxDimUnitsProp> FUnitsProp;
+  std::unique_ptr<TVxDimAltUnitsProp> FAltUnitsProp;
+  bool FExtLineFixed = false;
+  double FExtLineFixedLen = 1.25;
+  double FMeasurement = -1;
+  double FTextAngle = -1;
+  std::string FTextOverride;
+  bool FAltUnitsEnabled = false;
+  TVxEntityOwnedArray FEntities;
+  TPoint2D FTextPosition{InvalidValue, InvalidValue};
+  // Group copies from a style are not announced.
+  int32_t FMuteGroups = 0;
+
+  friend void UpdateDimensionFromStyle(TVxDimension* Dimension, TVxObject* Style);
+};
+
+// The style's groups overwrite the dimension's and its text angle returns
+// to unset, in one update bracket; the style reference stays.  Nothing
+// unless Style is a dimension style.
+void UpdateDimensionFromStyle(TVxDimension* Dimension, TVxObject* Style);

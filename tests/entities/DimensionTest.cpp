@@ -1,0 +1,493 @@
+// Dimensions: the measured text and its formatting, the linear dimensions'
+// dimension line at any rotation and their text fitting, radius and
+// diameter layouts, the overall scale, the children's layer, the text angle
+// in both records, the undo step of the text point, explode, damaged
+// records, and a picture of the kinds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <QImage>
+
+#include "EntityTestUtil.h"
+#include "VxBitmap.h"
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
+#include "VxDimRotated.h"
+#include "VxDocument.h"
+#include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxSolid.h"
+#include "VxText.h"
+#include "geometry/VxGeo2D.h"
+#include "util/VxError.h"
+
+namespace {
+
+void ExpectPoint(const TPoint2D& P, double X, double Y, double Eps = 1e-9) {
+  EXPECT_NEAR(P.X, X, Eps);
+  EXPECT_NEAR(P.Y, Y, Eps);
+}
+
+class DimensionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEntityTypes();
+    Model = Doc.Layouts()->Model();
+  }
+  template <class T>
+  T* Add(std::unique_ptr<T> D) {
+    T* Raw = D.get();
+    std::unique_ptr<TVxObject> Obj = std::move(D);
+    EXPECT_TRUE(Model->AddEntity(Obj));
+    Raw->Update(nullptr);
+    return Raw;
+  }
+  TVxDimRotated* Rotated(TPoint2D E1, TPoint2D E2, TPoint2D TP, double Rot) {
+    auto D = CreateEntity<TVxDimRotated>(&Doc, false);
+    D->BeginUpdate();
+    D->SetExtLinePoint(0, E1);
+    D->SetExtLinePoint(1, E2);
+    D->SetTextPoint(TP);
+    D->SetRotation(Rot);
+    D->EndUpdate();
+    return Add(std::move(D));
+  }
+  TVxDimRadial* Radial(std::unique_ptr<TVxDimRadial> D, TPoint2D C, TPoint2D P, double L) {
+    D->BeginUpdate();
+    D->SetCenter(C);
+    D->SetChordPoint(P);
+    D->SetLeaderLen(L);
+    D->EndUpdate();
+    return Add(std::move(D));
+  }
+  static const TVxText* TextOf(const TVxDimension& D) {
+    for (const auto& E : D.Children())
+      if (auto* T = dynamic_cast<const TVxText*>(E.get())) return T;
+    return nullptr;
+  }
+  static std::vector<const TVxLine*> Lines(const TVxDimension& D) {
+    std::vector<const TVxLine*> R;
+    for (const auto& E : D.Children())
+      if (auto* L = dynamic_cast<const TVxLine*>(E.get())) R.push_back(L);
+    return R;
+  }
+  static bool HasLine(const TVxDimension& D, TPoint2D A, TPoint2D B, double Eps = 1e-9) {
+    for (const TVxLine* L : Lines(D))
+      if (IsEqualPoint(L->StartPoint(), A, Eps) && IsEqualPoint(L->EndPoint(), B, Eps))
+        return true;
+    return false;
+  }
+
+  TVxDocument Doc;
+  TVxLayout* Model = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Measured text
+
+TEST_F(DimensionTest, OverridesReplaceOnlyTheFirstMarker) {
+  auto* D = Rotated({0, 0}, {12.5, 0}, {0, 10}, 0);
+  D->UnitsProp()->SetDecimal('.');
+  struct Case {
+    const char* Override;
+    const char* Shown;
+  } Cases[] = {{"", "12.5"},
+               {"<>", "12.5"},
+               {"L=<> mm", "L=12.5 mm"},
+               {"<>/<>", "12.5/<>"},
+               {"fixed", "fixed"}};
+  for (const Case& C : Cases) {
+    D->SetTextOverride(C.Override);
+    EXPECT_EQ(D->GetDimText(dtkLinear, D->Measurement()), C.Shown) << C.Override;
+    EXPECT_EQ(TextOf(*D)->Contents(), C.Shown);
+  }
+}
+
+TEST_F(DimensionTest, UnitsRoundOffPrefixSuffixAndAlternateUnits) {
+  auto* D = Rotated({0, 0}, {10, 0}, {0, 10}, 0);
+  TVxDimUnitsProp* U = D->UnitsProp();
+  U->SetRoundOff(0.5);
+  EXPECT_EQ(D->GetDimText(dtkLinear, 12.25), "12");  // 24.5 rounds to the even 24
+  EXPECT_EQ(D->GetDimText(dtkLinear, 12.75), "13");
+  U->SetRoundOff(0);
+  EXPECT_EQ(D->GetDimText(dtkLinear, 12.75), "12,75");  // the style's comma
+  U->SetPrefix("X");
+  U->SetSuffix(" mm");
+  EXPECT_EQ(D->GetDimText(dtkLinear, 3), "X3 mm");
+  EXPECT_EQ(D->GetDimText(dtkRadius, 3), "R3 mm");
+  EXPECT_EQ(D->GetDimText(dtkDiameter, 3), "%%C3 mm");
+  U->SetPrefix("");
+  U->SetSuffix("");
+  U->SetDecimal('.');
+  D->AltUnitsProp()->SetDecimal('.');
+  D->AltUnitsProp()->SetPrecision(2);
+  D->SetAltUnitsEnabled(true);
+  EXPECT_EQ(D->GetDimText(dtkLinear, 100), "100[3.94]");
+  EXPECT_EQ(D->GetDimText(dtkAngular, 45), "45%%D");
+}
+
+// ---------------------------------------------------------------------------
+// Linear dimensions
+
+TEST_F(DimensionTest, RotatedMeasuresAlongItsAngle) {
+  struct Case {
+    double Rot;
+    TPoint2D TP, D1, D2;
+    double Measure;
+  } Cases[] = {{0, {0, 60}, {0, 60}, {30, 60}, 30},
+               {90, {50, 0}, {50, 0}, {50, 40}, 40},
+               {180, {0, 60}, {0, 60}, {30, 60}, 30}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Rot);
+    auto* D = Rotated({0, 0}, {30, 40}, C.TP, C.Rot);
+    EXPECT_NEAR(D->Measurement(), C.Measure, 1e-9);
+    TPoint2D D1, D2;
+    D->GetDimLinePoint1(D1);
+    D->GetDimLinePoint2(D2);
+    ExpectPoint(D1, C.D1.X, C.D1.Y);
+    ExpectPoint(D2, C.D2.X, C.D2.Y);
+    EXPECT_EQ(TextOf(*D)->Contents(), C.Measure == 30 ? "30" : "40");
+  }
+}
+
+TEST_F(DimensionTest, AlignedMeasuresTheTrueDistance) {
+  auto D = CreateEntity<TVxDimAligned>(&Doc, false);
+  D->BeginUpdate();
+  D->SetExtLinePoint(0, {0, 0});
+  D->SetExtLinePoint(1, {30, 40});
+  D->SetTextPoint({0, 10});
+  D->EndUpdate();
+  auto* A = Add(std::move(D));
+  EXPECT_NEAR(A->Measurement(), 50, 1e-9);
+  TPoint2D D1, D2;
+  A->GetDimLinePoint1(D1);
+  A->GetDimLinePoint2(D2);
+  // Parallel to the origins, through (0, 10).
+  EXPECT_NEAR(GetAngle(D1, D2), GetAngle({0, 0}, {30, 40}), 1e-9);
+  EXPECT_NEAR(DistPointToLine({0, 10}, TLine2D{D1, D2}), 0, 1e-9);
+  EXPECT_NEAR(DistPointToPoint(D1, D2), 50, 1e-9);
+}
+
+TEST_F(DimensionTest, TextThatDoesNotFitGoesOutsideBeyondTheNearerEnd) {
+  auto* D = Rotated({0, 0}, {5, 0}, {7, 10}, 0);
+  D->SetTextOverride("<> long text");
+  const double Q = 2 * 0.2 * D->TextProp()->TextHeight() + TextOf(*D)->BoxWidth();
+  ASSERT_GT(Q, 1.2 * 5);
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  // Beyond D2 = (5, 10), (Q + 2.5) / 2 from it, and the line runs on to the
+  // far end of the text.
+  ExpectPoint(Grips[0].Point, 5 + (Q + 2.5) / 2, 10, 1e-6);
+  EXPECT_TRUE(HasLine(*D, {5, 10}, {5 + (Q + 2.5) / 2 + Q / 2, 10}, 1e-6));
+  // A text point left of the middle puts it beyond D1.
+  D->SetTextPoint({-3, 10});
+  D->GetGripPoints(Grips);
+  ExpectPoint(Grips[0].Point, -(Q + 2.5) / 2, 10, 1e-6);
+  // The text that fits stays between the extension lines.
+  D->SetTextOverride("");
+  D->SetExtLinePoint(1, {50, 0});
+  D->SetTextPoint({25, 10});
+  D->GetGripPoints(Grips);
+  ExpectPoint(Grips[0].Point, 25, 10, 1e-6);
+}
+
+TEST_F(DimensionTest, SuppressedHalvesAndExtensionLines) {
+  auto* D = Rotated({0, 0}, {40, 5}, {20, 20}, 0);
+  const size_t Full = D->Children().size();
+  D->LinesProp()->SetSuppressLine1(true);
+  D->LinesProp()->SetSuppressLine2(true);
+  for (const auto& E : D->Children()) EXPECT_EQ(dynamic_cast<TVxSolid*>(E.get()), nullptr);
+  EXPECT_LT(D->Children().size(), Full);
+  D->LinesProp()->SetSuppressLine1(false);
+  D->LinesProp()->SetSuppressLine2(false);
+  D->LinesProp()->SetExtSuppressLine1(true);
+  // The first extension line is gone, the second starts ExtOriginOffset
+  // above its origin and ends ExtBeyondDimLines past the dimension line.
+  EXPECT_FALSE(HasLine(*D, {0, 0.625}, {0, 21.25}));
+  EXPECT_TRUE(HasLine(*D, {40, 5.625}, {40, 21.25}));
+}
+
+TEST_F(DimensionTest, ClosedFilledArrowShortensTheLineAndArchTickDoesNot) {
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  D->ArrowsProp()->SetArrowFirst(dakArchTick);
+  // With the text above the line: one line from D1 to the arrow's tail.
+  EXPECT_TRUE(HasLine(*D, {0, 10}, {37.5, 10}));
+}
+
+// ---------------------------------------------------------------------------
+// Radius and diameter
+
+TEST_F(DimensionTest, RadiusWithHorizontalTextAndLanding) {
+  auto D = CreateEntity<TVxDimRadial>(&Doc, false);
+  D->TextProp()->SetOutsideAlign(false);
+  D->TextProp()->SetVerticalPosition(vtpCentered);
+  auto* R = Radial(std::move(D), {0, 0}, {10, 0}, 5);
+  EXPECT_NEAR(R->Measurement(), 10, 1e-12);
+  EXPECT_EQ(TextOf(*R)->Contents(), "R10");
+  EXPECT_TRUE(HasLine(*R, {0, 0}, {10, 0}));
+  EXPECT_TRUE(HasLine(*R, {15, 0}, {12.5, 0}));  // leader, shortened by the arrowhead
+  EXPECT_TRUE(HasLine(*R, {15, 0}, {17.5, 0}));  // landing
+  const double Q = 2 * 0.2 * 2.5 + TextOf(*R)->BoxWidth();
+  ExpectPoint(TextOf(*R)->Position(), 17.5 + Q / 2, 0, 1e-9);
+  // To the left for a chord point on the left.
+  R->SetChordPoint({-10, 0});
+  EXPECT_TRUE(HasLine(*R, {-15, 0}, {-17.5, 0}));
+  ExpectPoint(TextOf(*R)->Position(), -17.5 - Q / 2, 0, 1e-9);
+}
+
+TEST_F(DimensionTest, InsideLeaderLengthsFoldBackBeforeTheCentre) {
+  auto D = CreateEntity<TVxDimRadial>(&Doc, false);
+  D->TextProp()->SetOutsideAlign(false);
+  auto* R = Radial(std::move(D), {0, 0}, {10, 0}, -25);
+  // 25 - 20 = 5 inside: the bend at (5, 0); no radius line.
+  EXPECT_FALSE(HasLine(*R, {0, 0}, {10, 0}));
+  EXPECT_TRUE(HasLine(*R, {5, 0}, {7.5, 0}));
+  R->SetLeaderLen(-15);  // 20 - 15 = 5
+  EXPECT_TRUE(HasLine(*R, {5, 0}, {7.5, 0}));
+  // A text point whose foot lies on the circle gives -5.
+  R->SetTextPoint({10, 7});
+  EXPECT_EQ(R->LeaderLen(), -5);
+}
+
+TEST_F(DimensionTest, DiameterPickedOnAQuadrant) {
+  auto* D = Radial(CreateEntity<TVxDimDiametric>(&Doc, false), {3, 4}, {3, 14}, 4);
+  EXPECT_NEAR(D->Measurement(), 20, 1e-12);
+  EXPECT_EQ(TextOf(*D)->Contents(), "%%C20");
+  EXPECT_EQ(D->GetDimTypeCode(), 3);
+  // The line across the whole diameter, from the opposite quadrant.
+  EXPECT_TRUE(HasLine(*D, {3, -6}, {3, 14}));
+  int32_t Arrows = 0;
+  for (const auto& E : D->Children()) Arrows += dynamic_cast<TVxSolid*>(E.get()) != nullptr;
+  EXPECT_EQ(Arrows, 1);
+}
+
+TEST_F(DimensionTest, RadialGripsKeepTheRadiusAndEditsScaleTheLeader) {
+  auto* R = Radial(CreateEntity<TVxDimRadial>(&Doc, false), {0, 0}, {10, 0}, 5);
+  TVxGripPointArray Grips;
+  R->GetGripPoints(Grips);
+  ASSERT_EQ(Grips.size(), 3u);
+  Grips[1].Point = {0, 30};
+  EXPECT_TRUE(R->MoveGripPoint(Grips[1]));
+  ExpectPoint(R->ChordPoint(), 0, 10);
+  EXPECT_TRUE(R->Scale({0, 0}, 2));
+  EXPECT_NEAR(R->LeaderLen(), 10, 1e-12);
+  std::vector<std::unique_ptr<TVxEntity>> Out;
+  R->ScaleXY({0, 0}, Out, 2, 3);
+  ASSERT_EQ(Out.size(), 1u);
+  auto* C = dynamic_cast<TVxDimRadial*>(Out[0].get());
+  ASSERT_NE(C, nullptr);
+  EXPECT_NEAR(C->LeaderLen(), 30, 1e-12);
+}
+
+// ---------------------------------------------------------------------------
+// Jogged radius
+
+namespace {
+std::unique_ptr<TVxDimRadialLarge> Jogged(TVxDocument* Doc, TPoint2D J, double Angle) {
+  auto D = CreateEntity<TVxDimRadialLarge>(Doc, false);
+  D->BeginUpdate();
+  D->SetCenter({0, 0});
+  D->SetChordPoint({100, 0});
+  D->SetOverrideCenter({60, 20});
+  D->SetJogPoint(J);
+  D->SetJogAngle(Angle);
+  D->EndUpdate();
+  return D;
+}
+}  // namespace
+
+TEST_F(DimensionTest, JoggedRadiusLayout) {
+  struct Case {
+    TPoint2D Jog;
+    double Angle;
+    TPoint2D J1, J2;
+  } Cases[] = {{{80, 10}, 90, {80, 0}, {80, 20}},
+               {{80, 10}, 45, {70, 0}, {90, 20}},
+               {{120, 10}, 90, {80, 0}, {80, 20}}};  // beyond the chord point: the middle
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Angle);
+    auto* D = Add(Jogged(&Doc, C.Jog, C.Angle));
+    EXPECT_NEAR(D->Measurement(), 100, 1e-12);
+    EXPECT_EQ(TextOf(*D)->Contents(), "R100");
+    EXPECT_TRUE(HasLine(*D, {60, 20}, C.J2, 1e-9));
+    EXPECT_TRUE(HasLine(*D, C.J1, C.J2, 1e-9));
+    ExpectPoint(D->JogMidPoint(), (C.J1.X + C.J2.X) / 2, (C.J1.Y + C.J2.Y) / 2, 1e-9);
+    // The text sits on the radius line Q / 2 + 2.5 past J1.
+    const double Q = 2 * 0.2 * 2.5 + TextOf(*D)->BoxWidth();
+    TVxGripPointArray Grips;
+    D->GetGripPoints(Grips);
+    ExpectPoint(Grips[3].Point, C.J1.X + Q / 2 + 2.5, 0, 1e-9);
+    int32_t Arrows = 0;
+    for (const auto& E : D->Children()) Arrows += dynamic_cast<TVxSolid*>(E.get()) != nullptr;
+    EXPECT_EQ(Arrows, 1);
+  }
+}
+
+TEST_F(DimensionTest, JoggedChordGripKeepsTheJogsRelativePlace) {
+  auto* D = Add(Jogged(&Doc, {80, 10}, 90));
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  ASSERT_EQ(Grips.size(), 5u);
+  Grips[4].Point = {0, 100};
+  D->MoveGripPoint(Grips[4]);
+  ExpectPoint(D->ChordPoint(), 0, 100);
+  ExpectPoint(D->JogPoint(), 60, 60, 1e-9);
+}
+
+TEST_F(DimensionTest, JoggedCoincidingPointsNeverDivideByZero) {
+  // The jog point's foot on the radius line is the chord point: there is no
+  // ratio to keep, and the jog point stays where it is.
+  auto* D = Add(Jogged(&Doc, {100, 10}, 90));
+  ExpectPoint(D->JogPoint(), 100, 10);
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  Grips[2].Point = {50, 30};
+  D->MoveGripPoint(Grips[2]);
+  ExpectPoint(D->OverrideCenter(), 50, 30);
+  ExpectPoint(D->JogPoint(), 100, 10);
+  // Chord point on the override centre, then the centre on the chord point.
+  D->SetOverrideCenter(D->ChordPoint());
+  EXPECT_TRUE(std::isfinite(D->JogPoint().X) && std::isfinite(D->JogPoint().Y));
+  D->SetCenter(D->ChordPoint());
+  D->SetTextPoint({5, 5});
+  EXPECT_TRUE(std::isfinite(D->JogPoint().X) && std::isfinite(D->JogPoint().Y));
+  EXPECT_TRUE(std::isfinite(D->ChordPoint().X) && std::isfinite(D->ChordPoint().Y));
+  for (const auto& E : D->Children()) {
+    const TRect2D B = E->Bounds();
+    EXPECT_TRUE(std::isfinite(B.X1) && std::isfinite(B.Y2));
+  }
+}
+
+TEST_F(DimensionTest, JoggedParallelJogHasNoChildren) {
+  auto* D = Add(Jogged(&Doc, {80, 10}, 180));
+  EXPECT_TRUE(D->Children().empty());
+  EXPECT_FALSE(D->HitTest({80, 0}));
+  D->SetJogAngle(90);
+  EXPECT_FALSE(D->Children().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Overall scale, children, records
+
+TEST_F(DimensionTest, OverallScaleTwoDoublesArrowsAndText) {
+  TVxDimStyle* Style = Doc.DimStyles()->Standard();
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  const double H1 = TextOf(*D)->Height();
+  Style->SetOverallScale(2);
+  D->Update(nullptr);
+  EXPECT_NEAR(TextOf(*D)->Height(), 2 * H1, 1e-12);
+  for (const auto& E : D->Children()) {
+    if (auto* S = dynamic_cast<const TVxSolid*>(E.get())) {
+      const TPoint2D Mid{(S->GetCorner(0).X + S->GetCorner(1).X) / 2,
+                         (S->GetCorner(0).Y + S->GetCorner(1).Y) / 2};
+      EXPECT_NEAR(DistPointToPoint(Mid, S->GetCorner(2)), 2 * 2.5, 1e-9);
+    }
+  }
+}
+
+TEST_F(DimensionTest, ChildrenTakeTheDimensionsLayerNotTheCurrentOne) {
+  auto Layer = std::make_unique<TVxLayer>();
+  Layer->SetName("Dims");
+  TVxLayer* Dims = Doc.Layers()->Add(std::move(Layer));
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  D->SetLayer(Dims);
+  ASSERT_NE(Doc.ActiveLayer(), Dims);
+  ASSERT_FALSE(D->Children().empty());
+  for (const auto& E : D->Children()) EXPECT_EQ(E->Layer(), Dims);
+  D->Update(nullptr);
+  for (const auto& E : D->Children()) EXPECT_EQ(E->Layer(), Dims);
+  std::vector<std::unique_ptr<TVxEntity>> Pieces;
+  D->Explode(Pieces);
+  EXPECT_EQ(Pieces.size(), D->Children().size());
+  for (const auto& E : Pieces) EXPECT_EQ(E->Layer(), Dims);
+}
+
+TEST_F(DimensionTest, TextAngleIsKeptInBothRecords) {
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  D->SetTextAngle(-5);
+  EXPECT_NEAR(D->TextAngle(), 355, 1e-12);
+  D->SetTextAngle(30);
+  ASSERT_NEAR(D->TextAngle(), 30, 1e-12);
+  EXPECT_NEAR(TextOf(*D)->Rotation(), 30, 1e-12);
+  const auto Bytes = RecordBytes(*D);
+  auto FromStream = CreateEntity<TVxDimRotated>(&Doc, false);
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  S.SetPosition(0);
+  FromStream->LoadFromStream(S);
+  EXPECT_NEAR(FromStream->TextAngle(), 30, 1e-12);
+  TVxXmlNode Node;
+  D->SaveToXml(&Node);
+  auto FromXml = CreateEntity<TVxDimRotated>(&Doc, false);
+  FromXml->LoadFromXml(&Node);
+  EXPECT_NEAR(FromXml->TextAngle(), 30, 1e-12);
+}
+
+TEST_F(DimensionTest, TextPointChangesAreUndone) {
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  D->SetTextPoint({0, 25});
+  EXPECT_EQ(D->TextPoint().Y, 25);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_EQ(D->TextPoint().Y, 10);
+  auto* R = Radial(CreateEntity<TVxDimRadial>(&Doc, false), {0, 0}, {10, 0}, 5);
+  R->SetTextPoint({30, 0});
+  EXPECT_NEAR(R->LeaderLen(), 20, 1e-12);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_NEAR(R->LeaderLen(), 5, 1e-12);
+}
+
+TEST_F(DimensionTest, DamagedRecordsFailCleanly) {
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  const auto Bytes = RecordBytes(*D);
+  for (size_t Cut : {Bytes.size() - 1, Bytes.size() - 9, Bytes.size() / 2, size_t{20}}) {
+    auto E = CreateEntity<TVxDimRotated>(&Doc, false);
+    TMemoryStream S;
+    S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Cut));
+    S.SetPosition(0);
+    EXPECT_THROW(E->LoadFromStream(S), EVxError) << Cut;
+  }
+}
+
+// The kinds painted into a back buffer; set VX_DIMS_PNG to a file name to
+// look at the picture.
+TEST_F(DimensionTest, DimensionsPaint) {
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{-20, 60}, TVxRange{-20, 40}, 800, 600, 0, 0);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(800, 600);
+  Bitmap.Clear(Color32(clBlack));
+  std::vector<TVxDimension*> Dims = {
+      Rotated({0, 0}, {30, 10}, {0, 20}, 0), Rotated({40, 0}, {50, 25}, {55, 0}, 90),
+      Radial(CreateEntity<TVxDimRadial>(&Doc, false), {0, -10}, {6, -5}, 6),
+      Radial(CreateEntity<TVxDimDiametric>(&Doc, false), {30, -10}, {36, -10}, 4)};
+  auto J = CreateEntity<TVxDimRadialLarge>(&Doc, false);
+  J->SetCenter({-60, -60});
+  J->SetChordPoint({10, 10});
+  J->SetOverrideCenter({-5, 15});
+  J->SetJogPoint({0, 10});
+  J->SetJogAngle(45);
+  Dims.push_back(Add(std::move(J)));
+  auto A = CreateEntity<TVxDimAligned>(&Doc, false);
+  A->SetExtLinePoint(0, {-15, 0});
+  A->SetExtLinePoint(1, {-5, 30});
+  A->SetTextPoint({-18, 20});
+  Dims.push_back(Add(std::move(A)));
+  for (TVxDimension* D : Dims) {
+    D->Update(&Axes);
+    D->Draw(Bitmap.GetCanvas(), &Axes);
+  }
+  if (const char* Png = std::getenv("VX_DIMS_PNG")) Bitmap.Image().save(Png);
+  int32_t Lit = 0;
+  for (int32_t Y = 0; Y < 600; ++Y)
+    for (int32_t X = 0; X < 800; ++X)
+      if (const TColor32* C = Bitmap.PixelAt(X, Y); C && (*C & 0xFFFFFF) != 0) ++Lit;
+  EXPECT_GT(Lit, 500);
+}
