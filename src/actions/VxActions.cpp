@@ -5,6 +5,7 @@
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
 #include "VxActionPolyline.h"
+#include "VxActionRect.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -172,6 +173,7 @@ void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   VxRegisterActionClass<TVxActionPolyline>("TVxActionPolyline");
+  VxRegisterActionClass<TVxActionRect>("TVxActionRect");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
