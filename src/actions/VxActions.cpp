@@ -6,6 +6,7 @@
 #include "VxActionLine.h"
 #include "VxActionPolyline.h"
 #include "VxActionRect.h"
+#include "VxActionRectange.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -174,6 +175,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   VxRegisterActionClass<TVxActionPolyline>("TVxActionPolyline");
   VxRegisterActionClass<TVxActionRect>("TVxActionRect");
+  VxRegisterActionClass<TVxActionRectange>("TVxActionRectange");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
