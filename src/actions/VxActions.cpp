@@ -4,6 +4,7 @@
 
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionPolygon.h"
 #include "VxActionPolyline.h"
 #include "VxActionRect.h"
 #include "VxActionRectange.h"
@@ -174,6 +175,7 @@ void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   VxRegisterActionClass<TVxActionPolyline>("TVxActionPolyline");
+  VxRegisterActionClass<TVxActionPolygon>("TVxActionPolygon");
   VxRegisterActionClass<TVxActionRect>("TVxActionRect");
   VxRegisterActionClass<TVxActionRectange>("TVxActionRectange");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
