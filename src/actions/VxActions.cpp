@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "VxActionDonut.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
 #include "VxActionPolygon.h"
@@ -178,6 +179,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionPolygon>("TVxActionPolygon");
   VxRegisterActionClass<TVxActionRect>("TVxActionRect");
   VxRegisterActionClass<TVxActionRectange>("TVxActionRectange");
+  VxRegisterActionClass<TVxActionDonut>("TVxActionDonut");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
