@@ -2,8 +2,13 @@
 
 #include <unordered_map>
 
+#include "VxActionDonut.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionPolygon.h"
+#include "VxActionPolyline.h"
+#include "VxActionRect.h"
+#include "VxActionRectange.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -170,6 +175,11 @@ const TVxActionClass* NoDialogClass(const TVxCommandWord& W) {
 void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
+  VxRegisterActionClass<TVxActionPolyline>("TVxActionPolyline");
+  VxRegisterActionClass<TVxActionPolygon>("TVxActionPolygon");
+  VxRegisterActionClass<TVxActionRect>("TVxActionRect");
+  VxRegisterActionClass<TVxActionRectange>("TVxActionRectange");
+  VxRegisterActionClass<TVxActionDonut>("TVxActionDonut");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -38,6 +38,11 @@ class IVxAction {
   virtual void SetActive(bool Value) = 0;
   // Back to the command's first step.
   virtual void Reset() = 0;
+  // The command is cancelled (Esc, or another command takes its place): the
+  // layout has taken it off its stack and calls this before it closes the
+  // command's undo group, so that what the command keeps of its work falls
+  // into that group.  It must not call Finish.
+  virtual void Cancel() {}
   // Text typed on the command line; empty text means Enter.  True when the
   // text was understood.
   virtual bool CommandInput(const std::string& Text) = 0;

@@ -722,6 +722,7 @@ bool TVxLayout::FinishAction() {
 void TVxLayout::PopTop() {
   TStackEntry Entry = std::move(FStack.back());
   FStack.pop_back();
+  if (!Entry.Done) Entry.Action->Cancel();
   (FDispatchDepth > 0 ? FRetired : FRetiredIdle).push_back(std::move(Entry.Action));
   if (FDispatchDepth == 0) FRetireTimer->Start();
   // Every pop closes the undo level its command opened.
