@@ -4,6 +4,7 @@
 
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionMove.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -170,6 +171,8 @@ const TVxActionClass* NoDialogClass(const TVxCommandWord& W) {
 void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
+  VxRegisterActionClass<TVxActionCopy>("TVxActionCopy");
+  VxRegisterActionClass<TVxActionMove>("TVxActionMove");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
