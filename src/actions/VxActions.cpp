@@ -4,7 +4,10 @@
 
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionMirror.h"
 #include "VxActionMove.h"
+#include "VxActionRotate.h"
+#include "VxActionScale.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -173,6 +176,9 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   VxRegisterActionClass<TVxActionCopy>("TVxActionCopy");
   VxRegisterActionClass<TVxActionMove>("TVxActionMove");
+  VxRegisterActionClass<TVxActionRotate>("TVxActionRotate");
+  VxRegisterActionClass<TVxActionScale>("TVxActionScale");
+  VxRegisterActionClass<TVxActionMirror>("TVxActionMirror");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
