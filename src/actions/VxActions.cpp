@@ -7,6 +7,7 @@
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
 #include "VxActionRotate.h"
+#include "VxActionOffset.h"
 #include "VxActionScale.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
@@ -179,6 +180,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionRotate>("TVxActionRotate");
   VxRegisterActionClass<TVxActionScale>("TVxActionScale");
   VxRegisterActionClass<TVxActionMirror>("TVxActionMirror");
+  VxRegisterActionClass<TVxActionOffset>("TVxActionOffset");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
