@@ -3,12 +3,14 @@
 #include <unordered_map>
 
 #include "VxActionIdle.h"
+#include "VxActionExtend.h"
 #include "VxActionLine.h"
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
 #include "VxActionRotate.h"
 #include "VxActionOffset.h"
 #include "VxActionScale.h"
+#include "VxActionTrim.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -181,6 +183,8 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionScale>("TVxActionScale");
   VxRegisterActionClass<TVxActionMirror>("TVxActionMirror");
   VxRegisterActionClass<TVxActionOffset>("TVxActionOffset");
+  VxRegisterActionClass<TVxActionTrim>("TVxActionTrim");
+  VxRegisterActionClass<TVxActionExtend>("TVxActionExtend");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
