@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "VxActionIdle.h"
+#include "VxActionBreak.h"
 #include "VxActionExtend.h"
 #include "VxActionLine.h"
 #include "VxActionMirror.h"
@@ -185,6 +186,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionOffset>("TVxActionOffset");
   VxRegisterActionClass<TVxActionTrim>("TVxActionTrim");
   VxRegisterActionClass<TVxActionExtend>("TVxActionExtend");
+  VxRegisterActionClass<TVxActionBreak>("TVxActionBreak");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
