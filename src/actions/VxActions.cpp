@@ -4,7 +4,9 @@
 
 #include "VxActionIdle.h"
 #include "VxActionBreak.h"
+#include "VxActionExplode.h"
 #include "VxActionExtend.h"
+#include "VxActionLengthen.h"
 #include "VxActionLine.h"
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
@@ -187,6 +189,9 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionTrim>("TVxActionTrim");
   VxRegisterActionClass<TVxActionExtend>("TVxActionExtend");
   VxRegisterActionClass<TVxActionBreak>("TVxActionBreak");
+  VxRegisterActionClass<TVxActionExplode>("TVxActionExplode");
+  VxRegisterActionClass<TVxActionStretch>("TVxActionStretch");
+  VxRegisterActionClass<TVxActionLengthen>("TVxActionLengthen");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
