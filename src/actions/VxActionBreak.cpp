@@ -123,6 +123,13 @@ bool TVxActionBreak::BreakObject() {
 }
 
 bool TVxActionBreak::CommandInput(const std::string& Text) {
+  // The one-point word typed on its own before the pick: a blank on the
+  // command line submits the command word, so the word comes as a line of
+  // its own.
+  if (Step() == 0 && !FOnePointMode && IsOnePointWord(VxReadInput(Text).Text)) {
+    FOnePointMode = true;
+    return true;
+  }
   // Typed points are absolute; Enter is no way out.
   const TVxInput In = VxReadInput(Text);
   if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);

@@ -58,6 +58,18 @@ TEST_F(BreakActionTest, OnePointSplitsTheObject) {
   EXPECT_TRUE(SamePoint(S[1].P1, {12, 0}));
 }
 
+TEST_F(BreakActionTest, TheOnePointWordOnItsOwnLineBeforeThePick) {
+  AddLine(0, 0, 30, 0);
+  Type("break");
+  Type("1P");
+  EXPECT_TRUE(Cmd()->OnePointMode());
+  Click(15, 0);
+  EXPECT_EQ(CmdLine.Prompt, "指定第二个打断点");
+  Click(12, 0);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Segments().size(), 2u);
+}
+
 TEST_F(BreakActionTest, ACircleBrokenAcrossItsStartKeepsTheOtherSide) {
   AddCircle({0, 0}, 10);
   Type("break");
