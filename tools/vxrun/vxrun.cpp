@@ -347,6 +347,9 @@ class TRunner {
       throw EScriptError("cannot read \"" + Path + "\": " + E.what());
     }
     if (!Ok) throw EScriptError("cannot read \"" + Path + "\": not a drawing of its format");
+    // The opened drawing is shown in its own view: wait for its delayed
+    // regeneration, as after any change of view.
+    FViewChanged = true;
     FPanel.InvalidatePanel();
   }
 
