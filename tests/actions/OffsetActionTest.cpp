@@ -3,6 +3,7 @@
 // polylines, refusals, and one undo step per run.
 #include "ModifyFixture.h"
 #include "VxActionOffset.h"
+#include "VxSpline.h"
 
 namespace {
 
@@ -88,6 +89,26 @@ TEST_F(OffsetActionTest, DistanceFromTwoPointsIsRememberedForTheNextRun) {
   Type("");
   EXPECT_EQ(CmdLine.Prompt, "选择偏移对象");
   EXPECT_DOUBLE_EQ(TVxActionOffset::OffsetDistance(), 7.0);
+}
+
+TEST_F(OffsetActionTest, ASplineGivesAnOpenPolylineWithItsSettings) {
+  auto Sp = CreateEntity<TVxSpline>(Doc.get(), false);
+  Sp->SetFittingPoints({{0, 0}, {10, 5}, {20, 0}, {30, 5}});
+  Sp->SetLineWeight(static_cast<TVxLineWeight>(50));
+  TVxSpline* S = Add(std::move(Sp));
+  Type("offset");
+  Type("1");
+  Click(0, 0);
+  ASSERT_EQ(Layout->GetSelectedList().size(), 1u);
+  Click(10, 20);
+  ASSERT_EQ(All<TVxPolyline>().size(), 1u);
+  TVxPolyline* P = All<TVxPolyline>()[0];
+  EXPECT_FALSE(P->Closed());
+  EXPECT_EQ(P->LineWeight(), S->LineWeight());
+  EXPECT_GE(P->Vertexes().size(), S->SamplePoints().size());
+  // The copy lies on the side of the point, above the start of the curve.
+  EXPECT_GT(P->Vertexes()[0].Point.Y, 0);
+  for (const TVertex2D& V : P->Vertexes()) EXPECT_EQ(V.Bulge, 0);
 }
 
 TEST_F(OffsetActionTest, OnlyCurvesAreOffset) {
