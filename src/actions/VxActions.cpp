@@ -2,13 +2,23 @@
 
 #include <unordered_map>
 
+#include "VxActionBreak.h"
 #include "VxActionDonut.h"
+#include "VxActionExplode.h"
+#include "VxActionExtend.h"
 #include "VxActionIdle.h"
+#include "VxActionLengthen.h"
 #include "VxActionLine.h"
+#include "VxActionMirror.h"
+#include "VxActionMove.h"
+#include "VxActionOffset.h"
 #include "VxActionPolygon.h"
 #include "VxActionPolyline.h"
 #include "VxActionRect.h"
 #include "VxActionRectange.h"
+#include "VxActionRotate.h"
+#include "VxActionScale.h"
+#include "VxActionTrim.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -180,6 +190,18 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionRect>("TVxActionRect");
   VxRegisterActionClass<TVxActionRectange>("TVxActionRectange");
   VxRegisterActionClass<TVxActionDonut>("TVxActionDonut");
+  VxRegisterActionClass<TVxActionCopy>("TVxActionCopy");
+  VxRegisterActionClass<TVxActionMove>("TVxActionMove");
+  VxRegisterActionClass<TVxActionRotate>("TVxActionRotate");
+  VxRegisterActionClass<TVxActionScale>("TVxActionScale");
+  VxRegisterActionClass<TVxActionMirror>("TVxActionMirror");
+  VxRegisterActionClass<TVxActionOffset>("TVxActionOffset");
+  VxRegisterActionClass<TVxActionTrim>("TVxActionTrim");
+  VxRegisterActionClass<TVxActionExtend>("TVxActionExtend");
+  VxRegisterActionClass<TVxActionBreak>("TVxActionBreak");
+  VxRegisterActionClass<TVxActionExplode>("TVxActionExplode");
+  VxRegisterActionClass<TVxActionStretch>("TVxActionStretch");
+  VxRegisterActionClass<TVxActionLengthen>("TVxActionLengthen");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

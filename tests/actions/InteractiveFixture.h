@@ -101,7 +101,7 @@ class InteractiveTest : public ::testing::Test {
   static void TearDownTestSuite() {
     // Other suites of this program install stand-ins of their own.
     TVxActions::SetIdleActionClass(nullptr);
-    VxRegisterActionClass("TVxActionLine", nullptr);
+    VxClearActionClasses();
   }
   void SetUp() override {
     Doc = std::make_unique<TVxDocument>();

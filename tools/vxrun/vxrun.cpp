@@ -352,6 +352,9 @@ class TRunner {
       throw EScriptError("cannot read \"" + Path + "\": " +
                          (Why.empty() ? std::string("not a drawing of its format") : Why));
     }
+    // The opened drawing is shown in its own view: wait for its delayed
+    // regeneration, as after any change of view.
+    FViewChanged = true;
     FPanel.InvalidatePanel();
   }
 

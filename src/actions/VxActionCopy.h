@@ -1,0 +1,22 @@
+// The copy command: select objects, a base point, then every second point
+// adds one set of copies displaced from the base point to it, until a right
+// click ends the command.
+#pragma once
+
+#include "VxActionCoupleMod.h"
+
+class TVxActionCopy : public TVxActionCoupleMod {
+ public:
+  TVxActionCopy(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
+  static std::string GetCommandName() { return "copy"; }
+
+  bool UpdatePreview() override;
+  bool SetSecondPoint(const TPoint2D& P) override;
+
+ protected:
+  // Adds the copies displaced from the base point to the current point.
+  bool CommitCopies();
+
+ private:
+  TPoint2D FLastCopyPoint{InvalidValue, InvalidValue};
+};

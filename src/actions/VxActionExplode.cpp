@@ -1,0 +1,72 @@
+#include "VxActionExplode.h"
+
+#include "VxActionSelection.h"
+
+TVxActionExplode::TVxActionExplode(TVxDocument* ADocument, TVxLayout* ALayout,
+                                   const std::string& AArgs)
+    : TVxAction(ADocument, ALayout, AArgs) {
+  const TVxEntityArray Ready = GetExplodable();
+  if (!Ready.empty()) {
+    Prompt(std::string(), pkCmd);
+    ExplodeEntities(Ready);
+    SetFinished();
+    return;
+  }
+  FSelection = std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string());
+  SetCursorStyle(csPick);
+  Prompt("选择对象", pkCmd);
+  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
+                                 TVxActionPermission::Ortho})
+    SetDraftingFlag(P, false);
+}
+
+TVxActionExplode::~TVxActionExplode() = default;
+
+TVxEntityArray TVxActionExplode::GetExplodable() const {
+  TVxEntityArray R;
+  const TVxObjectArray Selected = GetSelectedEntities();
+  for (size_t I = Selected.size(); I-- > 0;)
+    if (dynamic_cast<IVxExplode*>(Selected[I])) R.push_back(dynamic_cast<TVxEntity*>(Selected[I]));
+  return R;
+}
+
+bool TVxActionExplode::ExplodeEntities(const TVxEntityArray& List) {
+  int32_t Count = 0;
+  for (TVxEntity* E : List) {
+    auto* X = dynamic_cast<IVxExplode*>(E);
+    if (!X) continue;
+    ++Count;
+    std::vector<std::unique_ptr<TVxEntity>> Pieces;
+    X->Explode(Pieces);
+    if (Pieces.empty()) continue;
+    for (std::unique_ptr<TVxEntity>& P : Pieces) {
+      std::unique_ptr<TVxObject> Obj(P.release());
+      AddEntity(Obj);
+    }
+    UnselectEntity(E);
+    RemoveEntity(E);
+  }
+  Prompt(std::to_string(Count) + " objects exploded", pkLog);
+  Invalidate();
+  return Count > 0;
+}
+
+bool TVxActionExplode::CommandInput(const std::string&) { return false; }
+
+void TVxActionExplode::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
+  if (Active() && FSelection && FSelection->Active()) FSelection->Paint(Layout, Canvas);
+}
+
+void TVxActionExplode::KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) {
+  if (FSelection && FSelection->Active()) FSelection->KeyEvent(Layout, Kind, Shift, Key);
+}
+
+void TVxActionExplode::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
+                                  TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+  if (FSelection && FSelection->Active())
+    FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind == mkMouseDown && Button == mbRight) {
+    ExplodeEntities(GetExplodable());
+    Finish();
+  }
+}

@@ -1,0 +1,99 @@
+// Break: two points and one point ("1p"), the markers, refusals, a circle
+// broken across its start, and one undo step.
+#include "ModifyFixture.h"
+#include "VxActionBreak.h"
+
+namespace {
+
+class BreakActionTest : public ModifyTest {
+ protected:
+  TVxActionBreak* Cmd() const { return dynamic_cast<TVxActionBreak*>(Layout->GetCurrentAction()); }
+};
+
+TEST_F(BreakActionTest, TwoPointsTakeThePartBetweenThemAway) {
+  TVxLine* L = AddLine(0, 0, 30, 0);
+  AddPoint({5, 10});
+  Type("break two");
+  EXPECT_FALSE(Cmd()->OnePointMode());
+  EXPECT_EQ(CmdLine.Prompt, "选择对象");
+  Type("");
+  EXPECT_EQ(LastLog(), "无效的点.");
+  Click(5, 10);
+  EXPECT_EQ(LastLog(), "不能打断这个对象");
+  Click(15, 0);
+  EXPECT_TRUE(L->IsSelected());
+  EXPECT_EQ(CmdLine.Prompt, "指定第一个打断点");
+  Click(10, 0);
+  EXPECT_TRUE(Cmd()->FirstMarker()->GetVisible());
+  EXPECT_FALSE(Cmd()->FirstMarker()->GetFlag(efNormalDraw));
+  EXPECT_TRUE(Cmd()->FirstMarker()->States().Has(psXCross));
+  EXPECT_EQ(CmdLine.Prompt, "指定第二个打断点");
+  Type("@20,0");  // absolute
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog(), "指定第二个打断点: (20.000, 0.000)");
+  EXPECT_EQ(Entities()->IndexOf(L), -1);
+  EXPECT_TRUE(Layout->GetSelectedList().empty());
+  const std::vector<TSegment2D> S = Segments();
+  ASSERT_EQ(S.size(), 2u);
+  EXPECT_TRUE(SamePoint(S[0].P2, {10, 0}));
+  EXPECT_TRUE(SamePoint(S[1].P1, {20, 0}));
+  EXPECT_EQ(LastGroup(), "break");
+  Doc->Undo();
+  EXPECT_EQ(Segments().size(), 1u);
+}
+
+TEST_F(BreakActionTest, OnePointSplitsTheObject) {
+  AddLine(0, 0, 30, 0);
+  Type("break 1p");
+  EXPECT_TRUE(Cmd()->OnePointMode());
+  Click(15, 0);
+  EXPECT_EQ(CmdLine.Prompt, "指定第二个打断点");
+  Type("12,0");
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog(), "指定第二个打断点: @");
+  EXPECT_TRUE(CmdLine.Logged("指定第一个打断点: (12.000, 0.000)"));
+  const std::vector<TSegment2D> S = Segments();
+  ASSERT_EQ(S.size(), 2u);
+  EXPECT_TRUE(SamePoint(S[0].P2, {12, 0}));
+  EXPECT_TRUE(SamePoint(S[1].P1, {12, 0}));
+}
+
+TEST_F(BreakActionTest, TheOnePointWordOnItsOwnLineBeforeThePick) {
+  AddLine(0, 0, 30, 0);
+  Type("break");
+  Type("1P");
+  EXPECT_TRUE(Cmd()->OnePointMode());
+  Click(15, 0);
+  EXPECT_EQ(CmdLine.Prompt, "指定第二个打断点");
+  Click(12, 0);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Segments().size(), 2u);
+}
+
+TEST_F(BreakActionTest, ACircleBrokenAcrossItsStartKeepsTheOtherSide) {
+  AddCircle({0, 0}, 10);
+  Type("break");
+  Click(0, 10);
+  const double C = 10 * std::cos(M_PI / 6), S = 5;
+  Type(std::to_string(C) + "," + std::to_string(-S));  // 330 degrees
+  Type(std::to_string(C) + "," + std::to_string(S));   // 30 degrees
+  EXPECT_FALSE(Running());
+  ASSERT_TRUE(All<TVxCircle>().empty());
+  ASSERT_EQ(All<TVxArc>().size(), 1u);
+  TVxArc* A = All<TVxArc>()[0];
+  EXPECT_TRUE(Near(A->StartAngle(), 30, 1e-4)) << A->StartAngle();
+  EXPECT_TRUE(Near(A->EndAngle(), 330, 1e-4)) << A->EndAngle();
+}
+
+TEST_F(BreakActionTest, RightClickEndsAtAnyStep) {
+  AddLine(0, 0, 30, 0);
+  Type("break");
+  Click(15, 0);
+  Click(10, 0);
+  Click(40, 40, mbRight);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(Segments().size(), 1u);
+  EXPECT_FALSE(Entities()->Items()[0]->IsSelected());
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Rotate, scale and mirror: the measured value of a clicked point, typed
+// angles and factors (used also while the cursor rests on the base point),
+// the copy keyword, and the copies of mirror.
+#include "ModifyFixture.h"
+#include "VxActionRotate.h"
+#include "VxActionScale.h"
+
+namespace {
+
+using TransformActionTest = ModifyTest;
+
+TEST_F(TransformActionTest, RotateByAPointAboveTheBaseTurnsNinetyDegrees) {
+  TVxLine* L = AddLine(0, 0, 10, 0);
+  TVxInsert* I = AddInsert({5, 5});
+  Layout->SelectEntity(L);
+  Layout->SelectEntity(I);
+  Type("rotate");
+  EXPECT_TRUE(CmdLine.Logged("选择对象:2 found"));
+  Click(0, 0);
+  EXPECT_EQ(CmdLine.Prompt, "指定旋转角度或 [复制(C)]:");
+  Click(0, 0);  // on the base point: ignored
+  EXPECT_TRUE(Running());
+  Type("3,3");
+  EXPECT_EQ(LastLog(), "需要点或选项关键字.");
+  Click(0, 7);
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog(), "指定旋转角度或 [复制(C)]:: (0.000, 7.000)");
+  EXPECT_TRUE(SamePoint(L->Segment().P2, {0, 10}));
+  EXPECT_TRUE(NearPoint(I->Position(), {-5, 5}));
+  EXPECT_TRUE(Near(I->Rotation(), 120));
+  EXPECT_EQ(LastGroup(), "rotate");
+}
+
+TEST_F(TransformActionTest, TypedAngleIsUsedWhileTheCursorRestsOnTheBasePoint) {
+  TVxLine* L = AddLine(0, 0, 10, 0);
+  Layout->SelectEntity(L);
+  Type("rotate");
+  Type("0,0");
+  Type("30");
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog().rfind("指定旋转角度或 [复制(C)]:: 30", 0), 0u) << LastLog();
+  EXPECT_TRUE(NearPoint(L->Segment().P2, {10 * std::cos(M_PI / 6), 5}));
+}
+
+TEST_F(TransformActionTest, RotateCopyKeepsTheSourcesAndAddsTurnedCopies) {
+  TVxArc* A = AddArc({10, 0}, 2, 0, 90);
+  Layout->SelectEntity(A);
+  Type("rotate");
+  Type("0,0");
+  Type("c");
+  EXPECT_TRUE(CmdLine.Logged("复制旋转选中的对象."));
+  Type("90");
+  EXPECT_FALSE(Running());
+  ASSERT_EQ(All<TVxArc>().size(), 2u);
+  EXPECT_TRUE(SamePoint(A->Center(), {10, 0}));
+  EXPECT_TRUE(NearPoint(All<TVxArc>()[1]->Center(), {0, 10}));
+  EXPECT_TRUE(Near(All<TVxArc>()[1]->StartAngle(), 90));
+  Doc->Undo();
+  EXPECT_EQ(Count(), 1u);
+}
+
+TEST_F(TransformActionTest, ScaleRefusesZeroAndTakesTheAbsoluteFactor) {
+  TVxCircle* C = AddCircle({10, 0}, 2);
+  TVxLine* L = AddLine(0, 0, 0, 4);
+  Layout->SelectEntity(C);
+  Layout->SelectEntity(L);
+  Type("scale");
+  Type("0,0");
+  EXPECT_EQ(CmdLine.Prompt, "指定比例因子或 [复制(C)]");
+  for (const char* Bad : {"0", "", "abc", "1,1"}) {
+    const size_t Lines = CmdLine.Log.size();
+    Type(Bad);
+    ASSERT_EQ(CmdLine.Log.size(), Lines + 1) << Bad;
+    EXPECT_EQ(LastLog(), "需要点或选项关键字.") << Bad;
+  }
+  Type("-2");
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog(), "指定比例因子或 [复制(C)]: 2.000");
+  EXPECT_TRUE(SamePoint(C->Center(), {20, 0}));
+  EXPECT_TRUE(Near(C->Radius(), 4));
+  EXPECT_TRUE(SamePoint(L->Segment().P2, {0, 8}));
+}
+
+TEST_F(TransformActionTest, ScaleByAPointThreeUnitsAwayAndAsCopies) {
+  TVxPolyline* P = AddPolyline({{1, 0}, {2, 0}, {2, 1}});
+  Layout->SelectEntity(P);
+  Type("scale");
+  Type("0,0");
+  Click(0, 3);
+  EXPECT_TRUE(SamePoint(P->Vertexes()[2].Point, {6, 3}));
+  Layout->SelectEntity(P);
+  Type("scale");
+  Type("0,0");
+  Type("copy");
+  EXPECT_TRUE(CmdLine.Logged("复制缩放选中的对象."));
+  Type("0.5");
+  ASSERT_EQ(All<TVxPolyline>().size(), 2u);
+  EXPECT_TRUE(SamePoint(P->Vertexes()[2].Point, {6, 3}));
+  EXPECT_TRUE(SamePoint(All<TVxPolyline>()[1]->Vertexes()[2].Point, {3, 1.5}));
+}
+
+TEST_F(TransformActionTest, MirrorAddsMirroredCopiesAndKeepsTheSources) {
+  TVxLine* L = AddLine(1, 1, 4, 2);
+  TVxCircle* C = AddCircle({5, 5}, 1);
+  Layout->SelectEntity(L);
+  Layout->SelectEntity(C);
+  Type("mirror");
+  EXPECT_EQ(CmdLine.Prompt, "指定镜像线的第一点");
+  Type("0,0");
+  EXPECT_EQ(CmdLine.Prompt, "指定镜像线的第二点");
+  Type("");
+  EXPECT_EQ(LastLog(), "需要点.");
+  Type("@0,1");  // the Y axis
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog(), "指定第二点: (0.000, 1.000)");
+  ASSERT_EQ(Count(), 4u);
+  EXPECT_TRUE(SamePoint(L->Segment().P1, {1, 1}));
+  EXPECT_TRUE(SamePoint(All<TVxLine>()[1]->Segment().P2, {-4, 2}));
+  EXPECT_TRUE(SamePoint(All<TVxCircle>()[1]->Center(), {-5, 5}));
+  EXPECT_EQ(LastGroup(), "mirror");
+  Doc->Undo();
+  EXPECT_EQ(Count(), 2u);
+}
+
+}  // namespace
