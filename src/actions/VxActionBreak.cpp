@@ -111,7 +111,7 @@ bool TVxActionBreak::BreakObject() {
   FTarget->BreakAt(FFirstPoint, FSecondPoint, Pieces);
   if (Pieces.empty()) return false;
   for (std::unique_ptr<TVxEntity>& Piece : Pieces) {
-    std::unique_ptr<TVxObject> Obj(Piece.release());
+    std::unique_ptr<TVxEntity> Obj(Piece.release());
     AddEntity(Obj);
   }
   TVxEntity* E = FTarget;

@@ -141,7 +141,7 @@ bool TVxActionCoupleMod::CommitClones(const std::function<void(TVxEntity*)>& Cha
   }
   for (std::unique_ptr<TVxEntity>& C : FClones) {
     if (!C) continue;
-    std::unique_ptr<TVxObject> Obj(C.release());
+    std::unique_ptr<TVxEntity> Obj(C.release());
     AddEntity(Obj);
   }
   FClones.clear();

@@ -107,7 +107,7 @@ bool TVxActionDonut::UpdateRing(const TPoint2D& C) {
 void TVxActionDonut::PlaceDonut(const TPoint2D& C) {
   if (!UpdateRing(C)) return;
   FPreviewRing->SetFlag(efNormalDraw, true);
-  std::unique_ptr<TVxObject> Ring(FPreviewRing.release());
+  std::unique_ptr<TVxEntity> Ring(FPreviewRing.release());
   FPreviewRing = NewRing();
   AddEntity(Ring);
 }

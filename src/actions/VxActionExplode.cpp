@@ -24,7 +24,7 @@ TVxActionExplode::~TVxActionExplode() = default;
 
 TVxEntityArray TVxActionExplode::GetExplodable() const {
   TVxEntityArray R;
-  const TVxObjectArray Selected = GetSelectedEntities();
+  const TVxEntityArray Selected = GetSelectedEntities();
   for (size_t I = Selected.size(); I-- > 0;)
     if (dynamic_cast<IVxExplode*>(Selected[I])) R.push_back(dynamic_cast<TVxEntity*>(Selected[I]));
   return R;
@@ -40,7 +40,7 @@ bool TVxActionExplode::ExplodeEntities(const TVxEntityArray& List) {
     X->Explode(Pieces);
     if (Pieces.empty()) continue;
     for (std::unique_ptr<TVxEntity>& P : Pieces) {
-      std::unique_ptr<TVxObject> Obj(P.release());
+      std::unique_ptr<TVxEntity> Obj(P.release());
       AddEntity(Obj);
     }
     UnselectEntity(E);

@@ -123,13 +123,13 @@ bool TVxActionOffset::OffsetToSide(const TPoint2D& P) {
       Poly->Assign(Spline);
       Poly->SetClosed(false);
       Poly->SetPoints(Out);
-      std::unique_ptr<TVxObject> Obj(Poly.release());
+      std::unique_ptr<TVxEntity> Obj(Poly.release());
       AddEntity(Obj);
     }
   } else if (std::unique_ptr<TVxEntity> C = FSource->Clone()) {
     C->SetFlag(efNormalDraw, true);
     if (C->Offset(GOffsetDistance, P)) {
-      std::unique_ptr<TVxObject> Obj(C.release());
+      std::unique_ptr<TVxEntity> Obj(C.release());
       AddEntity(Obj);
     }
   }

@@ -125,7 +125,7 @@ void TVxActionPolygon::AddPolygon() {
   FBand->SetVisible(false);
   FPolyline->SetVisible(true);
   FPolyline->SetFlag(efNormalDraw, true);
-  std::unique_ptr<TVxObject> Entity(FPolyline.release());
+  std::unique_ptr<TVxEntity> Entity(FPolyline.release());
   AddEntity(Entity);
   Finish();
 }

@@ -150,7 +150,7 @@ bool TVxActionPolyline::Commit(bool Close) {
   }
   FPolyline->SetVisible(true);
   FPolyline->SetFlag(efNormalDraw, true);
-  std::unique_ptr<TVxObject> Entity(FPolyline.release());
+  std::unique_ptr<TVxEntity> Entity(FPolyline.release());
   AddEntity(Entity);
   return true;
 }

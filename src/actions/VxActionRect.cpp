@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "VxCommandInput.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDist2D.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
@@ -68,7 +68,7 @@ void TVxActionRectBase::AddRect() {
   // document's colour.
   FRect->SetFlag(efNormalDraw, true);
   FRect->SetVisible(true);
-  std::unique_ptr<TVxObject> Entity(FRect.release());
+  std::unique_ptr<TVxEntity> Entity(FRect.release());
   AddEntity(Entity);
   FRect = NewPreview<TVxRect>(Document());
   Finish();
@@ -297,7 +297,7 @@ bool TVxActionRectCenter::CommandInput(const std::string& Text) {
 TVxActionRect::TVxActionRect(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxDrawAction(ADocument, ALayout, AArgs) {
   SetDraftingFlag(TVxActionPermission::Ortho, false);
-  std::string Word = vxcore::Lower(vxcore::Trim(AArgs));
+  std::string Word = vxtext::Lower(vxtext::Trim(AArgs));
   if (size_t Blank = Word.find(' '); Blank != std::string::npos) Word.resize(Blank);
   if (Word.empty()) {
     FSub = std::make_unique<TVxActionRect2P>(ADocument, ALayout, this);

@@ -139,7 +139,7 @@ bool TVxActionRectange::OtherCorner(const TPoint2D& P) {
   if (!Rebuild(P)) return Refuse(VxInvalidPoint);
   FOtherCorner = P;
   FPolyline->SetFlag(efNormalDraw, true);
-  std::unique_ptr<TVxObject> Entity(FPolyline.release());
+  std::unique_ptr<TVxEntity> Entity(FPolyline.release());
   AddEntity(Entity);
   Finish();
   return true;

@@ -107,7 +107,7 @@ bool TVxActionTrim::TrimAt(const TPoint2D& Point) {
   E->Trim(Bounds, Point, Pieces);
   if (Pieces.empty()) return Refuse(CannotTrim);
   for (std::unique_ptr<TVxEntity>& P : Pieces) {
-    std::unique_ptr<TVxObject> Obj(P.release());
+    std::unique_ptr<TVxEntity> Obj(P.release());
     AddEntity(Obj);
   }
   UnselectEntity(E);
