@@ -2,7 +2,6 @@
 
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
-#include "VxEntityTypeIDs.h"
 #include "VxLayout.h"
 #include "VxPoint.h"
 
@@ -60,7 +59,7 @@ bool TVxActionBreak::PickObject(const TPoint2D& P) {
   if (!E) return false;
   // Only curves break: line, ray, construction line, rectangle, circle,
   // arc, ellipse, polyline and spline.
-  if (E->GetTypeID() < tidLine || E->GetTypeID() > tidSpline) return Refuse(CannotBreak);
+  if (!E->IsCurve()) return Refuse(CannotBreak);
   FTarget = E;
   SetStep(1);
   E->SetFlag(efSelected, true);

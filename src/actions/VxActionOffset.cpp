@@ -3,7 +3,6 @@
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
 #include "VxDist2D.h"
-#include "VxEntityTypeIDs.h"
 #include "VxLayout.h"
 #include "VxLine.h"
 #include "VxOffset2D.h"
@@ -24,7 +23,7 @@ double GOffsetDistance = 5.0;
 // The curves: line, ray, construction line, rectangle, circle, arc,
 // ellipse, polyline and spline.
 bool IsCurve(const TVxEntity* E) {
-  return E->GetTypeID() >= tidLine && E->GetTypeID() <= tidSpline;
+  return E->IsCurve();
 }
 
 }  // namespace

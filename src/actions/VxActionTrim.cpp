@@ -2,7 +2,6 @@
 
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
-#include "VxEntityTypeIDs.h"
 #include "VxLayout.h"
 
 namespace {
@@ -41,7 +40,7 @@ TVxEntityArray TVxActionBoundaryMod::SelectedCurves() const {
     auto* E = dynamic_cast<TVxEntity*>(O);
     // The curves: line, ray, construction line, rectangle, circle, arc,
     // ellipse, polyline and spline.
-    if (E && E->GetTypeID() >= tidLine && E->GetTypeID() <= tidSpline) R.push_back(E);
+    if (E && E->IsCurve()) R.push_back(E);
   }
   return R;
 }

@@ -88,6 +88,10 @@ class IVxEntityKind {
   // bounds are only its part inside the last view, so it does not count in
   // the extents of a drawing.
   virtual bool IsUnbounded() const { return false; }
+  // Whether the entity is a curve (line, ray, construction line,
+  // rectangle, circle, arc, ellipse, polyline, spline): what offset, trim
+  // and break work on.
+  virtual bool IsCurve() const { return false; }
 };
 
 // What the display list asks of an entity (every entity is also an entity

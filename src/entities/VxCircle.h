@@ -31,6 +31,7 @@ class TVxCircle : public TVxFigure, public IVxEntityGeometry {
   TVxCircle() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidCircle; }
+  bool IsCurve() const override { return true; }
   // A typical circle: centre (2.5, 1.75), radius 3.25.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

@@ -38,6 +38,7 @@ class TVxEllipse : public TVxFigure, public IVxEntityGeometry {
   TVxEllipse() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidEllipse; }
+  bool IsCurve() const override { return true; }
   // A typical elliptical arc: centre (2.5, -1.25), radii 6.5 and 3.25,
   // rotated by 90 degrees, parameters 90 to 360, a sector.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);

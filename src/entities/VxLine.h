@@ -26,6 +26,7 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   TVxLine() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidLine; }
+  bool IsCurve() const override { return true; }
   // A typical line: (1, 2) to (7, 5) in the document's current styles.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

@@ -47,6 +47,7 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   TVxPolyline() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidPolyline; }
+  bool IsCurve() const override { return true; }
   // A typical polyline: four vertexes, the middle piece an arc.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

@@ -104,6 +104,7 @@ class TVxRay : public TVxUnboundedLine {
   TVxRay() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidRay; }
+  bool IsCurve() const override { return true; }
   // A typical ray, clipped to the view of the document's active layout.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

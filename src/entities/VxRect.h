@@ -36,6 +36,7 @@ class TVxRect : public TVxFigure,
   TVxRect() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidRect; }
+  bool IsCurve() const override { return true; }
   // A typical rectangle with rounded corners (unrotated, so that its size
   // grips read back exactly).
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);

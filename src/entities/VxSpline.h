@@ -24,6 +24,7 @@ class TVxSpline : public TVxFigure, public IVxEntityGeometry {
   TVxSpline() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidSpline; }
+  bool IsCurve() const override { return true; }
   // A typical spline: five fitting points, open.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

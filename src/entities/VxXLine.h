@@ -20,6 +20,7 @@ class TVxXLine : public TVxUnboundedLine {
   TVxXLine() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidXLine; }
+  bool IsCurve() const override { return true; }
   // A typical construction line, clipped to the view of the document's
   // active layout.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
