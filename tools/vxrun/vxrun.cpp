@@ -47,6 +47,7 @@
 #include "VxCoreText.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
+#include "VxDxfReader.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxActions.h"
@@ -314,18 +315,18 @@ class TRunner {
   // DXF exchange is there once the exchange library has installed its
   // reader and writer; DWG goes through an outside converter the driver
   // does not run.
-  static void CheckExchange(TFormat Format, const std::string& Path) {
+  static void CheckExchange(TFormat Format, const std::string& Path, bool Opening) {
     if (Format == TFormat::Dwg)
       throw EScriptError("DWG drawings are not available: \"" + Path + "\"");
     const TVxDxfHooks& Dxf = VxDxfHooks();
-    if (Format == TFormat::Dxf && (!Dxf.LoadDxf || !Dxf.SaveDxf))
+    if (Format == TFormat::Dxf && !(Opening ? Dxf.LoadDxf : Dxf.SaveDxf))
       throw EScriptError("DXF drawings are not available yet: \"" + Path + "\"");
   }
 
   void Open(const std::string& Path) {
     if (Path.empty()) throw EScriptError("!open needs a file name");
     const TFormat Format = FormatOf(Path);
-    CheckExchange(Format, Path);
+    CheckExchange(Format, Path, true);
     std::error_code Error;
     if (!std::filesystem::is_regular_file(Path, Error))
       throw EScriptError("cannot read \"" + Path + "\"");
@@ -353,7 +354,7 @@ class TRunner {
   void Save(const std::string& Path) {
     if (Path.empty()) throw EScriptError("!save needs a file name");
     const TFormat Format = FormatOf(Path);
-    CheckExchange(Format, Path);
+    CheckExchange(Format, Path, false);
     bool Ok = false;
     switch (Format) {
       case TFormat::Xml:
@@ -450,6 +451,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication App(argc, argv);
   VxRegisterAll();
+  VxInstallDxfReader();
 
   const std::string Name = argv[1];
   if (Name == "-") return Run(std::cin, "-");

@@ -23,6 +23,7 @@
 #include "VxPoint.h"
 #include "VxRay.h"
 #include "VxSolid.h"
+#include "VxCoreText.h"
 #include "VxUtils.h"
 #include "VxXLine.h"
 

@@ -16,6 +16,7 @@
 #include "VxNumbers.h"
 #include "VxTTF.h"
 #include "VxTextStyle.h"
+#include "VxCoreText.h"
 #include "VxUtils.h"
 
 namespace {

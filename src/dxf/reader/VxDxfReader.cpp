@@ -14,6 +14,7 @@
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadHeader.h"
 #include "VxDxfReadTables.h"
+#include "VxEntityList.h"
 #include "VxError.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
@@ -22,6 +23,7 @@
 #include "VxLineWeights.h"
 #include "VxNumbers.h"
 #include "VxTextStyle.h"
+#include "VxCoreText.h"
 #include "VxUtils.h"
 
 namespace {
