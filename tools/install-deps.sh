@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-arphic-uming fonts-wqy-microhei hershey-fonts-data
   xvfb xauth
+  python3-ezdxf
 )
 
 missing=()

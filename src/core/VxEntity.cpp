@@ -265,6 +265,23 @@ TVxByKind TVxEntity::LineTypeKind() const {
   return LineTypeObject() ? LineTypeObject()->ByKind() : FLineTypeValue.ByKind;
 }
 
+TVxColorType TVxEntity::OwnColorType() const {
+  return ColorObject() ? ColorObject()->ColorType() : FColorValue.Type;
+}
+
+uint8_t TVxEntity::OwnColorIndex() const {
+  return ColorObject() ? ColorObject()->IndexColor() : FColorValue.Index;
+}
+
+TColor TVxEntity::OwnTrueColor() const {
+  return ColorObject() ? ColorObject()->TrueColor() : FColorValue.TrueColor;
+}
+
+const std::string& TVxEntity::OwnLineTypeName() const {
+  if (LineTypeObject()) return LineTypeObject()->Name();
+  return FLineTypeValue.Text ? FLineTypeValue.Text->Name : DefaultLineTypeText()->Name;
+}
+
 void TVxEntity::CopyColor(const TVxColor* Source) {
   if (ColorObject()) {
     ColorObject()->CopyFrom(Source);

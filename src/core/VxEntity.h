@@ -154,6 +154,14 @@ class TVxEntity : public TVxObject,
   TVxLineType* LineType() const;
   double LineTypeScale() const { return FLineTypeScale; }
   TVxLineWeight LineWeight() const { return FLineWeight; }
+  // The own colour and line-type values, read without making their objects
+  // (file writers that go over many entities).
+  TVxByKind OwnColorKind() const { return ColorKind(); }
+  TVxColorType OwnColorType() const;
+  uint8_t OwnColorIndex() const;
+  TColor OwnTrueColor() const;
+  TVxByKind OwnLineTypeKind() const { return LineTypeKind(); }
+  const std::string& OwnLineTypeName() const;
   TPenStyle PenStyle() const { return FPenStyle; }
   bool UsePenStyle() const { return FUsePenStyle; }
 

@@ -3,11 +3,13 @@
 #include "VxActions.h"
 #include "VxDialogCommands.h"
 #include "VxDxfReader.h"
+#include "VxDxfWriter.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
-  // commands.
+  // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
+  VxInstallDxfExchange();
   VxInstallDxfReader();
 }

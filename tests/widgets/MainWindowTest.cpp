@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -304,6 +306,8 @@ TEST_F(MainWindowTest, DrawsSelectsErasesAndUndoesWithTheProgramsCommands) {
   EXPECT_EQ(List->Count(), 2);
   KeyOnDrawing(Qt::Key_Y, Qt::ControlModifier, QString(QChar(25)));
   EXPECT_EQ(List->Count(), 1);
+  // VX_MAINWINDOW_PNG=file.png keeps a picture of the window to look at.
+  if (const char* Png = std::getenv("VX_MAINWINDOW_PNG")) Form->grab().save(QString(Png));
   Form.reset();
   QApplication::processEvents();
 }

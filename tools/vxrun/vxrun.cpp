@@ -48,6 +48,7 @@
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxDxfWriter.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxActions.h"
@@ -313,20 +314,20 @@ class TRunner {
   }
 
   // DXF exchange is there once the exchange library has installed its
-  // reader and writer; DWG goes through an outside converter the driver
-  // does not run.
-  static void CheckExchange(TFormat Format, const std::string& Path, bool Opening) {
+  // reader (for opening) and writer (for saving); DWG goes through an
+  // outside converter the driver does not run.
+  static void CheckExchange(TFormat Format, const std::string& Path, bool Saving) {
     if (Format == TFormat::Dwg)
       throw EScriptError("DWG drawings are not available: \"" + Path + "\"");
     const TVxDxfHooks& Dxf = VxDxfHooks();
-    if (Format == TFormat::Dxf && !(Opening ? Dxf.LoadDxf : Dxf.SaveDxf))
+    if (Format == TFormat::Dxf && !(Saving ? Dxf.SaveDxf : Dxf.LoadDxf))
       throw EScriptError("DXF drawings are not available yet: \"" + Path + "\"");
   }
 
   void Open(const std::string& Path) {
     if (Path.empty()) throw EScriptError("!open needs a file name");
     const TFormat Format = FormatOf(Path);
-    CheckExchange(Format, Path, true);
+    CheckExchange(Format, Path, false);
     std::error_code Error;
     if (!std::filesystem::is_regular_file(Path, Error))
       throw EScriptError("cannot read \"" + Path + "\"");
@@ -354,7 +355,7 @@ class TRunner {
   void Save(const std::string& Path) {
     if (Path.empty()) throw EScriptError("!save needs a file name");
     const TFormat Format = FormatOf(Path);
-    CheckExchange(Format, Path, false);
+    CheckExchange(Format, Path, true);
     bool Ok = false;
     switch (Format) {
       case TFormat::Xml:
@@ -451,6 +452,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication App(argc, argv);
   VxRegisterAll();
+  VxInstallDxfExchange();
   VxInstallDxfReader();
 
   const std::string Name = argv[1];

@@ -1,0 +1,37 @@
+// The HEADER and CLASSES sections of the DXF writer.
+#pragma once
+
+#include <cstdint>
+
+#include "VxDxfWriter.h"
+
+class TVxDimStyle;
+
+// HEADER: 150 header variables in a fixed order, from the document where it
+// has the value (versions, extents and limits, current styles, units, point
+// style, the active dimension style, the paper layout), else fixed.
+class TVxDxfWriteHeader : public TVxDxfWriteSection {
+ public:
+  using TVxDxfWriteSection::TVxDxfWriteSection;
+  void Execute() override;
+  // Index of the value line of $HANDSEED; -1 before the header is written.
+  int32_t HandSeedLine = -1;
+
+ private:
+  void Var(const char* Name);
+  void WriteDimVars(const TVxDimStyle& Style);
+};
+
+// CLASSES: the six fixed class records.
+class TVxDxfWriteClasses : public TVxDxfWriteSection {
+ public:
+  using TVxDxfWriteSection::TVxDxfWriteSection;
+  void Execute() override;
+};
+
+// Group 3 of DIMSTYLE and $DIMPOST: Prefix, then "<>" and Suffix when the
+// suffix is not empty.
+std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix,
+                       const char* Mark);
+// $DIMZIN and DIMSTYLE 78: 12, 8, 4 or 0.
+int32_t DxfDimZin(bool SuppressLeading, bool SuppressTrailing);

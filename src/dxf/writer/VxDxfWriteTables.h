@@ -1,0 +1,40 @@
+// The TABLES section of the DXF writer: VPORT, LTYPE, LAYER, STYLE, VIEW,
+// UCS, APPID, BLOCK_RECORD and DIMSTYLE.  It also sets what later sections
+// need: the plot-style placeholder handle (LAYER), the model-space record
+// handle and the block-record handles by name (BLOCK_RECORD).
+#pragma once
+
+#include <string>
+
+#include "VxDxfWriter.h"
+
+class TVxObject;
+
+class TVxDxfWriteTables : public TVxDxfWriteSection {
+ public:
+  using TVxDxfWriteSection::TVxDxfWriteSection;
+  void Execute() override;
+
+  void WriteVPortTable();
+  void WriteLTypeTable();
+  void WriteLayerTable();
+  void WriteStyleTable();
+  void WriteViewUcsTables();
+  void WriteAppIdTable();
+  void WriteBlockRecordTable();
+  void WriteDimStyleTable();
+
+ private:
+  // 0 "TABLE", 2 Name, 5 a fresh handle, 330 "0", 100 "AcDbSymbolTable",
+  // 70 Count; answers the table handle.
+  std::string TableHead(const char* Name, int32_t Count);
+  void EntryHead(const char* Type, const std::string& Handle, const std::string& Table,
+                 const char* Marker, int32_t HandleCode = 5);
+};
+
+// The handle text of a document object: its ID in hexadecimal, a fresh
+// handle when the ID is negative.
+std::string DxfObjectHandle(TVxDxfWriteSection& Section, const TVxObject* Obj);
+// The file title without folder and without the extension (cut where the
+// extension first occurs in the name).
+std::string GetFontFileTitle(const std::string& FileName);

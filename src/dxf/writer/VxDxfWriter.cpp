@@ -1,0 +1,304 @@
+#include "VxDxfWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "VxDocFile.h"
+#include "VxDocument.h"
+#include "VxDxfWriteBlocks.h"
+#include "VxDxfWriteEntities.h"
+#include "VxDxfWriteHeader.h"
+#include "VxDxfWriteTables.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "tables/VxColors.h"
+#include "util/VxCodec.h"
+#include "util/VxError.h"
+
+// ---------------------------------------------------------------------------
+// Value forms
+
+const char* BoolToDxf(bool Value) { return Value ? "1" : "0"; }
+
+std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor) {
+  if (ByKind == bkByBlock) return "0";
+  if (ByKind == bkByLayer) return "256";
+  return std::to_string(IndexColor);
+}
+
+std::string DxfColorIndex(const TVxColor* Color) {
+  if (!Color) return "256";
+  return DxfColorIndex(Color->ByKind(), Color->IndexColor());
+}
+
+std::string DxfFloat(double Value) {
+  if (!std::isfinite(Value)) return "0.0";
+  char Buf[64];
+  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed, 6);
+  if (R.ec != std::errc()) return "0.0";
+  char* End = R.ptr;
+  // Trailing zeros go, one decimal stays.
+  while (End[-1] == '0' && End[-2] != '.') --End;
+  std::string S(Buf, End);
+  if (S == "-0.0") S = "0.0";
+  return S;
+}
+
+std::string DxfHex(int64_t Value) {
+  char Buf[24];
+  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, 16);
+  for (char* P = Buf; P < R.ptr; ++P)
+    if (*P >= 'a' && *P <= 'f') *P = static_cast<char>(*P - 'a' + 'A');
+  return std::string(Buf, R.ptr);
+}
+
+namespace {
+
+bool IsAscii(std::string_view S) {
+  for (unsigned char C : S)
+    if (C >= 0x80) return false;
+  return true;
+}
+
+void AppendUnicodeEscape(std::string& Out, uint32_t Unit) {
+  char Buf[8];
+  std::snprintf(Buf, sizeof(Buf), "%04X", Unit & 0xFFFF);
+  Out += "\\U+";
+  Out += Buf;
+}
+
+}  // namespace
+
+std::string DxfText(std::string_view Utf8) {
+  if (IsAscii(Utf8)) return std::string(Utf8);
+  std::string Out;
+  Out.reserve(Utf8.size() + 8);
+  for (char32_t C : Utf8ToUtf32(Utf8)) {
+    if (C < 0x80) {
+      Out += static_cast<char>(C);
+      continue;
+    }
+    std::string One;
+    AppendUtf8(One, C);
+    const std::string Ansi = Utf8ToAnsi(One);
+    // GBK characters take two bytes; GB18030's four-byte forms are not in
+    // code page 936.
+    if (Ansi.size() == 2 && static_cast<unsigned char>(Ansi[0]) >= 0x81) {
+      Out += Ansi;
+    } else if (C > 0xFFFF) {
+      const uint32_t V = static_cast<uint32_t>(C) - 0x10000;
+      AppendUnicodeEscape(Out, 0xD800 + (V >> 10));
+      AppendUnicodeEscape(Out, 0xDC00 + (V & 0x3FF));
+    } else {
+      AppendUnicodeEscape(Out, static_cast<uint32_t>(C));
+    }
+  }
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// Paper-space names
+
+TVxDxfPaperNames DxfPaperSpaceNames(TVxDocument* Document) {
+  TVxDxfPaperNames R;
+  TVxLayouts* L = Document ? Document->Layouts() : nullptr;
+  if (!L) return R;
+  const int32_t N = L->Count();
+  R.Names.assign(static_cast<size_t>(N), std::string());
+  if (N > 0) R.Names[0] = "*Model_Space";
+  TVxLayout* Active = L->Active();
+  const bool ModelActive = !Active || Active == L->Model() || Active->ModelType();
+  if (ModelActive) {
+    R.Current = N >= 2 ? L->GetItem(1) : nullptr;
+  } else {
+    R.Current = Active;
+  }
+  int32_t Counter = 0;
+  bool CurrentNamed = false;
+  for (int32_t I = 1; I < N; ++I) {
+    TVxLayout* Item = L->GetItem(I);
+    bool IsCurrent = false;
+    if (!CurrentNamed && R.Current) {
+      IsCurrent = ModelActive ? Item == R.Current : Item->Name() == Active->Name();
+    }
+    if (IsCurrent) {
+      R.Names[static_cast<size_t>(I)] = "*Paper_Space";
+      CurrentNamed = true;
+    } else {
+      R.Names[static_cast<size_t>(I)] = "*Paper_Space" + std::to_string(Counter++);
+    }
+  }
+  return R;
+}
+
+// ---------------------------------------------------------------------------
+// TVxDxfWriteSection
+
+TVxDxfWriteSection::TVxDxfWriteSection(TVxDxfWriter* Writer) : FWriter(Writer) {
+  if (!Writer) throw std::logic_error("Source/Dxf/Writer/VxDxfWriteSection: no writer");
+}
+
+int32_t TVxDxfWriteSection::GetLineCount() const { return FWriter->GetLineCount(); }
+uint8_t TVxDxfWriteSection::GetVersion() const { return FWriter->Version; }
+TVxDocument* TVxDxfWriteSection::GetDocument() const { return FWriter->Document(); }
+std::string TVxDxfWriteSection::GetPlotStyleHandle() const { return FWriter->PlotStyleHandle; }
+void TVxDxfWriteSection::SetPlotStyleHandle(const std::string& Value) {
+  FWriter->PlotStyleHandle = Value;
+}
+std::string TVxDxfWriteSection::GetModelSpaceHandle() const { return FWriter->ModelSpaceHandle; }
+void TVxDxfWriteSection::SetModelSpaceHandle(const std::string& Value) {
+  FWriter->ModelSpaceHandle = Value;
+}
+TVxStrStrHashMap& TVxDxfWriteSection::GetBlockRecordHandles() const {
+  return FWriter->BlockRecordHandles;
+}
+TVxStrStrHashMap& TVxDxfWriteSection::GetViewportHandles() const {
+  return FWriter->ViewportHandles;
+}
+void TVxDxfWriteSection::AddValue(int32_t Code, std::string_view Value) {
+  FWriter->AddValue(Code, Value);
+}
+void TVxDxfWriteSection::AddFloat(int32_t Code, double Value) { FWriter->AddFloat(Code, Value); }
+void TVxDxfWriteSection::AddInt(int32_t Code, int64_t Value) {
+  char Buf[24];
+  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value);
+  FWriter->AddValue(Code, std::string_view(Buf, static_cast<size_t>(R.ptr - Buf)));
+}
+void TVxDxfWriteSection::AddText(int32_t Code, std::string_view Utf8) {
+  if (IsAscii(Utf8))
+    FWriter->AddValue(Code, Utf8);
+  else
+    FWriter->AddValue(Code, DxfText(Utf8));
+}
+std::string TVxDxfWriteSection::NewHandle() { return FWriter->NewHandle(); }
+
+// ---------------------------------------------------------------------------
+// TVxDxfWriter
+
+TVxDxfWriter::TVxDxfWriter(TVxDocument* Document) : FDocument(Document) {
+  FSections.push_back(std::make_unique<TVxDxfWriteHeader>(this));
+  FSections.push_back(std::make_unique<TVxDxfWriteClasses>(this));
+  FSections.push_back(std::make_unique<TVxDxfWriteTables>(this));
+  FSections.push_back(std::make_unique<TVxDxfWriteBlocks>(this));
+  FSections.push_back(std::make_unique<TVxDxfWriteEntites>(this));
+  FSections.push_back(std::make_unique<TVxDxfWriteObjects>(this));
+}
+
+TVxDxfWriter::~TVxDxfWriter() = default;
+
+void TVxDxfWriter::AddValue(int32_t Code, std::string_view Value) {
+  if (!FSaving) return;
+  char Buf[16];
+  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Code);
+  FOut += "  ";
+  FOut.append(Buf, R.ptr);
+  FOut += "\r\n";
+  FOut += Value;
+  FOut += "\r\n";
+  FLineCount += 2;
+}
+
+void TVxDxfWriter::AddFloat(int32_t Code, double Value) {
+  if (!FSaving) return;
+  AddValue(Code, DxfFloat(Value));
+}
+
+std::string TVxDxfWriter::NewHandle() {
+  return FDocument ? DxfHex(FDocument->NextID()) : std::string("0");
+}
+
+void TVxDxfWriter::MarkHandSeed() {
+  if (!FSaving) return;
+  FHandSeedLine = FLineCount - 1;
+  // The value line is the last one: one blank and CR LF.
+  FHandSeedOffset = FOut.size() - 3;
+}
+
+void TVxDxfWriter::Build() {
+  FLineCount = 0;
+  FHandSeedLine = -1;
+  PlotStyleHandle.clear();
+  ModelSpaceHandle.clear();
+  BlockRecordHandles.Clear();
+  ViewportHandles.Clear();
+  FOut.clear();
+  FSaving = true;
+  struct TEnd {
+    TVxDxfWriter* W;
+    ~TEnd() {
+      W->FSaving = false;
+      try {
+        W->FDocument->DoProgress(-1, 100, std::string());
+      } catch (...) {
+      }
+    }
+  } End{this};
+  FSections[0]->Execute();
+  FSections[1]->Execute();
+  FSections[2]->Execute();
+  FDocument->DoProgress(5, 100, std::string());
+  FSections[3]->Execute();
+  FDocument->DoProgress(10, 100, std::string());
+  FSections[4]->Execute();
+  FSections[5]->Execute();
+  AddValue(0, "EOF");
+  if (FHandSeedLine >= 0) FOut.replace(FHandSeedOffset, 1, DxfHex(FDocument->NextID()));
+}
+
+std::string TVxDxfWriter::SaveToString() {
+  if (!FDocument) return std::string();
+  try {
+    Build();
+  } catch (...) {
+    FOut.clear();
+    FOut.shrink_to_fit();
+    throw;
+  }
+  std::string Result;
+  Result.swap(FOut);
+  return Result;
+}
+
+bool TVxDxfWriter::SaveToFile(const std::string& FileName) {
+  if (!FDocument) return false;
+  std::string Text;
+  try {
+    Text = SaveToString();
+  } catch (const std::exception&) {
+    return false;
+  }
+  namespace fs = std::filesystem;
+  const fs::path Target(FileName);
+  fs::path Temp = Target;
+  Temp += ".~tmp";
+  bool Written = false;
+  {
+    std::ofstream File(Temp, std::ios::binary | std::ios::trunc);
+    if (File) {
+      File.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+      File.close();
+      Written = !File.fail();
+    }
+  }
+  std::error_code Error;
+  if (Written) {
+    fs::rename(Temp, Target, Error);
+    if (!Error) return true;
+  }
+  fs::remove(Temp, Error);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+void VxInstallDxfExchange() {
+  VxDxfHooks().SaveDxf = [](TVxDocument* Document, const std::string& FileName) {
+    TVxDxfWriter Writer(Document);
+    Writer.Version = 2;
+    return Writer.SaveToFile(FileName);
+  };
+}

@@ -1,0 +1,141 @@
+// The DXF writer: exports a whole document as one ASCII DXF file.
+//
+// File form of every DXF file the program writes: a sequence of groups, each
+// a code line (two blanks and the group code in decimal) and a value line,
+// every line ending with CR LF, the last group 0 "EOF".  Texts are written in
+// code page 936 (GB18030 bytes of GBK characters); a character that code
+// page cannot hold is written as \U+XXXX.  Reals use the format "0.0#####"
+// (at least one decimal, at most six, full stop).  Handles are upper-case
+// hexadecimal: a document object with an identifier is written under it,
+// everything else takes a fresh value from the document's identifier
+// counter.
+//
+// The output is built in memory by six section writers in a fixed order
+// (HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS) and written to a
+// temporary file beside the target, which is renamed over the target only
+// when every byte is written: a failed save leaves the old file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/VxHashMap.h"
+#include "util/VxGeoBase.h"
+
+class TVxDocument;
+class TVxColor;
+class TVxDxfWriter;
+class TVxLayout;
+
+// "1" for true, "0" for false.
+const char* BoolToDxf(bool Value);
+// Colour number text: "0" by block, "256" by layer, else the index colour.
+std::string DxfColorIndex(const TVxColor* Color);
+// The same from the parts of a colour.
+std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
+// A real in the format "0.0#####" (non-finite values as "0.0").
+std::string DxfFloat(double Value);
+// Upper-case hexadecimal without leading zeros.
+std::string DxfHex(int64_t Value);
+// A UTF-8 text as the file holds it: code page 936 bytes, \U+XXXX for a
+// character outside that code page (two escapes, a surrogate pair, above
+// U+FFFF).  ASCII passes unchanged.
+std::string DxfText(std::string_view Utf8);
+
+// The base of the six section writers.
+class TVxDxfWriteSection {
+ public:
+  explicit TVxDxfWriteSection(TVxDxfWriter* Writer);
+  virtual ~TVxDxfWriteSection() = default;
+  TVxDxfWriteSection(const TVxDxfWriteSection&) = delete;
+  TVxDxfWriteSection& operator=(const TVxDxfWriteSection&) = delete;
+
+  // Writes the section; nothing in the base.
+  virtual void Execute() {}
+
+  TVxDxfWriter* Writer() const { return FWriter; }
+  int32_t GetLineCount() const;
+  uint8_t GetVersion() const;
+  TVxDocument* GetDocument() const;
+  std::string GetPlotStyleHandle() const;
+  void SetPlotStyleHandle(const std::string& Value);
+  std::string GetModelSpaceHandle() const;
+  void SetModelSpaceHandle(const std::string& Value);
+  TVxStrStrHashMap& GetBlockRecordHandles() const;
+  TVxStrStrHashMap& GetViewportHandles() const;
+  void AddValue(int32_t Code, std::string_view Value);
+  void AddFloat(int32_t Code, double Value);
+  void AddInt(int32_t Code, int64_t Value);
+  // A UTF-8 text of the drawing, encoded for the file.
+  void AddText(int32_t Code, std::string_view Utf8);
+  std::string NewHandle();
+
+ private:
+  TVxDxfWriter* FWriter;
+};
+
+// The current paper layout and the block names of the paper layouts.
+struct TVxDxfPaperNames {
+  // The current paper layout, nullptr when there is none.
+  TVxLayout* Current = nullptr;
+  // One name per layout of the layout list ("*Model_Space" for index 0).
+  std::vector<std::string> Names;
+};
+TVxDxfPaperNames DxfPaperSpaceNames(TVxDocument* Document);
+
+class TVxDxfWriter {
+ public:
+  explicit TVxDxfWriter(TVxDocument* Document);
+  ~TVxDxfWriter();
+  TVxDxfWriter(const TVxDxfWriter&) = delete;
+  TVxDxfWriter& operator=(const TVxDxfWriter&) = delete;
+
+  // 1 "AC1015", 2 "AC1018".
+  uint8_t Version = 1;
+  TVxDocument* Document() const { return FDocument; }
+  const std::string& FloatFormat() const { return FFloatFormat; }
+
+  // Writes the file: False when a section could not be written (the file is
+  // then neither created nor changed) or when the file could not be written
+  // (a temporary file beside it is renamed over it only after a complete
+  // write, so the old file stays).
+  bool SaveToFile(const std::string& FileName);
+  // The whole file as text, the same bytes SaveToFile writes; throws what a
+  // section writer throws.
+  std::string SaveToString();
+
+  // Lines appended in the current save; -1 when no save runs.
+  int32_t GetLineCount() const { return FSaving ? FLineCount : -1; }
+  // Group operations; nothing when no save runs.
+  void AddValue(int32_t Code, std::string_view Value);
+  void AddFloat(int32_t Code, double Value);
+  std::string NewHandle();
+
+  // The value line of $HANDSEED (line index and byte offset in the output).
+  void MarkHandSeed();
+
+  std::string PlotStyleHandle;
+  std::string ModelSpaceHandle;
+  TVxStrStrHashMap BlockRecordHandles;
+  TVxStrStrHashMap ViewportHandles;
+
+ private:
+  // Runs every section into FOut; False (nothing kept) on an exception.
+  void Build();
+
+  TVxDocument* FDocument;
+  std::string FFloatFormat = "0.0#####";
+  std::string FOut;
+  bool FSaving = false;
+  int32_t FLineCount = 0;
+  int32_t FHandSeedLine = -1;
+  size_t FHandSeedOffset = 0;
+  std::vector<std::unique_ptr<TVxDxfWriteSection>> FSections;
+};
+
+// Installs the DXF writer as the document's DXF save (TVxDocument::SaveToDxf
+// writes version 2, "AC1018").
+void VxInstallDxfExchange();

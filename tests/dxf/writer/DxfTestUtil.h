@@ -1,0 +1,144 @@
+// Helpers of the DXF writer tests: the groups of a written file, a scratch
+// folder, and the audit of written files by an independent reader (ezdxf,
+// run by the system's Python as a child process with an argument list).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VxDocument.h"
+#include "VxDxfWriter.h"
+
+namespace dxf_test {
+
+struct TGroup {
+  int32_t Code = 0;
+  std::string Value;
+};
+using TGroups = std::vector<TGroup>;
+
+// The groups of a DXF text (lines ending CR LF); a malformed code line fails
+// the test.
+inline TGroups ParseGroups(const std::string& Text) {
+  TGroups Out;
+  size_t Pos = 0;
+  auto NextLine = [&](std::string& Line) {
+    const size_t End = Text.find("\r\n", Pos);
+    if (End == std::string::npos) return false;
+    Line = Text.substr(Pos, End - Pos);
+    Pos = End + 2;
+    return true;
+  };
+  std::string Code, Value;
+  while (NextLine(Code)) {
+    EXPECT_TRUE(Code.size() >= 3 && Code.compare(0, 2, "  ") == 0) << "code line \"" << Code << "\"";
+    if (!NextLine(Value)) {
+      ADD_FAILURE() << "a code line without its value";
+      break;
+    }
+    Out.push_back(TGroup{std::stoi(Code.substr(2)), Value});
+  }
+  EXPECT_EQ(Pos, Text.size()) << "text after the last CR LF";
+  return Out;
+}
+
+// The whole file of Doc written by a writer of Version.
+inline std::string WriteDxf(TVxDocument& Doc, uint8_t Version = 2) {
+  TVxDxfWriter W(&Doc);
+  W.Version = Version;
+  return W.SaveToString();
+}
+
+// The record (from its group 0 up to the next group 0, exclusive) that holds
+// the first group (Code, Value) at or after From; empty when there is none.
+inline TGroups Record(const TGroups& G, int32_t Code, const std::string& Value, size_t From = 0) {
+  for (size_t I = From; I < G.size(); ++I) {
+    if (G[I].Code != Code || G[I].Value != Value) continue;
+    size_t J = I + 1;
+    while (I > 0 && G[I].Code != 0) --I;
+    while (J < G.size() && G[J].Code != 0) ++J;
+    return TGroups(G.begin() + static_cast<std::ptrdiff_t>(I), G.begin() + static_cast<std::ptrdiff_t>(J));
+  }
+  return {};
+}
+
+// The groups of header variable Name (after its group 9, up to the next 9 or 0).
+inline TGroups HeaderVar(const TGroups& G, const std::string& Name) {
+  for (size_t I = 0; I < G.size(); ++I) {
+    if (G[I].Code != 9 || G[I].Value != Name) continue;
+    TGroups R;
+    for (size_t J = I + 1; J < G.size() && G[J].Code != 9 && G[J].Code != 0; ++J) R.push_back(G[J]);
+    return R;
+  }
+  return {};
+}
+
+// Values of every group Code in Groups.
+inline std::vector<std::string> Values(const TGroups& G, int32_t Code) {
+  std::vector<std::string> R;
+  for (const TGroup& X : G)
+    if (X.Code == Code) R.push_back(X.Value);
+  return R;
+}
+
+inline bool Has(const TGroups& G, int32_t Code) { return !Values(G, Code).empty(); }
+
+inline std::string ReadFile(const std::filesystem::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+// The ezdxf audit of the files: its exit code (0 no errors) and its report.
+inline std::pair<int, std::string> AuditFiles(const std::vector<std::string>& Paths) {
+  QStringList Args;
+  Args << QString::fromUtf8(VX_DXF_AUDIT_SCRIPT);
+  for (const std::string& P : Paths) Args << QString::fromStdString(P);
+  QProcess Proc;
+  Proc.setProcessChannelMode(QProcess::MergedChannels);
+  Proc.start(QStringLiteral("/usr/bin/python3"), Args);
+  if (!Proc.waitForStarted(30000)) return {-1, "cannot start /usr/bin/python3"};
+  Proc.waitForFinished(300000);
+  const std::string Out = Proc.readAll().toStdString();
+  if (Proc.exitStatus() != QProcess::NormalExit) return {-1, Out};
+  return {Proc.exitCode(), Out};
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TDxfScratch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device Rd;
+    Dir = std::filesystem::temp_directory_path() /
+          ("vx-dxf-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
+    std::filesystem::create_directories(Dir);
+  }
+  void TearDown() override {
+    std::error_code E;
+    std::filesystem::remove_all(Dir, E);
+  }
+  std::string PathOf(const std::string& Name) const { return (Dir / Name).string(); }
+  // Saves Doc as Name (version 2) and audits the file with ezdxf.
+  void SaveAndAudit(TVxDocument& Doc, const std::string& Name) {
+    TVxDxfWriter W(&Doc);
+    W.Version = 2;
+    ASSERT_TRUE(W.SaveToFile(PathOf(Name)));
+    const auto [Status, Report] = AuditFiles({PathOf(Name)});
+    EXPECT_EQ(Status, 0) << Report;
+  }
+  std::filesystem::path Dir;
+};
+
+}  // namespace dxf_test
