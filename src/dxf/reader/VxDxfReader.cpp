@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "VxCodec.h"
 #include "VxColors.h"
@@ -74,6 +74,30 @@ const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",     "_DOT",        "_ARCH
                             "_OPEN90",      "_OPEN30",     "_DOTSMALL",   "_DOTBLANK",
                             "_SMALL",       "_BOXBLANK",   "_BOXFILLED",  "_DATUMBLANK",
                             "_DATUMFILLED", "_INTEGRAL",   "_NONE"};
+
+// The whole file into Text, in one piece; the reason in Error when it
+// cannot be read.
+bool ReadWholeFile(const std::string& FileName, std::string& Text, std::string& Error) {
+  std::error_code Ec;
+  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
+  if (!std::filesystem::is_regular_file(FileName, Ec) || !In) {
+    Error = "cannot open \"" + FileName + "\"";
+    return false;
+  }
+  const std::streamoff Size = In.tellg();
+  In.seekg(0);
+  if (Size < 0 || !In) {
+    Error = "cannot read \"" + FileName + "\"";
+    return false;
+  }
+  Text.resize(static_cast<size_t>(Size));
+  In.read(Text.data(), Size);
+  if (In.gcount() != Size) {
+    Error = "cannot read \"" + FileName + "\"";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -188,18 +212,9 @@ bool TVxDxfReader::CheckText(std::string_view Text, std::string& Error, size_t* 
 bool TVxDxfReader::LoadFromFile(const std::string& FileName) {
   FErrorText.clear();
   if (!FDocument) return false;
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) {
-    FErrorText = "cannot open \"" + FileName + "\"";
-    return false;
-  }
-  std::ostringstream Buf;
-  Buf << In.rdbuf();
-  if (In.bad()) {
-    FErrorText = "cannot read \"" + FileName + "\"";
-    return false;
-  }
-  return LoadFromText(std::move(Buf).str());
+  std::string Text;
+  if (!ReadWholeFile(FileName, Text, FErrorText)) return false;
+  return LoadFromText(std::move(Text));
 }
 
 bool TVxDxfReader::LoadFromText(std::string Text) {
@@ -409,19 +424,14 @@ std::string DxfCodePageCharset(const std::string& DwgCodePage) {
 void VxInstallDxfReader() {
   VxDxfHooks().LoadDxf = [](TVxDocument* Document, const std::string& FileName) -> bool {
     if (!Document) return false;
-    std::ifstream In(FileName, std::ios::binary);
-    std::string Error;
-    if (!In) {
-      Error = "cannot open \"" + FileName + "\"";
-    } else {
-      std::ostringstream Buf;
-      Buf << In.rdbuf();
-      std::string Text = std::move(Buf).str();
+    std::string Error, Text;
+    if (ReadWholeFile(FileName, Text, Error)) {
       try {
         // First into a throw-away document: only a file that reads there
         // touches the open drawing.
         {
           TVxDocument Trial;
+          Trial.SetState(Document->State());
           TVxDxfReader Reader(&Trial);
           if (!Reader.LoadFromText(Text)) Error = Reader.ErrorText();
         }
