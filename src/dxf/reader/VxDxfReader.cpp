@@ -435,12 +435,18 @@ void VxInstallDxfReader() {
           TVxDxfReader Reader(&Trial);
           if (!Reader.LoadFromText(Text)) Error = Reader.ErrorText();
         }
-        if (Error.empty()) {
-          TVxDxfReader Reader(Document);
-          if (!Reader.LoadFromText(std::move(Text))) Error = Reader.ErrorText();
-        }
       } catch (const std::exception& E) {
         Error = E.what();
+      }
+      if (Error.empty()) {
+        try {
+          TVxDxfReader Reader(Document);
+          if (!Reader.LoadFromText(std::move(Text))) Error = Reader.ErrorText();
+        } catch (const std::exception& E) {
+          // What read in the trial failed here: no half-read drawing stays.
+          Document->Clear();
+          Error = E.what();
+        }
       }
     }
     if (Error.empty()) return true;

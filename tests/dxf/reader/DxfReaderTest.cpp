@@ -10,6 +10,7 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxColors.h"
+#include "VxCoreText.h"
 #include "VxDimLines.h"
 #include "VxDimStyles.h"
 #include "VxDimText.h"
@@ -31,6 +32,8 @@
 #include "VxPoint.h"
 #include "VxRay.h"
 #include "VxSolid.h"
+#include "VxTTF.h"
+#include "VxTextStyle.h"
 #include "VxUndo.h"
 #include "VxUnits.h"
 
@@ -310,6 +313,40 @@ TEST(DxfFontNames, PathsAreReducedToBareNames) {
       {"D:gbcbig.shx", "gbcbig.shx"},
   };
   for (const auto& [In, Out] : Cases) EXPECT_EQ(TVxDxfReadTables::BareFontFileName(In), Out) << In;
+}
+
+TEST_F(DxfReaderTest, TextStyleFonts) {
+  ASSERT_TRUE(Load(DxfFile(
+      {},
+      Table("STYLE", {{0, "STYLE"}, {2, "Missing"}, {3, "nosuch.shx"}, {4, "gbcbig.shx"},
+                      {40, "0"}, {71, "6"},
+                      {0, "STYLE"}, {2, "Escape"}, {3, "../Fonts/simplex"},
+                      {4, "..\\..\\Fonts\\gbcbig.shx"},
+                      {0, "STYLE"}, {2, "True"}, {3, "arial.ttf"}, {1001, "ACAD"},
+                      {1000, "Liberation Sans"}, {1071, "33554432"}}),
+      {})));
+  TVxTextStyle* Missing = Doc.TextStyles()->GetItemByName("Missing");
+  ASSERT_NE(Missing, nullptr);
+  EXPECT_EQ(Missing->FontKind(), TVxTextStyle::fkShx);
+  EXPECT_EQ(std::filesystem::path(Missing->ShxFileName()).filename(), "txt.shx");
+  EXPECT_EQ(std::filesystem::path(Missing->BigFileName()).filename(), "gbcbig.shx");
+  EXPECT_EQ(Missing->Height(), 0);
+  EXPECT_TRUE(Missing->Backward());
+  EXPECT_TRUE(Missing->Upsidedown());
+  // Folders named in the file are dropped: the bare names are found in the
+  // fonts folder, and nothing outside it is read.
+  TVxTextStyle* Escape = Doc.TextStyles()->GetItemByName("Escape");
+  EXPECT_EQ(std::filesystem::path(Escape->ShxFileName()).parent_path(),
+            std::filesystem::path(Doc.TextStyles()->ExpandShxFileName("simplex")).parent_path());
+  EXPECT_EQ(vxcore::Upper(std::filesystem::path(Escape->ShxFileName()).filename().string()),
+            "SIMPLEX.SHX");
+  EXPECT_EQ(vxcore::Upper(std::filesystem::path(Escape->BigFileName()).filename().string()),
+            "GBCBIG.SHX");
+  TVxTextStyle* True = Doc.TextStyles()->GetItemByName("True");
+  EXPECT_EQ(True->FontKind(), TVxTextStyle::fkTTF);
+  ASSERT_NE(True->TTF(), nullptr);
+  EXPECT_EQ(True->TTF()->Font().Name, "Liberation Sans");
+  EXPECT_EQ(True->TTF()->Font().Style, static_cast<TVxFontStyles>(fsBold));
 }
 
 TEST_F(DxfReaderTest, DimensionStyleGroups) {
