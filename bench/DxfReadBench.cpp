@@ -64,7 +64,7 @@ std::string Group(int Code, const std::string& Value) {
 
 std::string Real(double V) {
   char Buf[32];
-  std::snprintf(Buf, sizeof Buf, "%.6f", V);
+  std::snprintf(Buf, sizeof Buf, "%.8f", V);
   return Buf;
 }
 
@@ -102,12 +102,14 @@ std::string MakeText() {
         break;
       case 1:
         Common("CIRCLE", "AcDbCircle");
-        T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") + Group(40, Real(2.5 + I % 5));
+        T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") + Group(40, Real(2.5 + I % 5)) +
+             Group(210, "0.0") + Group(220, "0.0") + Group(230, "1.0");
         break;
       case 2:
         Common("ARC", "AcDbCircle");
         T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") + Group(40, "3.0") +
-             Group(100, "AcDbArc") + Group(50, Real(I % 360)) + Group(51, Real((I + 90) % 360));
+             Group(210, "0.0") + Group(220, "0.0") + Group(230, "1.0") + Group(100, "AcDbArc") +
+             Group(50, Real(I % 360)) + Group(51, Real((I + 90) % 360));
         break;
       case 3:
         Common("ELLIPSE", "AcDbEllipse");
@@ -123,7 +125,8 @@ std::string MakeText() {
         Common("SOLID", "AcDbTrace");
         T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") + Group(11, Real(X + 2)) +
              Group(21, Real(Y)) + Group(31, "0.0") + Group(12, Real(X)) + Group(22, Real(Y + 2)) +
-             Group(32, "0.0") + Group(13, Real(X + 2)) + Group(23, Real(Y + 2)) + Group(33, "0.0");
+             Group(32, "0.0") + Group(13, Real(X + 2)) + Group(23, Real(Y + 2)) + Group(33, "0.0") +
+             Group(210, "0.0") + Group(220, "0.0") + Group(230, "1.0");
         break;
     }
   }
