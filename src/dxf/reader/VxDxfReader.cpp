@@ -171,7 +171,11 @@ void TVxDxfReader::SetCodePage(const std::string& DwgCodePage) {
 }
 
 bool TVxDxfReader::CheckText(std::string_view Text, std::string& Error, size_t* Groups) {
-  size_t Pos = 0, Line = 0, Count = 0;
+  if (Text.starts_with("AutoCAD Binary DXF")) {
+    Error = "binary DXF files are not read; save the drawing as ASCII DXF";
+    return false;
+  }
+  size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0, Line = 0, Count = 0;
   std::string_view CodeLine, Value;
   bool InSection = false, ExpectName = false;
   while (NextLine(Text, Pos, CodeLine)) {
@@ -223,6 +227,8 @@ bool TVxDxfReader::LoadFromText(std::string Text) {
   size_t Groups = 0;
   if (!CheckText(Text, FErrorText, &Groups)) return false;
   FData = std::move(Text);
+  // A byte-order mark says UTF-8 and is no part of the first group.
+  if (FData.starts_with("\xEF\xBB\xBF")) FData.erase(0, 3);
   FIsUtf8 = IsValidUtf8(FData);
   FGroupTotal = Groups;
   return ReadAll();

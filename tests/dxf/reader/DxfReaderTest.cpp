@@ -133,6 +133,7 @@ TEST_F(DxfReaderTest, BrokenFilesAreRefusedAndLeaveTheDrawing) {
       {"section in section", "0\nSECTION\n2\nENTITIES\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n",
        "before the one before it ended"},
       {"empty", "", "ends before its end mark"},
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "binary DXF"},
   };
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {11, "5"}}));
   for (const auto& C : Cases) {
@@ -172,6 +173,11 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
   EXPECT_FALSE(Doc.LoadFromDxf((Dir / "missing.dxf").string()));
   EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
   std::filesystem::remove_all(Dir);
+}
+
+TEST_F(DxfReaderTest, ByteOrderMarkIsPassedOver) {
+  ASSERT_TRUE(Load("\xEF\xBB\xBF" + DxfFile({}, Table("LAYER", {{0, "LAYER"}, {2, "地图"}}), {})));
+  EXPECT_NE(Doc.Layers()->GetItemByName("地图"), nullptr);
 }
 
 TEST_F(DxfReaderTest, UnknownSectionIsPassedOver) {
