@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "VxDxfReader.h"
 #include "VxEllipse.h"
 #include "VxEntityList.h"
+#include "VxEntityTypeIDs.h"
 #include "VxEntityTypes.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
@@ -569,6 +575,46 @@ TEST_F(DxfReaderTest, SampleFilesOpen) {
   }
   EXPECT_EQ(Files, 47);
   EXPECT_EQ(Opened, Files);
+}
+
+// The simple entities of the sample files' model spaces, kind by kind, are
+// those an independent reader (ezdxf) finds.
+TEST_F(DxfReaderTest, SampleFilesHoldWhatAnIndependentReaderFinds) {
+  const std::filesystem::path Dir = std::filesystem::path(VX_CORPUS_DIR) / "dxf";
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/count_entities.py"),
+                         QString::fromStdString(Dir.string())});
+  ASSERT_TRUE(Proc.waitForStarted(30000));
+  ASSERT_TRUE(Proc.waitForFinished(300000));
+  ASSERT_EQ(Proc.exitCode(), 0) << Proc.readAllStandardError().toStdString();
+  std::map<std::string, std::map<std::string, int>> Expected;
+  std::istringstream Out(Proc.readAllStandardOutput().toStdString());
+  std::string File, Kind;
+  int N = 0;
+  while (Out >> File >> Kind) {
+    if (Kind == "ERROR") continue;
+    Out >> N;
+    if (N > 0) Expected[File][Kind] = N;
+    else Expected[File];
+  }
+  ASSERT_EQ(Expected.size(), 47u);
+  const std::map<int32_t, std::string> Names = {
+      {tidLine, "LINE"},   {tidCircle, "CIRCLE"}, {tidArc, "ARC"},     {tidEllipse, "ELLIPSE"},
+      {tidPoint, "POINT"}, {tidSolid, "SOLID"},   {tidRay, "RAY"},     {tidXLine, "XLINE"}};
+  for (const auto& [Name, Kinds] : Expected) {
+    SCOPED_TRACE(Name);
+    TVxDocument D;
+    D.SetState(TVxDocument::dsImporting);
+    TVxDxfReader Reader(&D);
+    ASSERT_TRUE(Reader.LoadFromFile((Dir / Name).string())) << Reader.ErrorText();
+    std::map<std::string, int> Got;
+    TVxEntities* List = ModelEntities(D);
+    for (int32_t I = 0; I < List->Count(); ++I)
+      if (const auto It = Names.find(List->GetItem(I)->GetTypeID()); It != Names.end())
+        ++Got[It->second];
+    EXPECT_EQ(Got, Kinds);
+  }
 }
 
 }  // namespace
