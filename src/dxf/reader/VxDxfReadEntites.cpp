@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 
 #include "VxArc.h"
 #include "VxBlocks.h"
@@ -12,6 +11,7 @@
 #include "VxDxfReadHeader.h"
 #include "VxEllipse.h"
 #include "VxEntityList.h"
+#include "VxHashMap.h"
 #include "VxInsert.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
@@ -29,8 +29,8 @@
 
 namespace {
 
-std::unique_ptr<std::unordered_map<std::string, int32_t>>& EntityNames() {
-  static std::unique_ptr<std::unordered_map<std::string, int32_t>> Map;
+std::unique_ptr<TVxStrHashMap>& EntityNames() {
+  static std::unique_ptr<TVxStrHashMap> Map;
   return Map;
 }
 
@@ -49,7 +49,7 @@ double Normal360(double A) {
 }  // namespace
 
 void InitDxfEntityNames() {
-  if (!EntityNames()) EntityNames() = std::make_unique<std::unordered_map<std::string, int32_t>>(8);
+  if (!EntityNames()) EntityNames() = std::make_unique<TVxStrHashMap>(8);
 }
 
 void RegisterDxfEntityNames() {
@@ -72,15 +72,14 @@ void RegisterDxfEntityNames() {
       {"IMAGE", dekImage},       {"REGION", dekRegion},
       {"TABLE", dekTable},       {"ENDBLK", dekEnd},
       {"ENDSEC", dekEnd},        {"EOF", dekEnd}};
-  for (const auto& [Name, Kind] : Names) M[Name] = Kind;
+  for (const auto& [Name, Kind] : Names) M.AddObject(Name, static_cast<int64_t>(Kind), false);
 }
 
 void FreeDxfEntityNames() { EntityNames().reset(); }
 
 int32_t DxfEntityKind(const std::string& Name) {
-  if (!EntityNames() || EntityNames()->empty()) RegisterDxfEntityNames();
-  const auto It = EntityNames()->find(Name);
-  return It == EntityNames()->end() ? dekUnknown : It->second;
+  if (!EntityNames() || EntityNames()->Count() == 0) RegisterDxfEntityNames();
+  return static_cast<int32_t>(EntityNames()->GetObject(Name));
 }
 
 // What the frame of an entity reader gathers besides the entity's own
@@ -262,7 +261,15 @@ void TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish) 
   TVxEntities* Target = Frame.Owner;
   if (!Target && Frame.Paper && !FBlockMode) Target = PaperEntities();
   if (!Target) Target = List;
-  Target->Add(std::move(Entity));
+  if (Target == List) {
+    Target->Add(std::move(Entity));
+  } else {
+    // Lists other than the one being read are silenced for the one add.
+    const bool WasSilent = Target->SilentAdd();
+    Target->SetSilentAdd(true);
+    Target->Add(std::move(Entity));
+    Target->SetSilentAdd(WasSilent);
+  }
 }
 
 namespace {

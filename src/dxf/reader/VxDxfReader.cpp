@@ -242,7 +242,7 @@ bool TVxDxfReader::ReadAll() {
   FNextProgress = FLineTotal / 20;
   FDocument->Clear();
   FLayoutRecs.clear();
-  FHandleNames.clear();
+  FHandleNames.Clear();
   FLinesRead = 0;
   struct TEndMark {
     TVxDxfReader* R;
@@ -360,13 +360,12 @@ TVxEntities* TVxDxfReader::GetEntitiesByHandle(const std::string& Handle) const 
 }
 
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {
-  FHandleNames[Handle] = vxcore::Upper(Name);
+  FHandleNames.AddString(Handle, vxcore::Upper(Name), false);
 }
 
 int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
-  const auto It = FHandleNames.find(Handle);
-  if (It == FHandleNames.end() || It->second.empty()) return 0;
-  const std::string Name = vxcore::Upper(It->second);
+  const std::string Name = vxcore::Upper(FHandleNames.GetString(Handle));
+  if (Name.empty()) return 0;
   for (int32_t I = 0; I < static_cast<int32_t>(std::size(ArrowNames)); ++I)
     if (Name == ArrowNames[I]) return I + 1;
   return 0;
@@ -428,6 +427,7 @@ std::string DxfCodePageCharset(const std::string& DwgCodePage) {
 // The document's DXF open
 
 void VxInstallDxfReader() {
+  RegisterDxfEntityNames();
   VxDxfHooks().LoadDxf = [](TVxDocument* Document, const std::string& FileName) -> bool {
     if (!Document) return false;
     std::string Error, Text;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "VxGeoBase.h"
+#include "VxHashMap.h"
 
 class TVxDocument;
 class TVxColor;
@@ -154,7 +154,7 @@ class TVxDxfReader {
   std::string FErrorText;
   std::vector<std::unique_ptr<TVxDxfReadSection>> FSections;
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
-  std::unordered_map<std::string, std::string> FHandleNames;
+  TVxStrStrHashMap FHandleNames{8};
 };
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
