@@ -17,6 +17,7 @@
 #include <string>
 
 #include "BenchQtApp.h"
+#include "VxTempDir.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
@@ -66,8 +67,10 @@ void CountDelete(void* P) {
   if (P) HeldBytes -= static_cast<int64_t>(malloc_usable_size(P));
 }
 
+// A file in the program's own temporary folder, removed when it ends.
 std::string ScratchFile(const std::string& Name) {
-  return (std::filesystem::temp_directory_path() / ("vx_bench_" + Name)).string();
+  static const TVxTempDir Dir("vx_bench");
+  return Dir.File(Name);
 }
 
 constexpr int32_t NativeLines = 1000000;

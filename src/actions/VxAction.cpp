@@ -1,6 +1,6 @@
 #include "VxAction.h"
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
 
@@ -43,15 +43,13 @@ bool TVxAction::GetDraftingFlag(TVxActionPermission Permission) const {
 
 TVxLayout* TVxAction::GetLayout() const {
   if (FLayout) return FLayout;
-  return FDocument ? dynamic_cast<TVxLayout*>(FDocument->ActiveLayout()) : nullptr;
+  return FDocument ? FDocument->ActiveLayout() : nullptr;
 }
 
-TVxObject* TVxAction::GetBlocks() const {
-  return FDocument ? FDocument->Part(TVxDocPart::Blocks) : nullptr;
-}
+TVxBlocks* TVxAction::GetBlocks() const { return FDocument ? FDocument->Blocks() : nullptr; }
 
-TVxObject* TVxAction::GetTextStyles() const {
-  return FDocument ? FDocument->Part(TVxDocPart::TextStyles) : nullptr;
+TVxTextStyles* TVxAction::GetTextStyles() const {
+  return FDocument ? FDocument->TextStyles() : nullptr;
 }
 
 TPoint2D TVxAction::GetCursorPoint() const {
@@ -83,7 +81,7 @@ void TVxAction::SetDraftingFlag(TVxActionPermission Permission, bool Value) {
   else
     FDraftingFlags &= ~(1 << Index);
   if (Permission == TVxActionPermission::Polar && FDocument)
-    if (auto* Active = dynamic_cast<TVxLayout*>(FDocument->ActiveLayout())) Active->ClearLastPoint();
+    if (TVxLayout* Active = FDocument->ActiveLayout()) Active->ClearLastPoint();
 }
 
 void TVxAction::SetLastPoint(const TPoint2D& P) {
@@ -139,7 +137,7 @@ std::string TVxAction::FormatPoint(const TPoint2D& P) const {
 
 bool TVxAction::ParseAngle(const std::string& Text, double& Angle) const {
   double V = 0;
-  if (!TryStrToFloat(vxcore::Trim(Text), V)) return false;
+  if (!TryStrToFloat(vxtext::Trim(Text), V)) return false;
   Angle = V;
   return true;
 }
@@ -147,23 +145,28 @@ bool TVxAction::ParseAngle(const std::string& Text, double& Angle) const {
 // ---------------------------------------------------------------------------
 // Entities and selection
 
-bool TVxAction::AddEntity(std::unique_ptr<TVxObject>& Entity) {
+bool TVxAction::AddEntity(std::unique_ptr<TVxEntity>& Entity) {
   TVxLayout* L = GetLayout();
-  return L && L->AddEntity(Entity);
+  if (!L || !Entity) return false;
+  // The list takes the entity only when it answers True; otherwise it
+  // stays with the caller.
+  std::unique_ptr<TVxObject> Obj(Entity.release());
+  const bool Added = L->AddEntity(Obj);
+  if (Obj) Entity.reset(static_cast<TVxEntity*>(Obj.release()));
+  return Added;
 }
 
-bool TVxAction::RemoveEntity(TVxObject* Entity) {
+bool TVxAction::RemoveEntity(TVxEntity* Entity) {
   TVxLayout* L = GetLayout();
-  auto* List = L ? dynamic_cast<IVxItemList*>(L->GetActiveEntities()) : nullptr;
-  return List && Entity && List->RemoveItem(Entity);
+  return L && Entity && L->RemoveEntity(Entity);
 }
 
-bool TVxAction::SelectEntity(TVxObject* Entity) {
+bool TVxAction::SelectEntity(TVxEntity* Entity) {
   TVxLayout* L = GetLayout();
   return L && L->SelectEntity(Entity);
 }
 
-bool TVxAction::UnselectEntity(TVxObject* Entity) {
+bool TVxAction::UnselectEntity(TVxEntity* Entity) {
   TVxLayout* L = GetLayout();
   return L && L->UnselectEntity(Entity);
 }
@@ -180,9 +183,9 @@ bool TVxAction::EraseSelection() {
   return L && L->EraseSelection();
 }
 
-TVxObjectArray TVxAction::GetSelectedEntities() const {
+TVxEntityArray TVxAction::GetSelectedEntities() const {
   TVxLayout* L = GetLayout();
-  return L ? L->GetSelectedList() : TVxObjectArray{};
+  return L ? L->GetSelectedList() : TVxEntityArray{};
 }
 
 // ---------------------------------------------------------------------------

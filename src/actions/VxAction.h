@@ -62,8 +62,8 @@ class TVxAction : public IVxAction {
   // --- Context
   // The layout the command was started on, else the document's active one.
   TVxLayout* GetLayout() const;
-  TVxObject* GetBlocks() const;
-  TVxObject* GetTextStyles() const;
+  TVxBlocks* GetBlocks() const;
+  TVxTextStyles* GetTextStyles() const;
   TPoint2D GetCursorPoint() const;
   double GetPixelsPerUnit() const;
   // Black on the paper colour (and on no colour), else the complement of
@@ -98,12 +98,12 @@ class TVxAction : public IVxAction {
   bool ParseAngle(const std::string& Text, double& Angle) const;
 
   // --- Entities and selection
-  bool AddEntity(std::unique_ptr<TVxObject>& Entity);
-  bool RemoveEntity(TVxObject* Entity);
-  bool SelectEntity(TVxObject* Entity);
-  bool UnselectEntity(TVxObject* Entity);
+  bool AddEntity(std::unique_ptr<TVxEntity>& Entity);
+  bool RemoveEntity(TVxEntity* Entity);
+  bool SelectEntity(TVxEntity* Entity);
+  bool UnselectEntity(TVxEntity* Entity);
   bool ClearSelection();
-  TVxObjectArray GetSelectedEntities() const;
+  TVxEntityArray GetSelectedEntities() const;
   // Removes the selected entities from the drawing (a selected viewport
   // frame only switches its viewport off); False when nothing went.
   bool EraseSelection();

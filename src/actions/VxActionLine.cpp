@@ -52,7 +52,7 @@ bool TVxActionLine::AddSegment(const TPoint2D& P) {
   FLastAngle = GetAngle(Start, P);
   FPreview->SetFlag(efNormalDraw, true);
   TVxLine* Segment = FPreview.get();
-  std::unique_ptr<TVxObject> Entity(FPreview.release());
+  std::unique_ptr<TVxEntity> Entity(FPreview.release());
   FPreview = NewPreview();
   FPreview->SetXData(TSegment2D{P, P});
   if (AddEntity(Entity)) FLines.push_back(Segment);

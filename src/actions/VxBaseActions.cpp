@@ -14,7 +14,7 @@ TVxDrawAction::TVxDrawAction(TVxDocument* ADocument, TVxLayout* ALayout, const s
 
 TVxDrawAction::~TVxDrawAction() { ClearSelection(); }
 
-bool TVxDrawAction::AddEntity(std::unique_ptr<TVxObject>& Entity) {
+bool TVxDrawAction::AddEntity(std::unique_ptr<TVxEntity>& Entity) {
   if (!TVxAction::AddEntity(Entity)) return false;
   Invalidate();
   return true;
@@ -48,7 +48,7 @@ void TVxModifyAction::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseBut
   if (FSelection->Active()) FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
 }
 
-TVxObject* TVxDimAction::GetActiveDimStyle() const {
+TVxDimStyle* TVxDimAction::GetActiveDimStyle() const {
   return Document() ? Document()->ActiveDimStyle() : nullptr;
 }
 

@@ -18,7 +18,7 @@ class TVxDrawAction : public TVxAction {
   TVxDrawAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxDrawAction() override;
   // Adds a finished entity and repaints.
-  bool AddEntity(std::unique_ptr<TVxObject>& Entity);
+  bool AddEntity(std::unique_ptr<TVxEntity>& Entity);
 };
 
 // Modify commands: grid snap only (value 1), the pick cursor, no context
@@ -55,7 +55,7 @@ class TVxDimAction : public TVxDrawAction {
   using TVxDrawAction::TVxDrawAction;
   bool CanPopupMenu() const override { return false; }
   // The document's active dimension style, nullptr without a document.
-  TVxObject* GetActiveDimStyle() const;
+  TVxDimStyle* GetActiveDimStyle() const;
 };
 
 // Inquiry commands: clear the selection when they start.

@@ -1,6 +1,6 @@
 #include "VxCommandInput.h"
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxGeo2DBasic.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
@@ -27,8 +27,8 @@ TVxKeywords VxPromptKeywords(std::string_view Prompt, const std::vector<std::str
     const size_t R = Item.rfind(')');
     if (L != std::string_view::npos && R != std::string_view::npos && R > L + 1) {
       TVxKeyword K;
-      K.Letter = vxcore::Lower(vxcore::Trim(Item.substr(L + 1, R - L - 1)));
-      if (Result.size() < Words.size()) K.Word = vxcore::Lower(Words[Result.size()]);
+      K.Letter = vxtext::Lower(vxtext::Trim(Item.substr(L + 1, R - L - 1)));
+      if (Result.size() < Words.size()) K.Word = vxtext::Lower(Words[Result.size()]);
       Result.push_back(std::move(K));
     }
     Pos = End + 1;
@@ -38,7 +38,7 @@ TVxKeywords VxPromptKeywords(std::string_view Prompt, const std::vector<std::str
 
 TVxInput VxReadInput(std::string_view Text, const TVxKeywords& Keywords, const TVxInputBase& Where) {
   TVxInput In;
-  In.Text = vxcore::Lower(vxcore::Trim(Text));
+  In.Text = vxtext::Lower(vxtext::Trim(Text));
   const std::string& S = In.Text;
   if (S.empty()) {
     In.Kind = TVxInputKind::Enter;

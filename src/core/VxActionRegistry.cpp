@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ TVxActions::TVxActions() {
 
 void TVxActions::RegisterAction(const std::string& Word, const TVxActionClass* Cls) {
   if (Word.empty() || !Cls) return;
-  FClasses[vxcore::Lower(Word)] = Cls;
+  FClasses[vxtext::Lower(Word)] = Cls;
 }
 
 const TVxActionClass* TVxActions::FindActionClass(const std::string& Word) const {
-  auto It = FClasses.find(vxcore::Lower(Word));
+  auto It = FClasses.find(vxtext::Lower(Word));
   return It == FClasses.end() ? nullptr : It->second;
 }
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "VxCCP.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
@@ -164,7 +164,7 @@ bool TVxBlock::IsAlive(const TVxBlock* Block) { return Block && LiveBlocks().cou
 bool TVxBlock::IsXref() const { return !FXrefFile.empty() && FileExists(FXrefFile); }
 
 void TVxBlock::SetName(const std::string& Value) {
-  const std::string V = vxcore::Trim(Value);
+  const std::string V = vxtext::Trim(Value);
   if (V == FName || !BeforeModify("Name")) return;
   FName = V;
   AfterModify("Name");
@@ -211,7 +211,7 @@ bool TVxBlock::ReadXref() {
     try {
       auto Temp = std::make_unique<TVxDocument>();
       if (Temp->LoadFromFile(FXrefFile)) {
-        auto* Model = dynamic_cast<TVxLayout*>(Temp->GetModelLayout());
+        auto* Model = Temp->GetModelLayout();
         auto* Source = Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
         FEntities->Clear();
         if (Source) {
@@ -371,7 +371,7 @@ void TVxBlock::SaveToStream(TStream& Stream) const {
 void TVxBlock::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   FIsSys = StreamReadBoolean(Stream);
-  FName = vxcore::Trim(StreamReadString(Stream));
+  FName = vxtext::Trim(StreamReadString(Stream));
   FDescription = StreamReadString(Stream);
   FOrigin.X = StreamReadDouble(Stream);
   FOrigin.Y = StreamReadDouble(Stream);
@@ -406,7 +406,7 @@ void TVxBlock::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxObject::LoadFromXml(Node);
   FIsSys = vxstyles::BoolAttr(Node, "IsSys", false);
-  FName = vxcore::Trim(Node->GetAttribute("Name"));
+  FName = vxtext::Trim(Node->GetAttribute("Name"));
   FDescription = Node->GetAttribute("Description");
   FOrigin = TPoint2D{0, 0};
   if (Node->HasAttribute("Origin")) {
@@ -444,10 +444,10 @@ int32_t TVxBlocks::IndexOf(const TVxObject* Block) const {
 }
 
 int32_t TVxBlocks::IndexOfName(const std::string& Name) const {
-  const std::string N = vxcore::Lower(vxcore::Trim(Name));
+  const std::string N = vxtext::Lower(vxtext::Trim(Name));
   if (N.empty()) return 0;
   for (size_t I = 0; I < FItems.size(); ++I)
-    if (vxcore::Lower(FItems[I]->Name()) == N) return static_cast<int32_t>(I);
+    if (vxtext::Lower(FItems[I]->Name()) == N) return static_cast<int32_t>(I);
   return -1;
 }
 

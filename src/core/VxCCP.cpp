@@ -105,7 +105,7 @@ TVxRemapTarget DocumentRemapTarget(TVxDocument* Doc) {
   T.Layers = Doc->Layers();
   T.TextStyles = Doc->TextStyles();
   T.DimStyles = Doc->DimStyles();
-  T.Blocks = dynamic_cast<TVxBlocks*>(Doc->Part(TVxDocPart::Blocks));
+  T.Blocks = Doc->Blocks();
   return T;
 }
 
@@ -166,15 +166,15 @@ bool TVxCCP::RemapToDocument(TVxEntity* E) {
 
 bool TVxCCP::CopySelection(bool Cut) {
   TVxDocument* Doc = GetDocument();
-  auto* Layout = Doc ? dynamic_cast<TVxLayout*>(Doc->ActiveLayout()) : nullptr;
+  TVxLayout* Layout = Doc ? Doc->ActiveLayout() : nullptr;
   if (!Layout) return false;
   // The viewport frame of a paper layout is part of its viewport, not a
   // drawing entity: it is never copied and never removed.
   const TVxViewPort* VP = Layout->GetViewPort();
   const TVxObject* Frame = VP ? VP->Frame() : nullptr;
   TVxEntityArray Selected;
-  for (TVxObject* Obj : Layout->GetSelectedList())
-    if (auto* E = dynamic_cast<TVxEntity*>(Obj); E && E != Frame) Selected.push_back(E);
+  for (TVxEntity* E : Layout->GetSelectedList())
+    if (E != Frame) Selected.push_back(E);
   if (Selected.empty()) return false;
 
   Clear();
@@ -188,7 +188,7 @@ bool TVxCCP::CopySelection(bool Cut) {
     }
     FTextStyles->Assign(Doc->TextStyles());
   }
-  if (auto* Blocks = dynamic_cast<TVxBlocks*>(Doc->Part(TVxDocPart::Blocks))) {
+  if (TVxBlocks* Blocks = Doc->Blocks()) {
     FBlocks->Assign(Blocks);
     // The copied blocks' entities refer to the clipboard's layers and
     // styles from now on, not to the document's.

@@ -103,7 +103,7 @@ bool IsFile(const std::string& FileName) {
 
 // The model shows its whole extents.
 void ZoomModelExtents(TVxDocument& Doc) {
-  if (auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout())) Model->ZoomExtents();
+  if (TVxLayout* Model = Doc.GetModelLayout()) Model->ZoomExtents();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "VxDocument.h"
+#include "VxEvent.h"
 
 #include "VxBlocks.h"
 #include "VxCCP.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxHatchPatterns.h"
 #include "VxLayouts.h"
 #include "VxTable.h"
@@ -156,17 +157,63 @@ TVxObject* TVxDocument::Part(TVxDocPart Slot) const {
 }
 
 TVxTableBase* TVxDocument::Table(TVxDocPart Slot) const {
-  return dynamic_cast<TVxTableBase*>(Part(Slot));
+  if (Slot >= TVxDocPart::Count) return nullptr;
+  return FTyped.Tables[SlotIndex(Slot)];
+}
+
+namespace {
+
+// The part as T, when it is one (taken once, when the part is installed).
+template <class T>
+T* PartAs(TVxObject* Part) {
+  return dynamic_cast<T*>(Part);
+}
+
+}  // namespace
+
+void TVxDocument::BindPart(TVxDocPart Slot, TVxObject* P) {
+  FTyped.Tables[SlotIndex(Slot)] = PartAs<TVxTableBase>(P);
+  switch (Slot) {
+    case TVxDocPart::Clipboard:
+      FTyped.Clipboard = PartAs<TVxCCP>(P);
+      FTyped.ClipboardPart = PartAs<IVxClipboard>(P);
+      break;
+    case TVxDocPart::Layers: FTyped.Layers = PartAs<TVxLayers>(P); break;
+    case TVxDocPart::Colors: FTyped.Colors = PartAs<TVxColors>(P); break;
+    case TVxDocPart::LineTypes: FTyped.LineTypes = PartAs<TVxLineTypes>(P); break;
+    case TVxDocPart::LineWeights:
+      FTyped.LineWeights = PartAs<TVxLineWeights>(P);
+      FTyped.Weights = PartAs<IVxLineWeightValues>(P);
+      break;
+    case TVxDocPart::PointStyle: FTyped.PointStyle = PartAs<TVxPointStyle>(P); break;
+    case TVxDocPart::TextStyles: FTyped.TextStyles = PartAs<TVxTextStyles>(P); break;
+    case TVxDocPart::DimStyles: FTyped.DimStyles = PartAs<TVxDimStyles>(P); break;
+    case TVxDocPart::Units: FTyped.Units = PartAs<TVxUnits>(P); break;
+    case TVxDocPart::Blocks:
+      FTyped.Blocks = PartAs<TVxBlocks>(P);
+      FTyped.BlockList = PartAs<IVxBlockList>(P);
+      FTyped.BlockEntities = PartAs<IVxEntitySource>(P);
+      break;
+    case TVxDocPart::HatchPatterns: FTyped.HatchPatterns = PartAs<TVxHatchPatterns>(P); break;
+    case TVxDocPart::Layouts:
+      FTyped.Layouts = PartAs<TVxLayouts>(P);
+      FTyped.LayoutList = PartAs<IVxLayoutList>(P);
+      FTyped.LayoutEntities = PartAs<IVxEntitySource>(P);
+      break;
+    case TVxDocPart::Count: break;
+  }
 }
 
 void TVxDocument::InstallPart(TVxDocPart Slot, std::unique_ptr<TVxObject> APart) {
   if (Slot >= TVxDocPart::Count) return;
   std::unique_ptr<TVxObject> Old = std::move(FParts[SlotIndex(Slot)]);
   if (Old) UnregisterObject(Old.get());
+  BindPart(Slot, nullptr);
   Old.reset();
   if (!APart) return;
   APart->SetDocument(this, true);
   RegisterObject(APart.get());
+  BindPart(Slot, APart.get());
   FParts[SlotIndex(Slot)] = std::move(APart);
   if (Slot == TVxDocPart::Layouts) ConnectLayouts();
 }
@@ -193,35 +240,25 @@ void TVxDocument::CreateStyleParts() {
 
 void TVxDocument::ConnectStyleEvents() {
   if (TVxColors* C = Colors()) {
-    C->OnAdd = [this](TVxObject* S, TVxColor* Item) { if (OnColorAdd) OnColorAdd(S, Item); };
-    C->OnSelect = [this](TVxObject* S, TVxColor* Item) { if (OnColorSelect) OnColorSelect(S, Item); };
-    C->OnRemove = [this](TVxObject* S, TVxColor* Item, bool& Allow) {
-      if (OnColorRemove) OnColorRemove(S, Item, Allow);
-    };
+    VxRelay(C->OnAdd, OnColorAdd);
+    VxRelay(C->OnSelect, OnColorSelect);
+    VxRelay(C->OnRemove, OnColorRemove);
   }
   if (TVxLineTypes* L = LineTypes()) {
-    L->OnAdd = [this](TVxObject* S, TVxLineType* Item) { if (OnLineTypeAdd) OnLineTypeAdd(S, Item); };
-    L->OnSelect = [this](TVxObject* S, TVxLineType* Item) {
-      if (OnLineTypeSelect) OnLineTypeSelect(S, Item);
-    };
-    L->OnRemove = [this](TVxObject* S, TVxLineType* Item, bool& Allow) {
-      if (OnLineTypeRemove) OnLineTypeRemove(S, Item, Allow);
-    };
+    VxRelay(L->OnAdd, OnLineTypeAdd);
+    VxRelay(L->OnSelect, OnLineTypeSelect);
+    VxRelay(L->OnRemove, OnLineTypeRemove);
   }
   if (TVxLineWeights* W = LineWeights())
-    W->OnSelect = [this](TVxObject* S, int16_t Weight) {
-      if (OnLineWeightSelect) OnLineWeightSelect(S, Weight);
-    };
+    VxRelay(W->OnSelect, OnLineWeightSelect);
   if (TVxLayers* L = Layers()) {
     SyncByLayer();
-    L->OnAdd = [this](TVxObject* S, TVxLayer* Item) { if (OnLayerAdd) OnLayerAdd(S, Item); };
+    VxRelay(L->OnAdd, OnLayerAdd);
     L->OnSelect = [this](TVxObject* S, TVxLayer* Item) {
       SyncByLayer();
       if (OnLayerSelect) OnLayerSelect(S, Item);
     };
-    L->OnRemove = [this](TVxObject* S, TVxLayer* Item, bool& Allow) {
-      if (OnLayerRemove) OnLayerRemove(S, Item, Allow);
-    };
+    VxRelay(L->OnRemove, OnLayerRemove);
   }
 }
 
@@ -242,113 +279,71 @@ void TVxDocument::SyncByLayer() {
   if (TVxLineWeights* W = LineWeights()) W->SetByLayer(Layer->LineWeight());
 }
 
-TVxLayers* TVxDocument::Layers() const { return dynamic_cast<TVxLayers*>(Part(TVxDocPart::Layers)); }
-TVxColors* TVxDocument::Colors() const { return dynamic_cast<TVxColors*>(Part(TVxDocPart::Colors)); }
-TVxLineTypes* TVxDocument::LineTypes() const {
-  return dynamic_cast<TVxLineTypes*>(Part(TVxDocPart::LineTypes));
-}
-TVxLineWeights* TVxDocument::LineWeights() const {
-  return dynamic_cast<TVxLineWeights*>(Part(TVxDocPart::LineWeights));
-}
-TVxPointStyle* TVxDocument::PointStyle() const {
-  return dynamic_cast<TVxPointStyle*>(Part(TVxDocPart::PointStyle));
-}
-TVxTextStyles* TVxDocument::TextStyles() const {
-  return dynamic_cast<TVxTextStyles*>(Part(TVxDocPart::TextStyles));
-}
-TVxDimStyles* TVxDocument::DimStyles() const {
-  return dynamic_cast<TVxDimStyles*>(Part(TVxDocPart::DimStyles));
-}
-TVxBlocks* TVxDocument::Blocks() const {
-  return dynamic_cast<TVxBlocks*>(Part(TVxDocPart::Blocks));
-}
-TVxCCP* TVxDocument::Clipboard() const {
-  return dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard));
-}
-TVxUnits* TVxDocument::Units() const { return dynamic_cast<TVxUnits*>(Part(TVxDocPart::Units)); }
-
 // ---------------------------------------------------------------------------
 // Active items
 
-TVxObject* TVxDocument::ActiveLayer() const {
-  TVxTableBase* T = Table(TVxDocPart::Layers);
-  return T ? T->ActiveObject() : nullptr;
+TVxLayer* TVxDocument::ActiveLayer() const {
+  return FTyped.Layers ? FTyped.Layers->Active() : nullptr;
 }
 
-bool TVxDocument::SetActiveLayer(TVxObject* Layer) {
-  TVxTableBase* T = Table(TVxDocPart::Layers);
-  return T && T->SetActiveObject(Layer);
+bool TVxDocument::SetActiveLayer(TVxLayer* Layer) {
+  return FTyped.Layers && FTyped.Layers->SetActiveObject(Layer);
 }
 
-TVxObject* TVxDocument::ActiveColor() const {
-  TVxTableBase* T = Table(TVxDocPart::Colors);
-  return T ? T->ActiveObject() : nullptr;
+TVxColor* TVxDocument::ActiveColor() const {
+  return FTyped.Colors ? FTyped.Colors->Active() : nullptr;
 }
 
-bool TVxDocument::SetActiveColor(TVxObject* Color) {
-  TVxTableBase* T = Table(TVxDocPart::Colors);
-  return T && T->SetActiveObject(Color);
+bool TVxDocument::SetActiveColor(TVxColor* Color) {
+  return FTyped.Colors && FTyped.Colors->SetActiveObject(Color);
 }
 
-TVxObject* TVxDocument::ActiveLineType() const {
-  TVxTableBase* T = Table(TVxDocPart::LineTypes);
-  return T ? T->ActiveObject() : nullptr;
+TVxLineType* TVxDocument::ActiveLineType() const {
+  return FTyped.LineTypes ? FTyped.LineTypes->Active() : nullptr;
 }
 
-bool TVxDocument::SetActiveLineType(TVxObject* LineType) {
-  TVxTableBase* T = Table(TVxDocPart::LineTypes);
-  return T && T->SetActiveObject(LineType);
+bool TVxDocument::SetActiveLineType(TVxLineType* LineType) {
+  return FTyped.LineTypes && FTyped.LineTypes->SetActiveObject(LineType);
 }
 
 int32_t TVxDocument::ActiveLineWeight() const {
-  auto* W = dynamic_cast<IVxLineWeightValues*>(Part(TVxDocPart::LineWeights));
-  return W ? W->GetActiveWeight() : -1;
+  return FTyped.Weights ? FTyped.Weights->GetActiveWeight() : -1;
 }
 
 bool TVxDocument::SetActiveLineWeight(int32_t Weight) {
-  auto* W = dynamic_cast<IVxLineWeightValues*>(Part(TVxDocPart::LineWeights));
-  return W && W->SetActiveWeight(Weight);
+  return FTyped.Weights && FTyped.Weights->SetActiveWeight(Weight);
 }
 
-TVxObject* TVxDocument::ActiveTextStyle() const {
-  TVxTableBase* T = Table(TVxDocPart::TextStyles);
-  return T ? T->ActiveObject() : nullptr;
+TVxTextStyle* TVxDocument::ActiveTextStyle() const {
+  return FTyped.TextStyles ? FTyped.TextStyles->Active() : nullptr;
 }
 
-bool TVxDocument::SetActiveTextStyle(TVxObject* Style) {
-  TVxTableBase* T = Table(TVxDocPart::TextStyles);
-  auto* Item = dynamic_cast<TVxTableItem*>(Style);
-  return T && Item && T->SetActiveByName(Item->GetItemName());
+bool TVxDocument::SetActiveTextStyle(TVxTextStyle* Style) {
+  return FTyped.TextStyles && Style && FTyped.TextStyles->SetActiveByName(Style->GetItemName());
 }
 
-TVxObject* TVxDocument::ActiveDimStyle() const {
-  TVxTableBase* T = Table(TVxDocPart::DimStyles);
-  return T ? T->ActiveObject() : nullptr;
+TVxDimStyle* TVxDocument::ActiveDimStyle() const {
+  return FTyped.DimStyles ? FTyped.DimStyles->Active() : nullptr;
 }
 
-bool TVxDocument::SetActiveDimStyle(TVxObject* Style) {
-  TVxTableBase* T = Table(TVxDocPart::DimStyles);
-  auto* Item = dynamic_cast<TVxTableItem*>(Style);
-  return T && Item && T->SetActiveByName(Item->GetItemName());
+bool TVxDocument::SetActiveDimStyle(TVxDimStyle* Style) {
+  return FTyped.DimStyles && Style && FTyped.DimStyles->SetActiveByName(Style->GetItemName());
 }
 
-TVxObject* TVxDocument::ActiveLayout() const {
-  auto* L = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts));
-  return L ? L->GetActiveLayout() : nullptr;
+TVxLayout* TVxDocument::ActiveLayout() const {
+  return FTyped.Layouts ? FTyped.Layouts->Active() : nullptr;
 }
 
-bool TVxDocument::SetActiveLayout(TVxObject* Layout) {
-  auto* L = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts));
-  return L && L->SetActiveLayout(Layout);
+bool TVxDocument::SetActiveLayout(TVxLayout* Layout) {
+  return FTyped.Layouts && Layout && FTyped.Layouts->SetActiveItem(Layout);
 }
 
-TVxObject* TVxDocument::GetModelLayout() const {
-  auto* L = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts));
-  return L ? L->GetModelLayout() : nullptr;
+TVxLayout* TVxDocument::GetModelLayout() const {
+  return FTyped.Layouts ? FTyped.Layouts->Model() : nullptr;
 }
 
 IVxActiveLayout* TVxDocument::ActiveLayoutHost() const {
-  return dynamic_cast<IVxActiveLayout*>(ActiveLayout());
+  return FTyped.LayoutList ? FTyped.LayoutList->GetActiveHost() : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -361,14 +356,13 @@ bool TVxDocument::Clear() {
     for (TVxDocPart Slot : {TVxDocPart::Layers, TVxDocPart::Colors, TVxDocPart::LineTypes,
                             TVxDocPart::TextStyles, TVxDocPart::DimStyles})
       if (TVxTableBase* T = Table(Slot)) T->Clear(false);
-    if (auto* Blocks = dynamic_cast<IVxBlockList*>(Part(TVxDocPart::Blocks))) {
+    if (IVxBlockList* Blocks = FTyped.BlockList) {
       Blocks->ClearBlocks();
       // Dimensions and leaders draw with the arrowhead blocks: a new
       // drawing needs them as much as a loaded one.
       Blocks->LoadArrowBlocks();
     }
-    if (auto* Layouts = dynamic_cast<IVxLayoutList*>(Part(TVxDocPart::Layouts)))
-      Layouts->ClearLayouts();
+    if (FTyped.LayoutList) FTyped.LayoutList->ClearLayouts();
     FUndoRedo->Clear();
     ResetIDs();
   }
@@ -377,10 +371,8 @@ bool TVxDocument::Clear() {
 }
 
 bool TVxDocument::ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const {
-  for (TVxDocPart Slot : {TVxDocPart::Layouts, TVxDocPart::Blocks}) {
-    auto* Source = dynamic_cast<IVxEntitySource*>(Part(Slot));
+  for (IVxEntitySource* Source : {FTyped.LayoutEntities, FTyped.BlockEntities})
     if (Source && !Source->ForEachEntity(Visit)) return false;
-  }
   return true;
 }
 
@@ -413,7 +405,7 @@ void TVxDocument::UpdateLineTypesStatus() {
     std::string Name = ObjectName(Item);
     auto Uses = [&](TVxObject* E) {
       TVxObject* LineType = VxGetObjectProperty(E, "LineType");
-      return LineType && vxcore::SameText(ObjectName(LineType), Name);
+      return LineType && vxtext::SameText(ObjectName(LineType), Name);
     };
     if (Uses(Entity)) return true;
     for (TVxObject* Sub : SubEntities(Entity))
@@ -464,7 +456,7 @@ bool TVxDocument::BeforeObjectModify(TVxObject* Obj, const std::string& PropName
 }
 
 void TVxDocument::RefreshInserts() {
-  auto* Layouts = dynamic_cast<IVxEntitySource*>(Part(TVxDocPart::Layouts));
+  IVxEntitySource* Layouts = FTyped.LayoutEntities;
   if (!Layouts) return;
   std::vector<TVxObject*> Inserts;
   Layouts->ForEachEntity([&](TVxObject* Entity) {
@@ -481,7 +473,7 @@ void TVxDocument::RefreshInserts() {
 
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   if (IsInState(0) || !IsObjectHeld(Obj)) return;
-  if (Obj->GetTypeID() == VxBlockTypeID && vxcore::Upper(PropName) == "ENTITIES") RefreshInserts();
+  if (Obj->GetTypeID() == VxBlockTypeID && vxtext::Upper(PropName) == "ENTITIES") RefreshInserts();
   if (Record && FState == dsIdle) {
     FUndoRedo->EndGroup();
     if (OnAfterObjectModify) OnAfterObjectModify(this, Obj, PropName);
@@ -522,19 +514,16 @@ bool TVxDocument::Redo() {
 }
 
 bool TVxDocument::Cut() {
-  auto* Clip = dynamic_cast<IVxClipboard*>(Part(TVxDocPart::Clipboard));
-  return Clip && Clip->Cut();
+  return FTyped.ClipboardPart && FTyped.ClipboardPart->Cut();
 }
 
 bool TVxDocument::Copy() {
-  auto* Clip = dynamic_cast<IVxClipboard*>(Part(TVxDocPart::Clipboard));
-  return Clip && Clip->Copy();
+  return FTyped.ClipboardPart && FTyped.ClipboardPart->Copy();
 }
 
 void TVxDocument::GetEntities(std::vector<std::unique_ptr<TVxObject>>& Entities) {
   Entities.clear();
-  if (auto* Clip = dynamic_cast<IVxClipboard*>(Part(TVxDocPart::Clipboard)))
-    Clip->GetEntities(Entities);
+  if (FTyped.ClipboardPart) FTyped.ClipboardPart->GetEntities(Entities);
 }
 
 // ---------------------------------------------------------------------------
@@ -561,7 +550,7 @@ bool TVxDocument::RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, boo
 bool TVxDocument::ExecCommand(const std::string& Text) {
   IVxActiveLayout* Host = ActiveLayoutHost();
   if (!Host) return false;
-  std::string S = vxcore::Lower(vxcore::Trim(Text));
+  std::string S = vxtext::Lower(vxtext::Trim(Text));
   // Whatever a start or a dialog leaves open when it fails is closed again,
   // so that no undo group outlives the command that opened it.
   const int32_t Depth = FUndoRedo->Depth();
@@ -572,7 +561,7 @@ bool TVxDocument::ExecCommand(const std::string& Text) {
     std::string Word = S, Args;
     if (size_t Blank = S.find(' '); Blank != std::string::npos) {
       Word = S.substr(0, Blank);
-      Args = vxcore::Trim(S.substr(Blank + 1));
+      Args = vxtext::Trim(S.substr(Blank + 1));
     }
     if (Word.empty()) return false;
 
@@ -628,7 +617,7 @@ bool TVxDocument::Prompt(const std::string& Text, TVxPromptKind Kind) {
 }
 
 void TVxDocument::LayoutActionChanged(TVxObject* Layout) {
-  if (!Layout || Layout != ActiveLayout()) return;
+  if (!Layout || !FTyped.LayoutList || Layout != FTyped.LayoutList->GetActiveLayout()) return;
   IVxActiveLayout* Host = ActiveLayoutHost();
   if (Host && Host->IsIdle() && FCmdLine) FCmdLine->SetCommandName("命令");
 }
@@ -637,10 +626,6 @@ void TVxDocument::LayoutActionChanged(TVxObject* Layout) {
 // Layouts, events and the relay of panel input
 
 void TVxDocument::CreateLayouts() { InstallPart(TVxDocPart::Layouts, std::make_unique<TVxLayouts>()); }
-
-TVxLayouts* TVxDocument::Layouts() const {
-  return dynamic_cast<TVxLayouts*>(Part(TVxDocPart::Layouts));
-}
 
 void TVxDocument::ConnectLayouts() {
   TVxLayouts* L = Layouts();
@@ -659,28 +644,14 @@ void TVxDocument::ConnectLayouts() {
     if (OnLayoutRemove) OnLayoutRemove(Sender, Layout, Allow);
     if (Allow && FDrawPanel && Layouts()) FDrawPanel->DeleteTab(Layouts()->IndexOf(Layout));
   };
-  L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddEntities) OnAddEntities(S, E);
-  };
-  L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveEntities) OnRemoveEntities(S, E);
-  };
-  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddSelectedEntities) OnAddSelectedEntities(S, E);
-  };
-  L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(S, E);
-  };
-  L->OnRemoveAllSelectedEntities = [this](TVxObject* S) {
-    if (OnRemoveAllSelecteEntities) OnRemoveAllSelecteEntities(S);
-  };
+  VxRelay(L->OnAddEntities, OnAddEntities);
+  VxRelay(L->OnRemoveEntities, OnRemoveEntities);
+  VxRelay(L->OnAddSelectedEntities, OnAddSelectedEntities);
+  VxRelay(L->OnRemoveSelectedEntities, OnRemoveSelectedEntities);
+  VxRelay(L->OnRemoveAllSelectedEntities, OnRemoveAllSelecteEntities);
   L->OnActionChanged = [this](TVxObject* S) { LayoutActionChanged(S); };
-  L->OnAxesChanging = [this](TVxObject* S) {
-    if (OnAxesChanging) OnAxesChanging(S);
-  };
-  L->OnAxesChanged = [this](TVxObject* S) {
-    if (OnAxesChanged) OnAxesChanged(S);
-  };
+  VxRelay(L->OnAxesChanging, OnAxesChanging);
+  VxRelay(L->OnAxesChanged, OnAxesChanged);
 }
 
 IVxAction* TVxDocument::GetCurrentAction() const {
@@ -710,7 +681,7 @@ void TVxDocument::SetDrawPanel(IVxDrawPanel* Panel) {
   TVxPanelCallbacks& C = Panel->PanelCallbacks();
   C.OnPaint = [this](IVxDrawPanel* S, TVxCanvas* Canvas) { PanelPaint(S, Canvas); };
   C.OnScroll = [this](IVxDrawPanel* S, int32_t Kind, int32_t Position, TScrollCode Code) {
-    if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()))
+    if (auto* Layout = ActiveLayout())
       Layout->PanelScroll(S, Kind, Position, Code);
   };
   C.OnDblClick = [this](IVxDrawPanel* S, const TPoint& P) { PanelDblClick(S, P); };
@@ -752,7 +723,7 @@ void TVxDocument::UpdateLayoutTabs() {
 }
 
 void TVxDocument::PanelPaint(IVxDrawPanel* Sender, TVxCanvas* Canvas) {
-  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout())) {
+  if (auto* Layout = ActiveLayout()) {
     Layout->Paint(Sender, Canvas, 0);
     Layout->PaintOverlay(Sender, Canvas);
   }
@@ -760,33 +731,33 @@ void TVxDocument::PanelPaint(IVxDrawPanel* Sender, TVxCanvas* Canvas) {
 }
 
 void TVxDocument::PanelDblClick(IVxDrawPanel* Sender, const TPoint& Pixel) {
-  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout())) Layout->PanelDblClick(Sender, Pixel);
+  if (auto* Layout = ActiveLayout()) Layout->PanelDblClick(Sender, Pixel);
 }
 
 void TVxDocument::PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift) {
-  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()))
+  if (auto* Layout = ActiveLayout())
     Layout->PanelKey(Sender, Kind, Key, Shift);
 }
 
 void TVxDocument::PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel,
                              TShiftState Shift, TMouseButton Button) {
-  auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout());
+  auto* Layout = ActiveLayout();
   if (!Layout) return;
   Layout->PanelMouse(Sender, Kind, Pixel, Shift, Button);
   // The layout may have changed during the event (a command that switched
   // layouts): report the point of the layout that is active now.
-  if (auto* Now = dynamic_cast<TVxLayout*>(ActiveLayout()); Now && OnMousePoint)
+  if (auto* Now = ActiveLayout(); Now && OnMousePoint)
     OnMousePoint(Sender, Kind, Button, Shift, Pixel, Now->CurrentPoint());
 }
 
 void TVxDocument::PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta,
                              int16_t X, int16_t Y) {
-  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()))
+  if (auto* Layout = ActiveLayout())
     Layout->PanelWheel(Sender, Keys, WheelDelta, X, Y);
 }
 
 void TVxDocument::PanelResize(IVxDrawPanel* Sender) {
-  if (auto* Layout = dynamic_cast<TVxLayout*>(ActiveLayout()); Layout && Sender)
+  if (auto* Layout = ActiveLayout(); Layout && Sender)
     Layout->Resize(Sender->PanelWidth(), Sender->PanelHeight());
 }
 

@@ -41,6 +41,9 @@ class TVxTextStyles;
 class TVxDimStyles;
 class TVxBlocks;
 class TVxCCP;
+class TVxTextStyle;
+class TVxDimStyle;
+class TVxHatchPatterns;
 
 enum TVxPromptKind : uint8_t {
   pkCmd = 0,  // the current prompt of the command line
@@ -117,13 +120,15 @@ class IVxEntitySource {
   virtual bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const = 0;
 };
 
-// The layout collection as the document sees it.
+// The layout collection as the document's command side sees it (the
+// layouts themselves are reached typed, through TVxDocument::Layouts).
 class IVxLayoutList {
  public:
   virtual ~IVxLayoutList() = default;
+  // The active layout as an object (compared with event senders) and as
+  // the command host; nullptr for none.
   virtual TVxObject* GetActiveLayout() const = 0;
-  virtual bool SetActiveLayout(TVxObject* Layout) = 0;
-  virtual TVxObject* GetModelLayout() const = 0;
+  virtual IVxActiveLayout* GetActiveHost() const = 0;
   // Keeps the model and the first paper layout, reset; removes the others.
   virtual void ClearLayouts() = 0;
 };
@@ -248,37 +253,38 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
 
   // Active items; readers answer nullptr (line weight: -1) without their
   // table, writers do nothing then.
-  TVxObject* ActiveLayer() const;
-  bool SetActiveLayer(TVxObject* Layer);
-  TVxObject* ActiveColor() const;
-  bool SetActiveColor(TVxObject* Color);
-  TVxObject* ActiveLineType() const;
-  bool SetActiveLineType(TVxObject* LineType);
+  TVxLayer* ActiveLayer() const;
+  bool SetActiveLayer(TVxLayer* Layer);
+  TVxColor* ActiveColor() const;
+  bool SetActiveColor(TVxColor* Color);
+  TVxLineType* ActiveLineType() const;
+  bool SetActiveLineType(TVxLineType* LineType);
   int32_t ActiveLineWeight() const;
   bool SetActiveLineWeight(int32_t Weight);
-  TVxObject* ActiveTextStyle() const;
-  bool SetActiveTextStyle(TVxObject* Style);
-  TVxObject* ActiveDimStyle() const;
-  bool SetActiveDimStyle(TVxObject* Style);
-  TVxObject* ActiveLayout() const;
-  bool SetActiveLayout(TVxObject* Layout);
-  TVxObject* GetModelLayout() const;
+  TVxTextStyle* ActiveTextStyle() const;
+  bool SetActiveTextStyle(TVxTextStyle* Style);
+  TVxDimStyle* ActiveDimStyle() const;
+  bool SetActiveDimStyle(TVxDimStyle* Style);
+  TVxLayout* ActiveLayout() const;
+  bool SetActiveLayout(TVxLayout* Layout);
+  TVxLayout* GetModelLayout() const;
   // The active layout's command side, nullptr without one.
   IVxActiveLayout* ActiveLayoutHost() const;
 
-  // The style tables the document creates; nullptr when the slot holds
-  // another part.
-  TVxLayers* Layers() const;
-  TVxColors* Colors() const;
-  TVxLineTypes* LineTypes() const;
-  TVxLineWeights* LineWeights() const;
-  TVxPointStyle* PointStyle() const;
-  TVxUnits* Units() const;
-  TVxTextStyles* TextStyles() const;
-  TVxDimStyles* DimStyles() const;
+  // The parts the document creates; nullptr when the slot holds another
+  // kind of part.
+  TVxLayers* Layers() const { return FTyped.Layers; }
+  TVxColors* Colors() const { return FTyped.Colors; }
+  TVxLineTypes* LineTypes() const { return FTyped.LineTypes; }
+  TVxLineWeights* LineWeights() const { return FTyped.LineWeights; }
+  TVxPointStyle* PointStyle() const { return FTyped.PointStyle; }
+  TVxUnits* Units() const { return FTyped.Units; }
+  TVxTextStyles* TextStyles() const { return FTyped.TextStyles; }
+  TVxDimStyles* DimStyles() const { return FTyped.DimStyles; }
+  TVxHatchPatterns* HatchPatterns() const { return FTyped.HatchPatterns; }
   // The block table and the in-process clipboard.
-  TVxBlocks* Blocks() const;
-  TVxCCP* Clipboard() const;
+  TVxBlocks* Blocks() const { return FTyped.Blocks; }
+  TVxCCP* Clipboard() const { return FTyped.Clipboard; }
 
   // A new, empty drawing.
   bool Clear();
@@ -320,7 +326,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
 
   // --- Layouts, drawing panel and the relay of panel input.
   // The layout collection, nullptr when the slot holds another kind.
-  TVxLayouts* Layouts() const;
+  TVxLayouts* Layouts() const { return FTyped.Layouts; }
+  // The entities of the lists the layouts edit, nullptr without layouts.
+  IVxEntitySource* LayoutEntities() const { return FTyped.LayoutEntities; }
   // The active layout's current command (top of its stack or its idle
   // command), nullptr without one.
   IVxAction* GetCurrentAction() const;
@@ -442,6 +450,31 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   bool FTrialRead = false;
   std::unordered_map<int32_t, TVxObject*> FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
+  // The parts by their class and the interfaces the document uses, taken
+  // once when a part is installed; nullptr where the slot holds another
+  // kind of part.
+  struct TTypedParts {
+    TVxLayers* Layers = nullptr;
+    TVxColors* Colors = nullptr;
+    TVxLineTypes* LineTypes = nullptr;
+    TVxLineWeights* LineWeights = nullptr;
+    TVxPointStyle* PointStyle = nullptr;
+    TVxUnits* Units = nullptr;
+    TVxTextStyles* TextStyles = nullptr;
+    TVxDimStyles* DimStyles = nullptr;
+    TVxHatchPatterns* HatchPatterns = nullptr;
+    TVxBlocks* Blocks = nullptr;
+    TVxCCP* Clipboard = nullptr;
+    TVxLayouts* Layouts = nullptr;
+    TVxTableBase* Tables[static_cast<size_t>(TVxDocPart::Count)] = {};
+    IVxLayoutList* LayoutList = nullptr;
+    IVxBlockList* BlockList = nullptr;
+    IVxClipboard* ClipboardPart = nullptr;
+    IVxLineWeightValues* Weights = nullptr;
+    IVxEntitySource* LayoutEntities = nullptr;
+    IVxEntitySource* BlockEntities = nullptr;
+  } FTyped;
+  void BindPart(TVxDocPart Slot, TVxObject* Part);
   std::unique_ptr<TVxUndoRedo> FUndoRedo;
   std::unique_ptr<TVxOptions> FOptions;
   std::unique_ptr<TVxActions> FActions;

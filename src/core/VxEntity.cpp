@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "VxCodec.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
 #include "VxEntityPool.h"
@@ -33,7 +33,7 @@ bool ValidRect(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
-  std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
   if (V == "true") return true;
   if (V == "false") return false;
   int32_t N = 0;
@@ -97,7 +97,6 @@ struct TClassKinds {
   bool EntityList = false;
   bool Layout = false;
   std::ptrdiff_t AxesProvider = -1;
-  std::ptrdiff_t LayoutList = -1;
 };
 
 template <class I>
@@ -124,7 +123,6 @@ const TClassKinds& KindsOf(const TVxObject* O) {
   K.EntityList = dynamic_cast<const IVxEntityList*>(O) != nullptr;
   K.Layout = dynamic_cast<const TVxLayout*>(O) != nullptr;
   K.AxesProvider = InterfaceOffset<IVxAxesProvider>(O);
-  K.LayoutList = InterfaceOffset<IVxLayoutList>(O);
   return K;
 }
 
@@ -136,25 +134,12 @@ TVxLayout* AsLayout(TVxObject* O) {
   return O && KindsOf(O).Layout ? static_cast<TVxLayout*>(O) : nullptr;
 }
 
-// TVxDocument::ActiveLayout through the class answers above.
-TVxObject* ActiveLayoutOf(const TVxDocument* Doc) {
-  TVxObject* Layouts = Doc->Part(TVxDocPart::Layouts);
-  if (!Layouts) return nullptr;
-  IVxLayoutList* L = AtOffset<IVxLayoutList>(Layouts, KindsOf(Layouts).LayoutList);
-  return L ? L->GetActiveLayout() : nullptr;
-}
-
 // The background of the active layout of the document a colour belongs to;
 // False without one.
 bool ActiveBackColor(TVxDocument* Doc, TColor& Back) {
-  TVxObject* Layout = Doc ? ActiveLayoutOf(Doc) : nullptr;
+  TVxLayout* Layout = Doc ? Doc->ActiveLayout() : nullptr;
   if (!Layout) return false;
-  if (TVxLayout* L = AsLayout(Layout)) {
-    Back = L->BackColor();
-    return true;
-  }
-  QVariant Value;
-  Back = VxReadProperty(Layout, "BackColor", Value) ? Value.toInt() : clBlack;
+  Back = Layout->BackColor();
   return true;
 }
 
@@ -477,9 +462,9 @@ double TVxEntity::OwnPatternLength() const {
 void TVxEntity::InitWithDocument(TVxDocument* ADocument, bool ARegister) {
   SetDocument(ADocument, ARegister);
   if (!ADocument) return;
-  FLayer = dynamic_cast<TVxLayer*>(ADocument->ActiveLayer());
-  if (auto* C = dynamic_cast<TVxColor*>(ADocument->ActiveColor())) CopyColor(C);
-  if (auto* L = dynamic_cast<TVxLineType*>(ADocument->ActiveLineType())) CopyLineType(L);
+  FLayer = ADocument->ActiveLayer();
+  if (TVxColor* C = ADocument->ActiveColor()) CopyColor(C);
+  if (TVxLineType* L = ADocument->ActiveLineType()) CopyLineType(L);
   if (TVxLineTypes* LT = ADocument->LineTypes()) FLineTypeScale = SaneScale(LT->CurrentScale());
   if (ADocument->LineWeights()) {
     int32_t W = ADocument->ActiveLineWeight();
@@ -714,7 +699,7 @@ bool TVxEntity::HasLineTypePattern() const {
 
 TVxLayout* TVxEntity::GetLayout() const {
   if (TVxDocument* Doc = GetDocument())
-    if (TVxLayout* L = AsLayout(ActiveLayoutOf(Doc))) return L;
+    if (TVxLayout* L = Doc->ActiveLayout()) return L;
   for (TVxObject* O = Owner(); O; O = O->Owner()) {
     if (TVxLayout* L = AsLayout(O)) return L;
     if (O->Owner() == O) break;
@@ -742,20 +727,20 @@ TVxTextStyles* TVxEntity::GetTextStyles() const {
   return Doc ? Doc->TextStyles() : nullptr;
 }
 
-TVxObject* TVxEntity::GetDimStyles() const {
+TVxDimStyles* TVxEntity::GetDimStyles() const {
   TVxDocument* Doc = GetDocument();
-  return Doc ? Doc->Part(TVxDocPart::DimStyles) : nullptr;
+  return Doc ? Doc->DimStyles() : nullptr;
 }
 
-TVxObject* TVxEntity::GetHatchPatterns() const {
+TVxHatchPatterns* TVxEntity::GetHatchPatterns() const {
   TVxDocument* Doc = GetDocument();
-  return Doc ? Doc->Part(TVxDocPart::HatchPatterns) : nullptr;
+  return Doc ? Doc->HatchPatterns() : nullptr;
 }
 
 IVxAxes* TVxEntity::GetAxes(IVxAxes* Axes) const {
   if (Axes) return Axes;
   if (TVxDocument* Doc = GetDocument())
-    if (TVxLayout* L = AsLayout(ActiveLayoutOf(Doc))) return L->GetActiveAxes();
+    if (TVxLayout* L = Doc->ActiveLayout()) return L->GetActiveAxes();
   for (TVxObject* O = Owner(); O; O = O->Owner()) {
     if (auto* P = AtOffset<IVxAxesProvider>(O, KindsOf(O).AxesProvider)) return P->GetAxes();
     if (O->Owner() == O) break;
@@ -1092,11 +1077,11 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
   }
   double Scale = 1.0;
   FLineTypeScale =
-      TryStrToFloat(vxcore::Trim(Node->GetAttribute("LineTypeScale")), Scale) ? SaneScale(Scale)
+      TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale) ? SaneScale(Scale)
                                                                              : 1.0;
-  int32_t Weight = StrToIntDef(vxcore::Trim(Node->GetAttribute("LineWeight")), lwDefault);
+  int32_t Weight = StrToIntDef(vxtext::Trim(Node->GetAttribute("LineWeight")), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);
-  int32_t Pen = StrToIntDef(vxcore::Trim(Node->GetAttribute("PenStyle")), psSolid);
+  int32_t Pen = StrToIntDef(vxtext::Trim(Node->GetAttribute("PenStyle")), psSolid);
   FPenStyle = static_cast<TPenStyle>(ValidPenStyle(Pen) ? Pen : psSolid);
   FUsePenStyle = XmlBool(Node, "UsePenStyle", false);
 }

@@ -49,6 +49,8 @@ class TVxEntity;
 class TVxLayout;
 class TVxPointStyle;
 class TVxTextStyles;
+class TVxDimStyles;
+class TVxHatchPatterns;
 
 // Asked to repaint a pixel rectangle (entities that belong to no layout).
 using TVxRefreshEvent = std::function<void(TVxObject* Sender, const TRect& Rect)>;
@@ -184,6 +186,7 @@ class TVxEntity : public TVxObject,
   // --- Bounds and visibility
   const TRect2D& Bounds() const { return FBounds; }
   TRect2D GetBounds() const override { return FBounds; }
+  TVxEntity* DisplayedEntity() override { return this; }
   // Visible and, with a layer, the layer visible and not frozen.
   bool IsVisible() const override;
   bool IsLayerLocked() const;
@@ -210,8 +213,8 @@ class TVxEntity : public TVxObject,
   TVxPointStyle* GetPointStyle() const;
   TVxTextStyles* GetTextStyles() const;
   // The document's dimension styles and hatch patterns (as their objects).
-  TVxObject* GetDimStyles() const;
-  TVxObject* GetHatchPatterns() const;
+  TVxDimStyles* GetDimStyles() const;
+  TVxHatchPatterns* GetHatchPatterns() const;
   // The given axes; else the active axes of the document's active layout;
   // else the axes of the first owner up the chain that provides axes.
   IVxAxes* GetAxes(IVxAxes* Axes = nullptr) const;

@@ -99,7 +99,13 @@ class IVxDisplayEntity : public IVxEntityKind {
   virtual bool IsVisible() const = 0;
   // The cached bounds; X2 < X1 or Y2 < Y1 when there are none.
   virtual TRect2D GetBounds() const = 0;
+  // The entity itself (TVxEntity answers itself), nullptr for a display
+  // object that is no drawing entity.
+  virtual TVxEntity* DisplayedEntity() { return nullptr; }
 };
+
+// The entities a layout or a viewport shows, in drawing order.
+using TVxDisplayList = std::vector<IVxDisplayEntity*>;
 
 // An entity that regenerates its geometry and bounds (after a line type or
 // a block it shows changed).

@@ -384,7 +384,7 @@ void TVxEntities::CopyFrom(const TVxObject* Source) {
   }
 }
 
-void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectArray& Out) {
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out) {
   Out.clear();
   auto Shown = [&Rect](const IVxDisplayEntity* D) {
     return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), Rect);
@@ -396,8 +396,8 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectA
       if (TVxEntity* E = Entities->GetItem(I); Shown(E)) Out.push_back(E);
   } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
     for (int32_t I = 0; I < Any->EntityCount(); ++I) {
-      TVxObject* E = Any->EntityAt(I);
-      if (Shown(dynamic_cast<IVxDisplayEntity*>(E))) Out.push_back(E);
+      auto* D = dynamic_cast<IVxDisplayEntity*>(Any->EntityAt(I));
+      if (Shown(D)) Out.push_back(D);
     }
   }
 }

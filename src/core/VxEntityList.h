@@ -16,7 +16,7 @@
 
 // Sets Out to the visible entities of an entity list (of any kind) whose
 // bounds overlap Rect, in list order: a display list.
-void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxObjectArray& Out);
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out);
 
 class TVxEntities : public TVxObject,
                     public IVxEntityList,

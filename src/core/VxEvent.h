@@ -88,3 +88,19 @@ class TVxEvent<TResult(TArgs...)> {
 
   std::unique_ptr<TFunction> FHandler;
 };
+
+// Wires Source (a TVxEvent or std::function member) so that every call is
+// passed on to Target with the same arguments, when Target has a handler at
+// the time of the call.  Relaying a notification from a part to its owner
+// is one line:
+//
+//   VxRelay(Layout->OnAxesChanged, OnAxesChanged);
+//
+// Target is held by reference: it must outlive Source's handler (a member of
+// the owner that also clears or owns Source).
+template <class TSource, class TTarget>
+void VxRelay(TSource& Source, const TTarget& Target) {
+  Source = [&Target](auto&&... Args) {
+    if (Target) Target(std::forward<decltype(Args)>(Args)...);
+  };
+}

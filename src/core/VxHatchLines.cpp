@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VxCoreText.h"
 #include "VxError.h"
+#include "VxStrings.h"
 #include "VxGeo2DMeasure.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
@@ -132,7 +132,7 @@ std::string PatternLineToText(const TVxPatternLine& Line) {
 }
 
 std::unique_ptr<TVxPatternLine> PatternLineFromText(std::string_view Text) {
-  const std::string T = vxcore::Trim(Text);
+  const std::string T = vxtext::Trim(Text);
   if (T.empty() || T[0] == '*') return nullptr;
   const TStringDynArray Fields = SplitString(T, ",");
   if (Fields.size() < 5) return nullptr;

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "VxCanvas.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxError.h"
@@ -20,12 +20,16 @@
 
 namespace {
 
+// An entity of an entity event as the display list holds it (once, when it
+// is added or removed).
+IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return dynamic_cast<IVxDisplayEntity*>(Obj); }
+
 const char* const DraftingFlagNames[VxDraftingFlagCount] = {"GridOn", "SnapOn", "OrthoOn",
                                           "PolarOn", "OSnapOn", "LwtDisp"};
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
-  std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
   if (V == "true") return true;
   if (V == "false") return false;
   return Default;
@@ -342,7 +346,7 @@ bool TVxLayout::FitViewPortView() {
 TVxLayout* TVxLayout::DocumentModel() const {
   if (auto* Layouts = dynamic_cast<TVxLayouts*>(Owner())) return Layouts->Model();
   TVxDocument* Doc = GetDocument();
-  return Doc ? dynamic_cast<TVxLayout*>(Doc->GetModelLayout()) : nullptr;
+  return Doc ? Doc->GetModelLayout() : nullptr;
 }
 
 bool TVxLayout::IsDocumentModel() const {
@@ -358,7 +362,7 @@ bool TVxLayout::IsViewPortActive() const { return FViewPort && FViewPort->Active
 TVxAxes* TVxLayout::GetActiveAxes() const {
   if (IsViewPortActive()) return FViewPort->Axes();
   if (IsDocumentModel())
-    if (auto* Active = dynamic_cast<TVxLayout*>(GetDocument()->ActiveLayout()))
+    if (TVxLayout* Active = GetDocument()->ActiveLayout())
       if (Active != this && Active->IsViewPortActive()) return Active->FViewPort->Axes();
   return FAxes.get();
 }
@@ -371,7 +375,7 @@ TVxObject* TVxLayout::GetActiveEntities() const {
   return FEntities;
 }
 
-const TVxObjectArray& TVxLayout::GetDisplayList() const {
+const TVxDisplayList& TVxLayout::GetDisplayList() const {
   return IsViewPortActive() ? FViewPort->GetDisplayList() : FDisplayList;
 }
 
@@ -445,6 +449,11 @@ bool TVxLayout::AddEntity(std::unique_ptr<TVxObject>& Entity) {
   return List && List->AddItem(Entity);
 }
 
+bool TVxLayout::RemoveEntity(TVxObject* Entity) {
+  auto* List = dynamic_cast<IVxItemList*>(GetActiveEntities());
+  return List && Entity && List->RemoveItem(Entity);
+}
+
 TRect2D TVxLayout::GetViewRect() const {
   if (FDrawPanel)
     return TRect2D{FAxes->PixelToX(0), FAxes->PixelToY(FDrawPanel->PanelHeight()),
@@ -482,19 +491,19 @@ void TVxLayout::ForgetEntities() {
   FSelectionObj->Clear(false);
 }
 
-void TVxLayout::FindObjectsInRect(const TRect2D& R, TVxObjectArray& Objects) {
+void TVxLayout::FindObjectsInRect(const TRect2D& R, TVxDisplayList& Objects) {
   FDisplayIndex.Query(FDisplayList, R, Objects);
 }
 
 void TVxLayout::FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities) {
   Entities.clear();
-  TVxObjectArray Objects;
+  TVxDisplayList Objects;
   FDisplayIndex.Query(FDisplayList,
                       TRect2D{P.X - Aperture, P.Y - Aperture, P.X + Aperture, P.Y + Aperture},
                       Objects);
   Entities.reserve(Objects.size());
-  for (TVxObject* O : Objects)
-    if (auto* E = dynamic_cast<TVxEntity*>(O)) Entities.push_back(E);
+  for (IVxDisplayEntity* O : Objects)
+    if (TVxEntity* E = O->DisplayedEntity()) Entities.push_back(E);
 }
 
 void TVxLayout::UpdateScrollBars() {
@@ -572,22 +581,15 @@ void TVxLayout::SetDraftingFlag(TVxDraftingFlag Flag, bool Value) {
 // ---------------------------------------------------------------------------
 // Selection
 
-TVxObjectArray TVxLayout::GetSelectedList() const {
-  const TVxEntityArray& Items = FSelectionObj->Items();
-  return TVxObjectArray(Items.begin(), Items.end());
-}
+const TVxEntityArray& TVxLayout::GetSelectedList() const { return FSelectionObj->Items(); }
 
-bool TVxLayout::SelectEntity(TVxObject* Entity) {
-  return FSelectionObj->Add(dynamic_cast<TVxEntity*>(Entity));
-}
+bool TVxLayout::SelectEntity(TVxEntity* Entity) { return FSelectionObj->Add(Entity); }
 
 bool TVxLayout::SelectEntities(const TVxEntityArray& Entities) {
   return FSelectionObj->AddEntities(Entities);
 }
 
-bool TVxLayout::UnselectEntity(TVxObject* Entity) {
-  return FSelectionObj->Remove(dynamic_cast<TVxEntity*>(Entity), true);
-}
+bool TVxLayout::UnselectEntity(TVxEntity* Entity) { return FSelectionObj->Remove(Entity, true); }
 
 void TVxLayout::ClearSelection() {
   if (FSelectionObj->Clear(true)) Invalidate();
@@ -989,15 +991,14 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
 
   // The layout's own visible entities; the selected ones come last, over
   // the others, and are not drawn twice.
-  for (TVxObject* Obj : FDisplayList) {
-    auto* E = dynamic_cast<TVxEntity*>(Obj);
+  for (IVxDisplayEntity* Obj : FDisplayList) {
+    TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
   }
   // While the model is edited through the viewport, the viewport painted the
   // selection.
   if (IsViewPortActive()) return;
-  for (TVxObject* Obj : GetSelectedList())
-    if (auto* E = dynamic_cast<TVxEntity*>(Obj)) E->Draw(Canvas, FAxes.get(), Scale, Mode);
+  for (TVxEntity* E : GetSelectedList()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
   PaintGrips(Canvas);
 }
 
@@ -1173,18 +1174,22 @@ void TVxLayout::ViewPortBoundsChanged() {
 // Callbacks of the owned parts
 
 void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities) {
-  FDisplayList.insert(FDisplayList.end(), Entities.begin(), Entities.end());
+  for (TVxObject* O : Entities)
+    if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
   if (OnAddEntities) OnAddEntities(Sender, Entities);
 }
 
 void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities) {
   if (Entities.size() == 1) {
-    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Entities[0]),
+    IVxDisplayEntity* Gone = AsDisplayEntity(Entities[0]);
+    FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Gone),
                        FDisplayList.end());
   } else {
-    std::unordered_set<const TVxObject*> Gone(Entities.begin(), Entities.end());
+    std::unordered_set<const IVxDisplayEntity*> Gone;
+    Gone.reserve(Entities.size());
+    for (TVxObject* O : Entities) Gone.insert(AsDisplayEntity(O));
     FDisplayList.erase(std::remove_if(FDisplayList.begin(), FDisplayList.end(),
-                                      [&](const TVxObject* E) { return Gone.count(E) > 0; }),
+                                      [&](const IVxDisplayEntity* E) { return Gone.count(E) > 0; }),
                        FDisplayList.end());
   }
   FDisplayIndex.Invalidate();

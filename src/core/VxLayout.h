@@ -108,8 +108,10 @@ class TVxLayout : public TVxObject,
   // Appends an entity to the edited list (recorded for undo); the list
   // takes it only when it answers True.
   bool AddEntity(std::unique_ptr<TVxObject>& Entity);
+  // Removes an entity of the edited list (recorded for undo).
+  bool RemoveEntity(TVxObject* Entity);
   // The viewport's list while it is active, else the layout's own.
-  const TVxObjectArray& GetDisplayList() const;
+  const TVxDisplayList& GetDisplayList() const;
   bool IsRegenerating() const;
   // The drawing rectangle the panel shows, or the view's ranges without a
   // panel.
@@ -192,17 +194,17 @@ class TVxLayout : public TVxObject,
   // Aperture (drawing units) about P, in display-list order.
   void FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities);
   // The display-list objects whose bounds meet R, in display-list order.
-  void FindObjectsInRect(const TRect2D& R, TVxObjectArray& Objects);
+  void FindObjectsInRect(const TRect2D& R, TVxDisplayList& Objects);
 
   // --- Selection
   TVxSelection* Selection() const { return FSelectionObj.get(); }
   // The selected entities in the order of selection.
-  TVxObjectArray GetSelectedList() const;
+  const TVxEntityArray& GetSelectedList() const;
   // Only entities are selected; the selection notifies.
-  bool SelectEntity(TVxObject* Entity);
+  bool SelectEntity(TVxEntity* Entity);
   bool SelectEntities(const TVxEntityArray& Entities);
-  bool UnselectEntity(TVxObject* Entity);
-  bool DeselectEntity(TVxObject* Entity) { return UnselectEntity(Entity); }
+  bool UnselectEntity(TVxEntity* Entity);
+  bool DeselectEntity(TVxEntity* Entity) { return UnselectEntity(Entity); }
   void ClearSelection() override;
   TVxEntity* PickEntity(const TPoint2D& P) const;
   void PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const;
@@ -405,7 +407,7 @@ class TVxLayout : public TVxObject,
 
   bool FUpdating = false;
   int32_t FDisplayListBuilds = 0;
-  TVxObjectArray FDisplayList;
+  TVxDisplayList FDisplayList;
   TVxEntityGrid FDisplayIndex;
   std::unique_ptr<TVxSelection> FSelectionObj;
   bool FGripsOn = true;

@@ -1,9 +1,10 @@
 #include "VxLayouts.h"
+#include "VxEvent.h"
 
 #include <algorithm>
 #include <unordered_set>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -46,37 +47,21 @@ int32_t TVxLayouts::IndexOf(const TVxLayout* Layout) const {
 }
 
 int32_t TVxLayouts::IndexOfName(const std::string& Name) const {
-  const std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   for (int32_t I = 0; I < Count(); ++I)
-    if (vxcore::Lower(vxcore::Trim(GetItem(I)->Name())) == Key) return I;
+    if (vxtext::Lower(vxtext::Trim(GetItem(I)->Name())) == Key) return I;
   return -1;
 }
 
 void TVxLayouts::ConnectLayout(TVxLayout* L) {
-  L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddEntities) OnAddEntities(S, E);
-  };
-  L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveEntities) OnRemoveEntities(S, E);
-  };
-  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnAddSelectedEntities) OnAddSelectedEntities(S, E);
-  };
-  L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
-    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(S, E);
-  };
-  L->OnRemoveAllSelectedEntities = [this](TVxObject* S) {
-    if (OnRemoveAllSelectedEntities) OnRemoveAllSelectedEntities(S);
-  };
-  L->OnActionChanged = [this](TVxObject* S) {
-    if (OnActionChanged) OnActionChanged(S);
-  };
-  L->OnAxesChanging = [this](TVxObject* S) {
-    if (OnAxesChanging) OnAxesChanging(S);
-  };
-  L->OnAxesChanged = [this](TVxObject* S) {
-    if (OnAxesChanged) OnAxesChanged(S);
-  };
+  VxRelay(L->OnAddEntities, OnAddEntities);
+  VxRelay(L->OnRemoveEntities, OnRemoveEntities);
+  VxRelay(L->OnAddSelectedEntities, OnAddSelectedEntities);
+  VxRelay(L->OnRemoveSelectedEntities, OnRemoveSelectedEntities);
+  VxRelay(L->OnRemoveAllSelectedEntities, OnRemoveAllSelectedEntities);
+  VxRelay(L->OnActionChanged, OnActionChanged);
+  VxRelay(L->OnAxesChanging, OnAxesChanging);
+  VxRelay(L->OnAxesChanged, OnAxesChanged);
 }
 
 void TVxLayouts::DisconnectLayout(TVxLayout* L) {
@@ -226,11 +211,6 @@ bool TVxLayouts::RemoveItem(TVxObject* Obj) {
 int32_t TVxLayouts::IndexOfItem(const TVxObject* Obj) const {
   auto* L = dynamic_cast<const TVxLayout*>(Obj);
   return L ? IndexOf(L) : -1;
-}
-
-bool TVxLayouts::SetActiveLayout(TVxObject* Layout) {
-  auto* L = dynamic_cast<TVxLayout*>(Layout);
-  return L && SetActiveItem(L);
 }
 
 bool TVxLayouts::ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const {

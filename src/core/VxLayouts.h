@@ -79,8 +79,7 @@ class TVxLayouts : public TVxObject,
   bool ContainsItem(const TVxObject* Obj) const override { return IndexOfItem(Obj) >= 0; }
   // IVxLayoutList
   TVxObject* GetActiveLayout() const override { return FActive; }
-  bool SetActiveLayout(TVxObject* Layout) override;
-  TVxObject* GetModelLayout() const override { return FModel; }
+  IVxActiveLayout* GetActiveHost() const override { return FActive; }
   void ClearLayouts() override { Clear(false); }
   // IVxEntitySource: every entity list the layouts edit, each once.
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const override;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -146,7 +146,7 @@ namespace {
 
 // "True"/"False" in any letter case, or an integer (0 is False).
 bool StrToBoolDef(const std::string& S, bool Default) {
-  std::string T = vxcore::Lower(vxcore::Trim(S));
+  std::string T = vxtext::Lower(vxtext::Trim(S));
   if (T == "true") return true;
   if (T == "false") return false;
   int32_t N = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxGeoText.h"
 #include "VxNumbers.h"
@@ -65,9 +65,9 @@ const char* BoolText(bool B) { return B ? "True" : "False"; }
 // "True"/"False" in any letter case, or a number (0 is False); anything
 // else is False.
 bool ReadBool(const std::string& S) {
-  const std::string T = vxcore::Trim(S);
-  if (vxcore::SameText(T, "True")) return true;
-  if (vxcore::SameText(T, "False")) return false;
+  const std::string T = vxtext::Trim(S);
+  if (vxtext::SameText(T, "True")) return true;
+  if (vxtext::SameText(T, "False")) return false;
   double V = 0;
   return TryStrToFloat(T, V) && V != 0;
 }

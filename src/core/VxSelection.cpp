@@ -156,11 +156,11 @@ void TVxSelection::FindInRect(const TRect2D& Rect, bool Crossing, TVxEntityArray
   Entities.clear();
   if (!FLayout || FLayout->IsRegenerating()) return;
   Entities.reserve(512);
-  TVxObjectArray Candidates;
+  TVxDisplayList Candidates;
   // An entity that a rectangle selects has bounds that meet it.
   FLayout->FindObjectsInRect(Rect, Candidates);
-  for (TVxObject* O : Candidates) {
-    auto* E = dynamic_cast<TVxEntity*>(O);
+  for (IVxDisplayEntity* O : Candidates) {
+    TVxEntity* E = O->DisplayedEntity();
     if (E && E->HitTestRect(Rect, Crossing)) Entities.push_back(E);
   }
 }
@@ -213,9 +213,7 @@ bool TVxSelection::DrawGrips(TVxCanvas* Canvas) const {
 
 namespace {
 
-const IVxDisplayEntity* DisplayOf(const TVxObject* O) {
-  return dynamic_cast<const IVxDisplayEntity*>(O);
-}
+const IVxDisplayEntity* DisplayOf(const IVxDisplayEntity* O) { return O; }
 
 // Grid entries larger than this many cells along one axis go to the loose
 // list.
@@ -223,7 +221,7 @@ constexpr int32_t MaxCellSpan = 8;
 
 }  // namespace
 
-void TVxEntityGrid::Build(const TVxObjectArray& Objects) {
+void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
   FValid = true;
   FGeneration = TVxEntity::BoundsGeneration();
   FIndexedCount = Objects.size();
@@ -314,7 +312,7 @@ void TVxEntityGrid::Build(const TVxObjectArray& Objects) {
   }
 }
 
-bool TVxEntityGrid::Current(const TVxObjectArray& Objects) const {
+bool TVxEntityGrid::Current(const TVxDisplayList& Objects) const {
   if (!FValid || FGeneration != TVxEntity::BoundsGeneration()) return false;
   if (Objects.size() < FIndexedCount) return false;
   if (FIndexedCount > 0 && Objects.front() != FFirst) return false;
@@ -324,8 +322,8 @@ bool TVxEntityGrid::Current(const TVxObjectArray& Objects) const {
   return Tail <= std::max<size_t>(MinIndexed, FIndexedCount / 4);
 }
 
-void TVxEntityGrid::Query(const TVxObjectArray& Objects, const TRect2D& R,
-                          TVxObjectArray& Result) {
+void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R,
+                          TVxDisplayList& Result) {
   Result.clear();
   if (!Current(Objects)) Build(Objects);
   std::vector<uint32_t> Hits;

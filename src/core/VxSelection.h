@@ -94,22 +94,22 @@ class TVxEntityGrid {
   static constexpr size_t MinIndexed = 1024;
 
   // Rebuilds the index over Objects.
-  void Build(const TVxObjectArray& Objects);
+  void Build(const TVxDisplayList& Objects);
   // Marks the index stale.
   void Invalidate() { FValid = false; }
   // The objects of Objects (the list the index was built over, possibly
   // grown since) whose bounds meet R, in list order.
-  void Query(const TVxObjectArray& Objects, const TRect2D& R, TVxObjectArray& Result);
+  void Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDisplayList& Result);
   bool Valid() const { return FValid; }
 
  private:
-  bool Current(const TVxObjectArray& Objects) const;
+  bool Current(const TVxDisplayList& Objects) const;
   void CollectCell(int32_t Cell, const TRect2D& R, std::vector<uint32_t>& Hits) const;
 
   bool FValid = false;
   uint64_t FGeneration = 0;
   size_t FIndexedCount = 0;
-  const TVxObject* FFirst = nullptr;
+  const IVxDisplayEntity* FFirst = nullptr;
   TRect2D FRange{0, 0, 0, 0};
   int32_t FCols = 0;
   int32_t FRows = 0;

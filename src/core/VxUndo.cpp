@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -64,7 +64,7 @@ bool TVxUndoObject::SetRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
 
 bool TVxUndoObject::SetChange(TVxObject* Obj, const std::string& PropName) {
   if (!Obj) return false;
-  if (auto* Active = dynamic_cast<IVxActiveItem*>(Obj); Active && vxcore::Upper(PropName) == "ACTIVE") {
+  if (auto* Active = dynamic_cast<IVxActiveItem*>(Obj); Active && vxtext::Upper(PropName) == "ACTIVE") {
     SetKind(ukActive);
     FID = Obj->ID();
     FIndex = Active->GetActiveIndex();

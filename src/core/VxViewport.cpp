@@ -6,7 +6,7 @@
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxError.h"
@@ -61,7 +61,7 @@ class TClipScope {
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
-  const std::string V = vxcore::Lower(vxcore::Trim(Node->GetAttribute(Name)));
+  const std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
   if (V == "true") return true;
   if (V == "false") return false;
   return Default;
@@ -122,7 +122,7 @@ TVxAxes* TVxViewPort::GetPaperAxes() const {
 TVxObject* TVxViewPort::GetModelEntities() const {
   TVxDocument* Doc = GetDocument();
   if (!Doc) return nullptr;
-  auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout());
+  auto* Model = Doc->GetModelLayout();
   return Model ? Model->GetActiveEntities() : nullptr;
 }
 
@@ -300,14 +300,13 @@ bool TVxViewPort::Paint(TVxCanvas* Canvas, int32_t Flags, bool NoClip, double Sc
   if (!FVisible || !Canvas || !GetPaperAxes()) return false;
   std::optional<TClipScope> Clip;
   if (!NoClip) Clip.emplace(Canvas, FramePixelRect());
-  for (TVxObject* Obj : FDisplayList) {
-    TVxEntity* E = AsEntity(Obj);
+  for (IVxDisplayEntity* Obj : FDisplayList) {
+    TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Flags);
   }
   if (FActive)
     if (TVxLayout* L = GetLayout())
-      for (TVxObject* Obj : L->GetSelectedList())
-        if (TVxEntity* E = AsEntity(Obj)) E->Draw(Canvas, FAxes.get(), Scale, Flags);
+      for (TVxEntity* E : L->GetSelectedList()) E->Draw(Canvas, FAxes.get(), Scale, Flags);
   return true;
 }
 

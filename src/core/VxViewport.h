@@ -100,7 +100,7 @@ class TVxViewPort : public TVxObject {
   TVxAxes* GetPaperAxes() const;
   // The edited entity list of the document's model layout.
   TVxObject* GetModelEntities() const;
-  const TVxObjectArray& GetDisplayList() const { return FDisplayList; }
+  const TVxDisplayList& GetDisplayList() const { return FDisplayList; }
   void ClearDisplayList() { FDisplayList.clear(); }
   TRect2D ModelRect() const { return FModelRect; }
 
@@ -155,6 +155,6 @@ class TVxViewPort : public TVxObject {
   bool FRebuilding = false;
   // Set while the viewport itself reshapes the frame.
   bool FUpdatingFrame = false;
-  TVxObjectArray FDisplayList;
+  TVxDisplayList FDisplayList;
   TRect2D FModelRect{0, 0, 0, 0};
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLine.h"
@@ -371,7 +371,7 @@ void TVxInsert::LinkBlock(const std::string& Name) {
   FBlock = nullptr;
   FPendingBlock.clear();
   TVxDocument* Doc = GetDocument();
-  if (vxcore::Trim(Name).empty()) return;
+  if (vxtext::Trim(Name).empty()) return;
   // The copies of an insert are flattened: an insert among them names a
   // block only in a damaged file, and never follows it.
   const TVxObject* List = Owner();

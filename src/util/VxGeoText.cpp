@@ -1,4 +1,5 @@
 #include "VxGeoText.h"
+#include "VxStrings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,13 +13,7 @@
 
 namespace {
 
-std::string_view Trim(std::string_view S) {
-  size_t B = 0;
-  size_t E = S.size();
-  while (B < E && static_cast<unsigned char>(S[B]) <= ' ') ++B;
-  while (E > B && static_cast<unsigned char>(S[E - 1]) <= ' ') --E;
-  return S.substr(B, E - B);
-}
+std::string_view Trim(std::string_view S) { return vxtext::TrimView(S); }
 
 // Record readers drop the enclosing characters without looking at them.
 std::string_view DropEnds(std::string_view S) {

@@ -1,4 +1,5 @@
 #include "VxNumbers.h"
+#include "VxStrings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,11 +12,7 @@ namespace {
 
 // Blanks are the characters up to and including the space, as in the rest of
 // the system's text trimming.
-std::string_view TrimBlanks(std::string_view S) {
-  while (!S.empty() && static_cast<unsigned char>(S.front()) <= ' ') S.remove_prefix(1);
-  while (!S.empty() && static_cast<unsigned char>(S.back()) <= ' ') S.remove_suffix(1);
-  return S;
-}
+std::string_view TrimBlanks(std::string_view S) { return vxtext::TrimView(S); }
 
 // Drops a leading '+' that is followed by a digit or a decimal point; a second
 // sign ("+-1", "++1") stays and makes the text unreadable.

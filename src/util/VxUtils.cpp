@@ -1,4 +1,5 @@
 #include "VxUtils.h"
+#include "VxStrings.h"
 
 #include <algorithm>
 #include <array>
@@ -17,18 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Blanks and control characters, as trimmed from typed and stored text.
-bool IsTrimChar(char C) { return static_cast<unsigned char>(C) <= ' '; }
-
-std::string_view TrimView(std::string_view S) {
-  size_t B = 0;
-  size_t E = S.size();
-  while (B < E && IsTrimChar(S[B])) ++B;
-  while (E > B && IsTrimChar(S[E - 1])) --E;
-  return S.substr(B, E - B);
-}
-
-char LowerAscii(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
+using vxtext::TrimView;
 
 int HexDigit(char C) {
   if (C >= '0' && C <= '9') return C - '0';
@@ -394,7 +384,7 @@ bool IsUtf8File(const std::string& FileName) {
 // ---------------------------------------------------------------------------
 // Strings and numbers
 
-char UpperChar(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
+char UpperChar(char C) { return vxtext::UpperChar(C); }
 
 bool IsCharInSet(char C, const TSysCharSet& Set) { return Set.test(static_cast<unsigned char>(C)); }
 
@@ -416,7 +406,7 @@ bool SameChars(const char* P, const char* Q, int32_t Len, bool CaseSensitive) {
   if (P == Q || Len <= 0) return true;
   if (P == nullptr || Q == nullptr) return false;
   for (int32_t I = 0; I < Len; ++I) {
-    if (CaseSensitive ? P[I] != Q[I] : LowerAscii(P[I]) != LowerAscii(Q[I])) return false;
+    if (CaseSensitive ? P[I] != Q[I] : vxtext::LowerChar(P[I]) != vxtext::LowerChar(Q[I])) return false;
   }
   return true;
 }

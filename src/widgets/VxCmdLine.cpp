@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "util/VxCodec.h"
 
 namespace {
@@ -49,7 +49,7 @@ void TVxCmdLineLogic::SetCommandName(const std::string& Value) {
 }
 
 void TVxCmdLineLogic::SetCommandValue(const std::string& Value) {
-  FCommandValue = vxcore::Trim(Value);
+  FCommandValue = vxtext::Trim(Value);
   SetInputText(FCommandValue);
   InputCaretToEnd(true);
 }
@@ -59,7 +59,7 @@ std::string TVxCmdLineLogic::PromptText() const {
 }
 
 void TVxCmdLineLogic::AddLog(const std::string& Text) {
-  if (vxcore::Trim(Text).empty()) return;
+  if (vxtext::Trim(Text).empty()) return;
   // The whole history goes once it is over the limit, not just its oldest
   // lines.
   if (FLogCapacity > 0 && FLogLines > FLogCapacity) {
@@ -79,7 +79,7 @@ void TVxCmdLineLogic::Fire(const std::string& Text) {
 }
 
 void TVxCmdLineLogic::Submit() {
-  FCommandValue = vxcore::Trim(InputText());
+  FCommandValue = vxtext::Trim(InputText());
   SetInputText(std::string());
   Fire(FCommandValue);
 }

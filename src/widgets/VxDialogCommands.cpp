@@ -3,6 +3,7 @@
 #include "VxActions.h"
 #include "VxBaseActions.h"
 #include "VxLayout.h"
+#include "VxPointStyle.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ class TVxActionPointStyleDialog : public TVxDialogAction {
   TVxActionPointStyleDialog(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
       : TVxDialogAction(ADocument, ALayout, AArgs) {
     TVxDocument* Doc = Document();
-    auto* Style = Doc ? dynamic_cast<IVxPointStyleValues*>(Doc->Part(TVxDocPart::PointStyle))
-                      : nullptr;
+    IVxPointStyleValues* Style = Doc ? Doc->PointStyle() : nullptr;
     const auto& Show = VxSettingsDialogs().ShowPointStyleDialog;
     if (!Style || !Show) return;
     int32_t Mode = 0;

@@ -1,4 +1,5 @@
 #include "VxDrawPanel.h"
+#include "VxStrings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -22,12 +23,7 @@ namespace {
 constexpr int32_t SplitterWidth = 6;
 const std::string LayoutWord = "布局";
 
-std::string Trimmed(const std::string& S) {
-  const size_t B = S.find_first_not_of(" \t\r\n");
-  if (B == std::string::npos) return std::string();
-  const size_t E = S.find_last_not_of(" \t\r\n");
-  return S.substr(B, E - B + 1);
-}
+std::string Trimmed(const std::string& S) { return std::string(vxtext::TrimChars(S, " \t\r\n")); }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
   TShiftState S = 0;

@@ -1,4 +1,5 @@
 #include "VxPanelLink.h"
+#include "VxStrings.h"
 
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -8,11 +9,7 @@
 
 namespace {
 
-std::string Trimmed(const std::string& S) {
-  const size_t B = S.find_first_not_of(' ');
-  if (B == std::string::npos) return std::string();
-  return S.substr(B, S.find_last_not_of(' ') - B + 1);
-}
+std::string Trimmed(const std::string& S) { return std::string(vxtext::TrimChars(S, " ")); }
 
 int16_t ToInt16(int32_t V) { return static_cast<int16_t>(std::clamp<int32_t>(V, -32768, 32767)); }
 

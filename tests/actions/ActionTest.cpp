@@ -9,7 +9,7 @@
 #include <set>
 
 #include "VxActions.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxBaseActions.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -235,7 +235,7 @@ TEST_F(ActionTest, DialogWordsWithoutTheWindowAnswerFalseAndLogNothing) {
   for (const char* W : {"layer", "color", "linetype", "lweight", "LineWeight", "textstyle",
                         "_dimstyle", "dsettings", "ddptype"}) {
     EXPECT_FALSE(Doc->ExecCommand(W)) << W;
-    std::string Expected = vxcore::Lower(W);
+    std::string Expected = vxtext::Lower(W);
     if (Expected[0] == '_') Expected.erase(0, 1);
     if (Expected == "lineweight") Expected = "lweight";
     EXPECT_EQ(Doc->LastCommand(), Expected);

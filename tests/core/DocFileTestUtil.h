@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VxDocFile.h"
+#include "VxTempDir.h"
 #include "VxDocument.h"
 #include "VxLayers.h"
 #include "VxLayouts.h"
@@ -83,17 +84,14 @@ class TScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = std::filesystem::temp_directory_path() /
-          (std::string("vx_docfile_") + Info->test_suite_name() + "_" + Info->name());
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir);
+    Scratch = std::make_unique<TVxTempDir>(std::string("vx_docfile_") + Info->test_suite_name() +
+                                           "_" + Info->name());
+    Dir = Scratch->Path();
   }
-  void TearDown() override {
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
-  }
+  void TearDown() override { Scratch.reset(); }
   std::string PathOf(const std::string& Name) const { return (Dir / Name).string(); }
 
+  std::unique_ptr<TVxTempDir> Scratch;
   std::filesystem::path Dir;
 };
 

@@ -5,7 +5,7 @@
 
 #include "VxBlocks.h"
 #include "DocFileTestUtil.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxXml.h"
 
@@ -210,7 +210,7 @@ namespace {
 
 // Every node named Entities under Node.
 void ForEachEntityList(TVxXmlNode& Node, const std::function<void(TVxXmlNode&)>& Visit) {
-  if (vxcore::SameText(Node.Name(), "Entities")) Visit(Node);
+  if (vxtext::SameText(Node.Name(), "Entities")) Visit(Node);
   for (const auto& Child : Node.Children()) ForEachEntityList(*Child, Visit);
 }
 

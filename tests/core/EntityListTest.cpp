@@ -266,15 +266,15 @@ TEST_F(EntityDocFixture, LayoutFeedsItsDisplayListAndDropsRemovedEntities) {
   TTestBox* A = AddBox(0, 0, 1, 1);
   TTestBox* B = AddBox(1, 1, 2, 2);
   TTestBox* C = AddBox(1, 1, 2, 2);
-  EXPECT_EQ(Model->GetDisplayList(), (TVxObjectArray{A, B, C}));
+  EXPECT_EQ(Model->GetDisplayList(), (TVxDisplayList{A, B, C}));
   Model->SelectEntity(B);
   Model->SelectEntity(C);
   ASSERT_TRUE(B->IsSelected());
   Doc->BeginUndoGroup("erase");
   EXPECT_TRUE(List->Remove(B));
   Doc->EndUndoGroup();
-  EXPECT_EQ(Model->GetDisplayList(), (TVxObjectArray{A, C}));
-  EXPECT_EQ(Model->GetSelectedList(), TVxObjectArray{C});
+  EXPECT_EQ(Model->GetDisplayList(), (TVxDisplayList{A, C}));
+  EXPECT_EQ(Model->GetSelectedList(), TVxEntityArray{C});
   // Removed without undo (freed): out of the selection before it goes.
   EXPECT_TRUE(List->Remove(C));
   EXPECT_TRUE(Model->GetSelectedList().empty());

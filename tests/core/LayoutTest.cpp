@@ -305,16 +305,16 @@ TEST_F(LayoutTest, DisplayListHoldsVisibleEntitiesThatMeetTheView) {
   auto Add = [&](const TRect2D& B, bool Visible) {
     auto E = std::make_unique<TLtEntity>(B);
     E->Visible = Visible;
-    TVxObject* Raw = E.get();
+    TLtEntity* Raw = E.get();
     std::unique_ptr<TVxObject> O = std::move(E);
     EXPECT_TRUE(Model->AddEntity(O));
     return Raw;
   };
-  TVxObject* Inside = Add(TRect2D{View.X1, View.Y1, View.X1 + 1, View.Y1 + 1}, true);
+  IVxDisplayEntity* Inside = Add(TRect2D{View.X1, View.Y1, View.X1 + 1, View.Y1 + 1}, true);
   Add(TRect2D{View.X1, View.Y1, View.X1 + 1, View.Y1 + 1}, false);
   Add(TRect2D{View.X2 + 100, View.Y2 + 100, View.X2 + 200, View.Y2 + 200}, true);
   Model->UpdateDisplayList();
-  EXPECT_EQ(Model->GetDisplayList(), TVxObjectArray{Inside});
+  EXPECT_EQ(Model->GetDisplayList(), TVxDisplayList{Inside});
 }
 
 TEST_F(LayoutTest, ThreeQuickZoomsRegenerateOnce) {

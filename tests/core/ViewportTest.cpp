@@ -124,7 +124,7 @@ TEST_F(ViewportTest, DisplayListHoldsVisibleModelEntitiesInsideAndFollowsVisibil
   TPtBox* Hidden = S.AddBox(S.ModelList(), TRect2D{30, 30, 40, 40}, clRed);
   Hidden->SetVisible(false);
   ASSERT_TRUE(S.VP->RebuildDisplayList());
-  EXPECT_EQ(S.VP->GetDisplayList(), (TVxObjectArray{In, Touching}));
+  EXPECT_EQ(S.VP->GetDisplayList(), (TVxDisplayList{In, Touching}));
 
   const int Before = S.Panel.Invalidates;
   S.VP->SetVisible(false);
@@ -133,7 +133,7 @@ TEST_F(ViewportTest, DisplayListHoldsVisibleModelEntitiesInsideAndFollowsVisibil
   EXPECT_GT(S.Panel.Invalidates, Before);
   EXPECT_FALSE(S.VP->RebuildDisplayList());
   S.VP->SetVisible(true);
-  EXPECT_EQ(S.VP->GetDisplayList(), (TVxObjectArray{In, Touching}));
+  EXPECT_EQ(S.VP->GetDisplayList(), (TVxDisplayList{In, Touching}));
 }
 
 TEST_F(ViewportTest, PaintClipsTheModelToTheFrame) {

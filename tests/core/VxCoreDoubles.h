@@ -228,8 +228,7 @@ class TTestLayouts : public TVxTable<TTestLayout>, public IVxLayoutList, public 
   TTestLayouts() : TVxTable<TTestLayout>(TVxTableLayout{1, 1, 1, true}) { InitItems(); }
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   TVxObject* GetActiveLayout() const override { return Active(); }
-  bool SetActiveLayout(TVxObject* Layout) override { return SetActiveObject(Layout); }
-  TVxObject* GetModelLayout() const override { return Fixed(0); }
+  IVxActiveLayout* GetActiveHost() const override { return Active(); }
   void ClearLayouts() override { ++Cleared; }
   bool ForEachEntity(const std::function<bool(TVxObject*)>& Visit) const override {
     for (int32_t I = 0; I < Count(); ++I) {

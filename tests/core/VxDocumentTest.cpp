@@ -115,7 +115,7 @@ TEST_F(VxDocumentParts, ClearLeavesFixedItemsArrowBlocksAndNoEvents) {
   Doc->SetState(TVxDocument::dsIdle);
 
   EXPECT_EQ(Layers->Count(), 1);
-  EXPECT_EQ(Doc->ActiveLayer(), Layers->Fixed(0));
+  EXPECT_EQ(Doc->Table(TVxDocPart::Layers)->ActiveObject(), Layers->Fixed(0));
   EXPECT_EQ(After, 0);
   EXPECT_EQ(Undo->GetUndoCount(), 0);
   EXPECT_EQ(Undo->Depth(), 0);

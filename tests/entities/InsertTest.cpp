@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "EntityTestUtil.h"
+#include "VxTempDir.h"
 #include "VxBlocks.h"
 #include "VxCCP.h"
 #include "VxDocument.h"
@@ -278,7 +279,7 @@ TEST_F(InsertTest, ClipboardPasteAddsTheBlockOfAnInsert) {
   TVxBlock* B = AddBlock("Door", {{{0, 0}, {2, 0}}});
   auto* Model = Doc.Layouts()->Model();
   std::unique_ptr<TVxObject> Obj = MakeInsert(B, {1, 1});
-  TVxObject* Raw = Obj.get();
+  auto* Raw = static_cast<TVxEntity*>(Obj.get());
   ASSERT_TRUE(Model->AddEntity(Obj));
   ASSERT_TRUE(Model->SelectEntity(Raw));
   ASSERT_TRUE(Doc.Copy());
@@ -304,9 +305,8 @@ TEST_F(InsertTest, ClipboardPasteAddsTheBlockOfAnInsert) {
 
 TEST_F(InsertTest, ExternalReferencesToEachOtherStop) {
   namespace fs = std::filesystem;
-  const fs::path Dir = fs::temp_directory_path() / "vx_insert_xref";
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const TVxTempDir Scratch("vx_insert_xref");
+  const fs::path& Dir = Scratch.Path();
   const std::string FileA = (Dir / "a.velm").string(), FileB = (Dir / "b.velm").string();
   // Each drawing refers to the other and shows it in its model.
   auto Write = [&](const std::string& File, const std::string& Other) {
@@ -348,7 +348,6 @@ TEST_F(InsertTest, ExternalReferencesToEachOtherStop) {
   ASSERT_NE(Nested, nullptr);
   EXPECT_EQ(Nested->Block(), nullptr);
   EXPECT_EQ(Nested->GetDocument(), &Host);
-  fs::remove_all(Dir);
 }
 
 TEST_F(InsertTest, AFreedBlockLeavesTheInsertBlockless) {

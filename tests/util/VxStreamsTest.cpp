@@ -1,4 +1,5 @@
 #include "VxStreams.h"
+#include "VxTempDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -456,9 +457,8 @@ TEST(VxStreams, MemoryStreamExGrowsInWholeBlocks) {
 }
 
 TEST(VxStreams, FileStreamRoundTrip) {
-  std::string Pattern = (std::filesystem::temp_directory_path() / "vxstreams-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-  const std::filesystem::path Dir = Pattern;
+  const TVxTempDir Scratch("vxstreams");
+  const std::filesystem::path& Dir = Scratch.Path();
   const std::string Name = (Dir / "image.bin").string();
   {
     TMemoryStreamEx M(1024);
@@ -487,7 +487,6 @@ TEST(VxStreams, FileStreamRoundTrip) {
     EXPECT_EQ(std::string(E.what()).rfind("Cannot open file \"" + (Dir / "missing.bin").string() + "\". ", 0), 0u)
         << E.what();
   }
-  std::filesystem::remove_all(Dir);
 }
 
 // ---------------------------------------------------------------------------

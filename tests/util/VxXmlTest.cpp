@@ -1,4 +1,5 @@
 #include "VxXml.h"
+#include "VxTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -401,8 +402,8 @@ TEST(VxXmlDocument, RoundTripKeepsEveryValue) {
 
 TEST(VxXmlDocument, FileRoundTrip) {
   namespace fs = std::filesystem;
-  const fs::path Dir = fs::temp_directory_path() / ("vx_xml_test_" + std::to_string(::getpid()));
-  fs::create_directories(Dir);
+  const TVxTempDir Scratch("vx_xml_test");
+  const fs::path& Dir = Scratch.Path();
   const std::string File = (Dir / "drawing.xml").string();
   TVxXMLDocument Doc;
   Doc.SetFormatted(true);
@@ -422,7 +423,6 @@ TEST(VxXmlDocument, FileRoundTrip) {
   EXPECT_FALSE(fs::exists(File + ".~tmp"));
 
   EXPECT_THROW(Back.LoadFromFile((Dir / "missing.xml").string()), EVxError);
-  fs::remove_all(Dir);
 }
 
 // ---------------------------------------------------------------------------
@@ -620,12 +620,12 @@ namespace {
 class XmlInFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    Dir = std::filesystem::temp_directory_path() /
-          ("vx_xml_infile_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(Dir);
+    Scratch = std::make_unique<TVxTempDir>(
+        std::string("vx_xml_infile_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir = Scratch->Path();
   }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
+  void TearDown() override { Scratch.reset(); }
+  std::unique_ptr<TVxTempDir> Scratch;
 
   std::string Write(const std::string& Name, const std::string& Text) {
     const std::string File = (Dir / Name).string();

@@ -44,7 +44,7 @@
 
 #include "VxBitmap.h"
 #include "VxCmdLine.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
@@ -169,7 +169,7 @@ class TRunPanel : public IVxDrawPanel {
   int32_t FTabIndex = -1;
 };
 
-std::string Upper(std::string S) { return vxcore::Upper(S); }
+std::string Upper(const std::string& S) { return vxtext::Upper(S); }
 
 class TRunner {
  public:
@@ -187,7 +187,7 @@ class TRunner {
   void RunLine(std::string Line) {
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     if (!IsValidUtf8(Line)) throw EScriptError("the line is not UTF-8 text");
-    const std::string Trimmed = vxcore::Trim(Line);
+    const std::string Trimmed = vxtext::Trim(Line);
     if (!Trimmed.empty() && Trimmed[0] == '#') return;
     try {
       if (!Trimmed.empty() && Trimmed[0] == '!')
@@ -226,11 +226,11 @@ class TRunner {
   TPoint ParsePoint(const std::string& Arg) const {
     const size_t Comma = Arg.find(',');
     double X = 0, Y = 0;
-    if (Comma == std::string::npos || !TryStrToFloat(vxcore::Trim(Arg.substr(0, Comma)), X) ||
-        !TryStrToFloat(vxcore::Trim(Arg.substr(Comma + 1)), Y) || !std::isfinite(X) ||
+    if (Comma == std::string::npos || !TryStrToFloat(vxtext::Trim(Arg.substr(0, Comma)), X) ||
+        !TryStrToFloat(vxtext::Trim(Arg.substr(Comma + 1)), Y) || !std::isfinite(X) ||
         !std::isfinite(Y))
       throw EScriptError("bad point \"" + Arg + "\" (expected X,Y)");
-    auto* Layout = dynamic_cast<TVxLayout*>(FDoc->ActiveLayout());
+    auto* Layout = FDoc->ActiveLayout();
     if (!Layout) throw EScriptError("the document has no active layout");
     // The pixel nearest the point: the view's own conversion cuts toward
     // zero and can land a whole pixel off, which in a view of the paper
@@ -374,8 +374,8 @@ class TRunner {
   void RunDirective(const std::string& Line) {
     const size_t Blank = Line.find_first_of(" \t");
     const std::string Word = Line.substr(1, Blank == std::string::npos ? std::string::npos : Blank - 1);
-    const std::string Arg = Blank == std::string::npos ? std::string() : vxcore::Trim(Line.substr(Blank));
-    const std::string W = vxcore::Lower(Word);
+    const std::string Arg = Blank == std::string::npos ? std::string() : vxtext::Trim(Line.substr(Blank));
+    const std::string W = vxtext::Lower(Word);
     if (W == "click" || W == "rclick") {
       const TPoint P = PointerAt(Arg);
       const TMouseButton B = W == "click" ? mbLeft : mbRight;

@@ -1,4 +1,5 @@
 #include "VxShx.h"
+#include "VxStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +83,7 @@ class TShxReader {
   size_t FPos = 0;
 };
 
-std::string TrimBlanks(const std::string& S) {
-  const auto B = S.find_first_not_of(" \t\r\n");
-  if (B == std::string::npos) return {};
-  const auto E = S.find_last_not_of(" \t\r\n");
-  return S.substr(B, E - B + 1);
-}
+std::string TrimBlanks(const std::string& S) { return std::string(vxtext::TrimChars(S, " \t\r\n")); }
 
 // Where the definition bytes of a shape lie in the file image (they may run
 // past its end only where the reader fills with zeros).
@@ -260,11 +256,7 @@ bool FileExists(const std::string& Path) {
   return !Path.empty() && fs::is_regular_file(Path, Ec);
 }
 
-std::string LowerAscii(std::string S) {
-  for (char& C : S)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return S;
-}
+std::string LowerAscii(const std::string& S) { return vxtext::Lower(S); }
 
 // An existing file of the path, the file part matched without letter case
 // when needed; empty when none.

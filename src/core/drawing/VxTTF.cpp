@@ -1,4 +1,5 @@
 #include "VxTTF.h"
+#include "VxStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,19 +21,9 @@ namespace {
 constexpr FT_F26Dot6 QuerySize = 1024 * 64;
 constexpr FT_UInt QueryDpi = 96;
 
-std::string LowerAscii(std::string_view S) {
-  std::string R(S);
-  for (char& C : R)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return R;
-}
+std::string LowerAscii(std::string_view S) { return vxtext::Lower(S); }
 
-std::string TrimBlanks(std::string_view S) {
-  size_t B = 0, E = S.size();
-  while (B < E && (S[B] == ' ' || S[B] == '\t')) ++B;
-  while (E > B && (S[E - 1] == ' ' || S[E - 1] == '\t')) --E;
-  return std::string(S.substr(B, E - B));
-}
+std::string TrimBlanks(std::string_view S) { return std::string(vxtext::TrimChars(S, " \t")); }
 
 // Family names of the fonts that drawings name, mapped to the Debian fonts
 // that stand in for them.  Keys are lower-case.

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
+#include "VxLayout.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -55,10 +56,9 @@ const char* const IndexNames[9] = {"红色", "黄色", "绿色", "青色", "蓝�
 bool ActiveBackColor(const TVxObject* Obj, TColor& Back) {
   TVxDocument* Doc = Obj->GetDocument();
   if (!Doc) return false;
-  TVxObject* Layout = Doc->ActiveLayout();
+  TVxLayout* Layout = Doc->ActiveLayout();
   if (!Layout) return false;
-  QVariant Value;
-  Back = VxReadProperty(Layout, "BackColor", Value) ? Value.toInt() : clBlack;
+  Back = Layout->BackColor();
   return true;
 }
 
@@ -100,7 +100,7 @@ bool IsEntityObject(const TVxObject* Obj) {
 std::string BoolToStr(bool Value) { return Value ? "True" : "False"; }
 
 bool StrToBoolDef(const std::string& Text, bool Default) {
-  std::string T = vxcore::Lower(vxcore::Trim(Text));
+  std::string T = vxtext::Lower(vxtext::Trim(Text));
   if (T == "true") return true;
   if (T == "false") return false;
   int32_t N = 0;

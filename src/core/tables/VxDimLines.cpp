@@ -1,6 +1,6 @@
 #include "VxDimLines.h"
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
@@ -29,7 +29,7 @@ struct TLooseSpan {
 };
 
 bool ScanLoose(std::string_view Text, std::string_view Name, TLooseSpan& Span) {
-  const std::string Key = vxcore::Trim(Name);
+  const std::string Key = vxtext::Trim(Name);
   size_t P = 0;
   const size_t N = Text.size();
   while (P < N) {
@@ -54,7 +54,7 @@ bool ScanLoose(std::string_view Text, std::string_view Name, TLooseSpan& Span) {
     char Quote = Text[Q];
     size_t Close = Text.find(Quote, Q + 1);
     if (Close == std::string_view::npos) return false;
-    if (!Word.empty() && vxcore::SameText(Word, Key)) {
+    if (!Word.empty() && vxtext::SameText(Word, Key)) {
       Span.Begin = Begin;
       Span.End = Close + 1;
       Span.ValueBegin = Q + 1;

@@ -1,6 +1,6 @@
 #include "VxDimStyles.h"
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -134,9 +134,9 @@ void TVxDimStyles::CreateDefaultItems() {
 }
 
 int32_t TVxDimStyles::IndexOfName(const std::string& Name) const {
-  const std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   if (Key.empty()) return 0;
   for (int32_t I = 0; I < Count(); ++I)
-    if (TVxDimStyle* Style = GetItem(I); Style && vxcore::Lower(Style->Name()) == Key) return I;
+    if (TVxDimStyle* Style = GetItem(I); Style && vxtext::Lower(Style->Name()) == Key) return I;
   return -1;
 }

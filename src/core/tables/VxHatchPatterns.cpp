@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
@@ -27,7 +27,7 @@ void TVxHatchPattern::SetPatternLines(TVxPatternLines* Value) {
 }
 
 bool TVxHatchPattern::IsSolid() const {
-  if (vxcore::Upper(FName) == "SOLID") return true;
+  if (vxtext::Upper(FName) == "SOLID") return true;
   if (FPatternLines->Count() != 1) return false;
   const TVxPatternLine* Line = FPatternLines->GetItem(0);
   // The spacing counts by its size: a family with a large negative spacing
@@ -135,7 +135,7 @@ std::map<int64_t, std::string> PatternLineAttributes(const TVxXmlNode& Node) {
     if (Close == std::string::npos) break;  // an unclosed value reads as absent
     P = Close + 1;
     if (AttrName.size() <= Prefix.size() ||
-        vxcore::Lower(AttrName.substr(0, Prefix.size())) != Prefix)
+        vxtext::Lower(AttrName.substr(0, Prefix.size())) != Prefix)
       continue;
     const std::string_view Digits = AttrName.substr(Prefix.size());
     if (Digits.size() > 1 && Digits[0] == '0') continue;
@@ -203,7 +203,7 @@ int32_t TVxHatchPatterns::IndexOf(const TVxHatchPattern* Pattern) const {
 }
 
 int32_t TVxHatchPatterns::IndexOfName(const std::string& Name) const {
-  const std::string Key = vxcore::Upper(Name);
+  const std::string Key = vxtext::Upper(Name);
   for (size_t I = 0; I < FItems.size(); ++I)
     if (FItems[I].first == Key) return static_cast<int32_t>(I);
   return -1;
@@ -217,7 +217,7 @@ void TVxHatchPatterns::Append(std::unique_ptr<TVxHatchPattern> Pattern) {
   Pattern->SetOwner(this);
   Pattern->SetDocument(GetDocument(), IsDocRegister());
   TVxHatchPattern* Raw = Pattern.get();
-  FItems.emplace_back(vxcore::Upper(Raw->Name()), std::move(Pattern));
+  FItems.emplace_back(vxtext::Upper(Raw->Name()), std::move(Pattern));
   if (OnAdd) OnAdd(this, Raw);
 }
 
@@ -262,7 +262,7 @@ bool TVxHatchPatterns::InsertItem(int32_t Index, std::unique_ptr<TVxObject>& Obj
   if (Index < 0) Index += Count();
   const size_t At = static_cast<size_t>(std::clamp(Index, 0, Count()));
   Obj.release();
-  FItems.emplace(FItems.begin() + static_cast<std::ptrdiff_t>(At), vxcore::Upper(P->Name()),
+  FItems.emplace(FItems.begin() + static_cast<std::ptrdiff_t>(At), vxtext::Upper(P->Name()),
                  std::unique_ptr<TVxHatchPattern>(P));
   if (OnAdd) OnAdd(this, P);
   return true;

@@ -7,7 +7,7 @@
 
 #include "VxCodec.h"
 #include "VxColors.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
@@ -55,7 +55,7 @@ bool ParsePattern(const std::string& Rest, TSingleDynArray& Pattern) {
   Pattern.clear();
   for (const std::string& Element : SplitAt(Rest, ',')) {
     double V = 0;
-    if (!TryStrToFloat(vxcore::Trim(Element), V)) return false;
+    if (!TryStrToFloat(vxtext::Trim(Element), V)) return false;
     float F = static_cast<float>(V);
     if (!std::isfinite(F)) return false;
     Pattern.push_back(F);
@@ -164,9 +164,9 @@ void TVxLineType::LoadFromXml(TVxXmlNode* Node) {
   int32_t Kind = vxstyles::IntAttr(Node, "ByKind", 0);
   TSingleDynArray Pattern;
   std::string Value = Node->GetAttribute("Value");
-  if (!vxcore::Trim(Value).empty()) {
+  if (!vxtext::Trim(Value).empty()) {
     for (const std::string& Element : SplitAt(Value, ','))
-      Pattern.push_back(static_cast<float>(StrToFloat(vxcore::Trim(Element))));
+      Pattern.push_back(static_cast<float>(StrToFloat(vxtext::Trim(Element))));
   }
   FByKind = (Kind >= bkNone && Kind <= bkByBlock) ? static_cast<TVxByKind>(Kind) : bkNone;
   FName = Node->GetAttribute("Name");
@@ -192,12 +192,12 @@ bool LoadLinFile(TVxDocument* Document, const std::string& FileName, TVxLineType
 
   size_t I = 0;
   while (I < Lines.size()) {
-    std::string Header = vxcore::Trim(Lines[I]);
+    std::string Header = vxtext::Trim(Lines[I]);
     if (Header.empty() || Header[0] != '*' || I + 1 >= Lines.size()) {
       ++I;
       continue;
     }
-    std::string Data = vxcore::Trim(Lines[I + 1]);
+    std::string Data = vxtext::Trim(Lines[I + 1]);
     if (Data.compare(0, 2, "A,") != 0) {
       ++I;
       continue;
@@ -265,7 +265,7 @@ void TVxLineTypes::CreateDefaultItems() {
 void TVxLineTypes::RegenerateLayouts() {
   TVxDocument* Doc = GetDocument();
   if (!Doc) return;
-  auto* Source = dynamic_cast<IVxEntitySource*>(Doc->Part(TVxDocPart::Layouts));
+  IVxEntitySource* Source = Doc->LayoutEntities();
   if (!Source) return;
   Source->ForEachEntity([](TVxObject* Entity) {
     if (auto* Update = dynamic_cast<IVxEntityUpdate*>(Entity)) Update->Update();
@@ -290,9 +290,9 @@ void TVxLineTypes::SetCurrentScale(double X) {
 
 bool TVxLineTypes::LoadLineType(const std::string& Name) {
   if (FLibrary.empty() || IndexOfName(Name) >= 0) return false;
-  std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  std::string Key = vxtext::Lower(vxtext::Trim(Name));
   for (const auto& Lib : FLibrary) {
-    if (vxcore::Lower(vxcore::Trim(Lib->Name())) != Key) continue;
+    if (vxtext::Lower(vxtext::Trim(Lib->Name())) != Key) continue;
     auto Copy = std::make_unique<TVxLineType>();
     Copy->Assign(Lib.get());
     TVxLineType* Raw = Copy.get();
@@ -307,7 +307,7 @@ bool TVxLineTypes::LoadLineType(const std::string& Name) {
 }
 
 TVxLineType* TVxLineTypes::FindLibraryLineType(const std::string& Name) const {
-  std::string Key = vxcore::Upper(Name);
+  std::string Key = vxtext::Upper(Name);
   for (const auto& Lib : FLibrary)
     if (Lib->Name() == Key) return Lib.get();
   return nullptr;

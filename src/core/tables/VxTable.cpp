@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
@@ -42,10 +42,10 @@ int32_t TVxTableBase::IndexOf(const TVxObject* Item) const {
 }
 
 int32_t TVxTableBase::IndexOfName(const std::string& Name) const {
-  std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  std::string Key = vxtext::Lower(vxtext::Trim(Name));
   auto Matches = [&](int32_t I) {
     auto* Item = dynamic_cast<const TVxTableItem*>(GetObject(I));
-    return Item && vxcore::Lower(vxcore::Trim(Item->GetItemName())) == Key;
+    return Item && vxtext::Lower(vxtext::Trim(Item->GetItemName())) == Key;
   };
   if (FLayout.NameLookupLastToFirst) {
     for (int32_t I = Count() - 1; I >= 0; --I)

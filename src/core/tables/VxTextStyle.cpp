@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxNumbers.h"
@@ -21,7 +21,7 @@ namespace {
 // The file part of a stored font name: whatever folder or drive a drawing
 // gives is dropped, so that no path from a file reaches the file system.
 std::string BaseName(std::string_view Name) {
-  std::string T = vxcore::Trim(Name);
+  std::string T = vxtext::Trim(Name);
   const size_t P = T.find_last_of("/\\:");
   if (P != std::string::npos) T.erase(0, P + 1);
   if (T == "." || T == "..") return std::string();
@@ -29,7 +29,7 @@ std::string BaseName(std::string_view Name) {
 }
 
 bool StrToBoolDef(const std::string& S, bool Default) {
-  const std::string T = vxcore::Lower(vxcore::Trim(S));
+  const std::string T = vxtext::Lower(vxtext::Trim(S));
   if (T == "true") return true;
   if (T == "false") return false;
   int32_t N = 0;
@@ -107,7 +107,7 @@ void TVxTextStyle::SetFontKind(TVxFontKind Value) {
 }
 
 void TVxTextStyle::LoadShxFont(const std::string& FileName) {
-  if (!FShx || vxcore::Trim(FileName).empty()) return;
+  if (!FShx || vxtext::Trim(FileName).empty()) return;
   FShx->LoadShxFile(FileName);
   FShxName = BaseName(FileName);
 }
@@ -272,15 +272,15 @@ void TVxTextStyles::RemoveSymbolFont() {
 }
 
 int32_t TVxTextStyles::IndexOfName(const std::string& Name) const {
-  const std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   if (Key.empty()) return Count() > 0 ? 0 : -1;
   for (int32_t I = 0; I < Count(); ++I)
-    if (vxcore::Lower(GetItem(I)->Name()) == Key) return I;
+    if (vxtext::Lower(GetItem(I)->Name()) == Key) return I;
   return -1;
 }
 
 TVxTextStyle* TVxTextStyles::GetItemByName(const std::string& Name) const {
-  const std::string Key = vxcore::Lower(vxcore::Trim(Name));
+  const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   if (Key == "__gdt") return Gdt();
   if (Key == "__ltype" || Key == "shape0") return Ltype();
   return GetItem(IndexOfName(Name));
@@ -292,10 +292,10 @@ std::string TVxTextStyles::FontFilePath(const std::string& Name) const {
 }
 
 std::string TVxTextStyles::ExpandShxFileName(const std::string& Name) const {
-  if (vxcore::Trim(Name).empty()) return std::string();
+  if (vxtext::Trim(Name).empty()) return std::string();
   std::string File = BaseName(Name);
   if (File.empty()) return std::string();
-  if (vxcore::Upper(fs::path(File).extension().string()) != ".SHX") File += ".SHX";
+  if (vxtext::Upper(fs::path(File).extension().string()) != ".SHX") File += ".SHX";
   if (std::string Found = FindShxFile(FFontsDir, File); !Found.empty()) return Found;
   return (fs::path(FFontsDir) / File).string();
 }
@@ -320,7 +320,7 @@ void TVxTextStyles::ScanFonts() {
   if (Ec) return;
   for (const auto& Entry : It) {
     const std::string Name = Entry.path().filename().string();
-    const std::string Lower = vxcore::Lower(Name);
+    const std::string Lower = vxtext::Lower(Name);
     if (Lower.size() < 4 || Lower.compare(Lower.size() - 4, 4, ".shx") != 0) continue;
     Found.emplace_back(Lower, Entry.path().string());
   }

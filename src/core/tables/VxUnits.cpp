@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "VxColors.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxGeoBase.h"
 #include "VxNumbers.h"
@@ -94,12 +94,12 @@ bool ReadMinSec(const std::string& Text, double& Degrees) {
   }
   size_t Q = Text.find('\'');
   if (Q == std::string::npos) return false;
-  if (!TryStrToFloat(vxcore::Trim(Text.substr(0, Q)), Minutes)) return false;
+  if (!TryStrToFloat(vxtext::Trim(Text.substr(0, Q)), Minutes)) return false;
   std::string Rest = Text.substr(Q + 1);
   size_t Mark = Rest.find(InchMark);
   if (Mark != std::string::npos) Rest.erase(Mark);
   double Seconds = 0;
-  if (!TryStrToFloat(vxcore::Trim(Rest), Seconds)) Seconds = 0;
+  if (!TryStrToFloat(vxtext::Trim(Rest), Seconds)) Seconds = 0;
   Degrees = Minutes / 60;
   if (std::fabs(Seconds) > 1e-12) Degrees += Seconds / 3600;
   return true;
@@ -224,7 +224,7 @@ std::string AngleToStr(TVxAngleUnit Unit, uint8_t Precision, bool SuppressLeadin
 }
 
 bool StrToAngle(const std::string& Text, TVxAngleUnit Unit, double& Degrees) {
-  std::string T = vxcore::Trim(Text);
+  std::string T = vxtext::Trim(Text);
   double V = 0;
   switch (Unit) {
     case auDegrees:
@@ -243,13 +243,13 @@ bool StrToAngle(const std::string& Text, TVxAngleUnit Unit, double& Degrees) {
     case auDegMinSec: {
       size_t D = T.find('d');
       if (D == std::string::npos) return false;
-      std::string DegText = vxcore::Trim(T.substr(0, D));
+      std::string DegText = vxtext::Trim(T.substr(0, D));
       if (!TryStrToFloat(DegText, V)) return false;
       double Sign = (V < 0 || (std::fabs(V) <= DefaultEps && !DegText.empty() && DegText[0] == '-'))
                         ? -1.0
                         : 1.0;
       double Minutes = 0;
-      if (!ReadMinSec(vxcore::Trim(T.substr(D + 1)), Minutes)) Minutes = 0;
+      if (!ReadMinSec(vxtext::Trim(T.substr(D + 1)), Minutes)) Minutes = 0;
       Degrees = Sign * Minutes + V;
       return true;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/drawing/VxShx.h"
+#include "VxTempDir.h"
 
 namespace {
 
@@ -527,9 +528,8 @@ TEST(ShxBigFont, SharedDefinitionsAreHeldOnce) {
 }
 
 TEST(ShxBigFont, LoadingRules) {
-  const auto Dir = std::filesystem::temp_directory_path() /
-                   ("vxshx_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
+  const TVxTempDir Scratch("vxshx");
+  const auto& Dir = Scratch.Path();
   const auto Write = [&](const char* Name, const std::string& Img) {
     std::ofstream((Dir / Name).string(), std::ios::binary) << Img;
     return (Dir / Name).string();
@@ -555,7 +555,6 @@ TEST(ShxBigFont, LoadingRules) {
   F.LoadBigFont("   ");
   EXPECT_FALSE(F.BigFont());
   EXPECT_TRUE(F.BigFileName().empty());
-  std::filesystem::remove_all(Dir);
 }
 
 TEST(ShxParams, PolylineOperations) {

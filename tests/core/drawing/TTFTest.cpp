@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "VxCanvas.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxTTF.h"
 #include "VxUtils.h"
@@ -99,11 +100,8 @@ TEST(TTFFaces, FamilyListIsSortedAndUnique) {
   ASSERT_FALSE(L.empty());
   EXPECT_NE(std::find(L.begin(), L.end(), "Liberation Sans"), L.end());
   EXPECT_NE(std::find(L.begin(), L.end(), "AR PL UMing CN"), L.end());
-  auto Lower = [](std::string S) {
-    for (auto& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-    return S;
-  };
-  for (size_t I = 1; I < L.size(); ++I) EXPECT_LT(Lower(L[I - 1]), Lower(L[I])) << L[I];
+  for (size_t I = 1; I < L.size(); ++I)
+    EXPECT_LT(vxtext::Lower(L[I - 1]), vxtext::Lower(L[I])) << L[I];
 }
 
 TEST(TTFGlyphs, StraightGlyphMatchesFontMetrics) {

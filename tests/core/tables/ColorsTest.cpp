@@ -2,30 +2,10 @@
 
 #include "../VxCoreFixture.h"
 #include "VxColors.h"
+#include "VxLayout.h"
 #include "VxXml.h"
 
 namespace {
-
-// A layout with a background colour, as the colours see it.
-class TBackLayout : public TVxObject {
-  Q_GADGET
-  Q_PROPERTY(int BackColor READ BackColor)
-
- public:
-  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
-  int BackColor() const { return Back; }
-  TColor Back = clBlack;
-};
-
-class TBackLayouts : public TVxObject, public IVxLayoutList {
- public:
-  TVxObject* GetActiveLayout() const override { return Active; }
-  bool SetActiveLayout(TVxObject*) override { return false; }
-  TVxObject* GetModelLayout() const override { return Active; }
-  void ClearLayouts() override {}
-  TBackLayout Layout;
-  TVxObject* Active = &Layout;
-};
 
 std::vector<uint8_t> Bytes(TMemoryStream& S) {
   std::vector<uint8_t> B(static_cast<size_t>(S.Size()));
@@ -143,27 +123,27 @@ TEST(VxColor, IndexSevenContrastsWithTheBackground) {
   EXPECT_EQ(Free.RGBValue(), clWhite);  // no document
 
   TVxDocument Doc;
-  Doc.InstallPart(TVxDocPart::Layouts, std::make_unique<TBackLayouts>());
-  auto* Layouts = static_cast<TBackLayouts*>(Doc.Part(TVxDocPart::Layouts));
+  TVxLayout* Layout = Doc.ActiveLayout();
+  ASSERT_NE(Layout, nullptr);
   TVxColor C;
   C.SetDocument(&Doc, false);
-  Layouts->Layout.Back = clWhite;
+  Layout->SetBackColor(clWhite);
   EXPECT_EQ(C.RGBValue(), clBlack);
-  Layouts->Layout.Back = clBlack;
+  Layout->SetBackColor(clBlack);
   EXPECT_EQ(C.RGBValue(), clWhite);
-  Layouts->Layout.Back = clAppWorkSpace;
+  Layout->SetBackColor(clAppWorkSpace);
   EXPECT_EQ(C.RGBValue(), clBlack);
   // Flags: 2 always black, 1 black for index 7 only.
-  Layouts->Layout.Back = clBlack;
+  Layout->SetBackColor(clBlack);
   EXPECT_EQ(C.GetDrawRGB(2), clBlack);
   EXPECT_EQ(C.GetDrawRGB(1), clBlack);
   C.SetIndexColor(1);
   EXPECT_EQ(C.GetDrawRGB(1), RGB(255, 0, 0));
   // No colour contrasts with the background too.
   C.SetTrueColor(clNone);
-  Layouts->Layout.Back = RGB(255, 255, 0);
+  Layout->SetBackColor(RGB(255, 255, 0));
   EXPECT_EQ(C.RGBValue(), RGB(0, 0, 255));
-  Layouts->Active = nullptr;
+  Doc.InstallPart(TVxDocPart::Layouts, nullptr);  // no active layout
   EXPECT_EQ(C.RGBValue(), clWhite);
 }
 

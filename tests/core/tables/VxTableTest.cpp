@@ -102,7 +102,7 @@ TEST_F(VxTable, SettingTheActiveItemAgainDoesNothing) {
   EXPECT_TRUE(Layers->SetActiveIndex(1));
   EXPECT_EQ(Selected, 1);
   EXPECT_EQ(Changed, 1);
-  EXPECT_EQ(Doc->ActiveLayer(), Layers->GetItem(1));
+  EXPECT_EQ(Doc->Table(TVxDocPart::Layers)->ActiveObject(), Layers->GetItem(1));
 }
 
 TEST_F(VxTable, CopyFromRebuildsItemsAndActivePosition) {
