@@ -7,7 +7,6 @@
 // heap in use before.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "BenchQtApp.h"
+#include "VxTempDir.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
@@ -137,8 +137,8 @@ std::string MakeText() {
 void BM_DxfReadFromFile(benchmark::State& State) {
   BenchQtApp();
   RegisterEntityTypes();
-  const std::filesystem::path File = std::filesystem::temp_directory_path() /
-                                     ("vx-dxf-read-bench-" + std::to_string(::getpid()) + ".dxf");
+  const TVxTempDir Dir("vx_bench");
+  const std::string File = Dir.File("read.dxf");
   size_t Bytes = 0;
   {
     const std::string Text = MakeText();
@@ -156,7 +156,7 @@ void BM_DxfReadFromFile(benchmark::State& State) {
     HeapPeak.store(Empty);
     State.ResumeTiming();
     TVxDxfReader Reader(Doc.get());
-    if (!Reader.LoadFromFile(File.string())) State.SkipWithError(Reader.ErrorText().c_str());
+    if (!Reader.LoadFromFile(File)) State.SkipWithError(Reader.ErrorText().c_str());
     State.PauseTiming();
     auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout());
     Entities = dynamic_cast<TVxEntities*>(Model->GetActiveEntities())->Count();
@@ -165,8 +165,6 @@ void BM_DxfReadFromFile(benchmark::State& State) {
     Doc.reset();
     State.ResumeTiming();
   }
-  std::error_code E;
-  std::filesystem::remove(File, E);
   State.counters["entities"] = static_cast<double>(Entities);
   State.counters["file_MB"] = static_cast<double>(Bytes) / 1e6;
   State.counters["drawing_MB"] = static_cast<double>(Drawing) / 1e6;
@@ -181,20 +179,18 @@ void BM_DxfOpenThroughDocument(benchmark::State& State) {
   BenchQtApp();
   RegisterEntityTypes();
   VxInstallDxfReader();
-  const std::filesystem::path File = std::filesystem::temp_directory_path() /
-                                     ("vx-dxf-open-bench-" + std::to_string(::getpid()) + ".dxf");
+  const TVxTempDir Dir("vx_bench");
+  const std::string File = Dir.File("open.dxf");
   std::ofstream(File, std::ios::binary) << MakeText();
   for (auto _ : State) {
     State.PauseTiming();
     auto Doc = std::make_unique<TVxDocument>();
     State.ResumeTiming();
-    if (!Doc->LoadFromDxf(File.string())) State.SkipWithError("open failed");
+    if (!Doc->LoadFromDxf(File)) State.SkipWithError("open failed");
     State.PauseTiming();
     Doc.reset();
     State.ResumeTiming();
   }
-  std::error_code E;
-  std::filesystem::remove(File, E);
 }
 BENCHMARK(BM_DxfOpenThroughDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

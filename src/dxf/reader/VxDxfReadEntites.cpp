@@ -23,7 +23,7 @@
 #include "VxPoint.h"
 #include "VxRay.h"
 #include "VxSolid.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxUtils.h"
 #include "VxXLine.h"
 
@@ -172,7 +172,7 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
   TVxLineTypes* Types = GetDocument()->LineTypes();
   if (!Types || Name.empty()) return;
   TVxLineType* T = Types->GetItemByName(Name);
-  if (!T) T = Types->FindLibraryLineType(vxcore::Upper(Name));
+  if (!T) T = Types->FindLibraryLineType(vxtext::Upper(Name));
   if (T) Entity->SetLineType(T);
 }
 
@@ -408,7 +408,7 @@ void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxPoint& E, bool) {
         E.SetPosition(Pts.P[0]);
-        return !(E.Layer() && vxcore::Upper(E.Layer()->Name()) == "DEFPOINTS");
+        return !(E.Layer() && vxtext::Upper(E.Layer()->Name()) == "DEFPOINTS");
       });
 }
 

@@ -16,7 +16,7 @@
 #include "VxNumbers.h"
 #include "VxTTF.h"
 #include "VxTextStyle.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxUtils.h"
 
 namespace {
@@ -171,7 +171,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
   }
   if (TVxLineTypes* Types = Doc->LineTypes()) {
     TVxLineType* T = LineType.empty() ? nullptr : Types->GetItemByName(LineType);
-    if (!T && !LineType.empty()) T = Types->FindLibraryLineType(vxcore::Upper(LineType));
+    if (!T && !LineType.empty()) T = Types->FindLibraryLineType(vxtext::Upper(LineType));
     if (T) L->SetLineType(T);
   }
   L->SetLineWeight(static_cast<int16_t>(std::clamp(Weight, -32768, 32767)));
@@ -396,7 +396,7 @@ void TVxDxfReadTables::ReadBlockRecordEntry() {
     if (R.Code == 2) Name = R.Value;
     else if (R.Code == 5) Handle = R.Value;
   }
-  const std::string Upper = vxcore::Upper(Name);
+  const std::string Upper = vxtext::Upper(Name);
   TVxDocument* Doc = GetDocument();
   if (Upper == "*MODEL_SPACE") {
     if (auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout())) AddLayoutRec(Handle, Model);

@@ -23,7 +23,7 @@
 #include "VxLineWeights.h"
 #include "VxNumbers.h"
 #include "VxTextStyle.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxUtils.h"
 
 namespace {
@@ -360,11 +360,11 @@ TVxEntities* TVxDxfReader::GetEntitiesByHandle(const std::string& Handle) const 
 }
 
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {
-  FHandleNames.AddString(Handle, vxcore::Upper(Name), false);
+  FHandleNames.AddString(Handle, vxtext::Upper(Name), false);
 }
 
 int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
-  const std::string Name = vxcore::Upper(FHandleNames.GetString(Handle));
+  const std::string Name = vxtext::Upper(FHandleNames.GetString(Handle));
   if (Name.empty()) return 0;
   for (int32_t I = 0; I < static_cast<int32_t>(std::size(ArrowNames)); ++I)
     if (Name == ArrowNames[I]) return I + 1;
@@ -404,7 +404,7 @@ bool DxfColorToColor(TVxDocument* Document, TVxColor* Color, const std::string& 
 }
 
 std::string DxfCodePageCharset(const std::string& DwgCodePage) {
-  const std::string Page = vxcore::Upper(std::string(TrimView(DwgCodePage)));
+  const std::string Page = vxtext::Upper(std::string(TrimView(DwgCodePage)));
   std::string_view Number;
   if (Page.starts_with("ANSI_"))
     Number = std::string_view(Page).substr(5);

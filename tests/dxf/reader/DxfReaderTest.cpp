@@ -15,7 +15,7 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxColors.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDimLines.h"
 #include "VxDimStyles.h"
 #include "VxDimText.h"
@@ -38,6 +38,7 @@
 #include "VxPoint.h"
 #include "VxRay.h"
 #include "VxSolid.h"
+#include "VxTempDir.h"
 #include "VxTTF.h"
 #include "VxTextStyle.h"
 #include "VxUndo.h"
@@ -152,11 +153,10 @@ TEST_F(DxfReaderTest, BrokenFilesAreRefusedAndLeaveTheDrawing) {
 
 TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
   VxInstallDxfReader();
-  const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "vx_dxf_reader_test";
-  std::filesystem::create_directories(Dir);
+  const TVxTempDir Dir("vx_dxf_reader");
   const auto Write = [&](const char* Name, const std::string& Text) {
-    std::ofstream(Dir / Name, std::ios::binary) << Text;
-    return (Dir / Name).string();
+    std::ofstream(Dir.File(Name), std::ios::binary) << Text;
+    return Dir.File(Name);
   };
   const std::string Good = Write("good.dxf", DxfFile({}, {}, {{0, "CIRCLE"}, {40, "2"}}));
   const std::string Cut = Write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n2\n");
@@ -176,9 +176,8 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
   EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), UndoCount);
   ASSERT_FALSE(Log.empty());
   EXPECT_NE(Log.back().find("cut.dxf"), std::string::npos) << Log.back();
-  EXPECT_FALSE(Doc.LoadFromDxf((Dir / "missing.dxf").string()));
+  EXPECT_FALSE(Doc.LoadFromDxf(Dir.File("missing.dxf")));
   EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
-  std::filesystem::remove_all(Dir);
 }
 
 TEST_F(DxfReaderTest, ByteOrderMarkIsPassedOver) {
@@ -348,9 +347,9 @@ TEST_F(DxfReaderTest, TextStyleFonts) {
   // Folders named in the file are dropped: the bare names are found in the
   // fonts folder, and nothing outside it is read.
   TVxTextStyle* Escape = Doc.TextStyles()->GetItemByName("Escape");
-  EXPECT_EQ(vxcore::Upper(std::filesystem::path(Escape->ShxFileName()).filename().string()),
+  EXPECT_EQ(vxtext::Upper(std::filesystem::path(Escape->ShxFileName()).filename().string()),
             "SIMPLEX.SHX");
-  EXPECT_EQ(vxcore::Upper(std::filesystem::path(Escape->BigFileName()).filename().string()),
+  EXPECT_EQ(vxtext::Upper(std::filesystem::path(Escape->BigFileName()).filename().string()),
             "GBCBIG.SHX");
   TVxTextStyle* True = Doc.TextStyles()->GetItemByName("True");
   EXPECT_EQ(True->FontKind(), TVxTextStyle::fkTTF);
