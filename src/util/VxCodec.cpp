@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "VxError.h"
 
@@ -224,6 +225,30 @@ std::string AnsiToUtf8(std::string_view Ansi) {
     size_t Len = 1;
     const bool CutOff = AnsiCharShape(Ansi.substr(Pos), Len) == asCutOff;
     Pos = CutOff ? Ansi.size() : Pos + 1;
+  }
+  return Out;
+}
+
+std::string CharsetToUtf8(std::string_view Text, const std::string& Charset) {
+  if (IsAsciiText(Text)) return std::string(Text);
+  // One descriptor per thread, kept for the last character set asked for.
+  thread_local std::string Name;
+  thread_local std::unique_ptr<TIconv> Cd;
+  if (!Cd || Name != Charset) {
+    Cd.reset();
+    Cd = std::make_unique<TIconv>("UTF-8", Charset.c_str());
+    Name = Charset;
+  }
+  std::string Out;
+  Out.reserve(Text.size() * 2);
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t Consumed = 0;
+    const TIconv::TStop Stop = Cd->Run(Text.substr(Pos), Out, Consumed);
+    Pos += Consumed;
+    if (Stop == TIconv::stDone) break;
+    AppendUtf8(Out, kReplacement);
+    ++Pos;
   }
   return Out;
 }

@@ -14,6 +14,11 @@ std::string Utf8ToAnsi(std::string_view Utf8);
 // U+FFFD.
 std::string AnsiToUtf8(std::string_view Ansi);
 
+// Text in the character set Charset (an iconv name: "CP1252", "GB18030",
+// "SHIFT_JIS", ...) to UTF-8.  Undecodable bytes become U+FFFD; an unknown
+// character set raises EVxError.
+std::string CharsetToUtf8(std::string_view Text, const std::string& Charset);
+
 // Whether S is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view S);
 

@@ -2,6 +2,7 @@
 
 #include "VxActions.h"
 #include "VxDialogCommands.h"
+#include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 
 void VxInstallProgramParts() {
@@ -10,4 +11,5 @@ void VxInstallProgramParts() {
   VxRegisterAll();
   VxRegisterDialogCommands();
   VxInstallDxfExchange();
+  VxInstallDxfReader();
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "VxError.h"
 #include "VxXml.h"
 
 namespace {
@@ -118,4 +119,22 @@ TEST(VxCodec, Utf32Conversions) {
   AppendUtf8(Out, 0x110000);
   AppendUtf8(Out, 0x7FF);
   EXPECT_EQ(Out, kReplacementUtf8 + kReplacementUtf8 + "\xDF\xBF");
+}
+
+TEST(VxCodec, CharsetToUtf8) {
+  const struct {
+    const char* Charset;
+    std::string In;
+    std::string Utf8;
+  } Cases[] = {
+      {"CP1252", "Caf\xE9 \x80", "Café €"},
+      {"CP1251", "\xCF\xEB\xE0\xED", "План"},
+      {"GB18030", "\xB5\xD8\xCD\xBC", "地图"},
+      {"CP932", "\x93\xFA\x96\x7B", "日本"},
+      {"CP1252", "plain", "plain"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(CharsetToUtf8(C.In, C.Charset), C.Utf8) << C.Charset;
+  // Bytes the character set does not define become U+FFFD, the rest stays.
+  EXPECT_EQ(CharsetToUtf8("a\x81" "b", "CP1252"), "a" + kReplacementUtf8 + "b");
+  EXPECT_THROW(CharsetToUtf8("\xE9", "NO-SUCH-CHARSET"), EVxError);
 }

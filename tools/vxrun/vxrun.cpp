@@ -47,6 +47,7 @@
 #include "VxStrings.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
+#include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -459,6 +460,7 @@ int main(int argc, char** argv) {
   QGuiApplication App(argc, argv);
   VxRegisterAll();
   VxInstallDxfExchange();
+  VxInstallDxfReader();
 
   const std::string Name = argv[1];
   if (Name == "-") return Run(std::cin, "-");

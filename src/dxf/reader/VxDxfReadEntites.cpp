@@ -1,0 +1,455 @@
+#include "VxDxfReadEntites.h"
+
+#include <cmath>
+#include <memory>
+
+#include "VxArc.h"
+#include "VxBlocks.h"
+#include "VxCircle.h"
+#include "VxColors.h"
+#include "VxDocument.h"
+#include "VxDxfReadHeader.h"
+#include "VxEllipse.h"
+#include "VxEntityList.h"
+#include "VxHashMap.h"
+#include "VxInsert.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxLineTypes.h"
+#include "VxLineWeights.h"
+#include "VxNumbers.h"
+#include "VxPoint.h"
+#include "VxRay.h"
+#include "VxSolid.h"
+#include "VxStrings.h"
+#include "VxUtils.h"
+#include "VxXLine.h"
+
+namespace {
+
+std::unique_ptr<TVxStrHashMap>& EntityNames() {
+  static std::unique_ptr<TVxStrHashMap> Map;
+  return Map;
+}
+
+constexpr int32_t StandardWeights[] = {-1, -2, -3, 0,  5,  9,  13,  15,  18,  20,  25,  30,  35, 40,
+                                       50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+
+double Num(const std::string& S, double Def = 0.0) { return StrToFloatDef(S, Def); }
+
+// Degrees into 0 .. 360.
+double Normal360(double A) {
+  if (!std::isfinite(A)) return 0;
+  A = std::fmod(A, 360.0);
+  return A < 0 ? A + 360.0 : A;
+}
+
+}  // namespace
+
+void InitDxfEntityNames() {
+  if (!EntityNames()) EntityNames() = std::make_unique<TVxStrHashMap>(8);
+}
+
+void RegisterDxfEntityNames() {
+  InitDxfEntityNames();
+  auto& M = *EntityNames();
+  const std::pair<const char*, int32_t> Names[] = {
+      {"LINE", dekLine},         {"RAY", dekRay},
+      {"XLINE", dekXLine},       {"MLINE", dekMLine},
+      {"CIRCLE", dekCircle},     {"ARC", dekArc},
+      {"POLYLINE", dekPolyline}, {"LWPOLYLINE", dekLwPolyline},
+      {"ELLIPSE", dekEllipse},   {"SPLINE", dekSpline},
+      {"POINT", dekPoint},       {"DIMENSION", dekDimension},
+      {"ARC_DIMENSION", dekDimension}, {"LARGE_RADIAL_DIMENSION", dekDimension},
+      {"TOLERANCE", dekTolerance}, {"LEADER", dekLeader},
+      {"MLEADER", dekMLeader},   {"TEXT", dekText},
+      {"ATTRIB", dekText},       {"MTEXT", dekMText},
+      {"ATTDEF", dekAttDef},     {"HATCH", dekHatch},
+      {"INSERT", dekInsert},     {"SOLID", dekSolid},
+      {"TRACE", dekTrace},       {"VIEWPORT", dekViewport},
+      {"IMAGE", dekImage},       {"REGION", dekRegion},
+      {"TABLE", dekTable},       {"ENDBLK", dekEnd},
+      {"ENDSEC", dekEnd},        {"EOF", dekEnd}};
+  for (const auto& [Name, Kind] : Names) M.AddObject(Name, static_cast<int64_t>(Kind), false);
+}
+
+void FreeDxfEntityNames() { EntityNames().reset(); }
+
+int32_t DxfEntityKind(const std::string& Name) {
+  if (!EntityNames() || EntityNames()->Count() == 0) RegisterDxfEntityNames();
+  return static_cast<int32_t>(EntityNames()->GetObject(Name));
+}
+
+// What the frame of an entity reader gathers besides the entity's own
+// groups.
+struct TVxDxfReadEntites::TFrame {
+  TVxEntities* Owner = nullptr;
+  bool Paper = false;
+  double Extrusion[3] = {0, 0, 1};
+  // The entity's plane is seen from below (extrusion (0, 0, -1)): its
+  // object coordinates run mirrored in X.
+  bool Mirrored() const {
+    const double L = std::hypot(Extrusion[0], Extrusion[1], Extrusion[2]);
+    if (!(L > 0) || !std::isfinite(L)) return false;
+    return Extrusion[2] / L < 0 && std::fabs(Extrusion[0] / L) < 1.0 / 64 &&
+           std::fabs(Extrusion[1] / L) < 1.0 / 64;
+  }
+};
+
+TVxDxfReadEntites::TVxDxfReadEntites(TVxDxfReader* AReader, bool ABlockMode)
+    : TVxDxfReadSection(AReader), FBlockMode(ABlockMode) {}
+
+void TVxDxfReadEntites::Read() {
+  Next();
+  FLastLayer = nullptr;
+  FLastLayerName.clear();
+  if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
+    ReadEntities(dynamic_cast<TVxEntities*>(Model->GetActiveEntities()));
+}
+
+bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
+  if (!List) return false;
+  const bool WasSilent = List->SilentAdd();
+  List->SetSilentAdd(true);
+  struct TRestore {
+    TVxEntities* L;
+    bool V;
+    ~TRestore() { L->SetSilentAdd(V); }
+  } Restore{List, WasSilent};
+  FViewportCount = 0;
+  while (Current().Code != 0) Next();
+  for (;;) {
+    const int32_t Kind = DxfEntityKind(Current().Value);
+    switch (Kind) {
+      case dekEnd: return true;
+      case dekLine: ReadLine(List); break;
+      case dekRay: ReadRay(List); break;
+      case dekXLine: ReadXLine(List); break;
+      case dekCircle: ReadCircle(List); break;
+      case dekArc: ReadArc(List); break;
+      case dekEllipse: ReadEllipse(List); break;
+      case dekPoint: ReadPoint(List); break;
+      case dekSolid: ReadSolid(List); break;
+      case dekTrace: ReadTrace(List); break;
+      case dekInsert: ReadInsert(List); break;
+      default:
+        // Kinds read elsewhere or not at all are passed over whole.
+        do {
+          Next();
+        } while (Current().Code != 0);
+        break;
+    }
+  }
+}
+
+void TVxDxfReadEntites::InitEntityDefaults(TVxEntity* Entity) {
+  TVxDocument* Doc = GetDocument();
+  Entity->SetLayer(dynamic_cast<TVxLayer*>(Doc->ActiveLayer()));
+  Entity->SetLineTypeScale(1.0);
+  Entity->SetLineWeight(lwDefault);
+}
+
+TVxLayer* TVxDxfReadEntites::LayerOfName(const std::string& Name) {
+  if (FLastLayer && Name == FLastLayerName) return FLastLayer;
+  TVxLayers* Layers = GetDocument()->Layers();
+  if (!Layers || Name.empty()) return nullptr;
+  TVxLayer* L = Layers->GetItemByName(Name);
+  if (!L) L = Layers->Add(std::make_unique<TVxLayer>(Name));
+  FLastLayer = L;
+  FLastLayerName = Name;
+  return L;
+}
+
+void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Text) {
+  const std::string& Name = Text.empty() ? Reader()->Header()->LayerName() : Text;
+  Entity->SetLayer(LayerOfName(Name));
+}
+
+void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& Text) {
+  const std::string& Name = Text.empty() ? Reader()->Header()->LineTypeName() : Text;
+  TVxLineTypes* Types = GetDocument()->LineTypes();
+  if (!Types || Name.empty()) return;
+  TVxLineType* T = Types->GetItemByName(Name);
+  if (!T) T = Types->FindLibraryLineType(vxtext::Upper(Name));
+  if (T) Entity->SetLineType(T);
+}
+
+void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
+  const std::string Number = Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
+  TVxColor C;
+  if (Entity->Color()) C.CopyFrom(Entity->Color());
+  if (DxfColorToColor(GetDocument(), &C, Number)) Entity->SetColor(&C);
+}
+
+bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text) {
+  if (Text.empty()) {
+    Entity->SetLineWeight(static_cast<TVxLineWeight>(Reader()->Header()->LineWeight()));
+    return true;
+  }
+  const int32_t W = StrToIntDef(Text, -100);
+  for (int32_t S : StandardWeights)
+    if (S == W) {
+      Entity->SetLineWeight(static_cast<TVxLineWeight>(W));
+      return true;
+    }
+  return false;
+}
+
+bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& Rec,
+                                        TVxEntities*& Owner) {
+  switch (Rec.Code) {
+    case 5: return true;
+    case 8: ApplyLayerName(Entity, Rec.Value); return true;
+    case 6: ApplyLineTypeName(Entity, Rec.Value); return true;
+    case 62: ApplyColorNumber(Entity, Rec.Value); return true;
+    case 48: {
+      const double S = Num(Rec.Value, 1.0);
+      if (S > 0 && std::isfinite(S)) Entity->SetLineTypeScale(S);
+      return true;
+    }
+    case 370: return ApplyLineWeightValue(Entity, Rec.Value);
+    case 420: {
+      TVxColor C;
+      if (Entity->Color()) C.CopyFrom(Entity->Color());
+      C.SetByKind(bkNone);
+      C.SetTrueColor(static_cast<TColor>(StrToIntDef(Rec.Value, 1)));
+      C.SetColorType(ctTrueColor);
+      Entity->SetColor(&C);
+      return true;
+    }
+    case 330:
+      if (!FBlockMode) Owner = Reader()->GetEntitiesByHandle(Rec.Value);
+      return true;
+    default: return false;
+  }
+}
+
+TVxEntities* TVxDxfReadEntites::PaperEntities() const {
+  TVxLayouts* Layouts = GetDocument()->Layouts();
+  if (!Layouts) return nullptr;
+  for (int32_t I = 0; I < Layouts->Count(); ++I)
+    if (TVxLayout* L = Layouts->GetItem(I); L && !L->ModelType())
+      return dynamic_cast<TVxEntities*>(L->GetActiveEntities());
+  return nullptr;
+}
+
+template <class TEntity, class TOwn, class TFinish>
+void TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish) {
+  auto Entity = std::make_unique<TEntity>();
+  Entity->InitWithDocument(GetDocument(), true);
+  InitEntityDefaults(Entity.get());
+  TFrame Frame;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    if (ReadCommonGroup(Entity.get(), R, Frame.Owner)) continue;
+    switch (R.Code) {
+      case 67: Frame.Paper = StrToIntDef(R.Value, 0) == 1; break;
+      case 210: Frame.Extrusion[0] = Num(R.Value); break;
+      case 220: Frame.Extrusion[1] = Num(R.Value); break;
+      case 230: Frame.Extrusion[2] = Num(R.Value, 1.0); break;
+      default: Own(R); break;
+    }
+  }
+  Entity->BeginUpdate();
+  const bool Keep = Finish(*Entity, Frame.Mirrored());
+  Entity->EndUpdate();
+  if (!Keep) return;
+  TVxEntities* Target = Frame.Owner;
+  if (!Target && Frame.Paper && !FBlockMode) Target = PaperEntities();
+  if (!Target) Target = List;
+  if (Target == List) {
+    Target->Add(std::move(Entity));
+  } else {
+    // Lists other than the one being read are silenced for the one add.
+    const bool WasSilent = Target->SilentAdd();
+    Target->SetSilentAdd(true);
+    Target->Add(std::move(Entity));
+    Target->SetSilentAdd(WasSilent);
+  }
+}
+
+namespace {
+
+// The coordinates of the groups 10/20 to 13/23.
+struct TPoints {
+  TPoint2D P[4] = {};
+  bool Take(const TVxDxfRecord& R) {
+    if (R.Code >= 10 && R.Code <= 13) P[R.Code - 10].X = StrToFloatDef(R.Value, 0);
+    else if (R.Code >= 20 && R.Code <= 23) P[R.Code - 20].Y = StrToFloatDef(R.Value, 0);
+    else return false;
+    return true;
+  }
+};
+
+TPoint2D MirrorX(TPoint2D P, bool Mirrored) {
+  if (Mirrored) P.X = -P.X;
+  return P;
+}
+
+}  // namespace
+
+void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
+  TPoints Pts;
+  ReadEntity<TVxLine>(
+      List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
+      [&](TVxLine& E, bool) {
+        // A line's points are world points whatever its extrusion.
+        E.SetPoint(0, Pts.P[0]);
+        E.SetPoint(1, Pts.P[1]);
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadRay(TVxEntities* List) {
+  TPoints Pts;
+  ReadEntity<TVxRay>(
+      List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
+      [&](TVxRay& E, bool) {
+        E.SetPoint(0, Pts.P[0]);
+        E.SetPoint(1, TPoint2D{Pts.P[0].X + Pts.P[1].X, Pts.P[0].Y + Pts.P[1].Y});
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadXLine(TVxEntities* List) {
+  TPoints Pts;
+  ReadEntity<TVxXLine>(
+      List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
+      [&](TVxXLine& E, bool) {
+        E.SetPoint(0, Pts.P[0]);
+        E.SetPoint(1, TPoint2D{Pts.P[0].X + Pts.P[1].X, Pts.P[0].Y + Pts.P[1].Y});
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
+  TPoints Pts;
+  double Radius = 0;
+  ReadEntity<TVxCircle>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        if (R.Code == 40) Radius = Num(R.Value);
+        else Pts.Take(R);
+      },
+      [&](TVxCircle& E, bool Mirrored) {
+        E.SetCenter(MirrorX(Pts.P[0], Mirrored));
+        if (Radius > 0 && std::isfinite(Radius)) E.SetRadius(Radius);
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
+  TPoints Pts;
+  double Radius = 0, Start = 0, End = 0;
+  ReadEntity<TVxArc>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        if (R.Code == 40) Radius = Num(R.Value);
+        else if (R.Code == 50) Start = Num(R.Value);
+        else if (R.Code == 51) End = Num(R.Value);
+        else Pts.Take(R);
+      },
+      [&](TVxArc& E, bool Mirrored) {
+        E.SetCenter(MirrorX(Pts.P[0], Mirrored));
+        if (Radius > 0 && std::isfinite(Radius)) E.SetRadius(Radius);
+        if (Mirrored) {
+          // Seen from below the arc runs the other way round.
+          const double S = Start;
+          Start = 180.0 - End;
+          End = 180.0 - S;
+        }
+        E.SetArcAngle(0, Normal360(Start));
+        E.SetArcAngle(1, Normal360(End));
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
+  TPoints Pts;
+  double Ratio = 1.0, Start = 0, End = 2 * M_PI;
+  ReadEntity<TVxEllipse>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        if (R.Code == 40) Ratio = Num(R.Value, 1.0);
+        else if (R.Code == 41) Start = Num(R.Value, 0);
+        else if (R.Code == 42) End = Num(R.Value, 2 * M_PI);
+        else Pts.Take(R);
+      },
+      [&](TVxEllipse& E, bool Mirrored) {
+        // Centre and axis are world values; seen from below the parameters
+        // run the other way round.
+        const TPoint2D Axis = Pts.P[1];
+        const double Major = std::hypot(Axis.X, Axis.Y);
+        E.SetCenter(Pts.P[0]);
+        if (Major > 0 && std::isfinite(Major)) {
+          E.SetAxisRadius(0, Major);
+          if (Ratio > 0 && std::isfinite(Ratio)) E.SetAxisRadius(1, Major * Ratio);
+        }
+        E.SetRotation(Normal360(std::atan2(Axis.Y, Axis.X) * 180.0 / M_PI));
+        double S = Start * 180.0 / M_PI, T = End * 180.0 / M_PI;
+        if (Mirrored) {
+          const double Old = S;
+          S = -T;
+          T = -Old;
+        }
+        E.SetArcAngle(0, std::isfinite(S) ? S : 0);
+        E.SetArcAngle(1, std::isfinite(T) ? T : 360);
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
+  TPoints Pts;
+  ReadEntity<TVxPoint>(
+      List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
+      [&](TVxPoint& E, bool) {
+        E.SetPosition(Pts.P[0]);
+        return !(E.Layer() && vxtext::Upper(E.Layer()->Name()) == "DEFPOINTS");
+      });
+}
+
+void TVxDxfReadEntites::ReadSolid(TVxEntities* List) {
+  TPoints Pts;
+  ReadEntity<TVxSolid>(
+      List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
+      [&](TVxSolid& E, bool Mirrored) {
+        for (int32_t I = 0; I < 4; ++I) E.SetCorner(I, MirrorX(Pts.P[I], Mirrored));
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadTrace(TVxEntities* List) { ReadSolid(List); }
+
+void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
+  TPoints Pts;
+  std::string Name;
+  double ScaleX = 1.0, ScaleY = 1.0, Rotation = 0;
+  ReadEntity<TVxInsert>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        if (R.Code == 2) Name = R.Value;
+        else if (R.Code == 41) ScaleX = Num(R.Value, 1.0);
+        else if (R.Code == 42) ScaleY = Num(R.Value, 1.0);
+        else if (R.Code == 50) Rotation = Num(R.Value);
+        else Pts.Take(R);
+      },
+      [&](TVxInsert& E, bool Mirrored) {
+        TVxBlocks* Blocks = GetDocument()->Blocks();
+        TVxBlock* Block = Blocks ? Blocks->FindByName(Name) : nullptr;
+        if (!Block) return false;
+        if (Mirrored) {
+          ScaleX = -ScaleX;
+          Rotation = -Rotation;
+        }
+        E.SetPosition(MirrorX(Pts.P[0], Mirrored));
+        E.SetScaleX(ScaleX);
+        E.SetScaleY(ScaleY);
+        E.SetRotation(std::isfinite(Rotation) ? Rotation : 0);
+        E.SetBlock(Block);
+        return true;
+      });
+}

@@ -1,0 +1,35 @@
+// The HEADER section of a DXF file: the drawing settings applied at once and
+// the current items kept for the rest of the load.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "VxDxfReader.h"
+
+class TVxDxfReadHeader : public TVxDxfReadSection {
+ public:
+  using TVxDxfReadSection::TVxDxfReadSection;
+
+  void Read() override;
+
+  const std::string& VersionName() const { return FVersionName; }
+  const std::string& DimStyleName() const { return FDimStyleName; }
+  const std::string& LineTypeName() const { return FLineTypeName; }
+  const std::string& TextStyleName() const { return FTextStyleName; }
+  const std::string& LayerName() const { return FLayerName; }
+  int32_t ColorNumber() const { return FColorNumber; }
+  int32_t LineWeight() const { return FLineWeight; }
+
+ private:
+  void Apply(const std::string& Name, const TVxDxfRecord& Rec);
+
+  std::string FVersionName;
+  std::string FDimStyleName;
+  std::string FLineTypeName;
+  std::string FTextStyleName;
+  std::string FLayerName;
+  int32_t FColorNumber = 256;
+  int32_t FLineWeight = -1;
+  double FLimits[4] = {0, 0, 0, 0};
+};

@@ -1,0 +1,413 @@
+#include "VxDxfReadTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "VxColors.h"
+#include "VxDimLines.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDocument.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLineTypes.h"
+#include "VxNumbers.h"
+#include "VxTTF.h"
+#include "VxTextStyle.h"
+#include "VxStrings.h"
+#include "VxUtils.h"
+
+namespace {
+
+bool IsEnd(const TVxDxfRecord& R) { return R.Code == 0 && (R.Value == "ENDSEC" || R.Value == "EOF"); }
+
+bool FileExists(const std::string& Name) {
+  std::error_code Ec;
+  return !Name.empty() && std::filesystem::is_regular_file(Name, Ec);
+}
+
+uint8_t ByteOf(int32_t V) { return static_cast<uint8_t>(std::clamp(V, 0, 255)); }
+
+// Group 78 and 285: 4 leading, 8 trailing, 12 both.
+void ApplyZeros(TVxDimUnitsProp* P, int32_t V) {
+  P->SetSuppressLeading(V == 4 || V == 12);
+  P->SetSuppressTrailing(V == 8 || V == 12);
+}
+
+}  // namespace
+
+std::string TVxDxfReadTables::BareFontFileName(const std::string& Name) {
+  std::string S = Name;
+  std::replace(S.begin(), S.end(), '\\', '/');
+  const size_t Slash = S.find_last_of("/:");
+  if (Slash != std::string::npos) S.erase(0, Slash + 1);
+  if (S == "." || S == "..") S.clear();
+  return S;
+}
+
+void TVxDxfReadTables::Read() {
+  FStyleHandles.clear();
+  FDimStyleArrows.clear();
+  FPaperIndex = 1;
+  for (;;) {
+    Next();
+    if (Current().Code != 0) continue;
+    if (IsEnd(Current())) break;
+    if (Current().Value != "TABLE") continue;
+    Next();
+    const std::string Table = Current().Value;
+    void (TVxDxfReadTables::*Entry)() = nullptr;
+    if (Table == "VPORT") Entry = &TVxDxfReadTables::SkipVPortEntry;
+    else if (Table == "LTYPE") Entry = &TVxDxfReadTables::ReadLTypeEntry;
+    else if (Table == "LAYER") Entry = &TVxDxfReadTables::ReadLayerEntry;
+    else if (Table == "STYLE") Entry = &TVxDxfReadTables::ReadStyleEntry;
+    else if (Table == "DIMSTYLE") Entry = &TVxDxfReadTables::ReadDimStyleEntry;
+    else if (Table == "BLOCK_RECORD") Entry = &TVxDxfReadTables::ReadBlockRecordEntry;
+    if (Entry)
+      while (Current().Value == Table && !IsEnd(Current())) (this->*Entry)();
+    while (!(Current().Code == 0 && (Current().Value == "ENDTAB" || IsEnd(Current())))) Next();
+    if (IsEnd(Current())) break;
+  }
+}
+
+void TVxDxfReadTables::SkipVPortEntry() {
+  do {
+    Next();
+  } while (Current().Code != 0);
+}
+
+void TVxDxfReadTables::ReadLTypeEntry() {
+  std::string Name, Comment;
+  TSingleDynArray Dashes;
+  size_t Filled = 0;
+  bool Counted = false;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    switch (R.Code) {
+      case 2: Name = R.Value; break;
+      case 3: Comment = R.Value; break;
+      case 73: {
+        // Every element stands in a group of its own: the count is bounded
+        // by the groups the file still holds.
+        const int32_t N = StrToIntDef(R.Value, 0);
+        const size_t Count = N > 0 ? std::min<size_t>(static_cast<size_t>(N), GroupsLeft()) : 0;
+        Dashes.assign(Count, 0.0f);
+        Filled = 0;
+        Counted = true;
+        break;
+      }
+      case 49:
+        if (Counted && Filled < Dashes.size())
+          Dashes[Filled++] = static_cast<float>(StrToFloatDef(R.Value, 0));
+        break;
+      default:
+        // 46 is the scale of a shape or text element of the pattern: it
+        // sizes that element only, never the dash lengths.
+        break;
+    }
+  }
+  if (Name.empty()) return;
+  TVxLineTypes* Types = GetDocument()->LineTypes();
+  if (!Types) return;
+  TVxLineType* T = Types->GetItemByName(Name);
+  if (!T) {
+    auto New = std::make_unique<TVxLineType>();
+    New->SetName(Name);
+    T = Types->Add(std::move(New));
+    if (!T) return;
+  }
+  T->SetName(Name);
+  T->SetComment(Comment);
+  for (float& D : Dashes)
+    if (!std::isfinite(D)) D = 0;
+  T->SetValue(Dashes);
+}
+
+void TVxDxfReadTables::ReadLayerEntry() {
+  std::string Name, LineType;
+  int32_t Color = 7, Flags = 0, PlotFlag = 1, Weight = -3;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    switch (R.Code) {
+      case 2: Name = R.Value; break;
+      case 6: LineType = R.Value; break;
+      case 62: Color = StrToIntDef(R.Value, 0); break;
+      case 70: Flags = StrToIntDef(R.Value, 0); break;
+      case 290: PlotFlag = StrToIntDef(R.Value, 1); break;
+      case 370: Weight = StrToIntDef(R.Value, -3); break;
+      default: break;
+    }
+  }
+  if (Name.empty()) return;
+  TVxDocument* Doc = GetDocument();
+  TVxLayers* Layers = Doc->Layers();
+  if (!Layers) return;
+  TVxLayer* L = Layers->GetItemByName(Name);
+  if (!L) {
+    L = Layers->Add(std::make_unique<TVxLayer>(Name));
+    if (!L) return;
+  }
+  L->SetName(Name);
+  L->SetVisible(Color > 0);
+  L->SetFreeze((Flags & 1) != 0);
+  L->SetLock((Flags & 4) != 0);
+  if (L->Color()) {
+    const int64_t Abs = std::llabs(static_cast<int64_t>(Color));
+    if (Abs <= 255) {
+      TVxColor C;
+      C.CopyFrom(L->Color());
+      C.SetByKind(bkNone);
+      C.SetColorType(ctIndexColor);
+      C.SetIndexColor(static_cast<uint8_t>(Abs));
+      L->SetColor(&C);
+      if (Abs > 0 && Doc->Colors()) Doc->Colors()->AddIndexColor(static_cast<uint8_t>(Abs));
+    }
+  }
+  if (TVxLineTypes* Types = Doc->LineTypes()) {
+    TVxLineType* T = LineType.empty() ? nullptr : Types->GetItemByName(LineType);
+    if (!T && !LineType.empty()) T = Types->FindLibraryLineType(vxtext::Upper(LineType));
+    if (T) L->SetLineType(T);
+  }
+  L->SetLineWeight(static_cast<int16_t>(std::clamp(Weight, -32768, 32767)));
+  L->SetPlot(PlotFlag == 1);
+}
+
+void TVxDxfReadTables::ReadStyleEntry() {
+  std::string Name, Primary, Big, Handle, Family, App;
+  double Height = 2.5, Width = 1.0;
+  int32_t Gen = 0, FontBits = 0;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    switch (R.Code) {
+      case 2: Name = R.Value; break;
+      case 3: Primary = R.Value; break;
+      case 4: Big = R.Value; break;
+      case 5: Handle = R.Value; break;
+      case 40: Height = StrToFloatDef(R.Value, 2.5); break;
+      case 41: Width = StrToFloatDef(R.Value, 1.0); break;
+      case 71: Gen = StrToIntDef(R.Value, 0); break;
+      case 1000: Family = R.Value; break;
+      case 1001: App = R.Value; break;
+      case 1071: FontBits = StrToIntDef(R.Value, 0); break;
+      default: break;
+    }
+  }
+  if (Name.empty()) return;
+  TVxTextStyles* Styles = GetDocument()->TextStyles();
+  if (!Styles) return;
+  TVxTextStyle* S = Styles->GetItemByName(Name);
+  if (!S) {
+    S = Styles->Add(std::make_unique<TVxTextStyle>(Name));
+    if (!S) return;
+  }
+  S->SetName(Name);
+  S->SetHeight(Height);
+  S->SetWidthFactor(Width);
+  S->SetBackward((Gen & 2) != 0);
+  S->SetUpsidedown((Gen & 4) != 0);
+  if (!App.empty() && !Family.empty()) {
+    S->SetFontKind(TVxTextStyle::fkTTF);
+    if (TVxTTF* F = S->TTF()) {
+      F->SetFontName(Family);
+      TVxFontStyles Style = 0;
+      if (FontBits & 0x1000000) Style |= fsItalic;
+      if (FontBits & 0x2000000) Style |= fsBold;
+      F->SetFontStyle(Style);
+    }
+  } else {
+    // Only a bare file name is looked up, in the fonts folder.
+    const std::string PrimaryName = BareFontFileName(Primary);
+    const std::string BigName = BareFontFileName(Big);
+    std::string PrimaryFile = PrimaryName.empty() ? std::string() : Styles->ExpandShxFileName(PrimaryName);
+    if (!FileExists(PrimaryFile)) PrimaryFile = Styles->ExpandShxFileName("txt");
+    const std::string BigFile = BigName.empty() ? std::string() : Styles->ExpandShxFileName(BigName);
+    const bool HasPrimary = FileExists(PrimaryFile), HasBig = FileExists(BigFile);
+    if (HasPrimary || HasBig) {
+      S->SetFontKind(TVxTextStyle::fkShx);
+      try {
+        if (HasPrimary) S->LoadShxFont(PrimaryFile);
+        if (HasBig) S->LoadBigFont(BigFile);
+      } catch (const std::exception&) {
+        // A font file that does not read leaves the style without it.
+      }
+    }
+  }
+  if (!Handle.empty()) FStyleHandles.emplace_back(Handle, S);
+}
+
+void TVxDxfReadTables::ReadDimStyleEntry() {
+  TVxDimStyle* Style = nullptr;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    if (R.Code == 2) {
+      TVxDimStyles* Styles = GetDocument()->DimStyles();
+      if (!Styles) continue;
+      Style = Styles->GetItemByName(R.Value);
+      if (!Style) {
+        auto New = std::make_unique<TVxDimStyle>();
+        New->SetName(R.Value);
+        Style = Styles->Add(std::move(New));
+        if (!Style) continue;
+      }
+      FDimStyleArrows.push_back(TVxDimStyleArrow{Style, {}, {}, {}});
+      continue;
+    }
+    ApplyDimStyleGroup(Style, R);
+  }
+}
+
+bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord& Rec) {
+  if (!Style) return false;
+  const std::string& V = Rec.Value;
+  const auto Real = [&](double Def) { return StrToFloatDef(V, Def); };
+  const auto Int = [&](int32_t Def) { return StrToIntDef(V, Def); };
+  const auto Bool = [&] { return StrToIntDef(V, 0) != 0; };
+  TVxDimLinesProp* Lines = Style->LinesProp();
+  TVxDimSymbolArrowsProp* Arrows = Style->ArrowsProp();
+  TVxDimTextProp* Text = Style->TextProp();
+  TVxDimUnitsProp* Units = Style->UnitsProp();
+  TVxDimAltUnitsProp* Alt = Style->AltUnitsProp();
+  TVxDimStyleArrow* Last = FDimStyleArrows.empty() ? nullptr : &FDimStyleArrows.back();
+  const auto Colour = [&](auto Setter) {
+    TVxColor C;
+    if (DxfColorToColor(GetDocument(), &C, std::to_string(Int(256)))) Setter(&C);
+  };
+  const auto UnitFormat = [&](TVxDimUnitsProp* P) {
+    int32_t N = Int(2);
+    if (N == 6) N = 2;
+    if (N >= 1 && N <= 5) P->SetUnitFormat(static_cast<TVxLengthUnit>(N - 1));
+  };
+  switch (Rec.Code) {
+    case 3: {
+      std::string Work = V;
+      const size_t X = Work.find("\\X");
+      if (X != std::string::npos) {
+        Work.erase(X, 2);
+        Alt->SetAltPlacement(apBelowPrimary);
+      } else {
+        Alt->SetAltPlacement(apAfterPrimary);
+      }
+      const size_t P = Work.find("<>");
+      if (P != std::string::npos) {
+        Units->SetPrefix(Work.substr(0, P));
+        Units->SetSuffix(Work.substr(P + 2));
+      } else {
+        Units->SetSuffix(Work);
+      }
+      break;
+    }
+    case 4: {
+      const size_t P = V.find("[]");
+      if (P != std::string::npos) {
+        Alt->SetPrefix(V.substr(0, P));
+        Alt->SetSuffix(V.substr(P + 2));
+      } else {
+        Alt->SetSuffix(V);
+      }
+      break;
+    }
+    case 40: Style->SetOverallScale(Real(1.0)); break;
+    case 41: Arrows->SetArrowSize(Real(2.5)); break;
+    case 42: Lines->SetExtOriginOffset(Real(0.625)); break;
+    case 43: Lines->SetBaselineSpacing(Real(3.75)); break;
+    case 44: Lines->SetExtBeyondDimLines(Real(1.25)); break;
+    case 45: Units->SetRoundOff(Real(2.5)); break;
+    case 73: Text->SetInsideAlign(Int(1) == 0); break;
+    case 74: Text->SetOutsideAlign(Int(1) == 0); break;
+    case 75: Lines->SetExtSuppressLine1(Bool()); break;
+    case 76: Lines->SetExtSuppressLine2(Bool()); break;
+    case 77: Text->SetVerticalPosition(Int(0) == 0 ? vtpCentered : vtpAbove); break;
+    case 78: ApplyZeros(Units, Int(0)); break;
+    case 79: {
+      const int32_t N = Int(0);
+      Units->SetAngSuppressLeading((N & 1) != 0);
+      Units->SetAngSuppressTrailing((N & 2) != 0);
+      break;
+    }
+    case 140: Text->SetTextHeight(Real(2.5)); break;
+    case 141: Arrows->SetMarkSize(Real(2.5)); break;
+    case 143: Alt->SetMeasurementScale(Real(0.03937)); break;
+    case 144: Units->SetMeasurementScale(Real(1.0)); break;
+    case 147: {
+      const double D = Real(0.625);
+      Text->SetOffsetFromDimLine(std::fabs(D));
+      Text->SetDrawFrame(D < 0);
+      break;
+    }
+    case 170: Style->SetDispAltUnits(Bool()); break;
+    case 174: Style->SetBestFit(Int(0) != 1); break;
+    case 176: Colour([&](TVxColor* C) { Lines->SetColor(C); }); break;
+    case 177: Colour([&](TVxColor* C) { Lines->SetExtColor(C); }); break;
+    case 178: Colour([&](TVxColor* C) { Text->SetTextColor(C); }); break;
+    case 271: Units->SetPrecision(ByteOf(Int(3))); break;
+    case 273:
+    case 277: UnitFormat(Units); break;
+    case 274: Alt->SetPrecision(ByteOf(Int(3))); break;
+    case 275: {
+      const int32_t N = Int(0);
+      Units->SetAngUnitFormat(static_cast<TVxAngleUnit>(N >= 0 && N <= 3 ? N : 0));
+      break;
+    }
+    case 278: Units->SetDecimal(static_cast<char>(Int(44))); break;
+    case 280: {
+      const int32_t N = Int(0);
+      if (N >= 0 && N <= 2) Text->SetHorizontalPosition(static_cast<TVxHorizontalTextPoint>(N));
+      break;
+    }
+    case 281: Lines->SetSuppressLine1(Bool()); break;
+    case 282: Lines->SetSuppressLine2(Bool()); break;
+    case 285: ApplyZeros(Alt, Int(0)); break;
+    case 340:
+      for (const auto& [Handle, S] : FStyleHandles)
+        if (Handle == V) {
+          Text->SetTextStyle(S->Name());
+          break;
+        }
+      break;
+    case 341: if (Last) Last->LeaderArrowHandle = V; break;
+    case 342:
+      if (Last) Last->FirstArrowHandle = Last->SecondArrowHandle = V;
+      break;
+    case 343: if (Last) Last->FirstArrowHandle = V; break;
+    case 344: if (Last) Last->SecondArrowHandle = V; break;
+    case 371: Lines->SetLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767))); break;
+    case 372: Lines->SetExtLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767))); break;
+    default: break;
+  }
+  return true;
+}
+
+void TVxDxfReadTables::ReadBlockRecordEntry() {
+  std::string Name, Handle;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    if (R.Code == 2) Name = R.Value;
+    else if (R.Code == 5) Handle = R.Value;
+  }
+  const std::string Upper = vxtext::Upper(Name);
+  TVxDocument* Doc = GetDocument();
+  if (Upper == "*MODEL_SPACE") {
+    if (auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout())) AddLayoutRec(Handle, Model);
+  } else if (Upper.find("*PAPER_SPACE") != std::string::npos) {
+    TVxLayouts* Layouts = Doc->Layouts();
+    if (!Layouts) return;
+    if (FPaperIndex >= Layouts->Count())
+      Layouts->AddLayout("布局" + std::to_string(FPaperIndex), false);
+    if (TVxLayout* L = Layouts->GetItem(FPaperIndex)) {
+      AddLayoutRec(Handle, L);
+      ++FPaperIndex;
+    }
+  }
+}

@@ -1,0 +1,173 @@
+// Reading of ASCII DXF drawing files: the driver that holds the file and the
+// group under examination, and the base of the section readers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VxGeoBase.h"
+#include "VxHashMap.h"
+
+class TVxDocument;
+class TVxColor;
+class TVxLayout;
+class TVxDimStyle;
+class TVxObject;
+class TVxEntities;
+class TVxDxfReader;
+class TVxDxfReadHeader;
+class TVxDxfReadTables;
+class TVxDxfReadEntites;
+
+// One group: the code line as an integer (-1 when it is none) and the value
+// line, in UTF-8.
+struct TVxDxfRecord {
+  int32_t Code = 0;
+  std::string Value = " ";
+};
+
+// One model or paper BLOCK_RECORD of the file and the layout it stands for.
+struct TVxDxfLayoutRec {
+  std::string BlockRecordHandle;
+  TVxLayout* Layout = nullptr;
+  TPoint2D ViewCenter{-1.0, -1.0};
+  double ViewHeight = -1.0;
+};
+void InitDxfLayoutRec(TVxDxfLayoutRec& Rec);
+
+// The arrow-block handles of one dimension style, resolved at the end of a
+// load.
+struct TVxDimStyleArrow {
+  TVxDimStyle* DimStyle = nullptr;
+  std::string LeaderArrowHandle;
+  std::string FirstArrowHandle;
+  std::string SecondArrowHandle;
+};
+using TVxDimStyleArrowArray = std::vector<TVxDimStyleArrow>;
+
+// The base of the section readers.  The base Read passes over a section up
+// to its end mark.
+class TVxDxfReadSection {
+ public:
+  explicit TVxDxfReadSection(TVxDxfReader* AReader);
+  virtual ~TVxDxfReadSection() = default;
+  TVxDxfReadSection(const TVxDxfReadSection&) = delete;
+  TVxDxfReadSection& operator=(const TVxDxfReadSection&) = delete;
+
+  virtual void Read();
+
+  TVxDxfReader* Reader() const { return FReader; }
+
+ protected:
+  void Next();
+  TVxDxfRecord GetCurrentRecord() const;
+  const TVxDxfRecord& Current() const;
+  void ReadRecord(TVxDxfRecord& Rec);
+  TVxDocument* GetDocument() const;
+  void AddLayoutRec(const std::string& BlockRecordHandle, TVxLayout* Layout);
+  void AddHandleName(const std::string& Handle, const std::string& Name);
+  // How many groups at most are left in the file: the bound of every count
+  // the file states.
+  size_t GroupsLeft() const;
+
+ private:
+  TVxDxfReader* FReader;
+};
+
+class TVxDxfReadClasses : public TVxDxfReadSection {
+ public:
+  using TVxDxfReadSection::TVxDxfReadSection;
+};
+class TVxDxfReadBlocks : public TVxDxfReadSection {
+ public:
+  using TVxDxfReadSection::TVxDxfReadSection;
+};
+class TVxDxfReadObjects : public TVxDxfReadSection {
+ public:
+  using TVxDxfReadSection::TVxDxfReadSection;
+};
+
+class TVxDxfReader {
+ public:
+  explicit TVxDxfReader(TVxDocument* ADocument);
+  ~TVxDxfReader();
+  TVxDxfReader(const TVxDxfReader&) = delete;
+  TVxDxfReader& operator=(const TVxDxfReader&) = delete;
+
+  // Reads the file into the document, replacing its content.  False for no
+  // document, a missing or unreadable file, and a file that is no DXF (a
+  // group code that is no number, no end mark, a section left open); the
+  // document is then untouched and ErrorText tells why.
+  bool LoadFromFile(const std::string& FileName);
+  // The same from text in memory (FileName only names it in messages).
+  bool LoadFromText(std::string Text);
+  const std::string& ErrorText() const { return FErrorText; }
+
+  // Checks that Text is a whole DXF file; the reason in Error when not.
+  static bool CheckText(std::string_view Text, std::string& Error, size_t* Groups = nullptr);
+
+  TVxDocument* Document() const { return FDocument; }
+  bool IsUtf8() const { return FIsUtf8; }
+  int32_t LineTotal() const { return FLineTotal; }
+  int32_t LinesRead() const { return FLinesRead; }
+  // The character set the file's texts are decoded from when the file is
+  // not UTF-8: its header's code page ("ANSI_1252"), an iconv name.
+  void SetCodePage(const std::string& DwgCodePage);
+  const std::string& Charset() const { return FCharset; }
+
+  void ReadRecord(TVxDxfRecord& Rec);
+  void Next() { ReadRecord(FCurrent); }
+  const TVxDxfRecord& Current() const { return FCurrent; }
+  int32_t NextSection();
+  size_t GroupsLeft() const;
+
+  TVxDxfReadHeader* Header() const;
+  TVxDxfReadTables* Tables() const;
+  TVxDxfReadEntites* Entities() const;
+
+  TVxDxfLayoutRec* AddLayoutRec(const std::string& Handle, TVxLayout* Layout);
+  TVxDxfLayoutRec* FindLayoutRec(const std::string& Handle) const;
+  TVxDxfLayoutRec* FindLayoutRecByLayout(const TVxLayout* Layout) const;
+  TVxLayout* GetLayoutByHandle(const std::string& Handle) const;
+  TVxEntities* GetEntitiesByHandle(const std::string& Handle) const;
+  void AddHandleName(const std::string& Handle, const std::string& Name);
+  int32_t GetArrowKind(const std::string& Handle) const;
+  void ResolveDimStyleArrows();
+
+ private:
+  bool ReadAll();
+
+  TVxDocument* FDocument;
+  bool FIsUtf8 = false;
+  std::string FCharset = "GB18030";
+  int32_t FNextProgress = 0;
+  int32_t FLineTotal = 0;
+  int32_t FLinesRead = 0;
+  std::string FData;
+  size_t FPos = 0;
+  size_t FGroupTotal = 0;
+  size_t FGroupsRead = 0;
+  TVxDxfRecord FCurrent;
+  std::string FErrorText;
+  std::vector<std::unique_ptr<TVxDxfReadSection>> FSections;
+  std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
+  TVxStrStrHashMap FHandleNames{8};
+};
+
+// Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
+// 255 the index colour (added to the document's colour table when a
+// document is given).  False (Color unchanged) for any other number.
+bool DxfColorToColor(TVxDocument* Document, TVxColor* Color, const std::string& Text);
+
+// The iconv name of a DXF code page ("ANSI_1252" gives "CP1252", "ANSI_936"
+// gives "GB18030"); empty for an unknown one.
+std::string DxfCodePageCharset(const std::string& DwgCodePage);
+
+// Installs the DXF reader as the document's DXF open (VxDxfHooks).  The
+// open reads the file into a throw-away document first: a file that does
+// not read leaves the open drawing, its name and its undo history as they
+// were, and its reason is told on the document's command line.
+void VxInstallDxfReader();

@@ -1,0 +1,619 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VxArc.h"
+#include "VxCircle.h"
+#include "VxColors.h"
+#include "VxStrings.h"
+#include "VxDimLines.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDocFile.h"
+#include "VxDocument.h"
+#include "VxDxfReadEntites.h"
+#include "VxDxfReadHeader.h"
+#include "VxDxfReadTables.h"
+#include "VxDxfReader.h"
+#include "VxEllipse.h"
+#include "VxEntityList.h"
+#include "VxEntityTypeIDs.h"
+#include "VxEntityTypes.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxLineTypes.h"
+#include "VxLineWeights.h"
+#include "VxPoint.h"
+#include "VxRay.h"
+#include "VxSolid.h"
+#include "VxTempDir.h"
+#include "VxTTF.h"
+#include "VxTextStyle.h"
+#include "VxUndo.h"
+#include "VxUnits.h"
+
+namespace {
+
+using TGroups = std::vector<std::pair<int, std::string>>;
+
+std::string Dxf(const TGroups& Groups) {
+  std::string S;
+  for (const auto& [Code, Value] : Groups) S += std::to_string(Code) + "\n" + Value + "\n";
+  return S;
+}
+
+// A whole file: the header variables, the table entries and the entities
+// given, each in its section.
+std::string DxfFile(const TGroups& Header, const TGroups& Tables, const TGroups& Entities) {
+  TGroups G;
+  const auto Section = [&](const char* Name, const TGroups& Body) {
+    if (Body.empty()) return;
+    G.push_back({0, "SECTION"});
+    G.push_back({2, Name});
+    G.insert(G.end(), Body.begin(), Body.end());
+    G.push_back({0, "ENDSEC"});
+  };
+  Section("HEADER", Header);
+  Section("TABLES", Tables);
+  Section("ENTITIES", Entities);
+  G.push_back({0, "EOF"});
+  return Dxf(G);
+}
+
+TGroups Table(const char* Name, const TGroups& Entries) {
+  TGroups G{{0, "TABLE"}, {2, Name}, {70, "1"}};
+  G.insert(G.end(), Entries.begin(), Entries.end());
+  G.push_back({0, "ENDTAB"});
+  return G;
+}
+
+TVxEntities* ModelEntities(const TVxDocument& Doc) {
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+}
+
+template <class T>
+T* Only(const TVxDocument& Doc) {
+  TVxEntities* L = ModelEntities(Doc);
+  if (!L || L->Count() != 1) return nullptr;
+  return dynamic_cast<T*>(L->GetItem(0));
+}
+
+class DxfReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterEntityTypes(); }
+
+  bool Load(const std::string& Text) {
+    TVxDxfReader Reader(&Doc);
+    const bool Ok = Reader.LoadFromText(Text);
+    Error = Reader.ErrorText();
+    return Ok;
+  }
+  bool LoadEntities(const TGroups& Entities) { return Load(DxfFile({}, {}, Entities)); }
+
+  TVxDocument Doc;
+  std::string Error;
+};
+
+// ---------------------------------------------------------------------------
+// Driver
+
+TEST_F(DxfReaderTest, FileOfOnlyTheEndMarkClearsTheDrawing) {
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {10, "1"}}));
+  ASSERT_EQ(ModelEntities(Doc)->Count(), 1);
+  EXPECT_TRUE(Load(Dxf({{0, "EOF"}})));
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 0);
+  EXPECT_EQ(Doc.LineWeights()->GetActiveWeight(), lwByLayer);
+}
+
+TEST_F(DxfReaderTest, CodeLinesAreTrimmedAndValueLinesKeptAsTheyAre) {
+  ASSERT_TRUE(Load(" 0 \r\nSECTION\r\n  2\r\nTABLES\r\n" +
+                   Dxf(Table("LAYER", {{0, "LAYER"}, {2, "Walls "}, {62, "3"}})) +
+                   "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
+  const TVxLayer* L = Doc.Layers()->GetItemByName("Walls");
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Name(), "Walls ");  // the blank stays, the line end does not
+}
+
+// Files that are no whole DXF are refused before the drawing is touched.
+TEST_F(DxfReaderTest, BrokenFilesAreRefusedAndLeaveTheDrawing) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* Reason;
+  } Cases[] = {
+      {"cut off", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n", "ends before its end mark"},
+      {"code no number", "0\nSECTION\n2\nENTITIES\n1O\nx\n0\nENDSEC\n0\nEOF\n", "is not a number"},
+      {"odd lines", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\n", "ends before its end mark"},
+      {"section in section", "0\nSECTION\n2\nENTITIES\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n",
+       "before the one before it ended"},
+      {"empty", "", "ends before its end mark"},
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "binary DXF"},
+  };
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {11, "5"}}));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_FALSE(Load(C.Text));
+    EXPECT_NE(Error.find(C.Reason), std::string::npos) << Error;
+    EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+  }
+}
+
+TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
+  VxInstallDxfReader();
+  const TVxTempDir Dir("vx_dxf_reader");
+  const auto Write = [&](const char* Name, const std::string& Text) {
+    std::ofstream(Dir.File(Name), std::ios::binary) << Text;
+    return Dir.File(Name);
+  };
+  const std::string Good = Write("good.dxf", DxfFile({}, {}, {{0, "CIRCLE"}, {40, "2"}}));
+  const std::string Cut = Write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n2\n");
+  std::vector<std::string> Log;
+  Doc.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
+  ASSERT_TRUE(Doc.LoadFromDxf(Good));
+  ASSERT_EQ(ModelEntities(Doc)->Count(), 1);
+  // Something to undo: a layer added.
+  Doc.BeginUndoGroup("add");
+  Doc.Layers()->Add(std::make_unique<TVxLayer>("Extra"));
+  Doc.EndUndoGroup();
+  const int32_t UndoCount = Doc.UndoRedo()->GetUndoCount();
+  ASSERT_GT(UndoCount, 0);
+  EXPECT_FALSE(Doc.LoadFromDxf(Cut));
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+  EXPECT_NE(Doc.Layers()->GetItemByName("Extra"), nullptr);
+  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), UndoCount);
+  ASSERT_FALSE(Log.empty());
+  EXPECT_NE(Log.back().find("cut.dxf"), std::string::npos) << Log.back();
+  EXPECT_FALSE(Doc.LoadFromDxf(Dir.File("missing.dxf")));
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+}
+
+TEST_F(DxfReaderTest, ByteOrderMarkIsPassedOver) {
+  ASSERT_TRUE(Load("\xEF\xBB\xBF" + DxfFile({}, Table("LAYER", {{0, "LAYER"}, {2, "地图"}}), {})));
+  EXPECT_NE(Doc.Layers()->GetItemByName("地图"), nullptr);
+}
+
+TEST_F(DxfReaderTest, UnknownSectionIsPassedOver) {
+  ASSERT_TRUE(Load(Dxf({{0, "SECTION"}, {2, "THUMBNAILIMAGE"}, {0, "LINE"}, {10, "1"},
+                        {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"},
+                        {40, "1"}, {0, "ENDSEC"}, {0, "EOF"}})));
+  EXPECT_NE(Only<TVxCircle>(Doc), nullptr);
+}
+
+// A value that reads like an end mark ends nothing unless it stands in a
+// group 0.
+TEST_F(DxfReaderTest, SectionsEndOnlyOnTheirEndMark) {
+  ASSERT_TRUE(Load(DxfFile({{9, "$TITLE"}, {1, "ENDSEC"}, {9, "$CLAYER"}, {8, "Top"},
+                            {9, "$X"}, {1, "EOF"}},
+                           Table("LAYER", {{0, "LAYER"}, {2, "Top"}, {62, "1"}}), {})));
+  EXPECT_EQ(Doc.Layers()->Active()->Name(), "Top");
+}
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+TEST_F(DxfReaderTest, TextsAreDecodedInTheFilesCodePage) {
+  const struct {
+    const char* Page;
+    std::string Bytes;
+    const char* Utf8;
+  } Cases[] = {
+      {"ANSI_1252", "Caf\xE9", "Café"},
+      {"ANSI_936", "\xB5\xD8\xCD\xBC", "地图"},
+      {"ANSI_1251", "\xCF\xEB\xE0\xED", "План"},
+      {"", "\xB5\xD8\xCD\xBC", "地图"},  // no code page: the program's own
+      {"ANSI_1252", "Café", "Café"},      // a whole UTF-8 file stays UTF-8
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Page);
+    TGroups Header;
+    if (*C.Page) Header = {{9, "$DWGCODEPAGE"}, {3, C.Page}};
+    ASSERT_TRUE(Load(DxfFile(Header, Table("LAYER", {{0, "LAYER"}, {2, C.Bytes}}), {})));
+    EXPECT_NE(Doc.Layers()->GetItemByName(C.Utf8), nullptr);
+  }
+}
+
+TEST(DxfCodePage, NamesOfCodePages) {
+  EXPECT_EQ(DxfCodePageCharset("ANSI_1252"), "CP1252");
+  EXPECT_EQ(DxfCodePageCharset("ansi_936"), "GB18030");
+  EXPECT_EQ(DxfCodePageCharset("ANSI_932"), "CP932");
+  EXPECT_EQ(DxfCodePageCharset("DOS850"), "CP850");
+  EXPECT_EQ(DxfCodePageCharset("UTF8"), "");
+  EXPECT_EQ(DxfCodePageCharset("ANSI_x"), "");
+}
+
+// ---------------------------------------------------------------------------
+// Header
+
+TEST_F(DxfReaderTest, HeaderVariables) {
+  ASSERT_TRUE(Load(DxfFile({{9, "$DIMDLE"}, {40, "2.5"}, {9, "$LUNITS"}, {70, "6"},
+                            {9, "$LIMMIN"}, {10, "10"}, {20, "20"}, {9, "$LIMMAX"}, {10, "0"},
+                            {20, "0"}, {9, "$CECOLOR"}, {62, "abc"}, {9, "$CELWEIGHT"},
+                            {370, "25"}, {9, "$DIMTAD"}, {70, "x"}, {9, "$LTSCALE"}, {70, "5"}},
+                           {}, {})));
+  auto* Dim = dynamic_cast<TVxDimStyle*>(Doc.ActiveDimStyle());
+  ASSERT_NE(Dim, nullptr);
+  EXPECT_EQ(Dim->LinesProp()->ExtBeyondTicks(), 2);
+  EXPECT_EQ(Dim->TextProp()->VerticalPosition(), vtpAbove);  // "x" is no number: 1
+  EXPECT_EQ(Doc.Units()->LenUnit(), luDecimal);
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  const TRect2D R = Model->GetActiveAxes()->Limits();
+  EXPECT_EQ(R.X1, 0);
+  EXPECT_EQ(R.Y1, 0);
+  EXPECT_EQ(R.X2, 10);
+  EXPECT_EQ(R.Y2, 20);
+  EXPECT_EQ(Doc.LineWeights()->GetActiveWeight(), 25);
+  EXPECT_EQ(Doc.Colors()->Active(), Doc.Colors()->ByLayer());
+  EXPECT_DOUBLE_EQ(Doc.LineTypes()->GlobalScale(), 1.0);  // given with code 70: ignored
+}
+
+TEST_F(DxfReaderTest, HeaderRoundsHalvesToEven) {
+  ASSERT_TRUE(Load(DxfFile({{9, "$DIMDLE"}, {40, "1.5"}, {9, "$LUNITS"}, {70, "7"}}, {}, {})));
+  EXPECT_EQ(dynamic_cast<TVxDimStyle*>(Doc.ActiveDimStyle())->LinesProp()->ExtBeyondTicks(), 2);
+}
+
+TEST_F(DxfReaderTest, HeaderColourZeroMakesByBlockActive) {
+  ASSERT_TRUE(Load(DxfFile({{9, "$CECOLOR"}, {62, "0"}}, {}, {})));
+  EXPECT_EQ(Doc.Colors()->Active(), Doc.Colors()->ByBlock());
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+TEST_F(DxfReaderTest, LineTypeDashes) {
+  ASSERT_TRUE(Load(DxfFile(
+      {},
+      Table("LTYPE",
+            {{0, "LTYPE"}, {2, "Three"}, {73, "2"}, {49, "1"}, {49, "-0.5"}, {49, "7"},
+             {0, "LTYPE"}, {2, "Scaled"}, {3, "shape"}, {73, "2"}, {49, "0.5"}, {74, "2"},
+             {46, "10"}, {49, "-0.25"},
+             {0, "LTYPE"}, {2, "Huge"}, {73, "2000000000"}, {49, "1"},
+             {0, "LTYPE"}, {2, "Bad"}, {73, "zz"}, {49, "1"}}),
+      {})));
+  EXPECT_EQ(Doc.LineTypes()->GetItemByName("Three")->GetValue(), (TSingleDynArray{1.0f, -0.5f}));
+  // The scale of a shape element sizes the shape, not the dashes.
+  EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->GetValue(),
+            (TSingleDynArray{0.5f, -0.25f}));
+  EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->Comment(), "shape");
+  // A count beyond what the file holds is bounded by it.
+  EXPECT_LE(Doc.LineTypes()->GetItemByName("Huge")->GetValue().size(), 8u);
+  EXPECT_TRUE(Doc.LineTypes()->GetItemByName("Bad")->GetValue().empty());
+}
+
+TEST_F(DxfReaderTest, Layers) {
+  ASSERT_TRUE(Load(DxfFile({},
+                           Table("LAYER", {{0, "LAYER"}, {2, "Off"}, {62, "-3"}, {70, "5"},
+                                           {370, "35"}, {290, "0"},
+                                           {0, "LAYER"}, {2, "Zero"}, {62, "0"},
+                                           {0, "LAYER"}, {62, "5"}}),
+                           {})));
+  const TVxLayer* Off = Doc.Layers()->GetItemByName("Off");
+  ASSERT_NE(Off, nullptr);
+  EXPECT_FALSE(Off->Visible());
+  EXPECT_EQ(Off->Color()->IndexColor(), 3);
+  EXPECT_TRUE(Off->Freeze());
+  EXPECT_TRUE(Off->Lock());
+  EXPECT_EQ(Off->LineWeight(), 35);
+  EXPECT_FALSE(Off->Plot());
+  const TVxLayer* Zero = Doc.Layers()->GetItemByName("Zero");
+  ASSERT_NE(Zero, nullptr);
+  EXPECT_FALSE(Zero->Visible());
+  EXPECT_EQ(Zero->Color()->IndexColor(), 0);
+}
+
+TEST(DxfFontNames, PathsAreReducedToBareNames) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"romans.shx", "romans.shx"},
+      {"C:\\Fonts\\romans.shx", "romans.shx"},
+      {"../../etc/passwd", "passwd"},
+      {"..\\..\\secret", "secret"},
+      {"..", ""},
+      {"/abs/dir/", ""},
+      {"D:gbcbig.shx", "gbcbig.shx"},
+  };
+  for (const auto& [In, Out] : Cases) EXPECT_EQ(TVxDxfReadTables::BareFontFileName(In), Out) << In;
+}
+
+TEST_F(DxfReaderTest, TextStyleFonts) {
+  ASSERT_TRUE(Load(DxfFile(
+      {},
+      Table("STYLE", {{0, "STYLE"}, {2, "Missing"}, {3, "nosuch.shx"}, {4, "gbcbig.shx"},
+                      {40, "3.5"}, {71, "6"},
+                      {0, "STYLE"}, {2, "Escape"}, {3, "../Fonts/simplex"},
+                      {4, "..\\..\\Fonts\\gbcbig.shx"},
+                      {0, "STYLE"}, {2, "True"}, {3, "arial.ttf"}, {1001, "ACAD"},
+                      {1000, "Liberation Sans"}, {1071, "33554432"}}),
+      {})));
+  TVxTextStyle* Missing = Doc.TextStyles()->GetItemByName("Missing");
+  ASSERT_NE(Missing, nullptr);
+  EXPECT_EQ(Missing->FontKind(), TVxTextStyle::fkShx);
+  EXPECT_EQ(std::filesystem::path(Missing->ShxFileName()).filename(), "txt.shx");
+  EXPECT_EQ(std::filesystem::path(Missing->BigFileName()).filename(), "gbcbig.shx");
+  EXPECT_EQ(Missing->Height(), 3.5);
+  EXPECT_TRUE(Missing->Backward());
+  EXPECT_TRUE(Missing->Upsidedown());
+  // Folders named in the file are dropped: the bare names are found in the
+  // fonts folder, and nothing outside it is read.
+  TVxTextStyle* Escape = Doc.TextStyles()->GetItemByName("Escape");
+  EXPECT_EQ(vxtext::Upper(std::filesystem::path(Escape->ShxFileName()).filename().string()),
+            "SIMPLEX.SHX");
+  EXPECT_EQ(vxtext::Upper(std::filesystem::path(Escape->BigFileName()).filename().string()),
+            "GBCBIG.SHX");
+  TVxTextStyle* True = Doc.TextStyles()->GetItemByName("True");
+  EXPECT_EQ(True->FontKind(), TVxTextStyle::fkTTF);
+  ASSERT_NE(True->TTF(), nullptr);
+  EXPECT_EQ(True->TTF()->Font().Name, "Liberation Sans");
+  EXPECT_EQ(True->TTF()->Font().Style, static_cast<TVxFontStyles>(fsBold));
+}
+
+TEST_F(DxfReaderTest, DimensionStyleGroups) {
+  ASSERT_TRUE(Load(DxfFile(
+      {},
+      Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "D1"}, {3, "\\X<> mm"}, {4, "[] in"}, {147, "-0.8"},
+                         {78, "5"}, {79, "3"}, {275, "4"},
+                         {0, "DIMSTYLE"}, {2, "D2"}, {3, "\\X mm"}, {79, "12"},
+                         {0, "DIMSTYLE"}, {2, "D3"}, {3, " mm"}}),
+      {})));
+  TVxDimStyle* D1 = Doc.DimStyles()->GetItemByName("D1");
+  ASSERT_NE(D1, nullptr);
+  EXPECT_EQ(D1->AltUnitsProp()->AltPlacement(), apBelowPrimary);
+  EXPECT_EQ(D1->UnitsProp()->Prefix(), "");
+  EXPECT_EQ(D1->UnitsProp()->Suffix(), " mm");
+  EXPECT_EQ(D1->AltUnitsProp()->Prefix(), "");
+  EXPECT_EQ(D1->AltUnitsProp()->Suffix(), " in");
+  EXPECT_DOUBLE_EQ(D1->TextProp()->OffsetFromDimLine(), 0.8);
+  EXPECT_TRUE(D1->TextProp()->DrawFrame());
+  EXPECT_FALSE(D1->UnitsProp()->SuppressLeading());
+  EXPECT_FALSE(D1->UnitsProp()->SuppressTrailing());
+  EXPECT_TRUE(D1->UnitsProp()->AngSuppressLeading());
+  EXPECT_TRUE(D1->UnitsProp()->AngSuppressTrailing());
+  EXPECT_EQ(D1->UnitsProp()->AngUnitFormat(), auDegrees);
+  TVxDimStyle* D2 = Doc.DimStyles()->GetItemByName("D2");
+  EXPECT_EQ(D2->AltUnitsProp()->AltPlacement(), apBelowPrimary);
+  EXPECT_EQ(D2->UnitsProp()->Suffix(), " mm");
+  EXPECT_FALSE(D2->UnitsProp()->AngSuppressLeading());
+  EXPECT_FALSE(D2->UnitsProp()->AngSuppressTrailing());
+  TVxDimStyle* D3 = Doc.DimStyles()->GetItemByName("D3");
+  EXPECT_EQ(D3->AltUnitsProp()->AltPlacement(), apAfterPrimary);
+  EXPECT_EQ(D3->UnitsProp()->Suffix(), " mm");
+}
+
+TEST_F(DxfReaderTest, PaperBlockRecordsMapToLayouts) {
+  ASSERT_TRUE(Load(DxfFile(
+      {},
+      Table("BLOCK_RECORD", {{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
+                             {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"},
+                             {0, "BLOCK_RECORD"}, {5, "2B"}, {2, "*Paper_Space0"},
+                             {0, "BLOCK_RECORD"}, {5, "3B"}, {2, "*Paper_Space1"}}),
+      {{0, "LINE"}, {330, "2B"}, {11, "1"}, {0, "CIRCLE"}, {330, "1B"}, {40, "1"}})));
+  TVxLayouts* L = Doc.Layouts();
+  ASSERT_EQ(L->Count(), 4);
+  EXPECT_EQ(L->GetItem(2)->Name(), "布局2");
+  EXPECT_EQ(L->GetItem(3)->Name(), "布局3");
+  EXPECT_EQ(dynamic_cast<TVxEntities*>(L->GetItem(2)->GetActiveEntities())->Count(), 1);
+  EXPECT_EQ(dynamic_cast<TVxEntities*>(L->GetItem(1)->GetActiveEntities())->Count(), 1);
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Entities
+
+TEST_F(DxfReaderTest, SimpleEntities) {
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {10, "3"}, {20, "4"}}));
+  const TVxLine* Line = Only<TVxLine>(Doc);
+  ASSERT_NE(Line, nullptr);
+  EXPECT_EQ(Line->StartX(), 3);
+  EXPECT_EQ(Line->EndX(), 0);
+  EXPECT_EQ(Line->EndY(), 0);
+
+  ASSERT_TRUE(LoadEntities({{0, "RAY"}, {10, "100"}, {20, "100"}, {11, "1"}, {21, "0"}}));
+  const TVxRay* Ray = Only<TVxRay>(Doc);
+  ASSERT_NE(Ray, nullptr);
+  EXPECT_EQ(Ray->SecondPointX(), 101);
+  EXPECT_EQ(Ray->SecondPointY(), 100);
+
+  ASSERT_TRUE(LoadEntities({{0, "ELLIPSE"}, {11, "0"}, {21, "5"}, {40, "0.4"}}));
+  const TVxEllipse* El = Only<TVxEllipse>(Doc);
+  ASSERT_NE(El, nullptr);
+  EXPECT_DOUBLE_EQ(El->MajorRadius(), 5);
+  EXPECT_DOUBLE_EQ(El->MinorRadius(), 2);
+  EXPECT_DOUBLE_EQ(El->Rotation(), 90);
+  EXPECT_NEAR(El->TotalAngle(), 360, 1e-9);
+
+  ASSERT_TRUE(LoadEntities(
+      {{0, "ELLIPSE"}, {11, "3"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}));
+  EXPECT_NEAR(Only<TVxEllipse>(Doc)->TotalAngle(), 360, 1e-9);
+
+  ASSERT_TRUE(LoadEntities({{0, "ARC"}, {40, "2"}, {50, "-90"}, {51, "90"}}));
+  EXPECT_DOUBLE_EQ(Only<TVxArc>(Doc)->StartAngle(), 270);
+
+  const double NewRadius = [&] {
+    TVxCircle C;
+    return C.Radius();
+  }();
+  ASSERT_TRUE(LoadEntities({{0, "CIRCLE"}, {10, "1"}, {40, "0"}}));
+  EXPECT_EQ(Only<TVxCircle>(Doc)->Radius(), NewRadius);
+
+  ASSERT_TRUE(LoadEntities({{0, "SOLID"}, {10, "0"}, {11, "1"}, {12, "0"}, {22, "1"},
+                            {13, "1"}, {23, "1"}}));
+  EXPECT_EQ(Only<TVxSolid>(Doc)->P2X(), 1);
+}
+
+TEST_F(DxfReaderTest, ValuesThatAreNoNumbersTakeTheirDefaults) {
+  ASSERT_TRUE(LoadEntities({{0, "CIRCLE"}, {10, "abc"}, {20, "1e400"}, {40, "2"}, {48, "x"}}));
+  const TVxCircle* C = Only<TVxCircle>(Doc);
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->CenterX(), 0);
+  EXPECT_EQ(C->CenterY(), 0);
+  EXPECT_EQ(C->Radius(), 2);
+  EXPECT_EQ(C->LineTypeScale(), 1.0);
+}
+
+TEST_F(DxfReaderTest, PointsOnDefpointsAreDropped) {
+  ASSERT_TRUE(LoadEntities({{0, "POINT"}, {8, "DefPoints"}, {10, "1"}, {0, "POINT"},
+                            {8, "Elsewhere"}, {10, "2"}}));
+  const TVxPoint* P = Only<TVxPoint>(Doc);
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->PositionX(), 2);
+}
+
+TEST_F(DxfReaderTest, LayersTheFileDoesNotDefineAreCreated) {
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {8, "Ghost"}, {11, "1"}}));
+  const TVxLayer* L = Doc.Layers()->GetItemByName("Ghost");
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(Only<TVxLine>(Doc)->Layer(), L);
+}
+
+TEST_F(DxfReaderTest, LineWeightsAndColours) {
+  const struct {
+    TGroups Groups;
+    int Weight;
+    TVxByKind Kind;
+    int Index;
+  } Cases[] = {
+      {{{370, "17"}}, lwDefault, bkByLayer, -1},
+      {{{370, "18"}}, 18, bkByLayer, -1},
+      {{{370, ""}}, lwByLayer, bkByLayer, -1},  // the header's (none: by layer)
+      {{{62, "0"}}, lwDefault, bkByBlock, -1},
+      {{{62, "5"}}, lwDefault, bkNone, 5},
+      {{{62, "300"}, {62, "256"}}, lwDefault, bkByLayer, -1},
+  };
+  for (const auto& C : Cases) {
+    TGroups G{{0, "LINE"}};
+    G.insert(G.end(), C.Groups.begin(), C.Groups.end());
+    ASSERT_TRUE(LoadEntities(G));
+    const TVxLine* L = Only<TVxLine>(Doc);
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->LineWeight(), C.Weight) << C.Groups[0].second;
+    EXPECT_EQ(L->Color()->ByKind(), C.Kind) << C.Groups[0].second;
+    if (C.Index >= 0) {
+      EXPECT_EQ(L->Color()->IndexColor(), C.Index);
+    }
+  }
+}
+
+TEST_F(DxfReaderTest, PaperSpaceFlagPutsTheEntityIntoThePaperLayout) {
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {67, "1"}, {11, "1"}, {0, "LINE"}, {11, "2"}}));
+  auto* Paper = dynamic_cast<TVxEntities*>(Doc.Layouts()->GetItem(1)->GetActiveEntities());
+  EXPECT_EQ(Paper->Count(), 1);
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+}
+
+// Seen from below (extrusion 0, 0, -1) object coordinates run mirrored in X.
+TEST_F(DxfReaderTest, NegativeExtrusionMirrors) {
+  ASSERT_TRUE(LoadEntities({{0, "ARC"}, {10, "5"}, {20, "1"}, {40, "2"}, {50, "0"}, {51, "90"},
+                            {230, "-1"}}));
+  const TVxArc* A = Only<TVxArc>(Doc);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->CenterX(), -5);
+  EXPECT_EQ(A->CenterY(), 1);
+  EXPECT_DOUBLE_EQ(A->StartAngle(), 90);
+  EXPECT_DOUBLE_EQ(A->EndAngle(), 180);
+
+  ASSERT_TRUE(LoadEntities({{0, "CIRCLE"}, {10, "5"}, {40, "1"}, {210, "0"}, {220, "0"},
+                            {230, "-1"}}));
+  EXPECT_EQ(Only<TVxCircle>(Doc)->CenterX(), -5);
+  // A line's points are world points.
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {10, "5"}, {230, "-1"}}));
+  EXPECT_EQ(Only<TVxLine>(Doc)->StartX(), 5);
+}
+
+TEST_F(DxfReaderTest, InsertOfUnknownBlockIsDroppedAndSkippedKindsPassedOver) {
+  ASSERT_TRUE(LoadEntities({{0, "INSERT"}, {2, "Nowhere"}, {0, "MLINE"}, {10, "1"},
+                            {0, "WHATEVER"}, {8, "x"}, {0, "CIRCLE"}, {40, "1"}}));
+  EXPECT_NE(Only<TVxCircle>(Doc), nullptr);
+}
+
+TEST(DxfEntityNames, Kinds) {
+  EXPECT_EQ(DxfEntityKind("LINE"), dekLine);
+  EXPECT_EQ(DxfEntityKind("ATTRIB"), dekText);
+  EXPECT_EQ(DxfEntityKind("ARC_DIMENSION"), dekDimension);
+  EXPECT_EQ(DxfEntityKind("ENDBLK"), dekEnd);
+  EXPECT_EQ(DxfEntityKind("line"), dekUnknown);
+}
+
+// ---------------------------------------------------------------------------
+// The public sample files: each opens, or is refused with a message and the
+// drawing untouched.
+
+TEST_F(DxfReaderTest, SampleFilesOpen) {
+  VxInstallDxfReader();
+  const std::filesystem::path Dir = std::filesystem::path(VX_CORPUS_DIR) / "dxf";
+  ASSERT_TRUE(std::filesystem::is_directory(Dir));
+  int Files = 0, Opened = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(Dir)) {
+    if (Entry.path().extension() != ".dxf") continue;
+    ++Files;
+    SCOPED_TRACE(Entry.path().filename().string());
+    TVxDocument D;
+    std::string Message;
+    D.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Message = Text; };
+    auto* Model = dynamic_cast<TVxLayout*>(D.GetModelLayout());
+    auto* List = dynamic_cast<TVxEntities*>(Model->GetActiveEntities());
+    auto Marker = std::make_unique<TVxLine>();
+    Marker->InitWithDocument(&D, true);
+    List->Add(std::move(Marker));
+    if (D.LoadFromDxf(Entry.path().string())) {
+      ++Opened;
+    } else {
+      EXPECT_FALSE(Message.empty());
+      EXPECT_EQ(List->Count(), 1);
+    }
+  }
+  EXPECT_EQ(Files, 47);
+  EXPECT_EQ(Opened, Files);
+}
+
+// The simple entities of the sample files' model spaces, kind by kind, are
+// those an independent reader (ezdxf) finds.
+TEST_F(DxfReaderTest, SampleFilesHoldWhatAnIndependentReaderFinds) {
+  const std::filesystem::path Dir = std::filesystem::path(VX_CORPUS_DIR) / "dxf";
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/count_entities.py"),
+                         QString::fromStdString(Dir.string())});
+  ASSERT_TRUE(Proc.waitForStarted(30000));
+  ASSERT_TRUE(Proc.waitForFinished(300000));
+  ASSERT_EQ(Proc.exitCode(), 0) << Proc.readAllStandardError().toStdString();
+  std::map<std::string, std::map<std::string, int>> Expected;
+  std::istringstream Out(Proc.readAllStandardOutput().toStdString());
+  std::string File, Kind;
+  int N = 0;
+  while (Out >> File >> Kind) {
+    if (Kind == "ERROR") continue;
+    Out >> N;
+    if (N > 0) Expected[File][Kind] = N;
+    else Expected[File];
+  }
+  ASSERT_EQ(Expected.size(), 47u);
+  const std::map<int32_t, std::string> Names = {
+      {tidLine, "LINE"},   {tidCircle, "CIRCLE"}, {tidArc, "ARC"},     {tidEllipse, "ELLIPSE"},
+      {tidPoint, "POINT"}, {tidSolid, "SOLID"},   {tidRay, "RAY"},     {tidXLine, "XLINE"}};
+  for (const auto& [Name, Kinds] : Expected) {
+    SCOPED_TRACE(Name);
+    TVxDocument D;
+    D.SetState(TVxDocument::dsImporting);
+    TVxDxfReader Reader(&D);
+    ASSERT_TRUE(Reader.LoadFromFile((Dir / Name).string())) << Reader.ErrorText();
+    std::map<std::string, int> Got;
+    TVxEntities* List = ModelEntities(D);
+    for (int32_t I = 0; I < List->Count(); ++I)
+      if (const auto It = Names.find(List->GetItem(I)->GetTypeID()); It != Names.end())
+        ++Got[It->second];
+    EXPECT_EQ(Got, Kinds);
+  }
+}
+
+}  // namespace
