@@ -222,7 +222,7 @@ TEST_F(EllipseTest, CurvesPaintWhereTheyLie) {
     F->Update(&Axes);
     F->Draw(Bitmap.GetCanvas(), &Axes);
   }
-  if (const char* Png = std::getenv("VX_CURVES_PNG")) Bitmap.Image().save(Png);
+  if (const char* Png = std::getenv("VX_CURVES_PNG")) Bitmap.SaveToPng(Png);
   auto Lit = [&](const TPoint2D& P) {
     // Any pixel within one of the point.
     const int32_t X = Axes.XToPixel(P.X), Y = Axes.YToPixel(P.Y);
