@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "VxActionCircle.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
 #include "VxBaseActions.h"
@@ -170,6 +171,7 @@ const TVxActionClass* NoDialogClass(const TVxCommandWord& W) {
 void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
+  VxRegisterActionClass<TVxActionCircle>("TVxActionCircle");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
