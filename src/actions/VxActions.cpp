@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "VxActionArc.h"
 #include "VxActionCircle.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
@@ -172,6 +173,7 @@ void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   VxRegisterActionClass<TVxActionCircle>("TVxActionCircle");
+  VxRegisterActionClass<TVxActionArc>("TVxActionArc");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
