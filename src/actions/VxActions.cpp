@@ -4,6 +4,7 @@
 
 #include "VxActionArc.h"
 #include "VxActionCircle.h"
+#include "VxActionEllipse.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
 #include "VxBaseActions.h"
@@ -174,6 +175,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
   VxRegisterActionClass<TVxActionCircle>("TVxActionCircle");
   VxRegisterActionClass<TVxActionArc>("TVxActionArc");
+  VxRegisterActionClass<TVxActionEllipse>("TVxActionEllipse");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
