@@ -7,6 +7,8 @@
 #include "VxActionEllipse.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionPoint.h"
+#include "VxActionSpline.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -176,6 +178,8 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionCircle>("TVxActionCircle");
   VxRegisterActionClass<TVxActionArc>("TVxActionArc");
   VxRegisterActionClass<TVxActionEllipse>("TVxActionEllipse");
+  VxRegisterActionClass<TVxActionPoint>("TVxActionPoint");
+  VxRegisterActionClass<TVxActionSpline>("TVxActionSpline");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
