@@ -8,7 +8,9 @@
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
 #include "VxActionPoint.h"
+#include "VxActionRay.h"
 #include "VxActionSpline.h"
+#include "VxActionXLine.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -180,6 +182,8 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionEllipse>("TVxActionEllipse");
   VxRegisterActionClass<TVxActionPoint>("TVxActionPoint");
   VxRegisterActionClass<TVxActionSpline>("TVxActionSpline");
+  VxRegisterActionClass<TVxActionRay>("TVxActionRay");
+  VxRegisterActionClass<TVxActionXLine>("TVxActionXLine");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
