@@ -7,10 +7,12 @@
 #include "VxActionEllipse.h"
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionPan.h"
 #include "VxActionPoint.h"
 #include "VxActionRay.h"
 #include "VxActionSpline.h"
 #include "VxActionXLine.h"
+#include "VxActionZoom.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -184,6 +186,9 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionSpline>("TVxActionSpline");
   VxRegisterActionClass<TVxActionRay>("TVxActionRay");
   VxRegisterActionClass<TVxActionXLine>("TVxActionXLine");
+  VxRegisterActionClass<TVxActionPanReal>("TVxActionPanReal");
+  VxRegisterActionClass<TVxActionPan2P>("TVxActionPan2P");
+  VxRegisterActionClass<TVxActionZoom>("TVxActionZoom");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
