@@ -2,8 +2,11 @@
 
 #include <unordered_map>
 
+#include "VxActionArc.h"
 #include "VxActionBreak.h"
+#include "VxActionCircle.h"
 #include "VxActionDonut.h"
+#include "VxActionEllipse.h"
 #include "VxActionExplode.h"
 #include "VxActionExtend.h"
 #include "VxActionIdle.h"
@@ -12,13 +15,19 @@
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
 #include "VxActionOffset.h"
+#include "VxActionPan.h"
+#include "VxActionPoint.h"
 #include "VxActionPolygon.h"
 #include "VxActionPolyline.h"
+#include "VxActionRay.h"
 #include "VxActionRect.h"
 #include "VxActionRectange.h"
 #include "VxActionRotate.h"
 #include "VxActionScale.h"
+#include "VxActionSpline.h"
 #include "VxActionTrim.h"
+#include "VxActionXLine.h"
+#include "VxActionZoom.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -202,6 +211,16 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionExplode>("TVxActionExplode");
   VxRegisterActionClass<TVxActionStretch>("TVxActionStretch");
   VxRegisterActionClass<TVxActionLengthen>("TVxActionLengthen");
+  VxRegisterActionClass<TVxActionCircle>("TVxActionCircle");
+  VxRegisterActionClass<TVxActionArc>("TVxActionArc");
+  VxRegisterActionClass<TVxActionEllipse>("TVxActionEllipse");
+  VxRegisterActionClass<TVxActionPoint>("TVxActionPoint");
+  VxRegisterActionClass<TVxActionSpline>("TVxActionSpline");
+  VxRegisterActionClass<TVxActionRay>("TVxActionRay");
+  VxRegisterActionClass<TVxActionXLine>("TVxActionXLine");
+  VxRegisterActionClass<TVxActionPanReal>("TVxActionPanReal");
+  VxRegisterActionClass<TVxActionPan2P>("TVxActionPan2P");
+  VxRegisterActionClass<TVxActionZoom>("TVxActionZoom");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -594,15 +594,29 @@ bool TVxDocument::ExecCommand(const std::string& Text) {
   }
 }
 
+std::string TVxDocument::TransparentViewWord(const std::string& Text) const {
+  const std::string S = vxcore::Lower(vxcore::Trim(Text));
+  if (S.size() < 2 || S[0] != '\'') return std::string();
+  const std::string Line = S.substr(1);
+  const std::string Word = Line.substr(0, Line.find(' '));
+  const TVxActionClass* Cls = FActions->FindActionClass(Word);
+  if (!Cls && !Word.empty() && Word[0] != '_') Cls = FActions->FindActionClass("_" + Word);
+  return Cls && Cls->IsViewAction ? Line : std::string();
+}
+
 void TVxDocument::CmdLineUserText(IVxCmdLine*, const std::string& Text) {
   IVxActiveLayout* Host = ActiveLayoutHost();
   if (!Host) return;
-  if (Text == "*")
+  if (Text == "*") {
     Host->CancelActions();
-  else if (Host->IsIdle())
+  } else if (const std::string View = TransparentViewWord(Text); !View.empty()) {
+    // "'pan", "'zoom": a view command, over the running one if any.
+    ExecCommand(View);
+  } else if (Host->IsIdle()) {
     ExecCommand(Text);
-  else
+  } else {
     Host->SendActionText(Text);
+  }
 }
 
 bool TVxDocument::Prompt(const std::string& Text, TVxPromptKind Kind) {

@@ -305,6 +305,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // Command dispatch and prompts.
   bool ExecCommand(const std::string& Text);
   void CmdLineUserText(IVxCmdLine* Sender, const std::string& Text);
+  // The command line after the "'" of a view command typed while another
+  // command runs ("'zoom w" gives "zoom w"); empty for anything else.
+  std::string TransparentViewWord(const std::string& Text) const;
   bool Prompt(const std::string& Text, TVxPromptKind Kind);
   void LayoutActionChanged(TVxObject* Layout);
   const std::string& LastCommand() const { return FLastCommand; }

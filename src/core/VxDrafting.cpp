@@ -470,13 +470,13 @@ bool TVxDrafting::GetFlag(TVxDraftingFlag Flag) const {
   return false;
 }
 
-void TVxDrafting::SetFlag(TVxDraftingFlag Flag, bool Value) {
+void TVxDrafting::SetFlag(TVxDraftingFlag Flag, bool Value, bool Record) {
   bool* Flags[VxDraftingFlagCount] = {&FGridOn, &FSnapOn, &FOrthoOn, &FPolarOn, &FOSnapOn, &FLwtDisp};
   const int32_t Index = static_cast<int32_t>(Flag);
   if (Index < 0 || Index >= VxDraftingFlagCount || *Flags[Index] == Value) return;
-  if (!BeforeModify(FlagNames[Index])) return;
+  if (!BeforeModify(FlagNames[Index], Record)) return;
   *Flags[Index] = Value;
-  AfterModify(FlagNames[Index]);
+  AfterModify(FlagNames[Index], Record);
   if (Flag == TVxDraftingFlag::GridOn && Value) FSnapGrid->RebuildPoints();
   ResetTracking(false);
 }

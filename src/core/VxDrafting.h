@@ -195,7 +195,9 @@ class TVxDrafting : public TVxObject {
   bool GetFlag(TVxDraftingFlag Flag) const;
   // Through the change protocol; a change resets the tracking and a grid
   // switched on rebuilds its dots.
-  void SetFlag(TVxDraftingFlag Flag, bool Value);
+  // Record false: a change for the display only, kept out of the undo
+  // history (a view command hiding the grid while it drags).
+  void SetFlag(TVxDraftingFlag Flag, bool Value, bool Record = true);
   bool GridOn() const { return FGridOn; }
   bool SnapOn() const { return FSnapOn; }
   bool OrthoOn() const { return FOrthoOn; }
