@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "VxCommandInput.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDist2D.h"
 #include "VxDrawPreview.h"
 #include "VxGeo2DBasic.h"
@@ -316,7 +316,7 @@ void TVxActionArcCSL::TakeValue(const std::string& Text) {
 
 TVxActionArc::TVxActionArc(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxDrawAction(ADocument, ALayout, AArgs) {
-  std::string Word = vxcore::Lower(vxcore::Trim(AArgs));
+  std::string Word = vxtext::Lower(vxtext::Trim(AArgs));
   Word = Word.substr(0, Word.find_first_of(" \t"));
   if (Word.empty() || Word == "3p")
     FSub = std::make_unique<TVxActionArc3P>(ADocument, ALayout, std::string());

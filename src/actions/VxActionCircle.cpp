@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "VxCommandInput.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDrawPreview.h"
 #include "VxGeo2DBasic.h"
 #include "VxDist2D.h"
@@ -252,7 +252,7 @@ bool TVxActionCircle3P::CommandInput(const std::string& Text) {
 TVxActionCircle::TVxActionCircle(TVxDocument* ADocument, TVxLayout* ALayout,
                                  const std::string& AArgs)
     : TVxDrawAction(ADocument, ALayout, AArgs) {
-  std::string Word = vxcore::Lower(vxcore::Trim(AArgs));
+  std::string Word = vxtext::Lower(vxtext::Trim(AArgs));
   Word = Word.substr(0, Word.find_first_of(" \t"));
   if (Word.empty() || Word == "c" || Word == "cen")
     FSub = std::make_unique<TVxActionCircleCR>(ADocument, ALayout, std::string());

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "VxCommandInput.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDist2D.h"
 #include "VxDrawPreview.h"
 #include "VxGeo2DBasic.h"
@@ -325,7 +325,7 @@ TVxActionEllipseAngleCen::TVxActionEllipseAngleCen(TVxDocument* ADocument, TVxLa
 TVxActionEllipse::TVxActionEllipse(TVxDocument* ADocument, TVxLayout* ALayout,
                                    const std::string& AArgs)
     : TVxDrawAction(ADocument, ALayout, AArgs) {
-  std::string Word = vxcore::Lower(vxcore::Trim(AArgs));
+  std::string Word = vxtext::Lower(vxtext::Trim(AArgs));
   Word = Word.substr(0, Word.find_first_of(" \t"));
   if (Word.empty() || Word == "e" || Word == "ae")
     FSub = std::make_unique<TVxActionEllipseAE>(ADocument, ALayout, std::string());

@@ -20,7 +20,7 @@ bool TVxActionPoint::PlacePoint(const TPoint2D& P) {
   // The point takes the document's point style itself.
   std::unique_ptr<TVxPoint> Pt = CreateEntity<TVxPoint>(Document(), false);
   Pt->SetPosition(P);
-  std::unique_ptr<TVxObject> Obj(Pt.release());
+  std::unique_ptr<TVxEntity> Obj(Pt.release());
   if (!AddEntity(Obj)) return false;
   LogAnswer(PointPrompt, FormatPoint(P));
   FLastPoint = P;

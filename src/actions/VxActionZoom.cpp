@@ -7,7 +7,7 @@
 #include "VxActionSelection.h"
 #include "VxAxes.h"
 #include "VxCommandInput.h"
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxDist2D.h"
 #include "VxDrawPreview.h"
 #include "VxGeo2DTess.h"
@@ -41,7 +41,7 @@ double CurrentScale(TVxLayout* L) { return L ? L->GetActiveAxes()->Scale() : 100
 }  // namespace
 
 bool VxReadZoomFactor(const std::string& Text, double Current, double& Scale, bool& Zero) {
-  std::string S = vxcore::Lower(vxcore::Trim(Text));
+  std::string S = vxtext::Lower(vxtext::Trim(Text));
   size_t B = S.find("xp");
   if (B == std::string::npos) B = S.find('x');
   const bool Relative = B != std::string::npos;
@@ -206,7 +206,7 @@ TVxActionZoomReal::~TVxActionZoomReal() {
 }
 
 bool TVxActionZoomReal::CommandInput(const std::string& Text) {
-  if (vxcore::Trim(Text).empty()) Finish();
+  if (vxtext::Trim(Text).empty()) Finish();
   return true;
 }
 
@@ -292,7 +292,7 @@ void TVxActionZoomObject::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMous
 // The command
 
 int32_t TVxActionZoom::ParseZoomOption(const std::string& Text) {
-  const std::string S = vxcore::Lower(vxcore::Trim(Text));
+  const std::string S = vxtext::Lower(vxtext::Trim(Text));
   if (S.empty()) return 0;
   static const struct {
     const char* Letter;
@@ -307,7 +307,7 @@ int32_t TVxActionZoom::ParseZoomOption(const std::string& Text) {
 TVxActionZoom::TVxActionZoom(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxViewAction(ADocument, ALayout, AArgs) {
   SetCursorStyle(csDraw);
-  std::string Word = vxcore::Trim(AArgs);
+  std::string Word = vxtext::Trim(AArgs);
   Word = Word.substr(0, Word.find_first_of(" \t"));
   if (!Word.empty()) {
     if (ApplyOption(Word)) SetFinished();
@@ -324,7 +324,7 @@ bool TVxActionZoom::ApplyOption(const std::string& Text) {
   if (!L) return true;
   Prompt(OptionsLog, pkLog);
   Prompt(std::string(OptionsPrompt) + ":" + Text, pkLog);
-  const std::string S = vxcore::Lower(vxcore::Trim(Text));
+  const std::string S = vxtext::Lower(vxtext::Trim(Text));
   TVxDocument* D = Document();
   switch (ParseZoomOption(S)) {
     case 1:
@@ -369,7 +369,7 @@ bool TVxActionZoom::ApplyOption(const std::string& Text) {
 
 bool TVxActionZoom::CommandInput(const std::string& Text) {
   if (FSub) return FSub->CommandInput(Text);
-  if (vxcore::Trim(Text).empty()) {
+  if (vxtext::Trim(Text).empty()) {
     FSub = std::make_unique<TVxActionZoomReal>(Document(), GetLayout(), std::string());
     return true;
   }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "VxCoreText.h"
+#include "VxStrings.h"
 #include "VxLayout.h"
 #include "VxUnits.h"
 
@@ -18,7 +18,7 @@ bool Finite(double V) { return std::isfinite(V); }
 }  // namespace
 
 bool VxReadRelativeAngle(const TVxDocument* Document, const std::string& Text, double& Degrees) {
-  const std::string S = vxcore::Trim(Text);
+  const std::string S = vxtext::Trim(Text);
   const TVxAngleUnit Unit = Document && Document->Units() ? Document->Units()->AngUnit() : auDegrees;
   double V = 0;
   if (S.empty() || !StrToAngle(S, Unit, V) || !Finite(V)) return false;
@@ -27,7 +27,7 @@ bool VxReadRelativeAngle(const TVxDocument* Document, const std::string& Text, d
 }
 
 bool VxReadDirection(const TVxDocument* Document, const std::string& Text, double& Degrees) {
-  const std::string S = vxcore::Trim(Text);
+  const std::string S = vxtext::Trim(Text);
   double V = 0;
   if (S.empty()) return false;
   if (Document && Document->Units()) {

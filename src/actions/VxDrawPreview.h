@@ -32,7 +32,7 @@ template <class Action, class T>
 bool VxCommitPreview(Action& A, std::unique_ptr<T>& Entity) {
   Entity->SetFlag(efNormalDraw, true);
   Entity->SetVisible(true);
-  std::unique_ptr<TVxObject> Obj(Entity.release());
+  std::unique_ptr<TVxEntity> Obj(Entity.release());
   return A.AddEntity(Obj);
 }
 

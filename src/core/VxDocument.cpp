@@ -595,7 +595,7 @@ bool TVxDocument::ExecCommand(const std::string& Text) {
 }
 
 std::string TVxDocument::TransparentViewWord(const std::string& Text) const {
-  const std::string S = vxcore::Lower(vxcore::Trim(Text));
+  const std::string S = vxtext::Lower(vxtext::Trim(Text));
   if (S.size() < 2 || S[0] != '\'') return std::string();
   const std::string Line = S.substr(1);
   const std::string Word = Line.substr(0, Line.find(' '));
