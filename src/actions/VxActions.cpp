@@ -4,6 +4,10 @@
 
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
+#include "VxActionArea.h"
+#include "VxActionDistance.h"
+#include "VxActionList.h"
+#include "VxActionLocatePnt.h"
 #include "VxBaseActions.h"
 #include "VxEntityTypes.h"
 
@@ -170,6 +174,10 @@ const TVxActionClass* NoDialogClass(const TVxCommandWord& W) {
 void VxInstallActionClasses() {
   // Every command class, one line each.
   VxRegisterActionClass<TVxActionLine>("TVxActionLine");
+  VxRegisterActionClass<TVxActionDistance>("TVxActionDistance");
+  VxRegisterActionClass<TVxActionArea>("TVxActionArea");
+  VxRegisterActionClass<TVxActionList>("TVxActionList");
+  VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
