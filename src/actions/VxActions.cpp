@@ -6,6 +6,7 @@
 #include "VxActionLine.h"
 #include "VxActionArea.h"
 #include "VxActionDistance.h"
+#include "VxActionFillet.h"
 #include "VxActionList.h"
 #include "VxActionLocatePnt.h"
 #include "VxBaseActions.h"
@@ -178,6 +179,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionArea>("TVxActionArea");
   VxRegisterActionClass<TVxActionList>("TVxActionList");
   VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
+  VxRegisterActionClass<TVxActionFillet>("TVxActionFillet");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
