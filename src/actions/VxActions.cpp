@@ -5,6 +5,7 @@
 #include "VxActionIdle.h"
 #include "VxActionLine.h"
 #include "VxActionArea.h"
+#include "VxActionChamfer.h"
 #include "VxActionDistance.h"
 #include "VxActionFillet.h"
 #include "VxActionList.h"
@@ -180,6 +181,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionList>("TVxActionList");
   VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
   VxRegisterActionClass<TVxActionFillet>("TVxActionFillet");
+  VxRegisterActionClass<TVxActionChamfer>("TVxActionChamfer");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
