@@ -3,15 +3,21 @@
 #include <unordered_map>
 
 #include "VxActionArc.h"
+#include "VxActionArea.h"
 #include "VxActionBreak.h"
+#include "VxActionChamfer.h"
 #include "VxActionCircle.h"
+#include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionEllipse.h"
 #include "VxActionExplode.h"
 #include "VxActionExtend.h"
+#include "VxActionFillet.h"
 #include "VxActionIdle.h"
 #include "VxActionLengthen.h"
 #include "VxActionLine.h"
+#include "VxActionList.h"
+#include "VxActionLocatePnt.h"
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
 #include "VxActionOffset.h"
@@ -221,6 +227,12 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionPanReal>("TVxActionPanReal");
   VxRegisterActionClass<TVxActionPan2P>("TVxActionPan2P");
   VxRegisterActionClass<TVxActionZoom>("TVxActionZoom");
+  VxRegisterActionClass<TVxActionDistance>("TVxActionDistance");
+  VxRegisterActionClass<TVxActionArea>("TVxActionArea");
+  VxRegisterActionClass<TVxActionList>("TVxActionList");
+  VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
+  VxRegisterActionClass<TVxActionFillet>("TVxActionFillet");
+  VxRegisterActionClass<TVxActionChamfer>("TVxActionChamfer");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
