@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "VxDxfColor.h"
 #include "VxArc.h"
 #include "VxBlocks.h"
 #include "VxCircle.h"
@@ -214,7 +215,7 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
       TVxColor C;
       if (Entity->Color()) C.CopyFrom(Entity->Color());
       C.SetByKind(bkNone);
-      C.SetTrueColor(static_cast<TColor>(StrToIntDef(Rec.Value, 1)));
+      C.SetTrueColor(TrueColorFromDxf(StrToIntDef(Rec.Value, 1)));
       C.SetColorType(ctTrueColor);
       Entity->SetColor(&C);
       return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "VxDxfColor.h"
 #include "VxBSpline2D.h"
 #include "VxDocument.h"
 #include "VxDrafting.h"
@@ -205,7 +206,7 @@ void TVxDxfWriteEntites::WriteHeader(const TVxEntity* E, const std::string& Hand
   if (ColorKind != bkByLayer) {
     AddValue(62, DxfColorIndex(ColorKind, E->OwnColorIndex()));
     if (GetVersion() == 2 && ColorKind == bkNone && E->OwnColorType() == ctTrueColor)
-      AddInt(420, E->OwnTrueColor());
+      AddInt(420, DxfTrueColor(E->OwnTrueColor()));
   }
   if (E->LineWeight() != lwByLayer) AddInt(370, E->LineWeight());
   if (std::fabs(E->LineTypeScale() - 1) > Eps) AddFloat(48, E->LineTypeScale());
@@ -396,7 +397,7 @@ bool TVxDxfWriteEntites::WritePolyline(const TVxEntity* E, const std::string& Ow
       AddText(8, LayerName);
       if (ColorKind != bkByLayer) {
         AddValue(62, Color);
-        if (TrueColor) AddInt(420, E->OwnTrueColor());
+        if (TrueColor) AddInt(420, DxfTrueColor(E->OwnTrueColor()));
       }
       AddValue(100, "AcDbVertex");
       AddValue(100, "AcDb2dVertex");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "VxDxfColor.h"
 #include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxDrafting.h"
@@ -166,7 +167,7 @@ void TVxDxfWriteTables::WriteLayerTable() {
     const TVxColor* C = L->Color();
     const int32_t Index = C ? C->IndexColor() : 7;
     AddInt(62, L->Visible() ? Index : -Index);
-    if (C && C->ColorType() == ctTrueColor && GetVersion() == 2) AddInt(420, C->TrueColor());
+    if (C && C->ColorType() == ctTrueColor && GetVersion() == 2) AddInt(420, DxfTrueColor(C->TrueColor()));
     AddInt(370, L->LineWeight());
     std::string Upper = L->Name();
     std::transform(Upper.begin(), Upper.end(), Upper.begin(),

@@ -504,6 +504,16 @@ TEST_F(DxfReaderTest, LineWeightsAndColours) {
   }
 }
 
+// Group 420 is red, green, blue from the high byte down; the colour holds
+// red in its low byte.
+TEST_F(DxfReaderTest, TrueColoursKeepTheirRedAndBlue) {
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {62, "1"}, {420, std::to_string(0xFF0000)}}));
+  const TVxLine* L = Only<TVxLine>(Doc);
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->Color()->ColorType(), ctTrueColor);
+  EXPECT_EQ(L->Color()->TrueColor(), clRed);
+}
+
 TEST_F(DxfReaderTest, PaperSpaceFlagPutsTheEntityIntoThePaperLayout) {
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {67, "1"}, {11, "1"}, {0, "LINE"}, {11, "2"}}));
   auto* Paper = dynamic_cast<TVxEntities*>(Doc.Layouts()->GetItem(1)->GetActiveEntities());

@@ -122,7 +122,8 @@ TEST_F(DxfEntities, ColoursWeightsScalesAndFreshHandles) {
   EXPECT_FALSE(Has(R[0], 62));
   EXPECT_EQ(Values(R[1], 62), (std::vector<std::string>{"0"}));
   EXPECT_TRUE(Has(R[2], 62));
-  EXPECT_EQ(Values(R[2], 420), (std::vector<std::string>{std::to_string(0x00336699)}));
+  // Group 420 holds red, green, blue from the high byte down.
+  EXPECT_EQ(Values(R[2], 420), (std::vector<std::string>{std::to_string(0x00996633)}));
   EXPECT_EQ(Values(R[2], 370), (std::vector<std::string>{"50"}));
   EXPECT_EQ(Values(R[2], 48), (std::vector<std::string>{"2.5"}));
   // Version 1 has no true colours.
