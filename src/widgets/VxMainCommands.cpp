@@ -599,7 +599,9 @@ void TMainForm::CreateToolbarItems() {
         SubButton->setIcon(VxIcon(QString::fromLatin1(S.Icon)));
         SubButton->setMenu(Sub);
         SubButton->setPopupMode(QToolButton::InstantPopup);
-        Bar->addWidget(SubButton);
+        QAction* Holder = Bar->addWidget(SubButton);
+        Holder->setIcon(SubButton->icon());
+        Holder->setText(ToQ(S.Caption));
         if (std::strcmp(S.Name, "tbObjectSnap") == 0) {
           AddSnapItems(Sub);
           FSnapMenu = Sub;
