@@ -238,22 +238,46 @@ void TMainForm::ConnectDocument() {
   TVxDocument* Doc = FDocument.get();
   Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState,
                              const TPoint&, const TPoint2D& P) { DocMousePoint(P); };
-  Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { UpdateDraftingButtons(); };
-  Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject*, const std::string&) {
-    UpdateDraftingButtons();
+  Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { DocLayoutSelect(); };
+  Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject* Obj, const std::string& Prop) {
+    DocAfterObjectModify(Obj, Prop);
   };
   Doc->OnProgress = [this](TVxObject*, int32_t Progress, int32_t Max, const std::string&) {
     DocProgress(Progress, Max);
   };
-  // The properties panel and the property toolbar follow the selection,
-  // the tables and the view through OnAddSelectedEntities,
-  // OnRemoveSelectedEntities, OnRemoveAllSelecteEntities, OnColorSelect,
-  // OnLineTypeSelect, OnLayerSelect and OnAxesChanged once they exist.
+  Doc->OnColorSelect = [this](TVxObject*, TVxColor*) { RefreshDocumentProperties(); };
+  Doc->OnLineTypeSelect = [this](TVxObject*, TVxLineType*) { RefreshDocumentProperties(); };
+  Doc->OnLayerSelect = [this](TVxObject*, TVxLayer*) { RefreshDocumentProperties(); };
+  Doc->OnAxesChanged = [this](TVxObject*) { RefreshDocumentProperties(); };
+  Doc->OnAddSelectedEntities = [this](TVxObject*, const TVxObjectArray&) { DocAddSelectedEntities(); };
+  Doc->OnRemoveSelectedEntities = [this](TVxObject*, const TVxObjectArray&) {
+    DocRemoveSelectedEntities();
+  };
+  Doc->OnRemoveAllSelecteEntities = [this](TVxObject*) { DocRemoveAllSelectedEntities(); };
   Doc->UndoRedo()->OnChange = [this](TVxObject*) {
     FModified = true;
     UndoRedoChanged();
   };
 }
+
+void TMainForm::DocLayoutSelect() {
+  UpdateDraftingButtons();
+  RefreshDocumentProperties();
+}
+
+void TMainForm::DocAfterObjectModify(TVxObject*, const std::string&) { UpdateDraftingButtons(); }
+
+void TMainForm::RefreshDocumentProperties() {
+  // The property toolbar's boxes show the tables' active items.
+  if (!FLayerCombo || !FLayerCombo->Layers()) return;
+  RefreshPropertyCombos();
+}
+
+// The selection handlers: the property boxes show the active items again;
+// showing the selection's own properties comes with the properties panel.
+void TMainForm::DocAddSelectedEntities() { RefreshDocumentProperties(); }
+void TMainForm::DocRemoveSelectedEntities() { RefreshDocumentProperties(); }
+void TMainForm::DocRemoveAllSelectedEntities() { RefreshDocumentProperties(); }
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);

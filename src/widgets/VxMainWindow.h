@@ -94,6 +94,13 @@ class TMainForm : public QMainWindow {
   // The document's events.
   void DocMousePoint(const TPoint2D& Point);
   void DocProgress(int32_t Progress, int32_t ProgressMax);
+  void DocLayoutSelect();
+  void DocAfterObjectModify(TVxObject* Obj, const std::string& PropName);
+  void DocAddSelectedEntities();
+  void DocRemoveSelectedEntities();
+  void DocRemoveAllSelectedEntities();
+  // The property toolbar follows the document's tables and view.
+  void RefreshDocumentProperties();
   // A drafting button was clicked: its flag follows its checked state.
   void DraftingModeChanged(QToolButton* Button);
   // Keys over the drawing: function keys toggle drafting flags, characters
