@@ -18,7 +18,17 @@
 #include <cstring>
 #include <vector>
 
+#include <QInputDialog>
+#include <cmath>
+#include <exception>
+
 #include "VxActions.h"
+#include "VxArc.h"
+#include "VxCircle.h"
+#include "VxEllipse.h"
+#include "VxGeoText.h"
+#include "VxLine.h"
+#include "VxPolyline.h"
 #include "VxCmdLine.h"
 #include "VxDrawPanel.h"
 #include "VxIcons.h"
@@ -270,13 +280,13 @@ const std::vector<TItemSpec>& MenuSpecs() {
       End,
 
       Sub("mnTest", "&Test", nullptr, Hidden),
-      {"btnAddLine", "Add Line", "", nullptr, 0},
-      {"btnAddCircle", "Add Circle", "", nullptr, 0},
-      {"btnAddArc", "Add Arc", "", nullptr, 0},
-      {"btnAddEllipse", "Add Ellipse", "", nullptr, 0},
-      {"btnAddPoints", "Add Points", "", nullptr, 0},
-      {"btnAddSegarc", "Add Segarc", "", nullptr, 0},
-      {"btnAddSegarcs", "Add Segarcs", "", nullptr, 0},
+      {"btnAddLine", "Add Line", "!addline", nullptr, 0},
+      {"btnAddCircle", "Add Circle", "!addcircle", nullptr, 0},
+      {"btnAddArc", "Add Arc", "!addarc", nullptr, 0},
+      {"btnAddEllipse", "Add Ellipse", "!addellipse", nullptr, 0},
+      {"btnAddPoints", "Add Points", "!addpoints", nullptr, 0},
+      {"btnAddSegarc", "Add Segarc", "!addsegarc", nullptr, 0},
+      {"btnAddSegarcs", "Add Segarcs", "!addsegarcs", nullptr, 0},
       {"btnArrowBlocks", "ArrowBlocks", "", nullptr, 0},
       End,
   };
@@ -755,6 +765,8 @@ void TMainForm::RunItemWord(const std::string& Word) {
   } else if (Word == "!exitcommand") {
     if (TVxLayout* L = FDocument->Layouts() ? FDocument->Layouts()->Active() : nullptr)
       L->FinishAction();
+  } else if (Word.rfind("!add", 0) == 0) {
+    AddTestEntity(Word.substr(4));
   } else if (Word.rfind("!snap ", 0) == 0) {
     SetOneShotSnap(std::stoi(Word.substr(6)));
   }
@@ -799,4 +811,86 @@ void TMainForm::ShowAbout() {
   QMessageBox::about(this, QStringLiteral("关于"),
                      QString::fromUtf8(AppTitle) + QStringLiteral("\n") +
                          QString::fromUtf8(FileCaptionPrefix).chopped(3));
+}
+
+QString TMainForm::InputText(const QString& Caption) {
+  bool Ok = false;
+  const QString Text = QInputDialog::getMultiLineText(this, Caption, QString(), QString(), &Ok);
+  return Ok ? Text : QString();
+}
+
+void TMainForm::AddTestEntity(const std::string& Kind) {
+  static const std::pair<const char*, const char*> Captions[] = {
+      {"line", "Input TSegment2D"},   {"circle", "Input TArc2D"},        {"arc", "Input TArc2D"},
+      {"ellipse", "Input TEllipse2D"}, {"points", "Input TPoint2DArray"}, {"segarc", "Input TSegarc2D"},
+      {"segarcs", "Input TSegarc2DArray"}};
+  const char* Caption = nullptr;
+  for (const auto& C : Captions)
+    if (Kind == C.first) Caption = C.second;
+  TVxLayout* L = FDocument->Layouts() ? FDocument->Layouts()->Active() : nullptr;
+  if (!Caption || !L) return;
+  const std::string Text = InputText(QString::fromLatin1(Caption)).toUtf8().toStdString();
+  std::unique_ptr<TVxObject> Made;
+  try {
+    if (Kind == "line") {
+      const TSegment2D S = StrToSegment2D(Text);
+      if (std::hypot(S.P2.X - S.P1.X, S.P2.Y - S.P1.Y) > 1e-8) {
+        auto E = std::make_unique<TVxLine>();
+        E->SetXData(S);
+        Made = std::move(E);
+      }
+    } else if (Kind == "circle") {
+      // The point and a third number, the radius.
+      TDoubleDynArray N;
+      StrToDoubleArray(Text, N);
+      if (N.size() >= 3 && N[2] > 0) {
+        auto E = std::make_unique<TVxCircle>();
+        E->SetXData(TCircle2D{TPoint2D{N[0], N[1]}, N[2]});
+        Made = std::move(E);
+      }
+    } else if (Kind == "arc") {
+      const TArc2D A = StrToArc2D(Text);
+      if (A.Radius > 0) {
+        auto E = std::make_unique<TVxArc>();
+        E->SetXData(A);
+        Made = std::move(E);
+      }
+    } else if (Kind == "ellipse") {
+      const TEllipse2D El = StrToEllipse2D(Text);
+      if (std::abs(El.RadiusX) > 1e-8 && std::abs(El.RadiusY) > 1e-8) {
+        auto E = std::make_unique<TVxEllipse>();
+        E->SetXData(El);
+        Made = std::move(E);
+      }
+    } else if (Kind == "points") {
+      TPoint2DArray P;
+      if (StrToPoint2DArray(Text, P) && !P.empty()) {
+        auto E = std::make_unique<TVxPolyline>();
+        E->SetPoints(P);
+        Made = std::move(E);
+      }
+    } else if (Kind == "segarc") {
+      const TSegarc2D S = StrToSegarc2D(Text);
+      if (S.IsArc) {
+        auto E = std::make_unique<TVxArc>();
+        E->SetXData(S.Arc);
+        Made = std::move(E);
+      } else {
+        auto E = std::make_unique<TVxLine>();
+        E->SetXData(S.Segment);
+        Made = std::move(E);
+      }
+    } else if (Kind == "segarcs") {
+      TSegarc2DArray A;
+      if (StrToSegarc2DArray(Text, A) && !A.empty()) {
+        auto E = std::make_unique<TVxPolyline>();
+        E->SetSegarcs(A);
+        Made = std::move(E);
+      }
+    }
+  } catch (const std::exception& E) {
+    Report(QString::fromUtf8(E.what()));
+  }
+  if (Made) L->AddEntity(Made);
+  L->Invalidate();
 }

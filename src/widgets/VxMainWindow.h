@@ -156,6 +156,12 @@ class TMainForm : public QMainWindow {
   // The file dialogs; FilterIndex counts from 1 (see OpenFilter and
   // SaveFilter).  False when cancelled.
   virtual bool ChooseFileName(bool Saving, QString& Name, int& FilterIndex);
+  // The multi-line text of the hidden test items; empty when cancelled.
+  virtual QString InputText(const QString& Caption);
+  // A hidden test item: reads a geometric record ("line", "circle", "arc",
+  // "ellipse", "points", "segarc", "segarcs") and adds its entity to the
+  // active layout.
+  void AddTestEntity(const std::string& Kind);
   static QString OpenFilter();
   static QString SaveFilter();
 

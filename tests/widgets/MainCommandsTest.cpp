@@ -26,6 +26,7 @@
 #include "VxColors.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
+#include "VxGeoText.h"
 #include "VxIcons.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
@@ -58,6 +59,8 @@ class TScriptedForm : public TMainForm {
     return A;
   }
   void Report(const QString& Text) override { Reports.push_back(Text); }
+  QString NextText;
+  QString InputText(const QString&) override { return NextText; }
   bool ChooseFileName(bool, QString& Name, int& FilterIndex) override {
     Name = NextFile;
     FilterIndex = NextFilter;
@@ -484,4 +487,44 @@ TEST_F(MainCommandsTest, ToolbarsArePaintedWithIcons) {
     P.end();
     Sheet.save(QString(Png).replace(".png", "-icons.png"));
   }
+}
+
+TEST_F(MainCommandsTest, HiddenTestItemsAddTheEntitiesOfTheirRecords) {
+  auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
+  ASSERT_NE(List, nullptr);
+  struct TCase {
+    const char* Item;
+    std::string Text;
+    int Added;
+  };
+  const TCase Cases[] = {
+      {"btnAddLine", Segment2DToStr(TSegment2D{{0, 0}, {10, 5}}), 1},
+      {"btnAddLine", Segment2DToStr(TSegment2D{{3, 3}, {3, 3}}), 0},
+      {"btnAddArc", Arc2DToStr(TArc2D{{1, 1}, 4, 0, 90}), 1},
+      {"btnAddArc", Arc2DToStr(TArc2D{{1, 1}, 0, 0, 90}), 0},
+      {"btnAddCircle", "5, 5, 2", 1},
+      {"btnAddCircle", "5, 5, 0", 0},
+      {"btnAddPoints", QString::fromStdString(Point2DArrayToStr({{0, 0}, {1, 2}, {3, 1}})).toStdString(), 1},
+      {"btnAddPoints", "", 0},
+  };
+  for (const TCase& C : Cases) {
+    const int Before = List->Count();
+    Form->NextText = QString::fromStdString(C.Text);
+    Form->Item(C.Item)->trigger();
+    EXPECT_EQ(List->Count(), Before + C.Added) << C.Item << " " << C.Text;
+  }
+}
+
+TEST_F(MainCommandsTest, SaveAsDxfWritesThroughTheExchange) {
+  TVxTempDir Dir("vx_mainfile");
+  Form->NextFile = QString::fromStdString(Dir.File("plan.xml"));
+  Form->NextFilter = 3;
+  ASSERT_TRUE(Form->FileSaveAs()) << (Form->Reports.empty() ? "" : Form->Reports.back().toStdString());
+  const std::string Dxf = Dir.File("plan.xml.DXF");
+  ASSERT_TRUE(std::filesystem::exists(Dxf));
+  std::ifstream In(Dxf);
+  std::string First;
+  std::getline(In, First);
+  EXPECT_NE(First.find("0"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Dxf + ".saving~"));
 }
