@@ -428,6 +428,8 @@ TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
 }
 
 TEST_F(MainCommandsTest, ExitAsksBeforeDiscardingChanges) {
+  // A fresh drawing closes without a question.
+  EXPECT_FALSE(Form->Modified());
   Change();
   Form->Answers = {QMessageBox::Cancel};
   Form->Item("acExit")->trigger();
