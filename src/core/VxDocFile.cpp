@@ -112,6 +112,16 @@ const char* VxFilePartName(int32_t Index) {
   return Index >= 0 && Index < VxFilePartCount ? FileParts[Index].Name : "";
 }
 
+TVxFileFormat VxFileFormatOf(const std::string& FileName) {
+  std::string Ext = std::filesystem::path(FileName).extension().string();
+  for (char& C : Ext)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  if (Ext == ".DWG") return TVxFileFormat::Dwg;
+  if (Ext == ".DXF") return TVxFileFormat::Dxf;
+  if (Ext == ".XML") return TVxFileFormat::Xml;
+  return TVxFileFormat::Native;
+}
+
 TVxDxfHooks& VxDxfHooks() {
   static TVxDxfHooks Hooks;
   return Hooks;

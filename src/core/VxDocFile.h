@@ -46,3 +46,8 @@ struct TVxDxfHooks {
   std::function<bool(TVxDocument* Document, const std::string& FileName)> LoadDxf;
 };
 TVxDxfHooks& VxDxfHooks();
+
+// The forms of a drawing file, chosen by the upper-cased extension of its
+// name: ".DWG", ".DXF", ".XML", anything else the native binary file.
+enum class TVxFileFormat { Native, Xml, Dxf, Dwg };
+TVxFileFormat VxFileFormatOf(const std::string& FileName);

@@ -240,26 +240,59 @@ void TVxDocument::CreateStyleParts() {
 
 void TVxDocument::ConnectStyleEvents() {
   if (TVxColors* C = Colors()) {
-    VxRelay(C->OnAdd, OnColorAdd);
-    VxRelay(C->OnSelect, OnColorSelect);
-    VxRelay(C->OnRemove, OnColorRemove);
+    C->OnAdd = [this](TVxObject* S, TVxColor* Item) { DoColorAdd(S, Item); };
+    C->OnSelect = [this](TVxObject* S, TVxColor* Item) { DoColorSelect(S, Item); };
+    C->OnRemove = [this](TVxObject* S, TVxColor* Item, bool& Allow) { DoColorRemove(S, Item, Allow); };
   }
   if (TVxLineTypes* L = LineTypes()) {
-    VxRelay(L->OnAdd, OnLineTypeAdd);
-    VxRelay(L->OnSelect, OnLineTypeSelect);
-    VxRelay(L->OnRemove, OnLineTypeRemove);
+    L->OnAdd = [this](TVxObject* S, TVxLineType* Item) { DoLineTypeAdd(S, Item); };
+    L->OnSelect = [this](TVxObject* S, TVxLineType* Item) { DoLineTypeSelect(S, Item); };
+    L->OnRemove = [this](TVxObject* S, TVxLineType* Item, bool& Allow) {
+      DoLineTypeRemove(S, Item, Allow);
+    };
   }
   if (TVxLineWeights* W = LineWeights())
-    VxRelay(W->OnSelect, OnLineWeightSelect);
+    W->OnSelect = [this](TVxObject* S, int16_t Weight) { DoLineWeightSelect(S, Weight); };
   if (TVxLayers* L = Layers()) {
     SyncByLayer();
-    VxRelay(L->OnAdd, OnLayerAdd);
-    L->OnSelect = [this](TVxObject* S, TVxLayer* Item) {
-      SyncByLayer();
-      if (OnLayerSelect) OnLayerSelect(S, Item);
-    };
-    VxRelay(L->OnRemove, OnLayerRemove);
+    L->OnAdd = [this](TVxObject* S, TVxLayer* Item) { DoLayerAdd(S, Item); };
+    L->OnSelect = [this](TVxObject* S, TVxLayer* Item) { DoLayerSelect(S, Item); };
+    L->OnRemove = [this](TVxObject* S, TVxLayer* Item, bool& Allow) { DoLayerRemove(S, Item, Allow); };
   }
+}
+
+// The relays of the tables' events: each passes its event on unchanged.
+void TVxDocument::DoColorAdd(TVxObject* Sender, TVxColor* Color) {
+  if (OnColorAdd) OnColorAdd(Sender, Color);
+}
+void TVxDocument::DoColorSelect(TVxObject* Sender, TVxColor* Color) {
+  if (OnColorSelect) OnColorSelect(Sender, Color);
+}
+void TVxDocument::DoColorRemove(TVxObject* Sender, TVxColor* Color, bool& Allow) {
+  if (OnColorRemove) OnColorRemove(Sender, Color, Allow);
+}
+void TVxDocument::DoLineTypeAdd(TVxObject* Sender, TVxLineType* LineType) {
+  if (OnLineTypeAdd) OnLineTypeAdd(Sender, LineType);
+}
+void TVxDocument::DoLineTypeSelect(TVxObject* Sender, TVxLineType* LineType) {
+  if (OnLineTypeSelect) OnLineTypeSelect(Sender, LineType);
+}
+void TVxDocument::DoLineTypeRemove(TVxObject* Sender, TVxLineType* LineType, bool& Allow) {
+  if (OnLineTypeRemove) OnLineTypeRemove(Sender, LineType, Allow);
+}
+void TVxDocument::DoLineWeightSelect(TVxObject* Sender, int16_t LineWeight) {
+  if (OnLineWeightSelect) OnLineWeightSelect(Sender, LineWeight);
+}
+void TVxDocument::DoLayerAdd(TVxObject* Sender, TVxLayer* Layer) {
+  if (OnLayerAdd) OnLayerAdd(Sender, Layer);
+}
+void TVxDocument::DoLayerSelect(TVxObject* Sender, TVxLayer* Layer) {
+  // The "ByLayer" items follow the new current layer first.
+  SyncByLayer();
+  if (OnLayerSelect) OnLayerSelect(Sender, Layer);
+}
+void TVxDocument::DoLayerRemove(TVxObject* Sender, TVxLayer* Layer, bool& Allow) {
+  if (OnLayerRemove) OnLayerRemove(Sender, Layer, Allow);
 }
 
 void TVxDocument::SyncByLayer() {
@@ -644,28 +677,56 @@ void TVxDocument::CreateLayouts() { InstallPart(TVxDocPart::Layouts, std::make_u
 void TVxDocument::ConnectLayouts() {
   TVxLayouts* L = Layouts();
   if (!L) return;
-  L->OnAdd = [this](TVxObject* Sender, TVxLayout* Layout) {
-    TVxLayouts* Ls = Layouts();
-    if (FDrawPanel && Ls && Ls->IndexOf(Layout) >= FDrawPanel->TabCount())
-      FDrawPanel->AddTab(Layout->Name());
-    if (OnLayoutAdd) OnLayoutAdd(Sender, Layout);
+  L->OnAdd = [this](TVxObject* S, TVxLayout* Layout) { DoLayoutAdd(S, Layout); };
+  L->OnSelect = [this](TVxObject* S, TVxLayout* Layout) { DoLayoutSelect(S, Layout); };
+  L->OnRemove = [this](TVxObject* S, TVxLayout* Layout, bool& Allow) { DoLayoutRemove(S, Layout, Allow); };
+  L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) { DoAddEntities(S, E); };
+  L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) { DoRemoveEntities(S, E); };
+  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) { DoAddSelectedEntities(S, E); };
+  L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
+    DoRemoveSelectedEntities(S, E);
   };
-  L->OnSelect = [this](TVxObject* Sender, TVxLayout* Layout) {
-    if (FDrawPanel && Layouts()) FDrawPanel->SetTabIndex(Layouts()->IndexOf(Layout));
-    if (OnLayoutSelect) OnLayoutSelect(Sender, Layout);
-  };
-  L->OnRemove = [this](TVxObject* Sender, TVxLayout* Layout, bool& Allow) {
-    if (OnLayoutRemove) OnLayoutRemove(Sender, Layout, Allow);
-    if (Allow && FDrawPanel && Layouts()) FDrawPanel->DeleteTab(Layouts()->IndexOf(Layout));
-  };
-  VxRelay(L->OnAddEntities, OnAddEntities);
-  VxRelay(L->OnRemoveEntities, OnRemoveEntities);
-  VxRelay(L->OnAddSelectedEntities, OnAddSelectedEntities);
-  VxRelay(L->OnRemoveSelectedEntities, OnRemoveSelectedEntities);
-  VxRelay(L->OnRemoveAllSelectedEntities, OnRemoveAllSelecteEntities);
+  L->OnRemoveAllSelectedEntities = [this](TVxObject* S) { DoRemoveAllSelectedEntities(S); };
   L->OnActionChanged = [this](TVxObject* S) { LayoutActionChanged(S); };
-  VxRelay(L->OnAxesChanging, OnAxesChanging);
-  VxRelay(L->OnAxesChanged, OnAxesChanged);
+  L->OnAxesChanging = [this](TVxObject* S) { DoAxesChanging(S); };
+  L->OnAxesChanged = [this](TVxObject* S) { DoAxesChanged(S); };
+}
+
+// The relays of the layouts' events.  A new or selected layout also shows
+// in the panel's tabs, and a removed one leaves them unless it is kept.
+void TVxDocument::DoLayoutAdd(TVxObject* Sender, TVxLayout* Layout) {
+  TVxLayouts* Ls = Layouts();
+  if (FDrawPanel && Ls && Ls->IndexOf(Layout) >= FDrawPanel->TabCount()) FDrawPanel->AddTab(Layout->Name());
+  if (OnLayoutAdd) OnLayoutAdd(Sender, Layout);
+}
+void TVxDocument::DoLayoutSelect(TVxObject* Sender, TVxLayout* Layout) {
+  if (FDrawPanel && Layouts()) FDrawPanel->SetTabIndex(Layouts()->IndexOf(Layout));
+  if (OnLayoutSelect) OnLayoutSelect(Sender, Layout);
+}
+void TVxDocument::DoLayoutRemove(TVxObject* Sender, TVxLayout* Layout, bool& Allow) {
+  if (OnLayoutRemove) OnLayoutRemove(Sender, Layout, Allow);
+  if (Allow && FDrawPanel && Layouts()) FDrawPanel->DeleteTab(Layouts()->IndexOf(Layout));
+}
+void TVxDocument::DoAddEntities(TVxObject* Sender, const TVxObjectArray& Entities) {
+  if (OnAddEntities) OnAddEntities(Sender, Entities);
+}
+void TVxDocument::DoRemoveEntities(TVxObject* Sender, const TVxObjectArray& Entities) {
+  if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);
+}
+void TVxDocument::DoAddSelectedEntities(TVxObject* Sender, const TVxObjectArray& Entities) {
+  if (OnAddSelectedEntities) OnAddSelectedEntities(Sender, Entities);
+}
+void TVxDocument::DoRemoveSelectedEntities(TVxObject* Sender, const TVxObjectArray& Entities) {
+  if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(Sender, Entities);
+}
+void TVxDocument::DoRemoveAllSelectedEntities(TVxObject* Sender) {
+  if (OnRemoveAllSelecteEntities) OnRemoveAllSelecteEntities(Sender);
+}
+void TVxDocument::DoAxesChanging(TVxObject* Sender) {
+  if (OnAxesChanging) OnAxesChanging(Sender);
+}
+void TVxDocument::DoAxesChanged(TVxObject* Sender) {
+  if (OnAxesChanged) OnAxesChanged(Sender);
 }
 
 IVxAction* TVxDocument::GetCurrentAction() const {

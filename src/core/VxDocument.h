@@ -420,6 +420,27 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // The layout collection of a new document and its relays.
   void CreateLayouts();
   void ConnectLayouts();
+  // The relays of the tables' and layouts' events to the document's own.
+  void DoColorAdd(TVxObject* Sender, TVxColor* Color);
+  void DoColorSelect(TVxObject* Sender, TVxColor* Color);
+  void DoColorRemove(TVxObject* Sender, TVxColor* Color, bool& Allow);
+  void DoLineTypeAdd(TVxObject* Sender, TVxLineType* LineType);
+  void DoLineTypeSelect(TVxObject* Sender, TVxLineType* LineType);
+  void DoLineTypeRemove(TVxObject* Sender, TVxLineType* LineType, bool& Allow);
+  void DoLineWeightSelect(TVxObject* Sender, int16_t LineWeight);
+  void DoLayerAdd(TVxObject* Sender, TVxLayer* Layer);
+  void DoLayerSelect(TVxObject* Sender, TVxLayer* Layer);
+  void DoLayerRemove(TVxObject* Sender, TVxLayer* Layer, bool& Allow);
+  void DoLayoutAdd(TVxObject* Sender, TVxLayout* Layout);
+  void DoLayoutSelect(TVxObject* Sender, TVxLayout* Layout);
+  void DoLayoutRemove(TVxObject* Sender, TVxLayout* Layout, bool& Allow);
+  void DoAddEntities(TVxObject* Sender, const TVxObjectArray& Entities);
+  void DoRemoveEntities(TVxObject* Sender, const TVxObjectArray& Entities);
+  void DoAddSelectedEntities(TVxObject* Sender, const TVxObjectArray& Entities);
+  void DoRemoveSelectedEntities(TVxObject* Sender, const TVxObjectArray& Entities);
+  void DoRemoveAllSelectedEntities(TVxObject* Sender);
+  void DoAxesChanging(TVxObject* Sender);
+  void DoAxesChanged(TVxObject* Sender);
 
   bool RunBuiltIn(const std::string& Word, IVxActiveLayout* Host, bool& Result);
   void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,

@@ -90,11 +90,7 @@ TVxLayout::~TVxLayout() {
   FRegenTimer->SetEnabled(false);
   FRetireTimer->Stop();
   FIdle.reset();
-  while (!FStack.empty()) {
-    std::unique_ptr<IVxAction> A = std::move(FStack.back().Action);
-    FStack.pop_back();
-    A.reset();
-  }
+  while (!FStack.empty()) FStack.PopItem();
   FRetired.clear();
   FRetiredIdle.clear();
   if (auto* List = dynamic_cast<IVxEntityList*>(FOwnEntities.get()))
@@ -659,7 +655,7 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
   TDispatch Dispatch(this);
   // A command that finished during this event leaves the stack first.
   PopFinished();
-  IVxAction* Top = FStack.empty() ? nullptr : FStack.back().Action.get();
+  IVxAction* Top = FStack.PeekItem();
   if (Top && FStack.back().Cls == Cls) return false;
   if (Top)
     Top->SetActive(false);
@@ -693,7 +689,7 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
     A.reset();
     Restore();
   } else {
-    FStack.push_back(TStackEntry{std::move(A), Cls, false});
+    FStack.PushItem(std::move(A), Cls);
     if (OnActionChanged) OnActionChanged(this);
   }
   Invalidate();
@@ -720,8 +716,7 @@ bool TVxLayout::FinishAction() {
 }
 
 void TVxLayout::PopTop() {
-  TStackEntry Entry = std::move(FStack.back());
-  FStack.pop_back();
+  TStackEntry Entry = FStack.PopItem();
   if (!Entry.Done) Entry.Action->Cancel();
   (FDispatchDepth > 0 ? FRetired : FRetiredIdle).push_back(std::move(Entry.Action));
   if (FDispatchDepth == 0) FRetireTimer->Start();

@@ -48,6 +48,37 @@ using TVxPlotDialogHook =
 // The program's print dialog (empty until installed: printing does nothing).
 TVxPlotDialogHook& VxPlotDialogHook();
 
+// One command on a layout's stack, with its class and whether it finished
+// (it is popped when the input event returns).
+struct TVxActionStackEntry {
+  std::unique_ptr<IVxAction> Action;
+  const TVxActionClass* Cls = nullptr;
+  bool Done = false;
+};
+
+// The layout's commands, last in first out; the layout owns them.  PeekItem
+// and PopItem answer nothing on an empty stack; PushItem ignores a command
+// that is already on the stack.  The entries below the top stay readable
+// (the layout looks for the topmost unfinished command).
+class TVxActionStack : public std::vector<TVxActionStackEntry> {
+ public:
+  bool PushItem(std::unique_ptr<IVxAction> Action, const TVxActionClass* Cls) {
+    if (!Action) return false;
+    for (const TVxActionStackEntry& E : *this)
+      if (E.Action == Action) return false;
+    push_back(TVxActionStackEntry{std::move(Action), Cls, false});
+    return true;
+  }
+  // The top entry taken off the stack; an empty entry on an empty stack.
+  TVxActionStackEntry PopItem() {
+    if (empty()) return TVxActionStackEntry{};
+    TVxActionStackEntry E = std::move(back());
+    pop_back();
+    return E;
+  }
+  IVxAction* PeekItem() const { return empty() ? nullptr : back().Action.get(); }
+};
+
 class TVxLayout : public TVxObject,
                   public IVxTableItem,
                   public IVxActiveLayout,
@@ -334,11 +365,7 @@ class TVxLayout : public TVxObject,
   TVxNotifyEvent OnAxesChanged;
 
  private:
-  struct TStackEntry {
-    std::unique_ptr<IVxAction> Action;
-    const TVxActionClass* Cls = nullptr;
-    bool Done = false;  // finished; popped when the input event returns
-  };
+  using TStackEntry = TVxActionStackEntry;
   // Marks an input event the layout hands to a command; when the outermost
   // one returns, finished commands are popped and popped commands freed.
   class TDispatch {
@@ -392,7 +419,7 @@ class TVxLayout : public TVxObject,
   IVxDrawPanel* FDrawPanel = nullptr;
   std::unique_ptr<TVxDrafting> FDrafting;
 
-  std::vector<TStackEntry> FStack;
+  TVxActionStack FStack;
   mutable std::unique_ptr<IVxAction> FIdle;
   // Popped commands waiting to be freed: those popped inside an input event
   // go when it returns, the others on the next turn of the event loop.

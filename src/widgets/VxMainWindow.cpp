@@ -5,6 +5,10 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -21,6 +25,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxPanelLink.h"
+#include "VxTableCombos.h"
 #include "VxUnits.h"
 
 namespace {
@@ -96,19 +101,6 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   setFont(Font);
   setDockOptions(QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks);
 
-  // The undo and redo items: the toolbar's start disabled, the menu's
-  // enabled until the first change.
-  FTbUndo = new QAction(QStringLiteral("Undo"), this);
-  FTbUndo->setObjectName("tbUndo");
-  FTbUndo->setEnabled(false);
-  FTbRedo = new QAction(QStringLiteral("Redo"), this);
-  FTbRedo->setObjectName("tbRedo");
-  FTbRedo->setEnabled(false);
-  FMbUndo = new QAction(QStringLiteral("放弃(&U)"), this);
-  FMbUndo->setObjectName("mbUndo");
-  FMbRedo = new QAction(QStringLiteral("重做(&R)"), this);
-  FMbRedo->setObjectName("mbRedo");
-
   // The document, then the drawing panel filling the client area and the
   // command line filling its dock.
   FDocument = std::make_unique<TVxDocument>();
@@ -125,8 +117,20 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FPanelLink->OnKeyPress = [this](TVxPanelLink*, uint16_t& Key) { PanelKeyPress(Key); };
 
   CreateDocks();
+  FLayerCombo = new TVxLayerComboBox(this);
+  FColorCombo = new TVxColorComboBox(this);
+  FLineTypeCombo = new TVxLntypComboBox(this);
+  FLineWeightCombo = new TVxLwtComboBox(this);
+  // After a pick the other boxes show the tables' state again.
+  FLayerCombo->OnSelect = [this](TVxTableComboBox*) { RefreshPropertyCombos(); };
+  FColorCombo->OnSelectOther = [this](TVxTableComboBox*) { SendCommand("color"); RefreshPropertyCombos(); };
+  FLineTypeCombo->OnSelectOther = [this](TVxTableComboBox*) { SendCommand("linetype"); RefreshPropertyCombos(); };
+  CreateMenus();
+  CreateToolbarItems();
+  CreatePopupMenu();
   CreateStatusBar();
   ConnectDocument();
+  FCmdLine->Edit()->installEventFilter(this);
 
   if (TVxLayouts* L = FDocument->Layouts(); L && L->Model()) L->Model()->SetBackColor(ModelBackColor);
 
@@ -144,10 +148,12 @@ TMainForm::~TMainForm() {
   FDocument->SetCmdLine(nullptr);
   FDocument->SetDrawPanel(nullptr);
   FDocument->UndoRedo()->OnChange = nullptr;
+  FDrawPanel->removeEventFilter(this);
   FDocument.reset();
   FPanelLink.reset();
   delete FDrawPanel;
   FDrawPanel = nullptr;
+  FCmdLine->Edit()->removeEventFilter(this);
   delete FCmdLine;
   FCmdLine = nullptr;
 }
@@ -232,19 +238,46 @@ void TMainForm::ConnectDocument() {
   TVxDocument* Doc = FDocument.get();
   Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState,
                              const TPoint&, const TPoint2D& P) { DocMousePoint(P); };
-  Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { UpdateDraftingButtons(); };
-  Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject*, const std::string&) {
-    UpdateDraftingButtons();
+  Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { DocLayoutSelect(); };
+  Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject* Obj, const std::string& Prop) {
+    DocAfterObjectModify(Obj, Prop);
   };
   Doc->OnProgress = [this](TVxObject*, int32_t Progress, int32_t Max, const std::string&) {
     DocProgress(Progress, Max);
   };
-  // The properties panel and the property toolbar follow the selection,
-  // the tables and the view through OnAddSelectedEntities,
-  // OnRemoveSelectedEntities, OnRemoveAllSelecteEntities, OnColorSelect,
-  // OnLineTypeSelect, OnLayerSelect and OnAxesChanged once they exist.
-  Doc->UndoRedo()->OnChange = [this](TVxObject*) { UndoRedoChanged(); };
+  Doc->OnColorSelect = [this](TVxObject*, TVxColor*) { RefreshDocumentProperties(); };
+  Doc->OnLineTypeSelect = [this](TVxObject*, TVxLineType*) { RefreshDocumentProperties(); };
+  Doc->OnLayerSelect = [this](TVxObject*, TVxLayer*) { RefreshDocumentProperties(); };
+  Doc->OnAxesChanged = [this](TVxObject*) { RefreshDocumentProperties(); };
+  Doc->OnAddSelectedEntities = [this](TVxObject*, const TVxObjectArray&) { DocAddSelectedEntities(); };
+  Doc->OnRemoveSelectedEntities = [this](TVxObject*, const TVxObjectArray&) {
+    DocRemoveSelectedEntities();
+  };
+  Doc->OnRemoveAllSelecteEntities = [this](TVxObject*) { DocRemoveAllSelectedEntities(); };
+  Doc->UndoRedo()->OnChange = [this](TVxObject*) {
+    FModified = true;
+    UndoRedoChanged();
+  };
 }
+
+void TMainForm::DocLayoutSelect() {
+  UpdateDraftingButtons();
+  RefreshDocumentProperties();
+}
+
+void TMainForm::DocAfterObjectModify(TVxObject*, const std::string&) { UpdateDraftingButtons(); }
+
+void TMainForm::RefreshDocumentProperties() {
+  // The property toolbar's boxes show the tables' active items.
+  if (!FLayerCombo || !FLayerCombo->Layers()) return;
+  RefreshPropertyCombos();
+}
+
+// The selection handlers: the property boxes show the active items again;
+// showing the selection's own properties comes with the properties panel.
+void TMainForm::DocAddSelectedEntities() { RefreshDocumentProperties(); }
+void TMainForm::DocRemoveSelectedEntities() { RefreshDocumentProperties(); }
+void TMainForm::DocRemoveAllSelectedEntities() { RefreshDocumentProperties(); }
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
@@ -259,10 +292,32 @@ void TMainForm::FormShow() {
   FDocument->SetDrawPanel(FPanelLink.get());
   // The buttons show the active layout's flags from the start.
   UpdateDraftingButtons();
+  BindPropertyCombos(true);
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  // Copy, cut, paste and undo keys in the command line's edit box act on
+  // its text only when it has some to act on; otherwise the window's items
+  // take them for the drawing.
+  if (FCmdLine && Watched == FCmdLine->Edit() && Event->type() == QEvent::ShortcutOverride) {
+    auto* K = static_cast<QKeyEvent*>(Event);
+    const char* Word = K->matches(QKeySequence::Copy)    ? "copyclip"
+                       : K->matches(QKeySequence::Cut)   ? "cutclip"
+                       : K->matches(QKeySequence::Paste) ? "pasteclip"
+                       : K->matches(QKeySequence::Undo)  ? "undo"
+                                                         : nullptr;
+    if (Word && !EditBoxTakesKey(Word)) {
+      Event->ignore();
+      return true;
+    }
+  }
   if (Watched == statusBar() && Event->type() == QEvent::Resize) StatusBarResize();
+  if (Watched == FDrawPanel && Event->type() == QEvent::ContextMenu && FPopupMenu) {
+    bool Allow = true;
+    FDocument->PanelQueryPopup(nullptr, Allow);
+    if (Allow) FPopupMenu->popup(static_cast<QContextMenuEvent*>(Event)->globalPos());
+    return true;
+  }
   return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -270,7 +325,8 @@ QToolBar* TMainForm::Toolbar(const QString& Name) const { return findChild<QTool
 
 void TMainForm::SetFileName(const std::string& Name) {
   FFileName = Name;
-  setWindowTitle(ToQ(FileCaptionPrefix + Name));
+  // An untitled drawing shows the program's title.
+  setWindowTitle(Name.empty() ? QString::fromUtf8(AppTitle) : ToQ(FileCaptionPrefix + Name));
 }
 
 void TMainForm::StatusBarResize() {

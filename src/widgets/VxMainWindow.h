@@ -8,8 +8,12 @@
 #pragma once
 
 #include <QApplication>
+#include <QHash>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <array>
+#include <functional>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -18,10 +22,15 @@
 class QAction;
 class QDockWidget;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QToolBar;
 class QToolButton;
 class TVxCmdLine;
+class TVxColorComboBox;
+class TVxLayerComboBox;
+class TVxLntypComboBox;
+class TVxLwtComboBox;
 class TVxDrawPanel;
 class TVxPanelLink;
 
@@ -85,6 +94,13 @@ class TMainForm : public QMainWindow {
   // The document's events.
   void DocMousePoint(const TPoint2D& Point);
   void DocProgress(int32_t Progress, int32_t ProgressMax);
+  void DocLayoutSelect();
+  void DocAfterObjectModify(TVxObject* Obj, const std::string& PropName);
+  void DocAddSelectedEntities();
+  void DocRemoveSelectedEntities();
+  void DocRemoveAllSelectedEntities();
+  // The property toolbar follows the document's tables and view.
+  void RefreshDocumentProperties();
   // A drafting button was clicked: its flag follows its checked state.
   void DraftingModeChanged(QToolButton* Button);
   // Keys over the drawing: function keys toggle drafting flags, characters
@@ -92,11 +108,80 @@ class TMainForm : public QMainWindow {
   void PanelKeyDown(uint16_t Key);
   void PanelKeyPress(uint16_t Key);
 
+  // --- Commands of the menus, toolbars and popup menu
+  // A menu, toolbar or popup item by its object name ("acLine", "tbLine",
+  // "nRepeat"); nullptr when none.
+  QAction* Item(const QString& Name) const;
+  QMenu* Menu(const QString& Name) const;
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  // Hands a command word to the document's dispatcher, as if typed.
+  bool SendCommand(const std::string& Word);
+  // Sees every word the window sends, before the dispatcher does.
+  std::function<void(const std::string& Word)> OnCommandSent;
+  // What an item does with its word (see the tables of the menus).
+  void RunItemWord(const std::string& Word);
+  // The one-shot object snap of the active layout for the next point.
+  void SetOneShotSnap(int32_t Mode);
+  // Shows the popup's items for the state of the active layout.
+  void PopupMenuPopup();
+
+  // --- Property toolbar boxes
+  TVxLayerComboBox* LayerCombo() const { return FLayerCombo; }
+  TVxColorComboBox* ColorCombo() const { return FColorCombo; }
+  TVxLntypComboBox* LineTypeCombo() const { return FLineTypeCombo; }
+  TVxLwtComboBox* LineWeightCombo() const { return FLineWeightCombo; }
+  // Binds the boxes to the document's tables (nullptr tables unbind).
+  void BindPropertyCombos(bool Bind);
+  void RefreshPropertyCombos();
+
+  // --- File commands
+  // Whether the drawing changed since it was made, opened or saved.
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  bool FileNew();
+  bool FileOpen();
+  bool FileSave();
+  bool FileSaveAs();
+  // Opens or saves the named file by its form; False (reported) on failure.
+  bool OpenFile(const std::string& Name);
+  bool SaveFile(const std::string& Name);
+  // Asks whether unsaved changes are to be saved first; False when the
+  // user cancels (or the save fails).
+  bool ConfirmDiscard();
+
+  // The questions and messages of the file commands, overridable so that a
+  // test can answer them.
+  virtual QMessageBox::StandardButton Ask(const QString& Text, QMessageBox::StandardButtons Buttons);
+  virtual void Report(const QString& Text);
+  // The file dialogs; FilterIndex counts from 1 (see OpenFilter and
+  // SaveFilter).  False when cancelled.
+  virtual bool ChooseFileName(bool Saving, QString& Name, int& FilterIndex);
+  // The multi-line text of the hidden test items; empty when cancelled.
+  virtual QString InputText(const QString& Caption);
+  // A hidden test item: reads a geometric record ("line", "circle", "arc",
+  // "ellipse", "points", "segarc", "segarcs") and adds its entity to the
+  // active layout.
+  void AddTestEntity(const std::string& Kind);
+  static QString OpenFilter();
+  static QString SaveFilter();
+
  protected:
   void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  struct TItemSpecRef {
+    const void* Spec;
+  };
+  QAction* MakeItem(const TItemSpecRef& Ref, QWidget* Owner, bool WithShortcut);
+  void CreateMenus();
+  void CreateToolbarItems();
+  void CreatePopupMenu();
+  QWidget* PropertyCombo(const char* Name);
+  bool EditBoxTakesKey(const std::string& Word) const;
+  void SendEditableWord(const std::string& Word);
+  void ShowAbout();
   void CreateDocks();
   void CreateStatusBar();
   void ConnectDocument();
@@ -120,4 +205,13 @@ class TMainForm : public QMainWindow {
   QAction* FTbRedo = nullptr;
   QAction* FMbUndo = nullptr;
   QAction* FMbRedo = nullptr;
+  QHash<QString, QAction*> FItems;
+  std::list<std::string> FNames;
+  QMenu* FSnapMenu = nullptr;
+  QMenu* FPopupMenu = nullptr;
+  TVxLayerComboBox* FLayerCombo = nullptr;
+  TVxColorComboBox* FColorCombo = nullptr;
+  TVxLntypComboBox* FLineTypeCombo = nullptr;
+  TVxLwtComboBox* FLineWeightCombo = nullptr;
+  bool FModified = false;
 };

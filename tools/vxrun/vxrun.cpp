@@ -304,14 +304,8 @@ class TRunner {
 
   // The drawing formats, chosen by the upper-cased extension as the main
   // window's file commands choose them.
-  enum class TFormat { Native, Xml, Dxf, Dwg };
-  static TFormat FormatOf(const std::string& Path) {
-    const std::string Ext = Upper(std::filesystem::path(Path).extension().string());
-    if (Ext == ".DWG") return TFormat::Dwg;
-    if (Ext == ".DXF") return TFormat::Dxf;
-    if (Ext == ".XML") return TFormat::Xml;
-    return TFormat::Native;
-  }
+  using TFormat = TVxFileFormat;
+  static TFormat FormatOf(const std::string& Path) { return VxFileFormatOf(Path); }
 
   // DXF exchange is there once the exchange library has installed its
   // reader (for opening) and writer (for saving); DWG goes through an

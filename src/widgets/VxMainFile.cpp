@@ -1,0 +1,259 @@
+// The main window's file commands (new, open, save, save as, exit) and the
+// binding of the property toolbar's boxes, which are unbound while a
+// drawing is cleared or read and bound again afterwards.
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <exception>
+#include <filesystem>
+
+#include "VxDocFile.h"
+#include "VxDocument.h"
+#include "VxDrawPanel.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxMainWindow.h"
+#include "VxTableCombos.h"
+
+namespace {
+
+QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+std::string FromQ(const QString& S) { return S.toUtf8().toStdString(); }
+
+// The hourglass for the duration of a file operation, also when an
+// exception passes.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The extension the save dialog's filter at Index (from 1) gives.
+std::string FilterExtension(int Index) {
+  switch (Index) {
+    case 1: return ".VELM";
+    case 2: return ".XML";
+    case 3: return ".DXF";
+    case 4: return ".DWG";
+    default: return std::string();
+  }
+}
+
+std::string UpperExtension(const std::string& Name) {
+  std::string Ext = std::filesystem::path(Name).extension().string();
+  for (char& C : Ext)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+  return Ext;
+}
+
+// Why a form cannot be read or written, empty when it can.
+std::string Unavailable(TVxFileFormat Format, bool Saving) {
+  if (Format == TVxFileFormat::Dwg) return "DWG drawings are not available in this program.";
+  const TVxDxfHooks& Dxf = VxDxfHooks();
+  if (Format == TVxFileFormat::Dxf && !(Saving ? Dxf.SaveDxf : Dxf.LoadDxf))
+    return Saving ? "DXF drawings cannot be written yet." : "DXF drawings cannot be opened yet.";
+  return std::string();
+}
+
+}  // namespace
+
+QString TMainForm::OpenFilter() {
+  return QStringLiteral(
+      "All (*.VELM *.XML *.DXF *.DWG *.velm *.xml *.dxf *.dwg);;LumoCAD (*.VELM *.velm);;"
+      "LumoCAD XML (*.XML *.xml);;AutoCAD DXF (*.DXF *.dxf);;AutoCAD DWG (*.DWG *.dwg)");
+}
+
+QString TMainForm::SaveFilter() {
+  return QStringLiteral(
+      "LumoCAD (*.VELM *.velm);;LumoCAD XML (*.XML *.xml);;AutoCAD DXF (*.DXF *.dxf);;"
+      "AutoCAD DWG (*.DWG *.dwg)");
+}
+
+QMessageBox::StandardButton TMainForm::Ask(const QString& Text, QMessageBox::StandardButtons Buttons) {
+  return QMessageBox::question(this, QStringLiteral("提示"), Text, Buttons);
+}
+
+void TMainForm::Report(const QString& Text) { QMessageBox::warning(this, QStringLiteral("错误"), Text); }
+
+bool TMainForm::ChooseFileName(bool Saving, QString& Name, int& FilterIndex) {
+  const QString Filter = Saving ? SaveFilter() : OpenFilter();
+  const QStringList Filters = Filter.split(QStringLiteral(";;"));
+  QString Selected = Filters.value(std::max(0, FilterIndex - 1));
+  Name = Saving ? QFileDialog::getSaveFileName(this, QString(), Name, Filter, &Selected,
+                                               QFileDialog::DontConfirmOverwrite)
+                : QFileDialog::getOpenFileName(this, QString(), Name, Filter, &Selected);
+  FilterIndex = static_cast<int>(Filters.indexOf(Selected)) + 1;
+  return !Name.isEmpty();
+}
+
+bool TMainForm::ConfirmDiscard() {
+  if (!FModified) return true;
+  switch (Ask(QStringLiteral("当前图形已修改，是否保存？"),
+              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return FileSave() && !FModified;
+    case QMessageBox::No: return true;
+    default: return false;
+  }
+}
+
+void TMainForm::BindPropertyCombos(bool Bind) {
+  TVxDocument* Doc = FDocument.get();
+  FLayerCombo->SetLayers(Bind ? Doc->Layers() : nullptr);
+  FColorCombo->SetColors(Bind ? Doc->Colors() : nullptr);
+  FLineTypeCombo->SetLineTypes(Bind ? Doc->LineTypes() : nullptr);
+  FLineWeightCombo->SetLineWeights(Bind ? Doc->LineWeights() : nullptr);
+}
+
+void TMainForm::RefreshPropertyCombos() {
+  FLayerCombo->RefreshItems();
+  FColorCombo->RefreshItems();
+  FLineTypeCombo->RefreshItems();
+  FLineWeightCombo->RefreshItems();
+}
+
+QWidget* TMainForm::PropertyCombo(const char* Name) {
+  const std::string N = Name;
+  if (N == "layers") return FLayerCombo;
+  if (N == "colors") return FColorCombo;
+  if (N == "linetypes") return FLineTypeCombo;
+  if (N == "lineweights") return FLineWeightCombo;
+  return nullptr;
+}
+
+bool TMainForm::FileNew() {
+  if (!ConfirmDiscard()) return false;
+  BindPropertyCombos(false);
+  FDocument->Clear();
+  BindPropertyCombos(true);
+  if (TVxLayouts* L = FDocument->Layouts(); L && L->Model()) L->Model()->SetBackColor(ModelBackColor);
+  SetFileName(std::string());
+  FModified = false;
+  UndoRedoChanged();
+  FDrawPanel->update();
+  return true;
+}
+
+bool TMainForm::FileOpen() {
+  if (!ConfirmDiscard()) return false;
+  QString Name = ToQ(FFileName);
+  int Filter = 1;
+  if (!ChooseFileName(false, Name, Filter)) return false;
+  return OpenFile(FromQ(Name));
+}
+
+bool TMainForm::OpenFile(const std::string& Name) {
+  const TVxFileFormat Format = VxFileFormatOf(Name);
+  const std::string Why = Unavailable(Format, false);
+  if (!Why.empty()) {
+    Report(QStringLiteral("打开文件出错：\r\n") + ToQ(Name) + QStringLiteral("\r\n") + ToQ(Why));
+    return false;
+  }
+  bool Ok = false;
+  std::string Error;
+  {
+    TWaitCursor Wait;
+    std::error_code Code;
+    if (std::filesystem::is_regular_file(Name, Code)) {
+      BindPropertyCombos(false);
+      try {
+        switch (Format) {
+          case TVxFileFormat::Xml: Ok = FDocument->LoadFromXmlFile(Name); break;
+          case TVxFileFormat::Dxf: Ok = FDocument->LoadFromDxf(Name); break;
+          default: Ok = FDocument->LoadFromFile(Name); break;
+        }
+      } catch (const std::exception& E) {
+        Error = E.what();
+      }
+      BindPropertyCombos(true);
+    } else {
+      Error = "the file does not exist";
+    }
+  }
+  if (!Ok) {
+    Report(QStringLiteral("打开文件出错：\r\n") + ToQ(Name) +
+           (Error.empty() ? QStringLiteral("\r\nnot a drawing of its form")
+                          : QStringLiteral("\r\n") + ToQ(Error)));
+    FDrawPanel->update();
+    return false;
+  }
+  SetFileName(Name);
+  FModified = false;
+  UndoRedoChanged();
+  FModified = false;
+  FDrawPanel->update();
+  return true;
+}
+
+bool TMainForm::FileSave() {
+  if (FFileName.empty()) return FileSaveAs();
+  return SaveFile(FFileName);
+}
+
+bool TMainForm::FileSaveAs() {
+  QString Chosen = ToQ(FFileName);
+  int Filter = 1;
+  if (!ChooseFileName(true, Chosen, Filter)) return false;
+  std::string Name = FromQ(Chosen);
+  const std::string Wanted = FilterExtension(Filter);
+  if (!Wanted.empty() && UpperExtension(Name) != Wanted) Name += Wanted;
+  std::error_code Code;
+  if (Name != FFileName && std::filesystem::exists(Name, Code) &&
+      Ask(QStringLiteral("文件已存在，是否替换？\r\n") + ToQ(Name), QMessageBox::Yes | QMessageBox::No) !=
+          QMessageBox::Yes)
+    return false;
+  return SaveFile(Name);
+}
+
+bool TMainForm::SaveFile(const std::string& Name) {
+  const TVxFileFormat Format = VxFileFormatOf(Name);
+  const std::string Why = Unavailable(Format, true);
+  if (!Why.empty()) {
+    Report(QStringLiteral("保存文件出错：\r\n") + ToQ(Name) + QStringLiteral("\r\n") + ToQ(Why));
+    return false;
+  }
+  // The drawing goes into a file beside the target first, which replaces
+  // the target only when complete: a failed save leaves the old file.
+  const std::string Temp = Name + ".saving~";
+  bool Ok = false;
+  std::string Error;
+  {
+    TWaitCursor Wait;
+    try {
+      switch (Format) {
+        case TVxFileFormat::Xml: Ok = FDocument->SaveToXmlFile(Temp); break;
+        case TVxFileFormat::Dxf: Ok = FDocument->SaveToDxf(Temp); break;
+        default: Ok = FDocument->SaveToFile(Temp); break;
+      }
+    } catch (const std::exception& E) {
+      Error = E.what();
+    }
+    std::error_code Code;
+    if (Ok) {
+      std::filesystem::rename(Temp, Name, Code);
+      if (Code) {
+        Ok = false;
+        Error = Code.message();
+      }
+    }
+    if (!Ok) std::filesystem::remove(Temp, Code);
+  }
+  if (!Ok) {
+    Report(QStringLiteral("保存文件出错：\r\n") + ToQ(Name) +
+           (Error.empty() ? QString() : QStringLiteral("\r\n") + ToQ(Error)));
+    return false;
+  }
+  SetFileName(Name);
+  FModified = false;
+  return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  if (!ConfirmDiscard()) {
+    Event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(Event);
+}

@@ -1,0 +1,532 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QImage>
+#include <QPainter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxCmdLine.h"
+#include "VxColors.h"
+#include "VxDocument.h"
+#include "VxEntityList.h"
+#include "VxGeoText.h"
+#include "VxIcons.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxMainWindow.h"
+#include "VxProgram.h"
+#include "VxSelection.h"
+#include "VxTableCombos.h"
+#include "VxTempDir.h"
+#include "VxUndo.h"
+
+namespace {
+
+// A main window whose questions, messages and file dialogs are answered by
+// the test.
+class TScriptedForm : public TMainForm {
+ public:
+  std::deque<QMessageBox::StandardButton> Answers;
+  std::vector<QString> Questions;
+  std::vector<QString> Reports;
+  // The next file dialog's result: empty cancels.
+  QString NextFile;
+  int NextFilter = 1;
+
+  QMessageBox::StandardButton Ask(const QString& Text, QMessageBox::StandardButtons) override {
+    Questions.push_back(Text);
+    if (Answers.empty()) return QMessageBox::Cancel;
+    const QMessageBox::StandardButton A = Answers.front();
+    Answers.pop_front();
+    return A;
+  }
+  void Report(const QString& Text) override { Reports.push_back(Text); }
+  QString NextText;
+  QString InputText(const QString&) override { return NextText; }
+  bool ChooseFileName(bool, QString& Name, int& FilterIndex) override {
+    Name = NextFile;
+    FilterIndex = NextFilter;
+    return !Name.isEmpty();
+  }
+};
+
+class MainCommandsTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { VxInstallProgramParts(); }
+  void SetUp() override {
+    Form = std::make_unique<TScriptedForm>();
+    Form->show();
+    QApplication::processEvents();
+    Form->OnCommandSent = [this](const std::string& W) { Sent.push_back(W); };
+  }
+  void TearDown() override {
+    Form->SetModified(false);
+    Form.reset();
+  }
+  TVxLayout* Active() const { return Form->Document()->Layouts()->Active(); }
+  std::string Log() const { return Form->CmdLine()->Log()->toPlainText().toStdString(); }
+  // Makes a recorded change, as a command would.
+  void Change() {
+    TVxDocument* Doc = Form->Document();
+    Doc->RegisterObject(Active());
+    Doc->BeginUndoGroup("grid");
+    Active()->SetGridOn(!Active()->GridOn());
+    Doc->EndUndoGroup();
+  }
+
+  std::unique_ptr<TScriptedForm> Form;
+  std::vector<std::string> Sent;
+};
+
+// The visible items of a menu or toolbar in order: the caption, "-" for a
+// separator, ">" and the caption for a submenu.
+std::vector<std::string> Shown(const QList<QAction*>& Actions) {
+  std::vector<std::string> R;
+  for (QAction* A : Actions) {
+    if (!A->isVisible()) continue;
+    if (A->isSeparator())
+      R.push_back("-");
+    else if (A->menu())
+      R.push_back(">" + A->text().toStdString());
+    else
+      R.push_back(A->text().toStdString());
+  }
+  return R;
+}
+
+struct TWordCase {
+  const char* Item;
+  const char* Word;
+};
+
+}  // namespace
+
+TEST_F(MainCommandsTest, MenuBarHasItsMenusInOrderAndTheirItems) {
+  std::vector<std::string> Menus;
+  for (QAction* A : Form->menuBar()->actions()) Menus.push_back(A->text().toStdString());
+  EXPECT_EQ(Menus, (std::vector<std::string>{"文件(&F)", "编辑(&E)", "视图(&V)", "格式(&F)", "工具(&T)",
+                                             "绘图(&D)", "标注(&D)", "修改(&M)", "&Window", "帮助(&H)",
+                                             "&Test"}));
+  EXPECT_FALSE(Form->Menu("mnWindow")->menuAction()->isVisible());
+  EXPECT_FALSE(Form->Menu("mnTest")->menuAction()->isVisible());
+  EXPECT_EQ(Shown(Form->Menu("mnEdit")->actions()),
+            (std::vector<std::string>{"撤销", "重做", "-", "剪切", "复制", "粘贴", "清除", "-", "选择全部"}));
+  EXPECT_EQ(Shown(Form->Menu("mnFormat")->actions()),
+            (std::vector<std::string>{"图层...", "颜色...", "线形...", "线宽...", "-", "文字样式...",
+                                      "标注样式...", "点样式...", "-", "单位..."}));
+  EXPECT_EQ(Shown(Form->Menu("mnArc")->actions()),
+            (std::vector<std::string>{"三点", "-", "圆心, 起点, 端点", "圆心, 起点, 角度", "圆心, 起点, 长度"}));
+  EXPECT_EQ(Shown(Form->Menu("mnDimTextAlign")->actions()),
+            (std::vector<std::string>{"默认", "角度", "左", "中", "右"}));
+  // Shortcuts of the menu items.
+  EXPECT_EQ(Form->Item("acNew")->shortcut(), QKeySequence("Ctrl+N"));
+  EXPECT_EQ(Form->Item("acOpen")->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(Form->Item("acSave")->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(Form->Item("mbUndo")->shortcut(), QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(Form->Item("mbRedo")->shortcut(), QKeySequence("Ctrl+Y"));
+  EXPECT_EQ(Form->Item("acCut")->shortcut(), QKeySequence("Ctrl+X"));
+  EXPECT_EQ(Form->Item("acCopy")->shortcut(), QKeySequence("Ctrl+C"));
+  EXPECT_EQ(Form->Item("acPaste")->shortcut(), QKeySequence("Ctrl+V"));
+  // The style submenu lists the styles of the machine.
+  EXPECT_FALSE(Form->Menu("mnStyle")->actions().isEmpty());
+}
+
+TEST_F(MainCommandsTest, ToolbarsHaveTheirButtonsInOrder) {
+  EXPECT_EQ(Shown(Form->Toolbar("InquiryToobar")->actions()),
+            (std::vector<std::string>{"Distance", "Area", "Locate Point"}));
+  EXPECT_EQ(Shown(Form->Toolbar("OrderToolbar")->actions()),
+            (std::vector<std::string>{"Bring to Front", "Send to Back", "-", "Bring Above Objects",
+                                      "Send Under Objects"}));
+  EXPECT_EQ(Shown(Form->Toolbar("ModifyToolbar")->actions()),
+            (std::vector<std::string>{"Erase", "Copy Object", "-", "Mirror", "Offset", "Array", "Move",
+                                      "Rotate", "Scale", "-", "Trim", "Extend", "Break", "Break At Point",
+                                      "Chamfer", "Fillet", "Explode", "-", "-", "Edit Hatch", "Edit Text"}));
+  EXPECT_EQ(Shown(Form->Toolbar("SnapToolbar")->actions()),
+            (std::vector<std::string>{"Snap Form", "-", "Snap to Endpoint", "Snap to Midpoint",
+                                      "Snap to Intersection", "-", "Snap to Center", "Snap to Quadrant",
+                                      "Snap to Tangent", "-", "Snap to Perpendicular", "Snap to Insert",
+                                      "Snap to Node", "-", "Snap to Nearest", "Snap to None",
+                                      "Snap Setting"}));
+  // The standard toolbar's snap submenu hides "Snap to Nearest".
+  QMenu* Snap = Form->findChild<QMenu*>("tbObjectSnapMenu");
+  ASSERT_NE(Snap, nullptr);
+  const std::vector<std::string> SnapItems = Shown(Snap->actions());
+  EXPECT_EQ(std::count(SnapItems.begin(), SnapItems.end(), "Snap to Nearest"), 0);
+  EXPECT_EQ(SnapItems.size(), 16u);
+  EXPECT_FALSE(Form->Item("tbRay")->isVisible());
+  EXPECT_FALSE(Form->Item("tbPreview")->isVisible());
+  EXPECT_TRUE(Form->Item("tbCalculator")->isVisible());
+}
+
+TEST_F(MainCommandsTest, EveryItemSendsItsWordToTheDispatcher) {
+  const TWordCase Cases[] = {
+      {"mbUndo", "undo"}, {"acCut", "cutclip"}, {"acCopy", "copyclip"}, {"acPaste", "pasteclip"},
+      {"acClear", "clear"}, {"acSelectAll", "selectall"}, {"acPanReal", "pan"}, {"acPan2P", "-pan"},
+      {"acZoomIn", "zoom 2x"}, {"acZoomOut", "zoom 0.5x"}, {"acZoomExtends", "zoom ext"},
+      {"acZoomPrev", "zoom prev"}, {"acPointStyle", "ddptype"}, {"acBringAbove", "draworder a"},
+      {"acBringFront", "draworder f"}, {"acSendUnder", "draworder u"}, {"acSendBack", "draworder b"},
+      {"acDistance", "dist"}, {"acLocatePoint", "id"}, {"tbCalculator", "calc"},
+      {"acDraftingSetting", "dsettings"}, {"acLine", "line"}, {"acRect", "rectange"},
+      {"acRect3P", "rect 3p"}, {"acRectCSA", "rect c"}, {"acArc3P", "arc"}, {"acArcCSL", "arc csl"},
+      {"acCircle2P", "circle 2p"}, {"acEllipseC", "ellipse cen"}, {"tbEllipseArc", "ellipse arc"},
+      {"acInsBlock", "insert"}, {"acDivide", "divide"}, {"acMText", "text"}, {"acSText", "dtext"},
+      // The menu's "线性" starts the linear dimension, as its label says.
+      {"acDimLinear", "dimlinear"}, {"tbDimLinear", "dimlinear"}, {"acDimLeader", "qleader"},
+      {"acDimTextAlign0", "dimalign "}, {"acDimTextAlign1", "dimalign a"},
+      {"acDimTextAlign4", "dimalign r"}, {"acDimBaseline", "dimbaseline"}, {"acMatch", "matchprop"},
+      {"acCopyObj", "copy"}, {"acBreakAtPnt", "break 1pnt"}, {"acEditHatch", "edithatch"},
+      {"tbTextEdit", "edittext"}, {"tbDimTextEdit", "dimedit"}, {"nCopy", "copyclip"},
+      {"nZoomPan", "pan"}};
+  for (const TWordCase& C : Cases) {
+    Sent.clear();
+    QAction* A = Form->Item(C.Item);
+    ASSERT_NE(A, nullptr) << C.Item;
+    A->trigger();
+    EXPECT_EQ(Sent, std::vector<std::string>{C.Word}) << C.Item;
+    // Whatever the word did, the drawing is back at the prompt.
+    Active()->CancelAllActions();
+  }
+  // Every item of the menus and toolbars that carries a word sends it.
+  for (QAction* A : Form->findChildren<QAction*>()) {
+    const std::string Word = A->property("Word").toString().toStdString();
+    if (Word.empty() || Word[0] == '!' || Word == "units" || !A->isEnabled()) continue;
+    Sent.clear();
+    A->trigger();
+    EXPECT_EQ(Sent, std::vector<std::string>{Word}) << A->objectName().toStdString();
+    Active()->CancelAllActions();
+  }
+}
+
+TEST_F(MainCommandsTest, UnknownWordsAreAnsweredOnTheCommandLine) {
+  for (const char* Item : {"acClear", "acSelectAll", "acDivide", "acSText", "tbCalculator"}) {
+    Form->Item(Item)->trigger();
+    const std::string Word = Form->Item(Item)->property("Word").toString().toStdString();
+    EXPECT_NE(Log().find("未知命令\"" + Word + "\"."), std::string::npos) << Log();
+  }
+  auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->Count(), 0);
+}
+
+TEST_F(MainCommandsTest, SnapButtonsSetTheOneShotModeUntilTheCommandEnds) {
+  Form->Item("acLine")->trigger();
+  ASSERT_FALSE(Active()->IsIdle());
+  Form->Item("tbSnapEnd")->trigger();
+  EXPECT_EQ(Active()->OSnapMode(), 1);
+  Form->Item("tbSnapIntes")->trigger();
+  EXPECT_EQ(Active()->OSnapMode(), 256);
+  Form->Item("mnSnapTan")->trigger();
+  EXPECT_EQ(Active()->OSnapMode(), 512);
+  Form->Item("tbSnapNone")->trigger();
+  EXPECT_EQ(Active()->OSnapMode(), 0);
+  Form->Item("tbSnapMid")->trigger();
+  Active()->FinishAction();
+  EXPECT_EQ(Active()->OSnapMode(), 0);
+}
+
+TEST_F(MainCommandsTest, PopupOffersItsItemsByStateAndRepeatsTheLastCommand) {
+  auto Visible = [this] {
+    Form->PopupMenuPopup();
+    std::vector<std::string> R;
+    for (QAction* A : Form->PopupMenu()->actions())
+      if (A->isVisible() && !A->isSeparator()) R.push_back(A->objectName().toStdString());
+    return R;
+  };
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"nZoomExtends", "nZoomWindows", "nZoomReal", "nZoomPan"}));
+  Form->SendCommand("line");
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"nExit", "nSnapoverrides", "nZoomReal", "nZoomPan"}));
+  Form->Item("nExit")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(Active()->IsIdle());
+  EXPECT_EQ(Visible(),
+            (std::vector<std::string>{"nRepeat", "nZoomExtends", "nZoomWindows", "nZoomReal", "nZoomPan"}));
+  EXPECT_EQ(Form->Item("nRepeat")->text().toStdString(), "重复 line");
+  Sent.clear();
+  Form->Item("nRepeat")->trigger();
+  EXPECT_EQ(Sent, std::vector<std::string>{"line"});
+  EXPECT_FALSE(Active()->IsIdle());
+  Active()->CancelAllActions();
+}
+
+TEST_F(MainCommandsTest, CopyAndUndoKeysActOnTheEditBoxTextOnlyWhenItHasSome) {
+  QApplication::setActiveWindow(Form.get());
+  QLineEdit* E = Form->CmdLine()->Edit();
+  E->setFocus();
+  QApplication::processEvents();
+  if (!E->hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+  E->setText("circle");
+  E->selectAll();
+  Sent.clear();
+  Form->Item("acCopy")->trigger();
+  EXPECT_TRUE(Sent.empty());
+  EXPECT_EQ(QApplication::clipboard()->text(), "circle");
+  E->deselect();
+  Form->Item("acCopy")->trigger();
+  EXPECT_EQ(Sent, std::vector<std::string>{"copyclip"});
+  E->clear();
+  Sent.clear();
+  Form->Item("mbUndo")->trigger();
+  EXPECT_EQ(Sent, std::vector<std::string>{"undo"});
+}
+
+TEST_F(MainCommandsTest, CombosChangeTheCurrentLayerAndColour) {
+  TVxDocument* Doc = Form->Document();
+  TVxLayers* Layers = Doc->Layers();
+  auto Layer = std::make_unique<TVxLayer>();
+  Layer->SetName("walls");
+  std::unique_ptr<TVxObject> Obj(Layer.release());
+  ASSERT_TRUE(Layers->AddItem(Obj));
+  Form->RefreshPropertyCombos();
+  TVxLayerComboBox* LC = Form->LayerCombo();
+  ASSERT_EQ(LC->count(), Layers->Count());
+  const int Walls = Layers->IndexOfName("walls");
+  emit LC->activated(Walls);
+  EXPECT_EQ(Layers->GetActiveIndex(), Walls);
+  EXPECT_EQ(LC->GetLayer(), Layers->GetItem(Walls));
+
+  TVxColorComboBox* CC = Form->ColorCombo();
+  ASSERT_EQ(CC->count(), Doc->Colors()->Count() + 1);
+  EXPECT_EQ(CC->itemText(CC->count() - 1).toStdString(), "选择颜色...");
+  const int Pick = Doc->Colors()->Count() - 1;
+  emit CC->activated(Pick);
+  EXPECT_EQ(Doc->Colors()->GetActiveIndex(), Pick);
+  // A handler that applies the pick itself keeps the table as it is.
+  CC->OnSelecting = [](TVxTableComboBox*, TVxObject*, bool& Handled) { Handled = true; };
+  emit CC->activated(0);
+  EXPECT_EQ(Doc->Colors()->GetActiveIndex(), Pick);
+  EXPECT_EQ(Form->LineWeightCombo()->count(), 27);
+}
+
+TEST_F(MainCommandsTest, LayerStateTogglesInTheOpenListAreOneUndoStep) {
+  TVxDocument* Doc = Form->Document();
+  TVxLayers* Layers = Doc->Layers();
+  for (const char* Name : {"walls", "doors"}) {
+    auto Layer = std::make_unique<TVxLayer>();
+    Layer->SetName(Name);
+    std::unique_ptr<TVxObject> Obj(Layer.release());
+    ASSERT_TRUE(Layers->AddItem(Obj));
+  }
+  Form->RefreshPropertyCombos();
+  ASSERT_TRUE(Layers->IsDocRegister());
+  TVxLayerComboBox* LC = Form->LayerCombo();
+  TVxLayer* Walls = Layers->GetItem(Layers->IndexOfName("walls"));
+  TVxLayer* Doors = Layers->GetItem(Layers->IndexOfName("doors"));
+  TVxLayer* Before = Layers->Active();
+  const int Undos = Doc->UndoRedo()->GetUndoCount();
+  LC->showPopup();
+  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Walls), 5));   // visibility
+  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Doors), 45));  // lock
+  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Doors), 25));  // freeze
+  EXPECT_FALSE(LC->ToggleState(Layers->IndexOf(Doors), 90)); // the name picks instead
+  LC->hidePopup();
+  EXPECT_FALSE(Walls->Visible());
+  EXPECT_TRUE(Doors->Lock());
+  EXPECT_TRUE(Doors->Freeze());
+  EXPECT_EQ(Layers->Active(), Before);
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Undos + 1);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_TRUE(Walls->Visible());
+  EXPECT_FALSE(Doors->Lock());
+  EXPECT_FALSE(Doors->Freeze());
+}
+
+TEST_F(MainCommandsTest, SaveAsOpenAndNewWithTheirQuestions) {
+  TVxTempDir Dir("vx_mainfile");
+  // Save As by the filter's extension, appended to another extension.
+  Form->NextFile = QString::fromStdString(Dir.File("plan"));
+  Form->NextFilter = 1;
+  ASSERT_TRUE(Form->FileSaveAs());
+  const std::string Plan = Dir.File("plan.VELM");
+  EXPECT_TRUE(std::filesystem::exists(Plan));
+  EXPECT_EQ(Form->FileName(), Plan);
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vexel CAD - " + Plan);
+  Form->NextFile = QString::fromStdString(Dir.File("plan.txt"));
+  Form->NextFilter = 2;
+  ASSERT_TRUE(Form->FileSaveAs());
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("plan.txt.XML")));
+
+  // Save As over another existing file asks; No leaves it alone.
+  const auto Size = std::filesystem::file_size(Plan);
+  { std::ofstream(Dir.File("other.VELM")) << "keep"; }
+  Form->NextFile = QString::fromStdString(Dir.File("other.VELM"));
+  Form->NextFilter = 1;
+  Form->Answers = {QMessageBox::No};
+  EXPECT_FALSE(Form->FileSaveAs());
+  EXPECT_EQ(Form->Questions.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(Dir.File("other.VELM")), 4u);
+
+  // Unsaved changes: Cancel keeps everything, No discards.
+  Change();
+  ASSERT_TRUE(Form->Modified());
+  Form->Questions.clear();
+  Form->Answers = {QMessageBox::Cancel};
+  EXPECT_FALSE(Form->FileNew());
+  EXPECT_EQ(Form->Questions.size(), 1u);
+  EXPECT_EQ(Form->FileName(), Dir.File("plan.txt.XML"));
+  Form->Answers = {QMessageBox::No};
+  EXPECT_TRUE(Form->FileNew());
+  EXPECT_TRUE(Form->FileName().empty());
+  EXPECT_EQ(Form->windowTitle().toStdString(), TMainForm::AppTitle);
+  EXPECT_FALSE(Form->Modified());
+
+  // Yes saves first (through Save As for an untitled drawing), then opens.
+  Change();
+  Form->Answers = {QMessageBox::Yes};
+  Form->NextFile = QString::fromStdString(Plan);
+  Form->NextFilter = 1;
+  // The save goes to plan.VELM (asked to replace? it is a new name for this
+  // drawing: Yes), then the open dialog picks the same file.
+  Form->Answers.push_back(QMessageBox::Yes);
+  EXPECT_TRUE(Form->FileOpen());
+  EXPECT_EQ(Form->FileName(), Plan);
+  EXPECT_FALSE(Form->Modified());
+  EXPECT_NE(std::filesystem::file_size(Plan), 0u);
+  (void)Size;
+}
+
+TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
+  TVxTempDir Dir("vx_mainfile");
+  const std::string Good = Dir.File("good.VELM");
+  ASSERT_TRUE(Form->SaveFile(Good));
+  { std::ofstream(Dir.File("bad.VELM")) << "not a drawing"; }
+  Form->NextFile = QString::fromStdString(Dir.File("bad.VELM"));
+  EXPECT_FALSE(Form->FileOpen());
+  ASSERT_EQ(Form->Reports.size(), 1u);
+  EXPECT_EQ(Form->FileName(), Good);
+  // DWG is refused with a clear message.
+  EXPECT_FALSE(Form->OpenFile(Dir.File("a.dwg")));
+  ASSERT_EQ(Form->Reports.size(), 2u);
+  EXPECT_TRUE(Form->Reports.back().contains("DWG"));
+  EXPECT_FALSE(Form->SaveFile(Dir.File("a.DWG")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("a.DWG")));
+  // A save that cannot replace its target (a folder of that name) is
+  // reported and leaves it.
+  std::filesystem::create_directory(Dir.File("folder.VELM"));
+  std::filesystem::create_directory(Dir.File("folder.VELM/inside"));
+  EXPECT_FALSE(Form->SaveFile(Dir.File("folder.VELM")));
+  EXPECT_EQ(Form->Reports.size(), 4u);
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.File("folder.VELM/inside")));
+  EXPECT_EQ(Form->FileName(), Good);
+}
+
+TEST_F(MainCommandsTest, ExitAsksBeforeDiscardingChanges) {
+  // A fresh drawing closes without a question.
+  EXPECT_FALSE(Form->Modified());
+  Change();
+  Form->Answers = {QMessageBox::Cancel};
+  Form->Item("acExit")->trigger();
+  EXPECT_TRUE(Form->isVisible());
+  Form->Answers = {QMessageBox::No};
+  Form->Item("acExit")->trigger();
+  EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainCommandsTest, ToolbarsArePaintedWithIcons) {
+  // Every shown toolbar button and every menu item with an icon draws
+  // something at 16 and 32 pixels.
+  int Checked = 0;
+  for (QAction* A : Form->findChildren<QAction*>()) {
+    if (A->isSeparator() || A->icon().isNull()) continue;
+    for (int Size : {16, 32}) {
+      const QImage I = A->icon().pixmap(Size, Size).toImage();
+      int Ink = 0;
+      for (int Y = 0; Y < I.height(); ++Y)
+        for (int X = 0; X < I.width(); ++X) Ink += qAlpha(I.pixel(X, Y)) > 100;
+      EXPECT_GT(Ink, Size / 2) << A->objectName().toStdString() << " at " << Size;
+    }
+    ++Checked;
+  }
+  EXPECT_GT(Checked, 100);
+  // Every shown button of the toolbars is painted with ink on it.
+  int Buttons = 0;
+  for (const char* Name : {"StdToolbar", "DrawToolbar", "ModifyToolbar", "DimToolbar", "SnapToolbar",
+                           "InquiryToobar", "OrderToolbar"}) {
+    QToolBar* Bar = Form->Toolbar(Name);
+    for (QToolButton* B : Bar->findChildren<QToolButton*>()) {
+      if (!B->isVisible() || B->objectName() == "qt_toolbar_ext_button") continue;
+      EXPECT_FALSE(B->icon().isNull()) << B->objectName().toStdString();
+      const QImage I = B->grab().toImage();
+      const QRgb Back = I.pixel(0, 0);
+      int Ink = 0;
+      for (int Y = 0; Y < I.height(); ++Y)
+        for (int X = 0; X < I.width(); ++X) Ink += std::abs(qGray(I.pixel(X, Y)) - qGray(Back)) > 60;
+      EXPECT_GT(Ink, 8) << Name << " " << B->objectName().toStdString();
+      ++Buttons;
+    }
+  }
+  EXPECT_GT(Buttons, 40);
+  if (const char* Png = std::getenv("VX_MAINWINDOW_PNG")) {
+    // Beside the window's picture: the icons at 16 and 32 pixels.
+    QImage Sheet(36 * 20, 36 * 8, QImage::Format_ARGB32);
+    Sheet.fill(Qt::white);
+    QPainter P(&Sheet);
+    int N = 0;
+    for (QAction* A : Form->findChildren<QAction*>()) {
+      if (A->icon().isNull() || N >= 80) continue;
+      const int X = (N % 20) * 36, Y = (N / 20) * 72;
+      P.drawPixmap(X + 8, Y + 2, A->icon().pixmap(16, 16));
+      P.drawPixmap(X + 2, Y + 22, A->icon().pixmap(32, 32));
+      ++N;
+    }
+    P.end();
+    Sheet.save(QString(Png).replace(".png", "-icons.png"));
+  }
+}
+
+TEST_F(MainCommandsTest, HiddenTestItemsAddTheEntitiesOfTheirRecords) {
+  auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
+  ASSERT_NE(List, nullptr);
+  struct TCase {
+    const char* Item;
+    std::string Text;
+    int Added;
+  };
+  const TCase Cases[] = {
+      {"btnAddLine", Segment2DToStr(TSegment2D{{0, 0}, {10, 5}}), 1},
+      {"btnAddLine", Segment2DToStr(TSegment2D{{3, 3}, {3, 3}}), 0},
+      {"btnAddArc", Arc2DToStr(TArc2D{{1, 1}, 4, 0, 90}), 1},
+      {"btnAddArc", Arc2DToStr(TArc2D{{1, 1}, 0, 0, 90}), 0},
+      {"btnAddCircle", "5, 5, 2", 1},
+      {"btnAddCircle", "5, 5, 0", 0},
+      {"btnAddPoints", QString::fromStdString(Point2DArrayToStr({{0, 0}, {1, 2}, {3, 1}})).toStdString(), 1},
+      {"btnAddPoints", "", 0},
+  };
+  for (const TCase& C : Cases) {
+    const int Before = List->Count();
+    Form->NextText = QString::fromStdString(C.Text);
+    Form->Item(C.Item)->trigger();
+    EXPECT_EQ(List->Count(), Before + C.Added) << C.Item << " " << C.Text;
+  }
+}
+
+TEST_F(MainCommandsTest, SaveAsDxfWritesThroughTheExchange) {
+  TVxTempDir Dir("vx_mainfile");
+  Form->NextFile = QString::fromStdString(Dir.File("plan.xml"));
+  Form->NextFilter = 3;
+  ASSERT_TRUE(Form->FileSaveAs()) << (Form->Reports.empty() ? "" : Form->Reports.back().toStdString());
+  const std::string Dxf = Dir.File("plan.xml.DXF");
+  ASSERT_TRUE(std::filesystem::exists(Dxf));
+  std::ifstream In(Dxf);
+  std::string First;
+  std::getline(In, First);
+  EXPECT_NE(First.find("0"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Dxf + ".saving~"));
+}
