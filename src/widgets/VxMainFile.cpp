@@ -167,6 +167,7 @@ bool TMainForm::OpenFile(const std::string& Name) {
       } catch (const std::exception& E) {
         Error = E.what();
       }
+      if (!Ok && Error.empty()) Error = FDocument->LastFileError();
       BindPropertyCombos(true);
     } else {
       Error = "the file does not exist";
@@ -214,31 +215,22 @@ bool TMainForm::SaveFile(const std::string& Name) {
     Report(QStringLiteral("保存文件出错：\r\n") + ToQ(Name) + QStringLiteral("\r\n") + ToQ(Why));
     return false;
   }
-  // The drawing goes into a file beside the target first, which replaces
-  // the target only when complete: a failed save leaves the old file.
-  const std::string Temp = Name + ".saving~";
+  // Every writer puts the drawing into a file beside the target first and
+  // renames it over the target only when complete: a failed save leaves
+  // the old file.
   bool Ok = false;
   std::string Error;
   {
     TWaitCursor Wait;
     try {
       switch (Format) {
-        case TVxFileFormat::Xml: Ok = FDocument->SaveToXmlFile(Temp); break;
-        case TVxFileFormat::Dxf: Ok = FDocument->SaveToDxf(Temp); break;
-        default: Ok = FDocument->SaveToFile(Temp); break;
+        case TVxFileFormat::Xml: Ok = FDocument->SaveToXmlFile(Name); break;
+        case TVxFileFormat::Dxf: Ok = FDocument->SaveToDxf(Name); break;
+        default: Ok = FDocument->SaveToFile(Name); break;
       }
     } catch (const std::exception& E) {
       Error = E.what();
     }
-    std::error_code Code;
-    if (Ok) {
-      std::filesystem::rename(Temp, Name, Code);
-      if (Code) {
-        Ok = false;
-        Error = Code.message();
-      }
-    }
-    if (!Ok) std::filesystem::remove(Temp, Code);
   }
   if (!Ok) {
     Report(QStringLiteral("保存文件出错：\r\n") + ToQ(Name) +
