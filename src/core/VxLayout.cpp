@@ -488,11 +488,13 @@ void TVxLayout::ForgetEntities() {
 }
 
 void TVxLayout::FindObjectsInRect(const TRect2D& R, TVxDisplayList& Objects) {
+  RegenerateIfPending();
   FDisplayIndex.Query(FDisplayList, R, Objects);
 }
 
 void TVxLayout::FindEntitiesNear(const TPoint2D& P, double Aperture, TVxEntityArray& Entities) {
   Entities.clear();
+  RegenerateIfPending();
   TVxDisplayList Objects;
   FDisplayIndex.Query(FDisplayList,
                       TRect2D{P.X - Aperture, P.Y - Aperture, P.X + Aperture, P.Y + Aperture},
@@ -1211,6 +1213,10 @@ void TVxLayout::RegenerateView() {
   UpdateDisplayList();
   if (OnAxesChanging) OnAxesChanging(this);
   Invalidate();
+}
+
+void TVxLayout::RegenerateIfPending() {
+  if (FRegenTimer->Enabled() && !IsRegenerating()) RegenerateView();
 }
 
 void TVxLayout::AxesChanged() {

@@ -342,6 +342,9 @@ class TVxLayout : public TVxObject,
   void AxesChanging();
   void AxesChanged();
   void RegenerateView();
+  // Runs a regeneration that a change of view has left waiting, so that the
+  // display list matches the view the user sees and points at.
+  void RegenerateIfPending();
   // The viewport's frame was moved or resized: the model stays where it was
   // on the paper and the frame shows more or less of it.
   void ViewPortBoundsChanged();

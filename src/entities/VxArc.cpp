@@ -260,7 +260,10 @@ bool TVxArc::HitTestRect(const TRect2D& Rect, bool Crossing) const {
   const TRect2D R = MakeBoundsRectXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
   const int32_t Relation = GetRectRelation(Bounds(), R);
   if (Relation == 4) return true;
-  return Crossing && Relation != 0 && IsArcCrossRect(R, Arc());
+  if (!Crossing || Relation == 0) return false;
+  // The bounds take in the centre: the curve can lie wholly inside a window
+  // that does not hold them, and then its start point is inside too.
+  return IsPointInRect(StartPoint(), R, 0) || IsArcCrossRect(R, Arc());
 }
 
 void TVxArc::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {

@@ -367,7 +367,12 @@ bool TVxEllipse::HitTestRect(const TRect2D& Rect, bool Crossing) const {
   const TRect2D R = MakeBoundsRectXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
   const int32_t Relation = GetRectRelation(Bounds(), R);
   if (Relation == 4) return true;
-  return Crossing && Relation != 0 && IsEllipseCrossRect(R, Ellipse());
+  if (!Crossing || Relation == 0) return false;
+  // The bounds are the square of the larger radius: the curve can lie
+  // wholly inside a window that does not hold them, and then its start
+  // point is inside too.
+  const TEllipse2D E = Ellipse();
+  return IsPointInRect(GetEllipsePoint(E, true, E.StartAngle), R, 0) || IsEllipseCrossRect(R, E);
 }
 
 void TVxEllipse::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {

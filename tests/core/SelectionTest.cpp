@@ -153,3 +153,26 @@ TEST_F(SelectionTest, HundredSelectedShowGripsAndHundredOneDoNot) {
   EXPECT_TRUE(Loose.CanShowGrips());
   EXPECT_FALSE(Loose.DrawGrips(&Canvas)) << "no layout";
 }
+
+TEST_F(SelectionTest, PickRightAfterAChangeOfViewFindsWhatTheNewViewShows) {
+  // The display list holds what the view showed when it was last built; a
+  // change of view regenerates it later.  A pick or a window in between is
+  // made in the new view and finds what that view shows.
+  const TRect2D V = Model->GetViewRect();
+  const double W = V.X2 - V.X1, H = V.Y2 - V.Y1;
+  TTestBox* Near = AddBox(V.X1 + W / 4, V.Y1 + H / 4, V.X1 + W / 2, V.Y1 + H / 2);
+  TTestBox* Far = AddBox(V.X2 + 2 * W, V.Y2 + 2 * H, V.X2 + 3 * W, V.Y2 + 3 * H);
+  Model->UpdateDisplayList();
+  ASSERT_EQ(Model->GetDisplayList().size(), 1u);
+  const TRect2D FarBox = Far->Bounds();
+  const TPoint2D FarCentre{(FarBox.X1 + FarBox.X2) / 2, (FarBox.Y1 + FarBox.Y2) / 2};
+  EXPECT_EQ(Sel->PickEntity(FarCentre), nullptr) << "out of view";
+
+  Model->ZoomWindow(TRect2D{V.X1, V.Y1, FarBox.X2, FarBox.Y2}, true);
+  EXPECT_EQ(Sel->PickEntity(FarCentre), Far);
+  TVxEntityArray Found;
+  Sel->FindInRect(TRect2D{FarBox.X1 - 1, FarBox.Y1 - 1, FarBox.X2 + 1, FarBox.Y2 + 1}, false, Found);
+  EXPECT_EQ(Found, (TVxEntityArray{Far}));
+  Sel->FindInRect(Model->GetViewRect(), false, Found);
+  EXPECT_EQ(Found, (TVxEntityArray{Near, Far}));
+}

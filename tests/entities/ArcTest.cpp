@@ -215,3 +215,32 @@ TEST_F(ArcTest, BadKindInTheRecordFails) {
   TVxArc Back;
   EXPECT_THROW(Back.LoadFromStream(S), EVxError);
 }
+
+TEST_F(ArcTest, CrossingWindowTakesAnArcLyingWhollyInsideIt) {
+  // The arc's bounds take in its centre; a crossing window holding the curve
+  // but not the centre still takes it.
+  struct TCase {
+    TPoint2D C;
+    double R, S, E;
+    TRect2D Window;
+    bool Crossing, Taken;
+  };
+  const TCase Cases[] = {
+      // Through 0 degrees, the centre far to the left of the curve.
+      {{-18.125, 25}, 31.875, 331.92751306414704, 28.072486935852957, {-15, 0, 255, 115}, true, true},
+      {{-18.125, 25}, 31.875, 331.92751306414704, 28.072486935852957, {12, 0, 255, 115}, true, true},
+      {{-18.125, 25}, 31.875, 331.92751306414704, 28.072486935852957, {-40, 0, 5, 115}, true, false},
+      {{-10, 0}, 20, 300, 60, {-1, -40, 40, 40}, true, true},
+      // Not through 0.
+      {{0, 0}, 20, 30, 60, {5, 5, 40, 40}, true, true},
+      {{0, 0}, 20, 30, 60, {5, 5, 15, 40}, true, true},
+      {{0, 0}, 20, 30, 60, {-5, -5, 5, 5}, true, false},
+      {{0, 0}, 20, 30, 60, {-40, -40, 40, 40}, false, true},
+  };
+  for (const TCase& C : Cases) {
+    auto A = MakeArc(C.C, C.R, C.S, C.E);
+    EXPECT_EQ(A->HitTestRect(C.Window, C.Crossing), C.Taken)
+        << C.S << ".." << C.E << " crossing " << C.Crossing << " window " << C.Window.X1 << ","
+        << C.Window.Y1 << " " << C.Window.X2 << "," << C.Window.Y2;
+  }
+}

@@ -242,3 +242,16 @@ TEST_F(EllipseTest, CurvesPaintWhereTheyLie) {
   EXPECT_TRUE(Lit(GetEllipsePoint(El->Ellipse(), true, 100)));
   EXPECT_TRUE(Lit(GetEllipsePoint(El->Ellipse(), true, 300)));
 }
+
+TEST_F(EllipseTest, CrossingWindowTakesAnArcLyingWhollyInsideIt) {
+  // The bounds are the square of the larger radius about the centre; a
+  // crossing window holding the curve but not those bounds still takes it.
+  auto El = Make({0, 0}, 40, 10, 330, 30, 0);  // through 0, near (34..40, -5..5)
+  EXPECT_TRUE(El->HitTestRect({30, -8, 45, 8}, true));
+  EXPECT_TRUE(El->HitTestRect({36, -8, 45, 8}, true));   // crosses it
+  EXPECT_FALSE(El->HitTestRect({-5, -5, 5, 5}, true));   // the centre only
+  EXPECT_FALSE(El->HitTestRect({30, 8, 45, 12}, true));  // beside it
+  auto Full = Make({0, 0}, 40, 10, 0, 360, 0);
+  EXPECT_TRUE(Full->HitTestRect({-45, -12, 45, 12}, true));
+  EXPECT_FALSE(Full->HitTestRect({-5, -5, 5, 5}, true));
+}
