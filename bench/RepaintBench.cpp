@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -36,6 +37,7 @@ void App() {
   static char Name[] = "bench";
   static char* Argv[] = {Name, nullptr};
   static auto* A = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     auto* G = new QGuiApplication(Argc, Argv);
     VxRegisterAll();
     return G;
@@ -64,7 +66,9 @@ class TBufferPanel : public IVxDrawPanel {
     FRegion = TRect{std::min(FRegion->Left, R.Left), std::min(FRegion->Top, R.Top),
                     std::max(FRegion->Right, R.Right), std::max(FRegion->Bottom, R.Bottom)};
   }
-  void UpdateScrollBars(const TRect2D&, double, double, double) override { FAll = true; }
+  // Nothing is painted over the drawing, and the bars are a window's.
+  void InvalidateOverlay() override {}
+  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
   TPoint ScreenToClient(const TPoint& P) const override { return P; }
   int32_t TabCount() const override { return 0; }
   std::string TabText(int32_t) const override { return {}; }
@@ -207,5 +211,5 @@ void BM_LineCommands(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_AddLineToMillion)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AddLineToMillion)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_LineCommands)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -972,9 +972,10 @@ bool BackBufferClip(TVxCanvas* Canvas, TRect& Clip) {
   return true;
 }
 
-// How far beyond its bounds an entity may draw (wide pens, point marks):
-// the margin a partial repaint looks for entities within.
-constexpr int32_t RegionReach = 64;
+// How far beyond its bounds an entity may draw (wide pens): the margin a
+// partial repaint looks for entities within, as far as an entity's own
+// repaint reaches around it.
+constexpr int32_t RegionReach = 18;
 
 // The margin around an erased entity's bounds that is repainted.
 constexpr int32_t RemovedInflate = 18;
