@@ -1044,7 +1044,19 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
                         Near);
     Shown = &Near;
   }
-  for (IVxDisplayEntity* Obj : *Shown) {
+  // The entities lie all over memory: the ones a few places ahead are
+  // fetched while the current one draws.
+  constexpr size_t Ahead = 8;
+  const size_t Count = Shown->size();
+  for (size_t I = 0; I < Count; ++I) {
+    if (I + Ahead < Count) {
+      const char* Next = reinterpret_cast<const char*>((*Shown)[I + Ahead]);
+      __builtin_prefetch(Next);
+      __builtin_prefetch(Next + 64);
+      __builtin_prefetch(Next + 128);
+      __builtin_prefetch(Next + 192);
+    }
+    IVxDisplayEntity* Obj = (*Shown)[I];
     TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
   }
