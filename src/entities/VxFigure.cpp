@@ -276,7 +276,14 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
 bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
 
-  const int32_t W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+  // The line weight counts only while the layout shows line weights: it is
+  // looked up only then.
+  int32_t W = 1;
+  if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
+    W = GetPenPixels(Axes, Scale, lwDefault);
+  } else if (TVxLayout* L = GetLayout(); L && L->LwtDisp()) {
+    W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+  }
   // The bounds in pixels: nothing to do for a figure wholly outside the
   // drawing surface, one pixel for a figure within one pixel.
   bool OnePixel = false;

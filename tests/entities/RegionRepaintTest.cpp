@@ -15,6 +15,7 @@
 #include "VxBitmap.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
+#include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -84,7 +85,7 @@ bool SamePixels(const TVxBitmap& A, const TVxBitmap& B) {
 }
 
 class RegionRepaintTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     RegisterEntityTypes();
     Doc = std::make_unique<TVxDocument>();
