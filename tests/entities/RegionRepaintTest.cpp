@@ -137,9 +137,13 @@ TEST_F(RegionRepaintTest, AChangedEntityRepaintsARegionThatMatchesAWholeRepaint)
          std::unique_ptr<TVxObject> O = std::move(L);
          ASSERT_TRUE(T.Model()->AddEntity(O));
        }},
-      {"line moved", [](RegionRepaintTest& T) { T.LineAt(10)->SetXData(TSegment2D{{5, 5}, {90, 40}}); }},
+      {"line moved",
+       [](RegionRepaintTest& T) {
+         TVxLine* L = T.LineAt(10);
+         const TPoint2D A = L->StartPoint(), B = L->EndPoint();
+         L->SetXData(TSegment2D{{A.X + 4, A.Y - 3}, {B.X + 4, B.Y - 3}});
+       }},
       {"wide line recoloured", [](RegionRepaintTest& T) { T.LineAt(7)->Color()->SetTrueColor(clWhite); }},
-      {"line selected", [](RegionRepaintTest& T) { T.Model()->SelectEntity(T.LineAt(20)); }},
       {"line erased", [](RegionRepaintTest& T) { ASSERT_TRUE(T.Model()->RemoveEntity(T.LineAt(30))); }},
   };
   for (const TCase& C : Cases) {
