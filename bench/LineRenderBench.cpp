@@ -99,6 +99,7 @@ struct TDrawingScene {
     List->AddEntities(std::move(New));
     Bitmap.SetSize(Width, Height);
     for (TVxLine* L : Lines) L->Update(Axes);
+    Model->UpdateDisplayList();
   }
   void Frame() {
     for (TVxLine* L : Lines) L->Update(Axes);
@@ -106,11 +107,26 @@ struct TDrawingScene {
     TVxCanvas* Canvas = Bitmap.GetCanvas();
     for (TVxLine* L : Lines) L->Draw(Canvas, Axes);
   }
+  // The frame the drawing panel paints: the layout's display list drawn
+  // through its paint road (styles, selection state) into the back buffer.
+  void PaintLayout() {
+    Bitmap.Clear(Color32(clBlack));
+    Doc->Layouts()->Model()->Paint(nullptr, Bitmap.GetCanvas(), 0);
+  }
+  void RegenerateAndPaintLayout() {
+    for (TVxLine* L : Lines) L->Update(Axes);
+    PaintLayout();
+  }
   std::unique_ptr<TVxDocument> Doc;
   IVxAxes* Axes = nullptr;
   std::vector<TVxLine*> Lines;
   TVxBitmap Bitmap;
 };
+
+TDrawingScene& DrawingScene() {
+  static TDrawingScene S;
+  return S;
+}
 
 void BM_RegenerateAndPaintFrame(benchmark::State& State) {
   TScene& S = Scene();
@@ -146,15 +162,36 @@ void BM_PaintOnly(benchmark::State& State) {
 }
 
 void BM_RegenerateAndPaintFrameInDrawing(benchmark::State& State) {
-  static TDrawingScene S;
+  TDrawingScene& S = DrawingScene();
   for (auto _ : State) {
     S.Frame();
     benchmark::DoNotOptimize(S.Bitmap.Bits());
   }
 }
 
+// The panel's repaint of a full frame through the layout.
+void BM_LayoutPaintFrame(benchmark::State& State) {
+  TDrawingScene& S = DrawingScene();
+  for (auto _ : State) {
+    S.PaintLayout();
+    benchmark::DoNotOptimize(S.Bitmap.Bits());
+  }
+  State.counters["shown"] = static_cast<double>(S.Doc->Layouts()->Model()->GetDisplayList().size());
+}
+
+// A regeneration of every line for the view, then the panel's repaint.
+void BM_LayoutRegenerateAndPaintFrame(benchmark::State& State) {
+  TDrawingScene& S = DrawingScene();
+  for (auto _ : State) {
+    S.RegenerateAndPaintLayout();
+    benchmark::DoNotOptimize(S.Bitmap.Bits());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LayoutPaintFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LayoutRegenerateAndPaintFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegenerateAndPaintFrameInDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegenerateAndPaintFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RegenerateAndPaintEachLine)->Unit(benchmark::kMillisecond)->Iterations(5);

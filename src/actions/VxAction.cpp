@@ -96,7 +96,9 @@ bool TVxAction::SetCursorStyle(TVxCursorStyle Style) {
 }
 
 void TVxAction::Invalidate() {
-  if (TVxLayout* L = GetLayout(); L && FActive) L->Invalidate();
+  // What a command draws is painted over the drawing; the entities it
+  // changes repaint their own regions.
+  if (TVxLayout* L = GetLayout(); L && FActive) L->InvalidateOverlay();
 }
 
 bool TVxAction::Finish() {

@@ -62,6 +62,18 @@ int32_t TVxAxes::YToPixel(double Y) const {
   return AddClamped(ClampTrunc(FHeight - FY.Pan - (Y - FY.Min) * FY.PixelPerValue), -FMargin);
 }
 
+bool TVxAxes::GetPixelMap(TVxPixelMap& Map) const {
+  Map.XPan = FX.Pan;
+  Map.XMin = FX.Min;
+  Map.XScale = FX.PixelPerValue;
+  Map.XShift = FMargin;
+  Map.YBase = FHeight - FY.Pan;
+  Map.YMin = FY.Min;
+  Map.YScale = FY.PixelPerValue;
+  Map.YShift = -FMargin;
+  return true;
+}
+
 double TVxAxes::XToPixelF(double X) const { return FX.Pan + (X - FX.Min) * FX.PixelPerValue + FMargin; }
 
 double TVxAxes::YToPixelF(double Y) const {

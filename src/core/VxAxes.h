@@ -24,6 +24,32 @@ inline constexpr int32_t VxPixelLimit = 1 << 30;
 int32_t VxClampPixel(double V);
 int32_t VxClampPixel(int64_t V);
 
+// The affine map of a view from drawing coordinates to pixels, taken from
+// the view once and applied inline: X and Y give exactly what XToPixel and
+// YToPixel of the view give.
+struct TVxPixelMap {
+  double XPan = 0, XMin = 0, XScale = 1;
+  double YBase = 0, YMin = 0, YScale = 1;
+  int32_t XShift = 0, YShift = 0;
+
+  int32_t X(double V) const { return Shift(Trunc(XPan + (V - XMin) * XScale), XShift); }
+  int32_t Y(double V) const { return Shift(Trunc(YBase - (V - YMin) * YScale), YShift); }
+  TPoint Point(const TPoint2D& P) const { return TPoint{X(P.X), Y(P.Y)}; }
+
+ private:
+  // Toward zero, held within the integer range, NaN gives 0.
+  static int32_t Trunc(double V) {
+    if (!(V == V)) return 0;
+    if (V >= 2147483647.0) return 2147483647;
+    if (V <= -2147483647.0) return -2147483647;
+    return static_cast<int32_t>(V);
+  }
+  static int32_t Shift(int32_t A, int32_t B) {
+    const int64_t S = int64_t(A) + B;
+    return S >= 2147483647 ? 2147483647 : S <= -2147483647 ? -2147483647 : static_cast<int32_t>(S);
+  }
+};
+
 // What entities, commands, grips and snapping use of a view.
 class IVxAxes {
  public:
@@ -45,6 +71,28 @@ class IVxAxes {
   // Axis 0 = X, 1 = Y; 0 for any other axis.
   virtual double GetPixelPerValue(int32_t Axis) const = 0;
   virtual double GetValuePerPixel(int32_t Axis) const = 0;
+  // The view's map to pixels for drawing many points at once; False when
+  // the view has none (its points are then mapped one by one).
+  virtual bool GetPixelMap(TVxPixelMap& Map) const {
+    (void)Map;
+    return false;
+  }
+};
+
+// Maps the points of one drawing call: inline through the view's pixel map
+// when it has one, else through the view's own calls.
+class TVxPixelMapper {
+ public:
+  explicit TVxPixelMapper(const IVxAxes* Axes) : FAxes(Axes), FInline(Axes->GetPixelMap(FMap)) {}
+  int32_t X(double V) const { return FInline ? FMap.X(V) : FAxes->XToPixel(V); }
+  int32_t Y(double V) const { return FInline ? FMap.Y(V) : FAxes->YToPixel(V); }
+  TPoint Point(const TPoint2D& P) const { return TPoint{X(P.X), Y(P.Y)}; }
+  const IVxAxes* Axes() const { return FAxes; }
+
+ private:
+  const IVxAxes* FAxes;
+  TVxPixelMap FMap;
+  bool FInline;
 };
 
 class IVxAxesProvider {
@@ -107,6 +155,7 @@ class TVxAxes : public TVxObject, public IVxAxes {
 
   // Conversions
   int32_t XToPixel(double X) const override;
+  bool GetPixelMap(TVxPixelMap& Map) const override;
   int32_t YToPixel(double Y) const override;
   double PixelToX(double Px) const override;
   double PixelToY(double Py) const override;

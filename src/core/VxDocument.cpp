@@ -2,6 +2,7 @@
 #include "VxEvent.h"
 
 #include "VxBlocks.h"
+#include "VxEntity.h"
 #include "VxCCP.h"
 #include "VxStrings.h"
 #include "VxHatchPatterns.h"
@@ -505,6 +506,9 @@ void TVxDocument::RefreshInserts() {
 }
 
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
+  if (Obj && !dynamic_cast<TVxEntity*>(Obj) && !dynamic_cast<IVxEntityList*>(Obj) &&
+      !dynamic_cast<TVxEntity*>(Obj->Owner()))
+    ++FSharedChanges;
   if (IsInState(0) || !IsObjectHeld(Obj)) return;
   if (Obj->GetTypeID() == VxBlockTypeID && vxtext::Upper(PropName) == "ENTITIES") RefreshInserts();
   if (Record && FState == dsIdle) {

@@ -298,6 +298,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // The document side of the change protocol.
   bool BeforeObjectModify(TVxObject* Obj, const std::string& PropName, bool Record);
   void AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record);
+  // Increases with every change of an object that is neither an entity, a
+  // part of one nor an entity list (layers, styles, settings): what may
+  // change the look of the whole drawing.
+  uint64_t SharedChanges() const { return FSharedChanges; }
   void RegisterAddedObject(TVxObject* Container, TVxObject* Child, bool Record);
   void ReleaseRemovedObject(TVxObject* Container, std::unique_ptr<TVxObject> Child,
                             int32_t Index, bool Record);
@@ -512,6 +516,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   std::map<std::pair<int64_t, std::string>, int64_t> FSkippedEntities;
   IVxCmdLine* FCmdLine = nullptr;
   IVxDrawPanel* FDrawPanel = nullptr;
+  uint64_t FSharedChanges = 0;
 };
 
 // The echo test of the dispatcher: Transparent := Name begins with "'";

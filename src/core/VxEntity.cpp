@@ -762,7 +762,15 @@ int32_t TVxEntity::EndUpdate(IVxAxes* Axes) {
 bool TVxEntity::Update(IVxAxes* Axes) {
   if (FUpdateDepth > 0) return false;
   IVxAxes* A = GetAxes(Axes);
-  return A ? DoUpdate(A) : false;
+  if (!A) return false;
+  const TRect2D Old = FBounds;
+  const bool Done = DoUpdate(A);
+  // An entity whose bounds changed repaints where it was and where it is,
+  // whatever its kind repainted itself.
+  if (Done && Owner() &&
+      (Old.X1 != FBounds.X1 || Old.Y1 != FBounds.Y1 || Old.X2 != FBounds.X2 || Old.Y2 != FBounds.Y2))
+    InvalidateWorldRect(VxRepaintBounds(Old, FBounds), A);
+  return Done;
 }
 
 bool TVxEntity::Draw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
@@ -778,7 +786,17 @@ bool TVxEntity::Draw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Fla
 bool TVxEntity::RefreshRect(const TRect& Rect) {
   if (Rect.Right < Rect.Left || Rect.Bottom < Rect.Top) return false;
   if (TVxLayout* L = GetLayout()) {
-    if (!L->IsRegenerating()) L->Invalidate();
+    // An entity of the model shown in its own panel repaints its region
+    // alone; an entity of no list (a command's preview) is never in the
+    // drawing, only over it.
+    if (!L->IsRegenerating()) {
+      if (!Owner())
+        L->InvalidateOverlay();
+      else if (L->ModelType() && Owner() == L->GetEntities())
+        L->InvalidateRect(Rect, true);
+      else
+        L->Invalidate();
+    }
   } else if (OnRefresh) {
     OnRefresh(this, Rect);
   }
@@ -791,6 +809,12 @@ bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
   return RefreshRect(A->WorldToPixelRect(Rect, RepaintInflate));
 }
 
+TRect2D VxRepaintBounds(const TRect2D& Old, const TRect2D& New) {
+  if (!(Old.X2 >= Old.X1 && Old.Y2 >= Old.Y1)) return New;
+  if (!(New.X2 >= New.X1 && New.Y2 >= New.Y1)) return Old;
+  return UnionRects(Old, New);
+}
+
 void TVxEntity::Invalidate(IVxAxes* Axes) { InvalidateWorldRect(FBounds, Axes); }
 
 void TVxEntity::SetBounds(const TRect2D& Value) {
@@ -798,9 +822,10 @@ void TVxEntity::SetBounds(const TRect2D& Value) {
       Value.Y2 == FBounds.Y2)
     return;
   FBounds = Value;
-  // Only entities that belong somewhere can be in a display list; previews
-  // and other loose entities change their bounds freely.
-  if (Owner()) ++GBoundsGeneration;
+  // Only entities that belong somewhere can be in a display list; previews,
+  // loose entities and entities no index holds yet change their bounds
+  // freely.
+  if (FIndexed && Owner()) ++GBoundsGeneration;
 }
 
 uint64_t TVxEntity::BoundsGeneration() { return GBoundsGeneration; }

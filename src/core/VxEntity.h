@@ -283,6 +283,9 @@ class TVxEntity : public TVxObject,
   // Increases whenever any entity's cached bounds change (spatial indexes
   // over entities use it to notice stale bounds).
   static uint64_t BoundsGeneration();
+  // Marks the entity as held by a spatial index: only then do changes of
+  // its bounds make indexes stale (an entity appended since is scanned).
+  void MarkIndexed() const { FIndexed = true; }
 
   // --- TVxObject
   void SetOwner(TVxObject* AOwner) override;
@@ -412,10 +415,15 @@ class TVxEntity : public TVxObject,
   TPenStyle FPenStyle = psSolid;
   bool FUsePenStyle = false;
   bool FVisible = true;
+  mutable bool FIndexed = false;
   uint32_t FFlags = 17;
   int32_t FUpdateDepth = 0;
   TRect2D FBounds{1, 1, -1, -1};
 };
+
+// What an entity repaints when its bounds go from Old to New: both, or the
+// one of them that is a valid rectangle.
+TRect2D VxRepaintBounds(const TRect2D& Old, const TRect2D& New);
 
 // Appends Source to Target; False (Target unchanged) when Source is empty.
 bool AppendEntities(TVxEntityArray& Target, const TVxEntityArray& Source);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_set>
 
+#include "VxBitmap.h"
 #include "VxCanvas.h"
 #include "VxStrings.h"
 #include "VxEntity.h"
@@ -545,6 +547,26 @@ bool TVxLayout::Invalidate() {
   return true;
 }
 
+bool TVxLayout::InvalidateOverlay() {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || !FDrawPanel) return false;
+  if (!FPreviewMode && Doc->ActiveLayout() != this) return false;
+  FDrawPanel->InvalidateOverlay();
+  return true;
+}
+
+void TVxLayout::InvalidateAfterCommand() {
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || !FDrawPanel) return;
+  if (!FPreviewMode && Doc->ActiveLayout() != this) return;
+  if (!FModelType || Doc->SharedChanges() != FSeenSharedChanges) {
+    FSeenSharedChanges = Doc->SharedChanges();
+    FDrawPanel->InvalidatePanel();
+  } else {
+    FDrawPanel->InvalidateOverlay();
+  }
+}
+
 bool TVxLayout::InvalidateRect(const TRect& Rect, bool Erase) {
   if (!FDrawPanel) return false;
   TVxDocument* Doc = GetDocument();
@@ -694,7 +716,7 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
     FStack.PushItem(std::move(A), Cls);
     if (OnActionChanged) OnActionChanged(this);
   }
-  Invalidate();
+  InvalidateAfterCommand();
   return Result;
 }
 
@@ -734,7 +756,7 @@ void TVxLayout::AfterPop() {
     if (FPreviewMode && FDrawPanel) FDrawPanel->SetArrowCursor();
     FLastPoint.reset();
   }
-  Invalidate();
+  InvalidateAfterCommand();
   SetOSnapMode(0);
   if (OnActionChanged) OnActionChanged(this);
 }
@@ -774,7 +796,7 @@ void TVxLayout::CancelAllActions() {
     FDrawPanel->SetArrowCursor();
   else
     SetXCursorStyle(csIdle);
-  Invalidate();
+  InvalidateAfterCommand();
   SetOSnapMode(0);
   if (OnActionChanged) OnActionChanged(this);
 }
@@ -938,6 +960,24 @@ void FillAround(TVxCanvas* Canvas, const TRect& Outer, const TRect& AInner, TCol
   FillPixelRect(Canvas, TRect{Inner.Right, Inner.Top, Outer.Right, Inner.Bottom}, Color);
 }
 
+// The pixel rectangle a back-buffer canvas is clipped to; False when the
+// canvas draws on the whole of its surface or is no back-buffer canvas.
+bool BackBufferClip(TVxCanvas* Canvas, TRect& Clip) {
+  if (typeid(*Canvas) != typeid(TVxCanvas32)) return false;
+  const TVxBitmap* B = static_cast<TVxCanvas32*>(Canvas)->Bitmap();
+  if (!B || !B->Clipping()) return false;
+  Clip = B->ClipRect();
+  return true;
+}
+
+// How far beyond its bounds an entity may draw (wide pens): the margin a
+// partial repaint looks for entities within, as far as an entity's own
+// repaint reaches around it.
+constexpr int32_t RegionReach = 18;
+
+// The margin around an erased entity's bounds that is repainted.
+constexpr int32_t RemovedInflate = 18;
+
 }  // namespace
 
 double TVxLayout::LineWeightScale() const {
@@ -989,7 +1029,32 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
 
   // The layout's own visible entities; the selected ones come last, over
   // the others, and are not drawn twice.
-  for (IVxDisplayEntity* Obj : FDisplayList) {
+  // A repaint of a part of the back buffer draws the entities near that
+  // part alone, found through the display list's index, in list order.
+  const TVxDisplayList* Shown = &FDisplayList;
+  TVxDisplayList Near;
+  if (TRect Clip; FDisplayList.size() >= TVxEntityGrid::MinIndexed && BackBufferClip(Canvas, Clip)) {
+    const TRect2D R{A->PixelToX(Clip.Left - RegionReach), A->PixelToY(Clip.Bottom + RegionReach),
+                    A->PixelToX(Clip.Right + RegionReach), A->PixelToY(Clip.Top - RegionReach)};
+    FDisplayIndex.Query(FDisplayList,
+                        TRect2D{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2), std::max(R.X1, R.X2),
+                                std::max(R.Y1, R.Y2)},
+                        Near);
+    Shown = &Near;
+  }
+  // The entities lie all over memory: the ones a few places ahead are
+  // fetched while the current one draws.
+  constexpr size_t Ahead = 8;
+  const size_t Count = Shown->size();
+  for (size_t I = 0; I < Count; ++I) {
+    if (I + Ahead < Count) {
+      const char* Next = reinterpret_cast<const char*>((*Shown)[I + Ahead]);
+      __builtin_prefetch(Next);
+      __builtin_prefetch(Next + 64);
+      __builtin_prefetch(Next + 128);
+      __builtin_prefetch(Next + 192);
+    }
+    IVxDisplayEntity* Obj = (*Shown)[I];
     TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
   }
@@ -1191,9 +1256,13 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
                        FDisplayList.end());
   }
   FDisplayIndex.Invalidate();
+  // The model shown repaints where the entities were.
+  const bool Regions = FModelType && Entities.size() <= 64;
+  if (FModelType && !Regions) Invalidate();
   TVxEntityArray Selected;
   for (TVxObject* O : Entities) {
     auto* E = dynamic_cast<TVxEntity*>(O);
+    if (E && Regions) InvalidateRect(FAxes->WorldToPixelRect(E->Bounds(), RemovedInflate), true);
     if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) Selected.push_back(E);
   }
   if (!Selected.empty()) FSelectionObj->RemoveEntities(Selected, true);

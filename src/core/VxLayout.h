@@ -195,6 +195,9 @@ class TVxLayout : public TVxObject,
   // without a document counts as active); False without a panel or when not
   // shown.
   bool InvalidateRect(const TRect& Rect, bool Erase);
+  // The repaint of what is drawn over the drawing (command previews), under
+  // the same conditions as Invalidate.
+  bool InvalidateOverlay();
   TVxCursorStyle XCursorStyle() const;
   void SetXCursorStyle(TVxCursorStyle Value);
 
@@ -396,6 +399,10 @@ class TVxLayout : public TVxObject,
   // The selection's grips and the drafting aids (grid, snap marker,
   // tracking paths).
   void PaintGrips(TVxCanvas* Canvas);
+  // The repaint after a command started or ended: of what commands draw
+  // over the drawing, and of the whole drawing when the model's shared
+  // objects changed since (the entities repaint their own regions).
+  void InvalidateAfterCommand();
   void PaintDrafting(TVxCanvas* Canvas);
   TVxLayout* DocumentModel() const;
   TVxObjectArray& EntityTarget();
@@ -436,6 +443,7 @@ class TVxLayout : public TVxObject,
   std::unique_ptr<TVxSingleShot> FRetireTimer;
 
   bool FUpdating = false;
+  uint64_t FSeenSharedChanges = ~uint64_t(0);
   int32_t FDisplayListBuilds = 0;
   TVxDisplayList FDisplayList;
   TVxEntityGrid FDisplayIndex;

@@ -68,6 +68,10 @@ class IVxDrawPanel {
     (void)Erase;
     InvalidatePanel();
   }
+  // Schedules a repaint of what is drawn over the drawing (command previews,
+  // tracking lines) but not of the drawing; a panel that repaints only as a
+  // whole repaints everything.
+  virtual void InvalidateOverlay() { InvalidatePanel(); }
   // Range of the drawing (X1, Y1, X2, Y2), the pans in drawing units and
   // the zoom scale; the panel repaints afterwards.
   virtual void UpdateScrollBars(const TRect2D& Range, double XPan, double YPan,

@@ -247,6 +247,7 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
       FBounds[I] = TRect2D{1, 1, -1, -1};
       continue;
     }
+    if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
     const TRect2D B = D->GetBounds();
     FBounds[I] = B;
     if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||

@@ -47,13 +47,13 @@ void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
 
 // Draws the pieces, the one segment or the polyline with the canvas's
 // current pen.
-void StrokeOutline(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+void StrokeOutline(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2DArray* Pieces,
                    const TPoint2DArray& Points, const TSegment2D* Segment) {
   if (Pieces) {
     const TColor PenColor = Canvas->Pen().Color;
     for (const TSegment2D& S : *Pieces) {
-      int32_t X1 = Axes->XToPixel(S.P1.X), Y1 = Axes->YToPixel(S.P1.Y);
-      int32_t X2 = Axes->XToPixel(S.P2.X), Y2 = Axes->YToPixel(S.P2.Y);
+      int32_t X1 = Map.X(S.P1.X), Y1 = Map.Y(S.P1.Y);
+      int32_t X2 = Map.X(S.P2.X), Y2 = Map.Y(S.P2.Y);
       if (X1 == X2 && Y1 == Y2) {
         PutPixel(Canvas, X1, Y1, PenColor);
       } else {
@@ -64,14 +64,13 @@ void StrokeOutline(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Piec
     return;
   }
   if (Segment) {
-    Canvas->MoveTo(Axes->XToPixel(Segment->P1.X), Axes->YToPixel(Segment->P1.Y));
-    Canvas->LineTo(Axes->XToPixel(Segment->P2.X), Axes->YToPixel(Segment->P2.Y));
+    Canvas->MoveTo(Map.X(Segment->P1.X), Map.Y(Segment->P1.Y));
+    Canvas->LineTo(Map.X(Segment->P2.X), Map.Y(Segment->P2.Y));
     return;
   }
   if (Points.size() < 2) return;
-  Canvas->MoveTo(Axes->XToPixel(Points[0].X), Axes->YToPixel(Points[0].Y));
-  for (size_t I = 1; I < Points.size(); ++I)
-    Canvas->LineTo(Axes->XToPixel(Points[I].X), Axes->YToPixel(Points[I].Y));
+  Canvas->MoveTo(Map.X(Points[0].X), Map.Y(Points[0].Y));
+  for (size_t I = 1; I < Points.size(); ++I) Canvas->LineTo(Map.X(Points[I].X), Map.Y(Points[I].Y));
 }
 
 }  // namespace
@@ -169,7 +168,7 @@ bool TVxFigure::DoUpdate(IVxAxes* Axes) {
   } else {
     FDashPieces.reset();
   }
-  InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
+  InvalidateWorldRect(VxRepaintBounds(Old, Bounds()), Axes);
   return true;
 }
 
@@ -205,9 +204,10 @@ void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& 
         (FillStyle >= 0 && FillStyle < 8) ? static_cast<TBrushStyle>(FillStyle) : bsSolid;
   }
   if (Points.size() < 3) return;
+  const TVxPixelMapper Map(Axes);
   TPointArray Pixels;
   Pixels.reserve(Points.size());
-  for (const TPoint2D& P : Points) Pixels.push_back(TPoint{Axes->XToPixel(P.X), Axes->YToPixel(P.Y)});
+  for (const TPoint2D& P : Points) Pixels.push_back(Map.Point(P));
   Canvas->Polygon(Pixels);
 }
 
@@ -217,11 +217,12 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
                           const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
                           const TVxLineType*, TColor Color) const {
   if (!Canvas || !Axes) return;
-  StrokeLines(Canvas, Axes, Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false,
+  StrokeLines(Canvas, TVxPixelMapper(Axes), Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false,
               -1);
 }
 
-void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
+                            const TSegment2DArray* Pieces,
                             const TPoint2DArray& Points, int32_t W, TColor Color,
                             bool UseSegment, int32_t OnePixel, TPoint At) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
@@ -251,8 +252,8 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DAr
   }
   const TRect2D& B = Bounds();
   if (W <= 1 && OnePixel < 0 && IsValidRect(B) && Pen.Style != psClear) {
-    const int32_t X1 = Axes->XToPixel(B.X1), Y1 = Axes->YToPixel(B.Y1);
-    if (X1 == Axes->XToPixel(B.X2) && Y1 == Axes->YToPixel(B.Y2)) {
+    const int32_t X1 = Map.X(B.X1), Y1 = Map.Y(B.Y1);
+    if (X1 == Map.X(B.X2) && Y1 == Map.Y(B.Y2)) {
       PutPixel(Canvas, X1, Y1, Pen.Color);
       return;
     }
@@ -261,13 +262,13 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DAr
   TSegment2D Seg;
   const TSegment2D* One = nullptr;
   if (UseSegment && !Pieces && GetOutlineSegment(Seg.P1, Seg.P2)) One = &Seg;
-  StrokeOutline(Canvas, Axes, Pieces, Points, One);
+  StrokeOutline(Canvas, Map, Pieces, Points, One);
   if (Selected && !Dotted) {
     Pen.Geometric = false;
     Pen.Mode = pmMaskPenNot;
     Pen.Style = psDot;
     Pen.Width = 1;
-    StrokeOutline(Canvas, Axes, Pieces, Points, One);
+    StrokeOutline(Canvas, Map, Pieces, Points, One);
     Pen.Mode = pmCopy;
   }
 }
@@ -275,15 +276,23 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DAr
 bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
 
-  const int32_t W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+  // The line weight counts only while the layout shows line weights: it is
+  // looked up only then.
+  int32_t W = 1;
+  if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
+    W = GetPenPixels(Axes, Scale, lwDefault);
+  } else if (TVxLayout* L = GetLayout(); L && L->LwtDisp()) {
+    W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+  }
   // The bounds in pixels: nothing to do for a figure wholly outside the
   // drawing surface, one pixel for a figure within one pixel.
   bool OnePixel = false;
   TPoint At{0, 0};
+  const TVxPixelMapper Map(Axes);
   const TRect2D& B = Bounds();
   if (IsValidRect(B)) {
-    const int32_t X1 = Axes->XToPixel(B.X1), X2 = Axes->XToPixel(B.X2);
-    const int32_t Y1 = Axes->YToPixel(B.Y2), Y2 = Axes->YToPixel(B.Y1);
+    const int32_t X1 = Map.X(B.X1), X2 = Map.X(B.X2);
+    const int32_t Y1 = Map.Y(B.Y2), Y2 = Map.Y(B.Y1);
     int32_t CW = 0, CH = 0;
     if (CanvasExtent(Canvas, CW, CH)) {
       const int32_t Reach = 2 + W;
@@ -306,7 +315,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
   if (FDashPieces &&
       GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
     Pieces = FDashPieces.get();
-  StrokeLines(Canvas, Axes, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0, At);
+  StrokeLines(Canvas, Map, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0, At);
   return true;
 }
 

@@ -99,7 +99,7 @@ class TVxFigure : public TVxEntity {
   // Pen set-up and the outline strokes of DrawLines for a known pen width.
   // OnePixel: 1 the bounds fall on one pixel (the pixel At), 0 they do not,
   // -1 unknown.
-  void StrokeLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
+  void StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2DArray* Pieces,
                    const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment,
                    int32_t OnePixel, TPoint At = TPoint{0, 0}) const;
 

@@ -125,7 +125,7 @@ void TVxDrawPanel::SetScrollBars(TScrollStyle Value) {
 void TVxDrawPanel::SetColor(TColor Value) {
   if (Value == FColor) return;
   FColor = Value;
-  update();
+  Invalidate();
 }
 
 void TVxDrawPanel::SetPreviewMode(bool Value) {
@@ -141,6 +141,12 @@ void TVxDrawPanel::SetHostCursor(int32_t Cursor) {
 
 void TVxDrawPanel::InvalidateRect(const TRect& R, bool) {
   if (R.IsEmpty()) return;
+  if (FStale.IsEmpty()) {
+    FStale = R;
+  } else {
+    FStale = TRect{std::min(FStale.Left, R.Left), std::min(FStale.Top, R.Top),
+                   std::max(FStale.Right, R.Right), std::max(FStale.Bottom, R.Bottom)};
+  }
   update(QRect(R.Left, R.Top, R.Width(), R.Height()));
 }
 
@@ -152,7 +158,7 @@ void TVxDrawPanel::RealignBars() {
   FRightBox->setVisible(FScrollBars == ssVertical || FScrollBars == ssBoth);
   FCornerBox->setVisible(!FRightBox->isHidden());
   LayoutChildren();
-  update();
+  Invalidate();
 }
 
 void TVxDrawPanel::LayoutChildren() {
@@ -325,29 +331,45 @@ void TVxDrawPanel::BarAction(QScrollBar* Bar, int32_t Kind, int Action) {
   if (P > Bar->maximum()) Bar->setMaximum(P);
   Bar->setSliderPosition(P);
   if (OnPanelScroll) OnPanelScroll(this, Kind, P, Code);
-  update();
+  Invalidate();
 }
 
 // ---------------------------------------------------------------------------
 // Events
 
 void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
-  if (FBackBuffer->Width() != width() || FBackBuffer->Height() != height())
+  if (FBackBuffer->Width() != width() || FBackBuffer->Height() != height()) {
     FBackBuffer->SetSize(width(), height());
+    FStaleAll = true;
+  }
   QPainter Window(this);
   if (!FBackBuffer->Empty()) {
+    // The stale part of the buffer is repainted; the rest still holds the
+    // drawing.
+    const TRect Part = FStale;
+    const bool Whole = FStaleAll;
+    FStaleAll = false;
+    FStale = TRect{0, 0, 0, 0};
     FBackBuffer->Lock();
     TVxCanvas32* Canvas = FBackBuffer->GetCanvas();
     Canvas->Lock();
-    try {
-      // The whole buffer is repainted; only the invalid part reaches the
-      // window.
-      FBackBuffer->Clear(Color32(FColor));
-      if (OnPanelPaint) OnPanelPaint(this, Canvas);
-    } catch (...) {
-      Canvas->Unlock();
-      FBackBuffer->Unlock();
-      throw;
+    if (Whole || !Part.IsEmpty()) {
+      if (!Whole) {
+        FBackBuffer->SetClipRect(Part);
+        Canvas->SetClipRect(FBackBuffer->ClipRect());
+      }
+      try {
+        FBackBuffer->Clear(Color32(FColor));
+        if (OnPanelPaint) OnPanelPaint(this, Canvas);
+      } catch (...) {
+        Canvas->ResetClip();
+        FBackBuffer->ResetClipRect();
+        Canvas->Unlock();
+        FBackBuffer->Unlock();
+        throw;
+      }
+      Canvas->ResetClip();
+      FBackBuffer->ResetClipRect();
     }
     Window.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect R = Event->rect();
@@ -373,6 +395,7 @@ void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
 void TVxDrawPanel::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   FBackBuffer->SetSize(width(), height());
+  FStaleAll = true;
   if (FSplitterTag > 0) {
     FTabWidth = static_cast<int32_t>(std::lround(double(width()) * FTabWidth / FSplitterTag));
     FSplitterTag = width();

@@ -46,8 +46,13 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   void SetPreviewMode(bool Value) override;
   bool InDblClick() const override { return FInDblClick; }
   bool HasWindow() const override { return true; }
-  void Invalidate() override { update(); }
+  void Invalidate() override {
+    FStaleAll = true;
+    update();
+  }
   void InvalidateRect(const TRect& R, bool Erase) override;
+  // The window is painted again over the back buffer as it stands.
+  void InvalidateOverlay() { update(); }
   void UpdateScrollBars(double X1, double Y1, double X2, double Y2, double PosX, double PosY,
                         double Percent) override;
   void ClearLayoutTabs() override;
@@ -65,7 +70,7 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   void SetHostCursor(int32_t Cursor) override;
   int32_t HostCursor() const override { return FCursorId; }
   void InvalidateHostRect(const TRect& R) override { InvalidateRect(R, true); }
-  void InvalidateHost() override { update(); }
+  void InvalidateHost() override { Invalidate(); }
 
   // The context menu shown on a right click when OnPanelQueryPopup allows it.
   void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
@@ -108,6 +113,10 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   void UpdateTabColors();
 
   std::unique_ptr<TVxBitmap> FBackBuffer;
+  // What of the back buffer must be painted again at the next paint: all
+  // of it, or the region FStale (empty when none).
+  bool FStaleAll = true;
+  TRect FStale{0, 0, 0, 0};
   TVxCanvas FWindowCanvas;
   std::unique_ptr<TVxCursor> FXCursor;
   bool FPreviewMode = false;

@@ -82,6 +82,10 @@ TVxCursorStyle TVxPanelLink::CursorStyle() const { return FPanel->XCursor()->Sty
 void TVxPanelLink::SetCursorStyle(TVxCursorStyle Style) { FPanel->XCursor()->SetStyle(Style); }
 void TVxPanelLink::SetArrowCursor() { FPanel->SetHostCursor(crDefault); }
 void TVxPanelLink::InvalidatePanel() { FPanel->Invalidate(); }
+void TVxPanelLink::InvalidateOverlay() { FPanel->InvalidateOverlay(); }
+void TVxPanelLink::InvalidatePanelRect(const TRect& Rect, bool Erase) {
+  FPanel->InvalidateRect(Rect, Erase);
+}
 
 void TVxPanelLink::UpdateScrollBars(const TRect2D& Range, double XPan, double YPan,
                                     double Scale) {

@@ -33,6 +33,8 @@ class TVxPanelLink : public IVxDrawPanel {
   void SetCursorStyle(TVxCursorStyle Style) override;
   void SetArrowCursor() override;
   void InvalidatePanel() override;
+  void InvalidatePanelRect(const TRect& Rect, bool Erase) override;
+  void InvalidateOverlay() override;
   void UpdateScrollBars(const TRect2D& Range, double XPan, double YPan, double Scale) override;
   TPoint ScreenToClient(const TPoint& P) const override;
   // Tab texts without the blanks the panel keeps around them.

@@ -61,6 +61,35 @@ TEST(AxesTest, FarCoordinatesAreClamped) {
   EXPECT_EQ(A.YToPixel(std::nan("")), -10);
 }
 
+// The map a figure draws with gives the pixels of the view's own calls, for
+// margins, pans and far or missing coordinates alike.
+TEST(AxesTest, PixelMapGivesTheViewsPixels) {
+  struct TView {
+    TVxRange X, Y;
+    int32_t W, H, Margin;
+  };
+  const TView Views[] = {{{0, 10}, {0, 10}, 100, 100, 0},
+                         {{-3.7, 1e4}, {2.5, 777}, 1920, 1080, 7},
+                         {{0, 1}, {0, 1}, 100, 100, 10},
+                         {{1e6, 1e6 + 40}, {-5e5, -5e5 + 30}, 801, 603, 3}};
+  const double Values[] = {0,    -0.07, 0.5,  3.3333333, 9.99999, 1e4,          -1e4, 1e6 + 0.005,
+                           1e300, -1e300, 1e-300, std::nan(""), 2.5e9, -2.5e9, 777.77};
+  for (const TView& V : Views) {
+    TVxAxes A;
+    A.SetMargin(V.Margin);
+    ASSERT_TRUE(A.SetView(V.X, V.Y, V.W, V.H, 0, 0));
+    const TVxPixelMapper Map(&A);
+    TVxPixelMap Coefficients;
+    ASSERT_TRUE(A.GetPixelMap(Coefficients));
+    for (double X : Values)
+      for (double Y : Values) {
+        EXPECT_EQ(Map.X(X), A.XToPixel(X)) << X;
+        EXPECT_EQ(Map.Y(Y), A.YToPixel(Y)) << Y;
+        EXPECT_EQ(Coefficients.Point(TPoint2D{X, Y}), A.PointToPixel(TPoint2D{X, Y}));
+      }
+  }
+}
+
 // A drawing rectangle becomes a pixel rectangle grown by a margin; sides
 // beyond the pixel limit are held at it, so that sums and widths on the
 // result never overflow.

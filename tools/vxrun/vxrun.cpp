@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,7 +121,22 @@ class TRunPanel : public IVxDrawPanel {
   void SetCursorStyle(TVxCursorStyle Style) override { FCursor = Style; }
   void SetArrowCursor() override {}
   void InvalidatePanel() override { FDirty = true; }
-  void UpdateScrollBars(const TRect2D&, double, double, double) override { FDirty = true; }
+  // Nothing is painted over the drawing here.
+  void InvalidateOverlay() override {}
+  // Regions add up until the next paint; a whole repaint takes them in.
+  void InvalidatePanelRect(const TRect& Rect, bool) override {
+    if (FDirty || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top) return;
+    if (!FRegion) {
+      FRegion = Rect;
+    } else {
+      FRegion->Left = std::min(FRegion->Left, Rect.Left);
+      FRegion->Top = std::min(FRegion->Top, Rect.Top);
+      FRegion->Right = std::max(FRegion->Right, Rect.Right);
+      FRegion->Bottom = std::max(FRegion->Bottom, Rect.Bottom);
+    }
+  }
+  // As a window's bars: the drawing itself is not repainted for them.
+  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
   // The panel's origin is the screen's.
   TPoint ScreenToClient(const TPoint& P) const override { return P; }
   int32_t TabCount() const override { return static_cast<int32_t>(FTabs.size()); }
@@ -142,17 +158,24 @@ class TRunPanel : public IVxDrawPanel {
 
   // The paint a window would get after an invalidation.
   void PaintIfDirty() {
-    if (!FDirty) return;
+    if (!FDirty && !FRegion) return;
+    // Only the invalid region is repainted, when that is all there is.
+    const std::optional<TRect> Region = FDirty ? std::nullopt : FRegion;
+    if (Region) FBuffer.SetClipRect(*Region);
     FDirty = false;
+    FRegion.reset();
     FBuffer.Lock();
     TVxCanvas32* Canvas = FBuffer.GetCanvas();
     Canvas->Lock();
+    if (Region) Canvas->SetClipRect(FBuffer.ClipRect());
     struct TUnlock {
       TVxBitmap& B;
       TVxCanvas32* C;
       ~TUnlock() {
+        C->ResetClip();
         C->Unlock();
         B.Unlock();
+        B.ResetClipRect();
       }
     } Unlock{FBuffer, Canvas};
     FBuffer.Clear(Color32(FColor));
@@ -165,6 +188,7 @@ class TRunPanel : public IVxDrawPanel {
   TColor FColor = clBlack;
   TVxCursorStyle FCursor = csIdle;
   bool FDirty = true;
+  std::optional<TRect> FRegion;
   std::vector<std::string> FTabs;
   int32_t FTabIndex = -1;
 };
