@@ -10,6 +10,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxStreams.h"
+#include "VxTestPanel.h"
 
 class TLtEntity : public TVxObject, public IVxDisplayEntity, public IVxTableItem {
   Q_GADGET
@@ -125,40 +126,6 @@ inline void RegisterLtEntities() {
                       [] { return std::unique_ptr<TVxObject>(new TLtEntities()); });
 }
 
-class TLtPanel : public IVxDrawPanel {
- public:
-  TVxPanelCallbacks& PanelCallbacks() override { return Callbacks; }
-  int32_t PanelWidth() const override { return Width; }
-  int32_t PanelHeight() const override { return Height; }
-  void SetPanelColor(TColor C) override { Color = C; }
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return Cursor; }
-  void SetCursorStyle(TVxCursorStyle S) override { Cursor = S; }
-  void SetArrowCursor() override { Arrow = true; }
-  void InvalidatePanel() override { ++Invalidates; }
-  void UpdateScrollBars(const TRect2D&, double, double, double) override { ++ScrollUpdates; }
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return static_cast<int32_t>(Tabs.size()); }
-  std::string TabText(int32_t I) const override {
-    return I >= 0 && I < TabCount() ? Tabs[static_cast<size_t>(I)] : std::string();
-  }
-  void AddTab(const std::string& T) override { Tabs.push_back(T); }
-  void DeleteTab(int32_t I) override {
-    if (I >= 0 && I < TabCount()) Tabs.erase(Tabs.begin() + I);
-  }
-  void ClearTabs() override { Tabs.clear(); }
-  int32_t TabIndex() const override { return Index; }
-  void SetTabIndex(int32_t I) override { Index = I; }
-
-  TVxPanelCallbacks Callbacks;
-  int32_t Width = 800;
-  int32_t Height = 600;
-  TColor Color = 0;
-  TVxCursorStyle Cursor = csIdle;
-  bool Arrow = false;
-  int Invalidates = 0;
-  int ScrollUpdates = 0;
-  std::vector<std::string> Tabs;
-  int32_t Index = -1;
-};
+// The layouts' panel records everything; a rectangle repaint counts as a
+// whole one.
+using TLtPanel = TVxTestPanel;

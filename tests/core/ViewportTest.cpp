@@ -165,8 +165,8 @@ TEST_F(ViewportTest, OneBitLinesOfTheBackBufferAreClippedToo) {
     bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double, int32_t) override {
       Canvas->Pen().Color = clBlue;
       Canvas->Pen().Width = 1;
-      const TPoint A = Axes->PointToPixel(TPoint2D{Rect.X1, Rect.Y1});
-      const TPoint B = Axes->PointToPixel(TPoint2D{Rect.X2, Rect.Y1});
+      const TPoint A = Axes->PointToPixel(TPoint2D{Box.X1, Box.Y1});
+      const TPoint B = Axes->PointToPixel(TPoint2D{Box.X2, Box.Y1});
       Canvas->MoveTo(A.X, A.Y);
       Canvas->LineTo(B.X, B.Y);
       return true;

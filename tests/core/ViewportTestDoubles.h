@@ -10,58 +10,31 @@
 #include <memory>
 
 #include "VxBitmap.h"
+#include "VxBoxDouble.h"
 #include "VxCanvas.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxRela2D.h"
+#include "VxTestPanel.h"
 #include "VxViewport.h"
 
 inline constexpr int32_t PtBoxTypeID = 80;
 
-// Fills its rectangle with Fill (black when drawing everything black).
-class TPtBox : public TVxEntity {
+// Fills its rectangle with Fill (black when drawing everything black): the
+// shared box double, painted and plain.
+class TPtBox : public TVxBoxDouble {
   Q_GADGET
 
  public:
-  TPtBox() = default;
-  TPtBox(const TRect2D& R, TColor C) : Rect(R), Fill(C) { SetBounds(R); }
+  TPtBox() {
+    Paints = true;
+    Plain = true;
+  }
+  TPtBox(const TRect2D& R, TColor C) : TVxBoxDouble(R, C) {}
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return PtBoxTypeID; }
-
-  bool DoUpdate(IVxAxes*) override {
-    SetBounds(Rect);
-    return true;
-  }
-  bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override {
-    const TPoint A = Axes->PointToPixel(TPoint2D{Rect.X1, Rect.Y2});
-    const TPoint B = Axes->PointToPixel(TPoint2D{Rect.X2, Rect.Y1});
-    Canvas->Brush().Color = (Flags & dfBlack) ? clBlack : Fill;
-    Canvas->Brush().Style = bsSolid;
-    Canvas->FillRect(TRect{A.X, A.Y, B.X, B.Y});
-    LastScale = Scale;
-    ++Draws;
-    return true;
-  }
-  void GetGripPoints(TVxGripPointArray& Grips) const override {
-    Grips.push_back(TVxGripPoint{const_cast<TPtBox*>(this), gkPoint, 0, TPoint2D{Rect.X1, Rect.Y1}, 0});
-    Grips.push_back(TVxGripPoint{const_cast<TPtBox*>(this), gkPoint, 1, TPoint2D{Rect.X2, Rect.Y2}, 0});
-  }
-  bool HitTest(const TPoint2D& P) const override { return IsPointInRect(P, Rect); }
-  void CopyFrom(const TVxObject* Source) override {
-    TVxEntity::CopyFrom(Source);
-    if (auto* S = dynamic_cast<const TPtBox*>(Source)) {
-      Rect = S->Rect;
-      Fill = S->Fill;
-      SetBounds(Rect);
-    }
-  }
-
-  TRect2D Rect{0, 0, 1, 1};
-  TColor Fill = clRed;
-  int Draws = 0;
-  double LastScale = 0;
 };
 
 // The viewport frame: centre, width and height, drawn as a 1-pixel outline
@@ -141,35 +114,13 @@ inline void RunEvents(int Ms) {
   while (T.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// A panel of a fixed size that counts its repaints.
-class TPtPanel : public IVxDrawPanel {
- public:
-  TVxPanelCallbacks& PanelCallbacks() override { return Callbacks; }
-  int32_t PanelWidth() const override { return Width; }
-  int32_t PanelHeight() const override { return Height; }
-  void SetPanelColor(TColor) override {}
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return csIdle; }
-  void SetCursorStyle(TVxCursorStyle) override {}
-  void SetArrowCursor() override {}
-  void InvalidatePanel() override { ++Invalidates; }
-  void InvalidatePanelRect(const TRect& R, bool) override { Rects.push_back(R); }
-  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return 0; }
-  std::string TabText(int32_t) const override { return std::string(); }
-  void AddTab(const std::string&) override {}
-  void DeleteTab(int32_t) override {}
-  void ClearTabs() override {}
-  int32_t TabIndex() const override { return 0; }
-  void SetTabIndex(int32_t) override {}
-
-  TVxPanelCallbacks Callbacks;
-  int32_t Width = 800;
-  int32_t Height = 600;
-  int Invalidates = 0;
-  std::vector<TRect> Rects;
+// A panel of a fixed size that counts its repaints and records the
+// rectangles it is asked to repaint; it keeps no cursor or tabs.
+struct TPtPanel : TVxTestPanel {
+  TPtPanel() {
+    KeepsRects = true;
+    Bare = true;
+  }
 };
 
 // The RGB part of a back-buffer pixel, as a colour.
