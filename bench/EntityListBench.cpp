@@ -1,19 +1,19 @@
 // vx-bench-deps: vx_core
 // The entity list of a drawing's model layout holding 1,000,000 small boxes
-// (the simplest entity: the common entity record plus its box): saving
+// (the simplest entity: the common entity record plus four doubles): saving
 // it to the binary stream, loading it back (each entity created by its
 // TypeID, attached, registered in the document) with the heap bytes the
 // loaded list takes beyond the entity objects themselves, and picking one
 // entity at a point once the display list has been built.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
 #include <malloc.h>
 
 #include <memory>
 #include <random>
 
-#include "BenchQtApp.h"
-#include "VxBoxDouble.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
@@ -27,10 +27,33 @@ namespace {
 constexpr int32_t BoxTypeID = 61;
 constexpr int32_t Side = 1000;  // Side x Side boxes
 
-// The shared box double in its default shape.
-class TBenchBox : public TVxBoxDouble {
+class TBenchBox : public TVxEntity {
  public:
   int32_t GetTypeID() const override { return BoxTypeID; }
+  bool DoUpdate(IVxAxes*) override {
+    SetBounds(Box);
+    return true;
+  }
+  bool HitTest(const TPoint2D& P) const override {
+    const TRect2D& B = Bounds();
+    return P.X >= B.X1 && P.X <= B.X2 && P.Y >= B.Y1 && P.Y <= B.Y2;
+  }
+  void SaveToStream(TStream& Stream) const override {
+    TVxEntity::SaveToStream(Stream);
+    StreamWriteDouble(Stream, Box.X1);
+    StreamWriteDouble(Stream, Box.Y1);
+    StreamWriteDouble(Stream, Box.X2);
+    StreamWriteDouble(Stream, Box.Y2);
+  }
+  void LoadFromStream(TStream& Stream) override {
+    TVxEntity::LoadFromStream(Stream);
+    Box.X1 = StreamReadDouble(Stream);
+    Box.Y1 = StreamReadDouble(Stream);
+    Box.X2 = StreamReadDouble(Stream);
+    Box.Y2 = StreamReadDouble(Stream);
+    Update();
+  }
+  TRect2D Box{0, 0, 1, 1};
 };
 
 struct TDrawing {
@@ -40,10 +63,14 @@ struct TDrawing {
   TRect2D View{};
 };
 
-void App() {
+QCoreApplication* App() {
   // Freed memory stays with the process, as in a long-running program.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  BenchQtApp();
+  static int Argc = 1;
+  static char Name[] = "bench";
+  static char* Argv[] = {Name, nullptr};
+  static QCoreApplication* A = new QCoreApplication(Argc, Argv);
+  return A;
 }
 
 // A document whose model holds Side x Side boxes tiling its view.
