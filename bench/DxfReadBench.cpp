@@ -77,11 +77,12 @@ std::string MakeText() {
   T += Group(0, "SECTION") + Group(2, "TABLES") + Group(0, "TABLE") + Group(2, "LAYER");
   const char* Layers[] = {"0", "Walls", "Doors", "Windows", "Text"};
   for (int I = 0; I < 5; ++I)
-    T += Group(0, "LAYER") + Group(2, Layers[I]) + Group(70, "0") + Group(62, std::to_string(I + 1)) +
-         Group(6, "Continuous");
-  T += Group(0, "ENDTAB") + Group(0, "TABLE") + Group(2, "BLOCK_RECORD") + Group(0, "BLOCK_RECORD") +
-       Group(5, "1F") + Group(2, "*Model_Space") + Group(0, "BLOCK_RECORD") + Group(5, "1B") +
-       Group(2, "*Paper_Space") + Group(0, "ENDTAB") + Group(0, "ENDSEC");
+    T += Group(0, "LAYER") + Group(2, Layers[I]) + Group(70, "0") +
+         Group(62, std::to_string(I + 1)) + Group(6, "Continuous");
+  T += Group(0, "ENDTAB") + Group(0, "TABLE") + Group(2, "BLOCK_RECORD") +
+       Group(0, "BLOCK_RECORD") + Group(5, "1F") + Group(2, "*Model_Space") +
+       Group(0, "BLOCK_RECORD") + Group(5, "1B") + Group(2, "*Paper_Space") + Group(0, "ENDTAB") +
+       Group(0, "ENDSEC");
   T += Group(0, "SECTION") + Group(2, "ENTITIES");
   for (int32_t I = 0; I < EntityCount; ++I) {
     const double X = (I % 1000) * 12.5, Y = (I / 1000) * 7.25;
@@ -97,13 +98,14 @@ std::string MakeText() {
     switch (I % 6) {
       case 0:
         Common("LINE", "AcDbLine");
-        T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") + Group(11, Real(X + 10.5)) +
-             Group(21, Real(Y + 3.25)) + Group(31, "0.0");
+        T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") +
+             Group(11, Real(X + 10.5)) + Group(21, Real(Y + 3.25)) + Group(31, "0.0");
         break;
       case 1:
         Common("CIRCLE", "AcDbCircle");
-        T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") + Group(40, Real(2.5 + I % 5)) +
-             Group(210, "0.0") + Group(220, "0.0") + Group(230, "1.0");
+        T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") +
+             Group(40, Real(2.5 + I % 5)) + Group(210, "0.0") + Group(220, "0.0") +
+             Group(230, "1.0");
         break;
       case 2:
         Common("ARC", "AcDbCircle");

@@ -71,8 +71,8 @@ BENCHMARK(BM_DxfWriteToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DxfSaveToFile(benchmark::State& State) {
   auto Doc = MakeDrawing();
-  const std::filesystem::path File =
-      std::filesystem::temp_directory_path() / ("vx-dxf-bench-" + std::to_string(::getpid()) + ".dxf");
+  const std::filesystem::path File = std::filesystem::temp_directory_path() /
+                                     ("vx-dxf-bench-" + std::to_string(::getpid()) + ".dxf");
   for (auto _ : State) {
     TVxDxfWriter W(Doc.get());
     W.Version = 2;

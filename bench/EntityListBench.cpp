@@ -134,7 +134,8 @@ void BM_LoadBinary(benchmark::State& State) {
   // The entity objects live in the entity pool (slots of their size
   // rounded up to 16 bytes); every other byte the load takes comes from the
   // heap.
-  const double SlotWaste = static_cast<double>((sizeof(TBenchBox) + 15) / 16 * 16 - sizeof(TBenchBox));
+  const double SlotWaste =
+      static_cast<double>((sizeof(TBenchBox) + 15) / 16 * 16 - sizeof(TBenchBox));
   auto LoadOnce = [&](bool Timed) {
     auto Doc = std::make_unique<TVxDocument>();
     auto* Target = dynamic_cast<TVxEntities*>(Doc->Layouts()->Model()->GetEntities());
@@ -193,7 +194,8 @@ void BM_PointPick(benchmark::State& State) {
     benchmark::DoNotOptimize(E);
   }
   State.counters["display_list"] = static_cast<double>(D.Model->GetDisplayList().size());
-  State.counters["hit_ratio"] = static_cast<double>(Found) / static_cast<double>(State.iterations());
+  State.counters["hit_ratio"] =
+      static_cast<double>(Found) / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_PointPick)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,8 @@ namespace {
 // 2000-pixel radius (Size 800, one drawing unit per pixel).
 void ChordArgs(benchmark::internal::Benchmark* B) {
   for (double Radius : {50.0, 2000.0})
-    for (double Sweep : {90.0, 360.0}) B->Args({GetArcSegmentCount(800, 1.0, Radius, Sweep), static_cast<long>(Sweep)});
+    for (double Sweep : {90.0, 360.0})
+      B->Args({GetArcSegmentCount(800, 1.0, Radius, Sweep), static_cast<long>(Sweep)});
 }
 
 template <class TFill>
@@ -46,7 +47,8 @@ void Measure(benchmark::State& State, bool Reuse, TFill Fill) {
     benchmark::ClobberMemory();
     ++Calls;
   }
-  State.counters["allocs/call"] = static_cast<double>(GAllocations.load() - Before) / static_cast<double>(Calls);
+  State.counters["allocs/call"] =
+      static_cast<double>(GAllocations.load() - Before) / static_cast<double>(Calls);
   State.counters["points"] = static_cast<double>(Points.size());
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(Points.size()));
 }

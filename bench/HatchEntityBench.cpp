@@ -35,8 +35,8 @@ struct TScene {
         const double X = -270 + 60.0 * Col, Y = -270 + 60.0 * Row;
         TCurve2D S;
         S.Kind = ckVertexes;
-        S.Data = TVertexes2D{{{X, Y}, 0}, {{X + 20, Y}, 0}, {{X + 20, Y + 20}, 0},
-                             {{X, Y + 20}, 0}, {{X, Y}, 0}};
+        S.Data = TVertexes2D{
+            {{X, Y}, 0}, {{X + 20, Y}, 0}, {{X + 20, Y + 20}, 0}, {{X, Y + 20}, 0}, {{X, Y}, 0}};
         Hatch->AddLoop({S});
       }
     Hatch->SetPatternName("ANSI31");

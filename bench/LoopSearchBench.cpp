@@ -17,7 +17,8 @@ void BM_LoopSearchGrid(benchmark::State& State) {
     }
     const bool Found = S.Search();
     benchmark::DoNotOptimize(Found);
-    if (S.Loops.size() != static_cast<size_t>((N - 1) * (N - 1))) State.SkipWithError("wrong loop count");
+    if (S.Loops.size() != static_cast<size_t>((N - 1) * (N - 1)))
+      State.SkipWithError("wrong loop count");
   }
   State.SetLabel(std::to_string(N) + " x " + std::to_string(N) + " lines");
 }

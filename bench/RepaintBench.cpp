@@ -212,4 +212,10 @@ void BM_LineCommands(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_AddLineToMillion)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_LineCommands)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LineCommands)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

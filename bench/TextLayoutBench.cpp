@@ -63,8 +63,8 @@ void BM_TTFLayout100k(benchmark::State& State) {
   size_t Count = 0;
   for (auto _ : State) {
     for (int I = 0; I < kTexts; ++I) {
-      TTFTextToPolygons(&Font, Texts[static_cast<size_t>(I)], {I * 1.0, 0}, 2.5, Params, W, H, Frame,
-                        Polygons);
+      TTFTextToPolygons(&Font, Texts[static_cast<size_t>(I)], {I * 1.0, 0}, 2.5, Params, W, H,
+                        Frame, Polygons);
       Count += Polygons.size();
     }
     benchmark::DoNotOptimize(Count);

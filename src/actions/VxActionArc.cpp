@@ -83,8 +83,7 @@ void TVxActionArcBase::ShowLine(TVxLine* Line, const TPoint2D& A, const TPoint2D
 // ---------------------------------------------------------------------------
 // Three points
 
-TVxActionArc3P::TVxActionArc3P(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionArc3P::TVxActionArc3P(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxActionArcBase(ADocument, ALayout, AArgs) {
   Prompt(StartPrompt, pkCmd);
 }
@@ -130,8 +129,7 @@ bool TVxActionArc3P::TakePoint(const TPoint2D& P) {
       LogAnswer(SecondPrompt, FormatPoint(P));
       AddArc(true);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -148,8 +146,7 @@ bool TVxActionArc3P::CommandInput(const std::string& Text) {
 // ---------------------------------------------------------------------------
 // Centre-based arcs
 
-TVxActionArcCS::TVxActionArcCS(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionArcCS::TVxActionArcCS(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxActionArcBase(ADocument, ALayout, AArgs) {
   Prompt(CenterPrompt, pkCmd);
 }
@@ -201,8 +198,7 @@ bool TVxActionArcCS::TakePoint(const TPoint2D& P) {
       AddArc(Valid);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -25,7 +25,8 @@ TVxActionArea::TVxActionArea(TVxDocument* ADocument, TVxLayout* ALayout, const s
     : TVxInquiryAction(ADocument, ALayout, AArgs),
       FPreview(CreateEntity<TVxLine>(ADocument, false)),
       FOutline(CreateEntity<TVxPolyline>(ADocument, false)) {
-  for (TVxEntity* E : {static_cast<TVxEntity*>(FPreview.get()), static_cast<TVxEntity*>(FOutline.get())}) {
+  for (TVxEntity* E :
+       {static_cast<TVxEntity*>(FPreview.get()), static_cast<TVxEntity*>(FOutline.get())}) {
     E->SetFlag(efNormalDraw, false);
     E->SetVisible(false);
   }
@@ -38,7 +39,7 @@ TVxActionArea::~TVxActionArea() = default;
 
 void TVxActionArea::SetPointsSnaps(bool Value) {
   for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, Value);
 }
 
@@ -88,8 +89,8 @@ bool TVxActionArea::SetNextCorner(const TPoint2D& P) {
 void TVxActionArea::ReportOutline() {
   if (Step() == 1 && !FOutline->GetSegarcs().empty()) {
     FOutline->SetClosed(true);
-    Prompt("Area = " + FormatLength(FOutline->GetArea()) + " , Perimeter = " +
-               FormatLength(FOutline->GetLength()),
+    Prompt("Area = " + FormatLength(FOutline->GetArea()) +
+               " , Perimeter = " + FormatLength(FOutline->GetLength()),
            pkLog);
   }
   Finish();
@@ -104,22 +105,22 @@ bool TVxActionArea::ReportObject(const TPoint2D& P) {
   }
   std::string Report;
   if (auto* Poly = dynamic_cast<TVxPolyline*>(E)) {
-    Report = "Area = " + FormatLength(Poly->GetArea()) + " , Perimeter = " +
-             FormatLength(Poly->GetLength());
+    Report = "Area = " + FormatLength(Poly->GetArea()) +
+             " , Perimeter = " + FormatLength(Poly->GetLength());
   } else if (auto* Rect = dynamic_cast<TVxRect*>(E)) {
     const TSegarc2DArray Outline = Rect->GetOutline();
-    Report = "Area = " + FormatLength(GetSegarcsArea(Outline)) + " , Perimeter = " +
-             FormatLength(GetSegarcsLength(Outline));
+    Report = "Area = " + FormatLength(GetSegarcsArea(Outline)) +
+             " , Perimeter = " + FormatLength(GetSegarcsLength(Outline));
   } else if (auto* Circle = dynamic_cast<TVxCircle*>(E)) {
-    Report = "Area = " + FormatLength(Circle->GetArea()) + " , Circumference = " +
-             FormatLength(Circle->GetCircumference());
+    Report = "Area = " + FormatLength(Circle->GetArea()) +
+             " , Circumference = " + FormatLength(Circle->GetCircumference());
   } else if (auto* Ellipse = dynamic_cast<TVxEllipse*>(E)) {
-    Report = "Area = " + FormatLength(Ellipse->GetArea()) + " , Length = " +
-             FormatLength(Ellipse->GetArcLength());
+    Report = "Area = " + FormatLength(Ellipse->GetArea()) +
+             " , Length = " + FormatLength(Ellipse->GetArcLength());
   } else if (auto* Spline = dynamic_cast<TVxSpline*>(E)) {
     const TPoint2DArray& Points = Spline->SamplePoints();
-    Report = "Area = " + FormatLength(GetPolygonArea(Points)) + " , Perimeter = " +
-             FormatLength(GetPolylineLength(Points, false));
+    Report = "Area = " + FormatLength(GetPolygonArea(Points)) +
+             " , Perimeter = " + FormatLength(GetPolylineLength(Points, false));
   } else {
     Prompt(NoAreaText, pkLog);
     return false;
@@ -149,11 +150,8 @@ bool TVxActionArea::CommandInput(const std::string& Text) {
       else
         Finish();
       return true;
-    case TVxInputKind::Keyword:
-      SetObjectMode();
-      return true;
-    case TVxInputKind::Point:
-      return SetFirstCorner(In.Point);
+    case TVxInputKind::Keyword: SetObjectMode(); return true;
+    case TVxInputKind::Point: return SetFirstCorner(In.Point);
     default:
       if (!FPointsMode) {
         FPointsMode = true;

@@ -29,14 +29,13 @@ bool IsOnePointWord(std::string Args) {
 
 }  // namespace
 
-TVxActionBreak::TVxActionBreak(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionBreak::TVxActionBreak(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxModifyAction(ADocument, ALayout, AArgs),
       FOnePointMode(IsOnePointWord(AArgs)),
       FFirstMarker(NewMarker(ADocument)),
       FSecondMarker(NewMarker(ADocument)) {
   for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, false);
   ClearSelection();
   Selection()->SetActive(false);

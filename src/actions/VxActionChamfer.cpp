@@ -26,8 +26,14 @@ constexpr const char* TrimPrompt = "输入修剪模式选项 [修剪(T)/不修�
 constexpr double ZeroEps = 1e-8;
 
 enum {
-  StepFirst = 0, StepSecond = 1, StepDist1 = 2, StepDist1b = 3, StepDist2 = 4, StepDist2b = 5,
-  StepTrim = 6, StepPolyline = 7
+  StepFirst = 0,
+  StepSecond = 1,
+  StepDist1 = 2,
+  StepDist1b = 3,
+  StepDist2 = 4,
+  StepDist2b = 5,
+  StepTrim = 6,
+  StepPolyline = 7
 };
 
 bool IsUsable(const TVxEntity* E) {
@@ -76,7 +82,8 @@ TVxActionChamfer::~TVxActionChamfer() { ForgetEntities(); }
 
 std::string TVxActionChamfer::GetStatusText() {
   char Buf[96];
-  std::snprintf(Buf, sizeof Buf, "当前倒角距离1 = %g, 距离2 = %g", ChamferDistance1, ChamferDistance2);
+  std::snprintf(Buf, sizeof Buf, "当前倒角距离1 = %g, 距离2 = %g", ChamferDistance1,
+                ChamferDistance2);
   return std::string(ChamferTrim ? "(TRIM mode)" : "(NOTRIM mode)") + " " + Buf;
 }
 
@@ -256,7 +263,8 @@ void TVxActionChamfer::SetDistanceSecondPoint(const TPoint2D& P) {
 bool TVxActionChamfer::CommandInput(const std::string& Text) {
   const int32_t S = Step();
   const bool Relative = S == StepSecond || S == StepDist1b || S == StepDist2b;
-  const TVxInput In = VxReadInput(Text, {}, Relative ? TVxInputBase{&FFirstPoint, nullptr} : TVxInputBase{});
+  const TVxInput In =
+      VxReadInput(Text, {}, Relative ? TVxInputBase{&FFirstPoint, nullptr} : TVxInputBase{});
   const std::string& T = In.Text;
   const bool First = S == StepDist1 || S == StepDist1b;
   const bool Second = S == StepDist2 || S == StepDist2b;

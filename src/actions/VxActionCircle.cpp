@@ -132,14 +132,10 @@ bool TVxActionCircleCR::CommandInput(const std::string& Text) {
   }
   const TVxInput In = VxReadInput(Text, {}, TVxInputBase{&FCenter, nullptr});
   switch (In.Kind) {
-    case TVxInputKind::Enter:
-      return TakeRadius(GRememberedRadius, FormatLength(GRememberedRadius));
-    case TVxInputKind::Point:
-      return TakePoint(In.Point);
-    case TVxInputKind::Number:
-      return TakeRadius(In.Number, FormatLength(In.Number));
-    default:
-      return Refuse(RadiusNeeded);
+    case TVxInputKind::Enter: return TakeRadius(GRememberedRadius, FormatLength(GRememberedRadius));
+    case TVxInputKind::Point: return TakePoint(In.Point);
+    case TVxInputKind::Number: return TakeRadius(In.Number, FormatLength(In.Number));
+    default: return Refuse(RadiusNeeded);
   }
 }
 
@@ -232,8 +228,7 @@ bool TVxActionCircle3P::TakePoint(const TPoint2D& P) {
       AddCircle();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

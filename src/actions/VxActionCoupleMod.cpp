@@ -77,7 +77,8 @@ bool TVxActionCoupleMod::AcceptSelection() {
   SetStep(1);
   Selection()->SetActive(false);
   SetCursorStyle(csDraw);
-  Prompt(std::string(SelectObjectsPrompt) + ":" + std::to_string(FSources.size()) + " found", pkLog);
+  Prompt(std::string(SelectObjectsPrompt) + ":" + std::to_string(FSources.size()) + " found",
+         pkLog);
   if (!FBasePointPrompt.empty()) Prompt(FBasePointPrompt, pkCmd);
   SetDraftingFlag(TVxActionPermission::Polar, true);
   return true;
@@ -160,12 +161,10 @@ bool TVxActionCoupleMod::CommandInput(const std::string& Text) {
     return true;
   }
   switch (In.Kind) {
-    case TVxInputKind::Enter:
-      return Refuse(NeedPoint);
+    case TVxInputKind::Enter: return Refuse(NeedPoint);
     case TVxInputKind::Point:
       return Step() == 1 ? SetBasePoint(In.Point) : SetSecondPoint(In.Point);
-    default:
-      return Refuse(VxInvalidPoint);
+    default: return Refuse(VxInvalidPoint);
   }
 }
 

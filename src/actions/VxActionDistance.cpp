@@ -19,7 +19,7 @@ TVxActionDistance::TVxActionDistance(TVxDocument* ADocument, TVxLayout* ALayout,
   FPreview->SetFlag(efNormalDraw, false);
   FPreview->SetVisible(false);
   for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, true);
   SetCursorStyle(csDraw);
   Prompt(FirstPointPrompt, pkCmd);
@@ -47,9 +47,9 @@ bool TVxActionDistance::SetSecondPoint(const TPoint2D& P) {
   if (!NotEqualPoint(Start, P, SamePointEps)) return false;
   FLastAngle = GetAngle(Start, P);
   LogAnswer(NextPointPrompt, FormatPoint(P));
-  Prompt("Distance = " + FormatLength(FPreview->GetLength()) + ",   Angle = " +
-             FormatAngle(FPreview->GetAngle()) + "\r\nDelta X = " + FormatLength(FPreview->DeltaX()) +
-             ",   Delta Y = " + FormatLength(FPreview->DeltaY()),
+  Prompt("Distance = " + FormatLength(FPreview->GetLength()) +
+             ",   Angle = " + FormatAngle(FPreview->GetAngle()) + "\r\nDelta X = " +
+             FormatLength(FPreview->DeltaX()) + ",   Delta Y = " + FormatLength(FPreview->DeltaY()),
          pkLog);
   Invalidate();
   Finish();
@@ -62,18 +62,15 @@ bool TVxActionDistance::CommandInput(const std::string& Text) {
   if (Step() == 1) Where = TVxInputBase{&Start, &FCursorPoint};
   const TVxInput In = VxReadInput(Text, {}, Where);
   switch (In.Kind) {
-    case TVxInputKind::Enter:
-      Finish();
-      return true;
+    case TVxInputKind::Enter: Finish(); return true;
     case TVxInputKind::Point:
       return Step() == 0 ? SetFirstPoint(In.Point) : SetSecondPoint(In.Point);
-    default:
-      return Refuse(VxInvalidPoint);
+    default: return Refuse(VxInvalidPoint);
   }
 }
 
-void TVxActionDistance::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                   TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionDistance::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                   const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     FCursorPoint = Point;
     if (Step() == 1) {

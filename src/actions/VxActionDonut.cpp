@@ -36,8 +36,7 @@ std::unique_ptr<TVxPolyline> TVxActionDonut::NewRing() const {
   return R;
 }
 
-TVxActionDonut::TVxActionDonut(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionDonut::TVxActionDonut(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxDrawAction(ADocument, ALayout, AArgs),
       FRubberLine(CreateEntity<TVxLine>(ADocument, false)),
       FPreviewRing(NewRing()) {
@@ -96,7 +95,8 @@ bool TVxActionDonut::UpdateRing(const TPoint2D& C) {
     return false;
   }
   FPreviewRing->BeginUpdate();
-  FPreviewRing->SetVertexes({TVertex2D{ShiftPoint(C, 180, R), 1}, TVertex2D{ShiftPoint(C, 0, R), 1}});
+  FPreviewRing->SetVertexes(
+      {TVertex2D{ShiftPoint(C, 180, R), 1}, TVertex2D{ShiftPoint(C, 0, R), 1}});
   FPreviewRing->SetClosed(true);
   FPreviewRing->SetUniformWidth(W);
   FPreviewRing->EndUpdate();
@@ -169,15 +169,10 @@ void TVxActionDonut::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Butt
   FCurrentPoint = Point;
   switch (Step()) {
     case 0:
-    case 2:
-      PickFirst(Point);
-      break;
+    case 2: PickFirst(Point); break;
     case 1:
-    case 3:
-      PickSecond(Point);
-      break;
-    default:
-      PlaceDonut(Point);
+    case 3: PickSecond(Point); break;
+    default: PlaceDonut(Point);
   }
   Invalidate();
 }

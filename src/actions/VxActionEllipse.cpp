@@ -157,8 +157,7 @@ bool TVxActionEllipseBase::TakePoint(const TPoint2D& P) {
       LogAnswer(EndPrompt, FormatPoint(P));
       AddEllipse();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

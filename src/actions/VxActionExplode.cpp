@@ -15,8 +15,8 @@ TVxActionExplode::TVxActionExplode(TVxDocument* ADocument, TVxLayout* ALayout,
   FSelection = std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string());
   SetCursorStyle(csPick);
   Prompt("选择对象", pkCmd);
-  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Ortho})
+  for (TVxActionPermission P :
+       {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho})
     SetDraftingFlag(P, false);
 }
 

@@ -24,7 +24,14 @@ constexpr const char* PolylinePrompt = "选择多段线";
 constexpr const char* TrimPrompt = "输入修剪模式选项 [修剪(T)/不修剪(N)]";
 constexpr double ZeroEps = 1e-8;
 
-enum { StepFirst = 0, StepSecond = 1, StepRadius = 2, StepRadius2 = 3, StepTrim = 6, StepPolyline = 7 };
+enum {
+  StepFirst = 0,
+  StepSecond = 1,
+  StepRadius = 2,
+  StepRadius2 = 3,
+  StepTrim = 6,
+  StepPolyline = 7
+};
 
 bool IsUsable(const TVxEntity* E) {
   if (dynamic_cast<const TVxLine*>(E) || dynamic_cast<const TVxArc*>(E)) return true;
@@ -178,7 +185,8 @@ bool TVxActionFillet::ApplyFillet() {
     const TPoint2D PickLine = FL ? P1 : P2, PickArc = FL ? P2 : P1;
     TArc2D ResArc;
     TSegment2D ResSeg;
-    Code = FilletSegmentArc(PickLine, PickArc, Line->Segment(), Arc->Arc(), R, Fillet, ResArc, ResSeg);
+    Code =
+        FilletSegmentArc(PickLine, PickArc, Line->Segment(), Arc->Arc(), R, Fillet, ResArc, ResSeg);
     if (Code == 0 && FilletTrim) {
       AddLine(ResSeg, Line);
       AddArc(ResArc, Arc);
@@ -198,7 +206,8 @@ bool TVxActionFillet::ApplyFillet() {
     const TPoint2D PickOther = FP ? P2 : P1, PickPoly = FP ? P1 : P2;
     TSegarc2DArray Result;
     if (auto* L = dynamic_cast<TVxLine*>(Other))
-      Code = FilletSegmentPolyline(PickOther, PickPoly, L->Segment(), PathOf(Poly), R, Fillet, Result);
+      Code =
+          FilletSegmentPolyline(PickOther, PickPoly, L->Segment(), PathOf(Poly), R, Fillet, Result);
     else if (auto* A = dynamic_cast<TVxArc*>(Other))
       Code = FilletArcPolyline(PickOther, PickPoly, A->Arc(), PathOf(Poly), R, Fillet, Result);
     if (Code == 0 && FilletTrim) AddPath(Result, F);
@@ -272,7 +281,8 @@ void TVxActionFillet::SetRadiusSecondPoint(const TPoint2D& P) {
 bool TVxActionFillet::CommandInput(const std::string& Text) {
   const int32_t S = Step();
   const bool Relative = S == StepSecond || S == StepRadius2;
-  const TVxInput In = VxReadInput(Text, {}, Relative ? TVxInputBase{&FFirstPoint, nullptr} : TVxInputBase{});
+  const TVxInput In =
+      VxReadInput(Text, {}, Relative ? TVxInputBase{&FFirstPoint, nullptr} : TVxInputBase{});
   const std::string& T = In.Text;
   if (In.Is(TVxInputKind::Enter)) {
     if (S == StepFirst)

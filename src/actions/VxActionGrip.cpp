@@ -40,7 +40,7 @@ TVxActionGrip::TVxActionGrip(TVxDocument* ADocument, TVxLayout* ALayout, const s
   FPreview->SetFlag(efNormalDraw, false);
   FPreview->SetVisible(false);
   for (TVxActionPermission P : {TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho,
-                                 TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, true);
   SetCursorStyle(csDraw);
   Prompt("** 拉伸 **", pkLog);

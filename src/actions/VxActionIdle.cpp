@@ -33,9 +33,7 @@ void TVxActionIdle::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
   FSelection->Paint(Layout, Canvas);
 }
 
-bool TVxActionIdle::CommandInput(const std::string& Text) {
-  return FSelection->CommandInput(Text);
-}
+bool TVxActionIdle::CommandInput(const std::string& Text) { return FSelection->CommandInput(Text); }
 
 bool TVxActionIdle::TakeShortcut(TShiftState Shift, uint16_t Key) {
   if (Key == VK_DELETE) {

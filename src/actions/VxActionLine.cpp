@@ -20,9 +20,7 @@ TVxActionLine::TVxActionLine(TVxDocument* ADocument, TVxLayout* ALayout, const s
 
 TVxActionLine::~TVxActionLine() = default;
 
-const TVxActionClass* TVxActionLine::ActionClass() {
-  return VxActionClassOf<TVxActionLine>();
-}
+const TVxActionClass* TVxActionLine::ActionClass() { return VxActionClassOf<TVxActionLine>(); }
 
 std::unique_ptr<TVxLine> TVxActionLine::NewPreview() const {
   // Drawn in the contrast colour until it becomes a segment of the drawing.
@@ -83,19 +81,15 @@ bool TVxActionLine::CommandInput(const std::string& Text) {
   if (Step() == 1) Where = TVxInputBase{&Start, &FCursorPoint};
   const TVxInput In = VxReadInput(Text, Keywords, Where);
   switch (In.Kind) {
-    case TVxInputKind::Enter:
-      Finish();
-      return true;
+    case TVxInputKind::Enter: Finish(); return true;
     case TVxInputKind::Keyword:  // undo
       if (FLines.empty())
         Finish();
       else
         TakeBackSegment();
       return true;
-    case TVxInputKind::Point:
-      return Step() == 0 ? SetFirstPoint(In.Point) : AddSegment(In.Point);
-    default:
-      return Refuse(VxInvalidPoint);
+    case TVxInputKind::Point: return Step() == 0 ? SetFirstPoint(In.Point) : AddSegment(In.Point);
+    default: return Refuse(VxInvalidPoint);
   }
 }
 

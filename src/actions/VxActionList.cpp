@@ -5,5 +5,5 @@ TVxActionList::TVxActionList(TVxDocument* ADocument, TVxLayout* ALayout, const s
 
 bool TVxActionList::CommandInput(const std::string&) { return true; }
 
-void TVxActionList::MouseEvent(TVxLayout*, TVxMouseKind, TMouseButton, TShiftState,
-                               const TPoint2D&, const TPoint&) {}
+void TVxActionList::MouseEvent(TVxLayout*, TVxMouseKind, TMouseButton, TShiftState, const TPoint2D&,
+                               const TPoint&) {}

@@ -12,7 +12,7 @@ TVxActionLocatePnt::TVxActionLocatePnt(TVxDocument* ADocument, TVxLayout* ALayou
                                        const std::string& AArgs)
     : TVxInquiryAction(ADocument, ALayout, AArgs) {
   for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, true);
   SetCursorStyle(csDraw);
   Prompt(PointPrompt, pkCmd);
@@ -30,8 +30,8 @@ bool TVxActionLocatePnt::CommandInput(const std::string& Text) {
   return true;
 }
 
-void TVxActionLocatePnt::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionLocatePnt::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                    const TPoint2D& Point, const TPoint&) {
   if (Kind != mkMouseDown) return;
   if (Button == mbLeft)
     ReportPoint(Point);

@@ -22,9 +22,7 @@ double GOffsetDistance = 5.0;
 
 // The curves: line, ray, construction line, rectangle, circle, arc,
 // ellipse, polyline and spline.
-bool IsCurve(const TVxEntity* E) {
-  return E->IsCurve();
-}
+bool IsCurve(const TVxEntity* E) { return E->IsCurve(); }
 
 }  // namespace
 
@@ -151,14 +149,10 @@ bool TVxActionOffset::CommandInput(const std::string& Text) {
     return true;
   }
   switch (Step()) {
-    case 0:
-      return In.Is(TVxInputKind::Number) ? SetDistance(In.Number) : Refuse(NeedNumber);
-    case 1:
-      return In.Is(TVxInputKind::Point) ? SetSecondPoint(In.Point) : Refuse(VxInvalidPoint);
-    case 3:
-      return In.Is(TVxInputKind::Point) ? OffsetToSide(In.Point) : Refuse(VxInvalidPoint);
-    default:
-      return false;
+    case 0: return In.Is(TVxInputKind::Number) ? SetDistance(In.Number) : Refuse(NeedNumber);
+    case 1: return In.Is(TVxInputKind::Point) ? SetSecondPoint(In.Point) : Refuse(VxInvalidPoint);
+    case 3: return In.Is(TVxInputKind::Point) ? OffsetToSide(In.Point) : Refuse(VxInvalidPoint);
+    default: return false;
   }
 }
 

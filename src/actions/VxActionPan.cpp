@@ -58,8 +58,7 @@ void TVxActionPanReal::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Bu
         VxShowGrid(L, FSavedGridOn);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

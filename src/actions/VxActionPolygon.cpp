@@ -45,12 +45,13 @@ TVxActionPolygon::TVxActionPolygon(TVxDocument* ADocument, TVxLayout* ALayout,
       FPolyline(CreateEntity<TVxPolyline>(ADocument, false)) {
   // Both are drawn in the contrast colour; the polygon keeps the
   // document's colour for the drawing.
-  for (TVxEntity* E : {static_cast<TVxEntity*>(FBand.get()), static_cast<TVxEntity*>(FPolyline.get())}) {
+  for (TVxEntity* E :
+       {static_cast<TVxEntity*>(FBand.get()), static_cast<TVxEntity*>(FPolyline.get())}) {
     E->SetFlag(efNormalDraw, false);
     E->SetVisible(false);
   }
   for (TVxActionPermission P : {TVxActionPermission::Ortho, TVxActionPermission::Perpendicular,
-                                 TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap})
+                                TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap})
     SetDraftingFlag(P, false);
   Prompt(std::string(SidesPrompt) + " <" + std::to_string(RememberedSides()) + ">", pkCmd);
 }
@@ -97,7 +98,7 @@ bool TVxActionPolygon::AcceptChoice(char Choice) {
   SetStep(3);
   ShapeFromPoint();
   for (TVxActionPermission P : {TVxActionPermission::Ortho, TVxActionPermission::Perpendicular,
-                                 TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap})
+                                TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap})
     SetDraftingFlag(P, true);
   Invalidate();
   return true;
@@ -181,8 +182,8 @@ bool TVxActionPolygon::CommandInput(const std::string& Text) {
   }
 }
 
-void TVxActionPolygon::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                  TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionPolygon::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                  const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     if (Step() == 3) {
       FRadiusPoint = Point;
@@ -198,15 +199,9 @@ void TVxActionPolygon::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Bu
   }
   if (Button != mbLeft) return;
   switch (Step()) {
-    case 0:
-      AcceptSides(RememberedSides());
-      break;
-    case 1:
-      AcceptCenter(Point);
-      break;
-    case 2:
-      AcceptChoice(RememberedChoice());
-      break;
+    case 0: AcceptSides(RememberedSides()); break;
+    case 1: AcceptCenter(Point); break;
+    case 2: AcceptChoice(RememberedChoice()); break;
     default:
       if (!NotEqualPoint(FCenter, Point, SamePointEps)) return;
       FRadiusPoint = Point;

@@ -175,9 +175,7 @@ bool TVxActionPolyline::CommandInput(const std::string& Text) {
           Commit(true);
           Finish();
           return true;
-        case kwUndo:
-          TakeBackSegment();
-          return true;
+        case kwUndo: TakeBackSegment(); return true;
         default:
           FArcMode = In.Keyword == kwArc;
           UpdatePreview();
@@ -185,10 +183,8 @@ bool TVxActionPolyline::CommandInput(const std::string& Text) {
           Prompt(NextPrompt(), pkCmd);
           return true;
       }
-    case TVxInputKind::Point:
-      return Step() == 0 ? SetStartPoint(In.Point) : AddSegment(In.Point);
-    default:
-      return Refuse(VxInvalidPoint);
+    case TVxInputKind::Point: return Step() == 0 ? SetStartPoint(In.Point) : AddSegment(In.Point);
+    default: return Refuse(VxInvalidPoint);
   }
 }
 
@@ -208,8 +204,8 @@ void TVxActionPolyline::UpdatePreview() {
   FPreviewLine->SetVisible(true);
 }
 
-void TVxActionPolyline::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                   TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionPolyline::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                   const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     FCursorPoint = Point;
     if (Step() == 1) {

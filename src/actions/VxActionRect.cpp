@@ -74,8 +74,8 @@ void TVxActionRectBase::AddRect() {
   Finish();
 }
 
-void TVxActionRectBase::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                   TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionRectBase::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                   const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     CursorMoved(Point);
     Invalidate();
@@ -97,8 +97,7 @@ void TVxActionRectBase::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
 // ---------------------------------------------------------------------------
 // Two corners
 
-TVxActionRect2P::TVxActionRect2P(TVxDocument* ADocument, TVxLayout* ALayout,
-                                 TVxActionRect* AOwner)
+TVxActionRect2P::TVxActionRect2P(TVxDocument* ADocument, TVxLayout* ALayout, TVxActionRect* AOwner)
     : TVxActionRectBase(ADocument, ALayout, AOwner) {
   Prompt(CornerOrOptionPrompt, pkCmd);
 }
@@ -145,8 +144,7 @@ bool TVxActionRect2P::CommandInput(const std::string& Text) {
 // ---------------------------------------------------------------------------
 // Three points
 
-TVxActionRect3P::TVxActionRect3P(TVxDocument* ADocument, TVxLayout* ALayout,
-                                 TVxActionRect* AOwner)
+TVxActionRect3P::TVxActionRect3P(TVxDocument* ADocument, TVxLayout* ALayout, TVxActionRect* AOwner)
     : TVxActionRectBase(ADocument, ALayout, AOwner) {
   Prompt(FirstCornerPrompt, pkCmd);
 }
@@ -273,11 +271,8 @@ bool TVxActionRectCenter::CommandInput(const std::string& Text) {
   if (Step() > 0) Where.Base = &FCenter;
   const TVxInput In = VxReadInput(Text, {}, Where);
   switch (In.Kind) {
-    case TVxInputKind::Enter:
-      return false;
-    case TVxInputKind::Point:
-      PointGiven(In.Point);
-      return true;
+    case TVxInputKind::Enter: return false;
+    case TVxInputKind::Point: PointGiven(In.Point); return true;
     case TVxInputKind::Number: {
       // The rotation; a number means nothing at the other steps.
       double A = 0;
@@ -286,8 +281,7 @@ bool TVxActionRectCenter::CommandInput(const std::string& Text) {
       Done(FormatAngle(FRotation));
       return true;
     }
-    default:
-      return Refuse(VxInvalidPoint);
+    default: return Refuse(VxInvalidPoint);
   }
 }
 

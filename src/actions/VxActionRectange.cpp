@@ -43,7 +43,8 @@ TVxActionRectange::TVxActionRectange(TVxDocument* ADocument, TVxLayout* ALayout,
       FPolyline(CreateEntity<TVxPolyline>(ADocument, false)) {
   // Both are drawn in the contrast colour; the polyline keeps the
   // document's colour for the drawing.
-  for (TVxEntity* E : {static_cast<TVxEntity*>(FBand.get()), static_cast<TVxEntity*>(FPolyline.get())}) {
+  for (TVxEntity* E :
+       {static_cast<TVxEntity*>(FBand.get()), static_cast<TVxEntity*>(FPolyline.get())}) {
     E->SetFlag(efNormalDraw, false);
     E->SetVisible(false);
   }
@@ -191,8 +192,7 @@ void TVxActionRectange::ApplyValue(double X) {
       O.LineWidth = O.Width ? X : 0.0;
       LogAnswer(WidthPrompt, FormatLength(O.LineWidth));
       break;
-    default:
-      return;
+    default: return;
   }
   SetStep(0);
   StartPrompt();
@@ -263,8 +263,8 @@ bool TVxActionRectange::CommandInput(const std::string& Text) {
   return Refuse(VxInvalidPoint);
 }
 
-void TVxActionRectange::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                   TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionRectange::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                   const TPoint2D& Point, const TPoint&) {
   const int32_t S = Step();
   if (Kind == mkMouseMove) {
     if (S == 1) {

@@ -15,8 +15,7 @@ constexpr double SamePointEps = 1e-8;
 
 }  // namespace
 
-TVxActionScale::TVxActionScale(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionScale::TVxActionScale(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxActionCoupleMod(ADocument, ALayout, AArgs, BasePointPrompt, FactorPrompt) {}
 
 bool TVxActionScale::UpdatePreview() {

@@ -13,8 +13,7 @@ constexpr const char* CannotTrim = "不能裁剪个对象.";
 }  // namespace
 
 TVxActionBoundaryMod::TVxActionBoundaryMod(TVxDocument* ADocument, TVxLayout* ALayout,
-                                           const std::string& AArgs,
-                                           const std::string& APickPrompt)
+                                           const std::string& AArgs, const std::string& APickPrompt)
     : TVxModifyAction(ADocument, ALayout, AArgs), FPickPrompt(APickPrompt) {}
 
 void TVxActionBoundaryMod::Start() {
@@ -57,13 +56,9 @@ bool TVxActionBoundaryMod::CommandInput(const std::string& Text) {
     return true;
   }
   switch (In.Kind) {
-    case TVxInputKind::Enter:
-      return Refuse("需要点.");
-    case TVxInputKind::Point:
-      return PickAt(In.Point);
-    default:
-      Prompt(FPickPrompt, pkCmd);
-      return false;
+    case TVxInputKind::Enter: return Refuse("需要点.");
+    case TVxInputKind::Point: return PickAt(In.Point);
+    default: Prompt(FPickPrompt, pkCmd); return false;
   }
 }
 

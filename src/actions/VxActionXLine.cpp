@@ -38,8 +38,7 @@ void TVxActionXLine::SetRemembered(double Angle, double Distance) {
   GDistance = Distance;
 }
 
-TVxActionXLine::TVxActionXLine(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionXLine::TVxActionXLine(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxDrawAction(ADocument, ALayout, AArgs),
       FRefLine(VxMakePreview<TVxLine>(ADocument)),
       FPreview(NewPreview()),
@@ -155,7 +154,7 @@ bool TVxActionXLine::SetDistanceSecondPoint(const TPoint2D& P) {
 
 void TVxActionXLine::EnterPickStep(const TPoint2D* LastPoint) {
   for (TVxActionPermission B : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
     SetDraftingFlag(B, false);
   FRefLine->SetVisible(false);
   SetCursorStyle(csPick);
@@ -232,7 +231,8 @@ void TVxActionXLine::StartFixedAngle(double Angle) {
 }
 
 bool TVxActionXLine::CommandInput(const std::string& Text) {
-  static const TVxKeywords Keywords = VxPromptKeywords(PointPrompt, {"hor", "ver", "ang", "offset"});
+  static const TVxKeywords Keywords =
+      VxPromptKeywords(PointPrompt, {"hor", "ver", "ang", "offset"});
   static const TVxKeywords OffsetKeywords = VxPromptKeywords(OffsetPrompt, {"through"});
   const TPoint2D RefStart = FRefLine->StartPoint();
   switch (Step()) {
@@ -317,8 +317,7 @@ bool TVxActionXLine::CommandInput(const std::string& Text) {
       if (In.Is(TVxInputKind::Point) || In.Is(TVxInputKind::Number)) return true;
       return Refuse(VxInvalidPoint);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

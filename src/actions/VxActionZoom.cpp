@@ -103,8 +103,8 @@ bool TVxActionZoomScale::CommandInput(const std::string& Text) {
   return true;
 }
 
-void TVxActionZoomScale::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionZoomScale::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                    const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     if (Step() == 1) {
       FPreview->SetPoint(1, Point);
@@ -277,7 +277,8 @@ void TVxActionZoomObject::KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState 
 }
 
 void TVxActionZoomObject::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
-                                     TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+                                     TShiftState Shift, const TPoint2D& Point,
+                                     const TPoint& Pixel) {
   if (!FSelection) return;
   if (Kind == mkMouseDown && Button == mbRight) {
     FSelection->SetActive(false);
@@ -297,8 +298,8 @@ int32_t TVxActionZoom::ParseZoomOption(const std::string& Text) {
   static const struct {
     const char* Letter;
     const char* Word;
-  } Options[] = {{"a", "all"},    {"c", "cen"},   {"e", "ext"},  {"p", "prev"},
-                 {"s", "scale"}, {"w", "win"},   {"r", "real"}, {"o", "obj"}};
+  } Options[] = {{"a", "all"},   {"c", "cen"}, {"e", "ext"},  {"p", "prev"},
+                 {"s", "scale"}, {"w", "win"}, {"r", "real"}, {"o", "obj"}};
   for (int32_t I = 0; I < 8; ++I)
     if (S == Options[I].Letter || Contains(S, Options[I].Word)) return I + 1;
   return 0;
@@ -327,35 +328,20 @@ bool TVxActionZoom::ApplyOption(const std::string& Text) {
   const std::string S = vxtext::Lower(vxtext::Trim(Text));
   TVxDocument* D = Document();
   switch (ParseZoomOption(S)) {
-    case 1:
-      L->ZoomAll();
-      return true;
-    case 3:
-      L->ZoomExtents();
-      return true;
-    case 4:
-      L->ZoomPrevious();
-      return true;
-    case 2:
-      FSub = std::make_unique<TVxActionZoomCenter>(D, L, std::string());
-      return false;
-    case 5:
-      FSub = std::make_unique<TVxActionZoomScale>(D, L, std::string());
-      return false;
-    case 6:
-      FSub = std::make_unique<TVxActionZoomWindow>(D, L, std::string());
-      return false;
-    case 7:
-      FSub = std::make_unique<TVxActionZoomReal>(D, L, std::string());
-      return false;
+    case 1: L->ZoomAll(); return true;
+    case 3: L->ZoomExtents(); return true;
+    case 4: L->ZoomPrevious(); return true;
+    case 2: FSub = std::make_unique<TVxActionZoomCenter>(D, L, std::string()); return false;
+    case 5: FSub = std::make_unique<TVxActionZoomScale>(D, L, std::string()); return false;
+    case 6: FSub = std::make_unique<TVxActionZoomWindow>(D, L, std::string()); return false;
+    case 7: FSub = std::make_unique<TVxActionZoomReal>(D, L, std::string()); return false;
     case 8: {
       auto Obj = std::make_unique<TVxActionZoomObject>(D, L, std::string());
       const bool Done = Obj->Done();
       FSub = std::move(Obj);
       return Done;
     }
-    default:
-      break;
+    default: break;
   }
   double Scale = 0;
   bool Zero = false;

@@ -6,7 +6,7 @@
 TVxDrawAction::TVxDrawAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxAction(ADocument, ALayout, AArgs) {
   for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                 TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
+                                TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, true);
   ClearSelection();
   SetCursorStyle(csDraw);

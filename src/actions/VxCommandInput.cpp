@@ -36,7 +36,8 @@ TVxKeywords VxPromptKeywords(std::string_view Prompt, const std::vector<std::str
   return Result;
 }
 
-TVxInput VxReadInput(std::string_view Text, const TVxKeywords& Keywords, const TVxInputBase& Where) {
+TVxInput VxReadInput(std::string_view Text, const TVxKeywords& Keywords,
+                     const TVxInputBase& Where) {
   TVxInput In;
   In.Text = vxtext::Lower(vxtext::Trim(Text));
   const std::string& S = In.Text;

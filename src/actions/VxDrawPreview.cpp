@@ -19,7 +19,8 @@ bool Finite(double V) { return std::isfinite(V); }
 
 bool VxReadRelativeAngle(const TVxDocument* Document, const std::string& Text, double& Degrees) {
   const std::string S = vxtext::Trim(Text);
-  const TVxAngleUnit Unit = Document && Document->Units() ? Document->Units()->AngUnit() : auDegrees;
+  const TVxAngleUnit Unit =
+      Document && Document->Units() ? Document->Units()->AngUnit() : auDegrees;
   double V = 0;
   if (S.empty() || !StrToAngle(S, Unit, V) || !Finite(V)) return false;
   Degrees = V;

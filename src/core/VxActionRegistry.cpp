@@ -33,7 +33,9 @@ const TVxActionClass* TVxActions::FindActionClass(const std::string& Word) const
   return It == FClasses.end() ? nullptr : It->second;
 }
 
-void TVxActions::AddRegistrar(TRegistrar Registrar) { Registrars().push_back(std::move(Registrar)); }
+void TVxActions::AddRegistrar(TRegistrar Registrar) {
+  Registrars().push_back(std::move(Registrar));
+}
 
 void TVxActions::ClearRegistrars() { Registrars().clear(); }
 

@@ -24,7 +24,7 @@ struct TVxActionClass {
   bool IsViewAction = false;
   // The virtual constructor (document, layout, arguments).
   std::function<std::unique_ptr<IVxAction>(TVxDocument* Document, TVxLayout* Layout,
-                                            const std::string& Args)>
+                                           const std::string& Args)>
       Create;
   // The idle command (never pushed) and the grip-editing command.
   bool IsIdleAction = false;

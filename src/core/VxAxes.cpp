@@ -19,7 +19,9 @@ int32_t ClampTo(double V, int32_t Lim) {
   return static_cast<int32_t>(std::trunc(V));
 }
 
-int32_t ClampTo(int64_t V, int32_t Lim) { return static_cast<int32_t>(std::clamp<int64_t>(V, -Lim, Lim)); }
+int32_t ClampTo(int64_t V, int32_t Lim) {
+  return static_cast<int32_t>(std::clamp<int64_t>(V, -Lim, Lim));
+}
 
 // A pixel value as an integer: toward zero, with values beyond the integer
 // range held at its ends (NaN gives 0), so that far drawing coordinates
@@ -74,21 +76,29 @@ bool TVxAxes::GetPixelMap(TVxPixelMap& Map) const {
   return true;
 }
 
-double TVxAxes::XToPixelF(double X) const { return FX.Pan + (X - FX.Min) * FX.PixelPerValue + FMargin; }
+double TVxAxes::XToPixelF(double X) const {
+  return FX.Pan + (X - FX.Min) * FX.PixelPerValue + FMargin;
+}
 
 double TVxAxes::YToPixelF(double Y) const {
   return FHeight - FMargin - FY.Pan - (Y - FY.Min) * FY.PixelPerValue;
 }
 
-double TVxAxes::PixelToX(double Px) const { return (Px - FMargin - FX.Pan) * FX.ValuePerPixel + FX.Min; }
+double TVxAxes::PixelToX(double Px) const {
+  return (Px - FMargin - FX.Pan) * FX.ValuePerPixel + FX.Min;
+}
 
 double TVxAxes::PixelToY(double Py) const {
   return (FHeight - FMargin - Py - FY.Pan) * FY.ValuePerPixel + FY.Min;
 }
 
-TPoint TVxAxes::PointToPixel(const TPoint2D& P) const { return TPoint{XToPixel(P.X), YToPixel(P.Y)}; }
+TPoint TVxAxes::PointToPixel(const TPoint2D& P) const {
+  return TPoint{XToPixel(P.X), YToPixel(P.Y)};
+}
 
-TPoint2D TVxAxes::PixelToPoint(const TPoint& P) const { return TPoint2D{PixelToX(P.X), PixelToY(P.Y)}; }
+TPoint2D TVxAxes::PixelToPoint(const TPoint& P) const {
+  return TPoint2D{PixelToX(P.X), PixelToY(P.Y)};
+}
 
 TPointArray TVxAxes::PointsToPixels(const TPoint2DArray& Points) const {
   TPointArray R;
@@ -271,13 +281,11 @@ void TVxAxes::ZoomToRect(const TRect2D& R, bool Exact) {
   // pushed by the next, unrelated burst).
   if (!IsValidRect(R) || IsEqual(FWidth, 0.0) || IsEqual(FHeight, 0.0)) return;
   SavePendingView();
-  TRect2D T{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2), std::max(R.X1, R.X2),
-            std::max(R.Y1, R.Y2)};
+  TRect2D T{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2), std::max(R.X1, R.X2), std::max(R.Y1, R.Y2)};
   if (!Exact) {
     const double LX1 = std::min(FLimits.X1, FLimits.X2), LX2 = std::max(FLimits.X1, FLimits.X2);
     const double LY1 = std::min(FLimits.Y1, FLimits.Y2), LY2 = std::max(FLimits.Y1, FLimits.Y2);
-    T = TRect2D{std::min(T.X1, LX1), std::min(T.Y1, LY1), std::max(T.X2, LX2),
-                std::max(T.Y2, LY2)};
+    T = TRect2D{std::min(T.X1, LX1), std::min(T.Y1, LY1), std::max(T.X2, LX2), std::max(T.Y2, LY2)};
   }
   SetViewRect(T, std::nullopt, std::nullopt, FWidth, FHeight);
   FScale = 100;

@@ -133,7 +133,8 @@ std::string BlockNameOf(const TVxObject* Obj) {
 std::string ArrowBlocksFileName() {
   const std::filesystem::path Folder(VxProgramFolder());
   if (Folder.empty()) return std::string();
-  if (FileExists((Folder / VxArrowBlocksFile).string())) return (Folder / VxArrowBlocksFile).string();
+  if (FileExists((Folder / VxArrowBlocksFile).string()))
+    return (Folder / VxArrowBlocksFile).string();
   if (FileExists((Folder / "Data" / VxArrowBlocksFile).string()))
     return (Folder / "Data" / VxArrowBlocksFile).string();
   return std::string();
@@ -451,7 +452,9 @@ int32_t TVxBlocks::IndexOfName(const std::string& Name) const {
   return -1;
 }
 
-TVxBlock* TVxBlocks::FindByName(const std::string& Name) const { return GetItem(IndexOfName(Name)); }
+TVxBlock* TVxBlocks::FindByName(const std::string& Name) const {
+  return GetItem(IndexOfName(Name));
+}
 
 bool TVxBlocks::Add(std::unique_ptr<TVxBlock>& Block) {
   if (!Block || IndexOf(Block.get()) >= 0) return false;
@@ -583,8 +586,9 @@ void TVxBlocks::ReportProgress(int32_t Index, int32_t Count, int32_t& Next) cons
   TVxDocument* Doc = GetDocument();
   if (!Doc || Count <= 0 || Index < Next) return;
   const int32_t Step = static_cast<int32_t>(std::nearbyint(Count / 50.0 * 5));
-  Doc->DoProgress(static_cast<int32_t>(std::nearbyint(static_cast<double>(Index) / Count * 50)) + 40,
-                  100, std::string());
+  Doc->DoProgress(
+      static_cast<int32_t>(std::nearbyint(static_cast<double>(Index) / Count * 50)) + 40, 100,
+      std::string());
   Next += Step;
 }
 

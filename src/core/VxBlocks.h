@@ -163,8 +163,7 @@ class TVxPieceBudget {
   int64_t Total() const { return FTotal; }
 
  private:
-  int64_t PiecesOf(const TVxBlock* Block, int32_t Depth,
-                   std::vector<const TVxBlock*>& Open);
+  int64_t PiecesOf(const TVxBlock* Block, int32_t Depth, std::vector<const TVxBlock*>& Open);
 
   TVxPieceBudget* FPrevious;
   int64_t FTotal = 0;

@@ -46,8 +46,8 @@ bool Walkable(const TPoint2DArray& Path, const TSingleDynArray& Pattern, double 
   if (!std::isfinite(Total)) return false;
   // Every repetition makes at most one piece per element, and every leg
   // may add one more piece at its end.
-  double Pieces =
-      (Total / Length + 1.0) * static_cast<double>(Pattern.size()) + static_cast<double>(Path.size());
+  double Pieces = (Total / Length + 1.0) * static_cast<double>(Pattern.size()) +
+                  static_cast<double>(Path.size());
   return Pieces <= static_cast<double>(MaxDashPieces);
 }
 

@@ -431,12 +431,13 @@ void TVxDocument::ReportSkippedEntities() {
                  std::to_string(Kind.first) + ").",
              pkLog);
     else
-      Prompt("已跳过 " + std::to_string(Count) + " 个类型无效的实体 (TypeID \"" + Kind.second + "\").",
-             pkLog);
+      Prompt(
+          "已跳过 " + std::to_string(Count) + " 个类型无效的实体 (TypeID \"" + Kind.second + "\").",
+          pkLog);
   }
   if (RestKinds > 0)
-    Prompt("已跳过另外 " + std::to_string(RestKinds) + " 种未知类型的 " + std::to_string(RestCount) +
-               " 个实体.",
+    Prompt("已跳过另外 " + std::to_string(RestKinds) + " 种未知类型的 " +
+               std::to_string(RestCount) + " 个实体.",
            pkLog);
   FSkippedEntities.clear();
 }

@@ -73,9 +73,9 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
 TVxDocument::~TVxDocument() {
   FState = dsClearing;
   static const TVxDocPart Order[] = {
-      TVxDocPart::Layouts,    TVxDocPart::Layers,     TVxDocPart::Colors,
-      TVxDocPart::LineTypes,  TVxDocPart::LineWeights, TVxDocPart::PointStyle,
-      TVxDocPart::TextStyles, TVxDocPart::DimStyles,  TVxDocPart::Units,
+      TVxDocPart::Layouts,    TVxDocPart::Layers,       TVxDocPart::Colors,
+      TVxDocPart::LineTypes,  TVxDocPart::LineWeights,  TVxDocPart::PointStyle,
+      TVxDocPart::TextStyles, TVxDocPart::DimStyles,    TVxDocPart::Units,
       TVxDocPart::Blocks,     TVxDocPart::HatchPatterns};
   for (TVxDocPart Slot : Order) FParts[SlotIndex(Slot)].reset();
   FActions.reset();
@@ -102,9 +102,9 @@ bool TVxDocument::ResetIDs() {
   RegisterObject(this);
   RegisterObject(FOptions.get());
   static const TVxDocPart Order[] = {
-      TVxDocPart::Layers,    TVxDocPart::Colors,     TVxDocPart::LineTypes,
-      TVxDocPart::LineWeights, TVxDocPart::PointStyle, TVxDocPart::TextStyles,
-      TVxDocPart::DimStyles, TVxDocPart::Units,      TVxDocPart::Blocks,
+      TVxDocPart::Layers,        TVxDocPart::Colors,     TVxDocPart::LineTypes,
+      TVxDocPart::LineWeights,   TVxDocPart::PointStyle, TVxDocPart::TextStyles,
+      TVxDocPart::DimStyles,     TVxDocPart::Units,      TVxDocPart::Blocks,
       TVxDocPart::HatchPatterns, TVxDocPart::Layouts};
   for (TVxDocPart Slot : Order)
     if (TVxObject* P = Part(Slot)) RegisterObject(P);
@@ -243,7 +243,9 @@ void TVxDocument::ConnectStyleEvents() {
   if (TVxColors* C = Colors()) {
     C->OnAdd = [this](TVxObject* S, TVxColor* Item) { DoColorAdd(S, Item); };
     C->OnSelect = [this](TVxObject* S, TVxColor* Item) { DoColorSelect(S, Item); };
-    C->OnRemove = [this](TVxObject* S, TVxColor* Item, bool& Allow) { DoColorRemove(S, Item, Allow); };
+    C->OnRemove = [this](TVxObject* S, TVxColor* Item, bool& Allow) {
+      DoColorRemove(S, Item, Allow);
+    };
   }
   if (TVxLineTypes* L = LineTypes()) {
     L->OnAdd = [this](TVxObject* S, TVxLineType* Item) { DoLineTypeAdd(S, Item); };
@@ -258,7 +260,9 @@ void TVxDocument::ConnectStyleEvents() {
     SyncByLayer();
     L->OnAdd = [this](TVxObject* S, TVxLayer* Item) { DoLayerAdd(S, Item); };
     L->OnSelect = [this](TVxObject* S, TVxLayer* Item) { DoLayerSelect(S, Item); };
-    L->OnRemove = [this](TVxObject* S, TVxLayer* Item, bool& Allow) { DoLayerRemove(S, Item, Allow); };
+    L->OnRemove = [this](TVxObject* S, TVxLayer* Item, bool& Allow) {
+      DoLayerRemove(S, Item, Allow);
+    };
   }
 }
 
@@ -550,13 +554,9 @@ bool TVxDocument::Redo() {
   return FUndoRedo->Redo();
 }
 
-bool TVxDocument::Cut() {
-  return FTyped.ClipboardPart && FTyped.ClipboardPart->Cut();
-}
+bool TVxDocument::Cut() { return FTyped.ClipboardPart && FTyped.ClipboardPart->Cut(); }
 
-bool TVxDocument::Copy() {
-  return FTyped.ClipboardPart && FTyped.ClipboardPart->Copy();
-}
+bool TVxDocument::Copy() { return FTyped.ClipboardPart && FTyped.ClipboardPart->Copy(); }
 
 void TVxDocument::GetEntities(std::vector<std::unique_ptr<TVxObject>>& Entities) {
   Entities.clear();
@@ -676,17 +676,23 @@ void TVxDocument::LayoutActionChanged(TVxObject* Layout) {
 // ---------------------------------------------------------------------------
 // Layouts, events and the relay of panel input
 
-void TVxDocument::CreateLayouts() { InstallPart(TVxDocPart::Layouts, std::make_unique<TVxLayouts>()); }
+void TVxDocument::CreateLayouts() {
+  InstallPart(TVxDocPart::Layouts, std::make_unique<TVxLayouts>());
+}
 
 void TVxDocument::ConnectLayouts() {
   TVxLayouts* L = Layouts();
   if (!L) return;
   L->OnAdd = [this](TVxObject* S, TVxLayout* Layout) { DoLayoutAdd(S, Layout); };
   L->OnSelect = [this](TVxObject* S, TVxLayout* Layout) { DoLayoutSelect(S, Layout); };
-  L->OnRemove = [this](TVxObject* S, TVxLayout* Layout, bool& Allow) { DoLayoutRemove(S, Layout, Allow); };
+  L->OnRemove = [this](TVxObject* S, TVxLayout* Layout, bool& Allow) {
+    DoLayoutRemove(S, Layout, Allow);
+  };
   L->OnAddEntities = [this](TVxObject* S, const TVxObjectArray& E) { DoAddEntities(S, E); };
   L->OnRemoveEntities = [this](TVxObject* S, const TVxObjectArray& E) { DoRemoveEntities(S, E); };
-  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) { DoAddSelectedEntities(S, E); };
+  L->OnAddSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
+    DoAddSelectedEntities(S, E);
+  };
   L->OnRemoveSelectedEntities = [this](TVxObject* S, const TVxObjectArray& E) {
     DoRemoveSelectedEntities(S, E);
   };
@@ -700,7 +706,8 @@ void TVxDocument::ConnectLayouts() {
 // in the panel's tabs, and a removed one leaves them unless it is kept.
 void TVxDocument::DoLayoutAdd(TVxObject* Sender, TVxLayout* Layout) {
   TVxLayouts* Ls = Layouts();
-  if (FDrawPanel && Ls && Ls->IndexOf(Layout) >= FDrawPanel->TabCount()) FDrawPanel->AddTab(Layout->Name());
+  if (FDrawPanel && Ls && Ls->IndexOf(Layout) >= FDrawPanel->TabCount())
+    FDrawPanel->AddTab(Layout->Name());
   if (OnLayoutAdd) OnLayoutAdd(Sender, Layout);
 }
 void TVxDocument::DoLayoutSelect(TVxObject* Sender, TVxLayout* Layout) {
@@ -760,8 +767,7 @@ void TVxDocument::SetDrawPanel(IVxDrawPanel* Panel) {
   TVxPanelCallbacks& C = Panel->PanelCallbacks();
   C.OnPaint = [this](IVxDrawPanel* S, TVxCanvas* Canvas) { PanelPaint(S, Canvas); };
   C.OnScroll = [this](IVxDrawPanel* S, int32_t Kind, int32_t Position, TScrollCode Code) {
-    if (auto* Layout = ActiveLayout())
-      Layout->PanelScroll(S, Kind, Position, Code);
+    if (auto* Layout = ActiveLayout()) Layout->PanelScroll(S, Kind, Position, Code);
   };
   C.OnDblClick = [this](IVxDrawPanel* S, const TPoint& P) { PanelDblClick(S, P); };
   C.OnKey = [this](IVxDrawPanel* S, int32_t Kind, uint16_t& Key, TShiftState Shift) {
@@ -788,8 +794,7 @@ void TVxDocument::UpdateLayoutTabs() {
     ~TRestore() {
       if (Doc->FDrawPanel)
         Doc->FDrawPanel->PanelCallbacks().OnTabChanging = [Doc = Doc](IVxDrawPanel* S,
-                                                                      int32_t NewTab,
-                                                                      bool& Allow) {
+                                                                      int32_t NewTab, bool& Allow) {
           Doc->PanelTabChanging(S, NewTab, Allow);
         };
     }
@@ -814,8 +819,7 @@ void TVxDocument::PanelDblClick(IVxDrawPanel* Sender, const TPoint& Pixel) {
 }
 
 void TVxDocument::PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift) {
-  if (auto* Layout = ActiveLayout())
-    Layout->PanelKey(Sender, Kind, Key, Shift);
+  if (auto* Layout = ActiveLayout()) Layout->PanelKey(Sender, Kind, Key, Shift);
 }
 
 void TVxDocument::PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel,
@@ -829,10 +833,9 @@ void TVxDocument::PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pi
     OnMousePoint(Sender, Kind, Button, Shift, Pixel, Now->CurrentPoint());
 }
 
-void TVxDocument::PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta,
-                             int16_t X, int16_t Y) {
-  if (auto* Layout = ActiveLayout())
-    Layout->PanelWheel(Sender, Keys, WheelDelta, X, Y);
+void TVxDocument::PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
+                             int16_t Y) {
+  if (auto* Layout = ActiveLayout()) Layout->PanelWheel(Sender, Keys, WheelDelta, X, Y);
 }
 
 void TVxDocument::PanelResize(IVxDrawPanel* Sender) {

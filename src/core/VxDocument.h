@@ -182,8 +182,7 @@ using TVxBeforeModifyEvent = std::function<void(TVxObject* Sender, TVxObject* AO
 using TVxAfterModifyEvent =
     std::function<void(TVxObject* Sender, TVxObject* AObj, const std::string& APropName)>;
 using TVxLayoutEvent = std::function<void(TVxObject* Sender, TVxLayout* Layout)>;
-using TVxLayoutAllowEvent =
-    std::function<void(TVxObject* Sender, TVxLayout* Layout, bool& Allow)>;
+using TVxLayoutAllowEvent = std::function<void(TVxObject* Sender, TVxLayout* Layout, bool& Allow)>;
 using TVxPaintEvent = std::function<void(IVxDrawPanel* Sender, TVxCanvas* ACanvas)>;
 using TVxMousePointEvent =
     std::function<void(IVxDrawPanel* Sender, TVxMouseKind AKind, TMouseButton AButton,
@@ -303,8 +302,8 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // change the look of the whole drawing.
   uint64_t SharedChanges() const { return FSharedChanges; }
   void RegisterAddedObject(TVxObject* Container, TVxObject* Child, bool Record);
-  void ReleaseRemovedObject(TVxObject* Container, std::unique_ptr<TVxObject> Child,
-                            int32_t Index, bool Record);
+  void ReleaseRemovedObject(TVxObject* Container, std::unique_ptr<TVxObject> Child, int32_t Index,
+                            bool Record);
 
   // Command dispatch and prompts.
   bool ExecCommand(const std::string& Text);
@@ -352,8 +351,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift);
   void PanelMouse(IVxDrawPanel* Sender, TVxMouseKind Kind, TPoint& Pixel, TShiftState Shift,
                   TMouseButton Button);
-  void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
-                  int16_t Y);
+  void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X, int16_t Y);
   void PanelResize(IVxDrawPanel* Sender);
   void PanelTabChanging(IVxDrawPanel* Sender, int32_t NewTab, bool& AllowChange);
   void PanelQueryPopup(IVxDrawPanel* Sender, bool& Allow);

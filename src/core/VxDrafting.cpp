@@ -30,9 +30,7 @@ bool IsUsableSpace(const TPoint2D& P) { return IsFinitePoint(P) && P.X > 0 && P.
 // A spacing as read from a file: each direction that is not positive and
 // finite takes the default.
 TPoint2D SaneSpace(const TPoint2D& P) {
-  auto Fix = [](double V) {
-    return std::isfinite(V) && V > 0 ? V : TVxSnapGrid::DefaultSpace;
-  };
+  auto Fix = [](double V) { return std::isfinite(V) && V > 0 ? V : TVxSnapGrid::DefaultSpace; };
   return TPoint2D{Fix(P.X), Fix(P.Y)};
 }
 
@@ -471,7 +469,8 @@ bool TVxDrafting::GetFlag(TVxDraftingFlag Flag) const {
 }
 
 void TVxDrafting::SetFlag(TVxDraftingFlag Flag, bool Value, bool Record) {
-  bool* Flags[VxDraftingFlagCount] = {&FGridOn, &FSnapOn, &FOrthoOn, &FPolarOn, &FOSnapOn, &FLwtDisp};
+  bool* Flags[VxDraftingFlagCount] = {&FGridOn,  &FSnapOn,  &FOrthoOn,
+                                      &FPolarOn, &FOSnapOn, &FLwtDisp};
   const int32_t Index = static_cast<int32_t>(Flag);
   if (Index < 0 || Index >= VxDraftingFlagCount || *Flags[Index] == Value) return;
   if (!BeforeModify(FlagNames[Index], Record)) return;

@@ -26,9 +26,12 @@ void RGBToHSL(TColor Color, int32_t& H, int32_t& S, int32_t& L) {
   if (!IsEqual(Mx, Mn)) {
     const double D = Mx - Mn;
     Ss = Ll < 0.5 ? D / (Mx + Mn) : D / (2 - Mx - Mn);
-    if (Mx == R) Hh = (G - B) / D;
-    else if (Mx == G) Hh = (B - R) / D + 2;
-    else Hh = (R - G) / D + 4;
+    if (Mx == R)
+      Hh = (G - B) / D;
+    else if (Mx == G)
+      Hh = (B - R) / D + 2;
+    else
+      Hh = (R - G) / D + 4;
     Hh /= 6;
     if (Hh < 0) Hh += 1;
   }
@@ -48,13 +51,19 @@ TColor HSLToRGB(int32_t H, int32_t S, int32_t L) {
   const double Q = Ll > 0.5 ? Ll + Ss - Ll * Ss : Ll * (1 + Ss);
   const double P = 2 * Ll - Q;
   auto Channel = [&](double T) {
-    if (T < 0) T += 1;
-    else if (T > 1) T -= 1;
+    if (T < 0)
+      T += 1;
+    else if (T > 1)
+      T -= 1;
     double V;
-    if (6 * T < 1) V = P + (Q - P) * 6 * T;
-    else if (2 * T < 1) V = Q;
-    else if (3 * T < 2) V = P + (Q - P) * (2.0 / 3 - T) * 6;
-    else V = P;
+    if (6 * T < 1)
+      V = P + (Q - P) * 6 * T;
+    else if (2 * T < 1)
+      V = Q;
+    else if (3 * T < 2)
+      V = P + (Q - P) * (2.0 / 3 - T) * 6;
+    else
+      V = P;
     return std::clamp(RoundInt(V * 255), 0, 255);
   };
   return RGB(Channel(Hh + 1.0 / 3), Channel(Hh), Channel(Hh - 1.0 / 3));
@@ -146,8 +155,15 @@ void DrawOSnapMarker(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color, int3
       break;
     case 8:
       Pen.Width = 2;
-      Canvas->Polyline({{X - 7, Y - 5}, {X, Y - 5}, {X, Y - 1}, {X + 5, Y - 1}, {X + 5, Y + 6},
-                        {X - 1, Y + 6}, {X - 1, Y + 2}, {X - 6, Y + 2}, {X - 6, Y - 6}});
+      Canvas->Polyline({{X - 7, Y - 5},
+                        {X, Y - 5},
+                        {X, Y - 1},
+                        {X + 5, Y - 1},
+                        {X + 5, Y + 6},
+                        {X - 1, Y + 6},
+                        {X - 1, Y + 2},
+                        {X - 6, Y + 2},
+                        {X - 6, Y - 6}});
       break;
     case 16:
       Pen.Width = 2;
@@ -202,7 +218,8 @@ bool DrawLineTypePreview(TVxCanvas* Canvas, const TRect& R, const std::vector<fl
   std::vector<double> P(Pattern.begin(), Pattern.end());
   double Shortest = 0;
   for (double E : P)
-    if (std::isfinite(E) && E != 0 && (Shortest == 0 || std::fabs(E) < Shortest)) Shortest = std::fabs(E);
+    if (std::isfinite(E) && E != 0 && (Shortest == 0 || std::fabs(E) < Shortest))
+      Shortest = std::fabs(E);
   if (Shortest == 0) {
     // Dots only: a dotted line, one dot every four pixels.
     for (int32_t X = R.Left; X < R.Right; X += 4) Canvas->SetPixel(X, Y, clBlack);
@@ -224,8 +241,10 @@ bool DrawLineTypePreview(TVxCanvas* Canvas, const TRect& R, const std::vector<fl
     const double E = P[I];
     const int32_t N = Len(I);
     if (E >= 0) {
-      if (N == 0) Canvas->SetPixel(X, Y, clBlack);
-      else Dash(X, X + N);
+      if (N == 0)
+        Canvas->SetPixel(X, Y, clBlack);
+      else
+        Dash(X, X + N);
     }
     I = (I + 1) % P.size();
     Remaining -= Len(I);

@@ -334,7 +334,7 @@ std::unique_ptr<TVxColor> TVxEntity::NewColorObject(TVxObject* AOwner,
 }
 
 std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
-                                                         TVxDocument* ADocument) const {
+                                                          TVxDocument* ADocument) const {
   auto L = std::make_unique<TVxLineType>();
   L->SetOwner(AOwner);
   L->SetDocument(ADocument, false);
@@ -438,14 +438,12 @@ TColor TVxEntity::OwnDrawRGB(int32_t Flags) const {
   TColor Back = clBlack;
   TVxDocument* Doc = FStyleDocument ? FStyleDocument : GetDocument();
   switch (V.Type) {
-    case ctTrueColor:
-      return V.TrueColor;
+    case ctTrueColor: return V.TrueColor;
     case ctIndexColor:
       if (V.Index == 0) return clNone;
       if (V.Index == 7 && ActiveBackColor(Doc, Back)) return GetContrastColor(Back);
       return PaletteColor(V.Index);
-    case ctNone:
-      return ActiveBackColor(Doc, Back) ? GetContrastColor(Back) : clWhite;
+    case ctNone: return ActiveBackColor(Doc, Back) ? GetContrastColor(Back) : clWhite;
   }
   return clNone;
 }
@@ -522,8 +520,7 @@ void TVxEntity::SetColor(TVxColor* Value) {
 void TVxEntity::SetLineType(TVxLineType* Value) {
   if (!Value || Value == LineTypeObject() || !BeforeModify("LineType")) return;
   CopyLineType(Value);
-  if (LineTypeKind() == bkByLayer && FLayer && FLayer->LineType())
-    CopyLineType(FLayer->LineType());
+  if (LineTypeKind() == bkByLayer && FLayer && FLayer->LineType()) CopyLineType(FLayer->LineType());
   Update();
   AfterModify("LineType");
 }
@@ -617,8 +614,7 @@ TVxColor* TVxEntity::ResolveColor(const TVxEntity*& Own) const {
       // this entity's own.
       if (Parent && Parent->GetFlag(efNormalDraw)) return Parent->ResolveColor(Own);
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -637,10 +633,8 @@ TVxLineType* TVxEntity::ResolveLineType(const TVxEntity*& Own) const {
       TVxLayer* L = Parent ? Parent->Layer() : FLayer;
       return L ? L->LineType() : nullptr;
     }
-    case bkByBlock:
-      return Parent ? Parent->ResolveLineType(Own) : nullptr;
-    default:
-      return nullptr;
+    case bkByBlock: return Parent ? Parent->ResolveLineType(Own) : nullptr;
+    default: return nullptr;
   }
 }
 
@@ -768,7 +762,8 @@ bool TVxEntity::Update(IVxAxes* Axes) {
   // An entity whose bounds changed repaints where it was and where it is,
   // whatever its kind repainted itself.
   if (Done && Owner() &&
-      (Old.X1 != FBounds.X1 || Old.Y1 != FBounds.Y1 || Old.X2 != FBounds.X2 || Old.Y2 != FBounds.Y2))
+      (Old.X1 != FBounds.X1 || Old.Y1 != FBounds.Y1 || Old.X2 != FBounds.X2 ||
+       Old.Y2 != FBounds.Y2))
     InvalidateWorldRect(VxRepaintBounds(Old, FBounds), A);
   return Done;
 }
@@ -886,8 +881,7 @@ bool TVxEntity::Move(double DX, double DY) {
 }
 
 bool TVxEntity::Mirror(const TPoint2D& P1, const TPoint2D& P2) {
-  if (!CanEdit(TVxEdit::Mirror) || IsLayerLocked() || IsEqualPoint(P1, P2, VxEditEps))
-    return false;
+  if (!CanEdit(TVxEdit::Mirror) || IsLayerLocked() || IsEqualPoint(P1, P2, VxEditEps)) return false;
   return ApplyEdit([&] { DoMirror(P1, P2); });
 }
 
@@ -901,8 +895,7 @@ bool TVxEntity::Offset(double Distance, const TPoint2D& SidePoint) {
 }
 
 bool TVxEntity::Rotate(const TPoint2D& Base, double Angle) {
-  if (!CanEdit(TVxEdit::Rotate) || IsLayerLocked() || IsEqual(Angle, 0.0, VxEditEps))
-    return false;
+  if (!CanEdit(TVxEdit::Rotate) || IsLayerLocked() || IsEqual(Angle, 0.0, VxEditEps)) return false;
   return ApplyEdit([&] { DoRotate(Base, Angle); });
 }
 
@@ -1101,9 +1094,9 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
     TakeLineType(*Loaded);
   }
   double Scale = 1.0;
-  FLineTypeScale =
-      TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale) ? SaneScale(Scale)
-                                                                             : 1.0;
+  FLineTypeScale = TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale)
+                       ? SaneScale(Scale)
+                       : 1.0;
   int32_t Weight = StrToIntDef(vxtext::Trim(Node->GetAttribute("LineWeight")), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);
   int32_t Pen = StrToIntDef(vxtext::Trim(Node->GetAttribute("PenStyle")), psSolid);
@@ -1121,8 +1114,7 @@ bool AppendEntities(TVxEntityArray& Target, const TVxEntityArray& Source) {
 }
 
 bool IsEntitySelectable(const TVxEntity* Entity) {
-  return Entity && Entity->IsVisible() && Entity->GetFlag(efSelectable) &&
-         !Entity->IsLayerLocked();
+  return Entity && Entity->IsVisible() && Entity->GetFlag(efSelectable) && !Entity->IsLayerLocked();
 }
 
 TRect2D GetEntityListBounds(const TVxEntityArray& Entities, bool VisibleOnly) {

@@ -87,9 +87,9 @@ struct TVxOSnapPoint {
 using TVxOSnapPointArray = std::vector<TVxOSnapPoint>;
 
 // Flag bit indexes.
-inline constexpr int32_t efNormalDraw = 0;   // own colour and line type
-inline constexpr int32_t efSelected = 1;     // set by the selection
-inline constexpr int32_t efSelectedOnly = 2; // drawn only while selected
+inline constexpr int32_t efNormalDraw = 0;    // own colour and line type
+inline constexpr int32_t efSelected = 1;      // set by the selection
+inline constexpr int32_t efSelectedOnly = 2;  // drawn only while selected
 inline constexpr int32_t efSpare = 3;
 inline constexpr int32_t efSelectable = 4;
 
@@ -376,8 +376,8 @@ class TVxEntity : public TVxObject,
   TVxLineType* LineTypeObject() const { return FSide ? FSide->LineType.get() : nullptr; }
 
   static std::shared_ptr<const TLineTypeText> ShareLineTypeText(const std::string& Name,
-                                                               const std::string& Comment,
-                                                               const TSingleDynArray& Value);
+                                                                const std::string& Comment,
+                                                                const TSingleDynArray& Value);
   static std::shared_ptr<const TLineTypeText> DefaultLineTypeText();
   TVxByKind ColorKind() const;
   TVxByKind LineTypeKind() const;
@@ -468,10 +468,9 @@ std::vector<TVxEntityKindInfo> RegisteredEntityKinds();
 template <class T>
 void RegisterEntity(int32_t TypeID, const std::string& Name) {
   RegisterEntityClass(TypeID, Name, [] { return std::unique_ptr<TVxObject>(new T()); });
-  if constexpr (requires(TVxDocument* D) {
+  if constexpr (requires(TVxDocument * D) {
                   { T::Sample(D) } -> std::convertible_to<std::unique_ptr<TVxEntity>>;
                 })
-    RegisterEntitySample(TypeID, Name, [](TVxDocument* D) -> std::unique_ptr<TVxEntity> {
-      return T::Sample(D);
-    });
+    RegisterEntitySample(TypeID, Name,
+                         [](TVxDocument* D) -> std::unique_ptr<TVxEntity> { return T::Sample(D); });
 }

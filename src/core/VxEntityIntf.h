@@ -164,16 +164,16 @@ class IVxDimLinePoints {
 // interface intersects nothing and has no nearest point.
 
 enum TVxGeometryKind : uint8_t {
-  egNone,       // intersects nothing
-  egSegment,    // Segment
-  egLine,       // unbounded line through Line.P1 and Line.P2
-  egRay,        // Ray (base point and direction); Line holds the base and a second point
-  egCircle,     // Circle
-  egArc,        // Arc, with its kind (radius segments of a sector, chord of a chord arc)
-  egEllipse,    // Ellipse
-  egPolyline,   // Points, edges between consecutive points
-  egSegarcs,    // Segarcs
-  egChildren,   // each entity of Children in turn
+  egNone,      // intersects nothing
+  egSegment,   // Segment
+  egLine,      // unbounded line through Line.P1 and Line.P2
+  egRay,       // Ray (base point and direction); Line holds the base and a second point
+  egCircle,    // Circle
+  egArc,       // Arc, with its kind (radius segments of a sector, chord of a chord arc)
+  egEllipse,   // Ellipse
+  egPolyline,  // Points, edges between consecutive points
+  egSegarcs,   // Segarcs
+  egChildren,  // each entity of Children in turn
 };
 
 struct TVxEntityGeometry {

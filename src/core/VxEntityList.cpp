@@ -264,7 +264,8 @@ bool TVxEntities::Remove(TVxEntity* Entity) {
 bool TVxEntities::RemoveAt(int32_t Index) {
   if (Index < 0) Index += Count();
   if (Index < 0 || Index >= Count() || !FItems[static_cast<size_t>(Index)]) return false;
-  if (OnRemoveEntities) OnRemoveEntities(this, TVxObjectArray{FItems[static_cast<size_t>(Index)].get()});
+  if (OnRemoveEntities)
+    OnRemoveEntities(this, TVxObjectArray{FItems[static_cast<size_t>(Index)].get()});
   // The event may have changed the list.
   if (Index >= Count() || !FItems[static_cast<size_t>(Index)]) return false;
   std::unique_ptr<TVxEntity> Owned = std::move(FItems[static_cast<size_t>(Index)]);

@@ -18,9 +18,7 @@
 // bounds overlap Rect, in list order: a display list.
 void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out);
 
-class TVxEntities : public TVxObject,
-                    public IVxEntityList,
-                    public IVxItemList {
+class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   Q_GADGET
   Q_PROPERTY(int Count READ Count)
 

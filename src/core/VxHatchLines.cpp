@@ -320,8 +320,8 @@ struct TBackTransform {
 
 class TLineDasher {
  public:
-  TLineDasher(TSegment2DArray& List, const TBackTransform& Back, TDoubleDynArray Dashes,
-              double Lp, int64_t Budget)
+  TLineDasher(TSegment2DArray& List, const TBackTransform& Back, TDoubleDynArray Dashes, double Lp,
+              int64_t Budget)
       : FList(List), FBack(Back), FDashes(std::move(Dashes)), FLp(Lp), FBudget(Budget) {}
 
   // Dashes the inside span P..Q at height Y with phase S; False once a limit

@@ -26,8 +26,8 @@ namespace {
 // is added or removed).
 IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return dynamic_cast<IVxDisplayEntity*>(Obj); }
 
-const char* const DraftingFlagNames[VxDraftingFlagCount] = {"GridOn", "SnapOn", "OrthoOn",
-                                          "PolarOn", "OSnapOn", "LwtDisp"};
+const char* const DraftingFlagNames[VxDraftingFlagCount] = {"GridOn",  "SnapOn",  "OrthoOn",
+                                                            "PolarOn", "OSnapOn", "LwtDisp"};
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   if (!Node->HasAttribute(Name)) return Default;
@@ -75,7 +75,8 @@ TVxLayout::TVxLayout()
   FDrafting->SetOwner(this);
   CreateOwnEntities();
   ApplyPaperSize();
-  FRegenTimer = std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
+  FRegenTimer =
+      std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
   FRetireTimer = std::make_unique<TVxSingleShot>([this]() { FRetiredIdle.clear(); });
 }
 
@@ -275,10 +276,9 @@ double TVxLayout::GetPaperExtent(int32_t Index) const {
 
 void TVxLayout::SetPaperLimMin(const TPoint2D& P) {
   FPaperLimMin = P;
-  FAxes->SetLimits(TRect2D{std::min(FPaperLimMin.X, FPaperLimMax.X),
-                           std::min(FPaperLimMin.Y, FPaperLimMax.Y),
-                           std::max(FPaperLimMin.X, FPaperLimMax.X),
-                           std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
+  FAxes->SetLimits(
+      TRect2D{std::min(FPaperLimMin.X, FPaperLimMax.X), std::min(FPaperLimMin.Y, FPaperLimMax.Y),
+              std::max(FPaperLimMin.X, FPaperLimMax.X), std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
 }
 
 void TVxLayout::SetPaperLimMax(const TPoint2D& P) {
@@ -313,9 +313,8 @@ bool TVxLayout::FitViewPortToPaper() {
   if (!FViewPort || !GetDocument()) return false;
   double W = 0, H = 0;
   GetPaperFrameSize(GetPaperExtent(0), GetPaperExtent(1), FPlotConfig, W, H);
-  FViewPort->SetCenterAndSize(TPoint2D{(FPaperLimMin.X + FPaperLimMax.X) / 2,
-                                       (FPaperLimMin.Y + FPaperLimMax.Y) / 2},
-                              W, H);
+  FViewPort->SetCenterAndSize(
+      TPoint2D{(FPaperLimMin.X + FPaperLimMax.X) / 2, (FPaperLimMin.Y + FPaperLimMax.Y) / 2}, W, H);
   const bool Result = FitViewPortView();
   ZoomAll();
   // The paper view changed: the viewport follows it and the display lists
@@ -631,7 +630,8 @@ TVxEntity* TVxLayout::PickEntity(const TPoint2D& P) const {
 
 void TVxLayout::PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
   FSelectionObj->FindInRect(Rect, Crossing, Entities);
-  if (TVxEntity* Frame = PickableFrame(FViewPort.get()); Frame && Frame->HitTestRect(Rect, Crossing))
+  if (TVxEntity* Frame = PickableFrame(FViewPort.get());
+      Frame && Frame->HitTestRect(Rect, Crossing))
     Entities.push_back(Frame);
 }
 
@@ -901,8 +901,7 @@ void TVxLayout::PanelDblClick(IVxDrawPanel*, const TPoint& Pixel) {
   if (C) C->DblClick(this, Pixel);
 }
 
-void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16_t X,
-                           int16_t Y) {
+void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16_t X, int16_t Y) {
   TVxDocument* Doc = GetDocument();
   if (!Doc || !FDrawPanel) return;
   if (!FPreviewMode && Doc->ActiveLayout() != this) return;
@@ -990,9 +989,9 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   TVxViewPort* VP = FModelType ? nullptr : FViewPort.get();
   const bool PaperShown = VP && (!(Mode & 1) || FPreviewMode);
   const TVxAxes* A = FAxes.get();
-  const TRect Paper = A->WorldToPixelRect(TRect2D{
-      std::min(FPaperLimMin.X, FPaperLimMax.X), std::min(FPaperLimMin.Y, FPaperLimMax.Y),
-      std::max(FPaperLimMin.X, FPaperLimMax.X), std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
+  const TRect Paper = A->WorldToPixelRect(
+      TRect2D{std::min(FPaperLimMin.X, FPaperLimMax.X), std::min(FPaperLimMin.Y, FPaperLimMax.Y),
+              std::max(FPaperLimMin.X, FPaperLimMax.X), std::max(FPaperLimMin.Y, FPaperLimMax.Y)});
   if (PaperShown) FillPixelRect(Canvas, Paper, clWhite);
   const double Scale = LineWeightScale();
 
@@ -1033,7 +1032,8 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   // part alone, found through the display list's index, in list order.
   const TVxDisplayList* Shown = &FDisplayList;
   TVxDisplayList Near;
-  if (TRect Clip; FDisplayList.size() >= TVxEntityGrid::MinIndexed && BackBufferClip(Canvas, Clip)) {
+  if (TRect Clip;
+      FDisplayList.size() >= TVxEntityGrid::MinIndexed && BackBufferClip(Canvas, Clip)) {
     const TRect2D R{A->PixelToX(Clip.Left - RegionReach), A->PixelToY(Clip.Bottom + RegionReach),
                     A->PixelToX(Clip.Right + RegionReach), A->PixelToY(Clip.Top - RegionReach)};
     FDisplayIndex.Query(FDisplayList,

@@ -286,8 +286,7 @@ class TVxLayout : public TVxObject,
                   TMouseButton Button);
   void PanelKey(IVxDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift);
   void PanelDblClick(IVxDrawPanel* Sender, const TPoint& Pixel);
-  void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X,
-                  int16_t Y);
+  void PanelWheel(IVxDrawPanel* Sender, TShiftState Keys, int16_t WheelDelta, int16_t X, int16_t Y);
   void Resize(int32_t Width, int32_t Height);
 
   // --- Painting.  Mode bit value 1: output for plotting (no paper, shadow

@@ -46,10 +46,8 @@ bool IsOwnPointMode(int32_t Mode) {
     case osmInsertion:
     case osmQuadrant:
     case osmNode:
-    case osmIntersect:
-      return true;
-    default:
-      return false;
+    case osmIntersect: return true;
+    default: return false;
   }
 }
 
@@ -109,8 +107,8 @@ void TVxObjectSnap::SetCurrMode(uint32_t Value) {
 }
 
 bool TVxObjectSnap::AddTempEntity(TVxEntity* Entity) {
-  if (!Entity || std::find(FTempEntities.begin(), FTempEntities.end(), Entity) !=
-                     FTempEntities.end())
+  if (!Entity ||
+      std::find(FTempEntities.begin(), FTempEntities.end(), Entity) != FTempEntities.end())
     return false;
   FTempEntities.push_back(Entity);
   return true;
@@ -123,8 +121,7 @@ bool TVxObjectSnap::Inside(const TPoint2D& P, const TPoint2D& Point, double Aper
   return std::fabs(P.X - Point.X) < Aperture && std::fabs(P.Y - Point.Y) < Aperture;
 }
 
-bool TVxObjectSnap::AddCandidate(TVxEntity* Entity, int32_t Mode, const TPoint2D& P,
-                                 double Angle) {
+bool TVxObjectSnap::AddCandidate(TVxEntity* Entity, int32_t Mode, const TPoint2D& P, double Angle) {
   if (Full()) return false;
   FCandidates[static_cast<size_t>(FCandidateCount++)] = TVxOSnapPoint{Entity, Mode, P, Angle};
   return true;
@@ -271,10 +268,10 @@ void TVxObjectSnap::InvalidateMarker(const TPoint2D& P) {
   TVxLayout* L = Layout();
   if (!L) return;
   TPoint C = L->GetActiveAxes()->PointToPixel(P);
-  VxInvalidateLayoutRect(L,
-                         TRect{C.X - MarkerHalfSize, C.Y - MarkerHalfSize, C.X + MarkerHalfSize,
-                               C.Y + MarkerHalfSize},
-                         true);
+  VxInvalidateLayoutRect(
+      L,
+      TRect{C.X - MarkerHalfSize, C.Y - MarkerHalfSize, C.X + MarkerHalfSize, C.Y + MarkerHalfSize},
+      true);
 }
 
 bool TVxObjectSnap::SetCurrent(const TVxOSnapPoint& New) {

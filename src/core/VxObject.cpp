@@ -107,8 +107,7 @@ void TVxObject::NotifyObjectAdded(TVxObject* Child, bool Record) {
   DoChanged(std::string());
 }
 
-void TVxObject::NotifyObjectRemoved(std::unique_ptr<TVxObject> Child, int32_t Index,
-                                    bool Record) {
+void TVxObject::NotifyObjectRemoved(std::unique_ptr<TVxObject> Child, int32_t Index, bool Record) {
   if (!Child) return;
   TVxDocument* Doc = GetDocument();
   if (Doc && Child->IsDocRegister())

@@ -74,8 +74,7 @@ class IVxDrawPanel {
   virtual void InvalidateOverlay() { InvalidatePanel(); }
   // Range of the drawing (X1, Y1, X2, Y2), the pans in drawing units and
   // the zoom scale; the panel repaints afterwards.
-  virtual void UpdateScrollBars(const TRect2D& Range, double XPan, double YPan,
-                                double Scale) = 0;
+  virtual void UpdateScrollBars(const TRect2D& Range, double XPan, double YPan, double Scale) = 0;
   virtual TPoint ScreenToClient(const TPoint& P) const = 0;
 
   // Layout tabs.

@@ -87,7 +87,8 @@ const TVxPaperInfo* FindPaper(int32_t Code) {
 }
 
 bool SameTextLocale(const std::string& A, const std::string& B) {
-  return QString::compare(QString::fromStdString(A), QString::fromStdString(B), Qt::CaseInsensitive) == 0;
+  return QString::compare(QString::fromStdString(A), QString::fromStdString(B),
+                          Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

@@ -323,17 +323,20 @@ bool TVxEntityGrid::Current(const TVxDisplayList& Objects) const {
   return Tail <= std::max<size_t>(MinIndexed, FIndexedCount / 4);
 }
 
-void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R,
-                          TVxDisplayList& Result) {
+void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDisplayList& Result) {
   Result.clear();
   if (!Current(Objects)) Build(Objects);
   std::vector<uint32_t> Hits;
   if (FIndexedCount > 0 && FCols > 0) {
     if (Overlaps(R, FRange)) {
-      const int32_t C1 = std::clamp(static_cast<int32_t>(std::floor((R.X1 - FRange.X1) / FCellW)), 0, FCols - 1);
-      const int32_t C2 = std::clamp(static_cast<int32_t>(std::floor((R.X2 - FRange.X1) / FCellW)), 0, FCols - 1);
-      const int32_t R1 = std::clamp(static_cast<int32_t>(std::floor((R.Y1 - FRange.Y1) / FCellH)), 0, FRows - 1);
-      const int32_t R2 = std::clamp(static_cast<int32_t>(std::floor((R.Y2 - FRange.Y1) / FCellH)), 0, FRows - 1);
+      const int32_t C1 =
+          std::clamp(static_cast<int32_t>(std::floor((R.X1 - FRange.X1) / FCellW)), 0, FCols - 1);
+      const int32_t C2 =
+          std::clamp(static_cast<int32_t>(std::floor((R.X2 - FRange.X1) / FCellW)), 0, FCols - 1);
+      const int32_t R1 =
+          std::clamp(static_cast<int32_t>(std::floor((R.Y1 - FRange.Y1) / FCellH)), 0, FRows - 1);
+      const int32_t R2 =
+          std::clamp(static_cast<int32_t>(std::floor((R.Y2 - FRange.Y1) / FCellH)), 0, FRows - 1);
       for (int32_t Row = R1; Row <= R2; ++Row)
         for (int32_t Col = C1; Col <= C2; ++Col) CollectCell(Row * FCols + Col, R, Hits);
     }

@@ -64,7 +64,8 @@ bool TVxUndoObject::SetRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
 
 bool TVxUndoObject::SetChange(TVxObject* Obj, const std::string& PropName) {
   if (!Obj) return false;
-  if (auto* Active = dynamic_cast<IVxActiveItem*>(Obj); Active && vxtext::Upper(PropName) == "ACTIVE") {
+  if (auto* Active = dynamic_cast<IVxActiveItem*>(Obj);
+      Active && vxtext::Upper(PropName) == "ACTIVE") {
     SetKind(ukActive);
     FID = Obj->ID();
     FIndex = Active->GetActiveIndex();
@@ -85,8 +86,8 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
     // An object the property only refers to (a layer, a text style) is put
     // back by reference; loading an image into it would overwrite one
     // table item with another.
-    bool Reference = Prop.isWritable() && Value->Owner() != Obj && Doc &&
-                     Value->ID() >= 0 && Doc->FindObject(Value->ID()) == Value;
+    bool Reference = Prop.isWritable() && Value->Owner() != Obj && Doc && Value->ID() >= 0 &&
+                     Doc->FindObject(Value->ID()) == Value;
     // Neither owned nor reachable through the registry (a built-in table
     // item): an image of it would be loaded into whatever item the property
     // holds at undo time, so the whole object is recorded instead.

@@ -74,9 +74,9 @@ class TVxUndoObject : public TVxUndoItem {
  private:
   // How a kind-4 record holds its value.
   enum TValueMode : uint8_t {
-    vmValue,      // the property's value
-    vmImage,      // the image of the object the property holds (owned by Obj)
-    vmReference   // the ID of a registered object the property refers to
+    vmValue,     // the property's value
+    vmImage,     // the image of the object the property holds (owned by Obj)
+    vmReference  // the ID of a registered object the property refers to
   };
 
   void SetKind(TVxUndoKind Kind);
@@ -162,7 +162,9 @@ class TVxUndoRedo : public TVxObject {
   int32_t Depth() const { return FDepth; }
   bool IsReplaying() const { return FReplaying; }
   TVxUndoGroup* CurrentGroup() const { return FCurrent.get(); }
-  TVxUndoGroup* UndoGroup(int32_t Index) const { return FUndoList.at(static_cast<size_t>(Index)).get(); }
+  TVxUndoGroup* UndoGroup(int32_t Index) const {
+    return FUndoList.at(static_cast<size_t>(Index)).get();
+  }
 
   void FindObject(TVxUndoGroup* Sender, int32_t ID, TVxObject*& Obj);
   // While a group is replayed, a list that gives up an object hands it here;

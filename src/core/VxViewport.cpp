@@ -278,8 +278,8 @@ bool TVxViewPort::UpdateModelRect() {
   const double R = P->XToPixelF(FCenter.X + FWidth / 2);
   const double B = P->YToPixelF(FCenter.Y - FHeight / 2);
   const double T = P->YToPixelF(FCenter.Y + FHeight / 2);
-  FModelRect = TRect2D{FAxes->PixelToX(L), FAxes->PixelToY(B), FAxes->PixelToX(R),
-                       FAxes->PixelToY(T)};
+  FModelRect =
+      TRect2D{FAxes->PixelToX(L), FAxes->PixelToY(B), FAxes->PixelToX(R), FAxes->PixelToY(T)};
   return true;
 }
 

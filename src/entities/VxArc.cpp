@@ -54,8 +54,7 @@ TPoint2D TVxArc::StartPoint() const { return GetCirclePoint(FCenter, FRadius, FS
 TPoint2D TVxArc::EndPoint() const { return GetCirclePoint(FCenter, FRadius, FEndAngle); }
 
 void TVxArc::SetRadius(double Value) {
-  if (IsEqual(Value, 0.0, 1e-8) || IsEqual(Value, FRadius, 1e-8) || !BeforeModify("Radius"))
-    return;
+  if (IsEqual(Value, 0.0, 1e-8) || IsEqual(Value, FRadius, 1e-8) || !BeforeModify("Radius")) return;
   FRadius = Value;
   Update(nullptr);
   AfterModify("Radius");
@@ -139,8 +138,12 @@ void TVxArc::UpdateBounds(IVxAxes*) {
       const double A = 90.0 * Q;
       const double Ahead = FixAngle(A - Start);
       if ((Ahead > 0 && Ahead < Sweep) || Sweep >= 360.0)
-        Take(TPoint2D{FCenter.X + (Q == 0 ? FRadius : Q == 2 ? -FRadius : 0),
-                      FCenter.Y + (Q == 1 ? FRadius : Q == 3 ? -FRadius : 0)});
+        Take(TPoint2D{FCenter.X + (Q == 0   ? FRadius
+                                   : Q == 2 ? -FRadius
+                                            : 0),
+                      FCenter.Y + (Q == 1   ? FRadius
+                                   : Q == 3 ? -FRadius
+                                            : 0)});
     }
   }
   SetBounds(R);
@@ -163,8 +166,8 @@ void TVxArc::GetGripPoints(TVxGripPointArray& Grips) const {
       TVxGripPoint{Self, gkRadius, 0, GetCirclePoint(FCenter, FRadius + Offset, Mid), Mid});
   Grips.push_back(TVxGripPoint{Self, gkAngle, 1, ShiftPoint(S, FixAngle(FStartAngle - 90), Offset),
                                FStartAngle});
-  Grips.push_back(TVxGripPoint{Self, gkAngle, 2, ShiftPoint(E, FixAngle(FEndAngle + 90), Offset),
-                               FEndAngle});
+  Grips.push_back(
+      TVxGripPoint{Self, gkAngle, 2, ShiftPoint(E, FixAngle(FEndAngle + 90), Offset), FEndAngle});
 }
 
 void TVxArc::GetOSnapPoints(TVxOSnapPointArray& Points) const {
@@ -243,7 +246,8 @@ bool TVxArc::HitTest(const TPoint2D& Point) const {
     if (A < 0 || !IsAngleBetween(A, FStartAngle, FEndAngle, 1e-6)) return false;
     const double D = DistPointToPoint(FCenter, Point);
     const double Rin = FRadius - GetPenWidth() / 2.0, Rout = FRadius + GetPenWidth() / 2.0;
-    Hit = (D > Rin || std::fabs(Rin - D) <= Aperture) && (D < Rout || std::fabs(Rout - D) <= Aperture);
+    Hit = (D > Rin || std::fabs(Rin - D) <= Aperture) &&
+          (D < Rout || std::fabs(Rout - D) <= Aperture);
   } else {
     // The ends are tested on their own: a direction read back as 0 is not
     // taken to lie on an arc that ends at 360.
@@ -308,9 +312,7 @@ void TVxArc::DoOffset(double Distance, const TPoint2D& SidePoint) {
   SetArc(Out);
 }
 
-void TVxArc::DoRotate(const TPoint2D& Base, double Angle) {
-  SetArc(RotateArc(Base, Arc(), Angle));
-}
+void TVxArc::DoRotate(const TPoint2D& Base, double Angle) { SetArc(RotateArc(Base, Arc(), Angle)); }
 
 void TVxArc::DoScale(const TPoint2D& Base, double Factor) {
   // A negative factor turns the arc about its centre (a point reflection).
@@ -466,8 +468,8 @@ void TVxArc::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxFigure::LoadFromXml(Node);
   FRadius = vxstyles::FloatAttr(Node, "Radius", 0);
-  FCenter = Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center"))
-                                         : TPoint2D{0, 0};
+  FCenter =
+      Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center")) : TPoint2D{0, 0};
   FStartAngle = vxstyles::FloatAttr(Node, "StartAngle", 0);
   FEndAngle = vxstyles::FloatAttr(Node, "EndAngle", 0);
   const int32_t Kind = vxstyles::IntAttr(Node, "ArcKind", 0);

@@ -129,8 +129,8 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
   // boundary crossing outside the sweep; False for a full turn.
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
   // An arc for equal factors, else an elliptical arc.
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   // The plain curve arcs left of the arc without the span P1 .. P2.
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
@@ -140,7 +140,9 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
 
  private:
   using TGeometry = std::array<double, 5>;
-  TGeometry Geometry() const { return TGeometry{FRadius, FCenter.X, FCenter.Y, FStartAngle, FEndAngle}; }
+  TGeometry Geometry() const {
+    return TGeometry{FRadius, FCenter.X, FCenter.Y, FStartAngle, FEndAngle};
+  }
   void SetGeometry(const TGeometry& G);
   bool MoveGrip(const TVxGripPoint& Grip);
   int ArcKindInt() const { return FArcKind; }

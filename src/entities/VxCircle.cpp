@@ -320,7 +320,7 @@ void TVxCircle::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxFigure::LoadFromXml(Node);
   FRadius = vxstyles::FloatAttr(Node, "Radius", 0);
-  FCenter = Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center"))
-                                         : TPoint2D{0, 0};
+  FCenter =
+      Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center")) : TPoint2D{0, 0};
   Update(nullptr);
 }

@@ -62,9 +62,7 @@ void TVxDimAligned::SetExtLinePoint(int32_t Index, const TPoint2D& P) {
 void TVxDimAligned::SetTextPoint(const TPoint2D& P) { SetPointProp(FTextPoint, P, "TextPoint"); }
 
 namespace {
-double Coord(const TPoint2D& P, int32_t Index) {
-  return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0;
-}
+double Coord(const TPoint2D& P, int32_t Index) { return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0; }
 }  // namespace
 
 double TVxDimAligned::GetTextPointCoord(int32_t Index) const { return Coord(FTextPoint, Index); }
@@ -141,18 +139,10 @@ bool TVxDimAligned::BuildDimEntities(IVxAxes* Axes) {
   const double Arrow = ArrowsProp()->ArrowSize();
   TPoint2D T;
   switch (TextProp()->HorizontalPosition()) {
-    case htpFirstExtensionLine:
-      T = ShiftPoint(D1, A, Q / 2 + Arrow);
-      break;
-    case htpSecondExtensionLine:
-      T = ShiftPoint(D2, FixAngle(A + 180), Q / 2 + Arrow);
-      break;
-    case htpCustom:
-      T = FTextPoint;
-      break;
-    default:
-      T = TPoint2D{(D1.X + D2.X) / 2, (D1.Y + D2.Y) / 2};
-      break;
+    case htpFirstExtensionLine: T = ShiftPoint(D1, A, Q / 2 + Arrow); break;
+    case htpSecondExtensionLine: T = ShiftPoint(D2, FixAngle(A + 180), Q / 2 + Arrow); break;
+    case htpCustom: T = FTextPoint; break;
+    default: T = TPoint2D{(D1.X + D2.X) / 2, (D1.Y + D2.Y) / 2}; break;
   }
   int32_t Fit = 0;
   if (BestFit()) {
@@ -197,8 +187,7 @@ bool TVxDimAligned::BuildDimEntities(IVxAxes* Axes) {
 }
 
 bool TVxDimAligned::AddDimLines(const TPoint2D& T, int32_t Fit, double Q, bool OnLine,
-                                const TPoint2DArray& Box, const TPoint2D& D1,
-                                const TPoint2D& D2) {
+                                const TPoint2DArray& Box, const TPoint2D& D1, const TPoint2D& D2) {
   const bool S1 = LinesProp()->SuppressLine1(), S2 = LinesProp()->SuppressLine2();
   if (S1 && S2) return false;
   const TVxDimArrowKind AF = ArrowsProp()->ArrowFirst(), AS = ArrowsProp()->ArrowSecond();

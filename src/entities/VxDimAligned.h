@@ -73,8 +73,8 @@ class TVxDimAligned : public TVxDimension, public IVxDimLinePoints {
   bool BuildDimEntities(IVxAxes* Axes) override;
   // The dimension line with its arrowheads, broken around or extended to
   // the text; False when both halves are suppressed.
-  bool AddDimLines(const TPoint2D& T, int32_t Fit, double Q, bool OnLine,
-                   const TPoint2DArray& Box, const TPoint2D& D1, const TPoint2D& D2);
+  bool AddDimLines(const TPoint2D& T, int32_t Fit, double Q, bool OnLine, const TPoint2DArray& Box,
+                   const TPoint2D& D1, const TPoint2D& D2);
 
   // Grips (all point grips): 0 the text (switches to custom placement),
   // 1 and 2 the dimension-line ends (move the line parallel), 3 and 4 the
@@ -93,8 +93,8 @@ class TVxDimAligned : public TVxDimension, public IVxDimLinePoints {
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   // The aligned part of the records, without regeneration.
   void CopyAlignedFields(const TVxObject* Source);
   void LoadAlignedFields(TStream& Stream);

@@ -28,9 +28,7 @@ TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   return P;
 }
 
-double Coord(const TPoint2D& P, int32_t Index) {
-  return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0;
-}
+double Coord(const TPoint2D& P, int32_t Index) { return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0; }
 
 }  // namespace
 

@@ -72,8 +72,8 @@ class TVxDimRadial : public TVxDimension {
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   struct TGeometry {

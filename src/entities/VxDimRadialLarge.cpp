@@ -27,9 +27,7 @@ TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   return P;
 }
 
-double Coord(const TPoint2D& P, int32_t Index) {
-  return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0;
-}
+double Coord(const TPoint2D& P, int32_t Index) { return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0; }
 
 TPoint2D Mid(const TPoint2D& A, const TPoint2D& B) {
   return TPoint2D{(A.X + B.X) / 2, (A.Y + B.Y) / 2};
@@ -93,9 +91,7 @@ double TVxDimRadialLarge::GetChordPointCoord(int32_t Index) const {
 double TVxDimRadialLarge::GetOverrideCenterCoord(int32_t Index) const {
   return Coord(FOverrideCenter, Index);
 }
-double TVxDimRadialLarge::GetJogPointCoord(int32_t Index) const {
-  return Coord(FJogPoint, Index);
-}
+double TVxDimRadialLarge::GetJogPointCoord(int32_t Index) const { return Coord(FJogPoint, Index); }
 void TVxDimRadialLarge::SetCenterCoord(int32_t Index, double Value) {
   SetCoordProp(FCenter, Index, Value, "CenterX", "CenterY");
 }

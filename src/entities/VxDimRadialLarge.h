@@ -94,14 +94,16 @@ class TVxDimRadialLarge : public TVxDimension {
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   struct TGeometry {
     TPoint2D C, P, O, J, U;
   };
-  TGeometry Geometry() const { return TGeometry{FCenter, FChordPoint, FOverrideCenter, FJogPoint, FUserTextPoint}; }
+  TGeometry Geometry() const {
+    return TGeometry{FCenter, FChordPoint, FOverrideCenter, FJogPoint, FUserTextPoint};
+  }
   void SetPointProp(TPoint2D& Field, const TPoint2D& P, const char* Name);
   void SetCoordProp(TPoint2D& Field, int32_t Index, double Value, const char* NameX,
                     const char* NameY);

@@ -9,8 +9,7 @@
 #include "util/VxGeoText.h"
 
 void TVxDimRotated::SetRotation(double Value) {
-  if (!std::isfinite(Value) || IsEqual(Value, FRotation, 1e-8) || !BeforeModify("Rotation"))
-    return;
+  if (!std::isfinite(Value) || IsEqual(Value, FRotation, 1e-8) || !BeforeModify("Rotation")) return;
   FRotation = FixAngle(Value);
   Update(nullptr);
   AfterModify("Rotation");

@@ -32,10 +32,8 @@ bool KeepsLineLength(TVxDimArrowKind Kind) {
     case dakDotSmall:
     case dakSmall:
     case dakIntegral:
-    case dakNone:
-      return true;
-    default:
-      return false;
+    case dakNone: return true;
+    default: return false;
   }
 }
 
@@ -233,8 +231,8 @@ std::string LengthText(const TVxDimUnitsProp& U, double V, uint8_t Kind) {
   V *= U.MeasurementScale();
   const double Step = U.RoundOff();
   if (Step > 0 && !IsEqual(Step, 0.0, DimEps)) V = std::nearbyint(V / Step) * Step;
-  std::string S = LengthToStr(U.UnitFormat(), U.Precision(), U.SuppressLeading(),
-                              U.SuppressTrailing(), V);
+  std::string S =
+      LengthToStr(U.UnitFormat(), U.Precision(), U.SuppressLeading(), U.SuppressTrailing(), V);
   if (U.UnitFormat() == luDecimal && U.Decimal() != '.')
     std::replace(S.begin(), S.end(), '.', U.Decimal());
   std::string Prefix = U.Prefix();
@@ -316,8 +314,8 @@ void TVxDimension::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) con
   }
 }
 
-void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double Angle,
-                               double Size, TVxEntityOwnedArray& Entities) {
+void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double Angle, double Size,
+                               TVxEntityOwnedArray& Entities) {
   if (Kind == dakNone) return;
   TVxDocument* Doc = GetDocument();
   if (Kind == dakClosedFilled) {
@@ -481,8 +479,8 @@ bool TVxDimension::PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnL
   return true;
 }
 
-bool TVxDimension::PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& OnLine,
-                                    bool Centre, double Angle) {
+bool TVxDimension::PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
+                                    double Angle) {
   OnLine = false;
   if (!Text) return false;
   const bool Align = FTextProp->OutsideAlign();
@@ -512,8 +510,7 @@ bool TVxDimension::PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& On
   return true;
 }
 
-bool TVxDimension::PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& Pos,
-                                  double Angle) {
+bool TVxDimension::PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& Pos, double Angle) {
   if (!Text) return false;
   if (Upright) {
     TPoint2D P = Pos;
@@ -670,9 +667,8 @@ void TVxDimension::CopyFrom(const TVxObject* Source) {
 void TVxDimension::SaveToStream(TStream& Stream) const {
   TVxEntity::SaveToStream(Stream);
   StreamWriteString(Stream, FDimStyle ? FDimStyle->Name() : std::string());
-  ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) {
-    Group->SaveToStream(Stream);
-  });
+  ForEachGroup(
+      [&Stream](TVxDimProp* Group, const char*, const char*) { Group->SaveToStream(Stream); });
   StreamWriteBoolean(Stream, FExtLineFixed);
   StreamWriteDouble(Stream, FExtLineFixedLen);
   StreamWriteDouble(Stream, FMeasurement);
@@ -694,9 +690,8 @@ void TVxDimension::LoadFromStream(TStream& Stream) {
   ResolveStyleName(Name, true);
   ++FMuteGroups;
   try {
-    ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) {
-      Group->LoadFromStream(Stream);
-    });
+    ForEachGroup(
+        [&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
   } catch (...) {
     --FMuteGroups;
     throw;

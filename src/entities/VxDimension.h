@@ -160,8 +160,7 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // The text child of the measurement, laid out at the origin (its box is
   // known); the caller adds it to the children.
   std::unique_ptr<TVxText> CreateDimText(uint8_t Kind, IVxAxes* Axes);
-  bool PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
-                       double Angle);
+  bool PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre, double Angle);
   bool PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
                         double Angle);
   bool PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& Pos, double Angle);

@@ -33,8 +33,8 @@ TEllipse2D ScaleEllipseXY(const TPoint2D& Base, const TEllipse2D& Ellipse, doubl
   const double Qx = -SX * Ellipse.RadiusY * S, Qy = SY * Ellipse.RadiusY * C;
   // At parameter T0 the two turned semi-diameters are perpendicular: the
   // axes.
-  const double T0 = 0.5 * std::atan2(2 * (Px * Qx + Py * Qy),
-                                     (Px * Px + Py * Py) - (Qx * Qx + Qy * Qy));
+  const double T0 =
+      0.5 * std::atan2(2 * (Px * Qx + Py * Qy), (Px * Px + Py * Py) - (Qx * Qx + Qy * Qy));
   const double CT = std::cos(T0), ST = std::sin(T0);
   const double Ax = Px * CT + Qx * ST, Ay = Py * CT + Qy * ST;
   const double Bx = -Px * ST + Qx * CT, By = -Py * ST + Qy * CT;
@@ -50,7 +50,8 @@ TEllipse2D ScaleEllipseXY(const TPoint2D& Base, const TEllipse2D& Ellipse, doubl
   R.Rotation = FixAngle(RadToDeg(std::atan2(Ay, Ax)));
   // Signed along v = u turned by 90 degrees: negative for a mirroring scale.
   R.RadiusY = (Ax * By - Ay * Bx) / A;
-  const bool Full = IsEqual(Ellipse.StartAngle, 0.0, 1e-8) && IsEqual(Ellipse.EndAngle, 360.0, 1e-8);
+  const bool Full =
+      IsEqual(Ellipse.StartAngle, 0.0, 1e-8) && IsEqual(Ellipse.EndAngle, 360.0, 1e-8);
   if (!Full) {
     const double Shift = RadToDeg(T0);
     R.StartAngle = FixAngle(Ellipse.StartAngle - Shift);
@@ -76,7 +77,8 @@ TEllipse2D TVxEllipse::Ellipse() const {
 }
 
 TVxEllipse::TGeometry TVxEllipse::Geometry() const {
-  return TGeometry{FCenter.X, FCenter.Y, FMajorRadius, FMinorRadius, FStartAngle, FEndAngle, FRotation};
+  return TGeometry{FCenter.X,   FCenter.Y, FMajorRadius, FMinorRadius,
+                   FStartAngle, FEndAngle, FRotation};
 }
 
 void TVxEllipse::SetGeometry(const TGeometry& G) {
@@ -126,7 +128,9 @@ void TVxEllipse::SetCenterCoord(int32_t Index, double Value) {
   AfterModify(Name);
 }
 
-void TVxEllipse::PointOfParam(double T, TPoint2D& P) const { P = GetEllipsePoint(Ellipse(), true, T); }
+void TVxEllipse::PointOfParam(double T, TPoint2D& P) const {
+  P = GetEllipsePoint(Ellipse(), true, T);
+}
 
 double TVxEllipse::StartX() const {
   TPoint2D P;
@@ -245,9 +249,8 @@ void TVxEllipse::UpdateSamplePoints(IVxAxes* Axes) {
   FSamplePoints.clear();
   if (IsEqual(FMajorRadius, 0.0, 1e-8) && IsEqual(FMinorRadius, 0.0, 1e-8)) return;
   const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
-  const int32_t N = GetArcSegmentCount(800, Scale,
-                                       std::max(std::fabs(FMinorRadius), std::fabs(FMajorRadius)),
-                                       TotalAngle());
+  const int32_t N = GetArcSegmentCount(
+      800, Scale, std::max(std::fabs(FMinorRadius), std::fabs(FMajorRadius)), TotalAngle());
   EllipseToPoints(Ellipse(), N, FSamplePoints, 0);
   if (FSamplePoints.empty() || IsFull() || FArcKind == akCurve) return;
   if (FArcKind == akSector) {
@@ -275,13 +278,13 @@ void TVxEllipse::GetGripPoints(TVxGripPointArray& Grips) const {
   Grips.push_back(TVxGripPoint{Self, gkAxisPoint, 3, GetEllipsePoint(E, true, 90), 90});
   Grips.push_back(TVxGripPoint{Self, gkAxisPoint, 4, GetEllipsePoint(E, true, 270), 270});
   const double StartDir = FStartAngle + FRotation + (FMinorRadius > 0 ? -90 : 90);
-  Grips.push_back(TVxGripPoint{
-      Self, gkAngle, 1, ShiftPoint(GetEllipsePoint(E, true, FStartAngle), StartDir, D),
-      EllipseAngleToParam(FMajorRadius, FMinorRadius, FStartAngle) + FRotation});
+  Grips.push_back(
+      TVxGripPoint{Self, gkAngle, 1, ShiftPoint(GetEllipsePoint(E, true, FStartAngle), StartDir, D),
+                   EllipseAngleToParam(FMajorRadius, FMinorRadius, FStartAngle) + FRotation});
   const double EndDir = FEndAngle + FRotation + (FMajorRadius > 0 ? 90 : -90);
-  Grips.push_back(TVxGripPoint{
-      Self, gkAngle, 2, ShiftPoint(GetEllipsePoint(E, true, FEndAngle), EndDir, D),
-      EllipseAngleToParam(FMajorRadius, FMinorRadius, FEndAngle) + FRotation});
+  Grips.push_back(
+      TVxGripPoint{Self, gkAngle, 2, ShiftPoint(GetEllipsePoint(E, true, FEndAngle), EndDir, D),
+                   EllipseAngleToParam(FMajorRadius, FMinorRadius, FEndAngle) + FRotation});
 }
 
 void TVxEllipse::GetOSnapPoints(TVxOSnapPointArray& Points) const {
@@ -440,7 +443,8 @@ bool TVxEllipse::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& Pick
   }
   if (Candidates.empty()) return false;
   const TEllipse2D E = Ellipse();
-  const TPoint2D S = GetEllipsePoint(E, true, FStartAngle), End = GetEllipsePoint(E, true, FEndAngle);
+  const TPoint2D S = GetEllipsePoint(E, true, FStartAngle),
+                 End = GetEllipsePoint(E, true, FEndAngle);
   const bool AtStart = DistPointToPoint(End, PickPoint) > DistPointToPoint(S, PickPoint);
   const double T = ParamOf(GetNearestPointOfPoints(Candidates, AtStart ? S : End));
   ApplyEdit([&] {
@@ -579,8 +583,8 @@ void TVxEllipse::LoadFromXml(TVxXmlNode* Node) {
   TVxFigure::LoadFromXml(Node);
   FMajorRadius = vxstyles::FloatAttr(Node, "MajorRadius", 0);
   FMinorRadius = vxstyles::FloatAttr(Node, "MinorRadius", 0);
-  FCenter = Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center"))
-                                         : TPoint2D{0, 0};
+  FCenter =
+      Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center")) : TPoint2D{0, 0};
   FStartAngle = vxstyles::FloatAttr(Node, "StartAngle", 0);
   FEndAngle = vxstyles::FloatAttr(Node, "EndAngle", 0);
   const int32_t Kind = vxstyles::IntAttr(Node, "ArcKind", 0);

@@ -131,8 +131,8 @@ class TVxEllipse : public TVxFigure, public IVxEntityGeometry {
   void DoScale(const TPoint2D& Base, double Factor) override;
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
   // The ellipse the scaled points lie on, also for a rotated ellipse.
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,

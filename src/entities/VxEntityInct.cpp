@@ -22,16 +22,16 @@ const T& Val(const T& V) {
 }
 
 // One overload per pair of kinds, in both orders.
-#define VX_PAIR(A, B, FN)                                                     \
-  [[maybe_unused]] void Pair(const A& X, const B& Y, TPoint2DArray& Points, double Eps) {      \
-    TVxInct2D::FN(Val(X), Val(Y), Points, Eps);                               \
-  }                                                                           \
+#define VX_PAIR(A, B, FN)                                                                 \
+  [[maybe_unused]] void Pair(const A& X, const B& Y, TPoint2DArray& Points, double Eps) { \
+    TVxInct2D::FN(Val(X), Val(Y), Points, Eps);                                           \
+  }                                                                                       \
   [[maybe_unused]] void Pair(const B& Y, const A& X, TPoint2DArray& Points, double Eps) { \
-    TVxInct2D::FN(Val(X), Val(Y), Points, Eps);                               \
+    TVxInct2D::FN(Val(X), Val(Y), Points, Eps);                                           \
   }
-#define VX_SAME(A, FN)                                                    \
-  [[maybe_unused]] void Pair(const A& X, const A& Y, TPoint2DArray& Points, double Eps) {  \
-    TVxInct2D::FN(Val(X), Val(Y), Points, Eps);                           \
+#define VX_SAME(A, FN)                                                                    \
+  [[maybe_unused]] void Pair(const A& X, const A& Y, TPoint2DArray& Points, double Eps) { \
+    TVxInct2D::FN(Val(X), Val(Y), Points, Eps);                                           \
   }
 
 VX_SAME(TRay2D, IntersectRayRay)

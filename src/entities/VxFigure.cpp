@@ -217,14 +217,13 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
                           const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
                           const TVxLineType*, TColor Color) const {
   if (!Canvas || !Axes) return;
-  StrokeLines(Canvas, TVxPixelMapper(Axes), Pieces, Points, GetPenPixels(Axes, Factor, LineWeight), Color, false,
-              -1);
+  StrokeLines(Canvas, TVxPixelMapper(Axes), Pieces, Points, GetPenPixels(Axes, Factor, LineWeight),
+              Color, false, -1);
 }
 
 void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
-                            const TSegment2DArray* Pieces,
-                            const TPoint2DArray& Points, int32_t W, TColor Color,
-                            bool UseSegment, int32_t OnePixel, TPoint At) const {
+                            const TSegment2DArray* Pieces, const TPoint2DArray& Points, int32_t W,
+                            TColor Color, bool UseSegment, int32_t OnePixel, TPoint At) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
   TVxPen& Pen = Canvas->Pen();
   Pen.Mode = pmCopy;

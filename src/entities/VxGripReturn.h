@@ -21,7 +21,8 @@ class TVxGripReturn {
     if (!Same(FLast->After, Now) || !IsEqualPoint(FLast->From, Grip.Point, 1e-12)) return nullptr;
     return &FLast->Before;
   }
-  // After a grip edit (From: where the grip stood before it): remembered when it changed the geometry.
+  // After a grip edit (From: where the grip stood before it): remembered when it changed the
+  // geometry.
   void Note(const TVxGripPoint& Grip, const TPoint2D& From, const TGeometry& Before,
             const TGeometry& After) {
     if (Same(Before, After)) return;

@@ -250,8 +250,7 @@ void TVxHatch::SetHatchScale(double Value) {
 }
 
 void TVxHatch::SetHatchAngle(double Value) {
-  if (!std::isfinite(Value) || IsEqual(Value, FHatchAngle, HatchEps) ||
-      !BeforeModify("HatchAngle"))
+  if (!std::isfinite(Value) || IsEqual(Value, FHatchAngle, HatchEps) || !BeforeModify("HatchAngle"))
     return;
   FHatchAngle = Value;
   Update(nullptr);
@@ -347,9 +346,8 @@ bool TVxHatch::RebuildHatch() {
     const TVxPatternLines* Src = FPattern->PatternLines();
     for (int32_t I = 0; I < Src->Count(); ++I) {
       const TVxPatternLine* L = Src->GetItem(I);
-      Lines.AddLine(L->Dashes(), L->Angle(), L->OriginX() * FHatchScale,
-                    L->OriginY() * FHatchScale, L->DeltaX() * FHatchScale,
-                    L->DeltaY() * FHatchScale);
+      Lines.AddLine(L->Dashes(), L->Angle(), L->OriginX() * FHatchScale, L->OriginY() * FHatchScale,
+                    L->DeltaX() * FHatchScale, L->DeltaY() * FHatchScale);
     }
     GenerateHatchSegments(Lines, FEvedLoops, FSegments, 1.0, FHatchAngle);
   }
@@ -584,7 +582,8 @@ std::unique_ptr<TVxEntity> TVxHatch::NewLine(const TSegment2D& S) const {
 void TVxHatch::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
                          double SX, double SY) const {
   if (!IsSolidFill()) {
-    for (const TSegment2D& S : FSegments) Entities.push_back(NewLine(ScaleSegment(Base, S, SX, SY)));
+    for (const TSegment2D& S : FSegments)
+      Entities.push_back(NewLine(ScaleSegment(Base, S, SX, SY)));
     return;
   }
   // A solid fill stays a solid fill over the scaled boundary: arcs keep
@@ -630,8 +629,8 @@ void TVxHatch::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const {
 std::unique_ptr<TVxEntity> TVxHatch::Sample(TVxDocument* Document) {
   auto H = CreateEntity<TVxHatch>(Document, false);
   H->BeginUpdate();
-  TVertexes2D Rect = {{{1.5, 1.25}, 0}, {{9.5, 1.25}, 0}, {{9.5, 6.25}, 0},
-                      {{1.5, 6.25}, 0}, {{1.5, 1.25}, 0}};
+  TVertexes2D Rect = {
+      {{1.5, 1.25}, 0}, {{9.5, 1.25}, 0}, {{9.5, 6.25}, 0}, {{1.5, 6.25}, 0}, {{1.5, 1.25}, 0}};
   TCurve2D Outer;
   Outer.Kind = ckVertexes;
   Outer.Data = Rect;

@@ -117,8 +117,8 @@ class TVxHatch : public TVxEntity, public IVxExplode {
   void DoScale(const TPoint2D& Base, double Factor) override;
   // A pattern hatch gives its segments as lines; a solid hatch gives a
   // solid hatch over the scaled boundary.
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   int StyleInt() const { return FStyle; }

@@ -105,7 +105,6 @@ class TVxInsert : public TVxEntity,
   void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
   void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
 
-
   // --- TVxObject
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
   void CopyFrom(const TVxObject* Source) override;
@@ -122,8 +121,8 @@ class TVxInsert : public TVxEntity,
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   // Writes one field through the change protocol and regenerates.

@@ -105,8 +105,8 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   // Extends the end nearer to PickPoint to the nearest boundary crossing
   // ahead of it; False when there is none or the line has no length.
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   // Removes the span between the boundary crossings around PickPoint.

@@ -71,8 +71,8 @@ void TVxPoint::SetDrawingUnits(bool Value) {
 void TVxPoint::UpdateSamplePoints(IVxAxes*) { FSamplePoints.assign(1, FPosition); }
 
 void TVxPoint::UpdateBounds(IVxAxes*) {
-  SetBounds(TRect2D{FPosition.X - FSize, FPosition.Y - FSize, FPosition.X + FSize,
-                    FPosition.Y + FSize});
+  SetBounds(
+      TRect2D{FPosition.X - FSize, FPosition.Y - FSize, FPosition.X + FSize, FPosition.Y + FSize});
 }
 
 int32_t TVxPoint::SymbolReach(IVxAxes* Axes) const {

@@ -81,12 +81,14 @@ class TVxPoint : public TVxFigure {
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   int StatesBits() const { return FStates.Bits(); }
-  void SetStatesBits(int Value) { SetStates(TVxPointStates::FromBits(static_cast<uint8_t>(Value))); }
+  void SetStatesBits(int Value) {
+    SetStates(TVxPointStates::FromBits(static_cast<uint8_t>(Value)));
+  }
 
   TPoint2D FPosition{0, 0};
   double FSize = 20;

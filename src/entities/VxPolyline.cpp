@@ -156,8 +156,7 @@ void TVxPolyline::SetVertexes(const TVertexes2D& Value) {
   FVertexes = Value;
   FWidths.resize(FVertexes.size(), TPoint2D{0, 0});
   ApplyClosed(false);
-  if (FVertexes.empty() || FVertexIndex >= static_cast<int32_t>(FVertexes.size()))
-    FVertexIndex = 0;
+  if (FVertexes.empty() || FVertexIndex >= static_cast<int32_t>(FVertexes.size())) FVertexIndex = 0;
   Update(nullptr);
   AfterModify("Vertexes");
 }
@@ -182,7 +181,9 @@ void TVxPolyline::SetSegarcsDirect(const TSegarc2DArray& Segarcs) {
   if (!V.empty()) FVertexes = std::move(V);
 }
 
-void TVxPolyline::GetSegarcs(TSegarc2DArray& Segarcs) const { VertexesToSegarcs(FVertexes, Segarcs); }
+void TVxPolyline::GetSegarcs(TSegarc2DArray& Segarcs) const {
+  VertexesToSegarcs(FVertexes, Segarcs);
+}
 
 TSegarc2DArray TVxPolyline::GetSegarcs() const {
   TSegarc2DArray S;
@@ -288,8 +289,8 @@ bool TVxPolyline::IsWideDrawn() const {
 
 void TVxPolyline::ApplyClosed(bool Apply) {
   if (FVertexes.empty()) return;
-  const bool Ends = FVertexes.size() >= 2 &&
-                    IsEqualPoint(FVertexes.front().Point, FVertexes.back().Point);
+  const bool Ends =
+      FVertexes.size() >= 2 && IsEqualPoint(FVertexes.front().Point, FVertexes.back().Point);
   if (!Apply) {
     FClosed = Ends;
     return;
@@ -339,8 +340,12 @@ bool TVxPolyline::CoordIndexValid() const {
   return FVertexIndex >= 0 && FVertexIndex < VertexCount();
 }
 
-double TVxPolyline::VertexX() const { return CoordIndexValid() ? FVertexes[FVertexIndex].Point.X : 0; }
-double TVxPolyline::VertexY() const { return CoordIndexValid() ? FVertexes[FVertexIndex].Point.Y : 0; }
+double TVxPolyline::VertexX() const {
+  return CoordIndexValid() ? FVertexes[FVertexIndex].Point.X : 0;
+}
+double TVxPolyline::VertexY() const {
+  return CoordIndexValid() ? FVertexes[FVertexIndex].Point.Y : 0;
+}
 double TVxPolyline::VertexBulge() const {
   return CoordIndexValid() ? FVertexes[FVertexIndex].Bulge : 0;
 }
@@ -475,8 +480,12 @@ void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2,
   // is on the side of the chord where the arc bulges (towards -S x normal).
   const double Side = -S;
   for (int32_t K = 0; K < 4; ++K) {
-    const TPoint2D Q{Center.X + (K == 0 ? R : K == 1 ? -R : 0),
-                     Center.Y + (K == 2 ? R : K == 3 ? -R : 0)};
+    const TPoint2D Q{Center.X + (K == 0   ? R
+                                 : K == 1 ? -R
+                                          : 0),
+                     Center.Y + (K == 2   ? R
+                                 : K == 3 ? -R
+                                          : 0)};
     if (((Q.X - Mid.X) * NX + (Q.Y - Mid.Y) * NY) * Side > 0) FArcExtremes.push_back(Q);
   }
   // Sweeps below 80 degrees that span less than two chords on screen get one
@@ -822,8 +831,8 @@ bool TVxPolyline::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& Pic
   if (S.empty()) return false;
   bool AtStart;
   if (S.size() == 1) {
-    AtStart = DistPointToPoint(PickPoint, S[0].Segment.P2) >
-              DistPointToPoint(PickPoint, S[0].Segment.P1);
+    AtStart =
+        DistPointToPoint(PickPoint, S[0].Segment.P2) > DistPointToPoint(PickPoint, S[0].Segment.P1);
   } else {
     const TPoint2D Near = GetNearestPointOnSegarcs(PickPoint, S);
     if (IsPointOnSegarc(Near, S.front(), 1e-8))
@@ -882,14 +891,14 @@ void TVxPolyline::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TV
       continue;
     }
     const TEllipse2D E = ScaleArcToEllipse(Base, Piece.Arc, SX, SY);
-    std::unique_ptr<TVxEntity> Ellipse = CreateEntityWithProperties(
-        tidEllipse, {{"CenterX", E.Center.X},
-                     {"CenterY", E.Center.Y},
-                     {"MajorRadius", E.RadiusX},
-                     {"MinorRadius", E.RadiusY},
-                     {"Rotation", E.Rotation},
-                     {"StartAngle", E.StartAngle},
-                     {"EndAngle", E.EndAngle}});
+    std::unique_ptr<TVxEntity> Ellipse =
+        CreateEntityWithProperties(tidEllipse, {{"CenterX", E.Center.X},
+                                                {"CenterY", E.Center.Y},
+                                                {"MajorRadius", E.RadiusX},
+                                                {"MinorRadius", E.RadiusY},
+                                                {"Rotation", E.Rotation},
+                                                {"StartAngle", E.StartAngle},
+                                                {"EndAngle", E.EndAngle}});
     if (Ellipse) {
       Ellipse->BeginUpdate();
       // Only the entity and figure parts: the geometry stays.
@@ -959,8 +968,10 @@ void TVxPolyline::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickP
   };
   if (Piece.IsArc) {
     Total = FixAngle(Piece.Arc.EndAngle - Piece.Arc.StartAngle);
-    Cuts.push_back(TCut{0, GetCirclePoint(Piece.Arc.Center, Piece.Arc.Radius, Piece.Arc.StartAngle)});
-    Cuts.push_back(TCut{Total, GetCirclePoint(Piece.Arc.Center, Piece.Arc.Radius, Piece.Arc.EndAngle)});
+    Cuts.push_back(
+        TCut{0, GetCirclePoint(Piece.Arc.Center, Piece.Arc.Radius, Piece.Arc.StartAngle)});
+    Cuts.push_back(
+        TCut{Total, GetCirclePoint(Piece.Arc.Center, Piece.Arc.Radius, Piece.Arc.EndAngle)});
   } else {
     Total = DistPointToPoint(Piece.Segment.P1, Piece.Segment.P2);
     Cuts.push_back(TCut{0, Piece.Segment.P1});
@@ -977,7 +988,8 @@ void TVxPolyline::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickP
       if (At > 1e-9 && At < Total - 1e-9) Cuts.push_back(TCut{At, P});
     }
   }
-  std::stable_sort(Cuts.begin(), Cuts.end(), [](const TCut& A, const TCut& B) { return A.At < B.At; });
+  std::stable_sort(Cuts.begin(), Cuts.end(),
+                   [](const TCut& A, const TCut& B) { return A.At < B.At; });
   TPoint2D Before = Cuts[Cuts.size() - 2].P, After = Cuts.back().P;
   for (size_t I = 1; I < Cuts.size(); ++I) {
     if (Cuts[I].At > Pick) {
@@ -1003,8 +1015,9 @@ void TVxPolyline::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) cons
       if (!E) {
         // Without an arc class the piece stays a polyline of one arc.
         auto P = std::make_unique<TVxPolyline>();
-        P->FVertexes = {TVertex2D{Piece.Segment.P1, GetArcBulge(Piece.Segment.P1, Piece.Segment.P2, Piece.Arc)},
-                        TVertex2D{Piece.Segment.P2, 0}};
+        P->FVertexes = {
+            TVertex2D{Piece.Segment.P1, GetArcBulge(Piece.Segment.P1, Piece.Segment.P2, Piece.Arc)},
+            TVertex2D{Piece.Segment.P2, 0}};
         P->FWidths.assign(2, TPoint2D{0, 0});
         E = std::move(P);
       }
@@ -1024,10 +1037,8 @@ void TVxPolyline::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) cons
 
 std::unique_ptr<TVxEntity> TVxPolyline::Sample(TVxDocument* Document) {
   auto P = CreateEntity<TVxPolyline>(Document, false);
-  P->SetVertexes({TVertex2D{{1.5, 2.25}, 0},
-                  TVertex2D{{6.25, 2.75}, 0.4},
-                  TVertex2D{{9.125, 6.5}, 0},
-                  TVertex2D{{4.75, 8.375}, 0}});
+  P->SetVertexes({TVertex2D{{1.5, 2.25}, 0}, TVertex2D{{6.25, 2.75}, 0.4},
+                  TVertex2D{{9.125, 6.5}, 0}, TVertex2D{{4.75, 8.375}, 0}});
   return P;
 }
 

@@ -166,8 +166,8 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   // ahead of it; False for a closed polyline, a spline kind, a pick nearest
   // to an inner piece, or no boundary ahead.
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,

@@ -33,13 +33,12 @@ bool CanvasViewRect(TVxCanvas* Canvas, IVxAxes* Axes, TRect2D& Rect) {
   } else if (!Canvas->DeviceSize(W, H)) {
     return false;
   }
-  Rect = MakeBoundsRectXY(Axes->PixelToX(0), Axes->PixelToY(H), Axes->PixelToX(W),
-                          Axes->PixelToY(0));
+  Rect =
+      MakeBoundsRectXY(Axes->PixelToX(0), Axes->PixelToY(H), Axes->PixelToX(W), Axes->PixelToY(0));
   return true;
 }
 
-const char* const RayCoordNames[4] = {"BasePointX", "BasePointY", "SecondPointX",
-                                      "SecondPointY"};
+const char* const RayCoordNames[4] = {"BasePointX", "BasePointY", "SecondPointX", "SecondPointY"};
 
 bool IsInvalidPoint(const TPoint2D& P) {
   return IsEqual(P.X, InvalidValue, 1e-8) && IsEqual(P.Y, InvalidValue, 1e-8);
@@ -209,9 +208,8 @@ void TVxUnboundedLine::LoadFromXml(TVxXmlNode* Node) {
   TVxFigure::LoadFromXml(Node);
   FBasePoint = Node->HasAttribute("BasePoint") ? StrToPoint2D(Node->GetAttribute("BasePoint"))
                                                : TPoint2D{0, 0};
-  FSecondPoint = Node->HasAttribute("SecondPoint")
-                     ? StrToPoint2D(Node->GetAttribute("SecondPoint"))
-                     : TPoint2D{0, 0};
+  FSecondPoint = Node->HasAttribute("SecondPoint") ? StrToPoint2D(Node->GetAttribute("SecondPoint"))
+                                                   : TPoint2D{0, 0};
   TakeViewRect();
 }
 

@@ -138,8 +138,8 @@ class TVxRay : public TVxUnboundedLine {
   // Moves the base point back to the nearest boundary crossing behind it
   // (pick nearer the start of the visible part).
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   // Removes the part between the two points: a line from the base to the
   // nearer point and a ray from the farther one, whichever order they were
   // picked in.  A second point of InvalidValue keeps only the line.

@@ -203,14 +203,14 @@ TSegarc2DArray TVxRect::GetOutline() const {
     if (RA && RB) {
       P = {Piece(-a, 0, 0, b), Piece(0, b, a, 0), Piece(a, 0, 0, -b), Piece(0, -b, -a, 0)};
     } else if (RB) {
-      P = {Piece(-a, 0, -a + r, b),  Piece(-a + r, b, a - r, b),   Piece(a - r, b, a, 0),
-           Piece(a, 0, a - r, -b),   Piece(a - r, -b, -a + r, -b), Piece(-a + r, -b, -a, 0)};
+      P = {Piece(-a, 0, -a + r, b), Piece(-a + r, b, a - r, b),   Piece(a - r, b, a, 0),
+           Piece(a, 0, a - r, -b),  Piece(a - r, -b, -a + r, -b), Piece(-a + r, -b, -a, 0)};
     } else if (RA) {
-      P = {Piece(-a, b - r, 0, b),    Piece(0, b, a, b - r),   Piece(a, b - r, a, -b + r),
-           Piece(a, -b + r, 0, -b),   Piece(0, -b, -a, -b + r), Piece(-a, -b + r, -a, b - r)};
+      P = {Piece(-a, b - r, 0, b),  Piece(0, b, a, b - r),    Piece(a, b - r, a, -b + r),
+           Piece(a, -b + r, 0, -b), Piece(0, -b, -a, -b + r), Piece(-a, -b + r, -a, b - r)};
     } else {
-      P = {Piece(-a, b - r, -a + r, b), Piece(-a + r, b, a - r, b), Piece(a - r, b, a, b - r),
-           Piece(a, b - r, a, -b + r),  Piece(a, -b + r, a - r, -b), Piece(a - r, -b, -a + r, -b),
+      P = {Piece(-a, b - r, -a + r, b),   Piece(-a + r, b, a - r, b),  Piece(a - r, b, a, b - r),
+           Piece(a, b - r, a, -b + r),    Piece(a, -b + r, a - r, -b), Piece(a - r, -b, -a + r, -b),
            Piece(-a + r, -b, -a, -b + r), Piece(-a, -b + r, -a, b - r)};
     }
   }
@@ -350,8 +350,7 @@ void TVxRect::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {
   FRotation = FixAngle(2 * ::GetAngle(P1, P2, 1e-8) - FRotation);
 }
 
-bool TVxRect::OffsetSizes(double Distance, const TPoint2D& SidePoint, double& W,
-                          double& H) const {
+bool TVxRect::OffsetSizes(double Distance, const TPoint2D& SidePoint, double& W, double& H) const {
   double D = Distance;
   if (TVxRela2D::IsPointInSegarcs(SidePoint, GetOutline(), true, 1e-8)) D = -D;
   W = FWidth + 2 * D;
@@ -580,8 +579,8 @@ void TVxRect::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 void TVxRect::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxFigure::LoadFromXml(Node);
-  FCenter = Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center"))
-                                         : TPoint2D{0, 0};
+  FCenter =
+      Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center")) : TPoint2D{0, 0};
   FWidth = StrToFloatDef(Node->GetAttribute("Width"), 0);
   FHeight = StrToFloatDef(Node->GetAttribute("Height"), 0);
   FRotation = StrToFloatDef(Node->GetAttribute("Rotation"), 0);

@@ -122,8 +122,8 @@ class TVxRect : public TVxFigure,
   // A filled rectangle stays one filled figure: a scaled rectangle when the
   // result is still one, else a closed filled polyline of the outline.
   // An unfilled one gives a scaled piece per outline piece.
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,

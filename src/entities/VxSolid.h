@@ -93,8 +93,8 @@ class TVxSolid : public TVxFigure, public IVxEntityGeometry {
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   // 0 P1X, 1 P1Y, ... 7 P4Y; no equality test.

@@ -104,7 +104,8 @@ bool TVxSpline::HitTest(const TPoint2D& Point) const {
     double D = 1e300;
     if (FSamplePoints.size() == 1) D = DistPointToPoint(Point, FSamplePoints[0]);
     for (size_t I = 0; I + 1 < FSamplePoints.size(); ++I)
-      D = std::min(D, DistPointToSegment(Point, TSegment2D{FSamplePoints[I], FSamplePoints[I + 1]}));
+      D = std::min(D,
+                   DistPointToSegment(Point, TSegment2D{FSamplePoints[I], FSamplePoints[I + 1]}));
     return D < Half || std::fabs(D - Half) <= Aperture;
   }
   return IsPointOnPolyline(Point, FSamplePoints, Aperture);

@@ -76,8 +76,8 @@ class TVxSpline : public TVxFigure, public IVxEntityGeometry {
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   // Polylines of the sampled points left on either side.
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;

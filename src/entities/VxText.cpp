@@ -711,10 +711,10 @@ void TVxText::LoadFromXml(TVxXmlNode* Node) {
     QuietAssign(FFillColor.get(), nullptr, true);
   }
   int64_t Kinds = 0;
-  FKindsFlag = TryStrToInt64(Node->GetAttribute("KindsFlag"), Kinds) && Kinds >= 0 &&
-                       Kinds <= UINT32_MAX
-                   ? static_cast<uint32_t>(Kinds)
-                   : 0;
+  FKindsFlag =
+      TryStrToInt64(Node->GetAttribute("KindsFlag"), Kinds) && Kinds >= 0 && Kinds <= UINT32_MAX
+          ? static_cast<uint32_t>(Kinds)
+          : 0;
   FTag = Node->GetAttribute("Tag");
   const std::string StyleName = Node->GetAttribute("StyleName");
   TVxTextStyles* Styles = GetTextStyles();

@@ -139,8 +139,8 @@ class TVxText : public TVxEntity {
   void DoScale(const TPoint2D& Base, double Factor) override;
   // One new text: the insertion point scaled, the height times |SY|, the
   // width factor times |SX / SY|, negative factors mirrored readably.
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   int AlignmentInt() const { return FAlignment; }

@@ -159,9 +159,7 @@ std::string GdtCharToStr(char C) {
   return std::string("{\\Fgdt;") + C + "}";
 }
 
-bool IsGdtSymbolChar(char C) {
-  return (C >= 'a' && C <= 'k') || C == 'r' || C == 't' || C == 'u';
-}
+bool IsGdtSymbolChar(char C) { return (C >= 'a' && C <= 'k') || C == 'r' || C == 't' || C == 'u'; }
 
 bool IsGdtMaterialChar(char C) { return C == 'l' || C == 'm' || C == 's'; }
 
@@ -349,8 +347,7 @@ void TVxTolerance::SetRotation(double Value) {
 }
 
 void TVxTolerance::SetTextHeight(double Value) {
-  if (!std::isfinite(Value) || IsEqual(FTextHeight, Value, TolEps) ||
-      !BeforeModify("TextHeight"))
+  if (!std::isfinite(Value) || IsEqual(FTextHeight, Value, TolEps) || !BeforeModify("TextHeight"))
     return;
   FTextHeight = Value;
   Update(nullptr);

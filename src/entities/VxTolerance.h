@@ -140,8 +140,8 @@ class TVxTolerance : public TVxEntity, public IVxSubEntities {
   void DoRotate(const TPoint2D& Base, double Angle) override;
   void DoScale(const TPoint2D& Base, double Factor) override;
   // A scaled copy of each child.
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
 
  private:
   TVxText* AddFrameText(const TPoint2D& P, const std::string& Text, bool Gdt);

@@ -51,8 +51,8 @@ class TVxXLine : public TVxUnboundedLine {
  protected:
   void ClipToRect(const TRect2D& Rect, TPoint2DArray& Crossings) const override;
   int32_t ExtraGripCount() const override { return 2; }
-  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities,
-                 double SX, double SY) const override;
+  void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
+                 double SY) const override;
   // Two outward rays from P2 and from P1 (the span between them removed);
   // at one point (P1 = P2) two opposite rays; P2.X of InvalidValue with a
   // direction in P2.Y gives one ray from P1 in that direction.

@@ -55,8 +55,8 @@ void MakeChordKnots(const TPoint2DArray& Points, int32_t Degree, TDoubleDynArray
 // ---------------------------------------------------------------------------
 // TBSpline2D
 
-TBSpline2D::TBSpline2D(const TPoint2DArray& ACtrlPoints, const TDoubleDynArray& AKnots, bool AClosed,
-                       int32_t ADegree, int32_t ASegments)
+TBSpline2D::TBSpline2D(const TPoint2DArray& ACtrlPoints, const TDoubleDynArray& AKnots,
+                       bool AClosed, int32_t ADegree, int32_t ASegments)
     : CtrlPoints(ACtrlPoints) {
   const int32_t N = static_cast<int32_t>(ACtrlPoints.size());
   Segments = ASegments < 8 ? 8 : ASegments;
@@ -164,8 +164,8 @@ void CubicBasisAt(int32_t Span, const TDoubleDynArray& Knots, double (&N)[4], do
   std::copy(Prev, Prev + 4, N);
 }
 
-void FactorTridiagonal(const TDoubleDynArray& Lower, const TDoubleDynArray& Diag, const TDoubleDynArray& Upper,
-                       TDoubleDynArray& M, TDoubleDynArray& S) {
+void FactorTridiagonal(const TDoubleDynArray& Lower, const TDoubleDynArray& Diag,
+                       const TDoubleDynArray& Upper, TDoubleDynArray& M, TDoubleDynArray& S) {
   const size_t N = Diag.size();
   M.assign(N, 0);
   S.assign(N, 0);
@@ -177,8 +177,9 @@ void FactorTridiagonal(const TDoubleDynArray& Lower, const TDoubleDynArray& Diag
   }
 }
 
-void SolveTridiagonal(const TDoubleDynArray& M, const TDoubleDynArray& S, const TDoubleDynArray& Upper,
-                      const TDoubleDynArray& Rhs, TDoubleDynArray& X) {
+void SolveTridiagonal(const TDoubleDynArray& M, const TDoubleDynArray& S,
+                      const TDoubleDynArray& Upper, const TDoubleDynArray& Rhs,
+                      TDoubleDynArray& X) {
   const size_t N = S.size();
   X.assign(N, 0);
   if (N == 0) return;
@@ -239,7 +240,8 @@ std::unique_ptr<TBSpline2D> FitCubicBSpline(const TPoint2DArray& Points, bool Cl
   return Spline;
 }
 
-std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Closed, int32_t Segments) {
+std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Closed,
+                                            int32_t Segments) {
   TPoint2DArray Pts = Points;
   if (Closed && !Pts.empty() && IsEqualPoint(Pts.front(), Pts.back(), 1e-8)) Pts.pop_back();
   if (Pts.size() <= 2) return nullptr;
@@ -255,8 +257,8 @@ std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Cl
   return Spline;
 }
 
-void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed, TPoint2DArray& OutPoints,
-                    TPoint2DArray& CtrlPoints, TDoubleDynArray& Knots) {
+void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed,
+                    TPoint2DArray& OutPoints, TPoint2DArray& CtrlPoints, TDoubleDynArray& Knots) {
   std::unique_ptr<TBSpline2D> Spline;
   if (Points.size() >= 3) Spline = CreateFitSpline(Points, Closed, Segments);
   if (!Spline) {
@@ -268,7 +270,8 @@ void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed, 
   Spline->GetPoints(OutPoints);
 }
 
-void FitCubicSplinePoints(const TPoint2DArray& Points, int32_t Segments, bool Closed, TPoint2DArray& OutPoints) {
+void FitCubicSplinePoints(const TPoint2DArray& Points, int32_t Segments, bool Closed,
+                          TPoint2DArray& OutPoints) {
   TPoint2DArray Ctrl;
   TDoubleDynArray Knots;
   FitCubicSpline(Points, Segments, Closed, OutPoints, Ctrl, Knots);

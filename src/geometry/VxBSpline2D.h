@@ -12,9 +12,9 @@
 #include "VxGeoBase.h"
 
 class TBSpline2D {
-public:
-  TBSpline2D(const TPoint2DArray& CtrlPoints, const TDoubleDynArray& Knots, bool Closed, int32_t Degree,
-             int32_t Segments);
+ public:
+  TBSpline2D(const TPoint2DArray& CtrlPoints, const TDoubleDynArray& Knots, bool Closed,
+             int32_t Degree, int32_t Segments);
 
   // The knot of any index, the stored vector extended periodically:
   // K[i mod (L - 1)] + floor(i / (L - 1)) * K[L - 1].
@@ -45,18 +45,20 @@ void SampleCubicBSpline(const TPoint2DArray& CtrlPoints, int32_t Segments, bool 
 // distinct points are given.
 std::unique_ptr<TBSpline2D> FitCubicBSpline(const TPoint2DArray& Points, bool Closed);
 // The fitted spline after clean-up; null for too few distinct points.
-std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Closed, int32_t Segments);
+std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Closed,
+                                            int32_t Segments);
 // With no spline (fewer than three points, or too few distinct ones) OutPoints
 // is the input and CtrlPoints and Knots are not written.
-void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed, TPoint2DArray& OutPoints,
-                    TPoint2DArray& CtrlPoints, TDoubleDynArray& Knots);
-void FitCubicSplinePoints(const TPoint2DArray& Points, int32_t Segments, bool Closed, TPoint2DArray& OutPoints);
+void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed,
+                    TPoint2DArray& OutPoints, TPoint2DArray& CtrlPoints, TDoubleDynArray& Knots);
+void FitCubicSplinePoints(const TPoint2DArray& Points, int32_t Segments, bool Closed,
+                          TPoint2DArray& OutPoints);
 
 // The four cubic basis values of knot span Span at T (Cox-de Boor triangle);
 // Knots must hold indices Span - 2 .. Span + 3.
 void CubicBasisAt(int32_t Span, const TDoubleDynArray& Knots, double (&N)[4], double T);
 // Thomas algorithm without pivoting: Lower[0] and Upper[last] are not used.
-void FactorTridiagonal(const TDoubleDynArray& Lower, const TDoubleDynArray& Diag, const TDoubleDynArray& Upper,
-                       TDoubleDynArray& M, TDoubleDynArray& S);
-void SolveTridiagonal(const TDoubleDynArray& M, const TDoubleDynArray& S, const TDoubleDynArray& Upper,
-                      const TDoubleDynArray& Rhs, TDoubleDynArray& X);
+void FactorTridiagonal(const TDoubleDynArray& Lower, const TDoubleDynArray& Diag,
+                       const TDoubleDynArray& Upper, TDoubleDynArray& M, TDoubleDynArray& S);
+void SolveTridiagonal(const TDoubleDynArray& M, const TDoubleDynArray& S,
+                      const TDoubleDynArray& Upper, const TDoubleDynArray& Rhs, TDoubleDynArray& X);

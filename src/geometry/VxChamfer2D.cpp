@@ -26,16 +26,20 @@ TSegarc2D Piece(const TSegment2D& S) { return SegmentToSegarc(S); }
 TPoint2D GetPickPointOnSegment(const TPoint2D& Pick, const TSegment2D& Segment) {
   const TPoint2D N = GetNearestPointOnSegment(Pick, Segment);
   const double Quarter = GetSegmentLength(Segment) / 4.0;
-  if (IsEqualPoint(N, Segment.P1)) return ShiftPoint(Segment.P1, GetAngle(Segment.P1, Segment.P2), Quarter);
-  if (IsEqualPoint(N, Segment.P2)) return ShiftPoint(Segment.P2, GetAngle(Segment.P2, Segment.P1), Quarter);
+  if (IsEqualPoint(N, Segment.P1))
+    return ShiftPoint(Segment.P1, GetAngle(Segment.P1, Segment.P2), Quarter);
+  if (IsEqualPoint(N, Segment.P2))
+    return ShiftPoint(Segment.P2, GetAngle(Segment.P2, Segment.P1), Quarter);
   return N;
 }
 
 TPoint2D GetPickPointOnArc(const TPoint2D& Pick, const TArc2D& Arc) {
   const TPoint2D N = GetNearestPointOnArc(Pick, Arc);
   const double Quarter = GetArcLength(Arc) / 4.0;
-  if (IsEqualPoint(N, ShiftPoint(Arc.Center, Arc.StartAngle, Arc.Radius))) return GetArcPointAtLength(Arc, true, -Quarter);
-  if (IsEqualPoint(N, ShiftPoint(Arc.Center, Arc.EndAngle, Arc.Radius))) return GetArcPointAtLength(Arc, false, -Quarter);
+  if (IsEqualPoint(N, ShiftPoint(Arc.Center, Arc.StartAngle, Arc.Radius)))
+    return GetArcPointAtLength(Arc, true, -Quarter);
+  if (IsEqualPoint(N, ShiftPoint(Arc.Center, Arc.EndAngle, Arc.Radius)))
+    return GetArcPointAtLength(Arc, false, -Quarter);
   return N;
 }
 
@@ -54,8 +58,8 @@ TSegment2D GetKeptSegment(const TSegment2D& Segment, const TPoint2D& Corner, con
   return TSegment2D{Segment.P2, Corner};
 }
 
-int32_t GetChamferPoints(const TSegment2D& K1, const TSegment2D& K2, double Dist1, double Dist2, TPoint2D& C1,
-                         TPoint2D& C2) {
+int32_t GetChamferPoints(const TSegment2D& K1, const TSegment2D& K2, double Dist1, double Dist2,
+                         TPoint2D& C1, TPoint2D& C2) {
   if (IsEqualPoint(K1.P1, K1.P2) || IsEqualPoint(K2.P1, K2.P2)) return -1;
   const double L1 = GetSegmentLength(K1), L2 = GetSegmentLength(K2);
   if (!(L1 > Dist1) || !(L2 > Dist2)) return 2;
@@ -111,7 +115,8 @@ bool IsSegarcsClosed(const TSegarc2DArray& Path) {
 }
 
 TSegment2D InDirectionOf(const TSegment2D& Res, const TSegment2D& Given) {
-  const double D = std::fabs(FixAngle(GetAngle(Res.P1, Res.P2)) - FixAngle(GetAngle(Given.P1, Given.P2)));
+  const double D =
+      std::fabs(FixAngle(GetAngle(Res.P1, Res.P2)) - FixAngle(GetAngle(Given.P1, Given.P2)));
   if ((D > 180.0 ? 360.0 - D : D) > 1.0) return TSegment2D{Res.P2, Res.P1};
   return Res;
 }
@@ -129,8 +134,8 @@ bool IsClosingCornerPicked(const TSegarc2DArray& Path, const TPoint2D& Q1, const
 // Chamfers
 
 int32_t ChamferSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg1,
-                        const TSegment2D& Seg2, double Dist1, double Dist2, TSegment2D& Res1, TSegment2D& Res2,
-                        TSegment2D& Chamfer) {
+                        const TSegment2D& Seg2, double Dist1, double Dist2, TSegment2D& Res1,
+                        TSegment2D& Res2, TSegment2D& Chamfer) {
   TPoint2DArray Points;
   IntersectLineLine(LineOf(Seg1), LineOf(Seg2), Points, 1e-8);
   if (Points.size() != 1) return 1;
@@ -149,8 +154,8 @@ int32_t ChamferSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSeg
 }
 
 int32_t ChamferSegmentPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg,
-                               const TSegarc2DArray& Path, double Dist1, double Dist2, TSegment2D& Chamfer,
-                               TSegarc2DArray& Result) {
+                               const TSegarc2DArray& Path, double Dist1, double Dist2,
+                               TSegment2D& Chamfer, TSegarc2DArray& Result) {
   if (Path.empty()) return -1;
   const TPoint2D Q1 = GetPerpFootOnLine(Pick1, LineOf(Seg));
   int32_t Index = 0;
@@ -162,7 +167,8 @@ int32_t ChamferSegmentPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, con
   const TSegment2D& PS = Picked.Segment;
   TPoint2DArray Points;
   IntersectLineSegment(LineOf(Seg), PS, Points, 1e-8);
-  if (Points.size() >= 2 && DistPointToPoint(Points[1], Q1) < DistPointToPoint(Points[0], Q1)) Points[0] = Points[1];
+  if (Points.size() >= 2 && DistPointToPoint(Points[1], Q1) < DistPointToPoint(Points[0], Q1))
+    Points[0] = Points[1];
   const bool HasCorner = !Points.empty();
   const bool Before = HasCorner && IsPointOnSegment(Q2, TSegment2D{PS.P1, Points[0]}, 1e-8);
   const int32_t Last = static_cast<int32_t>(Path.size()) - 1;
@@ -226,8 +232,9 @@ bool FindPickedPathCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TS
   return true;
 }
 
-int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path,
-                              double Dist1, double Dist2, TSegment2D& Chamfer, TSegarc2DArray& Result) {
+int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2,
+                              const TSegarc2DArray& Path, double Dist1, double Dist2,
+                              TSegment2D& Chamfer, TSegarc2DArray& Result) {
   if (Dist1 <= 1e-8 && Dist2 <= 1e-8) return -1;
   if (Path.size() < 2) return -1;
   int32_t I1 = 0, I2 = 0;
@@ -254,7 +261,8 @@ namespace {
 
 // The corner of two straight pieces of two paths: where the pieces meet,
 // else where one piece meets the other's line, else where the lines meet.
-bool FindCorner(const TSegarc2D& A, const TSegarc2D& B, const TPoint2D& Q1, const TPoint2D& Q2, TPoint2D& Corner) {
+bool FindCorner(const TSegarc2D& A, const TSegarc2D& B, const TPoint2D& Q1, const TPoint2D& Q2,
+                TPoint2D& Corner) {
   TPoint2DArray Points;
   IntersectSegarcSegarc(A, B, Points, 1e-8);
   if (Points.empty()) {
@@ -281,8 +289,8 @@ bool FindCorner(const TSegarc2D& A, const TSegarc2D& B, const TPoint2D& Q1, cons
 }  // namespace
 
 int32_t ChamferPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path1,
-                         const TSegarc2DArray& Path2, double Dist1, double Dist2, TSegment2D& Chamfer,
-                         TSegarc2DArray& Result) {
+                         const TSegarc2DArray& Path2, double Dist1, double Dist2,
+                         TSegment2D& Chamfer, TSegarc2DArray& Result) {
   if (Path1.empty() || Path2.empty()) return -1;
   int32_t I1 = 0, I2 = 0;
   TPoint2D Q1, Q2;
@@ -323,7 +331,8 @@ int32_t ChamferPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSe
   return 0;
 }
 
-int32_t ChamferPolyline(const TSegarc2DArray& Path, double Dist1, double Dist2, TSegarc2DArray& Result) {
+int32_t ChamferPolyline(const TSegarc2DArray& Path, double Dist1, double Dist2,
+                        TSegarc2DArray& Result) {
   if (Path.size() < 2) {
     Result.clear();
     return -1;
@@ -338,7 +347,8 @@ int32_t ChamferPolyline(const TSegarc2DArray& Path, double Dist1, double Dist2, 
     const TSegarc2D& B = P[Next];
     TSegment2D RA, RB, Bevel;
     if (A.IsArc || B.IsArc ||
-        ChamferSegments(A.Segment.P2, B.Segment.P1, A.Segment, B.Segment, Dist1, Dist2, RA, RB, Bevel) != 0) {
+        ChamferSegments(A.Segment.P2, B.Segment.P1, A.Segment, B.Segment, Dist1, Dist2, RA, RB,
+                        Bevel) != 0) {
       ++Index;
       continue;
     }

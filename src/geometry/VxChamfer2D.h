@@ -28,8 +28,8 @@ TPoint2D GetPickPointOnArc(const TPoint2D& Pick, const TArc2D& Arc);
 TSegment2D GetKeptSegment(const TSegment2D& Segment, const TPoint2D& Corner, const TPoint2D& Q);
 // The bevel's end points on K1 and K2 (each running from its kept end to the
 // corner).  -1 for a degenerate K1 or K2, 2 when a distance is too long.
-int32_t GetChamferPoints(const TSegment2D& K1, const TSegment2D& K2, double Dist1, double Dist2, TPoint2D& C1,
-                         TPoint2D& C2);
+int32_t GetChamferPoints(const TSegment2D& K1, const TSegment2D& K2, double Dist1, double Dist2,
+                         TPoint2D& C1, TPoint2D& C2);
 TSegarc2D ReverseSegarc(const TSegarc2D& Piece);
 // A copy of Path one piece longer with a free slot after Index.
 TSegarc2DArray InsertSegarcGap(const TSegarc2DArray& Path, int32_t Index);
@@ -56,16 +56,18 @@ bool FindPickedPathCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TS
 // Chamfers
 
 int32_t ChamferSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg1,
-                        const TSegment2D& Seg2, double Dist1, double Dist2, TSegment2D& Res1, TSegment2D& Res2,
-                        TSegment2D& Chamfer);
+                        const TSegment2D& Seg2, double Dist1, double Dist2, TSegment2D& Res1,
+                        TSegment2D& Res2, TSegment2D& Chamfer);
 int32_t ChamferSegmentPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg,
-                               const TSegarc2DArray& Path, double Dist1, double Dist2, TSegment2D& Chamfer,
-                               TSegarc2DArray& Result);
-int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path,
-                              double Dist1, double Dist2, TSegment2D& Chamfer, TSegarc2DArray& Result);
+                               const TSegarc2DArray& Path, double Dist1, double Dist2,
+                               TSegment2D& Chamfer, TSegarc2DArray& Result);
+int32_t ChamferPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2,
+                              const TSegarc2DArray& Path, double Dist1, double Dist2,
+                              TSegment2D& Chamfer, TSegarc2DArray& Result);
 int32_t ChamferPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path1,
-                         const TSegarc2DArray& Path2, double Dist1, double Dist2, TSegment2D& Chamfer,
-                         TSegarc2DArray& Result);
+                         const TSegarc2DArray& Path2, double Dist1, double Dist2,
+                         TSegment2D& Chamfer, TSegarc2DArray& Result);
 // -1 (and an empty Result) for fewer than 2 pieces, else 0 with every corner
 // that can be bevelled bevelled.
-int32_t ChamferPolyline(const TSegarc2DArray& Path, double Dist1, double Dist2, TSegarc2DArray& Result);
+int32_t ChamferPolyline(const TSegarc2DArray& Path, double Dist1, double Dist2,
+                        TSegarc2DArray& Result);

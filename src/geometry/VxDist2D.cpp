@@ -15,13 +15,17 @@ double TVxDist2D::DistPointToPoint(const TPoint2D& P1, const TPoint2D& P2) {
   return DistanceXY(P1.X, P1.Y, P2.X, P2.Y);
 }
 
-double TVxDist2D::SqrDistanceXY(double X1, double Y1, double X2, double Y2) { return Sqr(X1 - X2) + Sqr(Y1 - Y2); }
+double TVxDist2D::SqrDistanceXY(double X1, double Y1, double X2, double Y2) {
+  return Sqr(X1 - X2) + Sqr(Y1 - Y2);
+}
 
 double TVxDist2D::SqrDistPointToPoint(const TPoint2D& P1, const TPoint2D& P2) {
   return SqrDistanceXY(P1.X, P1.Y, P2.X, P2.Y);
 }
 
-double TVxDist2D::GetSegmentLength(const TSegment2D& Segment) { return DistPointToPoint(Segment.P1, Segment.P2); }
+double TVxDist2D::GetSegmentLength(const TSegment2D& Segment) {
+  return DistPointToPoint(Segment.P1, Segment.P2);
+}
 
 double TVxDist2D::GetArcLength(const TArc2D& Arc) {
   return Arc.Radius * 2 * M_PI * FixAngle(Arc.EndAngle - Arc.StartAngle) / 360;
@@ -46,7 +50,8 @@ double TVxDist2D::DistPointToRay(const TPoint2D& P, const TRay2D& Ray) {
   return std::hypot(DX, DY);
 }
 
-double TVxDist2D::DistPointToSegmentXY(double X, double Y, double X1, double Y1, double X2, double Y2) {
+double TVxDist2D::DistPointToSegmentXY(double X, double Y, double X1, double Y1, double X2,
+                                       double Y2) {
   if (IsSamePointXY(X1, Y1, X2, Y2, 1e-8)) return DistanceXY(X, Y, X1, Y1);
   const double DX = X2 - X1, DY = Y2 - Y1;
   const double T = ((X - X1) * DX + (Y - Y1) * DY) / (DX * DX + DY * DY);
@@ -62,9 +67,11 @@ double TVxDist2D::DistPointToSegment(const TPoint2D& P, const TSegment2D& Segmen
 double TVxDist2D::DistPointToPolygon(const TPoint2D& P, const TPoint2DArray& Points) {
   const size_t N = Points.size();
   if (N < 3) return 0;
-  double Best = DistPointToSegmentXY(P.X, P.Y, Points[0].X, Points[0].Y, Points[N - 1].X, Points[N - 1].Y);
+  double Best =
+      DistPointToSegmentXY(P.X, P.Y, Points[0].X, Points[0].Y, Points[N - 1].X, Points[N - 1].Y);
   for (size_t I = 0; I + 1 < N; ++I) {
-    const double D = DistPointToSegmentXY(P.X, P.Y, Points[I].X, Points[I].Y, Points[I + 1].X, Points[I + 1].Y);
+    const double D =
+        DistPointToSegmentXY(P.X, P.Y, Points[I].X, Points[I].Y, Points[I + 1].X, Points[I + 1].Y);
     if (D < Best) Best = D;
   }
   return Best;

@@ -6,7 +6,7 @@
 #include "VxGeoBase.h"
 
 class TVxDist2D {
-public:
+ public:
   TVxDist2D() = delete;
 
   static double DistanceXY(double X1, double Y1, double X2, double Y2);
@@ -20,7 +20,8 @@ public:
   static double DistPointToSlopeLine(const TPoint2D& P, const TSlopeLine2D& SlopeLine);
   static double DistPointToRay(const TPoint2D& P, const TRay2D& Ray);
   static double DistPointToSegment(const TPoint2D& P, const TSegment2D& Segment);
-  static double DistPointToSegmentXY(double X, double Y, double X1, double Y1, double X2, double Y2);
+  static double DistPointToSegmentXY(double X, double Y, double X1, double Y1, double X2,
+                                     double Y2);
   // Distance to the outline (closing edge included); 0 below three points.
   static double DistPointToPolygon(const TPoint2D& P, const TPoint2DArray& Points);
   static double DistPointToCircle(const TPoint2D& P, const TCircle2D& Circle);
@@ -43,7 +44,9 @@ inline double SqrDistanceXY(double X1, double Y1, double X2, double Y2) {
 inline double SqrDistPointToPoint(const TPoint2D& P1, const TPoint2D& P2) {
   return TVxDist2D::SqrDistPointToPoint(P1, P2);
 }
-inline double GetSegmentLength(const TSegment2D& Segment) { return TVxDist2D::GetSegmentLength(Segment); }
+inline double GetSegmentLength(const TSegment2D& Segment) {
+  return TVxDist2D::GetSegmentLength(Segment);
+}
 inline double GetArcLength(const TArc2D& Arc) { return TVxDist2D::GetArcLength(Arc); }
 inline double DistPointToLine(const TPoint2D& P, const TLine2D& Line) {
   return TVxDist2D::DistPointToLine(P, Line);
@@ -51,7 +54,9 @@ inline double DistPointToLine(const TPoint2D& P, const TLine2D& Line) {
 inline double DistPointToSlopeLine(const TPoint2D& P, const TSlopeLine2D& SlopeLine) {
   return TVxDist2D::DistPointToSlopeLine(P, SlopeLine);
 }
-inline double DistPointToRay(const TPoint2D& P, const TRay2D& Ray) { return TVxDist2D::DistPointToRay(P, Ray); }
+inline double DistPointToRay(const TPoint2D& P, const TRay2D& Ray) {
+  return TVxDist2D::DistPointToRay(P, Ray);
+}
 inline double DistPointToSegment(const TPoint2D& P, const TSegment2D& Segment) {
   return TVxDist2D::DistPointToSegment(P, Segment);
 }
@@ -64,7 +69,9 @@ inline double DistPointToPolygon(const TPoint2D& P, const TPoint2DArray& Points)
 inline double DistPointToCircle(const TPoint2D& P, const TCircle2D& Circle) {
   return TVxDist2D::DistPointToCircle(P, Circle);
 }
-inline double DistPointToArc(const TPoint2D& P, const TArc2D& Arc) { return TVxDist2D::DistPointToArc(P, Arc); }
+inline double DistPointToArc(const TPoint2D& P, const TArc2D& Arc) {
+  return TVxDist2D::DistPointToArc(P, Arc);
+}
 inline double DistPointToEllipse(const TPoint2D& P, const TEllipse2D& Ellipse) {
   return TVxDist2D::DistPointToEllipse(P, Ellipse);
 }

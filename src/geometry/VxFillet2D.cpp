@@ -28,7 +28,8 @@ TArc2D PlainArc(const TPoint2D& Center, double Radius, double Start, double End)
 // Makes the fillet run from its end nearer to From (that end equals From
 // when the pieces meet it exactly).
 void RunFrom(TArc2D& Fillet, const TPoint2D& From) {
-  Fillet.IsCW = DistPointToPoint(EndPointOf(Fillet), From) < DistPointToPoint(StartPointOf(Fillet), From);
+  Fillet.IsCW =
+      DistPointToPoint(EndPointOf(Fillet), From) < DistPointToPoint(StartPointOf(Fillet), From);
 }
 
 // Turns a piece so that it ends (or starts) at its end nearer to X.
@@ -53,8 +54,8 @@ void OrientToStart(TSegarc2D& P, const TPoint2D& X) {
 }
 
 // The pair routine by the kinds of the pieces; A is the first piece.
-int32_t FilletPair(const TSegarc2D& A, const TSegarc2D& B, const TPoint2D& QA, const TPoint2D& QB, double Radius,
-                   TArc2D& Fillet, TSegarc2D& A2, TSegarc2D& B2) {
+int32_t FilletPair(const TSegarc2D& A, const TSegarc2D& B, const TPoint2D& QA, const TPoint2D& QB,
+                   double Radius, TArc2D& Fillet, TSegarc2D& A2, TSegarc2D& B2) {
   int32_t Code;
   if (A.IsArc && B.IsArc) {
     TArc2D RA, RB;
@@ -131,7 +132,9 @@ void CarrierAgainstCarrier(const TSegarc2D& A, const TSegarc2D& B, TPoint2DArray
 
 TVector2D MakeVector2D(double X, double Y) { return TVector2D{X, Y}; }
 
-TVector2D ScaleVector2D(const TVector2D& V, double Factor) { return TVector2D{V.X * Factor, V.Y * Factor}; }
+TVector2D ScaleVector2D(const TVector2D& V, double Factor) {
+  return TVector2D{V.X * Factor, V.Y * Factor};
+}
 
 void NormalizeVector2D(TVector2D& V) {
   const double L = std::sqrt(V.X * V.X + V.Y * V.Y);
@@ -156,7 +159,8 @@ TVector2D GetUnitVector2D(const TPoint2D& P1, const TPoint2D& P2) {
 // ---------------------------------------------------------------------------
 // Pairs
 
-int32_t FilletTangentPoints(const TSegment2D& K1, const TSegment2D& K2, double Radius, TPoint2D& T1, TPoint2D& T2) {
+int32_t FilletTangentPoints(const TSegment2D& K1, const TSegment2D& K2, double Radius, TPoint2D& T1,
+                            TPoint2D& T2) {
   if (IsEqualPoint(K1.P1, K1.P2) || IsEqualPoint(K2.P1, K2.P2)) return 3;
   double Theta = std::fabs(GetAngle(K1.P2, K1.P1) - GetAngle(K2.P2, K2.P1));
   if (Theta > 180) Theta = 360 - Theta;
@@ -174,7 +178,8 @@ int32_t FilletTangentPoints(const TSegment2D& K1, const TSegment2D& K2, double R
   return 0;
 }
 
-TArc2D MakeFilletArc(const TPoint2D& T1, const TPoint2D& T2, const TPoint2D& Corner, double Radius) {
+TArc2D MakeFilletArc(const TPoint2D& T1, const TPoint2D& T2, const TPoint2D& Corner,
+                     double Radius) {
   const bool Turn = IsRightTurn(T1, T2, Corner, true);
   const TPoint2D& First = Turn ? T2 : T1;
   const TPoint2D& Second = Turn ? T1 : T2;
@@ -185,8 +190,9 @@ TArc2D MakeFilletArc(const TPoint2D& T1, const TPoint2D& T2, const TPoint2D& Cor
   return Arc;
 }
 
-int32_t FilletSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg1, const TSegment2D& Seg2,
-                       double Radius, TArc2D& Fillet, TSegment2D& Res1, TSegment2D& Res2) {
+int32_t FilletSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg1,
+                       const TSegment2D& Seg2, double Radius, TArc2D& Fillet, TSegment2D& Res1,
+                       TSegment2D& Res2) {
   TPoint2DArray Points;
   IntersectLineLine(LineOf(Seg1), LineOf(Seg2), Points, 1e-8);
   if (Points.size() != 1) return 1;
@@ -205,8 +211,8 @@ int32_t FilletSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegm
   return 0;
 }
 
-int32_t FilletArcs(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc1, const TArc2D& Arc2,
-                   double Radius, TArc2D& Fillet, TArc2D& Res1, TArc2D& Res2) {
+int32_t FilletArcs(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc1,
+                   const TArc2D& Arc2, double Radius, TArc2D& Fillet, TArc2D& Res1, TArc2D& Res2) {
   const TPoint2D P1 = GetPickPointOnArc(Pick1, Arc1);
   const TPoint2D P2 = GetPickPointOnArc(Pick2, Arc2);
   const TPoint2D& C1 = Arc1.Center;
@@ -221,7 +227,8 @@ int32_t FilletArcs(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& A
   IntersectCircleCircle(TCircle2D{C1, R1}, TCircle2D{C2, R2}, Points, 1e-8);
   if (Points.empty()) return -1;
   TPoint2D C = Points[0];
-  if (Points.size() >= 2 && DistPointToPoint(Points[1], Ref) < DistPointToPoint(Points[0], Ref)) C = Points[1];
+  if (Points.size() >= 2 && DistPointToPoint(Points[1], Ref) < DistPointToPoint(Points[0], Ref))
+    C = Points[1];
   const bool L = IsPointLeftOfLine(C, C1, C2);
   const bool Rt = IsPointRightOfLine(C, C1, C2);
   double Start, End;
@@ -272,8 +279,9 @@ int32_t FilletArcs(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& A
   return 0;
 }
 
-int32_t FilletSegmentArc(const TPoint2D& PickSeg, const TPoint2D& PickArc, const TSegment2D& Seg, const TArc2D& Arc,
-                         double Radius, TArc2D& Fillet, TArc2D& ResArc, TSegment2D& ResSeg) {
+int32_t FilletSegmentArc(const TPoint2D& PickSeg, const TPoint2D& PickArc, const TSegment2D& Seg,
+                         const TArc2D& Arc, double Radius, TArc2D& Fillet, TArc2D& ResArc,
+                         TSegment2D& ResSeg) {
   TPoint2D Q1 = GetPickPointOnSegment(PickSeg, Seg);
   TPoint2D Q2 = GetPickPointOnArc(PickArc, Arc);
   const TPoint2D& C0 = Arc.Center;
@@ -298,8 +306,9 @@ int32_t FilletSegmentArc(const TPoint2D& PickSeg, const TPoint2D& PickArc, const
     auto OnKeptSide = [&](const TPoint2D& Q) {
       return Left ? IsPointLeftOfLine(Q, C, T1) : IsPointRightOfLine(Q, C, T1);
     };
-    const bool TakeP1 = OnKeptSide(Seg.P1) ||
-                        (!OnKeptSide(Seg.P2) && DistPointToPoint(Seg.P2, T1) > DistPointToPoint(Seg.P1, T1));
+    const bool TakeP1 =
+        OnKeptSide(Seg.P1) ||
+        (!OnKeptSide(Seg.P2) && DistPointToPoint(Seg.P2, T1) > DistPointToPoint(Seg.P1, T1));
     Fillet = PlainArc(C, Radius, GetAngle(C, Left ? T2 : T1), GetAngle(C, Left ? T1 : T2));
     ResArc = A;
     ResSeg = InDirectionOf(TSegment2D{T1, TakeP1 ? Seg.P1 : Seg.P2}, Seg);
@@ -326,7 +335,8 @@ int32_t FilletSegmentArc(const TPoint2D& PickSeg, const TPoint2D& PickArc, const
   const double R1 = Radius * Side + R0;
   if (IsEqual(GetSegmentLength(Seg), 0.0, 1e-8) || !(R1 > 0)) return -1;
   const TVector2D M = ScaleVector2D(V, Radius);
-  const TLine2D Moved{TPoint2D{Seg.P1.X + M.X, Seg.P1.Y + M.Y}, TPoint2D{Seg.P2.X + M.X, Seg.P2.Y + M.Y}};
+  const TLine2D Moved{TPoint2D{Seg.P1.X + M.X, Seg.P1.Y + M.Y},
+                      TPoint2D{Seg.P2.X + M.X, Seg.P2.Y + M.Y}};
   IntersectLineCircle(Moved, TCircle2D{C0, R1}, Points, 1e-8);
   if (Points.empty()) return -1;
   NearerFirst(Points, Q1);
@@ -384,8 +394,9 @@ bool IsPieceKeptBefore(const TPoint2D& Corner, const TPoint2D& Q, const TSegarc2
 // ---------------------------------------------------------------------------
 // Paths
 
-int32_t FilletPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path, double Radius,
-                             TArc2D& Fillet, TSegarc2DArray& Result) {
+int32_t FilletPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2,
+                             const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                             TSegarc2DArray& Result) {
   if (Radius <= 0 || IsEqual(Radius, 0.0, 1e-8)) return -1;
   if (Path.size() < 2) return -1;
   int32_t I1 = 0, I2 = 0;
@@ -393,8 +404,8 @@ int32_t FilletPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const
   if (!FindPickedPathCorner(Pick1, Pick2, Path, I1, I2, Q1, Q2)) return -1;
   TArc2D F;
   TSegarc2D A2, B2;
-  const int32_t Code =
-      FilletPair(Path[static_cast<size_t>(I1)], Path[static_cast<size_t>(I2)], Q1, Q2, Radius, F, A2, B2);
+  const int32_t Code = FilletPair(Path[static_cast<size_t>(I1)], Path[static_cast<size_t>(I2)], Q1,
+                                  Q2, Radius, F, A2, B2);
   if (Code != 0) return Code;
   RunFrom(F, A2.Segment.P2);
   TSegarc2DArray R = InsertSegarcGap(Path, I1);
@@ -411,7 +422,8 @@ namespace {
 
 // A segment or an arc (Object) against the picked piece of a path.
 int32_t FilletObjectPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2D& Object,
-                             const TSegarc2DArray& Path, double Radius, TArc2D& Fillet, TSegarc2DArray& Result) {
+                             const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                             TSegarc2DArray& Result) {
   if (Path.empty()) return -1;
   const TPoint2D Q1 = Object.IsArc ? GetNearestPointOnArc(Pick1, Object.Arc)
                                    : GetPerpFootOnLine(Pick1, LineOf(Object.Segment));
@@ -429,7 +441,8 @@ int32_t FilletObjectPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const
     if (Picked.IsArc) {
       const TArc2D& A = Picked.Arc;
       const double AQ = GetAngle(A.Center, Q2), AC = GetAngle(A.Center, Points[0]);
-      Before = A.IsCW ? IsAngleBetween(AQ, AC, A.EndAngle, 0.0001) : IsAngleBetween(AQ, A.StartAngle, AC, 0.0001);
+      Before = A.IsCW ? IsAngleBetween(AQ, AC, A.EndAngle, 0.0001)
+                      : IsAngleBetween(AQ, A.StartAngle, AC, 0.0001);
     } else {
       Before = IsPointOnSegment(Q2, TSegment2D{Picked.Segment.P1, Points[0]}, 1e-8);
     }
@@ -480,17 +493,20 @@ int32_t FilletObjectPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const
 }  // namespace
 
 int32_t FilletSegmentPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg,
-                              const TSegarc2DArray& Path, double Radius, TArc2D& Fillet, TSegarc2DArray& Result) {
+                              const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                              TSegarc2DArray& Result) {
   return FilletObjectPolyline(Pick1, Pick2, SegmentToSegarc(Seg), Path, Radius, Fillet, Result);
 }
 
-int32_t FilletArcPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc, const TSegarc2DArray& Path,
-                          double Radius, TArc2D& Fillet, TSegarc2DArray& Result) {
+int32_t FilletArcPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc,
+                          const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                          TSegarc2DArray& Result) {
   return FilletObjectPolyline(Pick1, Pick2, ArcToSegarc(Arc), Path, Radius, Fillet, Result);
 }
 
 int32_t FilletPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path1,
-                        const TSegarc2DArray& Path2, double Radius, TArc2D& Fillet, TSegarc2DArray& Result) {
+                        const TSegarc2DArray& Path2, double Radius, TArc2D& Fillet,
+                        TSegarc2DArray& Result) {
   if (Path1.empty() || Path2.empty()) return -1;
   int32_t I1 = 0, I2 = 0;
   TPoint2D Q1, Q2;
@@ -522,8 +538,9 @@ int32_t FilletPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSeg
   // One path: the kept part of the first towards the fillet, the fillet, the
   // kept part of the second away from it; every piece turned to run on.
   const TPoint2D FS = StartPointOf(F), FE = EndPointOf(F);
-  const bool AAtStart = std::min(DistPointToPoint(A2.Segment.P1, FS), DistPointToPoint(A2.Segment.P2, FS)) <=
-                        std::min(DistPointToPoint(A2.Segment.P1, FE), DistPointToPoint(A2.Segment.P2, FE));
+  const bool AAtStart =
+      std::min(DistPointToPoint(A2.Segment.P1, FS), DistPointToPoint(A2.Segment.P2, FS)) <=
+      std::min(DistPointToPoint(A2.Segment.P1, FE), DistPointToPoint(A2.Segment.P2, FE));
   F.IsCW = !AAtStart;
   const TSegarc2D FP = ArcToSegarc(F);
   OrientToEnd(A2, FP.Segment.P1);
@@ -559,7 +576,8 @@ int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray
     if (Next == 0 && !Closed) break;
     TArc2D F;
     TSegarc2D A2, B2;
-    if (FilletPair(P[Index], P[Next], P[Index].Segment.P2, P[Next].Segment.P1, Radius, F, A2, B2) != 0) {
+    if (FilletPair(P[Index], P[Next], P[Index].Segment.P2, P[Next].Segment.P1, Radius, F, A2, B2) !=
+        0) {
       ++Index;
       continue;
     }

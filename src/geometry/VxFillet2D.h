@@ -34,24 +34,30 @@ int32_t FilletTangentPoints(const TSegment2D& K1, const TSegment2D& K2, double R
 // from T1 to T2.
 TArc2D MakeFilletArc(const TPoint2D& T1, const TPoint2D& T2, const TPoint2D& Corner, double Radius);
 
-int32_t FilletSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg1, const TSegment2D& Seg2,
-                       double Radius, TArc2D& Fillet, TSegment2D& Res1, TSegment2D& Res2);
-int32_t FilletArcs(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc1, const TArc2D& Arc2,
-                   double Radius, TArc2D& Fillet, TArc2D& Res1, TArc2D& Res2);
-int32_t FilletSegmentArc(const TPoint2D& PickSeg, const TPoint2D& PickArc, const TSegment2D& Seg, const TArc2D& Arc,
-                         double Radius, TArc2D& Fillet, TArc2D& ResArc, TSegment2D& ResSeg);
+int32_t FilletSegments(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg1,
+                       const TSegment2D& Seg2, double Radius, TArc2D& Fillet, TSegment2D& Res1,
+                       TSegment2D& Res2);
+int32_t FilletArcs(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc1,
+                   const TArc2D& Arc2, double Radius, TArc2D& Fillet, TArc2D& Res1, TArc2D& Res2);
+int32_t FilletSegmentArc(const TPoint2D& PickSeg, const TPoint2D& PickArc, const TSegment2D& Seg,
+                         const TArc2D& Arc, double Radius, TArc2D& Fillet, TArc2D& ResArc,
+                         TSegment2D& ResSeg);
 
 // Whether the kept part of Piece (straight or arc) runs from its start to Corner.
 bool IsPieceKeptBefore(const TPoint2D& Corner, const TPoint2D& Q, const TSegarc2D& Piece);
 
-int32_t FilletPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path, double Radius,
-                             TArc2D& Fillet, TSegarc2DArray& Result);
+int32_t FilletPolylineCorner(const TPoint2D& Pick1, const TPoint2D& Pick2,
+                             const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                             TSegarc2DArray& Result);
 int32_t FilletSegmentPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegment2D& Seg,
-                              const TSegarc2DArray& Path, double Radius, TArc2D& Fillet, TSegarc2DArray& Result);
-int32_t FilletArcPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc, const TSegarc2DArray& Path,
-                          double Radius, TArc2D& Fillet, TSegarc2DArray& Result);
+                              const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                              TSegarc2DArray& Result);
+int32_t FilletArcPolyline(const TPoint2D& Pick1, const TPoint2D& Pick2, const TArc2D& Arc,
+                          const TSegarc2DArray& Path, double Radius, TArc2D& Fillet,
+                          TSegarc2DArray& Result);
 int32_t FilletPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSegarc2DArray& Path1,
-                        const TSegarc2DArray& Path2, double Radius, TArc2D& Fillet, TSegarc2DArray& Result);
+                        const TSegarc2DArray& Path2, double Radius, TArc2D& Fillet,
+                        TSegarc2DArray& Result);
 // -1 for fewer than 2 pieces, else 0 with every corner that can be rounded
 // rounded; any radius, 0 included.
 int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray& Result);

@@ -19,9 +19,13 @@ TLine2D MakeLine2D(const TPoint2D& P1, const TPoint2D& P2) { return TLine2D{P1, 
 
 TRect2D MakeRect2D(double X1, double Y1, double X2, double Y2) { return TRect2D{X1, Y1, X2, Y2}; }
 
-TCircle2D MakeCircle2D(double X, double Y, double Radius) { return TCircle2D{TPoint2D{X, Y}, Radius}; }
+TCircle2D MakeCircle2D(double X, double Y, double Radius) {
+  return TCircle2D{TPoint2D{X, Y}, Radius};
+}
 
-TCircle2D MakeCircle2DAt(const TPoint2D& Center, double Radius) { return TCircle2D{Center, Radius}; }
+TCircle2D MakeCircle2DAt(const TPoint2D& Center, double Radius) {
+  return TCircle2D{Center, Radius};
+}
 
 TEllipse2D MakeEllipse2D(const TPoint2D& Center, double RadiusX, double RadiusY, double StartAngle,
                          double EndAngle, double Rotation, bool IsCW, TVxArcKind Kind) {
@@ -69,10 +73,22 @@ TPoint2D ShiftXY(double X, double Y, double Angle, double Distance) {
   const double S = SinDeg(R), C = CosDeg(R), D = Distance;
   double DX = 0, DY = 0;
   switch (Q) {
-    case 1: DX = D * C; DY = D * S; break;
-    case 2: DX = -D * S; DY = D * C; break;
-    case 3: DX = -D * C; DY = -D * S; break;
-    default: DX = D * S; DY = -D * C; break;
+    case 1:
+      DX = D * C;
+      DY = D * S;
+      break;
+    case 2:
+      DX = -D * S;
+      DY = D * C;
+      break;
+    case 3:
+      DX = -D * C;
+      DY = -D * S;
+      break;
+    default:
+      DX = D * S;
+      DY = -D * C;
+      break;
   }
   return TPoint2D{X + DX, Y + DY};
 }
@@ -91,8 +107,8 @@ TPoint2D PointTowards(const TPoint2D& P1, const TPoint2D& P2, double Distance) {
   return PointTowardsXY(P1.X, P1.Y, P2.X, P2.Y, Distance);
 }
 
-TPoint2D GetArcPointAtLengthXY(const TPoint2D& Center, bool AtStart, double Radius, double StartAngle,
-                               double EndAngle, double Length) {
+TPoint2D GetArcPointAtLengthXY(const TPoint2D& Center, bool AtStart, double Radius,
+                               double StartAngle, double EndAngle, double Length) {
   const double A = ArcLengthToAngle(std::fabs(Length), Radius);
   double Angle;
   if (AtStart)
@@ -103,7 +119,8 @@ TPoint2D GetArcPointAtLengthXY(const TPoint2D& Center, bool AtStart, double Radi
 }
 
 TPoint2D GetArcPointAtLength(const TArc2D& Arc, bool AtStart, double Length) {
-  return GetArcPointAtLengthXY(Arc.Center, AtStart, Arc.Radius, Arc.StartAngle, Arc.EndAngle, Length);
+  return GetArcPointAtLengthXY(Arc.Center, AtStart, Arc.Radius, Arc.StartAngle, Arc.EndAngle,
+                               Length);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,7 +141,9 @@ TSlopeLine2D MakeSlopeLineXY(double X, double Y, double Angle) {
   return S;
 }
 
-TSlopeLine2D RayToSlopeLine(const TPoint2D& Base, double Angle) { return MakeSlopeLineXY(Base.X, Base.Y, Angle); }
+TSlopeLine2D RayToSlopeLine(const TPoint2D& Base, double Angle) {
+  return MakeSlopeLineXY(Base.X, Base.Y, Angle);
+}
 
 TSlopeLine2D LineToSlopeLine(const TPoint2D& P1, const TPoint2D& P2) {
   TSlopeLine2D S;
@@ -189,24 +208,25 @@ bool GetArcIsCW(const TArc2D& Arc, const TPoint2D& P1, const TPoint2D& P2) {
          FixAngle(GetAngle(Arc.Center, P2, 1e-8) - Arc.StartAngle);
 }
 
-bool IsParallelXYEx(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
-                    double Eps, int32_t& Code) {
+bool IsParallelXYEx(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                    double Y4, double Eps, int32_t& Code) {
   Code = 0;
   if (!IsEqual((Y1 - Y2) * (X3 - X4), (Y3 - Y4) * (X1 - X2), Eps)) return false;
   Code = -2;
-  if (IsCollinearXY(X1, Y1, X2, Y2, X3, Y3, Eps) || IsCollinearXY(X1, Y1, X2, Y2, X4, Y4, Eps)) Code = -1;
+  if (IsCollinearXY(X1, Y1, X2, Y2, X3, Y3, Eps) || IsCollinearXY(X1, Y1, X2, Y2, X4, Y4, Eps))
+    Code = -1;
   return true;
 }
 
-bool IsParallelXY(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4, double Y4,
-                  double Eps) {
+bool IsParallelXY(double X1, double Y1, double X2, double Y2, double X3, double Y3, double X4,
+                  double Y4, double Eps) {
   int32_t Code;
   return IsParallelXYEx(X1, Y1, X2, Y2, X3, Y3, X4, Y4, Eps, Code);
 }
 
 bool IsLineParallel(const TLine2D& Line1, const TLine2D& Line2, double Eps) {
-  return IsParallelXY(Line1.P1.X, Line1.P1.Y, Line1.P2.X, Line1.P2.Y, Line2.P1.X, Line2.P1.Y, Line2.P2.X,
-                      Line2.P2.Y, Eps);
+  return IsParallelXY(Line1.P1.X, Line1.P1.Y, Line1.P2.X, Line1.P2.Y, Line2.P1.X, Line2.P1.Y,
+                      Line2.P2.X, Line2.P2.Y, Eps);
 }
 
 // ---------------------------------------------------------------------------
@@ -224,7 +244,9 @@ bool IsLineDegenerate(const TLine2D& Line, double Eps) {
   return IsSamePointXY(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y, Eps);
 }
 
-bool IsRectDegenerate(const TRect2D& Rect, double Eps) { return IsSamePointXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2, Eps); }
+bool IsRectDegenerate(const TRect2D& Rect, double Eps) {
+  return IsSamePointXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2, Eps);
+}
 
 bool IsArcDegenerate(const TArc2D& Arc, double Eps) {
   return IsEqual(Arc.Radius, 0.0, Eps) || IsEqual(Arc.StartAngle, Arc.EndAngle, Eps);
@@ -288,7 +310,9 @@ TSegarc2D MakeSegarcFromPoints(const TPoint2D& P1, const TPoint2D& P2) {
   return S;
 }
 
-TSegarc2D SegmentToSegarc(const TSegment2D& Segment) { return MakeSegarcFromPoints(Segment.P1, Segment.P2); }
+TSegarc2D SegmentToSegarc(const TSegment2D& Segment) {
+  return MakeSegarcFromPoints(Segment.P1, Segment.P2);
+}
 
 TSegarc2D ArcToSegarc(const TArc2D& Arc) {
   TSegarc2D S;
@@ -332,14 +356,16 @@ void VertexesToSegarcs(const TVertexes2D& Vertexes, TSegarc2DArray& Segarcs) {
   Segarcs.clear();
   if (Vertexes.size() < 2) return;
   Segarcs.reserve(Vertexes.size() - 1);
-  for (size_t I = 0; I + 1 < Vertexes.size(); ++I) Segarcs.push_back(VertexesToSegarc(Vertexes[I], Vertexes[I + 1]));
+  for (size_t I = 0; I + 1 < Vertexes.size(); ++I)
+    Segarcs.push_back(VertexesToSegarc(Vertexes[I], Vertexes[I + 1]));
 }
 
 void PointsToSegarcs(const TPoint2DArray& Points, TSegarc2DArray& Segarcs) {
   Segarcs.clear();
   if (Points.size() < 2) return;
   Segarcs.reserve(Points.size() - 1);
-  for (size_t I = 0; I + 1 < Points.size(); ++I) Segarcs.push_back(MakeSegarcFromPoints(Points[I], Points[I + 1]));
+  for (size_t I = 0; I + 1 < Points.size(); ++I)
+    Segarcs.push_back(MakeSegarcFromPoints(Points[I], Points[I + 1]));
 }
 
 double GetArcBulge(const TPoint2D& P1, const TPoint2D& P2, const TArc2D& Arc) {
@@ -399,5 +425,6 @@ void SegarcsToVertexes(const TSegarc2DArray& Segarcs, bool Clean, TVertexes2D& V
 void RectToPolygon(const TRect2D& Rect, TPoint2DArray& Points) {
   const double X1 = std::fmin(Rect.X1, Rect.X2), X2 = std::fmax(Rect.X1, Rect.X2);
   const double Y1 = std::fmin(Rect.Y1, Rect.Y2), Y2 = std::fmax(Rect.Y1, Rect.Y2);
-  Points.assign({TPoint2D{X1, Y1}, TPoint2D{X2, Y1}, TPoint2D{X2, Y2}, TPoint2D{X1, Y2}, TPoint2D{X1, Y1}});
+  Points.assign(
+      {TPoint2D{X1, Y1}, TPoint2D{X2, Y1}, TPoint2D{X2, Y2}, TPoint2D{X1, Y2}, TPoint2D{X1, Y1}});
 }

@@ -34,8 +34,8 @@ TPoint2D PointTowardsXY(double X1, double Y1, double X2, double Y2, double Dista
 // Point of the arc's circle at arc length |Length| from the start-angle point
 // (AtStart) or the end-angle point; a positive Length goes outward.
 TPoint2D GetArcPointAtLength(const TArc2D& Arc, bool AtStart, double Length);
-TPoint2D GetArcPointAtLengthXY(const TPoint2D& Center, bool AtStart, double Radius, double StartAngle,
-                               double EndAngle, double Length);
+TPoint2D GetArcPointAtLengthXY(const TPoint2D& Center, bool AtStart, double Radius,
+                               double StartAngle, double EndAngle, double Length);
 
 // ---------------------------------------------------------------------------
 // Slope-intercept lines

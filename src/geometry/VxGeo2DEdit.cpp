@@ -70,8 +70,8 @@ void BreakSegmentEx(const TSegment2D& Segment, const TPoint2D& P1, const TPoint2
   TPoint2D Q1 = GetNearestPointOnSegment(P1, Segment);
   TPoint2D Q2 = GetNearestPointOnSegment(P2, Segment);
   // Q1 becomes the pick nearer the segment's start.
-  const double Dot = (Q2.X - Q1.X) * (Segment.P2.X - Segment.P1.X) +
-                     (Q2.Y - Q1.Y) * (Segment.P2.Y - Segment.P1.Y);
+  const double Dot =
+      (Q2.X - Q1.X) * (Segment.P2.X - Segment.P1.X) + (Q2.Y - Q1.Y) * (Segment.P2.Y - Segment.P1.Y);
   if (Dot < 0) std::swap(Q1, Q2);
   if (NotEqualPoint(Segment.P1, Q1)) {
     Segments.push_back(TSegment2D{Segment.P1, Q1});

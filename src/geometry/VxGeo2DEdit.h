@@ -31,8 +31,8 @@ void BreakEllipse(const TEllipse2D& Ellipse, const TPoint2D& P1, const TPoint2D&
 void BreakPolyline(const TPoint2DArray& Points, const TPoint2D& P1, const TPoint2D& P2,
                    TPoint2DArrays& Pieces, bool JoinClosed);
 // An absent part is the null straight piece from (0, 0) to (0, 0).
-void BreakSegarc(const TSegarc2D& Segarc, const TPoint2D& P1, const TPoint2D& P2,
-                 TSegarc2D& Before, TSegarc2D& After);
+void BreakSegarc(const TSegarc2D& Segarc, const TPoint2D& P1, const TPoint2D& P2, TSegarc2D& Before,
+                 TSegarc2D& After);
 void BreakSegarcs(const TSegarc2DArray& Segarcs, const TPoint2D& P1, const TPoint2D& P2,
                   TSegarc2DArrays& Pieces, bool JoinClosed);
 
@@ -46,7 +46,8 @@ void DivideArc(const TArc2D& Arc, int32_t Count, TPoint2DArray& Points);  // tra
 // Relations: 0 apart, 1 crossing, 3 A encloses B (rectangles only), 4 A within B.
 
 int32_t GetRectRelation(const TRect2D& A, const TRect2D& B);
-int32_t GetSegarcsRelation(const TSegarc2DArray& A, const TSegarc2DArray& B, double Eps = DefaultEps);
+int32_t GetSegarcsRelation(const TSegarc2DArray& A, const TSegarc2DArray& B,
+                           double Eps = DefaultEps);
 
 // True when a copy of the first point was appended.
 bool ClosePolygon(TPoint2DArray& Points);
@@ -56,8 +57,8 @@ bool ClosePolygon(TPoint2DArray& Points);
 
 TArc2D MakeArcFrom3Points(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3);
 // The centre lies left of the directed chord P1 -> P2 when Reverse equals Side.
-TArc2D MakeArcFrom2PointsRadius(const TPoint2D& P1, const TPoint2D& P2, bool Reverse,
-                                double Radius, bool Side);
+TArc2D MakeArcFrom2PointsRadius(const TPoint2D& P1, const TPoint2D& P2, bool Reverse, double Radius,
+                                bool Side);
 TArc2D MakeArcFromTangent(const TPoint2D& StartPoint, const TPoint2D& EndPoint, double Angle);
 TArc2D GetSubArc(const TArc2D& Arc, double Angle1, double Angle2);
 // An InvalidValue point stands for the arc's own start (P1) or end (P2).

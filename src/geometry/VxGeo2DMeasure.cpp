@@ -48,10 +48,8 @@ double GetPolygonArea(const TPoint2DArray& Points) {
 double GetArcArea(const TArc2D& Arc, TVxArcKind Kind) {
   const double Sweep = FixAngle(Arc.EndAngle - Arc.StartAngle);
   switch (Kind) {
-    case akCurve:
-      return 0;
-    case akSector:
-      return Sqr(Arc.Radius) * kPi * Sweep / 360.0;
+    case akCurve: return 0;
+    case akSector: return Sqr(Arc.Radius) * kPi * Sweep / 360.0;
     case akChord: {
       const double Sector = Sqr(Arc.Radius) * kPi * Sweep / 360.0;
       if (IsEqual(Sweep, 180.0)) return Sector;
@@ -68,7 +66,8 @@ double GetSegarcsArea(const TSegarc2DArray& Segarcs) {
   TPoint2DArray Chords;
   Chords.reserve(Segarcs.size() * 2);
   for (const TSegarc2D& S : Segarcs) {
-    if (Chords.empty() || NotEqualPoint(Chords.back(), S.Segment.P1)) Chords.push_back(S.Segment.P1);
+    if (Chords.empty() || NotEqualPoint(Chords.back(), S.Segment.P1))
+      Chords.push_back(S.Segment.P1);
     Chords.push_back(S.Segment.P2);
   }
   double Area = GetPolygonArea(Chords);
@@ -257,8 +256,10 @@ TArc2D RotateArc(const TPoint2D& Base, const TArc2D& Arc, double Angle) {
   R.Center = RotateXY(Base, Arc.Center.X, Arc.Center.Y, Angle);
   if (IsFullSweep(Arc.StartAngle, Arc.EndAngle)) return R;
   // Turning the end points about the old centre gives the new directions.
-  const TPoint2D S = RotatePoint(Arc.Center, ShiftPoint(Arc.Center, Arc.StartAngle, Arc.Radius), Angle);
-  const TPoint2D E = RotatePoint(Arc.Center, ShiftPoint(Arc.Center, Arc.EndAngle, Arc.Radius), Angle);
+  const TPoint2D S =
+      RotatePoint(Arc.Center, ShiftPoint(Arc.Center, Arc.StartAngle, Arc.Radius), Angle);
+  const TPoint2D E =
+      RotatePoint(Arc.Center, ShiftPoint(Arc.Center, Arc.EndAngle, Arc.Radius), Angle);
   R.StartAngle = GetAngle(Arc.Center, S);
   R.EndAngle = GetAngle(Arc.Center, E);
   return R;
@@ -402,7 +403,8 @@ TEllipse2D ScaleEllipse(const TPoint2D& Base, const TEllipse2D& Ellipse, double 
   return R;
 }
 
-TEllipse2D ScaleCircleToEllipse(const TPoint2D& Base, const TCircle2D& Circle, double SX, double SY) {
+TEllipse2D ScaleCircleToEllipse(const TPoint2D& Base, const TCircle2D& Circle, double SX,
+                                double SY) {
   TEllipse2D R;
   R.Center = ScalePoint(Base, Circle.Center, SX, SY);
   R.RadiusX = SX * Circle.Radius;
@@ -468,8 +470,8 @@ TArc2D MirrorArc(const TLine2D& Line, const TArc2D& Arc) {
 
 TEllipse2D MirrorEllipse(const TLine2D& Line, const TEllipse2D& Ellipse) {
   TEllipse2D R = Ellipse;
-  const TSegment2D Axis =
-      MirrorSegment(Line, TSegment2D{Ellipse.Center, ShiftPoint(Ellipse.Center, Ellipse.Rotation, 100.0)});
+  const TSegment2D Axis = MirrorSegment(
+      Line, TSegment2D{Ellipse.Center, ShiftPoint(Ellipse.Center, Ellipse.Rotation, 100.0)});
   R.Center = Axis.P1;
   const double A = GetAngle(Line.P1, Line.P2);
   if ((A > 45.0 && A < 135.0) || (A > 225.0 && A < 315.0)) {
@@ -650,8 +652,7 @@ TPoint2D GetNearestPointOnEllipse(const TPoint2D& P, const TEllipse2D& Ellipse) 
   const TEllipseDistance D{Ellipse.RadiusX, Ellipse.RadiusY, DX * CR + DY * SR, -DX * SR + DY * CR};
 
   const double Sweep = FixAngle(Ellipse.EndAngle - Ellipse.StartAngle);
-  if (Sweep <= DefaultEps)
-    return GetEllipsePoint(Ellipse, true, Ellipse.StartAngle);
+  if (Sweep <= DefaultEps) return GetEllipsePoint(Ellipse, true, Ellipse.StartAngle);
   const bool Full = IsEqual(Sweep, 360.0);
   const double T0 = DegToRad(Ellipse.StartAngle);
   const double W = DegToRad(Sweep);
@@ -692,8 +693,8 @@ TPoint2D GetNearestPointOnEllipse(const TPoint2D& P, const TEllipse2D& Ellipse) 
   Consider(D.Golden(Lo, Hi));
   Consider(T0 + BestK * Step);
 
-  return GetEllipsePointEx(Ellipse.Center, true, Ellipse.RadiusX, Ellipse.RadiusY,
-                           Ellipse.Rotation, RadToDeg(BestT));
+  return GetEllipsePointEx(Ellipse.Center, true, Ellipse.RadiusX, Ellipse.RadiusY, Ellipse.Rotation,
+                           RadToDeg(BestT));
 }
 
 void GetNearestPointOnPolylineEx(const TPoint2D& P, const TPoint2DArray& Points, int32_t& Index,

@@ -9,7 +9,7 @@
 // ---------------------------------------------------------------------------
 // Measures and centres
 
-double GetRectArea(const TRect2D& Rect);  // signed
+double GetRectArea(const TRect2D& Rect);             // signed
 double GetPolygonArea(const TPoint2DArray& Points);  // closing edge implied; 0 below 3 points
 double GetArcArea(const TArc2D& Arc, TVxArcKind Kind);
 double GetSegarcsArea(const TSegarc2DArray& Segarcs);  // the path is taken as closed
@@ -42,7 +42,8 @@ void RotateSegarcsAtOrigin(const TSegarc2DArray& Segarcs, TSegarc2DArray& Out, d
 TPoint2D RotateXY(const TPoint2D& Base, double X, double Y, double Angle);
 TPoint2D RotatePoint(const TPoint2D& Base, const TPoint2D& P, double Angle);
 TSegment2D RotateSegment(const TPoint2D& Base, const TSegment2D& Segment, double Angle);
-void RotatePoints(const TPoint2D& Base, const TPoint2DArray& Points, TPoint2DArray& Out, double Angle);
+void RotatePoints(const TPoint2D& Base, const TPoint2DArray& Points, TPoint2DArray& Out,
+                  double Angle);
 TCircle2D RotateCircle(const TPoint2D& Base, const TCircle2D& Circle, double Angle);
 TArc2D RotateArc(const TPoint2D& Base, const TArc2D& Arc, double Angle);
 TEllipse2D RotateEllipse(const TPoint2D& Base, const TEllipse2D& Ellipse, double Angle);
@@ -76,7 +77,8 @@ TSegarc2D ScaleSegarc(const TPoint2D& Base, const TSegarc2D& Segarc, double Fact
 void ScaleSegarcs(const TPoint2D& Base, const TSegarc2DArray& Segarcs, TSegarc2DArray& Out,
                   double Factor);
 TEllipse2D ScaleEllipse(const TPoint2D& Base, const TEllipse2D& Ellipse, double SX, double SY);
-TEllipse2D ScaleCircleToEllipse(const TPoint2D& Base, const TCircle2D& Circle, double SX, double SY);
+TEllipse2D ScaleCircleToEllipse(const TPoint2D& Base, const TCircle2D& Circle, double SX,
+                                double SY);
 TEllipse2D ScaleArcToEllipse(const TPoint2D& Base, const TArc2D& Arc, double SX, double SY);
 
 // ---------------------------------------------------------------------------

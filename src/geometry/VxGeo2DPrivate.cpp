@@ -7,8 +7,8 @@ namespace vxgeo_priv {
 double EllipseDirToParam(double RadiusX, double RadiusY, double Angle) {
   const double F = FixAngle(Angle);
   double Base;
-  if (IsEqual(F, 0.0, 1e-8) || IsEqual(F, 90.0, 1e-8) || IsEqual(F, 180.0, 1e-8) || IsEqual(F, 270.0, 1e-8) ||
-      IsEqual(F, 360.0, 1e-8) || IsEqual(RadiusX, RadiusY, 1e-8)) {
+  if (IsEqual(F, 0.0, 1e-8) || IsEqual(F, 90.0, 1e-8) || IsEqual(F, 180.0, 1e-8) ||
+      IsEqual(F, 270.0, 1e-8) || IsEqual(F, 360.0, 1e-8) || IsEqual(RadiusX, RadiusY, 1e-8)) {
     Base = Angle;
   } else {
     double S, C;
@@ -121,7 +121,8 @@ bool CrossingInside(double X, double Y, const TPoint2D* Pts, size_t N) {
   for (size_t I = 0, J = N - 1; I < N; J = I++) {
     const TPoint2D& A = Pts[I];
     const TPoint2D& B = Pts[J];
-    if (((A.Y <= Y && Y < B.Y) || (B.Y <= Y && Y < A.Y)) && A.X + (B.X - A.X) * (Y - A.Y) / (B.Y - A.Y) > X)
+    if (((A.Y <= Y && Y < B.Y) || (B.Y <= Y && Y < A.Y)) &&
+        A.X + (B.X - A.X) * (Y - A.Y) / (B.Y - A.Y) > X)
       Inside = !Inside;
   }
   return Inside;

@@ -14,9 +14,13 @@ inline TPoint2D Pt(double X, double Y) { return TPoint2D{X, Y}; }
 
 inline double Sqr(double V) { return V * V; }
 
-inline double Dist(const TPoint2D& A, const TPoint2D& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
+inline double Dist(const TPoint2D& A, const TPoint2D& B) {
+  return std::hypot(A.X - B.X, A.Y - B.Y);
+}
 
-inline double SqrDist(const TPoint2D& A, const TPoint2D& B) { return Sqr(A.X - B.X) + Sqr(A.Y - B.Y); }
+inline double SqrDist(const TPoint2D& A, const TPoint2D& B) {
+  return Sqr(A.X - B.X) + Sqr(A.Y - B.Y);
+}
 
 inline TPoint2D InvalidPoint() { return TPoint2D{InvalidValue, InvalidValue}; }
 
@@ -26,11 +30,13 @@ inline TPoint2D CirclePt(const TPoint2D& Center, double Radius, double Angle) {
 }
 
 // Ellipse point at parameter T (degrees).
-inline TPoint2D EllipsePt(const TPoint2D& Center, double RadiusX, double RadiusY, double Rotation, double T) {
+inline TPoint2D EllipsePt(const TPoint2D& Center, double RadiusX, double RadiusY, double Rotation,
+                          double T) {
   double S, C, ST, CT;
   SinCosDeg(Rotation, S, C);
   SinCosDeg(T, ST, CT);
-  return TPoint2D{Center.X + CT * RadiusX * C - ST * RadiusY * S, Center.Y + CT * RadiusX * S + ST * RadiusY * C};
+  return TPoint2D{Center.X + CT * RadiusX * C - ST * RadiusY * S,
+                  Center.Y + CT * RadiusX * S + ST * RadiusY * C};
 }
 
 inline TPoint2D EllipsePt(const TEllipse2D& E, double T) {
@@ -87,15 +93,17 @@ void RemoveDuplicatesFrom(TPoint2DArray& Points, size_t From, double Eps);
 namespace vxgeo_priv {
 
 // IntersectLineLine of the lines P1P2 and P3P4 (det within Eps: none).
-bool LineLinePt(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, const TPoint2D& P4, double Eps,
-                TPoint2D& Out);
+bool LineLinePt(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, const TPoint2D& P4,
+                double Eps, TPoint2D& Out);
 // IntersectSegmentSegment.
 bool SegmentSegmentPt(const TSegment2D& S1, const TSegment2D& S2, double Eps, TPoint2D& Out);
 // IntersectSegmentCircle.
-int SegmentCirclePts(const TSegment2D& Segment, const TCircle2D& Circle, double Eps, TPoint2D Out[2]);
+int SegmentCirclePts(const TSegment2D& Segment, const TCircle2D& Circle, double Eps,
+                     TPoint2D Out[2]);
 // Whether IntersectSegmentArc yields a point.
 bool SegmentMeetsArc(const TSegment2D& Segment, const TArc2D& Arc);
 // The curve points of IntersectSegmentEllipse (no straight parts).
-int SegmentEllipseCurvePts(const TSegment2D& Segment, const TEllipse2D& E, double Eps, TPoint2D Out[2]);
+int SegmentEllipseCurvePts(const TSegment2D& Segment, const TEllipse2D& E, double Eps,
+                           TPoint2D Out[2]);
 
 }  // namespace vxgeo_priv

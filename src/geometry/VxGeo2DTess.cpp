@@ -68,7 +68,8 @@ void AppendArcPoints(TPoint2DArray& Out, const TArc2D& Arc, int32_t Count) {
 
 int32_t ArcPointCount(const TArc2D& Arc, int32_t Count) {
   if (Arc.Radius <= 0 || IsEqual(Arc.StartAngle, Arc.EndAngle)) return 0;
-  if (Count <= 0) Count = DefaultChordCount(FixAngle(FixAngle(Arc.EndAngle) - FixAngle(Arc.StartAngle)));
+  if (Count <= 0)
+    Count = DefaultChordCount(FixAngle(FixAngle(Arc.EndAngle) - FixAngle(Arc.StartAngle)));
   return Count + 1;
 }
 
@@ -153,7 +154,8 @@ TRect2D MakeBoundsRect(const TPoint2D& P1, const TPoint2D& P2) {
 // normalised rectangle.
 TRect2D GetCircleBounds(const TCircle2D& Circle) {
   const double R = std::fabs(Circle.Radius);
-  return TRect2D{Circle.Center.X - R, Circle.Center.Y - R, Circle.Center.X + R, Circle.Center.Y + R};
+  return TRect2D{Circle.Center.X - R, Circle.Center.Y - R, Circle.Center.X + R,
+                 Circle.Center.Y + R};
 }
 
 TRect2D GetEllipseBounds(const TEllipse2D& Ellipse) {
@@ -364,12 +366,14 @@ void CircleToPoints(const TCircle2D& Circle, int32_t Count, TPoint2DArray& Point
 // Wide outlines grow and shrink each radius by Width/2 in magnitude, so that
 // a mirrored (negative) radius keeps its sign; an inner ellipse that would
 // turn inside out adds no points.
-void EllipseToPoints(const TEllipse2D& Ellipse, int32_t Count, TPoint2DArray& Points, double Width) {
+void EllipseToPoints(const TEllipse2D& Ellipse, int32_t Count, TPoint2DArray& Points,
+                     double Width) {
   Points.clear();
   if (IsNull(Ellipse.RadiusX) && IsNull(Ellipse.RadiusY)) return;
   const int32_t N =
-      Count >= 1 ? Count
-                 : DefaultChordCount(FixAngle(FixAngle(Ellipse.EndAngle) - FixAngle(Ellipse.StartAngle)));
+      Count >= 1
+          ? Count
+          : DefaultChordCount(FixAngle(FixAngle(Ellipse.EndAngle) - FixAngle(Ellipse.StartAngle)));
   if (!IsWide(Width)) {
     Points.reserve(static_cast<size_t>(N) + 1);
     AppendEllipsePoints(Points, Ellipse, N);
@@ -407,7 +411,8 @@ void SegarcsToPoints(const TSegarc2DArray& Segarcs, bool Coarse, TPoint2DArray& 
     if (Straight)
       First = S.Segment.P1;
     else
-      First = ShiftPoint(S.Arc.Center, S.Arc.IsCW ? S.Arc.EndAngle : S.Arc.StartAngle, S.Arc.Radius);
+      First =
+          ShiftPoint(S.Arc.Center, S.Arc.IsCW ? S.Arc.EndAngle : S.Arc.StartAngle, S.Arc.Radius);
     if (!Points.empty() && IsEqualPoint(Points.back(), First)) Points.pop_back();
     if (Straight) {
       Points.push_back(S.Segment.P1);

@@ -36,7 +36,9 @@ void FilterRay(const TRay2D& Ray, Arr& Points, size_t From) {
   KeepIf(Points, From, [&Ray](const TPoint2D& Q) { return RayKeeps(Ray, Q); });
 }
 
-TSlopeLine2D RayLine(const TRay2D& Ray) { return MakeSlopeLineXY(Ray.Base.X, Ray.Base.Y, Ray.Angle); }
+TSlopeLine2D RayLine(const TRay2D& Ray) {
+  return MakeSlopeLineXY(Ray.Base.X, Ray.Base.Y, Ray.Angle);
+}
 
 TSlopeLine2D LineOf(const TPoint2D& P1, const TPoint2D& P2) { return LineToSlopeLine(P1, P2); }
 
@@ -57,11 +59,13 @@ bool SlopeSlopePt(const TSlopeLine2D& S1, const TSlopeLine2D& S2, TPoint2D& Out)
 }
 
 bool SlopeSegmentPt(const TSlopeLine2D& S, const TSegment2D& Seg, TPoint2D& Out) {
-  return SlopeSlopePt(S, LineOf(Seg.P1, Seg.P2), Out) && TVxRela2D::IsPointOnSegment(Out, Seg, 1e-8);
+  return SlopeSlopePt(S, LineOf(Seg.P1, Seg.P2), Out) &&
+         TVxRela2D::IsPointOnSegment(Out, Seg, 1e-8);
 }
 
 bool LineSegmentPt(const TLine2D& L, const TSegment2D& Seg, double Eps, TPoint2D& Out) {
-  return LineLinePt(L.P1, L.P2, Seg.P1, Seg.P2, Eps, Out) && TVxRela2D::IsPointOnSegment(Out, Seg, 1e-8);
+  return LineLinePt(L.P1, L.P2, Seg.P1, Seg.P2, Eps, Out) &&
+         TVxRela2D::IsPointOnSegment(Out, Seg, 1e-8);
 }
 
 void RectBorder(const TRect2D& R, TSegment2D B[4]) {
@@ -78,8 +82,8 @@ int SlopeCirclePts(const TSlopeLine2D& S, const TCircle2D& C, TPoint2D Out[2]) {
   TPolyRoots Roots;
   if (S.HasSlope) {
     const long double K = S.K;
-    SolveQuadratic(K * K + 1, 2 * K * BS - 2 * CX - 2 * K * CY, CX * CX + CY * CY - R * R + BS * BS - 2 * CY * BS,
-                   Roots);
+    SolveQuadratic(K * K + 1, 2 * K * BS - 2 * CX - 2 * K * CY,
+                   CX * CX + CY * CY - R * R + BS * BS - 2 * CY * BS, Roots);
   } else {
     SolveQuadratic(1, -2 * CY, BS * BS - 2 * CX * BS + CX * CX + CY * CY - R * R, Roots);
   }
@@ -120,7 +124,9 @@ int CircleCirclePts(const TCircle2D& C1, const TCircle2D& C2, double Eps, TPoint
   return IsEqualPoint(Out[0], Out[1], Eps) ? 1 : 2;
 }
 
-bool IsFullArc(const TArc2D& Arc) { return IsEqual(Arc.StartAngle, 0.0, 1e-8) && IsEqual(Arc.EndAngle, 360.0, 1e-8); }
+bool IsFullArc(const TArc2D& Arc) {
+  return IsEqual(Arc.StartAngle, 0.0, 1e-8) && IsEqual(Arc.EndAngle, 360.0, 1e-8);
+}
 
 // --- appending steps (each appends to Out) ----------------------------------
 
@@ -270,8 +276,8 @@ void CircleEllipseQuartic(const TEllipse2D& E, double R, TPolyRoots& Roots) {
   const long double Beta = 2 * RX * (X * C + Y * S);
   const long double Gamma = X * X + Y * Y - (long double)R * R + RY * RY;
   const long double Omega = 2 * RY * (Y * C - X * S);
-  SolveQuartic(Alpha * Alpha, 2 * Alpha * Beta, Beta * Beta + 2 * Alpha * Gamma + Omega * Omega, 2 * Beta * Gamma,
-               Gamma * Gamma - Omega * Omega, Roots);
+  SolveQuartic(Alpha * Alpha, 2 * Alpha * Beta, Beta * Beta + 2 * Alpha * Gamma + Omega * Omega,
+               2 * Beta * Gamma, Gamma * Gamma - Omega * Omega, Roots);
 }
 
 void AddCircleEllipse(const TCircle2D& Circle, const TEllipse2D& E, Arr& Out, double Eps) {
@@ -446,8 +452,8 @@ void AddSegarcSegarc(const TSegarc2D& S1, const TSegarc2D& S2, Arr& Out, double 
 
 namespace vxgeo_priv {
 
-bool LineLinePt(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, const TPoint2D& P4, double Eps,
-                TPoint2D& Out) {
+bool LineLinePt(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, const TPoint2D& P4,
+                double Eps, TPoint2D& Out) {
   const double DX1 = P2.X - P1.X, DY1 = P2.Y - P1.Y, DX2 = P4.X - P3.X, DY2 = P4.Y - P3.Y;
   const double Det = DX1 * DY2 - DY1 * DX2;
   if (IsEqual(Det, 0.0, Eps)) return false;
@@ -457,11 +463,12 @@ bool LineLinePt(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, cons
 }
 
 bool SegmentSegmentPt(const TSegment2D& S1, const TSegment2D& S2, double Eps, TPoint2D& Out) {
-  return LineLinePt(S1.P1, S1.P2, S2.P1, S2.P2, Eps, Out) && TVxRela2D::IsPointOnSegment(Out, S1, 1e-8) &&
-         TVxRela2D::IsPointOnSegment(Out, S2, 1e-8);
+  return LineLinePt(S1.P1, S1.P2, S2.P1, S2.P2, Eps, Out) &&
+         TVxRela2D::IsPointOnSegment(Out, S1, 1e-8) && TVxRela2D::IsPointOnSegment(Out, S2, 1e-8);
 }
 
-int SegmentCirclePts(const TSegment2D& Segment, const TCircle2D& Circle, double Eps, TPoint2D Out[2]) {
+int SegmentCirclePts(const TSegment2D& Segment, const TCircle2D& Circle, double Eps,
+                     TPoint2D Out[2]) {
   int N = LineCirclePts(Segment.P1, Segment.P2, Circle, Out);
   if (N == 2 && IsEqualPoint(Out[0], Out[1], 1e-8)) N = 1;
   int W = 0;
@@ -484,7 +491,8 @@ bool SegmentMeetsArc(const TSegment2D& Segment, const TArc2D& Arc) {
   return false;
 }
 
-int SegmentEllipseCurvePts(const TSegment2D& Segment, const TEllipse2D& E, double Eps, TPoint2D Out[2]) {
+int SegmentEllipseCurvePts(const TSegment2D& Segment, const TEllipse2D& E, double Eps,
+                           TPoint2D Out[2]) {
   const int N = SlopeLineEllipseCurve(LineOf(Segment.P1, Segment.P2), E, Eps, Out);
   int W = 0;
   for (int I = 0; I < N; ++I)
@@ -497,111 +505,122 @@ int SegmentEllipseCurvePts(const TSegment2D& Segment, const TEllipse2D& E, doubl
 // ---------------------------------------------------------------------------
 // Lines, segments, rays, rectangles, circles and arcs
 
-void TVxInct2D::IntersectSlopeLineSlopeLine(const TSlopeLine2D& S1, const TSlopeLine2D& S2, TPoint2DArray& Points,
-                                            double) {
+void TVxInct2D::IntersectSlopeLineSlopeLine(const TSlopeLine2D& S1, const TSlopeLine2D& S2,
+                                            TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D Q;
   if (SlopeSlopePt(S1, S2, Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectLineLine(const TLine2D& L1, const TLine2D& L2, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectLineLine(const TLine2D& L1, const TLine2D& L2, TPoint2DArray& Points,
+                                  double Eps) {
   Points.clear();
   TPoint2D Q;
   if (LineLinePt(L1.P1, L1.P2, L2.P1, L2.P2, Eps, Q)) Points.push_back(Q);
 }
 
-void IntersectLineLineByPoints(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, const TPoint2D& P4,
-                               TPoint2DArray& Points, double Eps) {
+void IntersectLineLineByPoints(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3,
+                               const TPoint2D& P4, TPoint2DArray& Points, double Eps) {
   Points.clear();
   TPoint2D Q;
   if (LineLinePt(P1, P2, P3, P4, Eps, Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectSlopeLineLine(const TSlopeLine2D& S, const TLine2D& L, TPoint2DArray& Points, double) {
+void TVxInct2D::IntersectSlopeLineLine(const TSlopeLine2D& S, const TLine2D& L,
+                                       TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D Q;
   if (SlopeSlopePt(S, LineOf(L.P1, L.P2), Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectLineSegment(const TLine2D& L, const TSegment2D& Segment, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectLineSegment(const TLine2D& L, const TSegment2D& Segment,
+                                     TPoint2DArray& Points, double Eps) {
   Points.clear();
   TPoint2D Q;
   if (LineSegmentPt(L, Segment, Eps, Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectSlopeLineSegment(const TSlopeLine2D& S, const TSegment2D& Segment, TPoint2DArray& Points,
-                                          double) {
+void TVxInct2D::IntersectSlopeLineSegment(const TSlopeLine2D& S, const TSegment2D& Segment,
+                                          TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D Q;
   if (SlopeSegmentPt(S, Segment, Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectSegmentSegment(const TSegment2D& S1, const TSegment2D& S2, TPoint2DArray& Points,
-                                        double Eps) {
+void TVxInct2D::IntersectSegmentSegment(const TSegment2D& S1, const TSegment2D& S2,
+                                        TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSegmentSegment(S1, S2, Points, Eps);
 }
 
-void TVxInct2D::IntersectLineRect(const TLine2D& L, const TRect2D& Rect, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectLineRect(const TLine2D& L, const TRect2D& Rect, TPoint2DArray& Points,
+                                  double Eps) {
   Points.clear();
   AddLineRect(L, Rect, Points, Eps);
 }
 
-void TVxInct2D::IntersectSlopeLineRect(const TSlopeLine2D& S, const TRect2D& Rect, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectSlopeLineRect(const TSlopeLine2D& S, const TRect2D& Rect,
+                                       TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineRect(S, Rect, Points, Eps);
 }
 
-void TVxInct2D::IntersectSlopeLineCircle(const TSlopeLine2D& S, const TCircle2D& Circle, TPoint2DArray& Points,
-                                         double) {
+void TVxInct2D::IntersectSlopeLineCircle(const TSlopeLine2D& S, const TCircle2D& Circle,
+                                         TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D C[2];
   const int N = SlopeCirclePts(S, Circle, C);
   Points.assign(C, C + N);
 }
 
-void TVxInct2D::IntersectLineCircle(const TLine2D& L, const TCircle2D& Circle, TPoint2DArray& Points, double) {
+void TVxInct2D::IntersectLineCircle(const TLine2D& L, const TCircle2D& Circle,
+                                    TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D C[2];
   const int N = LineCirclePts(L.P1, L.P2, Circle, C);
   Points.assign(C, C + N);
 }
 
-void TVxInct2D::IntersectSegmentCircle(const TSegment2D& Segment, const TCircle2D& Circle, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectSegmentCircle(const TSegment2D& Segment, const TCircle2D& Circle,
+                                       TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSegmentCircle(Segment, Circle, Points, Eps);
 }
 
-void TVxInct2D::IntersectSlopeLineArc(const TSlopeLine2D& S, const TArc2D& Arc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectSlopeLineArc(const TSlopeLine2D& S, const TArc2D& Arc,
+                                      TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineArc(S, Arc, Points, Eps);
 }
 
-void TVxInct2D::IntersectLineArc(const TLine2D& L, const TArc2D& Arc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectLineArc(const TLine2D& L, const TArc2D& Arc, TPoint2DArray& Points,
+                                 double Eps) {
   Points.clear();
   AddSlopeLineArc(LineOf(L.P1, L.P2), Arc, Points, Eps);
 }
 
-void TVxInct2D::IntersectSegmentArc(const TSegment2D& Segment, const TArc2D& Arc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectSegmentArc(const TSegment2D& Segment, const TArc2D& Arc,
+                                    TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSegmentArc(Segment, Arc, Points, Eps);
 }
 
-void TVxInct2D::IntersectCircleCircle(const TCircle2D& C1, const TCircle2D& C2, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectCircleCircle(const TCircle2D& C1, const TCircle2D& C2,
+                                      TPoint2DArray& Points, double Eps) {
   Points.clear();
   TPoint2D C[2];
   const int N = CircleCirclePts(C1, C2, Eps, C);
   Points.assign(C, C + N);
 }
 
-void TVxInct2D::IntersectCircleArc(const TCircle2D& Circle, const TArc2D& Arc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectCircleArc(const TCircle2D& Circle, const TArc2D& Arc,
+                                   TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddCircleArc(Circle, Arc, Points, Eps);
 }
 
-void TVxInct2D::IntersectArcArc(const TArc2D& A1, const TArc2D& A2, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectArcArc(const TArc2D& A1, const TArc2D& A2, TPoint2DArray& Points,
+                                double Eps) {
   Points.clear();
   AddArcArc(A1, A2, Points, Eps);
 }
@@ -609,22 +628,26 @@ void TVxInct2D::IntersectArcArc(const TArc2D& A1, const TArc2D& A2, TPoint2DArra
 void TVxInct2D::IntersectRayRay(const TRay2D& R1, const TRay2D& R2, TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D Q;
-  if (SlopeSlopePt(RayLine(R1), RayLine(R2), Q) && RayKeeps(R1, Q) && RayKeeps(R2, Q)) Points.push_back(Q);
+  if (SlopeSlopePt(RayLine(R1), RayLine(R2), Q) && RayKeeps(R1, Q) && RayKeeps(R2, Q))
+    Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectRaySegment(const TRay2D& Ray, const TSegment2D& Segment, TPoint2DArray& Points, double) {
+void TVxInct2D::IntersectRaySegment(const TRay2D& Ray, const TSegment2D& Segment,
+                                    TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D Q;
   if (SlopeSegmentPt(RayLine(Ray), Segment, Q) && RayKeeps(Ray, Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectRayLine(const TRay2D& Ray, const TLine2D& L, TPoint2DArray& Points, double) {
+void TVxInct2D::IntersectRayLine(const TRay2D& Ray, const TLine2D& L, TPoint2DArray& Points,
+                                 double) {
   Points.clear();
   TPoint2D Q;
   if (SlopeSlopePt(RayLine(Ray), LineOf(L.P1, L.P2), Q) && RayKeeps(Ray, Q)) Points.push_back(Q);
 }
 
-void TVxInct2D::IntersectRayCircle(const TRay2D& Ray, const TCircle2D& Circle, TPoint2DArray& Points, double) {
+void TVxInct2D::IntersectRayCircle(const TRay2D& Ray, const TCircle2D& Circle,
+                                   TPoint2DArray& Points, double) {
   Points.clear();
   TPoint2D C[2];
   const int N = SlopeCirclePts(RayLine(Ray), Circle, C);
@@ -632,13 +655,15 @@ void TVxInct2D::IntersectRayCircle(const TRay2D& Ray, const TCircle2D& Circle, T
     if (RayKeeps(Ray, C[I])) Points.push_back(C[I]);
 }
 
-void TVxInct2D::IntersectRayArc(const TRay2D& Ray, const TArc2D& Arc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectRayArc(const TRay2D& Ray, const TArc2D& Arc, TPoint2DArray& Points,
+                                double Eps) {
   Points.clear();
   AddSlopeLineArc(RayLine(Ray), Arc, Points, Eps);
   FilterRay(Ray, Points, 0);
 }
 
-void TVxInct2D::IntersectRayRect(const TRay2D& Ray, const TRect2D& Rect, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectRayRect(const TRay2D& Ray, const TRect2D& Rect, TPoint2DArray& Points,
+                                 double Eps) {
   Points.clear();
   AddSlopeLineRect(RayLine(Ray), Rect, Points, Eps);
   FilterRay(Ray, Points, 0);
@@ -648,43 +673,46 @@ void TVxInct2D::IntersectRayRect(const TRay2D& Ray, const TRect2D& Rect, TPoint2
 // ---------------------------------------------------------------------------
 // Ellipses
 
-void TVxInct2D::IntersectSlopeLineEllipse(const TSlopeLine2D& S, const TEllipse2D& Ellipse, TPoint2DArray& Points,
-                                          double Eps) {
+void TVxInct2D::IntersectSlopeLineEllipse(const TSlopeLine2D& S, const TEllipse2D& Ellipse,
+                                          TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineEllipse(S, Ellipse, Points, Eps);
 }
 
-void TVxInct2D::IntersectLineEllipse(const TLine2D& L, const TEllipse2D& Ellipse, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectLineEllipse(const TLine2D& L, const TEllipse2D& Ellipse,
+                                     TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineEllipse(LineOf(L.P1, L.P2), Ellipse, Points, Eps);
 }
 
-void TVxInct2D::IntersectSegmentEllipse(const TSegment2D& Segment, const TEllipse2D& Ellipse, TPoint2DArray& Points,
-                                        double Eps) {
+void TVxInct2D::IntersectSegmentEllipse(const TSegment2D& Segment, const TEllipse2D& Ellipse,
+                                        TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSegmentEllipse(Segment, Ellipse, Points, Eps);
 }
 
-void TVxInct2D::IntersectRayEllipse(const TRay2D& Ray, const TEllipse2D& Ellipse, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectRayEllipse(const TRay2D& Ray, const TEllipse2D& Ellipse,
+                                    TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineEllipse(RayLine(Ray), Ellipse, Points, Eps);
   FilterRay(Ray, Points, 0);
   RemoveDuplicatesFrom(Points, 0, Eps);
 }
 
-void TVxInct2D::IntersectCircleEllipse(const TCircle2D& Circle, const TEllipse2D& Ellipse, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectCircleEllipse(const TCircle2D& Circle, const TEllipse2D& Ellipse,
+                                       TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddCircleEllipse(Circle, Ellipse, Points, Eps);
 }
 
-void TVxInct2D::IntersectArcEllipse(const TArc2D& Arc, const TEllipse2D& Ellipse, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectArcEllipse(const TArc2D& Arc, const TEllipse2D& Ellipse,
+                                    TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddArcEllipse(Arc, Ellipse, Points, Eps);
 }
 
-void TVxInct2D::IntersectEllipseEllipse(const TEllipse2D& E1, const TEllipse2D& E2, TPoint2DArray& Points,
-                                        double Eps) {
+void TVxInct2D::IntersectEllipseEllipse(const TEllipse2D& E1, const TEllipse2D& E2,
+                                        TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddEllipseEllipse(E1, E2, Points, Eps);
 }
@@ -704,16 +732,16 @@ void ForEdges(const TPoint2DArray& Polyline, TPoint2DArray& Points, double Eps, 
 
 }  // namespace
 
-void TVxInct2D::IntersectSlopeLinePolyline(const TSlopeLine2D& S, const TPoint2DArray& Polyline, TPoint2DArray& Points,
-                                           double Eps) {
+void TVxInct2D::IntersectSlopeLinePolyline(const TSlopeLine2D& S, const TPoint2DArray& Polyline,
+                                           TPoint2DArray& Points, double Eps) {
   ForEdges(Polyline, Points, Eps, [&](const TSegment2D& Edge) {
     TPoint2D Q;
     if (SlopeSegmentPt(S, Edge, Q)) Points.push_back(Q);
   });
 }
 
-void TVxInct2D::IntersectLinePolyline(const TLine2D& L, const TPoint2DArray& Polyline, TPoint2DArray& Points,
-                                      double Eps) {
+void TVxInct2D::IntersectLinePolyline(const TLine2D& L, const TPoint2DArray& Polyline,
+                                      TPoint2DArray& Points, double Eps) {
   ForEdges(Polyline, Points, Eps, [&](const TSegment2D& Edge) {
     TPoint2D Q;
     if (LineSegmentPt(L, Edge, Eps, Q)) Points.push_back(Q);
@@ -722,26 +750,31 @@ void TVxInct2D::IntersectLinePolyline(const TLine2D& L, const TPoint2DArray& Pol
 
 void TVxInct2D::IntersectSegmentPolyline(const TSegment2D& Segment, const TPoint2DArray& Polyline,
                                          TPoint2DArray& Points, double Eps) {
-  ForEdges(Polyline, Points, Eps, [&](const TSegment2D& Edge) { AddSegmentSegment(Segment, Edge, Points, Eps); });
+  ForEdges(Polyline, Points, Eps,
+           [&](const TSegment2D& Edge) { AddSegmentSegment(Segment, Edge, Points, Eps); });
 }
 
-void TVxInct2D::IntersectCirclePolyline(const TCircle2D& Circle, const TPoint2DArray& Polyline, TPoint2DArray& Points,
-                                        double Eps) {
-  ForEdges(Polyline, Points, Eps, [&](const TSegment2D& Edge) { AddSegmentCircle(Edge, Circle, Points, Eps); });
+void TVxInct2D::IntersectCirclePolyline(const TCircle2D& Circle, const TPoint2DArray& Polyline,
+                                        TPoint2DArray& Points, double Eps) {
+  ForEdges(Polyline, Points, Eps,
+           [&](const TSegment2D& Edge) { AddSegmentCircle(Edge, Circle, Points, Eps); });
 }
 
-void TVxInct2D::IntersectArcPolyline(const TArc2D& Arc, const TPoint2DArray& Polyline, TPoint2DArray& Points,
-                                     double Eps) {
-  ForEdges(Polyline, Points, Eps, [&](const TSegment2D& Edge) { AddSegmentArc(Edge, Arc, Points, Eps); });
+void TVxInct2D::IntersectArcPolyline(const TArc2D& Arc, const TPoint2DArray& Polyline,
+                                     TPoint2DArray& Points, double Eps) {
+  ForEdges(Polyline, Points, Eps,
+           [&](const TSegment2D& Edge) { AddSegmentArc(Edge, Arc, Points, Eps); });
 }
 
 void TVxInct2D::IntersectEllipsePolyline(const TEllipse2D& Ellipse, const TPoint2DArray& Polyline,
                                          TPoint2DArray& Points, double Eps) {
-  ForEdges(Polyline, Points, Eps, [&](const TSegment2D& Edge) { AddSegmentEllipse(Edge, Ellipse, Points, Eps); });
+  ForEdges(Polyline, Points, Eps,
+           [&](const TSegment2D& Edge) { AddSegmentEllipse(Edge, Ellipse, Points, Eps); });
 }
 
-void TVxInct2D::IntersectPolylinePolyline(const TPoint2DArray& Polyline1, const TPoint2DArray& Polyline2,
-                                          TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectPolylinePolyline(const TPoint2DArray& Polyline1,
+                                          const TPoint2DArray& Polyline2, TPoint2DArray& Points,
+                                          double Eps) {
   ForEdges(Polyline1, Points, Eps, [&](const TSegment2D& Edge) {
     const size_t From = Points.size();
     for (size_t I = 0; I + 1 < Polyline2.size(); ++I)
@@ -750,8 +783,8 @@ void TVxInct2D::IntersectPolylinePolyline(const TPoint2DArray& Polyline1, const 
   });
 }
 
-void TVxInct2D::IntersectRayPolyline(const TRay2D& Ray, const TPoint2DArray& Polyline, TPoint2DArray& Points,
-                                     double Eps) {
+void TVxInct2D::IntersectRayPolyline(const TRay2D& Ray, const TPoint2DArray& Polyline,
+                                     TPoint2DArray& Points, double Eps) {
   IntersectSlopeLinePolyline(RayLine(Ray), Polyline, Points, Eps);
   FilterRay(Ray, Points, 0);
   RemoveDuplicatesFrom(Points, 0, 1e-8);
@@ -760,27 +793,28 @@ void TVxInct2D::IntersectRayPolyline(const TRay2D& Ray, const TPoint2DArray& Pol
 // ---------------------------------------------------------------------------
 // One segarc piece
 
-void TVxInct2D::IntersectSlopeLineSegarc(const TSlopeLine2D& S, const TSegarc2D& Segarc, TPoint2DArray& Points,
-                                         double Eps) {
+void TVxInct2D::IntersectSlopeLineSegarc(const TSlopeLine2D& S, const TSegarc2D& Segarc,
+                                         TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineSegarc(S, Segarc, Points, Eps);
 }
 
-void TVxInct2D::IntersectLineSegarc(const TLine2D& L, const TSegarc2D& Segarc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectLineSegarc(const TLine2D& L, const TSegarc2D& Segarc,
+                                    TPoint2DArray& Points, double Eps) {
   if (Segarc.IsArc)
     IntersectLineArc(L, Segarc.Arc, Points, Eps);
   else
     IntersectLineSegment(L, Segarc.Segment, Points, Eps);
 }
 
-void TVxInct2D::IntersectSegmentSegarc(const TSegment2D& Segment, const TSegarc2D& Segarc, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectSegmentSegarc(const TSegment2D& Segment, const TSegarc2D& Segarc,
+                                       TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSegmentSegarc(Segment, Segarc, Points, Eps);
 }
 
-void TVxInct2D::IntersectCircleSegarc(const TCircle2D& Circle, const TSegarc2D& Segarc, TPoint2DArray& Points,
-                                      double Eps) {
+void TVxInct2D::IntersectCircleSegarc(const TCircle2D& Circle, const TSegarc2D& Segarc,
+                                      TPoint2DArray& Points, double Eps) {
   Points.clear();
   if (Segarc.IsArc)
     AddCircleArc(Circle, Segarc.Arc, Points, Eps);
@@ -788,7 +822,8 @@ void TVxInct2D::IntersectCircleSegarc(const TCircle2D& Circle, const TSegarc2D& 
     AddSegmentCircle(Segarc.Segment, Circle, Points, Eps);
 }
 
-void TVxInct2D::IntersectArcSegarc(const TArc2D& Arc, const TSegarc2D& Segarc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectArcSegarc(const TArc2D& Arc, const TSegarc2D& Segarc,
+                                   TPoint2DArray& Points, double Eps) {
   Points.clear();
   if (Segarc.IsArc)
     AddArcArc(Segarc.Arc, Arc, Points, Eps);
@@ -796,8 +831,8 @@ void TVxInct2D::IntersectArcSegarc(const TArc2D& Arc, const TSegarc2D& Segarc, T
     AddSegmentArc(Segarc.Segment, Arc, Points, Eps);
 }
 
-void TVxInct2D::IntersectEllipseSegarc(const TEllipse2D& Ellipse, const TSegarc2D& Segarc, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectEllipseSegarc(const TEllipse2D& Ellipse, const TSegarc2D& Segarc,
+                                       TPoint2DArray& Points, double Eps) {
   Points.clear();
   if (Segarc.IsArc)
     AddArcEllipse(Segarc.Arc, Ellipse, Points, Eps);
@@ -805,20 +840,22 @@ void TVxInct2D::IntersectEllipseSegarc(const TEllipse2D& Ellipse, const TSegarc2
     AddSegmentEllipse(Segarc.Segment, Ellipse, Points, Eps);
 }
 
-void TVxInct2D::IntersectPolylineSegarc(const TPoint2DArray& Polyline, const TSegarc2D& Segarc, TPoint2DArray& Points,
-                                        double Eps) {
+void TVxInct2D::IntersectPolylineSegarc(const TPoint2DArray& Polyline, const TSegarc2D& Segarc,
+                                        TPoint2DArray& Points, double Eps) {
   if (Segarc.IsArc)
     IntersectArcPolyline(Segarc.Arc, Polyline, Points, Eps);
   else
     IntersectSegmentPolyline(Segarc.Segment, Polyline, Points, Eps);
 }
 
-void TVxInct2D::IntersectSegarcSegarc(const TSegarc2D& S1, const TSegarc2D& S2, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectSegarcSegarc(const TSegarc2D& S1, const TSegarc2D& S2,
+                                      TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSegarcSegarc(S1, S2, Points, Eps);
 }
 
-void TVxInct2D::IntersectRaySegarc(const TRay2D& Ray, const TSegarc2D& Segarc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectRaySegarc(const TRay2D& Ray, const TSegarc2D& Segarc,
+                                   TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddSlopeLineSegarc(RayLine(Ray), Segarc, Points, Eps);
   FilterRay(Ray, Points, 0);
@@ -839,13 +876,14 @@ void ForPieces(const TSegarc2DArray& Segarcs, TPoint2DArray& Points, double Eps,
 
 }  // namespace
 
-void TVxInct2D::IntersectSlopeLineSegarcs(const TSlopeLine2D& S, const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
-                                          double Eps) {
-  ForPieces(Segarcs, Points, Eps, [&](const TSegarc2D& P) { AddSlopeLineSegarc(S, P, Points, Eps); });
+void TVxInct2D::IntersectSlopeLineSegarcs(const TSlopeLine2D& S, const TSegarc2DArray& Segarcs,
+                                          TPoint2DArray& Points, double Eps) {
+  ForPieces(Segarcs, Points, Eps,
+            [&](const TSegarc2D& P) { AddSlopeLineSegarc(S, P, Points, Eps); });
 }
 
-void TVxInct2D::IntersectLineSegarcs(const TLine2D& L, const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
-                                     double Eps) {
+void TVxInct2D::IntersectLineSegarcs(const TLine2D& L, const TSegarc2DArray& Segarcs,
+                                     TPoint2DArray& Points, double Eps) {
   ForPieces(Segarcs, Points, Eps, [&](const TSegarc2D& P) {
     if (P.IsArc) {
       AddSlopeLineArc(LineOf(L.P1, L.P2), P.Arc, Points, Eps);
@@ -858,11 +896,12 @@ void TVxInct2D::IntersectLineSegarcs(const TLine2D& L, const TSegarc2DArray& Seg
 
 void TVxInct2D::IntersectSegmentSegarcs(const TSegment2D& Segment, const TSegarc2DArray& Segarcs,
                                         TPoint2DArray& Points, double Eps) {
-  ForPieces(Segarcs, Points, Eps, [&](const TSegarc2D& P) { AddSegmentSegarc(Segment, P, Points, Eps); });
+  ForPieces(Segarcs, Points, Eps,
+            [&](const TSegarc2D& P) { AddSegmentSegarc(Segment, P, Points, Eps); });
 }
 
-void TVxInct2D::IntersectCircleSegarcs(const TCircle2D& Circle, const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectCircleSegarcs(const TCircle2D& Circle, const TSegarc2DArray& Segarcs,
+                                       TPoint2DArray& Points, double Eps) {
   ForPieces(Segarcs, Points, Eps, [&](const TSegarc2D& P) {
     if (P.IsArc)
       AddCircleArc(Circle, P.Arc, Points, Eps);
@@ -871,8 +910,8 @@ void TVxInct2D::IntersectCircleSegarcs(const TCircle2D& Circle, const TSegarc2DA
   });
 }
 
-void TVxInct2D::IntersectArcSegarcs(const TArc2D& Arc, const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
-                                    double Eps) {
+void TVxInct2D::IntersectArcSegarcs(const TArc2D& Arc, const TSegarc2DArray& Segarcs,
+                                    TPoint2DArray& Points, double Eps) {
   ForPieces(Segarcs, Points, Eps, [&](const TSegarc2D& P) {
     if (P.IsArc)
       AddArcArc(P.Arc, Arc, Points, Eps);
@@ -891,23 +930,24 @@ void TVxInct2D::IntersectEllipseSegarcs(const TEllipse2D& Ellipse, const TSegarc
   });
 }
 
-void TVxInct2D::IntersectSegarcSegarcs(const TSegarc2D& Segarc, const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
-                                       double Eps) {
+void TVxInct2D::IntersectSegarcSegarcs(const TSegarc2D& Segarc, const TSegarc2DArray& Segarcs,
+                                       TPoint2DArray& Points, double Eps) {
   if (Segarc.IsArc)
     IntersectArcSegarcs(Segarc.Arc, Segarcs, Points, Eps);
   else
     IntersectSegmentSegarcs(Segarc.Segment, Segarcs, Points, Eps);
 }
 
-void TVxInct2D::IntersectRaySegarcs(const TRay2D& Ray, const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
-                                    double Eps) {
+void TVxInct2D::IntersectRaySegarcs(const TRay2D& Ray, const TSegarc2DArray& Segarcs,
+                                    TPoint2DArray& Points, double Eps) {
   IntersectSlopeLineSegarcs(RayLine(Ray), Segarcs, Points, Eps);
   FilterRay(Ray, Points, 0);
   RemoveDuplicatesFrom(Points, 0, 1e-8);
 }
 
-void TVxInct2D::IntersectPolylineSegarcs(const TPoint2DArray& Polyline, const TSegarc2DArray& Segarcs,
-                                         TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectPolylineSegarcs(const TPoint2DArray& Polyline,
+                                         const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
+                                         double Eps) {
   // The polyline's own edges only: a closed outline repeats its first point.
   Points.clear();
   if (Polyline.size() < 2 || Segarcs.empty()) return;
@@ -917,8 +957,9 @@ void TVxInct2D::IntersectPolylineSegarcs(const TPoint2DArray& Polyline, const TS
   }
 }
 
-void TVxInct2D::IntersectSegarcsSegarcs(const TSegarc2DArray& Segarcs1, const TSegarc2DArray& Segarcs2,
-                                        TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectSegarcsSegarcs(const TSegarc2DArray& Segarcs1,
+                                        const TSegarc2DArray& Segarcs2, TPoint2DArray& Points,
+                                        double Eps) {
   Points.clear();
   if (Segarcs1.empty() || Segarcs2.empty()) return;
   for (const TSegarc2D& S1 : Segarcs1)
@@ -928,14 +969,16 @@ void TVxInct2D::IntersectSegarcsSegarcs(const TSegarc2DArray& Segarcs1, const TS
 // ---------------------------------------------------------------------------
 // Rectangle borders
 
-void TVxInct2D::IntersectSegmentRect(const TSegment2D& Segment, const TRect2D& Rect, TPoint2DArray& Points,
-                                     double Eps) {
+void TVxInct2D::IntersectSegmentRect(const TSegment2D& Segment, const TRect2D& Rect,
+                                     TPoint2DArray& Points, double Eps) {
   Points.clear();
   AddLineRect(TLine2D{Segment.P1, Segment.P2}, Rect, Points, Eps);
-  KeepIf(Points, 0, [&](const TPoint2D& Q) { return TVxRela2D::IsPointOnSegment(Q, Segment, 1e-8); });
+  KeepIf(Points, 0,
+         [&](const TPoint2D& Q) { return TVxRela2D::IsPointOnSegment(Q, Segment, 1e-8); });
 }
 
-void TVxInct2D::IntersectCircleRect(const TRect2D& Rect, const TCircle2D& Circle, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectCircleRect(const TRect2D& Rect, const TCircle2D& Circle,
+                                    TPoint2DArray& Points, double Eps) {
   Points.clear();
   TSegment2D B[4];
   RectBorder(Rect, B);
@@ -943,7 +986,8 @@ void TVxInct2D::IntersectCircleRect(const TRect2D& Rect, const TCircle2D& Circle
   RemoveDuplicatesFrom(Points, 0, Eps);
 }
 
-void TVxInct2D::IntersectArcRect(const TRect2D& Rect, const TArc2D& Arc, TPoint2DArray& Points, double Eps) {
+void TVxInct2D::IntersectArcRect(const TRect2D& Rect, const TArc2D& Arc, TPoint2DArray& Points,
+                                 double Eps) {
   IntersectCircleRect(Rect, TCircle2D{Arc.Center, Arc.Radius}, Points, Eps);
   KeepIf(Points, 0, [&](const TPoint2D& Q) { return TVxRela2D::IsPointOnArc(Q, Arc, 1e-8); });
   TSegment2D Parts[2];
@@ -951,6 +995,7 @@ void TVxInct2D::IntersectArcRect(const TRect2D& Rect, const TArc2D& Arc, TPoint2
   for (int I = 0; I < NP; ++I) {
     const size_t From = Points.size();
     AddLineRect(TLine2D{Parts[I].P1, Parts[I].P2}, Rect, Points, 1e-8);
-    KeepIf(Points, From, [&](const TPoint2D& Q) { return TVxRela2D::IsPointOnSegment(Q, Parts[I], 1e-8); });
+    KeepIf(Points, From,
+           [&](const TPoint2D& Q) { return TVxRela2D::IsPointOnSegment(Q, Parts[I], 1e-8); });
   }
 }

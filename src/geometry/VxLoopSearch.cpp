@@ -221,7 +221,8 @@ void TVxLoopSearch::AddCircle(const TCircle2D& Circle, int32_t Owner) {
 
 void TVxLoopSearch::AddPoints(const TPoint2DArray& Points, int32_t Owner) {
   for (size_t I = 0; I + 1 < Points.size(); ++I)
-    if (NotEqualPoint(Points[I], Points[I + 1], 1e-8)) AddSegment(TSegment2D{Points[I], Points[I + 1]}, Owner);
+    if (NotEqualPoint(Points[I], Points[I + 1], 1e-8))
+      AddSegment(TSegment2D{Points[I], Points[I + 1]}, Owner);
 }
 
 void TVxLoopSearch::AddSegarc(const TSegarc2D& Segarc, int32_t Owner) {
@@ -273,7 +274,8 @@ bool TVxLoopSearch::BuildEdges() {
   if (Inputs.empty()) return false;
   for (const TInput& In : Inputs) {
     TSegarc2D S = In.Segarc;
-    if (!S.IsArc && GetAngle(S.Segment.P1, S.Segment.P2) >= 180.0 - 1e-8) SwapPoints(S.Segment.P1, S.Segment.P2);
+    if (!S.IsArc && GetAngle(S.Segment.P1, S.Segment.P2) >= 180.0 - 1e-8)
+      SwapPoints(S.Segment.P1, S.Segment.P2);
     if (IsSegarcDegenerate(S, 1e-8)) continue;
     auto E = std::make_unique<TScSegarc>();
     E->Owner = In.Owner;
@@ -295,10 +297,12 @@ bool TVxLoopSearch::BuildNodes() {
     const TSegarc2D& S = Edges[I]->Segarc;
     if (S.IsArc) {
       const double R = std::fabs(S.Arc.Radius);
-      Boxes[I] = TRect2D{S.Arc.Center.X - R, S.Arc.Center.Y - R, S.Arc.Center.X + R, S.Arc.Center.Y + R};
+      Boxes[I] =
+          TRect2D{S.Arc.Center.X - R, S.Arc.Center.Y - R, S.Arc.Center.X + R, S.Arc.Center.Y + R};
     } else {
-      Boxes[I] = TRect2D{std::min(S.Segment.P1.X, S.Segment.P2.X), std::min(S.Segment.P1.Y, S.Segment.P2.Y),
-                         std::max(S.Segment.P1.X, S.Segment.P2.X), std::max(S.Segment.P1.Y, S.Segment.P2.Y)};
+      Boxes[I] = TRect2D{
+          std::min(S.Segment.P1.X, S.Segment.P2.X), std::min(S.Segment.P1.Y, S.Segment.P2.Y),
+          std::max(S.Segment.P1.X, S.Segment.P2.X), std::max(S.Segment.P1.Y, S.Segment.P2.Y)};
     }
   }
   for (size_t I = 0; I < Count; ++I) {
@@ -320,14 +324,17 @@ bool TVxLoopSearch::BuildNodes() {
             if (It == Grid.end()) continue;
             for (size_t Index : It->second) {
               const TPoint2D& R = Nodes[Index]->Point;
-              if (Index < Best && std::fabs(R.X - Q.X) < MergeDistance && std::fabs(R.Y - Q.Y) < MergeDistance)
+              if (Index < Best && std::fabs(R.X - Q.X) < MergeDistance &&
+                  std::fabs(R.Y - Q.Y) < MergeDistance)
                 Best = Index;
             }
           }
         if (Best != SIZE_MAX) Existing = Nodes[Best].get();
         if (Existing) {
           for (TScSegarc* E : {EI, EJ}) {
-            if (std::find(Existing->Edges.begin(), Existing->Edges.end(), E) != Existing->Edges.end()) continue;
+            if (std::find(Existing->Edges.begin(), Existing->Edges.end(), E) !=
+                Existing->Edges.end())
+              continue;
             Existing->Edges.push_back(E);
             E->Nodes.push_back(Existing);
           }
@@ -395,12 +402,15 @@ bool TVxLoopSearch::SortEdgeNodes() {
       std::vector<std::pair<double, TScPoint*>> Keyed;
       Keyed.reserve(E->Nodes.size());
       for (TScPoint* N : E->Nodes) Keyed.emplace_back(ArcKey(E->Segarc.Arc, N->Point), N);
-      QuickSort(Keyed, [](const std::pair<double, TScPoint*>& A, const std::pair<double, TScPoint*>& B) {
-        return A.first < B.first ? -1 : (A.first > B.first ? 1 : 0);
-      });
+      QuickSort(Keyed,
+                [](const std::pair<double, TScPoint*>& A, const std::pair<double, TScPoint*>& B) {
+                  return A.first < B.first ? -1 : (A.first > B.first ? 1 : 0);
+                });
       for (size_t I = 0; I < Keyed.size(); ++I) E->Nodes[I] = Keyed[I].second;
     } else {
-      QuickSort(E->Nodes, [](const TScPoint* A, const TScPoint* B) { return ComparePointsDown(A->Point, B->Point); });
+      QuickSort(E->Nodes, [](const TScPoint* A, const TScPoint* B) {
+        return ComparePointsDown(A->Point, B->Point);
+      });
     }
   }
   return true;
@@ -540,7 +550,9 @@ void TVxLoopSearch::TraceLoops() {
           Queue.push_back(V->ToNode);
         }
     }
-    QuickSort(Set, [](const TScPoint* A, const TScPoint* B) { return ComparePointsDown(A->Point, B->Point); });
+    QuickSort(Set, [](const TScPoint* A, const TScPoint* B) {
+      return ComparePointsDown(A->Point, B->Point);
+    });
     bool HasBest = false;
     double BestArea = 0;
     TSegarc2DArray BestPieces;

@@ -20,16 +20,17 @@ class TScVector;
 
 // A node of the graph.
 class TScPoint {
-public:
+ public:
   TPoint2D Point;
   bool Visited = false;
-  std::vector<TScSegarc*> Edges;                 // edges through the node, not owned
-  std::vector<std::unique_ptr<TScVector>> Vectors;  // steps leaving the node, sorted counter-clockwise
+  std::vector<TScSegarc*> Edges;  // edges through the node, not owned
+  std::vector<std::unique_ptr<TScVector>>
+      Vectors;  // steps leaving the node, sorted counter-clockwise
 };
 
 // An edge: one whole input piece with the nodes on it, sorted along it.
 class TScSegarc {
-public:
+ public:
   int32_t Owner = 0;
   TSegarc2D Segarc;
   std::vector<TScPoint*> Nodes;  // not owned
@@ -37,7 +38,7 @@ public:
 
 // A directed step from one node to the next node along one edge.
 class TScVector {
-public:
+ public:
   TScPoint* FromNode = nullptr;
   TScPoint* ToNode = nullptr;
   double Angle = -1.0;  // leaving direction at FromNode, degrees
@@ -46,7 +47,7 @@ public:
 };
 
 class TVxLoopSearch {
-public:
+ public:
   struct TInput {
     TSegarc2D Segarc;
     int32_t Owner = 0;
@@ -81,7 +82,7 @@ public:
   TSegarc2DArrays Loops, Outlines;
   TIntegersDynArrays LoopOwners, OutlineOwners;
 
-private:
+ private:
   void StorePiece(const TSegarc2D& Segarc, int32_t Owner);
   bool BuildEdges();
   bool BuildNodes();

@@ -42,14 +42,16 @@ double& TraversalEndAngle(TArc2D& Arc) { return Arc.IsCW ? Arc.StartAngle : Arc.
 
 void LineWithArc(const TSegment2D& Line, const TArc2D& Arc, TPoint2DArray& Points) {
   IntersectLineArc(LineOf(Line), Arc, Points, 1e-8);
-  if (Points.empty()) IntersectLineCircle(LineOf(Line), TCircle2D{Arc.Center, Arc.Radius}, Points, 1e-8);
+  if (Points.empty())
+    IntersectLineCircle(LineOf(Line), TCircle2D{Arc.Center, Arc.Radius}, Points, 1e-8);
 }
 
 void StraightPieces(const TPoint2DArray& Points, TSegarc2DArray& Pieces) {
   Pieces.clear();
   if (Points.size() < 2) return;
   Pieces.reserve(Points.size() - 1);
-  for (size_t I = 0; I + 1 < Points.size(); ++I) Pieces.push_back(MakeSegarcFromPoints(Points[I], Points[I + 1]));
+  for (size_t I = 0; I + 1 < Points.size(); ++I)
+    Pieces.push_back(MakeSegarcFromPoints(Points[I], Points[I + 1]));
 }
 
 void PiecesToPoints(const TSegarc2DArray& Pieces, TPoint2DArray& Out) {
@@ -134,8 +136,8 @@ void TVxOffset2D::JoinPair(TSegarc2D& A, TSegarc2D& B) {
     A = ArcToSegarc(Arc);
     return;
   }
-  IntersectCircleCircle(TCircle2D{A.Arc.Center, A.Arc.Radius}, TCircle2D{B.Arc.Center, B.Arc.Radius}, Points,
-                        1e-8);
+  IntersectCircleCircle(TCircle2D{A.Arc.Center, A.Arc.Radius},
+                        TCircle2D{B.Arc.Center, B.Arc.Radius}, Points, 1e-8);
   TArc2D ArcA = A.Arc;
   TArc2D ArcB = B.Arc;
   KeepNearer(Points, ShiftPoint(ArcA.Center, TraversalEndAngle(ArcA), ArcA.Radius));
@@ -156,8 +158,8 @@ void TVxOffset2D::JoinAll(TSegarc2DArray& Pieces, bool Closed) {
 // ---------------------------------------------------------------------------
 // Paths and polylines
 
-void TVxOffset2D::SegarcsEx(const TSegarc2DArray& Segarcs, const TDoubleDynArray& Distances, TSegarc2DArray& Out,
-                            bool Left) {
+void TVxOffset2D::SegarcsEx(const TSegarc2DArray& Segarcs, const TDoubleDynArray& Distances,
+                            TSegarc2DArray& Out, bool Left) {
   if (Segarcs.empty()) {
     Out.clear();
     return;
@@ -184,12 +186,13 @@ void TVxOffset2D::SegarcsEx(const TSegarc2DArray& Segarcs, const TDoubleDynArray
   Out = std::move(Result);
 }
 
-void TVxOffset2D::Segarcs(const TSegarc2DArray& Segarcs, bool Left, TSegarc2DArray& Out, double Distance) {
+void TVxOffset2D::Segarcs(const TSegarc2DArray& Segarcs, bool Left, TSegarc2DArray& Out,
+                          double Distance) {
   SegarcsEx(Segarcs, TDoubleDynArray(Segarcs.size(), Distance), Out, Left);
 }
 
-void TVxOffset2D::PointsEx(const TPoint2DArray& Points, const TDoubleDynArray& Distances, TPoint2DArray& Out,
-                           bool Left) {
+void TVxOffset2D::PointsEx(const TPoint2DArray& Points, const TDoubleDynArray& Distances,
+                           TPoint2DArray& Out, bool Left) {
   if (Points.size() < 2) {
     if (&Out != &Points) Out = Points;
     return;
@@ -200,7 +203,8 @@ void TVxOffset2D::PointsEx(const TPoint2DArray& Points, const TDoubleDynArray& D
   PiecesToPoints(Pieces, Out);
 }
 
-void TVxOffset2D::Points(const TPoint2DArray& Points, bool Left, TPoint2DArray& Out, double Distance) {
+void TVxOffset2D::Points(const TPoint2DArray& Points, bool Left, TPoint2DArray& Out,
+                         double Distance) {
   if (IsEqual(Distance, 0.0) || Points.empty()) {
     if (&Out != &Points) Out = Points;
     return;
@@ -238,22 +242,24 @@ void TVxOffset2D::Polyline(const TPoint2DArray& Points, TPoint2DArray& Out, doub
 // ---------------------------------------------------------------------------
 // Sides from a point
 
-void TVxOffset2D::SegmentToward(const TSegment2D& Segment, const TPoint2D& SidePoint, TSegment2D& Out,
-                                double Distance) {
-  TVxOffset2D::Segment(Segment, IsPointLeftOfLine(SidePoint, Segment.P1, Segment.P2), Out, Distance);
+void TVxOffset2D::SegmentToward(const TSegment2D& Segment, const TPoint2D& SidePoint,
+                                TSegment2D& Out, double Distance) {
+  TVxOffset2D::Segment(Segment, IsPointLeftOfLine(SidePoint, Segment.P1, Segment.P2), Out,
+                       Distance);
 }
 
-void TVxOffset2D::ArcToward(const TArc2D& Arc, const TPoint2D& SidePoint, TArc2D& Out, double Distance) {
+void TVxOffset2D::ArcToward(const TArc2D& Arc, const TPoint2D& SidePoint, TArc2D& Out,
+                            double Distance) {
   TVxOffset2D::Arc(Arc, GetArcOffsetSide(SidePoint, Arc), Out, Distance);
 }
 
-void TVxOffset2D::EllipseToward(const TEllipse2D& Ellipse, const TPoint2D& SidePoint, TEllipse2D& Out,
-                                double Distance) {
+void TVxOffset2D::EllipseToward(const TEllipse2D& Ellipse, const TPoint2D& SidePoint,
+                                TEllipse2D& Out, double Distance) {
   TVxOffset2D::Ellipse(Ellipse, GetEllipseOffsetSide(SidePoint, Ellipse), Out, Distance);
 }
 
-void TVxOffset2D::PointsToward(const TPoint2DArray& Points, const TPoint2D& SidePoint, TPoint2DArray& Out,
-                               double Distance) {
+void TVxOffset2D::PointsToward(const TPoint2DArray& Points, const TPoint2D& SidePoint,
+                               TPoint2DArray& Out, double Distance) {
   if (Points.size() < 2) {
     if (&Out != &Points) Out = Points;
     return;
@@ -266,8 +272,8 @@ void TVxOffset2D::PointsToward(const TPoint2DArray& Points, const TPoint2D& Side
   TVxOffset2D::Points(Points, Left, Out, Distance);
 }
 
-void TVxOffset2D::SegarcsToward(const TSegarc2DArray& Segarcs, const TPoint2D& SidePoint, TSegarc2DArray& Out,
-                                double Distance) {
+void TVxOffset2D::SegarcsToward(const TSegarc2DArray& Segarcs, const TPoint2D& SidePoint,
+                                TSegarc2DArray& Out, double Distance) {
   if (Segarcs.empty()) {
     Out.clear();
     return;

@@ -12,7 +12,7 @@
 #include "VxGeoBase.h"
 
 class TVxOffset2D {
-public:
+ public:
   TVxOffset2D() = delete;
 
   static void Segment(const TSegment2D& Segment, bool Left, TSegment2D& Out, double Distance);
@@ -27,17 +27,19 @@ public:
   static void JoinPair(TSegarc2D& A, TSegarc2D& B);
   static void JoinAll(TSegarc2DArray& Pieces, bool Closed);
 
-  static void SegarcsEx(const TSegarc2DArray& Segarcs, const TDoubleDynArray& Distances, TSegarc2DArray& Out,
-                        bool Left);
-  static void Segarcs(const TSegarc2DArray& Segarcs, bool Left, TSegarc2DArray& Out, double Distance);
-  static void PointsEx(const TPoint2DArray& Points, const TDoubleDynArray& Distances, TPoint2DArray& Out,
-                       bool Left);
+  static void SegarcsEx(const TSegarc2DArray& Segarcs, const TDoubleDynArray& Distances,
+                        TSegarc2DArray& Out, bool Left);
+  static void Segarcs(const TSegarc2DArray& Segarcs, bool Left, TSegarc2DArray& Out,
+                      double Distance);
+  static void PointsEx(const TPoint2DArray& Points, const TDoubleDynArray& Distances,
+                       TPoint2DArray& Out, bool Left);
   static void Points(const TPoint2DArray& Points, bool Left, TPoint2DArray& Out, double Distance);
 
   // The side from the path's orientation: a positive distance moves outwards.
   static void SegarcsOutward(const TSegarc2DArray& Segarcs, const TDoubleDynArray& Distances,
                              TSegarc2DArray& Out);
-  static void PointsOutward(const TPoint2DArray& Points, const TDoubleDynArray& Distances, TPoint2DArray& Out);
+  static void PointsOutward(const TPoint2DArray& Points, const TDoubleDynArray& Distances,
+                            TPoint2DArray& Out);
   static void Polyline(const TPoint2DArray& Points, TPoint2DArray& Out, double Distance);
 
   // The side where SidePoint lies (for paths, judged at the nearest piece).
@@ -46,13 +48,14 @@ public:
   static void ArcToward(const TArc2D& Arc, const TPoint2D& SidePoint, TArc2D& Out, double Distance);
   static void EllipseToward(const TEllipse2D& Ellipse, const TPoint2D& SidePoint, TEllipse2D& Out,
                             double Distance);
-  static void PointsToward(const TPoint2DArray& Points, const TPoint2D& SidePoint, TPoint2DArray& Out,
-                           double Distance);
-  static void SegarcsToward(const TSegarc2DArray& Segarcs, const TPoint2D& SidePoint, TSegarc2DArray& Out,
-                            double Distance);
+  static void PointsToward(const TPoint2DArray& Points, const TPoint2D& SidePoint,
+                           TPoint2DArray& Out, double Distance);
+  static void SegarcsToward(const TSegarc2DArray& Segarcs, const TPoint2D& SidePoint,
+                            TSegarc2DArray& Out, double Distance);
 };
 
-inline void OffsetPolylineByDistance(const TPoint2DArray& Points, TPoint2DArray& Out, double Distance) {
+inline void OffsetPolylineByDistance(const TPoint2DArray& Points, TPoint2DArray& Out,
+                                     double Distance) {
   TVxOffset2D::Polyline(Points, Out, Distance);
 }
 inline void OffsetSegment(const TSegment2D& Segment, const TPoint2D& SidePoint, TSegment2D& Out,
@@ -66,11 +69,11 @@ inline void OffsetEllipse(const TEllipse2D& Ellipse, const TPoint2D& SidePoint, 
                           double Distance) {
   TVxOffset2D::EllipseToward(Ellipse, SidePoint, Out, Distance);
 }
-inline void OffsetPolyline(const TPoint2DArray& Points, const TPoint2D& SidePoint, TPoint2DArray& Out,
-                           double Distance) {
+inline void OffsetPolyline(const TPoint2DArray& Points, const TPoint2D& SidePoint,
+                           TPoint2DArray& Out, double Distance) {
   TVxOffset2D::PointsToward(Points, SidePoint, Out, Distance);
 }
-inline void OffsetSegarcs(const TSegarc2DArray& Segarcs, const TPoint2D& SidePoint, TSegarc2DArray& Out,
-                          double Distance) {
+inline void OffsetSegarcs(const TSegarc2DArray& Segarcs, const TPoint2D& SidePoint,
+                          TSegarc2DArray& Out, double Distance) {
   TVxOffset2D::SegarcsToward(Segarcs, SidePoint, Out, Distance);
 }

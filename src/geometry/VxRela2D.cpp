@@ -64,7 +64,8 @@ bool TVxRela2D::IsPointOnSegment(const TPoint2D& P, const TSegment2D& Segment, d
   return TVxDist2D::DistPointToSegmentXY(P.X, P.Y, A.X, A.Y, B.X, B.Y) <= Eps;
 }
 
-bool TVxRela2D::IsPointOnSegmentCollinear(const TPoint2D& P, const TSegment2D& Segment, double Eps) {
+bool TVxRela2D::IsPointOnSegmentCollinear(const TPoint2D& P, const TSegment2D& Segment,
+                                          double Eps) {
   const TPoint2D& A = Segment.P1;
   const TPoint2D& B = Segment.P2;
   if (!InRange(P.X, A.X, B.X, 10 * Eps) || !InRange(P.Y, A.Y, B.Y, 10 * Eps)) return false;
@@ -113,7 +114,8 @@ bool TVxRela2D::IsPointOnSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarc
 // Inside tests
 
 bool TVxRela2D::IsPointInRect(const TPoint2D& P, const TRect2D& Rect, double Eps) {
-  return Rect.X1 - Eps <= P.X && P.X <= Rect.X2 + Eps && Rect.Y1 - Eps <= P.Y && P.Y <= Rect.Y2 + Eps;
+  return Rect.X1 - Eps <= P.X && P.X <= Rect.X2 + Eps && Rect.Y1 - Eps <= P.Y &&
+         P.Y <= Rect.Y2 + Eps;
 }
 
 bool TVxRela2D::IsPointInCircle(const TPoint2D& P, const TCircle2D& Circle, double Eps) {
@@ -155,7 +157,8 @@ bool TVxRela2D::IsPointInEllipse(const TPoint2D& P, const TEllipse2D& Ellipse, d
   return Sqr(A / RX) + Sqr(B / RY) <= 1;
 }
 
-bool TVxRela2D::IsPointInSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs, bool OnBorderIsIn, double Eps) {
+bool TVxRela2D::IsPointInSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs,
+                                 bool OnBorderIsIn, double Eps) {
   if (Segarcs.empty()) return false;
   // The coarse outline: straight pieces by their ends, arcs by start, middle
   // and end, each joint once.
@@ -205,8 +208,8 @@ bool TVxRela2D::IsPointInSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarc
   return Inside;
 }
 
-bool TVxRela2D::IsPointInSegarcsXY(double X, double Y, const TSegarc2DArray& Segarcs, bool OnBorderIsIn,
-                                   double Eps) {
+bool TVxRela2D::IsPointInSegarcsXY(double X, double Y, const TSegarc2DArray& Segarcs,
+                                   bool OnBorderIsIn, double Eps) {
   return IsPointInSegarcs(TPoint2D{X, Y}, Segarcs, OnBorderIsIn, Eps);
 }
 
@@ -271,7 +274,8 @@ bool TVxInct2D::IsSegmentCrossSegment(const TSegment2D& S1, const TSegment2D& S2
 
 bool TVxInct2D::IsLineCrossRect(const TLine2D& Line, const TRect2D& Rect) {
   if (IsLineDegenerate(Line, 1e-8) || IsRectDegenerate(Rect, 1e-8)) return false;
-  const TPoint2D C[4] = {Pt(Rect.X1, Rect.Y1), Pt(Rect.X2, Rect.Y1), Pt(Rect.X2, Rect.Y2), Pt(Rect.X1, Rect.Y2)};
+  const TPoint2D C[4] = {Pt(Rect.X1, Rect.Y1), Pt(Rect.X2, Rect.Y1), Pt(Rect.X2, Rect.Y2),
+                         Pt(Rect.X1, Rect.Y2)};
   int32_t Prev = 0;
   for (int I = 0; I < 4; ++I) {
     const int32_t S = GetSideXY(Line.P1.X, Line.P1.Y, Line.P2.X, Line.P2.Y, C[I].X, C[I].Y, 1e-15);
@@ -282,7 +286,8 @@ bool TVxInct2D::IsLineCrossRect(const TLine2D& Line, const TRect2D& Rect) {
 }
 
 bool TVxInct2D::IsSegmentCrossRect(const TSegment2D& Segment, const TRect2D& Rect) {
-  if (TVxRela2D::IsPointInRect(Segment.P1, Rect, 1e-8) || TVxRela2D::IsPointInRect(Segment.P2, Rect, 1e-8))
+  if (TVxRela2D::IsPointInRect(Segment.P1, Rect, 1e-8) ||
+      TVxRela2D::IsPointInRect(Segment.P2, Rect, 1e-8))
     return true;
   return IsSegmentCrossSegment(Segment, TSegment2D{Pt(Rect.X1, Rect.Y1), Pt(Rect.X2, Rect.Y2)}) ||
          IsSegmentCrossSegment(Segment, TSegment2D{Pt(Rect.X1, Rect.Y2), Pt(Rect.X2, Rect.Y1)});
@@ -319,8 +324,8 @@ bool TVxInct2D::IsArcCrossRect(const TRect2D& Rect, const TArc2D& Arc) {
   for (int I = 0; I < NP; ++I) {
     for (const TSegment2D& B : Border) {
       TPoint2D Q;
-      if (LineLinePt(Parts[I].P1, Parts[I].P2, B.P1, B.P2, 1e-8, Q) && TVxRela2D::IsPointOnSegment(Q, B, 1e-8) &&
-          TVxRela2D::IsPointOnSegment(Q, Parts[I], 1e-8))
+      if (LineLinePt(Parts[I].P1, Parts[I].P2, B.P1, B.P2, 1e-8, Q) &&
+          TVxRela2D::IsPointOnSegment(Q, B, 1e-8) && TVxRela2D::IsPointOnSegment(Q, Parts[I], 1e-8))
         return true;
     }
   }
@@ -367,15 +372,21 @@ bool TVxInct2D::IsSegarcsCrossRect(const TRect2D& Rect, const TSegarc2DArray& Se
   return false;
 }
 
-bool IsLineCrossRect(const TLine2D& Line, const TRect2D& Rect) { return TVxInct2D::IsLineCrossRect(Line, Rect); }
+bool IsLineCrossRect(const TLine2D& Line, const TRect2D& Rect) {
+  return TVxInct2D::IsLineCrossRect(Line, Rect);
+}
 bool IsSegmentCrossRect(const TSegment2D& Segment, const TRect2D& Rect) {
   return TVxInct2D::IsSegmentCrossRect(Segment, Rect);
 }
-bool IsRectOverlapRect(const TRect2D& A, const TRect2D& B) { return TVxInct2D::IsRectOverlapRect(A, B); }
+bool IsRectOverlapRect(const TRect2D& A, const TRect2D& B) {
+  return TVxInct2D::IsRectOverlapRect(A, B);
+}
 bool IsCircleCrossRect(const TRect2D& Rect, const TCircle2D& Circle) {
   return TVxInct2D::IsCircleCrossRect(Rect, Circle);
 }
-bool IsArcCrossRect(const TRect2D& Rect, const TArc2D& Arc) { return TVxInct2D::IsArcCrossRect(Rect, Arc); }
+bool IsArcCrossRect(const TRect2D& Rect, const TArc2D& Arc) {
+  return TVxInct2D::IsArcCrossRect(Rect, Arc);
+}
 bool IsEllipseCrossRect(const TRect2D& Rect, const TEllipse2D& Ellipse) {
   return TVxInct2D::IsEllipseCrossRect(Rect, Ellipse);
 }

@@ -8,34 +8,40 @@
 #include "VxGeoBase.h"
 
 class TVxRela2D {
-public:
+ public:
   TVxRela2D() = delete;
 
   // On-curve tests
   static bool IsPointOnLine(const TPoint2D& P, const TLine2D& Line, double Eps = DefaultEps);
   static bool IsPointOnRay(const TPoint2D& P, const TRay2D& Ray, double Eps = DefaultEps);
-  static bool IsPointOnSegment(const TPoint2D& P, const TSegment2D& Segment, double Eps = DefaultEps);
+  static bool IsPointOnSegment(const TPoint2D& P, const TSegment2D& Segment,
+                               double Eps = DefaultEps);
   static bool IsPointOnSegmentCollinear(const TPoint2D& P, const TSegment2D& Segment,
                                         double Eps = DefaultEps);
-  static bool IsPointOnPolyline(const TPoint2D& P, const TPoint2DArray& Points, double Eps = DefaultEps);
+  static bool IsPointOnPolyline(const TPoint2D& P, const TPoint2DArray& Points,
+                                double Eps = DefaultEps);
   static bool IsPointOnCircle(const TPoint2D& P, const TCircle2D& Circle, double Eps = DefaultEps);
   static bool IsPointOnArc(const TPoint2D& P, const TArc2D& Arc, double Eps = DefaultEps);
-  static bool IsPointOnEllipse(const TPoint2D& P, const TEllipse2D& Ellipse, double Eps = DefaultEps);
+  static bool IsPointOnEllipse(const TPoint2D& P, const TEllipse2D& Ellipse,
+                               double Eps = DefaultEps);
   static bool IsPointOnSegarc(const TPoint2D& P, const TSegarc2D& Segarc, double Eps = DefaultEps);
-  static bool IsPointOnSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs, double Eps = DefaultEps);
+  static bool IsPointOnSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs,
+                               double Eps = DefaultEps);
 
   // Inside tests
   static bool IsPointInRect(const TPoint2D& P, const TRect2D& Rect, double Eps = DefaultEps);
   static bool IsPointInCircle(const TPoint2D& P, const TCircle2D& Circle, double Eps = DefaultEps);
   static bool IsPointInPolygonByCrossing(const TPoint2D& P, const TPoint2DArray& Points,
                                          double Eps = DefaultEps);
-  static bool IsPointInPolygon(const TPoint2D& P, const TPoint2DArray& Points, double Eps = DefaultEps);
+  static bool IsPointInPolygon(const TPoint2D& P, const TPoint2DArray& Points,
+                               double Eps = DefaultEps);
   static bool IsPointInArc(const TPoint2D& P, const TArc2D& Arc, double Eps = DefaultEps);
-  static bool IsPointInEllipse(const TPoint2D& P, const TEllipse2D& Ellipse, double Eps = DefaultEps);
+  static bool IsPointInEllipse(const TPoint2D& P, const TEllipse2D& Ellipse,
+                               double Eps = DefaultEps);
   static bool IsPointInSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs, bool OnBorderIsIn,
                                double Eps = DefaultEps);
-  static bool IsPointInSegarcsXY(double X, double Y, const TSegarc2DArray& Segarcs, bool OnBorderIsIn,
-                                 double Eps = DefaultEps);
+  static bool IsPointInSegarcsXY(double X, double Y, const TSegarc2DArray& Segarcs,
+                                 bool OnBorderIsIn, double Eps = DefaultEps);
 };
 
 inline bool IsPointOnLine(const TPoint2D& P, const TLine2D& Line, double Eps = DefaultEps) {
@@ -44,13 +50,16 @@ inline bool IsPointOnLine(const TPoint2D& P, const TLine2D& Line, double Eps = D
 inline bool IsPointOnRay(const TPoint2D& P, const TRay2D& Ray, double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnRay(P, Ray, Eps);
 }
-inline bool IsPointOnSegment(const TPoint2D& P, const TSegment2D& Segment, double Eps = DefaultEps) {
+inline bool IsPointOnSegment(const TPoint2D& P, const TSegment2D& Segment,
+                             double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnSegment(P, Segment, Eps);
 }
-inline bool IsPointOnSegmentCollinear(const TPoint2D& P, const TSegment2D& Segment, double Eps = DefaultEps) {
+inline bool IsPointOnSegmentCollinear(const TPoint2D& P, const TSegment2D& Segment,
+                                      double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnSegmentCollinear(P, Segment, Eps);
 }
-inline bool IsPointOnPolyline(const TPoint2D& P, const TPoint2DArray& Points, double Eps = DefaultEps) {
+inline bool IsPointOnPolyline(const TPoint2D& P, const TPoint2DArray& Points,
+                              double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnPolyline(P, Points, Eps);
 }
 inline bool IsPointOnCircle(const TPoint2D& P, const TCircle2D& Circle, double Eps = DefaultEps) {
@@ -59,13 +68,15 @@ inline bool IsPointOnCircle(const TPoint2D& P, const TCircle2D& Circle, double E
 inline bool IsPointOnArc(const TPoint2D& P, const TArc2D& Arc, double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnArc(P, Arc, Eps);
 }
-inline bool IsPointOnEllipse(const TPoint2D& P, const TEllipse2D& Ellipse, double Eps = DefaultEps) {
+inline bool IsPointOnEllipse(const TPoint2D& P, const TEllipse2D& Ellipse,
+                             double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnEllipse(P, Ellipse, Eps);
 }
 inline bool IsPointOnSegarc(const TPoint2D& P, const TSegarc2D& Segarc, double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnSegarc(P, Segarc, Eps);
 }
-inline bool IsPointOnSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs, double Eps = DefaultEps) {
+inline bool IsPointOnSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs,
+                             double Eps = DefaultEps) {
   return TVxRela2D::IsPointOnSegarcs(P, Segarcs, Eps);
 }
 inline bool IsPointInRect(const TPoint2D& P, const TRect2D& Rect, double Eps = DefaultEps) {
@@ -74,16 +85,19 @@ inline bool IsPointInRect(const TPoint2D& P, const TRect2D& Rect, double Eps = D
 inline bool IsPointInCircle(const TPoint2D& P, const TCircle2D& Circle, double Eps = DefaultEps) {
   return TVxRela2D::IsPointInCircle(P, Circle, Eps);
 }
-inline bool IsPointInPolygonByCrossing(const TPoint2D& P, const TPoint2DArray& Points, double Eps = DefaultEps) {
+inline bool IsPointInPolygonByCrossing(const TPoint2D& P, const TPoint2DArray& Points,
+                                       double Eps = DefaultEps) {
   return TVxRela2D::IsPointInPolygonByCrossing(P, Points, Eps);
 }
-inline bool IsPointInPolygon(const TPoint2D& P, const TPoint2DArray& Points, double Eps = DefaultEps) {
+inline bool IsPointInPolygon(const TPoint2D& P, const TPoint2DArray& Points,
+                             double Eps = DefaultEps) {
   return TVxRela2D::IsPointInPolygon(P, Points, Eps);
 }
 inline bool IsPointInArc(const TPoint2D& P, const TArc2D& Arc, double Eps = DefaultEps) {
   return TVxRela2D::IsPointInArc(P, Arc, Eps);
 }
-inline bool IsPointInEllipse(const TPoint2D& P, const TEllipse2D& Ellipse, double Eps = DefaultEps) {
+inline bool IsPointInEllipse(const TPoint2D& P, const TEllipse2D& Ellipse,
+                             double Eps = DefaultEps) {
   return TVxRela2D::IsPointInEllipse(P, Ellipse, Eps);
 }
 inline bool IsPointInSegarcs(const TPoint2D& P, const TSegarc2DArray& Segarcs, bool OnBorderIsIn,
@@ -108,4 +122,5 @@ bool IsCircleCrossRect(const TRect2D& Rect, const TCircle2D& Circle);
 bool IsArcCrossRect(const TRect2D& Rect, const TArc2D& Arc);
 bool IsEllipseCrossRect(const TRect2D& Rect, const TEllipse2D& Ellipse);
 bool IsPolylineCrossRect(const TRect2D& Rect, const TPoint2DArray& Points);
-bool IsSegarcsCrossRect(const TRect2D& Rect, const TSegarc2DArray& Segarcs, double Eps = DefaultEps);
+bool IsSegarcsCrossRect(const TRect2D& Rect, const TSegarc2DArray& Segarcs,
+                        double Eps = DefaultEps);

@@ -260,11 +260,15 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
   if (!Patterned && (DX == 0 || DY == 0)) {
     // Solid horizontal and vertical lines are filled as runs.
     if (DX == 0) {
-      if (DY > 0) VertLine(X1, Y1, Y2 - 1, Value);
-      else if (DY < 0) VertLine(X1, Y2 + 1, Y1, Value);
+      if (DY > 0)
+        VertLine(X1, Y1, Y2 - 1, Value);
+      else if (DY < 0)
+        VertLine(X1, Y2 + 1, Y1, Value);
     } else {
-      if (DX > 0) HorzLine(X1, Y1, X2 - 1, Value);
-      else HorzLine(X2 + 1, Y1, X1, Value);
+      if (DX > 0)
+        HorzLine(X1, Y1, X2 - 1, Value);
+      else
+        HorzLine(X2 + 1, Y1, X1, Value);
     }
     if (L) SetPixel(X2, Y2, Value);
     Changed();
@@ -324,8 +328,10 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
     } else {
       // v(i) = V1 + floor((2 B i + A) / (2 A)); ties step the minor axis.
       if (V1 < VL) IFirst = std::max(IFirst, CeilDiv(Int128(2) * A * (VL - V1) - A, Int128(2) * B));
-      if (V1 > VR) Visible = false;
-      else ILast = std::min(ILast, FloorDiv(Int128(2) * A * (VR - V1 + 1) - 1 - A, Int128(2) * B));
+      if (V1 > VR)
+        Visible = false;
+      else
+        ILast = std::min(ILast, FloorDiv(Int128(2) * A * (VR - V1 + 1) - 1 - A, Int128(2) * B));
     }
   }
 

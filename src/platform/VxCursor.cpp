@@ -83,7 +83,8 @@ bool TVxCursor::DrawShape(TVxCanvas* Canvas, TPoint P) {
     const TBrushStyle Saved = Canvas->Brush().Style;
     Canvas->Brush().Style = bsClear;
     const int32_t S = FPickSize;
-    Canvas->Polygon({{P.X - S, P.Y - S}, {P.X + S, P.Y - S}, {P.X + S, P.Y + S}, {P.X - S, P.Y + S}});
+    Canvas->Polygon(
+        {{P.X - S, P.Y - S}, {P.X + S, P.Y - S}, {P.X + S, P.Y + S}, {P.X - S, P.Y + S}});
     Canvas->Brush().Style = Saved;
   }
   return true;
@@ -167,7 +168,7 @@ QImage VxCursorImage(int32_t Cursor, QPoint* HotSpot) {
         P.drawLine(18, 18, 27, 27);
         P.drawLine(9, 12, 15, 12);  // plus
         P.drawLine(12, 9, 12, 15);
-        P.drawLine(24, 6, 29, 6);   // minus
+        P.drawLine(24, 6, 29, 6);  // minus
       });
       break;
     default:

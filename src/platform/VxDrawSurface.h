@@ -28,7 +28,11 @@ class IVxDrawSurface {
 
 // Key-state bits of a wheel event.
 enum TVxWheelKeys : uint16_t {
-  wkLButton = 0x01, wkRButton = 0x02, wkShift = 0x04, wkControl = 0x08, wkMButton = 0x10
+  wkLButton = 0x01,
+  wkRButton = 0x02,
+  wkShift = 0x04,
+  wkControl = 0x08,
+  wkMButton = 0x10
 };
 
 using TVxPanelPaintEvent = std::function<void(TVxCustomDrawPanel* Sender, TVxCanvas* Canvas)>;
@@ -37,11 +41,11 @@ using TVxPanelScrollEvent = std::function<void(TVxCustomDrawPanel* Sender, int32
                                                int32_t Position, TScrollCode ScrollCode)>;
 using TVxPanelDblClickEvent = std::function<void(TVxCustomDrawPanel* Sender, TPoint Point)>;
 // Kind 0 key down, 1 key up, 2 key press (Key the character).
-using TVxPanelKeyEvent = std::function<void(TVxCustomDrawPanel* Sender, int32_t Kind,
-                                            uint16_t& Key, TShiftState Shift)>;
-using TVxPanelMouseEvent = std::function<void(TVxCustomDrawPanel* Sender, TVxMouseKind Kind,
-                                              TPoint Point, TShiftState Shift,
-                                              TMouseButton Button)>;
+using TVxPanelKeyEvent =
+    std::function<void(TVxCustomDrawPanel* Sender, int32_t Kind, uint16_t& Key, TShiftState Shift)>;
+using TVxPanelMouseEvent =
+    std::function<void(TVxCustomDrawPanel* Sender, TVxMouseKind Kind, TPoint Point,
+                       TShiftState Shift, TMouseButton Button)>;
 // WheelDelta 120 per notch; X and Y in screen pixels.
 using TVxPanelWheelEvent = std::function<void(TVxCustomDrawPanel* Sender, uint16_t Keys,
                                               int32_t WheelDelta, int32_t X, int32_t Y)>;

@@ -8,7 +8,8 @@ TVxImage::TVxImage() : FImage(std::make_unique<QImage>()) {}
 TVxImage::TVxImage(int32_t Width, int32_t Height, TVxPixelFormat Format)
     : FImage(std::make_unique<QImage>()) {
   if (Width < 1 || Height < 1) return;
-  *FImage = QImage(Width, Height, Format == pfRGB24 ? QImage::Format_RGB888 : QImage::Format_ARGB32);
+  *FImage =
+      QImage(Width, Height, Format == pfRGB24 ? QImage::Format_RGB888 : QImage::Format_ARGB32);
   if (!FImage->isNull()) FImage->fill(Format == pfRGB24 ? QColor(Qt::black) : QColor(0, 0, 0, 255));
 }
 

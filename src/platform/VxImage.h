@@ -11,8 +11,8 @@
 class QImage;
 
 enum TVxPixelFormat : uint8_t {
-  pfRGB24,   // 24 bits per pixel, no alpha
-  pfARGB32   // 32 bits per pixel, as the back buffer (TColor32)
+  pfRGB24,  // 24 bits per pixel, no alpha
+  pfARGB32  // 32 bits per pixel, as the back buffer (TColor32)
 };
 
 class TVxImage {

@@ -87,7 +87,9 @@ void TVxTimer::Fire() {
 // TVxSingleShot
 
 TVxSingleShot::TVxSingleShot(std::function<void()> Handler, int32_t Delay)
-    : FTimer(std::make_unique<QTimer>()), FHandler(std::move(Handler)), FDelay(Delay < 0 ? 0 : Delay) {
+    : FTimer(std::make_unique<QTimer>()),
+      FHandler(std::move(Handler)),
+      FDelay(Delay < 0 ? 0 : Delay) {
   FTimer->setSingleShot(true);
   FTimer->setInterval(FDelay);
   QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { Fire(); });

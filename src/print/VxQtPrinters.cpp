@@ -62,30 +62,20 @@ std::string VxPaperSourceName(QPrinter::PaperSource Source) {
 
 int32_t VxDuplexCodeOfMode(QPrinter::DuplexMode Mode) {
   switch (Mode) {
-    case QPrinter::DuplexNone:
-      return 1;
-    case QPrinter::DuplexShortSide:
-      return 3;
+    case QPrinter::DuplexNone: return 1;
+    case QPrinter::DuplexShortSide: return 3;
     case QPrinter::DuplexLongSide:
-    case QPrinter::DuplexAuto:
-      break;
+    case QPrinter::DuplexAuto: break;
   }
   return 2;
 }
 
 bool VxDuplexModeOfCode(int32_t Code, QPrinter::DuplexMode& Mode) {
   switch (Code) {
-    case 1:
-      Mode = QPrinter::DuplexNone;
-      return true;
-    case 2:
-      Mode = QPrinter::DuplexLongSide;
-      return true;
-    case 3:
-      Mode = QPrinter::DuplexShortSide;
-      return true;
-    default:
-      return false;
+    case 1: Mode = QPrinter::DuplexNone; return true;
+    case 2: Mode = QPrinter::DuplexLongSide; return true;
+    case 3: Mode = QPrinter::DuplexShortSide; return true;
+    default: return false;
   }
 }
 
@@ -139,8 +129,8 @@ bool TVxQtPrinter::UpdateDeviceCaps() {
   FDPI = TPoint{Dx, Dy};
   if (Dx == 0 || Dy == 0) {
     QWidget* Owner = QApplication::activeWindow();
-    QMessageBox Box(QMessageBox::Warning, QString(), QStringLiteral("Printer selected is not valid"),
-                    QMessageBox::Ok, Owner);
+    QMessageBox Box(QMessageBox::Warning, QString(),
+                    QStringLiteral("Printer selected is not valid"), QMessageBox::Ok, Owner);
     Box.exec();
     return false;
   }
@@ -235,9 +225,11 @@ void TVxQtPrinter::SetPrintSettings(int32_t Code, bool Landscape, double Width, 
   FPrinter->setCopyCount(Copies > 0 ? Copies : 1);
 
   QPrinter::PaperSource Source;
-  if (VxSourceOfBinCode(VxResolvePrintBin(ABin, FBin, FDefBin), Source)) FPrinter->setPaperSource(Source);
+  if (VxSourceOfBinCode(VxResolvePrintBin(ABin, FBin, FDefBin), Source))
+    FPrinter->setPaperSource(Source);
   QPrinter::DuplexMode Mode;
-  if (VxDuplexModeOfCode(VxResolvePrintDuplex(ADuplex, FDuplex, FDefDuplex), Mode)) FPrinter->setDuplex(Mode);
+  if (VxDuplexModeOfCode(VxResolvePrintDuplex(ADuplex, FDuplex, FDefDuplex), Mode))
+    FPrinter->setDuplex(Mode);
 
   if (UpdateDeviceCaps()) {
     FPaperSize = Code;

@@ -76,7 +76,8 @@ class TVxQtPrinterProvider : public TVxPrinterProvider {
  public:
   std::vector<TVxPrinterEntry> EnumeratePrinters() override;
   std::string GetDefaultPrinterName() override;
-  std::unique_ptr<TVxCustomPrinter> CreatePrinter(const std::string& Name, const std::string& Port) override;
+  std::unique_ptr<TVxCustomPrinter> CreatePrinter(const std::string& Name,
+                                                  const std::string& Port) override;
 };
 
 // Makes the system's printers the program's printers.

@@ -72,7 +72,6 @@ void AddRoots(TPolyRoots& Target, const TPolyRoots& Source) {
 // ---------------------------------------------------------------------------
 // Comparisons
 
-
 bool IsEqualPoint(const TPoint2D& P, const TPoint2D& Q, double Eps) {
   return IsEqual(P.X, Q.X, Eps) && IsEqual(P.Y, Q.Y, Eps);
 }
@@ -182,9 +181,7 @@ bool IsAngleBetween(double A, double Start, double End, double Eps) {
   return Start < A && A < End;
 }
 
-double MidAngle(double Start, double End) {
-  return FixAngle(Start + FixAngle(End - Start) / 2.0);
-}
+double MidAngle(double Start, double End) { return FixAngle(Start + FixAngle(End - Start) / 2.0); }
 
 double ArcLengthToAngle(double Length, double Radius) {
   const double Circumference = 2.0 * static_cast<double>(kPiL) * Radius;
@@ -242,9 +239,7 @@ double ArcSinDeg(double X) { return RadToDeg(static_cast<double>(ArcSinRad(X)));
 double ArcCosDeg(double X) { return RadToDeg(static_cast<double>(ArcCosRad(X))); }
 double ArcTanDeg(double X) { return RadToDeg(static_cast<double>(ArcTanRad(X))); }
 
-double ArcTan2Deg(double Y, double X) {
-  return RadToDeg(static_cast<double>(ArcTan2Rad(Y, X)));
-}
+double ArcTan2Deg(double Y, double X) { return RadToDeg(static_cast<double>(ArcTan2Rad(Y, X))); }
 
 void SinCosDeg(double A, double& S, double& C) {
   const long double R = DegToRad(A);

@@ -32,27 +32,62 @@ inline constexpr double DefaultEps = 1e-8;
 enum TVxArcKind : uint8_t { akCurve, akSector, akChord };
 
 enum TVxTextAlign : uint8_t {
-  taTopLeft, taTopCenter, taTopRight,
-  taMiddleLeft, taMiddleCenter, taMiddleRight,
-  taBottomLeft, taBottomCenter, taBottomRight
+  taTopLeft,
+  taTopCenter,
+  taTopRight,
+  taMiddleLeft,
+  taMiddleCenter,
+  taMiddleRight,
+  taBottomLeft,
+  taBottomCenter,
+  taBottomRight
 };
 
 enum TVxArrowStyle : uint8_t {
-  asClosedFilled, asClosedBlank, asClosed, asDot, asArchTick, asOblique, asOpen,
-  asOriginIndicator, asOriginIndicator2, asRightAngle, asOpen30, asDotSmall,
-  asDotBlank, asDotSmallBlank, asBox, asBoxFilled, asDutumTriangle,
-  asDutumTriFilled, asIntegral, asNone
+  asClosedFilled,
+  asClosedBlank,
+  asClosed,
+  asDot,
+  asArchTick,
+  asOblique,
+  asOpen,
+  asOriginIndicator,
+  asOriginIndicator2,
+  asRightAngle,
+  asOpen30,
+  asDotSmall,
+  asDotBlank,
+  asDotSmallBlank,
+  asBox,
+  asBoxFilled,
+  asDutumTriangle,
+  asDutumTriFilled,
+  asIntegral,
+  asNone
 };
 
 enum TVxPointState : uint8_t {
-  psNull, psPoint, psLine, psRect, psQuare, psCircle, psCross, psXCross
+  psNull,
+  psPoint,
+  psLine,
+  psRect,
+  psQuare,
+  psCircle,
+  psCross,
+  psXCross
 };
 
 enum TVxByKind : uint8_t { bkNone, bkByLayer, bkByBlock };
 
 enum TVxCursorStyle : uint8_t { csNone, csIdle, csDraw, csPick, csPan, csZoom };
 
-enum TCurve2DKind : uint8_t { ckVertexes = 0, ckSegment = 1, ckArc = 2, ckEllipse = 3, ckSpline = 4 };
+enum TCurve2DKind : uint8_t {
+  ckVertexes = 0,
+  ckSegment = 1,
+  ckArc = 2,
+  ckEllipse = 3,
+  ckSpline = 4
+};
 
 // ---------------------------------------------------------------------------
 // Records
@@ -171,25 +206,28 @@ struct TPolyRoots {
 // |A - B| <= Eps, the difference taken in the wider of the two types and then
 // converted to a double.  Any mix of arithmetic types may be compared.
 template <class TA, class TB>
-  requires std::is_arithmetic_v<TA> && std::is_arithmetic_v<TB>
+requires std::is_arithmetic_v<TA> && std::is_arithmetic_v<TB>
 inline bool IsEqual(TA A, TB B, double Eps = DefaultEps) {
   if constexpr (std::is_same_v<TA, long double> || std::is_same_v<TB, long double>)
-    return std::fabs(static_cast<double>(static_cast<long double>(A) - static_cast<long double>(B))) <= Eps;
+    return std::fabs(static_cast<double>(static_cast<long double>(A) -
+                                         static_cast<long double>(B))) <= Eps;
   else
     return std::fabs(static_cast<double>(A) - static_cast<double>(B)) <= Eps;
 }
 
 template <class TA, class TB>
-  requires std::is_arithmetic_v<TA> && std::is_arithmetic_v<TB>
+requires std::is_arithmetic_v<TA> && std::is_arithmetic_v<TB>
 inline bool NotEqual(TA A, TB B, double Eps = DefaultEps) {
   if constexpr (std::is_same_v<TA, long double> || std::is_same_v<TB, long double>)
-    return std::fabs(static_cast<double>(static_cast<long double>(A) - static_cast<long double>(B))) > Eps;
+    return std::fabs(static_cast<double>(static_cast<long double>(A) -
+                                         static_cast<long double>(B))) > Eps;
   else
     return std::fabs(static_cast<double>(A) - static_cast<double>(B)) > Eps;
 }
 bool IsEqualPoint(const TPoint2D& P, const TPoint2D& Q, double Eps = DefaultEps);
 bool NotEqualPoint(const TPoint2D& P, const TPoint2D& Q, double Eps = DefaultEps);
-bool IsEqualSegment(const TSegment2D& S1, const TSegment2D& S2, bool Strict, double Eps = DefaultEps);
+bool IsEqualSegment(const TSegment2D& S1, const TSegment2D& S2, bool Strict,
+                    double Eps = DefaultEps);
 bool IsEqualArc(const TArc2D& A1, const TArc2D& A2, bool Strict, double Eps = DefaultEps);
 bool IsEqualSegarc(const TSegarc2D& S1, const TSegarc2D& S2, double Eps = DefaultEps);
 bool IsEqualSegarcs(const TSegarc2DArray& A1, const TSegarc2DArray& A2, double Eps = DefaultEps);

@@ -54,7 +54,8 @@ bool TryReal(std::string_view Text, double& V) {
 
 double ReadReal(std::string_view Text) {
   double V = 0;
-  if (!TryReal(Text, V)) throw EVxError("'" + std::string(Trim(Text)) + "' is not a valid floating point value");
+  if (!TryReal(Text, V))
+    throw EVxError("'" + std::string(Trim(Text)) + "' is not a valid floating point value");
   return V;
 }
 
@@ -184,30 +185,35 @@ std::string RealToText(double V) {
   return Out;
 }
 
-std::string Point2DToStr(const TPoint2D& P) { return "(" + RealToText(P.X) + "," + RealToText(P.Y) + ")"; }
+std::string Point2DToStr(const TPoint2D& P) {
+  return "(" + RealToText(P.X) + "," + RealToText(P.Y) + ")";
+}
 
 std::string Segment2DToStr(const TSegment2D& S) {
   return "(" + Point2DToStr(S.P1) + "," + Point2DToStr(S.P2) + ")";
 }
 
 std::string Arc2DToStr(const TArc2D& A) {
-  return "(" + Point2DToStr(A.Center) + "," + RealToText(A.Radius) + "," + RealToText(A.StartAngle) + "," +
-         RealToText(A.EndAngle) + "," + BoolText(A.IsCW) + "," + std::to_string(static_cast<int>(A.Kind)) + ")";
+  return "(" + Point2DToStr(A.Center) + "," + RealToText(A.Radius) + "," +
+         RealToText(A.StartAngle) + "," + RealToText(A.EndAngle) + "," + BoolText(A.IsCW) + "," +
+         std::to_string(static_cast<int>(A.Kind)) + ")";
 }
 
 std::string Ellipse2DToStr(const TEllipse2D& E) {
-  return "(" + Point2DToStr(E.Center) + "," + RealToText(E.RadiusX) + "," + RealToText(E.RadiusY) + "," +
-         RealToText(E.StartAngle) + "," + RealToText(E.EndAngle) + "," + BoolText(E.IsCW) + "," +
-         std::to_string(static_cast<int>(E.Kind)) + "," + RealToText(E.Rotation) + ")";
+  return "(" + Point2DToStr(E.Center) + "," + RealToText(E.RadiusX) + "," + RealToText(E.RadiusY) +
+         "," + RealToText(E.StartAngle) + "," + RealToText(E.EndAngle) + "," + BoolText(E.IsCW) +
+         "," + std::to_string(static_cast<int>(E.Kind)) + "," + RealToText(E.Rotation) + ")";
 }
 
 std::string Segarc2DToStr(const TSegarc2D& S) {
-  return std::string("(") + BoolText(S.IsArc) + "," + Segment2DToStr(S.Segment) + "," + Arc2DToStr(S.Arc) + ")";
+  return std::string("(") + BoolText(S.IsArc) + "," + Segment2DToStr(S.Segment) + "," +
+         Arc2DToStr(S.Arc) + ")";
 }
 
 std::string Vertexes2DToStr(const TVertexes2D& V) {
   return JoinItems(V, ',', [](const TVertex2D& X) {
-    return "(" + RealToText(X.Point.X) + "," + RealToText(X.Point.Y) + "," + RealToText(X.Bulge) + ")";
+    return "(" + RealToText(X.Point.X) + "," + RealToText(X.Point.Y) + "," + RealToText(X.Bulge) +
+           ")";
   });
 }
 
@@ -215,13 +221,15 @@ std::string DoubleArrayToStr(const TDoubleDynArray& A) { return JoinItems(A, ','
 
 std::string Point2DArrayToStr(const TPoint2DArray& A) { return JoinItems(A, ',', Point2DToStr); }
 
-std::string Segment2DArrayToStr(const TSegment2DArray& A) { return JoinItems(A, ',', Segment2DToStr); }
+std::string Segment2DArrayToStr(const TSegment2DArray& A) {
+  return JoinItems(A, ',', Segment2DToStr);
+}
 
 std::string Segarc2DArrayToStr(const TSegarc2DArray& A) { return JoinItems(A, ',', Segarc2DToStr); }
 
 std::string Spline2DToStr(const TSpline2D& S) {
-  return "(" + std::to_string(S.Degree) + "," + DoubleArrayToStr(S.Knots) + "," + Point2DArrayToStr(S.CtrlPoints) +
-         ")";
+  return "(" + std::to_string(S.Degree) + "," + DoubleArrayToStr(S.Knots) + "," +
+         Point2DArrayToStr(S.CtrlPoints) + ")";
 }
 
 std::string Curve2DToStr(const TCurve2D& C) {
@@ -251,7 +259,8 @@ TPoint2D StrToPoint2D(std::string_view S) {
   if (T.empty()) return P;
   const size_t At = T.find(',');
   const std::string_view XText = T.substr(0, At);
-  const std::string_view YText = At == std::string_view::npos ? std::string_view() : T.substr(At + 1);
+  const std::string_view YText =
+      At == std::string_view::npos ? std::string_view() : T.substr(At + 1);
   P.X = ReadReal(XText);
   P.Y = ReadReal(YText);
   return P;
@@ -334,7 +343,8 @@ TSegarc2D StrToSegarc2D(std::string_view S) {
   const std::string_view T = DropEnds(Trim(S));
   const size_t Comma = T.find(',');
   const size_t End = T.find(")),");
-  if (Comma == std::string_view::npos || End == std::string_view::npos || End < Comma) return Result;
+  if (Comma == std::string_view::npos || End == std::string_view::npos || End < Comma)
+    return Result;
   Result.IsArc = ReadBoolStrict(T.substr(0, Comma));
   Result.Segment = StrToSegment2D(T.substr(Comma + 1, End + 2 - (Comma + 1)));
   Result.Arc = StrToArc2D(Trim(T.substr(End + 3)));
@@ -358,7 +368,8 @@ void ForEachParenItem(std::string_view T, F Take) {
     std::string_view Tail = Item.substr(C1 + 1);
     const size_t C2 = Tail.find(',');
     const std::string_view YText = Tail.substr(0, C2);
-    const std::string_view ZText = C2 == std::string_view::npos ? std::string_view() : Tail.substr(C2 + 1);
+    const std::string_view ZText =
+        C2 == std::string_view::npos ? std::string_view() : Tail.substr(C2 + 1);
     Take(XText, YText, ZText);
     T.remove_prefix(Close + 1);
   }
@@ -368,12 +379,13 @@ void ForEachParenItem(std::string_view T, F Take) {
 
 TVertexes2D StrToVertexes2D(std::string_view S) {
   TVertexes2D V;
-  ForEachParenItem(DropParens(Trim(S)), [&V](std::string_view X, std::string_view Y, std::string_view Z) {
-    TVertex2D Item;
-    if (!TryReal(X, Item.Point.X) || !TryReal(Y, Item.Point.Y)) return;
-    if (!TryReal(Z, Item.Bulge)) Item.Bulge = 0;
-    V.push_back(Item);
-  });
+  ForEachParenItem(DropParens(Trim(S)),
+                   [&V](std::string_view X, std::string_view Y, std::string_view Z) {
+                     TVertex2D Item;
+                     if (!TryReal(X, Item.Point.X) || !TryReal(Y, Item.Point.Y)) return;
+                     if (!TryReal(Z, Item.Bulge)) Item.Bulge = 0;
+                     V.push_back(Item);
+                   });
   return V;
 }
 
@@ -418,9 +430,11 @@ TCurve2D StrToCurve2D(std::string_view S) {
   const size_t Comma = T.find(',');
   const std::string_view KindText = T.substr(0, Comma);
   const int32_t Kind = ReadInt(KindText);
-  if (Kind < 0 || Kind > 255) throw EVxError("'" + std::string(Trim(KindText)) + "' is not a valid curve kind");
+  if (Kind < 0 || Kind > 255)
+    throw EVxError("'" + std::string(Trim(KindText)) + "' is not a valid curve kind");
   C.Kind = static_cast<TCurve2DKind>(Kind);
-  std::string_view Rest = Comma == std::string_view::npos ? std::string_view() : Trim(T.substr(Comma));
+  std::string_view Rest =
+      Comma == std::string_view::npos ? std::string_view() : Trim(T.substr(Comma));
   if (!Rest.empty() && Rest.front() == ',') Rest = Trim(Rest.substr(1));
   switch (Kind) {
     case ckVertexes: C.Data = StrToVertexes2D(Rest); break;
@@ -443,7 +457,8 @@ bool StrToDoubleArray(std::string_view S, TDoubleDynArray& A) {
   size_t Start = 0;
   for (;;) {
     const size_t At = T.find(',', Start);
-    const std::string_view Item = T.substr(Start, At == std::string_view::npos ? std::string_view::npos : At - Start);
+    const std::string_view Item =
+        T.substr(Start, At == std::string_view::npos ? std::string_view::npos : At - Start);
     double V = 0;
     if (TryReal(Item, V)) A.push_back(V);
     if (At == std::string_view::npos) break;
@@ -454,10 +469,11 @@ bool StrToDoubleArray(std::string_view S, TDoubleDynArray& A) {
 
 bool StrToPoint2DArray(std::string_view S, TPoint2DArray& A) {
   A.clear();
-  ForEachParenItem(DropParens(Trim(S)), [&A](std::string_view X, std::string_view Y, std::string_view) {
-    TPoint2D P;
-    if (TryReal(X, P.X) && TryReal(Y, P.Y)) A.push_back(P);
-  });
+  ForEachParenItem(DropParens(Trim(S)),
+                   [&A](std::string_view X, std::string_view Y, std::string_view) {
+                     TPoint2D P;
+                     if (TryReal(X, P.X) && TryReal(Y, P.Y)) A.push_back(P);
+                   });
   return !A.empty();
 }
 

@@ -92,12 +92,13 @@ bool TryStrToFloat(std::string_view S, double& V) {
   // Only plain decimal notation: from_chars would also take "inf", "nan" and
   // "infinity".
   for (char Ch : S) {
-    const bool Allowed = (Ch >= '0' && Ch <= '9') || Ch == '.' || Ch == 'e' || Ch == 'E' ||
-                         Ch == '+' || Ch == '-';
+    const bool Allowed =
+        (Ch >= '0' && Ch <= '9') || Ch == '.' || Ch == 'e' || Ch == 'E' || Ch == '+' || Ch == '-';
     if (!Allowed) return false;
   }
   double Value = 0;
-  const auto Res = std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
+  const auto Res =
+      std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
   if (Res.ec != std::errc() || Res.ptr != S.data() + S.size()) return false;
   if (!std::isfinite(Value)) return false;
   V = Value;

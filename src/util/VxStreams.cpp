@@ -57,7 +57,8 @@ T ReadLE(TStream& Stream) {
   uint8_t Bytes[sizeof(T)];
   Stream.ReadBuffer(Bytes, sizeof(T));
   T Value = 0;
-  for (size_t I = 0; I < sizeof(T); ++I) Value |= static_cast<T>(static_cast<T>(Bytes[I]) << (8 * I));
+  for (size_t I = 0; I < sizeof(T); ++I)
+    Value |= static_cast<T>(static_cast<T>(Bytes[I]) << (8 * I));
   return Value;
 }
 
@@ -181,8 +182,8 @@ void AdviseHugePages(uint8_t* Memory, int64_t Capacity) {
   constexpr uintptr_t HugePage = uintptr_t{2} << 20;
   if (Capacity < static_cast<int64_t>(2 * HugePage)) return;
   const uintptr_t Begin = (reinterpret_cast<uintptr_t>(Memory) + HugePage - 1) & ~(HugePage - 1);
-  const uintptr_t End = (reinterpret_cast<uintptr_t>(Memory) + static_cast<uintptr_t>(Capacity)) &
-                        ~(HugePage - 1);
+  const uintptr_t End =
+      (reinterpret_cast<uintptr_t>(Memory) + static_cast<uintptr_t>(Capacity)) & ~(HugePage - 1);
   if (End > Begin) madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
 #else
   (void)Memory;
@@ -747,7 +748,8 @@ void DecompressStream(TMemoryStream& Stream) {
       if (Rc == Z_STREAM_END) break;
       if (Rc == Z_BUF_ERROR && Z.avail_in == 0 && InLeft == 0) break;
       if (Rc != Z_OK && Rc != Z_BUF_ERROR)
-        throw EVxError(std::string("Invalid compressed data (") + (Z.msg ? Z.msg : zError(Rc)) + ")");
+        throw EVxError(std::string("Invalid compressed data (") + (Z.msg ? Z.msg : zError(Rc)) +
+                       ")");
     }
   }
 

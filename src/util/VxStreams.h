@@ -152,12 +152,12 @@ class TFileStream : public TStream {
 // ---------------------------------------------------------------------------
 // Scalar forms
 
-void StreamWriteBoolean(TStream& Stream, bool Value);    // 1 byte: 1 or 0
-void StreamWriteByte(TStream& Stream, uint8_t Value);    // 1 byte
-void StreamWriteInteger(TStream& Stream, int32_t Value); // 4 bytes
+void StreamWriteBoolean(TStream& Stream, bool Value);     // 1 byte: 1 or 0
+void StreamWriteByte(TStream& Stream, uint8_t Value);     // 1 byte
+void StreamWriteInteger(TStream& Stream, int32_t Value);  // 4 bytes
 void StreamWriteCardinal(TStream& Stream, uint32_t Value);
-void StreamWriteSingle(TStream& Stream, float Value);    // IEEE single
-void StreamWriteDouble(TStream& Stream, double Value);   // IEEE double
+void StreamWriteSingle(TStream& Stream, float Value);   // IEEE single
+void StreamWriteDouble(TStream& Stream, double Value);  // IEEE double
 // Integer length n, then n bytes of ANSI text, no terminator.
 void StreamWriteString(TStream& Stream, const std::string& Value);
 

@@ -25,8 +25,12 @@ inline std::string_view TrimChars(std::string_view S, std::string_view Chars) {
   return S.substr(B, S.find_last_not_of(Chars) - B + 1);
 }
 
-inline char LowerChar(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
-inline char UpperChar(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+inline char LowerChar(char C) {
+  return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+inline char UpperChar(char C) {
+  return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+}
 
 inline std::string Lower(std::string_view S) {
   std::string R(S);

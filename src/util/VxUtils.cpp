@@ -406,7 +406,8 @@ bool SameChars(const char* P, const char* Q, int32_t Len, bool CaseSensitive) {
   if (P == Q || Len <= 0) return true;
   if (P == nullptr || Q == nullptr) return false;
   for (int32_t I = 0; I < Len; ++I) {
-    if (CaseSensitive ? P[I] != Q[I] : vxtext::LowerChar(P[I]) != vxtext::LowerChar(Q[I])) return false;
+    if (CaseSensitive ? P[I] != Q[I] : vxtext::LowerChar(P[I]) != vxtext::LowerChar(Q[I]))
+      return false;
   }
   return true;
 }

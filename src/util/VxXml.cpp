@@ -74,10 +74,14 @@ size_t ParseCharRef(std::string_view Text, size_t Pos, uint32_t& Code) {
   for (; I < Text.size(); ++I, ++Digits) {
     char C = Text[I];
     uint32_t D;
-    if (C >= '0' && C <= '9') D = static_cast<uint32_t>(C - '0');
-    else if (Hex && C >= 'a' && C <= 'f') D = static_cast<uint32_t>(C - 'a' + 10);
-    else if (Hex && C >= 'A' && C <= 'F') D = static_cast<uint32_t>(C - 'A' + 10);
-    else break;
+    if (C >= '0' && C <= '9')
+      D = static_cast<uint32_t>(C - '0');
+    else if (Hex && C >= 'a' && C <= 'f')
+      D = static_cast<uint32_t>(C - 'a' + 10);
+    else if (Hex && C >= 'A' && C <= 'F')
+      D = static_cast<uint32_t>(C - 'A' + 10);
+    else
+      break;
     Value = Value * (Hex ? 16 : 10) + D;
     if (Value > 0x10FFFF) return 0;
   }
@@ -147,7 +151,8 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 // Parses an attribute text strictly: name="value" or name='value' pairs
 // separated by white space, blanks allowed around "=", no name twice.
 // Writes the canonical form (pairs separated by one blank, double quotes,
-// one blank before "=" only where the text had one, values normalised) to Out; false when the text is malformed.
+// one blank before "=" only where the text had one, values normalised) to Out; false when the text
+// is malformed.
 uint64_t NameBit(std::string_view Name);
 
 // Unique tells whether no two names differ only in the case of letters, Bits
@@ -226,7 +231,8 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     if (!FirstTime(Name)) return false;
     const std::string_view Value = Text.substr(P, Close - P);
     if (Same) {
-      bool Kept = Quote == '"' && Open == Eq + 1 && (!BlankBeforeEq || (Eq == NameEnd + 1 && Text[NameEnd] == ' '));
+      bool Kept = Quote == '"' && Open == Eq + 1 &&
+                  (!BlankBeforeEq || (Eq == NameEnd + 1 && Text[NameEnd] == ' '));
       for (size_t I = 0; Kept && I < Value.size(); ++I) {
         if (Value[I] == '<') return false;
         if (Value[I] == '&') Kept = false;
@@ -389,14 +395,17 @@ struct TVxXmlNode::TInFile {
 // The parts of nodes the reader and the document reach without reading
 // children left in the file.
 struct TVxXmlAccess {
-  static std::vector<std::unique_ptr<TVxXmlNode>>& Loaded(const TVxXmlNode& Node) { return Node.FChildren; }
+  static std::vector<std::unique_ptr<TVxXmlNode>>& Loaded(const TVxXmlNode& Node) {
+    return Node.FChildren;
+  }
 
   static bool IsUtf8Tree(const TVxXmlNode& Root) {
     std::vector<const TVxXmlNode*> Work{&Root};
     while (!Work.empty()) {
       const TVxXmlNode* Node = Work.back();
       Work.pop_back();
-      if (!IsValidUtf8(std::string_view(Node->Name())) || !IsValidUtf8(std::string_view(Node->Attributes())))
+      if (!IsValidUtf8(std::string_view(Node->Name())) ||
+          !IsValidUtf8(std::string_view(Node->Attributes())))
         return false;
       for (const auto& Child : Loaded(*Node)) Work.push_back(Child.get());
     }
@@ -541,7 +550,8 @@ TVxXmlNode* TVxXmlNode::AddNode(TVxXmlNode* Node) {
 TVxXmlNode* TVxXmlNode::AddNode(std::unique_ptr<TVxXmlNode> Node) {
   if (!Node) return nullptr;
   for (const TVxXmlNode* P = this; P; P = P->FParent)
-    if (P == Node.get()) throw EVxError("Cannot add an XML node to itself or to one of its descendants");
+    if (P == Node.get())
+      throw EVxError("Cannot add an XML node to itself or to one of its descendants");
   return AddNode(Node.release());
 }
 
@@ -582,7 +592,8 @@ void TVxXmlNode::IndexAttributes() const {
   FIndexState = 1;
   ScanAttributes(Text, 0, std::string_view::npos, [this](const TAttrSpan& S) {
     FAttrIndex.push_back({static_cast<uint32_t>(S.NameBegin), static_cast<uint32_t>(S.NameEnd),
-                          static_cast<uint32_t>(S.ValueBegin), static_cast<uint32_t>(S.ValueEnd), S.Closed});
+                          static_cast<uint32_t>(S.ValueBegin), static_cast<uint32_t>(S.ValueEnd),
+                          S.Closed});
     return false;
   });
   if (FNamesUnique != 0) return;
@@ -596,7 +607,8 @@ void TVxXmlNode::IndexAttributes() const {
     Bits |= NameBit(Name);
     for (size_t J = 0; J < I && Unique; ++J) {
       const TAttrEntry& B = FAttrIndex[J];
-      if (B.NameEnd - B.NameBegin == Name.size() && SameName(Text.substr(B.NameBegin, Name.size()), Name))
+      if (B.NameEnd - B.NameBegin == Name.size() &&
+          SameName(Text.substr(B.NameBegin, Name.size()), Name))
         Unique = false;
     }
   }
@@ -619,7 +631,8 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
   for (size_t K = 0; K < N; ++K) {
     const size_t I = Start + K < N ? Start + K : Start + K - N;
     const TAttrEntry& E = FAttrIndex[I];
-    if (E.NameEnd - E.NameBegin != Name.size() || !SameName(Text.substr(E.NameBegin, Name.size()), Name))
+    if (E.NameEnd - E.NameBegin != Name.size() ||
+        !SameName(Text.substr(E.NameBegin, Name.size()), Name))
       continue;
     FLastFound = static_cast<uint32_t>(I);
     Span.NameBegin = E.NameBegin;
@@ -636,7 +649,8 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
 std::string TVxXmlNode::GetAttribute(std::string_view Name) const {
   TFoundAttr Span;
   if (!FindAttributeSpan(Name, Span) || !Span.Closed) return {};
-  return UnescapeXmlText(std::string_view(FAttributes).substr(Span.ValueBegin, Span.ValueEnd - Span.ValueBegin));
+  return UnescapeXmlText(
+      std::string_view(FAttributes).substr(Span.ValueBegin, Span.ValueEnd - Span.ValueBegin));
 }
 
 bool TVxXmlNode::HasAttribute(std::string_view Name) const {
@@ -645,7 +659,8 @@ bool TVxXmlNode::HasAttribute(std::string_view Name) const {
 }
 
 void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
-  if (!IsValidName(Name)) throw EVxError("Invalid XML attribute name \"" + std::string(Name) + "\"");
+  if (!IsValidName(Name))
+    throw EVxError("Invalid XML attribute name \"" + std::string(Name) + "\"");
   std::string Text(Name);
   Text += "=\"";
   Text += EscapeXmlText(Value);
@@ -670,7 +685,8 @@ void TVxXmlNode::SetAttribute(std::string_view Name, std::string_view Value) {
 // ---------------------------------------------------------------------------
 // TVxXMLWriter
 
-TVxXMLWriter::TVxXMLWriter(std::ostream& Stream, bool Formatted) : FStream(Stream), FFormatted(Formatted) {}
+TVxXMLWriter::TVxXMLWriter(std::ostream& Stream, bool Formatted)
+    : FStream(Stream), FFormatted(Formatted) {}
 
 void TVxXMLWriter::WriteLine(std::string_view Text) {
   FBuffer.append(Text);
@@ -694,7 +710,8 @@ void TVxXMLWriter::WriteStartTag(const TVxXmlNode& Node, int32_t Indent) {
   std::string Normalized;
   bool Unique;
   uint64_t Bits;
-  if (!Node.AttributesCanonical() && !NormalizeAttributes(Node.Attributes(), Normalized, Unique, Bits))
+  if (!Node.AttributesCanonical() &&
+      !NormalizeAttributes(Node.Attributes(), Normalized, Unique, Bits))
     throw EVxError("Invalid XML attribute text in element \"" + Node.Name() + "\"");
   const std::string& Attributes = Node.AttributesCanonical() ? Node.Attributes() : Normalized;
   std::string Line;
@@ -861,9 +878,12 @@ bool TVxXMLReader::ReadRawTag(std::string_view& Tag) {
       int Dashes = 0;
       while (true) {
         if (!NextChar(C)) return false;
-        if (C == '-') Dashes = Dashes == 2 ? 0 : Dashes + 1;
-        else if (C == '>' && Dashes == 2) break;
-        else Dashes = 0;
+        if (C == '-')
+          Dashes = Dashes == 2 ? 0 : Dashes + 1;
+        else if (C == '>' && Dashes == 2)
+          break;
+        else
+          Dashes = 0;
       }
       continue;
     }
@@ -1022,7 +1042,8 @@ bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
   InFile->Count = static_cast<int32_t>(std::min<int64_t>(Count, INT32_MAX));
   if (InFile->Size < SmallChildren) {
     // Few children are read at once.
-    TVxXmlAccess::ReadChildren(*InFile, [&](std::unique_ptr<TVxXmlNode> Child) { Node.AddNode(std::move(Child)); });
+    TVxXmlAccess::ReadChildren(
+        *InFile, [&](std::unique_ptr<TVxXmlNode> Child) { Node.AddNode(std::move(Child)); });
   } else {
     TVxXmlAccess::LeaveInFile(Node, std::move(InFile));
   }
@@ -1037,7 +1058,8 @@ void TVxXMLReader::ReadChildren(TVxXmlNode& Node) {
     const TTagKind Kind = ReadElement(*Child);
     if (Kind == TTagKind::None) InvalidFormat();  // an element is still open
     if (Kind == TTagKind::End) {
-      if (!SameName(std::string_view(Child->Name()).substr(1), Open.back()->Name())) InvalidFormat();
+      if (!SameName(std::string_view(Child->Name()).substr(1), Open.back()->Name()))
+        InvalidFormat();
       Open.pop_back();
       continue;
     }

@@ -243,16 +243,16 @@ class TVxXMLReader {
 
   std::istream& FStream;
   int64_t FStart = 0;
-  int64_t FSize = -1;       // bytes from the start to the end, -1 unknown
-  int64_t FConsumed = 0;    // characters consumed since the start
-  int64_t FFetched = 0;     // characters read from the stream since the start
-  int64_t FTagStart = 0;    // where the "<" of the last tag read lies
-  bool FEnded = false;      // the stream gave no more data
+  int64_t FSize = -1;     // bytes from the start to the end, -1 unknown
+  int64_t FConsumed = 0;  // characters consumed since the start
+  int64_t FFetched = 0;   // characters read from the stream since the start
+  int64_t FTagStart = 0;  // where the "<" of the last tag read lies
+  bool FEnded = false;    // the stream gave no more data
   bool FSeekEachBlock = false;
   std::vector<char> FBuffer;
   size_t FCount = 0;
   size_t FIndex = 0;
-  std::string FTag;         // the text of a tag that lies across blocks
+  std::string FTag;  // the text of a tag that lies across blocks
   std::string FScratch;
   // Where children are left in the file: the file, and the names of the
   // elements whose children stay there.
@@ -280,7 +280,9 @@ class TVxXMLDocument {
   // much room: the tree then holds what the file says about them, and the
   // file stays open until the last such element is freed.  Their children
   // are read on demand (see TVxXmlNode::ForEachChild).
-  void SetChildrenInFile(std::vector<std::string> ElementNames) { FInFileNames = std::move(ElementNames); }
+  void SetChildrenInFile(std::vector<std::string> ElementNames) {
+    FInFileNames = std::move(ElementNames);
+  }
   // Whether the file last read by LoadFromFile has since changed its size
   // or time of last change, or cannot be found (False when none was read).
   bool FileChanged() const;

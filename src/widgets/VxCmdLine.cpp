@@ -19,7 +19,9 @@ constexpr uint32_t ChEsc = 27;
 constexpr uint32_t ChBlank = 32;
 constexpr uint32_t ChDelete = 127;
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 // The character a key event types into a line: Enter and Esc by key, the
 // rest by the event's text; 0 for a key that types nothing.

@@ -188,8 +188,7 @@ void TVxDrawPanel::MoveSplitter(int32_t TabWidth) {
 bool TVxDrawPanel::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FSplitter) {
     const QEvent::Type T = Event->type();
-    if (T != QEvent::MouseButtonPress && T != QEvent::MouseMove &&
-        T != QEvent::MouseButtonRelease)
+    if (T != QEvent::MouseButtonPress && T != QEvent::MouseMove && T != QEvent::MouseButtonRelease)
       return QWidget::eventFilter(Watched, Event);
     auto* M = static_cast<QMouseEvent*>(Event);
     switch (T) {
@@ -316,13 +315,34 @@ void TVxDrawPanel::BarAction(QScrollBar* Bar, int32_t Kind, int Action) {
   int64_t Pos = Cur;
   TScrollCode Code = scEndScroll;
   switch (Action) {
-    case QAbstractSlider::SliderSingleStepSub: Pos = Cur - Bar->singleStep(); Code = scLineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: Pos = Cur + Bar->singleStep(); Code = scLineDown; break;
-    case QAbstractSlider::SliderPageStepSub: Pos = Cur - Bar->pageStep(); Code = scPageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: Pos = Cur + Bar->pageStep(); Code = scPageDown; break;
-    case QAbstractSlider::SliderToMinimum: Pos = Bar->minimum(); Code = scTop; break;
-    case QAbstractSlider::SliderToMaximum: Pos = Bar->maximum(); Code = scBottom; break;
-    case QAbstractSlider::SliderMove: Pos = Bar->sliderPosition(); Code = scTrack; break;
+    case QAbstractSlider::SliderSingleStepSub:
+      Pos = Cur - Bar->singleStep();
+      Code = scLineUp;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      Pos = Cur + Bar->singleStep();
+      Code = scLineDown;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      Pos = Cur - Bar->pageStep();
+      Code = scPageUp;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      Pos = Cur + Bar->pageStep();
+      Code = scPageDown;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      Pos = Bar->minimum();
+      Code = scTop;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      Pos = Bar->maximum();
+      Code = scBottom;
+      break;
+    case QAbstractSlider::SliderMove:
+      Pos = Bar->sliderPosition();
+      Code = scTrack;
+      break;
     default: break;
   }
   Pos = std::clamp<int64_t>(Pos, -2147483646, 2147483646);
@@ -414,8 +434,8 @@ void TVxDrawPanel::mousePressEvent(QMouseEvent* Event) {
     bool Allow = true;
     if (OnPanelQueryPopup) OnPanelQueryPopup(this, Allow);
     const TShiftState Shift = ShiftOf(Event->modifiers(), Event->buttons());
-    const bool MenuTakesIt = FPopupMenu && Allow && Event->button() == Qt::RightButton &&
-                             (Shift & ssRight);
+    const bool MenuTakesIt =
+        FPopupMenu && Allow && Event->button() == Qt::RightButton && (Shift & ssRight);
     if (!MenuTakesIt && OnPanelMouse) {
       const QPoint P = Event->position().toPoint();
       OnPanelMouse(this, mkMouseDown, TPoint{P.x(), P.y()}, Shift, ButtonOf(Event->button()));

@@ -538,8 +538,8 @@ void TMainForm::CreateMenus() {
   std::vector<QMenu*> Stack;
   for (const TItemSpec& S : MenuSpecs()) {
     if (S.Flags & SubBegin) {
-      QMenu* M = Stack.empty() ? new QMenu(ToQ(S.Caption), Bar)
-                               : new QMenu(ToQ(S.Caption), Stack.back());
+      QMenu* M =
+          Stack.empty() ? new QMenu(ToQ(S.Caption), Bar) : new QMenu(ToQ(S.Caption), Stack.back());
       M->setObjectName(S.Name);
       if (S.Icon) M->setIcon(VxIcon(QString::fromLatin1(S.Icon)));
       if (Stack.empty())
@@ -821,8 +821,12 @@ QString TMainForm::InputText(const QString& Caption) {
 
 void TMainForm::AddTestEntity(const std::string& Kind) {
   static const std::pair<const char*, const char*> Captions[] = {
-      {"line", "Input TSegment2D"},   {"circle", "Input TArc2D"},        {"arc", "Input TArc2D"},
-      {"ellipse", "Input TEllipse2D"}, {"points", "Input TPoint2DArray"}, {"segarc", "Input TSegarc2D"},
+      {"line", "Input TSegment2D"},
+      {"circle", "Input TArc2D"},
+      {"arc", "Input TArc2D"},
+      {"ellipse", "Input TEllipse2D"},
+      {"points", "Input TPoint2DArray"},
+      {"segarc", "Input TSegarc2D"},
       {"segarcs", "Input TSegarc2DArray"}};
   const char* Caption = nullptr;
   for (const auto& C : Captions)

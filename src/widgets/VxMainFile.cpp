@@ -18,7 +18,9 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 std::string FromQ(const QString& S) { return S.toUtf8().toStdString(); }
 
 // The hourglass for the duration of a file operation, also when an
@@ -72,11 +74,14 @@ QString TMainForm::SaveFilter() {
       "AutoCAD DWG (*.DWG *.dwg)");
 }
 
-QMessageBox::StandardButton TMainForm::Ask(const QString& Text, QMessageBox::StandardButtons Buttons) {
+QMessageBox::StandardButton TMainForm::Ask(const QString& Text,
+                                           QMessageBox::StandardButtons Buttons) {
   return QMessageBox::question(this, QStringLiteral("提示"), Text, Buttons);
 }
 
-void TMainForm::Report(const QString& Text) { QMessageBox::warning(this, QStringLiteral("错误"), Text); }
+void TMainForm::Report(const QString& Text) {
+  QMessageBox::warning(this, QStringLiteral("错误"), Text);
+}
 
 bool TMainForm::ChooseFileName(bool Saving, QString& Name, int& FilterIndex) {
   const QString Filter = Saving ? SaveFilter() : OpenFilter();
@@ -128,7 +133,8 @@ bool TMainForm::FileNew() {
   BindPropertyCombos(false);
   FDocument->Clear();
   BindPropertyCombos(true);
-  if (TVxLayouts* L = FDocument->Layouts(); L && L->Model()) L->Model()->SetBackColor(ModelBackColor);
+  if (TVxLayouts* L = FDocument->Layouts(); L && L->Model())
+    L->Model()->SetBackColor(ModelBackColor);
   SetFileName(std::string());
   FModified = false;
   UndoRedoChanged();
@@ -202,8 +208,8 @@ bool TMainForm::FileSaveAs() {
   if (!Wanted.empty() && UpperExtension(Name) != Wanted) Name += Wanted;
   std::error_code Code;
   if (Name != FFileName && std::filesystem::exists(Name, Code) &&
-      Ask(QStringLiteral("文件已存在，是否替换？\r\n") + ToQ(Name), QMessageBox::Yes | QMessageBox::No) !=
-          QMessageBox::Yes)
+      Ask(QStringLiteral("文件已存在，是否替换？\r\n") + ToQ(Name),
+          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return false;
   return SaveFile(Name);
 }

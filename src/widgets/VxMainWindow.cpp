@@ -30,7 +30,9 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 struct TDraftButtonSpec {
   const char* Name;
@@ -55,16 +57,15 @@ struct TToolbarSpec {
 };
 
 // The toolbar docks; their buttons are added by the window's commands.
-constexpr TToolbarSpec ToolbarSpecs[] = {
-    {"StdToolbar", "Standard", Qt::TopToolBarArea},
-    {"PropToolbar", "Object Properties", Qt::TopToolBarArea},
-    {"InquiryToobar", "Inquiry", Qt::TopToolBarArea},
-    {"OrderToolbar", "Order", Qt::TopToolBarArea},
-    {"TestToolbar", "Test", Qt::TopToolBarArea},
-    {"SnapToolbar", "Object Snap", Qt::RightToolBarArea},
-    {"DimToolbar", "Dimention", Qt::RightToolBarArea},
-    {"DrawToolbar", "Draw", Qt::LeftToolBarArea},
-    {"ModifyToolbar", "Modify", Qt::LeftToolBarArea}};
+constexpr TToolbarSpec ToolbarSpecs[] = {{"StdToolbar", "Standard", Qt::TopToolBarArea},
+                                         {"PropToolbar", "Object Properties", Qt::TopToolBarArea},
+                                         {"InquiryToobar", "Inquiry", Qt::TopToolBarArea},
+                                         {"OrderToolbar", "Order", Qt::TopToolBarArea},
+                                         {"TestToolbar", "Test", Qt::TopToolBarArea},
+                                         {"SnapToolbar", "Object Snap", Qt::RightToolBarArea},
+                                         {"DimToolbar", "Dimention", Qt::RightToolBarArea},
+                                         {"DrawToolbar", "Draw", Qt::LeftToolBarArea},
+                                         {"ModifyToolbar", "Modify", Qt::LeftToolBarArea}};
 
 void SetCaptionColor(QToolButton* Button, bool Checked) {
   QPalette P = Button->palette();
@@ -123,8 +124,14 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FLineWeightCombo = new TVxLwtComboBox(this);
   // After a pick the other boxes show the tables' state again.
   FLayerCombo->OnSelect = [this](TVxTableComboBox*) { RefreshPropertyCombos(); };
-  FColorCombo->OnSelectOther = [this](TVxTableComboBox*) { SendCommand("color"); RefreshPropertyCombos(); };
-  FLineTypeCombo->OnSelectOther = [this](TVxTableComboBox*) { SendCommand("linetype"); RefreshPropertyCombos(); };
+  FColorCombo->OnSelectOther = [this](TVxTableComboBox*) {
+    SendCommand("color");
+    RefreshPropertyCombos();
+  };
+  FLineTypeCombo->OnSelectOther = [this](TVxTableComboBox*) {
+    SendCommand("linetype");
+    RefreshPropertyCombos();
+  };
   CreateMenus();
   CreateToolbarItems();
   CreatePopupMenu();
@@ -132,7 +139,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ConnectDocument();
   FCmdLine->Edit()->installEventFilter(this);
 
-  if (TVxLayouts* L = FDocument->Layouts(); L && L->Model()) L->Model()->SetBackColor(ModelBackColor);
+  if (TVxLayouts* L = FDocument->Layouts(); L && L->Model())
+    L->Model()->SetBackColor(ModelBackColor);
 
   resize(ClientWidth, ClientHeight);
   if (QScreen* Screen = QGuiApplication::primaryScreen()) {
@@ -236,8 +244,8 @@ void TMainForm::CreateStatusBar() {
 
 void TMainForm::ConnectDocument() {
   TVxDocument* Doc = FDocument.get();
-  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState,
-                             const TPoint&, const TPoint2D& P) { DocMousePoint(P); };
+  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState, const TPoint&,
+                             const TPoint2D& P) { DocMousePoint(P); };
   Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { DocLayoutSelect(); };
   Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject* Obj, const std::string& Prop) {
     DocAfterObjectModify(Obj, Prop);
@@ -249,7 +257,9 @@ void TMainForm::ConnectDocument() {
   Doc->OnLineTypeSelect = [this](TVxObject*, TVxLineType*) { RefreshDocumentProperties(); };
   Doc->OnLayerSelect = [this](TVxObject*, TVxLayer*) { RefreshDocumentProperties(); };
   Doc->OnAxesChanged = [this](TVxObject*) { RefreshDocumentProperties(); };
-  Doc->OnAddSelectedEntities = [this](TVxObject*, const TVxObjectArray&) { DocAddSelectedEntities(); };
+  Doc->OnAddSelectedEntities = [this](TVxObject*, const TVxObjectArray&) {
+    DocAddSelectedEntities();
+  };
   Doc->OnRemoveSelectedEntities = [this](TVxObject*, const TVxObjectArray&) {
     DocRemoveSelectedEntities();
   };

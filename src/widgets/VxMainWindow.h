@@ -151,7 +151,8 @@ class TMainForm : public QMainWindow {
 
   // The questions and messages of the file commands, overridable so that a
   // test can answer them.
-  virtual QMessageBox::StandardButton Ask(const QString& Text, QMessageBox::StandardButtons Buttons);
+  virtual QMessageBox::StandardButton Ask(const QString& Text,
+                                          QMessageBox::StandardButtons Buttons);
   virtual void Report(const QString& Text);
   // The file dialogs; FilterIndex counts from 1 (see OpenFilter and
   // SaveFilter).  False when cancelled.

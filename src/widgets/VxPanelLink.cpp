@@ -87,8 +87,7 @@ void TVxPanelLink::InvalidatePanelRect(const TRect& Rect, bool Erase) {
   FPanel->InvalidateRect(Rect, Erase);
 }
 
-void TVxPanelLink::UpdateScrollBars(const TRect2D& Range, double XPan, double YPan,
-                                    double Scale) {
+void TVxPanelLink::UpdateScrollBars(const TRect2D& Range, double XPan, double YPan, double Scale) {
   FPanel->UpdateScrollBars(Range.X1, Range.Y1, Range.X2, Range.Y2, XPan, YPan, Scale);
 }
 

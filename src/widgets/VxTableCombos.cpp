@@ -17,13 +17,16 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 // Draws the list's rows through their box.
 class TRowDelegate : public QStyledItemDelegate {
  public:
   explicit TRowDelegate(TVxTableComboBox* Box) : QStyledItemDelegate(Box), FBox(Box) {}
-  void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+  void paint(QPainter* P, const QStyleOptionViewItem& Option,
+             const QModelIndex& Index) const override {
     P->save();
     const bool Selected = Option.state & QStyle::State_Selected;
     P->fillRect(Option.rect, Option.palette.brush(Selected ? QPalette::Highlight : QPalette::Base));
@@ -97,7 +100,8 @@ TVxTableComboBox::TVxTableComboBox(QWidget* Parent, int Width, int DropDownCount
   setMaxVisibleItems(DropDownCount);
   setItemDelegate(new TRowDelegate(this));
   setFocusPolicy(Qt::ClickFocus);
-  connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int Index) { Pick(Index); });
+  connect(this, QOverload<int>::of(&QComboBox::activated), this,
+          [this](int Index) { Pick(Index); });
 }
 
 void TVxTableComboBox::RefreshItems() {
@@ -155,7 +159,8 @@ void TVxTableComboBox::paintEvent(QPaintEvent*) {
   Opt.currentText.clear();
   Opt.currentIcon = QIcon();
   P.drawComplexControl(QStyle::CC_ComboBox, Opt);
-  const QRect Edit = style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxEditField, this);
+  const QRect Edit =
+      style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxEditField, this);
   P.setPen(palette().color(QPalette::Text));
   DrawRow(P, Edit, -1, true);
 }
@@ -332,7 +337,8 @@ void TVxLwtComboBox::Pick(int Index) {
 }
 
 void TVxLwtComboBox::ActivateIndex(int Index) {
-  if (FLineWeights) FLineWeights->SetActiveWeight(static_cast<TVxLineWeight>(itemData(Index).toInt()));
+  if (FLineWeights)
+    FLineWeights->SetActiveWeight(static_cast<TVxLineWeight>(itemData(Index).toInt()));
 }
 
 void TVxLwtComboBox::DrawRow(QPainter& P, const QRect& Rect, int Index, bool) const {

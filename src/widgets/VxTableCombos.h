@@ -35,7 +35,10 @@ class TVxTableComboBox : public QComboBox {
   // The object the box stands for.
   TVxObject* CurrentObject() const { return FCurrent; }
   bool SelectedValid() const { return FSelectedValid; }
-  void SetSelectedValid(bool Value) { FSelectedValid = Value; update(); }
+  void SetSelectedValid(bool Value) {
+    FSelectedValid = Value;
+    update();
+  }
 
   // Fired with the picked object before the table is changed; setting the
   // flag keeps the table as it is (the owner applies the pick itself).

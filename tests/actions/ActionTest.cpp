@@ -252,10 +252,8 @@ TEST_F(ActionTest, EchoOfTheCommandWord) {
     const char* Typed;
     std::vector<std::string> Log;
   } Cases[] = {
-      {"l", {"命令: l", "line"}},
-      {"line", {"命令: line"}},
-      {"_line", {"命令: _line"}},
-      {"distance", {"命令: distance"}},
+      {"l", {"命令: l", "line"}},          {"line", {"命令: line"}},
+      {"_line", {"命令: _line"}},          {"distance", {"命令: distance"}},
       {"circle", {"未知命令\"circle\"."}},
   };
   for (const TCase& C : Cases) {
@@ -428,8 +426,8 @@ TEST_F(ActionTest, TextHelpers) {
     const char* Text;
     bool Ok;
     double Angle;
-  } Cases[] = {{"-1", true, -1}, {" 45.5 ", true, 45.5}, {"abc", false, 7}, {"", false, 7},
-               {"nan", false, 7}, {"inf", false, 7}};
+  } Cases[] = {{"-1", true, -1}, {" 45.5 ", true, 45.5}, {"abc", false, 7},
+               {"", false, 7},   {"nan", false, 7},      {"inf", false, 7}};
   for (const TCase& C : Cases) {
     double Angle = 7;
     EXPECT_EQ(A.ParseAngle(C.Text, Angle), C.Ok) << C.Text;

@@ -68,13 +68,14 @@ TEST_F(ArcActionTest, WordsAfterTheCommandChooseTheVariant) {
     const char* Line;
     bool HasVariant;
     const char* Prompt;
-  } Cases[] = {{"arc", true, "指定圆弧起点 或者 [圆心,起点,端点(C)/圆心,起点,角度(E)/圆心,起点,长度(L)]"},
-               {"arc 3p", true, "指定圆弧起点 或者 [圆心,起点,端点(C)/圆心,起点,角度(E)/圆心,起点,长度(L)]"},
-               {"arc cse", true, "指定中心点"},
-               {"arc csa", true, "指定中心点"},
-               {"arc csl", true, "指定中心点"},
-               {"arc sce", false, "命令"},
-               {"arc ser", false, "命令"}};
+  } Cases[] = {
+      {"arc", true, "指定圆弧起点 或者 [圆心,起点,端点(C)/圆心,起点,角度(E)/圆心,起点,长度(L)]"},
+      {"arc 3p", true, "指定圆弧起点 或者 [圆心,起点,端点(C)/圆心,起点,角度(E)/圆心,起点,长度(L)]"},
+      {"arc cse", true, "指定中心点"},
+      {"arc csa", true, "指定中心点"},
+      {"arc csl", true, "指定中心点"},
+      {"arc sce", false, "命令"},
+      {"arc ser", false, "命令"}};
   for (const TCase& C : Cases) {
     CmdLine.Prompt = "命令";
     ASSERT_TRUE(Doc->ExecCommand(C.Line));

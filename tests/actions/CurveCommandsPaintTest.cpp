@@ -41,8 +41,8 @@ TEST_F(CurveCommandsPaintTest, CurvesLieWhereTheirCommandsPutThem) {
   EXPECT_FALSE(LitAt(30, 0));    // ... not below its chord
   EXPECT_TRUE(LitAt(-30, -10));  // half circle over the centre
   EXPECT_FALSE(LitAt(-30, -30));
-  EXPECT_TRUE(LitAt(10, -26));   // ellipse, top of the minor axis
-  EXPECT_TRUE(LitAt(35, -30));   // elliptical arc, bottom (270)
+  EXPECT_TRUE(LitAt(10, -26));  // ellipse, top of the minor axis
+  EXPECT_TRUE(LitAt(35, -30));  // elliptical arc, bottom (270)
   EXPECT_FALSE(LitAt(40, -25 - 5 * std::sin(M_PI / 4)));
   EXPECT_TRUE(LitAt(58, 43));    // ray beyond its through point
   EXPECT_FALSE(LitAt(42, 27));   // ... not behind its base

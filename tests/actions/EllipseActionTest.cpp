@@ -56,7 +56,8 @@ TEST_F(EllipseActionTest, EachVariantMakesTheEllipseOfItsConstruction) {
   // Every point given lies on the result.
   const TVxEllipse* E = Ellipses()[0];
   for (const TPoint2D& P : {TPoint2D{0, 0}, TPoint2D{10, 0}, TPoint2D{5, 3}}) {
-    const double X = (P.X - E->Center().X) / E->MajorRadius(), Y = (P.Y - E->Center().Y) / E->MinorRadius();
+    const double X = (P.X - E->Center().X) / E->MajorRadius(),
+                 Y = (P.Y - E->Center().Y) / E->MinorRadius();
     EXPECT_NEAR(X * X + Y * Y, 1.0, 1e-9);
   }
 }

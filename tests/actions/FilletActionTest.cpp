@@ -49,7 +49,8 @@ class CornerActionTest : public InteractiveTest {
   }
   TVxPolyline* AddPolyline(const std::vector<TPoint2D>& Points) {
     TSegarc2DArray Path;
-    for (size_t I = 1; I < Points.size(); ++I) Path.push_back(MakeSegarcFromPoints(Points[I - 1], Points[I]));
+    for (size_t I = 1; I < Points.size(); ++I)
+      Path.push_back(MakeSegarcFromPoints(Points[I - 1], Points[I]));
     auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
     E->SetSegarcs(Path);
     return Add(std::move(E));
@@ -73,8 +74,10 @@ class CornerActionTest : public InteractiveTest {
   static bool Near(const TPoint2D& A, const TPoint2D& B) {
     return std::abs(A.X - B.X) < 1e-6 && std::abs(A.Y - B.Y) < 1e-6;
   }
-  bool Running() const { return Layout->GetCurrentAction() && !Layout->GetCurrentAction()->Finished() &&
-                                dynamic_cast<TVxModifyAction*>(Layout->GetCurrentAction()); }
+  bool Running() const {
+    return Layout->GetCurrentAction() && !Layout->GetCurrentAction()->Finished() &&
+           dynamic_cast<TVxModifyAction*>(Layout->GetCurrentAction());
+  }
 
   TVxLayer* Red = nullptr;
   TVxLayer* Blue = nullptr;
@@ -178,7 +181,8 @@ TEST_F(CornerActionTest, TrimAnswersFollowTheWords) {
   const struct {
     const char* Answer;
     bool Trim;
-  } Cases[] = {{"n", false}, {"t", true}, {"no", false}, {"trim", true}, {"notrim", false}, {"xtrimx", true}};
+  } Cases[] = {{"n", false},   {"t", true},       {"no", false},
+               {"trim", true}, {"notrim", false}, {"xtrimx", true}};
   for (const auto& C : Cases) {
     Type("t");
     Type(C.Answer);
@@ -322,7 +326,8 @@ class CornerPictureTest : public CornerActionTest {
 };
 
 TEST_F(CornerPictureTest, RoundedAndBevelledCornersAreDrawnAndThePreviewLineFollowsTheCursor) {
-  Layout->GetActiveAxes()->SetViewRect(TRect2D{-10, -10, 60, 45}, std::nullopt, std::nullopt, 1000, 800);
+  Layout->GetActiveAxes()->SetViewRect(TRect2D{-10, -10, 60, 45}, std::nullopt, std::nullopt, 1000,
+                                       800);
   AddLine(0, 0, 40, 0);
   AddLine(40, 0, 40, 30);
   AddLine(40, 30, 0, 30);
@@ -356,7 +361,8 @@ TEST_F(CornerPictureTest, RoundedAndBevelledCornersAreDrawnAndThePreviewLineFoll
     TVxBitmap Picture;
     Picture.SetSize(1000, 800);
     for (int32_t Y = 0; Y < 800; ++Y)
-      for (int32_t X = 0; X < 1000; ++X) Picture.SetPixel(X, Y, Panel.Buffer.GetPixel(X, Y) | 0xFF000000u);
+      for (int32_t X = 0; X < 1000; ++X)
+        Picture.SetPixel(X, Y, Panel.Buffer.GetPixel(X, Y) | 0xFF000000u);
     Picture.SaveToPng(Png);
   }
   const double D = 8 * std::sqrt(0.5);

@@ -41,7 +41,8 @@ TEST_F(GripIdleActionTest, DraggedEndGripMovesOnceAndUndoesInOneStep) {
   Move(20, 5);
   EXPECT_TRUE(SamePoint(A->EndPoint(), {10, 0}));
   ASSERT_EQ(Grip()->Clones().size(), 2u);
-  EXPECT_TRUE(SamePoint(dynamic_cast<TVxLine*>(Grip()->Clones()[0]->Entity())->EndPoint(), {20, 5}));
+  EXPECT_TRUE(
+      SamePoint(dynamic_cast<TVxLine*>(Grip()->Clones()[0]->Entity())->EndPoint(), {20, 5}));
   Click(20, 5);
   EXPECT_TRUE(Layout->IsIdle());
   EXPECT_TRUE(SamePoint(A->EndPoint(), {20, 5}));

@@ -95,9 +95,7 @@ class TFxPanel : public IVxDrawPanel {
 
 class InteractiveTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    VxRegisterAll();
-  }
+  static void SetUpTestSuite() { VxRegisterAll(); }
   static void TearDownTestSuite() {
     // Other suites of this program install stand-ins of their own.
     TVxActions::SetIdleActionClass(nullptr);
@@ -108,9 +106,9 @@ class InteractiveTest : public ::testing::Test {
     Doc->SetCmdLine(&CmdLine);
     Doc->SetDrawPanel(&Panel);
     Layout = Doc->Layouts()->Active();
-    for (TVxDraftingFlag Flag : {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn,
-                                 TVxDraftingFlag::OrthoOn, TVxDraftingFlag::PolarOn,
-                                 TVxDraftingFlag::OSnapOn})
+    for (TVxDraftingFlag Flag :
+         {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn, TVxDraftingFlag::OrthoOn,
+          TVxDraftingFlag::PolarOn, TVxDraftingFlag::OSnapOn})
       Layout->SetDraftingFlag(Flag, false);
     Undo = Doc->UndoRedo();
   }

@@ -135,8 +135,8 @@ TEST_F(MoveCopyActionTest, AboveFiveHundredTwelveObjectsThePreviewIsTheBoundsOut
 TEST_F(MoveCopyActionTest, NoContextMenuTakesTheRightClick) {
   TVxLine* L = AddLine(0, 0, 10, 0);
   EXPECT_TRUE(MenuAllowed());
-  for (const char* Word : {"move", "copy", "rotate", "scale", "mirror", "offset", "trim",
-                           "extend", "break", "explode", "stretch", "lengthen"}) {
+  for (const char* Word : {"move", "copy", "rotate", "scale", "mirror", "offset", "trim", "extend",
+                           "break", "explode", "stretch", "lengthen"}) {
     // With a line selected each waits for a point, a pick or more objects,
     // and one right click ends it there.
     Layout->SelectEntity(L);

@@ -65,7 +65,8 @@ TEST_F(OffsetActionTest, DistanceFromTwoPointsIsRememberedForTheNextRun) {
   Click(0, 20);
   EXPECT_EQ(CmdLine.Prompt, "指定第二点");
   Move(3, 20);
-  EXPECT_TRUE(dynamic_cast<TVxActionOffset*>(Layout->GetCurrentAction())->PreviewLine()->GetVisible());
+  EXPECT_TRUE(
+      dynamic_cast<TVxActionOffset*>(Layout->GetCurrentAction())->PreviewLine()->GetVisible());
   Click(0, 20);  // on the first point: no distance
   EXPECT_EQ(LastLog(), "无效的点.");
   Type("3");

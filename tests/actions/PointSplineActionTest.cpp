@@ -36,7 +36,8 @@ TEST_F(PointSplineActionTest, PointsTypedRelativeAndClicked) {
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   const std::vector<TPoint2D> Want = {{1, 1}, {3, 1}, {4, 4}, {5, 5}, {5, 5}};
   ASSERT_EQ(PointPositions().size(), Want.size());
-  for (size_t I = 0; I < Want.size(); ++I) EXPECT_TRUE(SamePoint(PointPositions()[I], Want[I])) << I;
+  for (size_t I = 0; I < Want.size(); ++I)
+    EXPECT_TRUE(SamePoint(PointPositions()[I], Want[I])) << I;
   // Ortho and the perpendicular snap do not apply to single points.
   auto* Cmd = dynamic_cast<TVxActionPoint*>(Layout->GetCurrentAction());
   ASSERT_NE(Cmd, nullptr);

@@ -111,8 +111,8 @@ TEST_F(PolygonActionTest, PickedRadiusPointIsAVertexOrTheMiddleOfASide) {
   ExpectRegular(Polylines().back(), {0, 0}, 6, R);
   const TVertexes2D& V = Polylines().back()->Vertexes();
   // The middle of the side that closes the polygon.
-  EXPECT_TRUE(SamePoint({(V[5].Point.X + V[6].Point.X) / 2, (V[5].Point.Y + V[6].Point.Y) / 2},
-                        {10, 0}));
+  EXPECT_TRUE(
+      SamePoint({(V[5].Point.X + V[6].Point.X) / 2, (V[5].Point.Y + V[6].Point.Y) / 2}, {10, 0}));
 
   // The choice is remembered; "ins" means inscribed.
   TypeAll({"polygon", "5", "1,1"});

@@ -30,7 +30,8 @@ class RayXLineActionTest : public InteractiveTest {
   // Direction of a construction line or ray in degrees, 0 up to 180 for
   // a construction line.
   static double Direction(const TVxUnboundedLine* L) {
-    return std::atan2(L->SecondPoint().Y - L->BasePoint().Y, L->SecondPoint().X - L->BasePoint().X) *
+    return std::atan2(L->SecondPoint().Y - L->BasePoint().Y,
+                      L->SecondPoint().X - L->BasePoint().X) *
            180 / M_PI;
   }
   static double LineAngle(const TVxXLine* L) {

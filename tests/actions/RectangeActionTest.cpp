@@ -96,10 +96,10 @@ TEST_F(RectangeActionTest, CutsTooLargeForASideLeaveTheCornersSquare) {
     size_t Vertexes;  // without the closing copy
   };
   const TCase Cases[] = {
-      {"f", {"3"}, 4},          // 2 x 3 > 5: square
-      {"f", {"2.5"}, 6},        // two half circles and two sides
-      {"c", {"2", "3.5"}, 4},   // 2 + 3.5 > 5: square
-      {"c", {"2", "3"}, 6},     // 2 + 3 = 5 still fits: the short sides go
+      {"f", {"3"}, 4},         // 2 x 3 > 5: square
+      {"f", {"2.5"}, 6},       // two half circles and two sides
+      {"c", {"2", "3.5"}, 4},  // 2 + 3.5 > 5: square
+      {"c", {"2", "3"}, 6},    // 2 + 3 = 5 still fits: the short sides go
   };
   for (const TCase& C : Cases) {
     Type("rectange");

@@ -30,7 +30,9 @@ class TVxBoxDouble : public TVxEntity {
   TVxBoxDouble() = default;
   explicit TVxBoxDouble(const TRect2D& R) : Box(R) {}
   // A painted, plain box whose bounds are set at once.
-  TVxBoxDouble(const TRect2D& R, TColor C) : Box(R), Fill(C), Paints(true), Plain(true) { SetBounds(R); }
+  TVxBoxDouble(const TRect2D& R, TColor C) : Box(R), Fill(C), Paints(true), Plain(true) {
+    SetBounds(R);
+  }
 
   bool DoUpdate(IVxAxes*) override {
     ++Updates;
@@ -118,7 +120,9 @@ class TVxBoxDouble : public TVxEntity {
   bool Plain = false;
 
  protected:
-  bool CanEdit(TVxEdit Edit) const override { return Plain ? TVxEntity::CanEdit(Edit) : Edit == TVxEdit::Move; }
+  bool CanEdit(TVxEdit Edit) const override {
+    return Plain ? TVxEntity::CanEdit(Edit) : Edit == TVxEdit::Move;
+  }
   void DoMove(double DX, double DY) override {
     if (Plain) return TVxEntity::DoMove(DX, DY);
     Box.X1 += DX;

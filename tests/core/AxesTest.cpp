@@ -32,7 +32,7 @@ TEST(AxesTest, PixelAndDrawingConversions) {
   TVxAxes A;
   ASSERT_TRUE(A.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 100, 100, 0, 0));
   EXPECT_EQ(A.XToPixel(5), 50);
-  EXPECT_EQ(A.YToPixel(2), 80);  // rows grow downwards
+  EXPECT_EQ(A.YToPixel(2), 80);     // rows grow downwards
   EXPECT_EQ(A.XToPixel(-0.07), 0);  // -0.7 pixels truncates toward zero
   EXPECT_DOUBLE_EQ(A.PixelToX(50), 5);
   EXPECT_DOUBLE_EQ(A.PixelToY(80), 2);
@@ -72,8 +72,8 @@ TEST(AxesTest, PixelMapGivesTheViewsPixels) {
                          {{-3.7, 1e4}, {2.5, 777}, 1920, 1080, 7},
                          {{0, 1}, {0, 1}, 100, 100, 10},
                          {{1e6, 1e6 + 40}, {-5e5, -5e5 + 30}, 801, 603, 3}};
-  const double Values[] = {0,    -0.07, 0.5,  3.3333333, 9.99999, 1e4,          -1e4, 1e6 + 0.005,
-                           1e300, -1e300, 1e-300, std::nan(""), 2.5e9, -2.5e9, 777.77};
+  const double Values[] = {0,     -0.07,  0.5,    3.3333333,    9.99999, 1e4,    -1e4,  1e6 + 0.005,
+                           1e300, -1e300, 1e-300, std::nan(""), 2.5e9,   -2.5e9, 777.77};
   for (const TView& V : Views) {
     TVxAxes A;
     A.SetMargin(V.Margin);

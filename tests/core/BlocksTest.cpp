@@ -55,11 +55,11 @@ class BlocksTest : public docfile_test::TScratchDir {
 };
 
 TEST_F(BlocksTest, ArrowBlocksInEveryNewDocumentAndAfterClear) {
-  static const char* const Names[] = {
-      "_ClosedFilled", "_ClosedBlank", "_Closed",  "_Dot",       "_ArchTick",
-      "_Oblique",      "_Open",        "_Origin",  "_Origin2",   "_Open90",
-      "_Open30",       "_DotSmall",    "_DotBlank", "_Small",    "_BoxBlank",
-      "_BoxFilled",    "_DatumBlank",  "_DatumFilled", "_Integral"};
+  static const char* const Names[] = {"_ClosedFilled", "_ClosedBlank", "_Closed",   "_Dot",
+                                      "_ArchTick",     "_Oblique",     "_Open",     "_Origin",
+                                      "_Origin2",      "_Open90",      "_Open30",   "_DotSmall",
+                                      "_DotBlank",     "_Small",       "_BoxBlank", "_BoxFilled",
+                                      "_DatumBlank",   "_DatumFilled", "_Integral"};
   TVxDocument Doc;
   auto Check = [&](const TVxBlocks* Blocks) {
     ASSERT_EQ(Blocks->GetCount(), 19);

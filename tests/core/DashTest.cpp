@@ -27,7 +27,11 @@ TEST(VxDash, PiecesOfTheEdgeCases) {
     double Scale;
     std::vector<Seg> Want;
   } Cases[] = {
-      {"two points", {{0, 0}, {40, 0}}, {10, -5}, 1, {{0, 0, 10, 0}, {15, 0, 25, 0}, {30, 0, 40, 0}}},
+      {"two points",
+       {{0, 0}, {40, 0}},
+       {10, -5},
+       1,
+       {{0, 0, 10, 0}, {15, 0, 25, 0}, {30, 0, 40, 0}}},
       {"corner carries the gap",
        {{0, 0}, {12, 0}, {12, 20}},
        {10, -5},
@@ -37,17 +41,32 @@ TEST(VxDash, PiecesOfTheEdgeCases) {
       {"first gap covers all", {{0, 0}, {8, 0}}, {-10, 5}, 1, {{0, 0, 8, 0}}},
       {"ends in a dash", {{0, 0}, {12, 0}}, {5, -5}, 1, {{0, 0, 5, 0}, {10, 0, 12, 0}}},
       {"ends in a gap", {{0, 0}, {12, 0}}, {5, -10}, 1, {{0, 0, 5, 0}, {12, 0, 12, 0}}},
-      {"dots", {{0, 0}, {12, 0}}, {0, -5}, 1, {{0, 0, 0, 0}, {5, 0, 5, 0}, {10, 0, 10, 0}, {12, 0, 12, 0}}},
-      {"one element", {{0, 0}, {5, 0}, {5, 5}}, {10}, 1, {{0, 0, 5, 0}, {5, 0, 5, 5}, {5, 5, 5, 5}}},
-      {"tiny scale counts as 1", {{0, 0}, {40, 0}}, {10, -5}, 0.0005,
+      {"dots",
+       {{0, 0}, {12, 0}},
+       {0, -5},
+       1,
+       {{0, 0, 0, 0}, {5, 0, 5, 0}, {10, 0, 10, 0}, {12, 0, 12, 0}}},
+      {"one element",
+       {{0, 0}, {5, 0}, {5, 5}},
+       {10},
+       1,
+       {{0, 0, 5, 0}, {5, 0, 5, 5}, {5, 5, 5, 5}}},
+      {"tiny scale counts as 1",
+       {{0, 0}, {40, 0}},
+       {10, -5},
+       0.0005,
        {{0, 0, 10, 0}, {15, 0, 25, 0}, {30, 0, 40, 0}}},
-      {"negative scale counts as 1", {{0, 0}, {40, 0}}, {10, -5}, -2,
+      {"negative scale counts as 1",
+       {{0, 0}, {40, 0}},
+       {10, -5},
+       -2,
        {{0, 0, 10, 0}, {15, 0, 25, 0}, {30, 0, 40, 0}}},
       {"scale 2", {{0, 0}, {40, 0}}, {10, -5}, 2, {{0, 0, 20, 0}, {30, 0, 40, 0}}},
       {"one point", {{1, 1}}, {10, -5}, 1, {}},
       {"equal points", {{1, 1}, {1, 1}}, {10, -5}, 1, {{1, 1, 1, 1}}},
   };
-  for (const Case& C : Cases) ExpectPieces(GenerateDashes(C.Path, C.Pattern, C.Scale), C.Want, C.What);
+  for (const Case& C : Cases)
+    ExpectPieces(GenerateDashes(C.Path, C.Pattern, C.Scale), C.Want, C.What);
 }
 
 TEST(VxDash, GapEndingAtACornerLeavesNoDot) {

@@ -122,7 +122,8 @@ TEST_F(DocFileNativeFiles, RefusedFilesLeaveTheDrawingAsItWas) {
 
   auto Patched = [&](size_t At, int32_t V) {
     Bytes B = Good;
-    for (int I = 0; I < 4; ++I) B.at(At + I) = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I));
+    for (int I = 0; I < 4; ++I)
+      B.at(At + I) = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I));
     return B;
   };
   Bytes OtherMark = Good;

@@ -103,14 +103,19 @@ TEST_F(DocFileXml, RootChecks) {
       {"another product's mark", [](TVxXmlNode& R) { R.SetAttribute("Mark", "OtherCAD"); }, true},
       {"IDSeed 0", [](TVxXmlNode& R) { R.SetAttribute("IDSeed", "0"); }, true},
       {"empty mark", [](TVxXmlNode& R) { R.SetAttribute("Mark", ""); }, false},
-      {"no mark", [](TVxXmlNode& R) {
+      {"no mark",
+       [](TVxXmlNode& R) {
          R.SetAttributes("TypeID=\"0\" IsDocRegister=\"True\" ID=\"0\" Ver=\"0\" IDSeed=\"600\"");
-       }, false},
+       },
+       false},
       {"negative Ver", [](TVxXmlNode& R) { R.SetAttribute("Ver", "-1"); }, false},
       {"Ver no number", [](TVxXmlNode& R) { R.SetAttribute("Ver", "v1"); }, false},
-      {"no IDSeed", [](TVxXmlNode& R) {
-         R.SetAttributes("TypeID=\"0\" IsDocRegister=\"True\" ID=\"0\" Mark=\"VexelCAD\" Ver=\"0\"");
-       }, false},
+      {"no IDSeed",
+       [](TVxXmlNode& R) {
+         R.SetAttributes(
+             "TypeID=\"0\" IsDocRegister=\"True\" ID=\"0\" Mark=\"VexelCAD\" Ver=\"0\"");
+       },
+       false},
       {"negative IDSeed", [](TVxXmlNode& R) { R.SetAttribute("IDSeed", "-5"); }, false},
   };
   for (const auto& C : Cases) {
@@ -154,9 +159,8 @@ TEST_F(DocFileXml, ChildrenInAnyOrderAndLetterCase) {
 TEST_F(DocFileXml, MissingLayoutsKeepTheirContentAndRegistration) {
   TVxDocument Source;
   FillDrawing(Source);
-  const std::string File = EditedFile(Source, [](TVxXmlNode& Root) {
-    delete Root.GetChildByName("Layouts");
-  });
+  const std::string File =
+      EditedFile(Source, [](TVxXmlNode& Root) { delete Root.GetChildByName("Layouts"); });
   TVxDocument Doc;
   ASSERT_TRUE(Doc.Layouts()->AddLayout("mine", false));
   const int32_t Count = Doc.Layouts()->Count();
@@ -165,8 +169,7 @@ TEST_F(DocFileXml, MissingLayoutsKeepTheirContentAndRegistration) {
   EXPECT_EQ(Doc.Layers()->Active()->Name(), "墙体");
   ASSERT_EQ(Doc.Layouts()->Count(), Count);
   EXPECT_EQ(Doc.Layouts()->GetItem(Count - 1)->Name(), "mine");
-  for (int32_t I = 0; I < Count; ++I)
-    EXPECT_TRUE(Doc.IsObjectHeld(Doc.Layouts()->GetItem(I))) << I;
+  for (int32_t I = 0; I < Count; ++I) EXPECT_TRUE(Doc.IsObjectHeld(Doc.Layouts()->GetItem(I))) << I;
   // Their changes are recorded again.
   Doc.Layouts()->GetItem(Count - 1)->SetName("renamed");
   EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 1);

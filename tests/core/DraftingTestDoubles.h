@@ -20,8 +20,8 @@
 class TSnapSeg : public TVxEntity {
  public:
   TSnapSeg(const TPoint2D& A, const TPoint2D& B) : P1(A), P2(B) {
-    SetBounds(TRect2D{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X),
-                      std::max(A.Y, B.Y)});
+    SetBounds(
+        TRect2D{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)});
   }
   void GetOSnapPoints(TVxOSnapPointArray& Points) const override {
     auto* Self = const_cast<TSnapSeg*>(this);
@@ -136,8 +136,7 @@ class TDraftFixture : public ::testing::Test {
     while (T.elapsed() < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   void ShowWindow(double X1, double X2, double Y1, double Y2) {
-    Model->GetActiveAxes()->SetView(TVxRange{X1, X2}, TVxRange{Y1, Y2}, Panel.Width,
-                                    Panel.Height);
+    Model->GetActiveAxes()->SetView(TVxRange{X1, X2}, TVxRange{Y1, Y2}, Panel.Width, Panel.Height);
   }
   TSnapSeg* AddSeg(const TPoint2D& A, const TPoint2D& B) {
     auto Seg = std::make_unique<TSnapSeg>(A, B);

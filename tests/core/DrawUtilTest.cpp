@@ -69,9 +69,9 @@ TEST(DrawUtilTest, LineTypePreview) {
   C.SetHandle(&Img);
   EXPECT_TRUE(DrawLineTypePreview(&C, Rect(0, 0, 100, 10), {0.5f, -0.25f, 0.0f, -0.25f}));
   C.SetHandle(nullptr);
-  EXPECT_EQ(RowText(Img, 5), std::string(20, '#') + std::string(10, '.') + "#" + std::string(9, '.') +
-                                 std::string(20, '#') + std::string(10, '.') + "#" +
-                                 std::string(9, '.') + std::string(20, '#'));
+  EXPECT_EQ(RowText(Img, 5), std::string(20, '#') + std::string(10, '.') + "#" +
+                                 std::string(9, '.') + std::string(20, '#') + std::string(10, '.') +
+                                 "#" + std::string(9, '.') + std::string(20, '#'));
 
   // A pattern of one element is a solid line.
   Img.fill(Qt::white);

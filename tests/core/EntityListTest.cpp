@@ -202,7 +202,8 @@ TEST_F(EntityListTest, BinaryLoadStopsAtAnUnknownTypeAndBoundsTheCount) {
   }
   for (int32_t Count : {-1, 2, 0x7FFFFFFF}) {
     std::vector<uint8_t> Bad = B;
-    for (int I = 0; I < 4; ++I) Bad[5 + I] = static_cast<uint8_t>(static_cast<uint32_t>(Count) >> (8 * I));
+    for (int I = 0; I < 4; ++I)
+      Bad[5 + I] = static_cast<uint8_t>(static_cast<uint32_t>(Count) >> (8 * I));
     EXPECT_THROW(Load(Bad), EVxError) << Count;
   }
 }

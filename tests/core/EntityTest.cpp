@@ -37,7 +37,8 @@ std::vector<uint8_t> RecordOf(const T& Obj) {
 }
 
 void Put32(std::vector<uint8_t>& B, int32_t V) {
-  for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I)));
+  for (int I = 0; I < 4; ++I)
+    B.push_back(static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I)));
 }
 
 void PutString(std::vector<uint8_t>& B, const std::string& S) {
@@ -386,7 +387,8 @@ TEST_F(EntityTest, InvalidateFarOutsideTheViewIsClamped) {
   TTestBox Loose;
   std::vector<TRect> Got;
   Loose.OnRefresh = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
-  const TRect2D Cases[] = {{0, 0, 1e12, 0}, {-1e300, -1e300, 1e300, 1e300}, {-1e12, 5, -1e11, 1e15}};
+  const TRect2D Cases[] = {
+      {0, 0, 1e12, 0}, {-1e300, -1e300, 1e300, 1e300}, {-1e12, 5, -1e11, 1e15}};
   for (const TRect2D& R : Cases) {
     Got.clear();
     EXPECT_TRUE(Loose.InvalidateWorldRect(R, &Axes));
@@ -395,7 +397,8 @@ TEST_F(EntityTest, InvalidateFarOutsideTheViewIsClamped) {
     EXPECT_LE(P.Left, P.Right);
     EXPECT_LE(P.Top, P.Bottom);
     EXPECT_LE(int64_t(P.Right) - P.Left, int64_t(2) * VxPixelLimit);
-    for (int32_t V : {P.Left, P.Top, P.Right, P.Bottom}) EXPECT_LE(std::abs(int64_t(V)), VxPixelLimit);
+    for (int32_t V : {P.Left, P.Top, P.Right, P.Bottom})
+      EXPECT_LE(std::abs(int64_t(V)), VxPixelLimit);
   }
 }
 
@@ -413,9 +416,9 @@ TEST_F(EntityTest, BinaryRecordOfTheEntityPart) {
   E.SetUsePenStyle(true);
 
   std::vector<uint8_t> Want;
-  Put32(Want, -1);  // ID
+  Put32(Want, -1);    // ID
   Want.push_back(0);  // not registered
-  Put32(Want, 1);   // Ver
+  Put32(Want, 1);     // Ver
   PutString(Want, "k");
   PutString(Want, "L1");
   std::vector<uint8_t> C = RecordOf(*E.Color());
@@ -461,7 +464,8 @@ TEST_F(EntityTest, BinaryRecordWithNonsenseIsRefused) {
   for (const TCase& K : Cases) {
     std::vector<uint8_t> B = Good;
     const size_t At = B.size() - K.Offset;
-    for (int I = 0; I < 4; ++I) B[At + I] = static_cast<uint8_t>(static_cast<uint32_t>(K.Value) >> (8 * I));
+    for (int I = 0; I < 4; ++I)
+      B[At + I] = static_cast<uint8_t>(static_cast<uint32_t>(K.Value) >> (8 * I));
     TMemoryStream S;
     S.WriteBuffer(B.data(), static_cast<int64_t>(B.size()));
     S.SetPosition(0);

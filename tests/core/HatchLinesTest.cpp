@@ -179,8 +179,8 @@ TEST(HatchLines, CornerOfAConvexPolygonCountsOnce) {
 TEST(HatchLines, ConcaveVertexOnTheLineKeepsTheSpanWhole) {
   auto L = Line("0,0,0,0,1");
   TSegment2DArray Segs;
-  ASSERT_TRUE(GeneratePatternLine(
-      *L, {Polygon({{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}})}, &Segs, 1, 0));
+  ASSERT_TRUE(GeneratePatternLine(*L, {Polygon({{0, 0}, {10, 0}, {10, 10}, {5, 5}, {0, 10}})},
+                                  &Segs, 1, 0));
   EXPECT_EQ(RowsAt(Segs, 5), (std::vector<Row>{{5, 0, 10}}));
   EXPECT_EQ(RowsAt(Segs, 7), (std::vector<Row>{{7, 0, 3}, {7, 7, 10}}));
   EXPECT_EQ(RowsAt(Segs, 0), (std::vector<Row>{{0, 0, 10}}));
@@ -273,17 +273,17 @@ TEST(HatchLines, TooDenseFamiliesAreRefusedQuickly) {
   const auto Start = std::chrono::steady_clock::now();
   TSegment2DArray Segs;
   // Too many scan lines.
-  EXPECT_FALSE(GeneratePatternLine(*Line("45,0,0,0,3.175"), {Rect(0, 0, 1000, 1000)}, &Segs,
-                                   1e-6, 0));
+  EXPECT_FALSE(
+      GeneratePatternLine(*Line("45,0,0,0,3.175"), {Rect(0, 0, 1000, 1000)}, &Segs, 1e-6, 0));
   // Few lines, but far too many dashes on each.
-  EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,10,1e-6,-1e-6"), {Rect(0, 0, 1000, 1000)},
-                                   &Segs, 1, 0));
+  EXPECT_FALSE(
+      GeneratePatternLine(*Line("0,0,0,0,10,1e-6,-1e-6"), {Rect(0, 0, 1000, 1000)}, &Segs, 1, 0));
   // Only gaps: nothing to draw, but the steps are still bounded.
-  EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,10,-1e-6"), {Rect(0, 0, 1000, 1000)}, &Segs,
-                                   1, 0));
+  EXPECT_FALSE(
+      GeneratePatternLine(*Line("0,0,0,0,10,-1e-6"), {Rect(0, 0, 1000, 1000)}, &Segs, 1, 0));
   // Dashes too short to move the position at all far from the origin.
-  EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,1,2e-8,-2e-8"),
-                                   {Rect(1e12, 0, 1e12 + 1, 3)}, &Segs, 1, 0));
+  EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,1,2e-8,-2e-8"), {Rect(1e12, 0, 1e12 + 1, 3)},
+                                   &Segs, 1, 0));
   EXPECT_TRUE(Segs.empty());
   // A boundary that runs up and down one line thousands of times: every
   // crossing cancels, so nothing is drawn, but the work is bounded.
@@ -294,8 +294,8 @@ TEST(HatchLines, TooDenseFamiliesAreRefusedQuickly) {
   }
   EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,0.001"), {Polygon(Comb)}, &Segs, 1, 0));
   // Bounds that are not numbers.
-  EXPECT_FALSE(GeneratePatternLine(*Line("0,0,0,0,1"), {Rect(0, 0, 10, std::nan(""))}, &Segs,
-                                   1, 0));
+  EXPECT_FALSE(
+      GeneratePatternLine(*Line("0,0,0,0,1"), {Rect(0, 0, 10, std::nan(""))}, &Segs, 1, 0));
   // The segment budget is shared by the lines of one pattern: the first
   // line takes what it needs, the second one would go beyond it.
   TVxPatternLines Two;

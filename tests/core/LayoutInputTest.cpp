@@ -138,8 +138,8 @@ TEST_F(LayoutInputTest, ResizeRefusesSizesWithinTheMargins) {
   struct TCase {
     int32_t Margin, Width, Height;
   };
-  for (const TCase& C : {TCase{0, 0, 600}, TCase{0, 800, 0}, TCase{20, 40, 600},
-                         TCase{20, 800, 30}}) {
+  for (const TCase& C :
+       {TCase{0, 0, 600}, TCase{0, 800, 0}, TCase{20, 40, 600}, TCase{20, 800, 30}}) {
     Ax->SetMargin(C.Margin);
     Model->Resize(C.Width, C.Height);
     EXPECT_DOUBLE_EQ(Ax->XMin(), XMin);

@@ -42,8 +42,7 @@ TEST_F(LayoutPaintTest, PaperLayoutPaintsPaperModelSurroundingsFrameAndEntitiesI
       {237, 350, clBlack, "viewport frame"},
       {490, 500, clGreen, "paper entity"},
   };
-  for (const TCase& C : Cases)
-    EXPECT_EQ(PixelColor(S.Bmp, C.X, C.Y), RGBOf(C.Color)) << C.What;
+  for (const TCase& C : Cases) EXPECT_EQ(PixelColor(S.Bmp, C.X, C.Y), RGBOf(C.Color)) << C.What;
 }
 
 TEST_F(LayoutPaintTest, PlottingLeavesOutPaperAndSurroundingsButThePreviewShowsThem) {
@@ -258,8 +257,7 @@ TEST_F(LayoutPaintTest, PickingAPlotWindowReopensThePrintDialogWithIt) {
   S.Paper->PlotWindowPicked(nullptr, TRect2D{0, 0, 5, 5});
   ASSERT_EQ(Calls.size(), 3u);
   EXPECT_EQ(Calls[2].Config.PaperSize, 9);
-  EXPECT_FALSE(IsValidRect(Calls[2].Config.PlotWindow) &&
-               Calls[2].Config.PlotWindow.X2 > 0);
+  EXPECT_FALSE(IsValidRect(Calls[2].Config.PlotWindow) && Calls[2].Config.PlotWindow.X2 > 0);
   VxPlotDialogHook() = nullptr;
 }
 

@@ -67,9 +67,9 @@ TEST(LayoutPaperRecord, XmlElementAttributesAndChildren) {
   EXPECT_EQ(Node.Name(), "Layout");
   const std::string Attrs = Node.Attributes();
   std::vector<size_t> At;
-  for (const char* Name : {"TypeID=", "IsDocRegister=", " ID=", "Name=", "ModelType=\"False\"",
-                           "BackColor=", "PaperLimMin=", "PaperLimMax=", "HasEntities=",
-                           "HasViewPort=\"True\""}) {
+  for (const char* Name :
+       {"TypeID=", "IsDocRegister=", " ID=", "Name=", "ModelType=\"False\"",
+        "BackColor=", "PaperLimMin=", "PaperLimMax=", "HasEntities=", "HasViewPort=\"True\""}) {
     At.push_back(Attrs.find(Name));
     ASSERT_NE(At.back(), std::string::npos) << Name;
   }

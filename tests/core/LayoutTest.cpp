@@ -220,8 +220,8 @@ TEST_F(LayoutTest, RelaysEntityEventsOfEveryLayoutAndTheirAdditionsAreUndone) {
     ASSERT_TRUE(L->AddEntity(E));
   }
   Doc->EndUndoGroup();
-  EXPECT_EQ(Senders, (std::vector<TVxObject*>{Model->GetEntities(),
-                                              Layouts->GetItem(3)->GetEntities()}));
+  EXPECT_EQ(Senders,
+            (std::vector<TVxObject*>{Model->GetEntities(), Layouts->GetItem(3)->GetEntities()}));
   EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), 1);
   ASSERT_TRUE(Doc->Undo());
   EXPECT_EQ(ListOf(Model)->EntityCount(), 0);

@@ -269,8 +269,8 @@ TEST_F(OSnapTest, NearestAsksTheEntity) {
   TPoint2D Found;
   EXPECT_EQ(SearchAt({17, 35}, Found), 0);
   Later();
-  std::unique_ptr<TVxObject> Obj = std::make_unique<TGeometrySeg>(TPoint2D{-300, 44},
-                                                                  TPoint2D{300, 44});
+  std::unique_ptr<TVxObject> Obj =
+      std::make_unique<TGeometrySeg>(TPoint2D{-300, 44}, TPoint2D{300, 44});
   ASSERT_TRUE(Model->AddEntity(Obj));
   EXPECT_EQ(SearchAt({17, 35}, Found), osmNearest);
   EXPECT_DOUBLE_EQ(Found.X, 17);

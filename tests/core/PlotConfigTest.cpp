@@ -171,11 +171,11 @@ TEST(PlotConfigTest, XmlReaderFallbacks) {
     int32_t Format;
   };
   const Case Cases[] = {
-      {"Orientation", "x", 1, false, 0},     {"Orientation", "0", 0, false, 0},
-      {"Orientation", "1.5", 1, false, 0},   {"PlotToFile", "1", 1, true, 0},
-      {"PlotToFile", "tRUE", 1, true, 0},    {"PlotToFile", "yes", 1, false, 0},
-      {"PlotToFile", "0", 1, false, 0},      {"PlotToFile", "-2.5", 1, true, 0},
-      {"FileFormat", "1", 1, false, 1},      {"FileFormat", "7", 1, false, 0},
+      {"Orientation", "x", 1, false, 0},   {"Orientation", "0", 0, false, 0},
+      {"Orientation", "1.5", 1, false, 0}, {"PlotToFile", "1", 1, true, 0},
+      {"PlotToFile", "tRUE", 1, true, 0},  {"PlotToFile", "yes", 1, false, 0},
+      {"PlotToFile", "0", 1, false, 0},    {"PlotToFile", "-2.5", 1, true, 0},
+      {"FileFormat", "1", 1, false, 1},    {"FileFormat", "7", 1, false, 0},
       {"FileFormat", "JPG", 1, false, 0},
   };
   for (const Case& K : Cases) {

@@ -230,7 +230,8 @@ class TFakeProvider : public TVxPrinterProvider {
   std::string Default;
   std::vector<TVxPrinterEntry> EnumeratePrinters() override { return Entries; }
   std::string GetDefaultPrinterName() override { return Default; }
-  std::unique_ptr<TVxCustomPrinter> CreatePrinter(const std::string& Name, const std::string& Port) override {
+  std::unique_ptr<TVxCustomPrinter> CreatePrinter(const std::string& Name,
+                                                  const std::string& Port) override {
     if (Name == "Broken") return nullptr;
     return std::make_unique<TFakePrinter>(Name, Port);
   }
@@ -242,7 +243,8 @@ TEST(PrintersTest, ListFromProvider) {
   Pv.Default = "beta";
   TVxPrinters L(&Pv);
   EXPECT_TRUE(L.HasPrinters());
-  EXPECT_EQ(L.Printers(), (std::vector<std::string>{"Alpha", "Beta", "Beta", "Gamma", "Gamma", "Gamma"}));
+  EXPECT_EQ(L.Printers(),
+            (std::vector<std::string>{"Alpha", "Beta", "Beta", "Gamma", "Gamma", "Gamma"}));
   std::vector<std::string> Ports;
   for (int32_t I = 0; I < L.PrinterCount(); ++I) Ports.push_back(L.GetPrinter(I)->Port());
   EXPECT_EQ(Ports, (std::vector<std::string>{"", "LPT1:", "COM1:", "a", "", "b"}));

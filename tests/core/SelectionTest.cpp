@@ -171,7 +171,8 @@ TEST_F(SelectionTest, PickRightAfterAChangeOfViewFindsWhatTheNewViewShows) {
   Model->ZoomWindow(TRect2D{V.X1, V.Y1, FarBox.X2, FarBox.Y2}, true);
   EXPECT_EQ(Sel->PickEntity(FarCentre), Far);
   TVxEntityArray Found;
-  Sel->FindInRect(TRect2D{FarBox.X1 - 1, FarBox.Y1 - 1, FarBox.X2 + 1, FarBox.Y2 + 1}, false, Found);
+  Sel->FindInRect(TRect2D{FarBox.X1 - 1, FarBox.Y1 - 1, FarBox.X2 + 1, FarBox.Y2 + 1}, false,
+                  Found);
   EXPECT_EQ(Found, (TVxEntityArray{Far}));
   Sel->FindInRect(Model->GetViewRect(), false, Found);
   EXPECT_EQ(Found, (TVxEntityArray{Near, Far}));

@@ -99,7 +99,9 @@ class TPtFrame : public TVxEntity, public IVxViewPortFrame {
   bool SimpleGrip = false;
 
  private:
-  void Regenerate() { SetBounds(TRect2D{Center.X - W / 2, Center.Y - H / 2, Center.X + W / 2, Center.Y + H / 2}); }
+  void Regenerate() {
+    SetBounds(TRect2D{Center.X - W / 2, Center.Y - H / 2, Center.X + W / 2, Center.Y + H / 2});
+  }
 };
 
 inline void RegisterPaintDoubles() {

@@ -241,7 +241,9 @@ class TTestLayouts : public TVxTable<TTestLayout>, public IVxLayoutList, public 
   int Cleared = 0;
 
  protected:
-  void CreateDefaultItems() override { AppendItem(std::make_unique<TTestLayout>(), IsDocRegister()); }
+  void CreateDefaultItems() override {
+    AppendItem(std::make_unique<TTestLayout>(), IsDocRegister());
+  }
 };
 
 class TTestBlocks : public TVxObject, public IVxBlockList, public IVxEntitySource {

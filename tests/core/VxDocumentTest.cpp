@@ -245,7 +245,9 @@ TEST_F(VxDispatch, UnknownWordLogsTheCallersText) {
   EXPECT_FALSE(Doc->ExecCommand(" Foo "));
   EXPECT_EQ(CmdLine.Log, (std::vector<std::string>{"未知命令\" Foo \"."}));
   std::vector<std::pair<std::string, int>> Prompts;
-  Doc->OnPrompt = [&](TVxObject*, const std::string& T, TVxPromptKind K) { Prompts.push_back({T, K}); };
+  Doc->OnPrompt = [&](TVxObject*, const std::string& T, TVxPromptKind K) {
+    Prompts.push_back({T, K});
+  };
   EXPECT_FALSE(Doc->ExecCommand("foo"));
   ASSERT_EQ(Prompts.size(), 1u);
   EXPECT_EQ(Prompts[0].first, "未知命令\"foo\".");
@@ -320,11 +322,9 @@ TEST(VxCheckCommandName, EchoRule) {
     bool Echo;
     bool Transparent;
   } Cases[] = {
-      {"line", "line", false, false}, {"line", "l", true, false},
-      {"line", "_line", false, false}, {"_line", "line", false, false},
-      {"'zoom", "z", true, true},     {"'zoom", "zoom", false, true},
-      {"", "x", false, false},        {"__x", "ax", false, false},
-      {"_", "a", true, false},
+      {"line", "line", false, false},  {"line", "l", true, false},  {"line", "_line", false, false},
+      {"_line", "line", false, false}, {"'zoom", "z", true, true},  {"'zoom", "zoom", false, true},
+      {"", "x", false, false},         {"__x", "ax", false, false}, {"_", "a", true, false},
   };
   for (const auto& C : Cases) {
     bool Transparent = !C.Transparent;

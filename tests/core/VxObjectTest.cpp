@@ -190,7 +190,9 @@ TEST_F(VxChangeProtocol, SameValueFiresAndRecordsNothing) {
 TEST_F(VxChangeProtocol, ChangeOutsideAnyGroupIsAStepOfItsOwn) {
   TTestEntity* E = AddEntity();
   std::vector<std::string> After;
-  Doc->OnAfterObjectModify = [&](TVxObject*, TVxObject*, const std::string& P) { After.push_back(P); };
+  Doc->OnAfterObjectModify = [&](TVxObject*, TVxObject*, const std::string& P) {
+    After.push_back(P);
+  };
   int Before = Undo->GetUndoCount();
   E->SetLineWeight(30);
   E->SetLineWeight(40);

@@ -6,7 +6,9 @@ namespace {
 
 using VxUndo = TVxDocFixture;
 
-TVxUndoObject* Record(TVxUndoGroup* G, int32_t I) { return static_cast<TVxUndoObject*>(G->Item(I)); }
+TVxUndoObject* Record(TVxUndoGroup* G, int32_t I) {
+  return static_cast<TVxUndoObject*>(G->Item(I));
+}
 
 TEST_F(VxUndo, NestedBracketsGiveOneGroupWithOneRecord) {
   TTestEntity* E = AddEntity();

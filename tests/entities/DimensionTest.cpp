@@ -79,8 +79,7 @@ class DimensionTest : public ::testing::Test {
   }
   static bool HasLine(const TVxDimension& D, TPoint2D A, TPoint2D B, double Eps = 1e-9) {
     for (const TVxLine* L : Lines(D))
-      if (IsEqualPoint(L->StartPoint(), A, Eps) && IsEqualPoint(L->EndPoint(), B, Eps))
-        return true;
+      if (IsEqualPoint(L->StartPoint(), A, Eps) && IsEqualPoint(L->EndPoint(), B, Eps)) return true;
     return false;
   }
 

@@ -237,7 +237,7 @@ TEST_F(EllipseTest, CurvesPaintWhereTheyLie) {
   EXPECT_TRUE(Lit({16, 10}));
   EXPECT_TRUE(Lit({10, 16}));
   EXPECT_FALSE(Lit({10, 10}));
-  EXPECT_TRUE(Lit({31, 10}));  // inside the filled sector
+  EXPECT_TRUE(Lit({31, 10}));   // inside the filled sector
   EXPECT_FALSE(Lit({25, 10}));  // behind its centre
   EXPECT_TRUE(Lit(GetEllipsePoint(El->Ellipse(), true, 100)));
   EXPECT_TRUE(Lit(GetEllipsePoint(El->Ellipse(), true, 300)));

@@ -51,10 +51,8 @@ bool LiesOnEntity(int32_t Mode) {
     case osmInsertion:
     case osmQuadrant:
     case osmNode:
-    case osmIntersect:
-      return true;
-    default:
-      return false;
+    case osmIntersect: return true;
+    default: return false;
   }
 }
 
@@ -222,8 +220,8 @@ TEST_P(EntityConformance, HitAtItsOwnSnapPoints) {
     EXPECT_EQ(P.Entity, E);
     if (!LiesOnEntity(P.Mode)) continue;
     ++Tested;
-    EXPECT_TRUE(E->HitTest(P.Point)) << "mode " << P.Mode << " at " << P.Point.X << ", "
-                                     << P.Point.Y;
+    EXPECT_TRUE(E->HitTest(P.Point))
+        << "mode " << P.Mode << " at " << P.Point.X << ", " << P.Point.Y;
   }
   // A kind without ends has no end points to snap to; the ends of its
   // visible part lie on it.

@@ -133,12 +133,15 @@ TEST_F(HatchTest, IslandStyles) {
     EXPECT_EQ(H->EvedLoops().size(), C.RectCircle);
     // The hole of the circle stays empty unless the style ignores islands.
     EXPECT_EQ(H->EvedLoops().size() == 1, C.Style == hsIgnore);
-    TVxHatch* N = AddHatch(
-        {{Square(0, 0, 30, 30)}, {Square(5, 5, 25, 25)}, {Square(10, 10, 20, 20)}}, "SOLID", 1,
-        C.Style);
+    TVxHatch* N =
+        AddHatch({{Square(0, 0, 30, 30)}, {Square(5, 5, 25, 25)}, {Square(10, 10, 20, 20)}},
+                 "SOLID", 1, C.Style);
     ASSERT_EQ(N->EvedLoops().size(), C.Nested);
     EXPECT_NEAR(GetSegarcsBounds(N->EvedLoops().back()).X1,
-                C.Nested == 3 ? 10 : C.Nested == 2 ? 5 : 0, 1e-12);
+                C.Nested == 3   ? 10
+                : C.Nested == 2 ? 5
+                                : 0,
+                1e-12);
   }
 }
 

@@ -561,7 +561,8 @@ TEST_F(PolylineTest, BrokenKnotsAndLongListsRegenerate) {
   }
   for (const TDoubleDynArray& Knots :
        {TDoubleDynArray{std::nan(""), 1, 2}, TDoubleDynArray{5, 4, 3, 2, 1, 0, -1, -2},
-        TDoubleDynArray{0, 0, 0, 0, 0, 0, 0, 0}, TDoubleDynArray{1e308, -1e308, 1e308, 0, 0, 0, 1}}) {
+        TDoubleDynArray{0, 0, 0, 0, 0, 0, 0, 0},
+        TDoubleDynArray{1e308, -1e308, 1e308, 0, 0, 0, 1}}) {
     auto Q = Make(Verts({{{0, 0}, 0}, {{1, 3}, 0}, {{4, 3}, 0}, {{6, 0}, 0}}));
     Q->SetSplineFlag(sfCubic);
     Q->SetKnots(Knots);

@@ -143,8 +143,10 @@ TEST_F(RegionRepaintTest, AChangedEntityRepaintsARegionThatMatchesAWholeRepaint)
          const TPoint2D A = L->StartPoint(), B = L->EndPoint();
          L->SetXData(TSegment2D{{A.X + 4, A.Y - 3}, {B.X + 4, B.Y - 3}});
        }},
-      {"wide line recoloured", [](RegionRepaintTest& T) { T.LineAt(7)->Color()->SetTrueColor(clWhite); }},
-      {"line erased", [](RegionRepaintTest& T) { ASSERT_TRUE(T.Model()->RemoveEntity(T.LineAt(30))); }},
+      {"wide line recoloured",
+       [](RegionRepaintTest& T) { T.LineAt(7)->Color()->SetTrueColor(clWhite); }},
+      {"line erased",
+       [](RegionRepaintTest& T) { ASSERT_TRUE(T.Model()->RemoveEntity(T.LineAt(30))); }},
   };
   for (const TCase& C : Cases) {
     C.Change(*this);

@@ -5,7 +5,9 @@
 namespace {
 
 TPoint2D P(double X, double Y) { return TPoint2D{X, Y}; }
-TSegment2D S(double X1, double Y1, double X2, double Y2) { return TSegment2D{P(X1, Y1), P(X2, Y2)}; }
+TSegment2D S(double X1, double Y1, double X2, double Y2) {
+  return TSegment2D{P(X1, Y1), P(X2, Y2)};
+}
 
 void ExpectSegment(const TSegment2D& Got, const TSegment2D& Want, double Eps = 1e-9) {
   EXPECT_NEAR(Got.P1.X, Want.P1.X, Eps);
@@ -16,7 +18,8 @@ void ExpectSegment(const TSegment2D& Got, const TSegment2D& Want, double Eps = 1
 
 void ExpectContinuous(const TSegarc2DArray& Path, bool Closed) {
   for (size_t I = 0; I + 1 < Path.size(); ++I) {
-    EXPECT_TRUE(IsEqualPoint(Path[I].Segment.P2, Path[I + 1].Segment.P1, 1e-7)) << "after piece " << I;
+    EXPECT_TRUE(IsEqualPoint(Path[I].Segment.P2, Path[I + 1].Segment.P1, 1e-7))
+        << "after piece " << I;
   }
   if (Closed) {
     EXPECT_TRUE(IsEqualPoint(Path.back().Segment.P2, Path.front().Segment.P1, 1e-7));
@@ -54,13 +57,15 @@ TEST(Chamfer2D, SharedSteps) {
 
 TEST(Chamfer2D, Segments) {
   TSegment2D R1, R2, C;
-  ASSERT_EQ(ChamferSegments(P(5, 0), P(10, 5), S(0, 0, 10, 0), S(10, 0, 10, 10), 2, 3, R1, R2, C), 0);
+  ASSERT_EQ(ChamferSegments(P(5, 0), P(10, 5), S(0, 0, 10, 0), S(10, 0, 10, 10), 2, 3, R1, R2, C),
+            0);
   ExpectSegment(R1, S(0, 0, 8, 0));
   ExpectSegment(R2, S(10, 3, 10, 10));
   ExpectSegment(C, S(8, 0, 10, 3));
 
   // Apart: both are extended to the corner (10,0).
-  ASSERT_EQ(ChamferSegments(P(2, 0), P(10, 8), S(0, 0, 5, 0), S(10, 5, 10, 10), 1, 1, R1, R2, C), 0);
+  ASSERT_EQ(ChamferSegments(P(2, 0), P(10, 8), S(0, 0, 5, 0), S(10, 5, 10, 10), 1, 1, R1, R2, C),
+            0);
   ExpectSegment(R1, S(0, 0, 9, 0));
   ExpectSegment(R2, S(10, 1, 10, 10));
 
@@ -71,7 +76,8 @@ TEST(Chamfer2D, Segments) {
   TSegment2D Keep{P(7, 7), P(7, 7)};
   R1 = Keep;
   EXPECT_EQ(ChamferSegments(P(1, 0), P(1, 2), S(0, 0, 10, 0), S(0, 2, 10, 2), 1, 1, R1, R2, C), 1);
-  EXPECT_EQ(ChamferSegments(P(5, 0), P(10, 5), S(0, 0, 10, 0), S(10, 0, 10, 10), 10, 1, R1, R2, C), 2);
+  EXPECT_EQ(ChamferSegments(P(5, 0), P(10, 5), S(0, 0, 10, 0), S(10, 0, 10, 10), 10, 1, R1, R2, C),
+            2);
   ExpectSegment(R1, Keep);  // untouched on failure
 }
 
@@ -81,7 +87,7 @@ TEST(Chamfer2D, PolylineCorner) {
   TSegment2D C;
   EXPECT_EQ(ChamferPolylineCorner(P(5, 0), P(10, 5), Open, 0, 0, C, R), -1);
   EXPECT_EQ(ChamferPolylineCorner(P(5, 0), P(5, 10), Open, 1, 1, C, R), -1);  // not adjacent
-  ASSERT_EQ(ChamferPolylineCorner(P(10, 5), P(5, 0), Open, 1, 2, C, R), 0);  // picked in reverse
+  ASSERT_EQ(ChamferPolylineCorner(P(10, 5), P(5, 0), Open, 1, 2, C, R), 0);   // picked in reverse
   ASSERT_EQ(R.size(), 4u);
   ExpectContinuous(R, false);
   ExpectSegment(C, S(9, 0, 10, 2));  // Dist1 stays with the earlier piece

@@ -43,7 +43,8 @@ TEST(Dist2D, PointToRay) {
 TEST(Dist2D, LinesPolygonsAndLengths) {
   EXPECT_NEAR(DistPointToLine({0, 5}, {{-1, -1}, {1, 1}}), 5 / std::sqrt(2.0), 1e-12);
   EXPECT_NEAR(DistPointToLine({3, 9}, {{1, 0}, {1, 5}}), 2, 1e-12);
-  EXPECT_NEAR(DistPointToSlopeLine({0, 5}, LineToSlopeLine({0, 0}, {1, 1})), 5 / std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(DistPointToSlopeLine({0, 5}, LineToSlopeLine({0, 0}, {1, 1})), 5 / std::sqrt(2.0),
+              1e-12);
   EXPECT_EQ(DistPointToPolygon({5, 5}, {{0, 0}, {10, 0}}), 0);
   EXPECT_DOUBLE_EQ(DistPointToPolygon({5, 5}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 5);
   // The closing edge counts.
@@ -63,7 +64,8 @@ TEST(Dist2D, CirclesArcsAndPaths) {
   // Outside the sweep: the nearer end point.
   EXPECT_NEAR(DistPointToArc({0, -3}, A), std::sqrt(1 + 9.0), 1e-12);
   EXPECT_EQ(DistPointToSegarcs({1, 1}, {}), 0);
-  const TSegarc2DArray Path = {MakeSegarcFromPoints({0, 0}, {10, 0}), ArcToSegarc(Arc(10, 5, 5, 270, 90))};
+  const TSegarc2DArray Path = {MakeSegarcFromPoints({0, 0}, {10, 0}),
+                               ArcToSegarc(Arc(10, 5, 5, 270, 90))};
   EXPECT_NEAR(DistPointToSegarcs({5, 2}, Path), 2, 1e-12);
   EXPECT_NEAR(DistPointToSegarcs({17, 5}, Path), 2, 1e-12);
 }

@@ -7,7 +7,9 @@
 namespace {
 
 TPoint2D P(double X, double Y) { return TPoint2D{X, Y}; }
-TSegment2D S(double X1, double Y1, double X2, double Y2) { return TSegment2D{P(X1, Y1), P(X2, Y2)}; }
+TSegment2D S(double X1, double Y1, double X2, double Y2) {
+  return TSegment2D{P(X1, Y1), P(X2, Y2)};
+}
 TPoint2D StartOf(const TArc2D& A) { return ShiftPoint(A.Center, A.StartAngle, A.Radius); }
 TPoint2D EndOf(const TArc2D& A) { return ShiftPoint(A.Center, A.EndAngle, A.Radius); }
 
@@ -18,7 +20,8 @@ void ExpectPoint(const TPoint2D& Got, double X, double Y, double Eps = 1e-9) {
 
 void ExpectContinuous(const TSegarc2DArray& Path, bool Closed) {
   for (size_t I = 0; I + 1 < Path.size(); ++I) {
-    EXPECT_TRUE(IsEqualPoint(Path[I].Segment.P2, Path[I + 1].Segment.P1, 1e-7)) << "after piece " << I;
+    EXPECT_TRUE(IsEqualPoint(Path[I].Segment.P2, Path[I + 1].Segment.P1, 1e-7))
+        << "after piece " << I;
   }
   if (Closed) {
     EXPECT_TRUE(IsEqualPoint(Path.back().Segment.P2, Path.front().Segment.P1, 1e-7));
@@ -56,7 +59,9 @@ TEST(Fillet2D, TangentPoints) {
   ASSERT_EQ(FilletTangentPoints(S(0, 0, 10, 0), S(10, 10, 10, 0), 2, T1, T2), 0);
   EXPECT_NEAR(DistPointToPoint(T1, P(10, 0)), 2, 1e-12);
   // At 60 degrees the tangent length is radius * cot 30.
-  ASSERT_EQ(FilletTangentPoints(S(0, 0, 10, 0), TSegment2D{ShiftPoint(P(10, 0), 120, 10), P(10, 0)}, 1, T1, T2), 0);
+  ASSERT_EQ(FilletTangentPoints(S(0, 0, 10, 0), TSegment2D{ShiftPoint(P(10, 0), 120, 10), P(10, 0)},
+                                1, T1, T2),
+            0);
   EXPECT_NEAR(DistPointToPoint(T1, P(10, 0)), std::sqrt(3.0), 1e-12);
   EXPECT_EQ(FilletTangentPoints(S(0, 0, 0, 0), S(10, 10, 10, 0), 1, T1, T2), 3);
   EXPECT_EQ(FilletTangentPoints(S(0, 0, 10, 0), S(10, 10, 10, 0), 20, T1, T2), 2);
@@ -126,7 +131,8 @@ TEST(Fillet2D, Arcs) {
   EXPECT_NEAR(R1.StartAngle, GetAngle(A1.Center, F.Center), 1e-9);
   EXPECT_NEAR(R1.EndAngle, 180, 1e-9);
   EXPECT_NEAR(R2.EndAngle, GetAngle(A2.Center, F.Center), 1e-9);
-  EXPECT_TRUE(IsEqualPoint(StartOf(R1), EndOf(F), 1e-7) || IsEqualPoint(StartOf(R1), StartOf(F), 1e-7));
+  EXPECT_TRUE(IsEqualPoint(StartOf(R1), EndOf(F), 1e-7) ||
+              IsEqualPoint(StartOf(R1), StartOf(F), 1e-7));
   EXPECT_TRUE(IsEqualPoint(EndOf(R2), StartOf(F), 1e-7) || IsEqualPoint(EndOf(R2), EndOf(F), 1e-7));
 
   // Too far apart for the radius: -1 and nothing written.
@@ -157,7 +163,8 @@ TEST(Fillet2D, SegmentAgainstArc) {
   EXPECT_TRUE(std::fabs(D - 6) < 1e-9 || std::fabs(D - 4) < 1e-9) << D;
   EXPECT_GT(F.Center.Y, 3);  // on the side of the arc's pick
   EXPECT_TRUE(IsEqualPoint(RS.P1, StartOf(F), 1e-7) || IsEqualPoint(RS.P1, EndOf(F), 1e-7));
-  EXPECT_TRUE(IsEqualPoint(StartOf(RA), StartOf(F), 1e-7) || IsEqualPoint(StartOf(RA), EndOf(F), 1e-7) ||
+  EXPECT_TRUE(IsEqualPoint(StartOf(RA), StartOf(F), 1e-7) ||
+              IsEqualPoint(StartOf(RA), EndOf(F), 1e-7) ||
               IsEqualPoint(EndOf(RA), StartOf(F), 1e-7) || IsEqualPoint(EndOf(RA), EndOf(F), 1e-7));
 }
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-TArc2D Arc(double CX, double CY, double R, double S, double E, bool CW = false, TVxArcKind K = akCurve) {
+TArc2D Arc(double CX, double CY, double R, double S, double E, bool CW = false,
+           TVxArcKind K = akCurve) {
   TArc2D A;
   A.Center = {CX, CY};
   A.Radius = R;
@@ -107,13 +108,14 @@ TEST(Geo2DBasic, SidesAndParallels) {
     int32_t Code;
   };
   const Case Cases[] = {
-      {0, 0, 1, 0, 2, 0, 5, 0, true, -1},   // both on the X axis
-      {0, 0, 1, 0, 0, 1, 5, 1, true, -2},   // y = 0 and y = 1
-      {0, 0, 1, 0, 0, 0, 1, 1, false, 0},   // crossing
+      {0, 0, 1, 0, 2, 0, 5, 0, true, -1},  // both on the X axis
+      {0, 0, 1, 0, 0, 1, 5, 1, true, -2},  // y = 0 and y = 1
+      {0, 0, 1, 0, 0, 0, 1, 1, false, 0},  // crossing
   };
   for (const Case& C : Cases) {
     int32_t Code = 99;
-    EXPECT_EQ(IsParallelXYEx(C.X1, C.Y1, C.X2, C.Y2, C.X3, C.Y3, C.X4, C.Y4, 1e-8, Code), C.Parallel);
+    EXPECT_EQ(IsParallelXYEx(C.X1, C.Y1, C.X2, C.Y2, C.X3, C.Y3, C.X4, C.Y4, 1e-8, Code),
+              C.Parallel);
     EXPECT_EQ(Code, C.Code);
   }
   EXPECT_TRUE(IsLineParallel({{0, 0}, {1, 1}}, {{5, 0}, {7, 2}}));

@@ -19,7 +19,8 @@ TPoint2D Polar(const TPoint2D& C, double R, double Deg) {
 TPoint2D EllipseAt(const TEllipse2D& E, double T) {
   const double R = E.Rotation * kPi / 180, A = T * kPi / 180;
   const double X = E.RadiusX * std::cos(A), Y = E.RadiusY * std::sin(A);
-  return Pt(E.Center.X + X * std::cos(R) - Y * std::sin(R), E.Center.Y + X * std::sin(R) + Y * std::cos(R));
+  return Pt(E.Center.X + X * std::cos(R) - Y * std::sin(R),
+            E.Center.Y + X * std::sin(R) + Y * std::cos(R));
 }
 
 double Dist(const TPoint2D& A, const TPoint2D& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
@@ -36,10 +37,10 @@ TSegarc2DArray Square(double X, double Y, double Side) {
   return {Line(A, B), Line(B, C), Line(C, D), Line(D, A)};
 }
 
-#define EXPECT_PT_NEAR(P, Q, Tol)       \
-  do {                                  \
-    EXPECT_NEAR((P).X, (Q).X, Tol);     \
-    EXPECT_NEAR((P).Y, (Q).Y, Tol);     \
+#define EXPECT_PT_NEAR(P, Q, Tol)   \
+  do {                              \
+    EXPECT_NEAR((P).X, (Q).X, Tol); \
+    EXPECT_NEAR((P).Y, (Q).Y, Tol); \
   } while (0)
 
 }  // namespace
@@ -220,8 +221,8 @@ TEST(Geo2DEdit, RectRelationTable) {
     TRect2D A, B;
     int32_t Want;
   };
-  const Case Cases[] = {{{0, 0, 10, 10}, {0, 0, 10, 10}, 4}, {{2, 2, 3, 3}, {0, 0, 10, 10}, 4},
-                        {{0, 0, 10, 10}, {2, 2, 3, 3}, 3}, {{0, 0, 10, 10}, {5, 5, 15, 15}, 1},
+  const Case Cases[] = {{{0, 0, 10, 10}, {0, 0, 10, 10}, 4},  {{2, 2, 3, 3}, {0, 0, 10, 10}, 4},
+                        {{0, 0, 10, 10}, {2, 2, 3, 3}, 3},    {{0, 0, 10, 10}, {5, 5, 15, 15}, 1},
                         {{0, 0, 10, 10}, {10, 0, 20, 10}, 1}, {{0, 0, 1, 1}, {5, 5, 6, 6}, 0},
                         {{0, 0, 10, 10}, {2, -1, 3, 11}, 1}};
   for (const Case& C : Cases) EXPECT_EQ(GetRectRelation(C.A, C.B), C.Want);
@@ -273,7 +274,8 @@ TEST(Geo2DEdit, ArcFromTwoPointsAndRadiusPicksTheSideByCrossProduct) {
   // Chords in every direction, including nearly vertical and nearly horizontal
   // ones where comparing coordinates cannot tell the sides apart.
   const TPoint2D P1{1, 2};
-  for (double Dir : {0.0, 1e-12, 30.0, 90.0, 90.0 + 1e-11, 135.0, 180.0, 270.0, 270.0 - 1e-11, 300.0}) {
+  for (double Dir :
+       {0.0, 1e-12, 30.0, 90.0, 90.0 + 1e-11, 135.0, 180.0, 270.0, 270.0 - 1e-11, 300.0}) {
     const TPoint2D P2 = Polar(P1, 6, Dir);
     for (bool Reverse : {false, true})
       for (bool Side : {false, true}) {
@@ -282,7 +284,8 @@ TEST(Geo2DEdit, ArcFromTwoPointsAndRadiusPicksTheSideByCrossProduct) {
         ASSERT_EQ(A.Radius, 5);
         EXPECT_NEAR(Dist(A.Center, P1), 5, 1e-9);
         EXPECT_NEAR(Dist(A.Center, P2), 5, 1e-9);
-        const double Cross = (P2.X - P1.X) * (A.Center.Y - P1.Y) - (P2.Y - P1.Y) * (A.Center.X - P1.X);
+        const double Cross =
+            (P2.X - P1.X) * (A.Center.Y - P1.Y) - (P2.Y - P1.Y) * (A.Center.X - P1.X);
         EXPECT_EQ(Cross > 0, Reverse == Side);
         const TPoint2D Start = Reverse ? P2 : P1;
         EXPECT_PT_NEAR(Polar(A.Center, 5, A.StartAngle), Start, 1e-9);

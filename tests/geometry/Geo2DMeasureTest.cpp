@@ -21,7 +21,8 @@ TSegarc2D ArcPiece(const TPoint2D& C, double R, double S, double E, bool CW) {
   TSegarc2D P;
   P.IsArc = true;
   P.Arc = TArc2D{C, R, S, E, CW, akCurve};
-  P.Segment = CW ? TSegment2D{Polar(C, R, E), Polar(C, R, S)} : TSegment2D{Polar(C, R, S), Polar(C, R, E)};
+  P.Segment =
+      CW ? TSegment2D{Polar(C, R, E), Polar(C, R, S)} : TSegment2D{Polar(C, R, S), Polar(C, R, E)};
   return P;
 }
 
@@ -34,17 +35,18 @@ TSegarc2D LinePiece(const TPoint2D& A, const TPoint2D& B) {
 
 double Dist(const TPoint2D& A, const TPoint2D& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
 
-#define EXPECT_PT_NEAR(P, Q, Tol)       \
-  do {                                  \
-    EXPECT_NEAR((P).X, (Q).X, Tol);     \
-    EXPECT_NEAR((P).Y, (Q).Y, Tol);     \
+#define EXPECT_PT_NEAR(P, Q, Tol)   \
+  do {                              \
+    EXPECT_NEAR((P).X, (Q).X, Tol); \
+    EXPECT_NEAR((P).Y, (Q).Y, Tol); \
   } while (0)
 
 // The point of an ellipse at parameter t, written out independently.
 TPoint2D EllipseAt(const TEllipse2D& E, double T) {
   const double R = E.Rotation * kPi / 180, A = T * kPi / 180;
   const double X = E.RadiusX * std::cos(A), Y = E.RadiusY * std::sin(A);
-  return Pt(E.Center.X + X * std::cos(R) - Y * std::sin(R), E.Center.Y + X * std::sin(R) + Y * std::cos(R));
+  return Pt(E.Center.X + X * std::cos(R) - Y * std::sin(R),
+            E.Center.Y + X * std::sin(R) + Y * std::cos(R));
 }
 
 }  // namespace
@@ -157,8 +159,8 @@ TEST(Geo2DMeasure, RotateArcTurnsAnglesAndKeepsFullCircles) {
   struct Case {
     double S, E, Angle, NS, NE;
   };
-  for (const Case& C : {Case{350, 30, 20, 10, 50}, Case{0, 360, 45, 0, 360}, Case{10, 100, -30, 340, 70},
-                        Case{90, 180, 360, 90, 180}}) {
+  for (const Case& C : {Case{350, 30, 20, 10, 50}, Case{0, 360, 45, 0, 360},
+                        Case{10, 100, -30, 340, 70}, Case{90, 180, 360, 90, 180}}) {
     const TArc2D R = RotateArc(Pt(3, 4), TArc2D{Pt(1, 1), 2, C.S, C.E, true, akSector}, C.Angle);
     EXPECT_NEAR(R.StartAngle, C.NS, 1e-9);
     EXPECT_NEAR(R.EndAngle, C.NE, 1e-9);
@@ -220,12 +222,14 @@ TEST(Geo2DMeasure, ScaleArcByNegativeFactorGivesThePointReflection) {
 TEST(Geo2DMeasure, ScaleCircleEllipseAndConversions) {
   const TCircle2D C = ScaleCircle(Pt(0, 0), TCircle2D{Pt(1, 1), 2}, -3);
   EXPECT_EQ(C.Radius, -6);  // the factor is used as given
-  const TEllipse2D E = ScaleEllipse(Pt(0, 0), TEllipse2D{Pt(1, 1), 4, 2, 10, 200, 30, true, akChord}, 2, 3);
+  const TEllipse2D E =
+      ScaleEllipse(Pt(0, 0), TEllipse2D{Pt(1, 1), 4, 2, 10, 200, 30, true, akChord}, 2, 3);
   EXPECT_EQ(E.RadiusX, 8);
   EXPECT_EQ(E.RadiusY, 6);
   EXPECT_EQ(E.Rotation, 30);
   EXPECT_PT_NEAR(E.Center, Pt(2, 3), 0);
-  const TEllipse2D FromArc = ScaleArcToEllipse(Pt(0, 0), TArc2D{Pt(1, 0), 2, 10, 80, true, akSector}, 2, 1);
+  const TEllipse2D FromArc =
+      ScaleArcToEllipse(Pt(0, 0), TArc2D{Pt(1, 0), 2, 10, 80, true, akSector}, 2, 1);
   EXPECT_EQ(FromArc.RadiusX, 4);
   EXPECT_EQ(FromArc.StartAngle, 10);
   EXPECT_TRUE(FromArc.IsCW);
@@ -275,7 +279,8 @@ TEST(Geo2DMeasure, PerpendicularFeet) {
   EXPECT_PT_NEAR(GetPerpFootOnLine(Pt(3, 7), TLine2D{Pt(1, 0), Pt(1, 5)}), Pt(1, 7), 0);
   EXPECT_PT_NEAR(GetPerpFootOnLine(Pt(0, 2), TLine2D{Pt(0, 0), Pt(1, 1)}), Pt(1, 1), 1e-12);
   EXPECT_PT_NEAR(GetPerpFootOnSlopeLine(Pt(0, 2), TSlopeLine2D{1, 0, true}), Pt(1, 1), 1e-12);
-  EXPECT_PT_NEAR(GetPerpFootOnSlopeLine(Pt(4, 2), TSlopeLine2D{InvalidValue, 3, false}), Pt(3, 2), 0);
+  EXPECT_PT_NEAR(GetPerpFootOnSlopeLine(Pt(4, 2), TSlopeLine2D{InvalidValue, 3, false}), Pt(3, 2),
+                 0);
   EXPECT_PT_NEAR(GetPerpFootOnSlopeLine(Pt(4, 2), TSlopeLine2D{0, 5, true}), Pt(4, 5), 0);
   EXPECT_PT_NEAR(MirrorPoint(TLine2D{Pt(0, 0), Pt(1, 1)}, Pt(2, 0)), Pt(0, 2), 1e-12);
 }
@@ -315,13 +320,15 @@ TEST(Geo2DMeasure, NearestPointOnEllipseIsTheTrueNearestPoint) {
       {Pt(0, 0), 10, 2, 0, 360, 0, false, akCurve},   {Pt(3, -1), 6, 4, 0, 360, 35, false, akCurve},
       {Pt(1, 2), -5, 3, 0, 360, 120, false, akCurve}, {Pt(0, 0), 8, 1, 30, 150, 0, false, akCurve},
       {Pt(2, 2), 4, -7, 300, 60, 10, true, akCurve},  {Pt(0, 0), 5, 5, 80, 100, 0, false, akCurve}};
-  const TPoint2D Picks[] = {Pt(0, 0), Pt(0.5, 0.3), Pt(12, 1), Pt(-3, 9), Pt(7, -6), Pt(4, 0.2), Pt(-20, -1)};
+  const TPoint2D Picks[] = {Pt(0, 0),  Pt(0.5, 0.3), Pt(12, 1),  Pt(-3, 9),
+                            Pt(7, -6), Pt(4, 0.2),   Pt(-20, -1)};
   for (const TEllipse2D& E : Ellipses) {
     const double Sweep = FixAngle(E.EndAngle - E.StartAngle);
     for (const TPoint2D& P : Picks) {
       // Brute force over the parameter sweep.
       double Best = 1e300;
-      for (int K = 0; K <= 200000; ++K) Best = std::min(Best, Dist(P, EllipseAt(E, E.StartAngle + Sweep * K / 200000)));
+      for (int K = 0; K <= 200000; ++K)
+        Best = std::min(Best, Dist(P, EllipseAt(E, E.StartAngle + Sweep * K / 200000)));
       const TPoint2D Q = GetNearestPointOnEllipse(P, E);
       ASSERT_TRUE(PointDiffersFrom(Q, InvalidValue));
       EXPECT_NEAR(Dist(P, Q), Best, 1e-6) << "pick " << P.X << "," << P.Y << " rot " << E.Rotation;

@@ -19,7 +19,8 @@ TPoint2D Polar(const TPoint2D& C, double R, double Deg) {
 TPoint2D EllipseAt(const TEllipse2D& E, double T) {
   const double R = E.Rotation * kPi / 180, A = T * kPi / 180;
   const double X = E.RadiusX * std::cos(A), Y = E.RadiusY * std::sin(A);
-  return Pt(E.Center.X + X * std::cos(R) - Y * std::sin(R), E.Center.Y + X * std::sin(R) + Y * std::cos(R));
+  return Pt(E.Center.X + X * std::cos(R) - Y * std::sin(R),
+            E.Center.Y + X * std::sin(R) + Y * std::cos(R));
 }
 
 double Dist(const TPoint2D& A, const TPoint2D& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
@@ -29,10 +30,10 @@ double DirDeg(const TPoint2D& C, const TPoint2D& P) {
   return A < 0 ? A + 360 : A;
 }
 
-#define EXPECT_PT_NEAR(P, Q, Tol)       \
-  do {                                  \
-    EXPECT_NEAR((P).X, (Q).X, Tol);     \
-    EXPECT_NEAR((P).Y, (Q).Y, Tol);     \
+#define EXPECT_PT_NEAR(P, Q, Tol)   \
+  do {                              \
+    EXPECT_NEAR((P).X, (Q).X, Tol); \
+    EXPECT_NEAR((P).Y, (Q).Y, Tol); \
   } while (0)
 
 }  // namespace
@@ -47,21 +48,22 @@ TEST(Geo2DTess, ArcSegmentCountTable) {
     int32_t Want;
   };
   const Case Cases[] = {
-      {800, 1, 10, 360, 28},       // sqrt(8000) * 0.3222 = 28.8
-      {800, 1, 11, 360, 32},       // 30 raised to a multiple of 4
-      {800, 1, 10, 90, 7},         // a partial arc is not raised
-      {800, 1, 10, 0, 28},         // a null sweep is a full turn
-      {800, 1, 1e-9, 360, 8},      // the minimum
-      {800, 1, 1e-9, 45, 1},       // the minimum is at least 1
-      {800, 1, 1e12, 360, 400},    // the ceiling
-      {1500, 1, 1e12, 360, 600},   // a larger size raises the ceiling
-      {800, -1, 10, 360, 28},      // the scale's sign does not matter
-      {800, 0, 10, 360, 28},       // a null scale counts as 1
-      {800, 0.1, 10, 360, 92},     // sqrt(80000) * 0.3222 = 91.1, raised to 92
-      {-800, 1, 10, 360, 8},       // nonsense size: the minimum
+      {800, 1, 10, 360, 28},      // sqrt(8000) * 0.3222 = 28.8
+      {800, 1, 11, 360, 32},      // 30 raised to a multiple of 4
+      {800, 1, 10, 90, 7},        // a partial arc is not raised
+      {800, 1, 10, 0, 28},        // a null sweep is a full turn
+      {800, 1, 1e-9, 360, 8},     // the minimum
+      {800, 1, 1e-9, 45, 1},      // the minimum is at least 1
+      {800, 1, 1e12, 360, 400},   // the ceiling
+      {1500, 1, 1e12, 360, 600},  // a larger size raises the ceiling
+      {800, -1, 10, 360, 28},     // the scale's sign does not matter
+      {800, 0, 10, 360, 28},      // a null scale counts as 1
+      {800, 0.1, 10, 360, 92},    // sqrt(80000) * 0.3222 = 91.1, raised to 92
+      {-800, 1, 10, 360, 8},      // nonsense size: the minimum
   };
   for (const Case& C : Cases) {
-    SCOPED_TRACE(testing::Message() << C.Size << " " << C.Scale << " " << C.Radius << " " << C.Sweep);
+    SCOPED_TRACE(testing::Message()
+                 << C.Size << " " << C.Scale << " " << C.Radius << " " << C.Sweep);
     EXPECT_EQ(GetArcSegmentCount(C.Size, C.Scale, C.Radius, C.Sweep), C.Want);
   }
 }
@@ -74,8 +76,8 @@ TEST(Geo2DTess, ArcToPointsDefaultCountRoundsHalfTheSweepToEven) {
     double S, E;
     size_t Points;
   };
-  for (const Case& C : {Case{0, 90, 46}, Case{10, 13, 3}, Case{10, 11, 2}, Case{20, 25, 3}, Case{20, 27, 5},
-                        Case{350, 10, 11}}) {
+  for (const Case& C : {Case{0, 90, 46}, Case{10, 13, 3}, Case{10, 11, 2}, Case{20, 25, 3},
+                        Case{20, 27, 5}, Case{350, 10, 11}}) {
     TPoint2DArray P;
     ArcToPoints(TArc2D{Pt(0, 0), 1, C.S, C.E, false, akCurve}, 0, P);
     EXPECT_EQ(P.size(), C.Points) << C.S << ".." << C.E;
@@ -206,7 +208,7 @@ TEST(Geo2DTess, WideEllipseWithAMirroredRadiusStaysAnOutline) {
   EXPECT_PT_NEAR(P[0], Pt(11, 0), 1e-12);
   EXPECT_PT_NEAR(P[2], Pt(0, -5), 1e-12);  // outer, a quarter on (mirrored)
   EXPECT_PT_NEAR(P[9], Pt(9, 0), 1e-12);   // inner, running back
-  EXPECT_PT_NEAR(P[11], Pt(0, 3), 1e-12);   // parameter 270 of the mirrored inner ellipse
+  EXPECT_PT_NEAR(P[11], Pt(0, 3), 1e-12);  // parameter 270 of the mirrored inner ellipse
   EXPECT_PT_NEAR(P[18], P[0], 0);
 }
 
@@ -223,7 +225,8 @@ TEST(Geo2DTess, QuadrantAndKeyPoints) {
     TPoint2DArray Q;
     GetArcQuadrantPoints(TArc2D{Pt(1, 1), 2, C.S, C.E, false, akCurve}, Q);
     ASSERT_EQ(Q.size(), C.Angles.size()) << C.S << ".." << C.E;
-    for (size_t I = 0; I < Q.size(); ++I) EXPECT_PT_NEAR(Q[I], Polar(Pt(1, 1), 2, C.Angles[I]), 1e-12);
+    for (size_t I = 0; I < Q.size(); ++I)
+      EXPECT_PT_NEAR(Q[I], Polar(Pt(1, 1), 2, C.Angles[I]), 1e-12);
   }
   TPoint2DArray K;
   GetArcKeyPoints(TArc2D{Pt(0, 0), 2, 45, 200, true, akCurve}, K);

@@ -173,7 +173,8 @@ TEST(Inct2D, LineEllipse) {
   }
   for (double Rot : {0.0, 90.0, 180.0, 270.0, 30.0, 210.0}) {
     const TEllipse2D T = Ell(2, 1, 0, 360, Rot);
-    for (const TLine2D& L : {TLine2D{{0, 0.5}, {1, 0.5}}, TLine2D{{0.5, 0}, {0.5, 1}}, TLine2D{{-1, 0}, {0, 1}}}) {
+    for (const TLine2D& L :
+         {TLine2D{{0, 0.5}, {1, 0.5}}, TLine2D{{0.5, 0}, {0.5, 1}}, TLine2D{{-1, 0}, {0, 1}}}) {
       IntersectLineEllipse(L, T, P);
       EXPECT_EQ(P.size(), 2u) << Rot;
       for (const TPoint2D& Q : P) {
@@ -212,7 +213,8 @@ TEST(Inct2D, CircleAndEllipseQuartics) {
     const TEllipse2D T = MakeEllipse2D({-7, 1}, 2, 1, 0, 360, Rot, false, akCurve);
     IntersectCircleEllipse({{-7 - 3 * std::cos(R), 1 - 3 * std::sin(R)}, 1}, T, P);
     bool Touch = false;
-    for (const TPoint2D& Q : P) Touch |= std::hypot(Q.X - (-7 - 2 * std::cos(R)), Q.Y - (1 - 2 * std::sin(R))) < 1e-4;
+    for (const TPoint2D& Q : P)
+      Touch |= std::hypot(Q.X - (-7 - 2 * std::cos(R)), Q.Y - (1 - 2 * std::sin(R))) < 1e-4;
     EXPECT_TRUE(Touch) << Rot;
   }
   // A chord ellipse whose curve the circle misses: the chord crossings.
@@ -220,8 +222,8 @@ TEST(Inct2D, CircleAndEllipseQuartics) {
   ExpectPts(P, {{0.5, 0}, {-0.5, 0}});
   IntersectCircleEllipse({{0.5, -0.2}, 0.3}, Ell(2, 1, 0, 180, 0, akChord), P);
   ExpectPts(P, {{0.5 + std::sqrt(0.05), 0}, {0.5 - std::sqrt(0.05), 0}});
-  IntersectEllipseEllipse(Ell(2, 1, 0, 180, 0, akChord), MakeEllipse2D({0, 0}, 0.5, 0.2, 0, 360, 30, false, akCurve),
-                          P);
+  IntersectEllipseEllipse(Ell(2, 1, 0, 180, 0, akChord),
+                          MakeEllipse2D({0, 0}, 0.5, 0.2, 0, 360, 30, false, akCurve), P);
   EXPECT_EQ(P.size(), 2u);
 
   IntersectEllipseEllipse(E, Ell(2, 1, 0, 360, 90), P);
@@ -262,13 +264,16 @@ TEST(Inct2D, PolylinesAndPaths) {
   EXPECT_TRUE(P.empty());
 
   // Two paths that touch only at a joint report it once per meeting pair.
-  const TSegarc2DArray A = {MakeSegarcFromPoints({0, 0}, {1, 1}), MakeSegarcFromPoints({1, 1}, {2, 0})};
-  const TSegarc2DArray B = {MakeSegarcFromPoints({0, 3}, {1, 1}), MakeSegarcFromPoints({1, 1}, {3, 2})};
+  const TSegarc2DArray A = {MakeSegarcFromPoints({0, 0}, {1, 1}),
+                            MakeSegarcFromPoints({1, 1}, {2, 0})};
+  const TSegarc2DArray B = {MakeSegarcFromPoints({0, 3}, {1, 1}),
+                            MakeSegarcFromPoints({1, 1}, {3, 2})};
   IntersectSegarcsSegarcs(A, B, P);
   EXPECT_EQ(P.size(), 4u);
   IntersectSegmentSegarcs({{0.5, -1}, {0.5, 3}}, A, P);
   ExpectPts(P, {{0.5, 0.5}});
-  const TSegarc2DArray Round = {ArcToSegarc(Arc(0, 0, 1, 0, 180)), MakeSegarcFromPoints({-1, 0}, {1, 0})};
+  const TSegarc2DArray Round = {ArcToSegarc(Arc(0, 0, 1, 0, 180)),
+                                MakeSegarcFromPoints({-1, 0}, {1, 0})};
   IntersectCircleSegarcs({{0, 1}, 1}, Round, P);
   EXPECT_EQ(P.size(), 3u);  // two on the arc, the tangency on the diameter
   IntersectRaySegarcs({{0, -5}, 90}, Round, P);
@@ -305,11 +310,12 @@ TEST(Inct2D, RectangleCrossings) {
   const TEllipse2D Flat = Ell(10, 1, 0, 360, 0);
   EXPECT_TRUE(IsEllipseCrossRect({6.8, 0.5, 7.4, 0.9}, Flat));
   EXPECT_FALSE(IsEllipseCrossRect({-1, -0.5, 1, 0.5}, Flat));  // wholly inside the ellipse
-  EXPECT_FALSE(IsEllipseCrossRect({9.5, 2, 10.5, 3}, Flat));   // the circle of radius 10 would cross
+  EXPECT_FALSE(IsEllipseCrossRect({9.5, 2, 10.5, 3}, Flat));  // the circle of radius 10 would cross
   EXPECT_TRUE(IsEllipseCrossRect({-0.5, 0.5, 0.5, 2}, Ell(10, 1, 0, 360, 0)));
   EXPECT_FALSE(IsEllipseCrossRect({-0.5, 0.5, 0.5, 2}, Ell(10, 1, 180, 360, 0)));  // sweep kept
   EXPECT_TRUE(IsEllipseCrossRect({-0.5, 0.5, 0.5, 2}, Ell(10, 1, 0, 360, 90 + 90)));
-  EXPECT_TRUE(IsEllipseCrossRect({-2, -0.1, -1, 0.1}, Ell(10, 1, 0, 180, 0, akChord)));  // the chord
+  EXPECT_TRUE(
+      IsEllipseCrossRect({-2, -0.1, -1, 0.1}, Ell(10, 1, 0, 180, 0, akChord)));  // the chord
 
   TPoint2DArray P;
   TVxInct2D::IntersectArcRect({-4, -4.5, 4, -2}, Arc(0, 0, 5, 0, 90), P);
@@ -360,7 +366,8 @@ TEST(Inct2D, PropertyRandomSegmentsAndCircles) {
       EXPECT_NEAR(DistPointToPoint(Q, C1.Center), C1.Radius, 1e-6);
       EXPECT_LE(DistPointToArc(Q, A), 1e-6);
     }
-    const TEllipse2D E = MakeEllipse2D(C1.Center, C1.Radius, Rad(Rng), 0, 360, Ang(Rng), false, akCurve);
+    const TEllipse2D E =
+        MakeEllipse2D(C1.Center, C1.Radius, Rad(Rng), 0, 360, Ang(Rng), false, akCurve);
     IntersectSegmentEllipse(S2, E, P);
     for (const TPoint2D& Q : P) {
       EXPECT_LE(DistPointToSegment(Q, S2), 1e-6);

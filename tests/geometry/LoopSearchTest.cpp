@@ -21,7 +21,8 @@ double Area(const TPoint2DArray& Points) { return GetPolygonArea(Points); }
 void ExpectClosed(const TSegarc2DArray& Loop) {
   ASSERT_FALSE(Loop.empty());
   for (size_t I = 0; I < Loop.size(); ++I) {
-    EXPECT_TRUE(IsEqualPoint(Loop[I].Segment.P2, Loop[(I + 1) % Loop.size()].Segment.P1, 1e-7)) << I;
+    EXPECT_TRUE(IsEqualPoint(Loop[I].Segment.P2, Loop[(I + 1) % Loop.size()].Segment.P1, 1e-7))
+        << I;
   }
 }
 
@@ -61,9 +62,9 @@ TEST(LoopSearch, CrossThroughSquareGivesFourLoops) {
 TEST(LoopSearch, DanglingLinesArePruned) {
   TVxLoopSearch S;
   AddSquare(S, 0, 0, 10, 1);
-  S.AddSegment(TSegment2D{P(5, 5), P(5, 20)}, 7);    // sticks out through the top
-  S.AddSegment(TSegment2D{P(4, 15), P(6, 18)}, 8);   // hangs on the stick
-  S.AddSegment(TSegment2D{P(30, 30), P(40, 40)}, 9); // touches nothing
+  S.AddSegment(TSegment2D{P(5, 5), P(5, 20)}, 7);     // sticks out through the top
+  S.AddSegment(TSegment2D{P(4, 15), P(6, 18)}, 8);    // hangs on the stick
+  S.AddSegment(TSegment2D{P(30, 30), P(40, 40)}, 9);  // touches nothing
   ASSERT_TRUE(S.Search());
   EXPECT_EQ(S.Edges.size(), 4u);
   EXPECT_EQ(S.Nodes.size(), 4u);
@@ -152,9 +153,10 @@ TEST(LoopSearch, TiedDirectionsAreDeterministic) {
     AddSquare(S, 0, 0, 10, 1);
     S.AddSegment(TSegment2D{P(0, 0), P(10, 10)}, 5);
     S.AddSegment(TSegment2D{P(0, 0), P(5, 5)}, 6);  // overlaps the diagonal
-    S.AddArc(TArc2D{P(0, 10), 10, 270, 0, false, akCurve}, 7);  // leaves (0,0) along the bottom side
-    S.AddArc(TArc2D{P(5, 0), 5, 0, 180, false, akCurve}, 8);     // leaves (0,0) along the left side
-    S.AddArc(TArc2D{P(2.5, 0), 2.5, 0, 180, false, akCurve}, 9); // and so does this smaller one
+    S.AddArc(TArc2D{P(0, 10), 10, 270, 0, false, akCurve},
+             7);                                              // leaves (0,0) along the bottom side
+    S.AddArc(TArc2D{P(5, 0), 5, 0, 180, false, akCurve}, 8);  // leaves (0,0) along the left side
+    S.AddArc(TArc2D{P(2.5, 0), 2.5, 0, 180, false, akCurve}, 9);  // and so does this smaller one
     return S.Search();
   };
   TVxLoopSearch A, B;

@@ -88,7 +88,8 @@ TEST(Offset2D, ZeroDistanceAndShortInputs) {
   TVxOffset2D::Segarcs({}, true, Path, 1);
   EXPECT_TRUE(Path.empty());
   // An empty distance list gives the input path.
-  TSegarc2DArray Two{MakeSegarcFromPoints(P(0, 0), P(1, 0)), MakeSegarcFromPoints(P(1, 0), P(1, 1))};
+  TSegarc2DArray Two{MakeSegarcFromPoints(P(0, 0), P(1, 0)),
+                     MakeSegarcFromPoints(P(1, 0), P(1, 1))};
   TVxOffset2D::SegarcsEx(Two, {}, Path, true);
   EXPECT_TRUE(IsEqualSegarcs(Path, Two));
 }

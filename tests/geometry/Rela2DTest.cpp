@@ -19,7 +19,8 @@ TArc2D Arc(double CX, double CY, double R, double S, double E, TVxArcKind K = ak
 TPoint2D EllipseAt(const TEllipse2D& E, double T) {
   const double R = E.Rotation * M_PI / 180, A = T * M_PI / 180;
   const double X = E.RadiusX * std::cos(A), Y = E.RadiusY * std::sin(A);
-  return {E.Center.X + X * std::cos(R) - Y * std::sin(R), E.Center.Y + X * std::sin(R) + Y * std::cos(R)};
+  return {E.Center.X + X * std::cos(R) - Y * std::sin(R),
+          E.Center.Y + X * std::sin(R) + Y * std::cos(R)};
 }
 
 }  // namespace
@@ -59,11 +60,12 @@ TEST(Rela2D, OnRay) {
     bool On;
   };
   const Case Cases[] = {
-      {{5, 0}, 0, true},      {{-5, 0}, 0, false},   {{5, 0}, 360, true},   {{5, 0}, -360, true},
-      {{0, -5}, -90, true},   {{0, 5}, -90, false},  {{0, 0}, 123, true},   // the base is on its ray
-      {{1, 1}, 405, true},    {{5, 0.05}, 0, false},
+      {{5, 0}, 0, true},    {{-5, 0}, 0, false},   {{5, 0}, 360, true}, {{5, 0}, -360, true},
+      {{0, -5}, -90, true}, {{0, 5}, -90, false},  {{0, 0}, 123, true},  // the base is on its ray
+      {{1, 1}, 405, true},  {{5, 0.05}, 0, false},
   };
-  for (const Case& C : Cases) EXPECT_EQ(IsPointOnRay(C.P, {{0, 0}, C.Angle}, 1e-8), C.On) << C.Angle;
+  for (const Case& C : Cases)
+    EXPECT_EQ(IsPointOnRay(C.P, {{0, 0}, C.Angle}, 1e-8), C.On) << C.Angle;
   // A steep ray is as pickable as a flat one.
   EXPECT_TRUE(IsPointOnRay({0.04, 50}, {{0, 0}, 90}, 0.05));
   EXPECT_TRUE(IsPointOnRay({50, 0.04}, {{0, 0}, 0}, 0.05));
@@ -111,10 +113,15 @@ TEST(Rela2D, InsideTests) {
     double Rotation;
     bool In;
   };
-  const ECase ECases[] = {{{1.9, 0}, 0, true}, {{2.1, 0}, 0, false}, {{0, 1.1}, 0, false}, {{0, 1.9}, 90, true},
+  const ECase ECases[] = {{{1.9, 0}, 0, true},
+                          {{2.1, 0}, 0, false},
+                          {{0, 1.1}, 0, false},
+                          {{0, 1.9}, 90, true},
                           {{1.9, 0}, 90, false}};
   for (const ECase& C : ECases)
-    EXPECT_EQ(IsPointInEllipse(C.P, MakeEllipse2D({0, 0}, 2, 1, 0, 360, C.Rotation, false, akCurve), 1e-8), C.In);
+    EXPECT_EQ(IsPointInEllipse(C.P, MakeEllipse2D({0, 0}, 2, 1, 0, 360, C.Rotation, false, akCurve),
+                               1e-8),
+              C.In);
   EXPECT_FALSE(IsPointInEllipse({0, 0}, MakeEllipse2D({0, 0}, 0, 0, 0, 360, 0, false, akCurve)));
   // A flat ellipse is its segment.
   EXPECT_TRUE(IsPointInEllipse({1, 0}, MakeEllipse2D({0, 0}, 2, 0, 0, 360, 0, false, akCurve)));
@@ -146,17 +153,20 @@ TEST(Rela2D, InsideSegarcs) {
   TArc2D Bite = Arc(5, 10, 2, 180, 360);
   Bite.IsCW = true;  // traversed from (7, 10) back to (3, 10)
   const TSegarc2D BiteP = ArcToSegarc(Bite);
-  const TSegarc2DArray Path = {MakeSegarcFromPoints({0, 0}, {10, 0}), MakeSegarcFromPoints({10, 0}, {10, 10}),
-                               MakeSegarcFromPoints({10, 10}, {7, 10}), BiteP,
-                               MakeSegarcFromPoints({3, 10}, {0, 10}), MakeSegarcFromPoints({0, 10}, {0, 0})};
+  const TSegarc2DArray Path = {
+      MakeSegarcFromPoints({0, 0}, {10, 0}),   MakeSegarcFromPoints({10, 0}, {10, 10}),
+      MakeSegarcFromPoints({10, 10}, {7, 10}), BiteP,
+      MakeSegarcFromPoints({3, 10}, {0, 10}),  MakeSegarcFromPoints({0, 10}, {0, 0})};
   EXPECT_TRUE(IsPointInSegarcsXY(5, 5, Path, false));
   EXPECT_FALSE(IsPointInSegarcsXY(5, 9, Path, false));  // inside the bite
-  EXPECT_FALSE(IsPointInSegarcsXY(3.5, 9.2, Path, false));  // in the bite, inside the coarse outline
+  EXPECT_FALSE(
+      IsPointInSegarcsXY(3.5, 9.2, Path, false));  // in the bite, inside the coarse outline
   EXPECT_TRUE(IsPointInSegarcsXY(1, 9, Path, false));
 }
 
 TEST(Rela2D, OnSegarcs) {
-  const TSegarc2DArray Path = {MakeSegarcFromPoints({0, 0}, {10, 0}), ArcToSegarc(Arc(10, 5, 5, 270, 90))};
+  const TSegarc2DArray Path = {MakeSegarcFromPoints({0, 0}, {10, 0}),
+                               ArcToSegarc(Arc(10, 5, 5, 270, 90))};
   EXPECT_TRUE(IsPointOnSegarcs({15, 5}, Path));
   EXPECT_TRUE(IsPointOnSegarcs({3, 0}, Path));
   EXPECT_FALSE(IsPointOnSegarcs({5, 5}, Path));

@@ -29,11 +29,17 @@ TPixelSet ReferenceLine(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2) {
   for (int64_t I = 0; I <= A; ++I) {
     S.insert({X, Y});
     if (E >= 0) {
-      if (XMajor) Y += SY; else X += SX;
+      if (XMajor)
+        Y += SY;
+      else
+        X += SX;
       E -= 2 * A;
     }
     E += 2 * B;
-    if (XMajor) X += SX; else Y += SY;
+    if (XMajor)
+      X += SX;
+    else
+      Y += SY;
   }
   return S;
 }
@@ -123,9 +129,9 @@ TEST(BitmapTest, ZeroLengthLine) {
 
 // The end pixel is drawn only when asked for, in every octant.
 TEST(BitmapTest, EndPixelInEveryDirection) {
-  const int Ends[][2] = {{30, 0}, {30, 7}, {30, 30}, {7, 30}, {0, 30}, {-7, 30}, {-30, 30},
-                         {-30, 7}, {-30, 0}, {-30, -7}, {-30, -30}, {-7, -30}, {0, -30},
-                         {7, -30}, {30, -30}, {30, -7}};
+  const int Ends[][2] = {{30, 0},   {30, 7},  {30, 30},  {7, 30},   {0, 30},    {-7, 30},
+                         {-30, 30}, {-30, 7}, {-30, 0},  {-30, -7}, {-30, -30}, {-7, -30},
+                         {0, -30},  {7, -30}, {30, -30}, {30, -7}};
   for (const auto& E : Ends) {
     for (bool L : {false, true}) {
       TVxBitmap B;
@@ -140,12 +146,16 @@ TEST(BitmapTest, EndPixelInEveryDirection) {
 // A clipped line has exactly the pixels the unclipped line has inside the
 // bitmap, also for ends far outside it.
 TEST(BitmapTest, ClippingKeepsThePixelsOfTheUnclippedLine) {
-  const int64_t Lines[][4] = {{-100000, -37000, 150000, 60000}, {150000, 60000, -100000, -37000},
-                              {-50, 13, 120, 31},                {40, -90000, 3, 170000},
-                              {-20, -20, 90, 90},                {70, -5, -30, 95}};
+  const int64_t Lines[][4] = {{-100000, -37000, 150000, 60000},
+                              {150000, 60000, -100000, -37000},
+                              {-50, 13, 120, 31},
+                              {40, -90000, 3, 170000},
+                              {-20, -20, 90, 90},
+                              {70, -5, -30, 95}};
   for (const auto& Ln : Lines) {
     TVxBitmap B;
-    Fresh(B, 60, 40).Line(int32_t(Ln[0]), int32_t(Ln[1]), int32_t(Ln[2]), int32_t(Ln[3]), Red, true);
+    Fresh(B, 60, 40).Line(int32_t(Ln[0]), int32_t(Ln[1]), int32_t(Ln[2]), int32_t(Ln[3]), Red,
+                          true);
     TPixelSet Want;
     for (const auto& P : ReferenceLine(Ln[0], Ln[1], Ln[2], Ln[3]))
       if (P.first >= 0 && P.first < 60 && P.second >= 0 && P.second < 40) Want.insert(P);
@@ -157,9 +167,10 @@ TEST(BitmapTest, ClippingKeepsThePixelsOfTheUnclippedLine) {
 // on the line.
 TEST(BitmapTest, ExtremeCoordinatesStayInside) {
   const int32_t Big = 2147483647, Small = -2147483647 - 1;
-  const int32_t Lines[][4] = {{Small, Small, Big, Big}, {Big, Small, Small, Big},
-                              {Small, 10, Big, 20},     {5, Small, 6, Big},
-                              {Small, Small, Small, Big}, {-1000000000, -999999990, 1000000000, 1000000010}};
+  const int32_t Lines[][4] = {
+      {Small, Small, Big, Big},   {Big, Small, Small, Big},
+      {Small, 10, Big, 20},       {5, Small, 6, Big},
+      {Small, Small, Small, Big}, {-1000000000, -999999990, 1000000000, 1000000010}};
   for (const auto& Ln : Lines) {
     TVxBitmap B;
     Fresh(B, 50, 30);
@@ -183,8 +194,7 @@ TEST(BitmapTest, DashedLineLeavesGapsUntouched) {
   Fresh(B, 30, 3, Green);
   B.DashPattern = DashPatternDot();
   B.Line(0, 1, 29, 1, Red, true);
-  for (int X = 0; X < 30; ++X)
-    EXPECT_EQ(B.GetPixel(X, 1), (X / 3) % 2 == 0 ? Red : Green) << X;
+  for (int X = 0; X < 30; ++X) EXPECT_EQ(B.GetPixel(X, 1), (X / 3) % 2 == 0 ? Red : Green) << X;
 }
 
 // A dotted path keeps its rhythm across vertices, draws each vertex once and
@@ -196,9 +206,9 @@ TEST(BitmapTest, DottedPolylineContinuesAcrossVertices) {
   C->Pen().Style = psDot;
   C->Pen().Color = clRed;
   C->MoveTo(2, 5);
-  C->LineTo(9, 5);   // 8 pixels: on on on off off off on on
-  C->LineTo(9, 12);  // continues: (9,6) on, then off off off on on on
-  C->LineTo(10, 12); // single step: phase 14 -> off
+  C->LineTo(9, 5);    // 8 pixels: on on on off off off on on
+  C->LineTo(9, 12);   // continues: (9,6) on, then off off off on on on
+  C->LineTo(10, 12);  // single step: phase 14 -> off
   std::string Row, Col;
   for (int X = 2; X <= 9; ++X) Row += B.GetPixel(X, 5) == White ? '.' : '#';
   for (int Y = 6; Y <= 12; ++Y) Col += B.GetPixel(9, Y) == White ? '.' : '#';

@@ -8,9 +8,9 @@ namespace {
 
 TEST(QtPrintersTest, PaperSourceAndDuplexCodes) {
   const QPrinter::PaperSource Sources[] = {
-      QPrinter::OnlyOne,      QPrinter::Lower,       QPrinter::Middle,        QPrinter::Manual,
-      QPrinter::Envelope,     QPrinter::EnvelopeManual, QPrinter::Auto,       QPrinter::Tractor,
-      QPrinter::SmallFormat,  QPrinter::LargeFormat, QPrinter::LargeCapacity, QPrinter::Cassette,
+      QPrinter::OnlyOne,     QPrinter::Lower,          QPrinter::Middle,        QPrinter::Manual,
+      QPrinter::Envelope,    QPrinter::EnvelopeManual, QPrinter::Auto,          QPrinter::Tractor,
+      QPrinter::SmallFormat, QPrinter::LargeFormat,    QPrinter::LargeCapacity, QPrinter::Cassette,
       QPrinter::FormSource};
   for (QPrinter::PaperSource S : Sources) {
     QPrinter::PaperSource Back = QPrinter::CustomSource;

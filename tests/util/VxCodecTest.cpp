@@ -9,23 +9,24 @@
 
 namespace {
 // GB18030 bytes of the test texts.
-const std::string kSongTiGbk = "\xCB\xCE\xCC\xE5";                 // 宋体
-const std::string kCommandLineGbk = "\xC3\xFC\xC1\xEE\xD0\xD0";   // 命令行
-const std::string kYenGb = "\x81\x30\x84\x36";                     // ¥, four bytes
-const std::string kExtBGb = "\x95\x32\x82\x36";                    // U+20000, four bytes
+const std::string kSongTiGbk = "\xCB\xCE\xCC\xE5";               // 宋体
+const std::string kCommandLineGbk = "\xC3\xFC\xC1\xEE\xD0\xD0";  // 命令行
+const std::string kYenGb = "\x81\x30\x84\x36";                   // ¥, four bytes
+const std::string kExtBGb = "\x95\x32\x82\x36";                  // U+20000, four bytes
 const std::string kReplacementUtf8 = "\xEF\xBF\xBD";
 }  // namespace
 
 TEST(VxCodec, RoundTripsChineseText) {
-  const struct { std::string Utf8, Ansi; } Cases[] = {
-      {"宋体", kSongTiGbk},
-      {"命令行", kCommandLineGbk},
-      {"A宋体.shx", "A" + kSongTiGbk + ".shx"},
-      {"¥", kYenGb},
-      {"\xF0\xA0\x80\x80", kExtBGb},
-      {"€", "\xA2\xE3"},
-      {"", ""},
-      {"plain ASCII 123", "plain ASCII 123"}};
+  const struct {
+    std::string Utf8, Ansi;
+  } Cases[] = {{"宋体", kSongTiGbk},
+               {"命令行", kCommandLineGbk},
+               {"A宋体.shx", "A" + kSongTiGbk + ".shx"},
+               {"¥", kYenGb},
+               {"\xF0\xA0\x80\x80", kExtBGb},
+               {"€", "\xA2\xE3"},
+               {"", ""},
+               {"plain ASCII 123", "plain ASCII 123"}};
   for (const auto& C : Cases) {
     EXPECT_EQ(Utf8ToAnsi(C.Utf8), C.Ansi) << C.Utf8;
     EXPECT_EQ(AnsiToUtf8(C.Ansi), C.Utf8) << C.Utf8;
@@ -39,14 +40,22 @@ TEST(VxCodec, RoundTripsChineseText) {
 TEST(VxCodec, BadInputIsReplaced) {
   // Ill-formed UTF-8: a lone continuation byte, an overlong form, a surrogate,
   // a cut-off sequence.
-  EXPECT_EQ(Utf8ToAnsi("a\x80" "b"), "a?b");
+  EXPECT_EQ(Utf8ToAnsi("a\x80"
+                       "b"),
+            "a?b");
   EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");
-  EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80" "x"), "???x");
+  EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80"
+                       "x"),
+            "???x");
   EXPECT_EQ(Utf8ToAnsi("宋\xE4\xBD"), kSongTiGbk.substr(0, 2) + "?");
 
   // Undecodable GB18030: a lead byte before a space, 0xFF, a cut-off character.
-  EXPECT_EQ(AnsiToUtf8("\xCB " "x"), kReplacementUtf8 + " x");
-  EXPECT_EQ(AnsiToUtf8("a\xFF" "b"), "a" + kReplacementUtf8 + "b");
+  EXPECT_EQ(AnsiToUtf8("\xCB "
+                       "x"),
+            kReplacementUtf8 + " x");
+  EXPECT_EQ(AnsiToUtf8("a\xFF"
+                       "b"),
+            "a" + kReplacementUtf8 + "b");
   EXPECT_EQ(AnsiToUtf8("a\x81\x30"), "a" + kReplacementUtf8);
   EXPECT_EQ(AnsiToUtf8("a\xCB"), "a" + kReplacementUtf8);
 }
@@ -56,21 +65,46 @@ TEST(VxCodec, BadInputIsReplaced) {
 // character only when the bytes after it can go on).  A character cut off by
 // the end of the text is still replaced as a whole.
 TEST(VxCodec, LeadByteBeforeAnUnfitByteIsInvalidAlone) {
-  const struct { std::string Ansi, Utf8; } Cases[] = {
-      {"\xBD" "1\"/>", kReplacementUtf8 + "1\"/>"},
-      {"b=\"\xBD" "1\"", "b=\"" + kReplacementUtf8 + "1\""},
-      {"\xCB" "9 tail", kReplacementUtf8 + "9 tail"},
+  const struct {
+    std::string Ansi, Utf8;
+  } Cases[] = {
+      {"\xBD"
+       "1\"/>",
+       kReplacementUtf8 + "1\"/>"},
+      {"b=\"\xBD"
+       "1\"",
+       "b=\"" + kReplacementUtf8 + "1\""},
+      {"\xCB"
+       "9 tail",
+       kReplacementUtf8 + "9 tail"},
       {"\x81\x30\x81!", kReplacementUtf8 + "0" + kReplacementUtf8 + "!"},
       {"\x81\x30\x84 x", kReplacementUtf8 + "0" + kReplacementUtf8 + " x"},
-      {"\xCB\x7F" "z", kReplacementUtf8 + "\x7F" "z"},
-      {"\xBD" "1" + kSongTiGbk, kReplacementUtf8 + "1宋体"},
-      {"x\xBD" "1", "x" + kReplacementUtf8},
+      {"\xCB\x7F"
+       "z",
+       kReplacementUtf8 + "\x7F"
+                          "z"},
+      {"\xBD"
+       "1" +
+           kSongTiGbk,
+       kReplacementUtf8 + "1宋体"},
+      {"x\xBD"
+       "1",
+       "x" + kReplacementUtf8},
       {"x\x81\x30\x84", "x" + kReplacementUtf8},
   };
   for (const auto& C : Cases) EXPECT_EQ(AnsiToUtf8(C.Ansi), C.Utf8) << C.Utf8;
   // The same reading when a prefix is cut: the lead byte is one character.
-  EXPECT_EQ(AnsiPrefix("\xBD" "1\"/>", 2), "\xBD" "1");
-  EXPECT_EQ(AnsiPrefix("\xCB" "9" + kSongTiGbk, 3), "\xCB" "9");
+  EXPECT_EQ(AnsiPrefix("\xBD"
+                       "1\"/>",
+                       2),
+            "\xBD"
+            "1");
+  EXPECT_EQ(AnsiPrefix("\xCB"
+                       "9" +
+                           kSongTiGbk,
+                       3),
+            "\xCB"
+            "9");
 }
 
 // An XML file in the ANSI code page whose attribute value ends in such a
@@ -84,17 +118,30 @@ TEST(VxCodec, AnsiXmlKeepsTheTextAfterAnInvalidLeadByte) {
 }
 
 TEST(VxCodec, Utf8Validation) {
-  const struct { const char* Text; bool Valid; } Cases[] = {
-      {"", true}, {"abc", true}, {"宋体", true}, {"\xF0\x9F\x98\x80", true}, {"\xF4\x8F\xBF\xBF", true},
-      {"\x80", false}, {"\xC1\xBF", false}, {"\xE0\x80\x80", false}, {"\xED\xA0\x80", false},
-      {"\xF4\x90\x80\x80", false}, {"\xF8\x88\x80\x80\x80", false}, {"\xE5\xAE", false}};
+  const struct {
+    const char* Text;
+    bool Valid;
+  } Cases[] = {{"", true},
+               {"abc", true},
+               {"宋体", true},
+               {"\xF0\x9F\x98\x80", true},
+               {"\xF4\x8F\xBF\xBF", true},
+               {"\x80", false},
+               {"\xC1\xBF", false},
+               {"\xE0\x80\x80", false},
+               {"\xED\xA0\x80", false},
+               {"\xF4\x90\x80\x80", false},
+               {"\xF8\x88\x80\x80\x80", false},
+               {"\xE5\xAE", false}};
   for (const auto& C : Cases) EXPECT_EQ(IsValidUtf8(C.Text), C.Valid) << C.Text;
 }
 
 TEST(VxCodec, AnsiPrefixNeverSplitsACharacter) {
   const std::string Text = "A" + kSongTiGbk + kYenGb + "B";  // 1 + 2 + 2 + 4 + 1 bytes
-  const struct { size_t Max, Len; } Cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5},
-                                               {6, 5}, {8, 5}, {9, 9}, {10, 10}, {100, 10}};
+  const struct {
+    size_t Max, Len;
+  } Cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3},   {4, 3},   {5, 5},
+               {6, 5}, {8, 5}, {9, 9}, {10, 10}, {100, 10}};
   for (const auto& C : Cases) EXPECT_EQ(AnsiPrefix(Text, C.Max).size(), C.Len) << C.Max;
   // A character cut off by the end of the text does not run past it.
   EXPECT_EQ(AnsiPrefix("A\x81\x30", 10), "A\x81\x30");
@@ -103,8 +150,11 @@ TEST(VxCodec, AnsiPrefixNeverSplitsACharacter) {
 TEST(VxCodec, Utf8PrefixByAnsiBytes) {
   // "A宋¥B": ANSI bytes 1, 2, 4, 1.
   const std::string Text = "A宋¥B";
-  const struct { size_t Max; const char* Prefix; } Cases[] = {
-      {0, ""}, {1, "A"}, {2, "A"}, {3, "A宋"}, {6, "A宋"}, {7, "A宋¥"}, {8, "A宋¥B"}, {50, "A宋¥B"}};
+  const struct {
+    size_t Max;
+    const char* Prefix;
+  } Cases[] = {{0, ""},    {1, "A"},    {2, "A"},     {3, "A宋"},
+               {6, "A宋"}, {7, "A宋¥"}, {8, "A宋¥B"}, {50, "A宋¥B"}};
   for (const auto& C : Cases) EXPECT_EQ(Utf8PrefixByAnsiBytes(Text, C.Max), C.Prefix) << C.Max;
   for (size_t Max = 0; Max < 12; ++Max)
     EXPECT_LE(Utf8ToAnsi(Utf8PrefixByAnsiBytes("命令行¥x宋体", Max)).size(), Max);
@@ -113,7 +163,9 @@ TEST(VxCodec, Utf8PrefixByAnsiBytes) {
 TEST(VxCodec, Utf32Conversions) {
   EXPECT_EQ(Utf8ToUtf32("a宋\xF0\x9F\x98\x80"), U"a宋\U0001F600");
   EXPECT_EQ(Utf32ToUtf8(U"a宋\U0001F600"), "a宋\xF0\x9F\x98\x80");
-  EXPECT_EQ(Utf8ToUtf32("a\xFF" "b"), U"a\uFFFDb");
+  EXPECT_EQ(Utf8ToUtf32("a\xFF"
+                        "b"),
+            U"a\uFFFDb");
   std::string Out;
   AppendUtf8(Out, 0xD800);
   AppendUtf8(Out, 0x110000);
@@ -135,6 +187,9 @@ TEST(VxCodec, CharsetToUtf8) {
   };
   for (const auto& C : Cases) EXPECT_EQ(CharsetToUtf8(C.In, C.Charset), C.Utf8) << C.Charset;
   // Bytes the character set does not define become U+FFFD, the rest stays.
-  EXPECT_EQ(CharsetToUtf8("a\x81" "b", "CP1252"), "a" + kReplacementUtf8 + "b");
+  EXPECT_EQ(CharsetToUtf8("a\x81"
+                          "b",
+                          "CP1252"),
+            "a" + kReplacementUtf8 + "b");
   EXPECT_THROW(CharsetToUtf8("\xE9", "NO-SUCH-CHARSET"), EVxError);
 }

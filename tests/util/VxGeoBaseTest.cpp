@@ -52,10 +52,12 @@ TEST(VxGeoBase, SentinelAndConversionBits) {
 }
 
 TEST(VxGeoBase, FixAngle) {
-  const struct { double In, Out; } Cases[] = {
-      {360, 360}, {720, 0},   {-360, 0},         {-90, 270},    {359.999996, 360},
-      {0.000004, 0}, {90.000004, 90}, {450, 90}, {-0.000004, 0}, {123.5, 123.5},
-      {-719.999999, 0}, {1e6 + 0.25, std::fmod(1e6, 360.0) + 0.25}};
+  const struct {
+    double In, Out;
+  } Cases[] = {{360, 360},      {720, 0},          {-360, 0},
+               {-90, 270},      {359.999996, 360}, {0.000004, 0},
+               {90.000004, 90}, {450, 90},         {-0.000004, 0},
+               {123.5, 123.5},  {-719.999999, 0},  {1e6 + 0.25, std::fmod(1e6, 360.0) + 0.25}};
   for (const auto& C : Cases) EXPECT_DOUBLE_EQ(FixAngle(C.In), C.Out) << C.In;
 }
 
@@ -81,12 +83,16 @@ TEST(VxGeoBase, AngleSweeps) {
   EXPECT_EQ(MidAngle(30, 30), 30);
   EXPECT_EQ(MidAngle(90, 0), 225);
 
-  const struct { double A, Start, End; bool In; } Cases[] = {
-      {0, 270, 90, true},   {180, 270, 90, false}, {10, 0, 360, true},  {45, 30, 30, false},
-      {30, 30, 30, true},   {30 + 1e-9, 30, 60, true}, {60, 30, 60, true}, {61, 30, 60, false},
-      {-45, 300, 30, true}, {720, 350, 10, true}};
+  const struct {
+    double A, Start, End;
+    bool In;
+  } Cases[] = {{0, 270, 90, true},  {180, 270, 90, false}, {10, 0, 360, true},
+               {45, 30, 30, false}, {30, 30, 30, true},    {30 + 1e-9, 30, 60, true},
+               {60, 30, 60, true},  {61, 30, 60, false},   {-45, 300, 30, true},
+               {720, 350, 10, true}};
   for (const auto& C : Cases)
-    EXPECT_EQ(IsAngleBetween(C.A, C.Start, C.End), C.In) << C.A << " in " << C.Start << ".." << C.End;
+    EXPECT_EQ(IsAngleBetween(C.A, C.Start, C.End), C.In)
+        << C.A << " in " << C.Start << ".." << C.End;
 
   EXPECT_EQ(ArcLengthToAngle(10, 1), 360);
   EXPECT_NEAR(ArcLengthToAngle(M_PI, 1), 180, 1e-12);
@@ -152,9 +158,14 @@ TEST(VxGeoBase, SmallOperations) {
   EXPECT_EQ(N->Y, 6);
   delete N;
 
-  const struct { TRect2D R; bool Valid; } Rects[] = {
-      {{0, 0, 0, 5}, true}, {{1, 1, 1, 1}, false}, {{2, 0, 1, 1}, false}, {{0, 0, 2, 1}, true},
-      {{0, 1, 2, 0}, false}};
+  const struct {
+    TRect2D R;
+    bool Valid;
+  } Rects[] = {{{0, 0, 0, 5}, true},
+               {{1, 1, 1, 1}, false},
+               {{2, 0, 1, 1}, false},
+               {{0, 0, 2, 1}, true},
+               {{0, 1, 2, 0}, false}};
   for (const auto& C : Rects) EXPECT_EQ(IsValidRect(C.R), C.Valid);
   TRect2D R{1, 2, 3, 4};
   ClearRect(R);
@@ -266,18 +277,18 @@ TEST(VxGeoBase, SolveQuartic) {
     std::vector<double> Roots;
   } Cases[] = {
       {1, -10, 35, -50, 24, {1, 2, 3, 4}},
-      {1, 0, 0, 0, -16, {-2, 2}},        // resolvent root 0 makes U vanish
+      {1, 0, 0, 0, -16, {-2, 2}},  // resolvent root 0 makes U vanish
       {3, 0, 0, 0, -48, {-2, 2}},
       {1, 0, -5, 0, 4, {-2, -1, 1, 2}},
-      {1, 0, -8, 0, 16, {-2, 2}},        // (x² - 4)²
-      {1, 0, 0, 0, 1, {}},                // resolvent root -1 has no real U
-      {1, 0, 2, 0, 1, {}},                // (x² + 1)²
-      {1, -4, 6, -4, 1, {1}},            // (x - 1)⁴
-      {0, 1, -6, 11, -6, {1, 2, 3}},      // falls back to the cubic
+      {1, 0, -8, 0, 16, {-2, 2}},     // (x² - 4)²
+      {1, 0, 0, 0, 1, {}},            // resolvent root -1 has no real U
+      {1, 0, 2, 0, 1, {}},            // (x² + 1)²
+      {1, -4, 6, -4, 1, {1}},         // (x - 1)⁴
+      {0, 1, -6, 11, -6, {1, 2, 3}},  // falls back to the cubic
       {2, -4, -22, 24, 0, {-3, 0, 1, 4}},
       {1, -1, -7, 1, 6, {-2, -1, 1, 3}},
-      {1, -3, 3, -3, 2, {1, 2}},          // (x² + 1)(x - 1)(x - 2)
-      {1, 1, -3, -4, -4, {-2, 2}},        // (x² + x + 1)(x² - 4)
+      {1, -3, 3, -3, 2, {1, 2}},    // (x² + 1)(x - 1)(x - 2)
+      {1, 1, -3, -4, -4, {-2, 2}},  // (x² + x + 1)(x² - 4)
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.A << " " << C.B << " " << C.C << " " << C.D << " " << C.E);
@@ -303,8 +314,10 @@ TEST(VxGeoBase, SolveQuarticRandomRealRoots) {
     std::sort(Q, Q + 4);
     if (std::adjacent_find(Q, Q + 4) != Q + 4) continue;
     const double B = -(Q[0] + Q[1] + Q[2] + Q[3]);
-    const double C = Q[0] * Q[1] + Q[0] * Q[2] + Q[0] * Q[3] + Q[1] * Q[2] + Q[1] * Q[3] + Q[2] * Q[3];
-    const double D = -(Q[0] * Q[1] * Q[2] + Q[0] * Q[1] * Q[3] + Q[0] * Q[2] * Q[3] + Q[1] * Q[2] * Q[3]);
+    const double C =
+        Q[0] * Q[1] + Q[0] * Q[2] + Q[0] * Q[3] + Q[1] * Q[2] + Q[1] * Q[3] + Q[2] * Q[3];
+    const double D =
+        -(Q[0] * Q[1] * Q[2] + Q[0] * Q[1] * Q[3] + Q[0] * Q[2] * Q[3] + Q[1] * Q[2] * Q[3]);
     const double E = Q[0] * Q[1] * Q[2] * Q[3];
     TPolyRoots R;
     SolveQuartic(1, B, C, D, E, R);
@@ -339,7 +352,8 @@ TEST(VxGeoBase, PointArrays) {
   EXPECT_EQ(Result[2].X, 2);
 
   // The filter keeps the duplicates it refuses.
-  RemoveDuplicatePoints(Points, [](const TPoint2D& P) { return P.X != 1; }, Result);
+  RemoveDuplicatePoints(
+      Points, [](const TPoint2D& P) { return P.X != 1; }, Result);
   ASSERT_EQ(Result.size(), 4u);
   EXPECT_EQ(Result[3].X, 2);
 

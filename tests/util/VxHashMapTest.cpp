@@ -12,9 +12,9 @@ namespace {
 // Opens the protected machinery and counts the values that leave the map.
 class TProbeMap : public TVxHashMap {
  public:
-  using TVxHashMap::TVxHashMap;
   using TVxHashMap::GetBucket;
   using TVxHashMap::Rehash;
+  using TVxHashMap::TVxHashMap;
   std::vector<TVxHashValue> Released;
 
  protected:
@@ -25,8 +25,8 @@ class TProbeMap : public TVxHashMap {
 // home slot and form a single probe chain.
 class TCollidingMap : public TVxHashMap {
  public:
-  using TVxHashMap::TVxHashMap;
   using TVxHashMap::GetBucket;
+  using TVxHashMap::TVxHashMap;
 
  protected:
   int64_t GetHashCode(const TVxHashValue&) const override {

@@ -13,14 +13,32 @@
 #include "VxGeoBase.h"
 
 TEST(VxNumbers, FloatToStrRTIsShortestAndRoundTrips) {
-  const struct { double V; const char* Text; } Cases[] = {
-      {0.1, "0.1"},   {1e300, "1e+300"}, {InvalidValue, "-6746518849.119417"},
-      {0.0, "0"},     {-0.0, "-0"},      {1.5, "1.5"},
-      {100, "100"},   {-2.5e-10, "-2.5e-10"}, {123456789012345680.0, "123456789012345680"}, {1.2345678901234568e+25, "1.2345678901234568e+25"}};
+  const struct {
+    double V;
+    const char* Text;
+  } Cases[] = {{0.1, "0.1"},
+               {1e300, "1e+300"},
+               {InvalidValue, "-6746518849.119417"},
+               {0.0, "0"},
+               {-0.0, "-0"},
+               {1.5, "1.5"},
+               {100, "100"},
+               {-2.5e-10, "-2.5e-10"},
+               {123456789012345680.0, "123456789012345680"},
+               {1.2345678901234568e+25, "1.2345678901234568e+25"}};
   for (const auto& C : Cases) EXPECT_EQ(FloatToStrRT(C.V), C.Text);
 
-  const double Values[] = {InvalidValue, 0.1 + 0.2, M_PI, DBL_MAX, -DBL_MAX, DBL_MIN,
-                           std::numeric_limits<double>::denorm_min(), 1.0 / 3, -0.0, 1e22, 5e-324};
+  const double Values[] = {InvalidValue,
+                           0.1 + 0.2,
+                           M_PI,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           DBL_MIN,
+                           std::numeric_limits<double>::denorm_min(),
+                           1.0 / 3,
+                           -0.0,
+                           1e22,
+                           5e-324};
   for (double V : Values) {
     double Back = 1;
     ASSERT_TRUE(TryStrToFloat(FloatToStrRT(V), Back)) << FloatToStrRT(V);
@@ -39,17 +57,25 @@ TEST(VxNumbers, FloatToStrRTIsShortestAndRoundTrips) {
 }
 
 TEST(VxNumbers, FormattedWriters) {
-  const struct { double V; int Digits; const char* Text; } G[] = {
-      {0.1, 15, "0.1"},           {1.0 / 3, 15, "0.333333333333333"}, {1e20, 15, "1e+20"},
-      {123456, 15, "123456"},     {0.0001, 15, "0.0001"},             {0.00001, 15, "1e-05"},
-      {2.5, 1, "2"},              {3.5, 1, "4"},                      {1234.5, 0, "1e+03"},
-      {-0.1f, 15, "-0.100000001490116"}};
+  const struct {
+    double V;
+    int Digits;
+    const char* Text;
+  } G[] = {{0.1, 15, "0.1"},       {1.0 / 3, 15, "0.333333333333333"},
+           {1e20, 15, "1e+20"},    {123456, 15, "123456"},
+           {0.0001, 15, "0.0001"}, {0.00001, 15, "1e-05"},
+           {2.5, 1, "2"},          {3.5, 1, "4"},
+           {1234.5, 0, "1e+03"},   {-0.1f, 15, "-0.100000001490116"}};
   for (const auto& C : G) EXPECT_EQ(FloatToStrG(C.V, C.Digits), C.Text) << C.V;
   EXPECT_EQ(FloatToStrG(0.1f), "0.100000001490116");
 
-  const struct { double V; int Decimals; const char* Text; } F[] = {
-      {1.005, 2, "1.00"}, {2.5, 0, "2"}, {-1.25, 1, "-1.2"}, {1e20, 2, "100000000000000000000.00"},
-      {0.0, 3, "0.000"}, {-0.0001, 2, "-0.00"}};
+  const struct {
+    double V;
+    int Decimals;
+    const char* Text;
+  } F[] = {{1.005, 2, "1.00"}, {2.5, 0, "2"},
+           {-1.25, 1, "-1.2"}, {1e20, 2, "100000000000000000000.00"},
+           {0.0, 3, "0.000"},  {-0.0001, 2, "-0.00"}};
   for (const auto& C : F) EXPECT_EQ(FloatToStrF(C.V, C.Decimals), C.Text) << C.V;
   EXPECT_EQ(FloatToStrF(1e308, 2).size(), 312u);
 
@@ -60,15 +86,19 @@ TEST(VxNumbers, FormattedWriters) {
 }
 
 TEST(VxNumbers, StrictFloatReader) {
-  const struct { const char* Text; bool Ok; double V; } Cases[] = {
+  const struct {
+    const char* Text;
+    bool Ok;
+    double V;
+  } Cases[] = {
       {"1.5", true, 1.5},      {"  -2.25\t", true, -2.25}, {"+3", true, 3},   {"1e3", true, 1000},
       {"1E-2", true, 0.01},    {".5", true, 0.5},          {"5.", true, 5},   {"+.5", true, 0.5},
-      {"1e+300", true, 1e300}, {"-0", true, -0.0},
-      {"", false, 0},          {"   ", false, 0},           {"inf", false, 0}, {"-Infinity", false, 0},
-      {"nan", false, 0},       {"NAN", false, 0},           {"0x10", false, 0}, {"0x1p3", false, 0},
-      {"1,5", false, 0},       {"1.5.2", false, 0},         {"++1", false, 0}, {"+-1", false, 0},
-      {"-", false, 0},         {"+", false, 0},             {"1e", false, 0},  {"e5", false, 0},
-      {"1 2", false, 0},       {"1e999", false, 0},         {"12abc", false, 0}};
+      {"1e+300", true, 1e300}, {"-0", true, -0.0},         {"", false, 0},    {"   ", false, 0},
+      {"inf", false, 0},       {"-Infinity", false, 0},    {"nan", false, 0}, {"NAN", false, 0},
+      {"0x10", false, 0},      {"0x1p3", false, 0},        {"1,5", false, 0}, {"1.5.2", false, 0},
+      {"++1", false, 0},       {"+-1", false, 0},          {"-", false, 0},   {"+", false, 0},
+      {"1e", false, 0},        {"e5", false, 0},           {"1 2", false, 0}, {"1e999", false, 0},
+      {"12abc", false, 0}};
   for (const auto& C : Cases) {
     double V = 42;
     EXPECT_EQ(TryStrToFloat(C.Text, V), C.Ok) << '"' << C.Text << '"';
@@ -86,12 +116,23 @@ TEST(VxNumbers, StrictFloatReader) {
 }
 
 TEST(VxNumbers, StrictIntegerReader) {
-  const struct { const char* Text; bool Ok; int32_t V; } Cases[] = {
-      {"0", true, 0},           {" 42 ", true, 42},           {"+7", true, 7},
-      {"-2147483648", true, INT32_MIN}, {"2147483647", true, INT32_MAX},
-      {"2147483648", false, 0}, {"1.0", false, 0},            {"0x10", false, 0},
-      {"$10", false, 0},        {"", false, 0},               {"+-1", false, 0},
-      {"1e3", false, 0},        {"12 3", false, 0}};
+  const struct {
+    const char* Text;
+    bool Ok;
+    int32_t V;
+  } Cases[] = {{"0", true, 0},
+               {" 42 ", true, 42},
+               {"+7", true, 7},
+               {"-2147483648", true, INT32_MIN},
+               {"2147483647", true, INT32_MAX},
+               {"2147483648", false, 0},
+               {"1.0", false, 0},
+               {"0x10", false, 0},
+               {"$10", false, 0},
+               {"", false, 0},
+               {"+-1", false, 0},
+               {"1e3", false, 0},
+               {"12 3", false, 0}};
   for (const auto& C : Cases) {
     int32_t V = 99;
     EXPECT_EQ(TryStrToInt(C.Text, V), C.Ok) << '"' << C.Text << '"';

@@ -29,9 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, PointInputAccepted,
     ::testing::Values(TAccepted{"10,20", 10, 20, false}, TAccepted{"@5,0", 5, 0, true},
                       TAccepted{"@", 0, 0, true}, TAccepted{"  @ \t", 0, 0, true},
-                      TAccepted{"3 , 4", 3, 4, false}, TAccepted{"\t-1.5,+2.25\r\n", -1.5, 2.25, false},
+                      TAccepted{"3 , 4", 3, 4, false},
+                      TAccepted{"\t-1.5,+2.25\r\n", -1.5, 2.25, false},
                       TAccepted{"10<90", 0, 10, false}, TAccepted{"@10<180", -10, 0, true},
-                      TAccepted{"5<-90", 0, -5, false}, TAccepted{"2 < 45", 1.4142135623730951, 1.4142135623730951, false},
+                      TAccepted{"5<-90", 0, -5, false},
+                      TAccepted{"2 < 45", 1.4142135623730951, 1.4142135623730951, false},
                       TAccepted{"1,2", 1, 2, false}, TAccepted{"@1,2", 1, 2, true},
                       TAccepted{"1e2,3", 100, 3, false}, TAccepted{".5,1.", 0.5, 1, false},
                       TAccepted{"@ 7,8", 7, 8, true}));
@@ -55,14 +57,15 @@ TEST_P(PointInputRefused, LeavesPointAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rejects, PointInputRefused,
-    ::testing::Values(TRefused{"", false}, TRefused{"   ", false}, TRefused{"@1", false}, TRefused{"12", false},
-                      TRefused{"1,2,3", false}, TRefused{"a,b", false}, TRefused{"1;2", false},
-                      TRefused{"3<45,2", false}, TRefused{"@12", true}, TRefused{"@a<b", true},
+    ::testing::Values(TRefused{"", false}, TRefused{"   ", false}, TRefused{"@1", false},
+                      TRefused{"12", false}, TRefused{"1,2,3", false}, TRefused{"a,b", false},
+                      TRefused{"1;2", false}, TRefused{"3<45,2", false}, TRefused{"@12", true},
+                      TRefused{"@a<b", true},
                       // locale-free, finite, decimal only
                       TRefused{"1,5e", false}, TRefused{"inf,1", false}, TRefused{"nan,1", false},
-                      TRefused{"0x10,1", false}, TRefused{"1e400,1", false}, TRefused{"1,2 3", false},
-                      TRefused{",1,2", false}, TRefused{".,1", false}, TRefused{"e5,1", false},
-                      TRefused{"1.5.2,1", false},
+                      TRefused{"0x10,1", false}, TRefused{"1e400,1", false},
+                      TRefused{"1,2 3", false}, TRefused{",1,2", false}, TRefused{".,1", false},
+                      TRefused{"e5,1", false}, TRefused{"1.5.2,1", false},
                       // an angle too large for the trigonometry is refused, not raised
                       TRefused{"1<1e300", false}));
 

@@ -134,19 +134,33 @@ TEST(VxStreams, ScalarFormsAreLittleEndianBytes) {
       {"Byte", [](TStream& S) { StreamWriteByte(S, 0xAB); }, {0xAB}},
       {"Integer -2", [](TStream& S) { StreamWriteInteger(S, -2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
       {"Integer", [](TStream& S) { StreamWriteInteger(S, 0x12345678); }, {0x78, 0x56, 0x34, 0x12}},
-      {"Cardinal", [](TStream& S) { StreamWriteCardinal(S, 0xA1B2C3D4u); }, {0xD4, 0xC3, 0xB2, 0xA1}},
+      {"Cardinal",
+       [](TStream& S) { StreamWriteCardinal(S, 0xA1B2C3D4u); },
+       {0xD4, 0xC3, 0xB2, 0xA1}},
       {"Single 1", [](TStream& S) { StreamWriteSingle(S, 1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
-      {"Double 1", [](TStream& S) { StreamWriteDouble(S, 1.0); },
-       {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-      {"InvalidValue", [](TStream& S) { StreamWriteDouble(S, InvalidValue); },
+      {"Double 1", [](TStream& S) { StreamWriteDouble(S, 1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+      {"InvalidValue",
+       [](TStream& S) { StreamWriteDouble(S, InvalidValue); },
        {0x22, 0xE9, 0x11, 0x54, 0xFB, 0x21, 0xF9, 0xC1}},
       {"String", [](TStream& S) { StreamWriteString(S, "AB"); }, {2, 0, 0, 0, 'A', 'B'}},
       {"Empty string", [](TStream& S) { StreamWriteString(S, ""); }, {0, 0, 0, 0}},
       // Text is stored as code page 936 bytes: U+4E2D is D6 D0 there.
-      {"ANSI string", [](TStream& S) { StreamWriteString(S, "\xE4\xB8\xAD" "a"); },
+      {"ANSI string",
+       [](TStream& S) {
+         StreamWriteString(S,
+                           "\xE4\xB8\xAD"
+                           "a");
+       },
        {3, 0, 0, 0, 0xD6, 0xD0, 'a'}},
-      {"Point", [](TStream& S) { StreamWritePoint2D(S, {1, -2}); }, Doubles({1, -2})},
-      {"Segment", [](TStream& S) { StreamWriteSegment2D(S, {{1, 2}, {3, 4}}); },
+      {"Point",
+       [](TStream& S) {
+         StreamWritePoint2D(S, {1, -2});
+       },
+       Doubles({1, -2})},
+      {"Segment",
+       [](TStream& S) {
+         StreamWriteSegment2D(S, {{1, 2}, {3, 4}});
+       },
        Doubles({1, 2, 3, 4})},
       {"Arc: radius first, chord kind as Integer 2",
        [](TStream& S) { StreamWriteArc2D(S, MakeArc(5, 1, 2, 30, 60, true, akChord)); },
@@ -155,14 +169,26 @@ TEST(VxStreams, ScalarFormsAreLittleEndianBytes) {
        Concat({Doubles({1, 2, 3, -4, 10, 350, 30}), {0x01}, LE32(1)})},
       {"Spline: points, knots, degree", [](TStream& S) { StreamWriteSpline2D(S, MakeSpline()); },
        Concat({LE32(3), Doubles({0, 0, 1, 2, 3, 1}), LE32(4), Doubles({0, 0, 1, 1}), LE32(3)})},
-      {"Double array", [](TStream& S) { StreamWriteDoubleArray(S, {0.5, 2}); },
+      {"Double array",
+       [](TStream& S) {
+         StreamWriteDoubleArray(S, {0.5, 2});
+       },
        Concat({LE32(2), Doubles({0.5, 2})})},
-      {"Point array", [](TStream& S) { StreamWritePoint2DArray(S, {{1, 2}, {3, 4}}); },
+      {"Point array",
+       [](TStream& S) {
+         StreamWritePoint2DArray(S, {{1, 2}, {3, 4}});
+       },
        Concat({LE32(2), Doubles({1, 2, 3, 4})})},
       {"Empty point array", [](TStream& S) { StreamWritePoint2DArray(S, {}); }, LE32(0)},
-      {"Segment array", [](TStream& S) { StreamWriteSegment2DArray(S, {{{1, 2}, {3, 4}}}); },
+      {"Segment array",
+       [](TStream& S) {
+         StreamWriteSegment2DArray(S, {{{1, 2}, {3, 4}}});
+       },
        Concat({LE32(1), Doubles({1, 2, 3, 4})})},
-      {"Vertexes", [](TStream& S) { StreamWriteVertexes2D(S, {{{1, 2}, 0.25}}); },
+      {"Vertexes",
+       [](TStream& S) {
+         StreamWriteVertexes2D(S, {{{1, 2}, 0.25}});
+       },
        Concat({LE32(1), Doubles({1, 2, 0.25})})},
   };
   for (const Case& C : Cases) {
@@ -183,8 +209,13 @@ TEST(VxStreams, SegarcArrayStoresArcOnlyForArcPieces) {
 
   TMemoryStream S;
   StreamWriteSegarc2DArray(S, {Straight, Bend});
-  const Bytes Expected = Concat({LE32(2), {0x00}, Doubles({0, 0, 1, 0}), {0x01},
-                                 Doubles({1, 0, 0, 1}), Doubles({1, 0, 0, 0, 90}), {0x00},
+  const Bytes Expected = Concat({LE32(2),
+                                 {0x00},
+                                 Doubles({0, 0, 1, 0}),
+                                 {0x01},
+                                 Doubles({1, 0, 0, 1}),
+                                 Doubles({1, 0, 0, 0, 90}),
+                                 {0x00},
                                  LE32(0)});
   EXPECT_EQ(S.Size(), 115);
   EXPECT_EQ(Content(S), Expected);
@@ -305,19 +336,31 @@ TEST(VxStreams, TruncatedRecordsRaiseReadError) {
     std::function<void(TStream&)> Read;
   };
   const std::vector<Case> Cases = {
-      {"Word", [](TStream& S) { StreamWriteByte(S, 1); StreamWriteByte(S, 2); }, [](TStream& S) { StreamReadWord(S); }},
+      {"Word",
+       [](TStream& S) {
+         StreamWriteByte(S, 1);
+         StreamWriteByte(S, 2);
+       },
+       [](TStream& S) { StreamReadWord(S); }},
       {"Integer", [](TStream& S) { StreamWriteInteger(S, 1); },
        [](TStream& S) { StreamReadInteger(S); }},
-      {"Double", [](TStream& S) { StreamWriteDouble(S, 1); }, [](TStream& S) { StreamReadDouble(S); }},
+      {"Double", [](TStream& S) { StreamWriteDouble(S, 1); },
+       [](TStream& S) { StreamReadDouble(S); }},
       {"String", [](TStream& S) { StreamWriteString(S, "abc"); },
        [](TStream& S) { StreamReadString(S); }},
       {"Arc", [](TStream& S) { StreamWriteArc2D(S, MakeArc(1, 0, 0, 0, 1, false, akCurve)); },
        [](TStream& S) { StreamReadArc2D(S); }},
       {"Ellipse", [](TStream& S) { StreamWriteEllipse2D(S, MakeEllipse()); },
        [](TStream& S) { StreamReadEllipse2D(S); }},
-      {"Point array", [](TStream& S) { StreamWritePoint2DArray(S, {{1, 2}, {3, 4}}); },
+      {"Point array",
+       [](TStream& S) {
+         StreamWritePoint2DArray(S, {{1, 2}, {3, 4}});
+       },
        [](TStream& S) { StreamReadPoint2DArray(S); }},
-      {"Vertexes", [](TStream& S) { StreamWriteVertexes2D(S, {{{1, 2}, 3}}); },
+      {"Vertexes",
+       [](TStream& S) {
+         StreamWriteVertexes2D(S, {{{1, 2}, 3}});
+       },
        [](TStream& S) { StreamReadVertexes2D(S); }},
       {"Curve array", [](TStream& S) { StreamWriteCurve2DArray(S, AllCurveKinds()); },
        [](TStream& S) { StreamReadCurve2DArray(S); }},
@@ -484,7 +527,9 @@ TEST(VxStreams, FileStreamRoundTrip) {
     TFileStream Missing((Dir / "missing.bin").string(), fmOpenRead);
     ADD_FAILURE();
   } catch (const EVxError& E) {
-    EXPECT_EQ(std::string(E.what()).rfind("Cannot open file \"" + (Dir / "missing.bin").string() + "\". ", 0), 0u)
+    EXPECT_EQ(std::string(E.what()).rfind(
+                  "Cannot open file \"" + (Dir / "missing.bin").string() + "\". ", 0),
+              0u)
         << E.what();
   }
 }
@@ -578,9 +623,12 @@ TEST(VxStreams, CorruptCompressedImagesRaise) {
     } catch (const EVxError& E) {
       const std::string What = E.what();
       const bool IsZlib = What.rfind("Invalid compressed data (", 0) == 0;
-      if (C.Message == nullptr) EXPECT_TRUE(IsZlib) << C.Name << ": " << What;
-      else if (*C.Message == 0) EXPECT_TRUE(IsZlib || What == "Stream read error") << What;
-      else EXPECT_EQ(What, C.Message) << C.Name;
+      if (C.Message == nullptr)
+        EXPECT_TRUE(IsZlib) << C.Name << ": " << What;
+      else if (*C.Message == 0)
+        EXPECT_TRUE(IsZlib || What == "Stream read error") << What;
+      else
+        EXPECT_EQ(What, C.Message) << C.Name;
     }
     EXPECT_EQ(Content(S), C.Image) << C.Name << ": content must stay as it was";
     if (C.Image.size() >= 4) {

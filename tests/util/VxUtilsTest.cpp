@@ -123,7 +123,8 @@ TEST(TempDirectory, FreshPrivateFolderUnderSystemTemp) {
   EXPECT_TRUE(fs::is_directory(Dir));
   EXPECT_EQ(Dir.parent_path(), fs::canonical(fs::temp_directory_path()));
   EXPECT_NE(Dir, fs::canonical(fs::temp_directory_path()));
-  EXPECT_EQ(fs::status(Dir).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  EXPECT_EQ(fs::status(Dir).permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
 }
 
 TEST(DeleteFolder, DeletesTreeInsideTempFolder) {
@@ -138,7 +139,8 @@ TEST(DeleteFolder, DeletesTreeInsideTempFolder) {
 TEST(DeleteFolder, RefusesAnythingOutsideTheTempFolder) {
   const std::string Temp = GetTempDirectory();
   // A folder beside ours in the system temporary folder: must survive.
-  const fs::path Outside = fs::path(Temp).parent_path().parent_path() / ("vx-outside-" + CreateGUIDString(true, true));
+  const fs::path Outside =
+      fs::path(Temp).parent_path().parent_path() / ("vx-outside-" + CreateGUIDString(true, true));
   fs::create_directories(Outside / "keep");
   const std::string Inner = Temp + "inner";
   fs::create_directories(Inner);
@@ -147,10 +149,10 @@ TEST(DeleteFolder, RefusesAnythingOutsideTheTempFolder) {
   EXPECT_FALSE(DeleteFolder("   "));
   EXPECT_FALSE(DeleteFolder("/"));
   EXPECT_FALSE(DeleteFolder("//"));
-  EXPECT_FALSE(DeleteFolder(Temp));                            // the folder itself
+  EXPECT_FALSE(DeleteFolder(Temp));  // the folder itself
   EXPECT_FALSE(DeleteFolder(Temp + "."));
   EXPECT_FALSE(DeleteFolder(Outside.string()));
-  EXPECT_FALSE(DeleteFolder(Inner + "/../.."));                // climbs out with ".."
+  EXPECT_FALSE(DeleteFolder(Inner + "/../.."));  // climbs out with ".."
   EXPECT_FALSE(DeleteFolder(Inner + "/../../" + Outside.filename().string()));
   EXPECT_FALSE(DeleteFolder(fs::current_path().string()));
 
@@ -208,14 +210,15 @@ TEST(Utf8, ValidityOfBuffers) {
       {"", true},
       {"plain ascii", true},
       {"\xE4\xB8\xAD", true},
-      {"\xE4\xB8", false},          // runs past the end
-      {"\x80", false},              // lone continuation byte
-      {"a\xE4\x41\xAD", false},     // lead byte followed by a non-continuation
-      {"\xF0\x9F\x98\x80", true},   // four-byte sequence
+      {"\xE4\xB8", false},         // runs past the end
+      {"\x80", false},             // lone continuation byte
+      {"a\xE4\x41\xAD", false},    // lead byte followed by a non-continuation
+      {"\xF0\x9F\x98\x80", true},  // four-byte sequence
       {"\xFF", false},
-      {"\xC0\x80", true},           // overlong forms are not this check's concern
+      {"\xC0\x80", true},  // overlong forms are not this check's concern
   };
-  for (const TCase& C : Cases) EXPECT_EQ(IsValidUtf8(C.Bytes.data(), C.Bytes.size()), C.Valid) << C.Bytes;
+  for (const TCase& C : Cases)
+    EXPECT_EQ(IsValidUtf8(C.Bytes.data(), C.Bytes.size()), C.Valid) << C.Bytes;
 }
 
 TEST(Utf8, StreamKeepsPositionAndFileIsRead) {
@@ -290,13 +293,17 @@ TEST(Strings, SplitString) {
 }
 
 TEST(Numbers, IntegerAndFloatSyntax) {
-  for (const char* S : {"0", "  42", "-2147483648", "2147483647", "+7", "$1F", "x1f", "0XfF", "$FFFFFFFF"})
+  for (const char* S :
+       {"0", "  42", "-2147483648", "2147483647", "+7", "$1F", "x1f", "0XfF", "$FFFFFFFF"})
     EXPECT_TRUE(IsIntegerStr(S)) << S;
-  for (const char* S : {"", " ", "-", "2147483648", "-2147483649", "12 ", "1.0", "$", "0x", "$1G", "1e3", "$100000000"})
+  for (const char* S : {"", " ", "-", "2147483648", "-2147483649", "12 ", "1.0", "$", "0x", "$1G",
+                        "1e3", "$100000000"})
     EXPECT_FALSE(IsIntegerStr(S)) << S;
 
-  for (const char* S : {"1", " 1.5", "-0.25", "+3", "1e5", "1E-5", ".5", "5.", "2.5e+3"}) EXPECT_TRUE(IsFloatStr(S)) << S;
-  for (const char* S : {"", "  ", "+", ".", "e5", "1e", "1e+", "1 ", "1,5", "inf", "nan", "0x1p3", "1e999", "--1"})
+  for (const char* S : {"1", " 1.5", "-0.25", "+3", "1e5", "1E-5", ".5", "5.", "2.5e+3"})
+    EXPECT_TRUE(IsFloatStr(S)) << S;
+  for (const char* S :
+       {"", "  ", "+", ".", "e5", "1e", "1e+", "1 ", "1,5", "inf", "nan", "0x1p3", "1e999", "--1"})
     EXPECT_FALSE(IsFloatStr(S)) << S;
 }
 

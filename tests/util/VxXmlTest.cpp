@@ -110,8 +110,8 @@ TEST(VxXmlNode, LookupsInAnyOrderAndTheFirstOfRepeatedNames) {
   TVxXmlNode Node;
   Node.SetAttributes("A=\"1\" B=\"2\" C=\"3\" D=\"4\"");
   const std::pair<const char*, const char*> Asked[] = {{"C", "3"}, {"C", "3"}, {"D", "4"},
-                                                      {"A", "1"}, {"B", "2"}, {"X", ""},
-                                                      {"b", "2"}, {"A", "1"}, {"D", "4"}};
+                                                       {"A", "1"}, {"B", "2"}, {"X", ""},
+                                                       {"b", "2"}, {"A", "1"}, {"D", "4"}};
   for (const auto& [Name, Want] : Asked) EXPECT_EQ(Node.GetAttribute(Name), Want) << Name;
   Node.GetAttribute("D");
   Node.SetAttribute("A", "long value moving the others");
@@ -132,10 +132,12 @@ TEST(VxXmlReader, ManyAttributesAndARepeatedNameFarDown) {
   // Element texts of many attributes read and look up as a few do; a name
   // repeated after many others is refused as one repeated early is.
   std::string Attrs;
-  for (int I = 0; I < 100; ++I) Attrs += " a" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
+  for (int I = 0; I < 100; ++I)
+    Attrs += " a" + std::to_string(I) + "=\"" + std::to_string(I) + "\"";
   TVxXMLDocument Doc;
   Load(Doc, Decl + "<R" + Attrs + "/>");
-  for (int I : {99, 0, 50, 33, 99}) EXPECT_EQ(Doc.Root()->GetAttribute("A" + std::to_string(I)), std::to_string(I));
+  for (int I : {99, 0, 50, 33, 99})
+    EXPECT_EQ(Doc.Root()->GetAttribute("A" + std::to_string(I)), std::to_string(I));
   EXPECT_FALSE(Doc.Root()->HasAttribute("a100"));
   for (const std::string& Repeated : {std::string(" a2=\"x\""), std::string(" a70=\"x\"")}) {
     TVxXMLDocument Bad;
@@ -369,8 +371,18 @@ TEST(VxXmlWriter, RefusesWhatWouldNotReadBack) {
 
 TEST(VxXmlDocument, RoundTripKeepsEveryValue) {
   const std::string Values[] = {
-      "R&D", "&quot;", "&amp;", "&#65;", "a\"b<c>d'e", "two\r\nlines", "tab\tx",
-      "中文图层", "混合 Text & \"引号\"", std::string("\x01\x1F", 2), "   spaced  ", "",
+      "R&D",
+      "&quot;",
+      "&amp;",
+      "&#65;",
+      "a\"b<c>d'e",
+      "two\r\nlines",
+      "tab\tx",
+      "中文图层",
+      "混合 Text & \"引号\"",
+      std::string("\x01\x1F", 2),
+      "   spaced  ",
+      "",
   };
   for (bool Formatted : {false, true}) {
     TVxXMLDocument Doc;
@@ -379,7 +391,8 @@ TEST(VxXmlDocument, RoundTripKeepsEveryValue) {
     Doc.Root()->SetAttribute("Mark", "VexelCAD");
     TVxXmlNode* Layer = Doc.Root()->AddChild();
     Layer->SetName("图层");
-    for (size_t I = 0; I < std::size(Values); ++I) Layer->SetAttribute("V" + std::to_string(I), Values[I]);
+    for (size_t I = 0; I < std::size(Values); ++I)
+      Layer->SetAttribute("V" + std::to_string(I), Values[I]);
     Layer->AddChild()->SetName("Leaf");
     Doc.Root()->AddChild()->SetName("Options");
 
@@ -437,10 +450,11 @@ TEST(VxXmlReader, AcceptsWhatWellFormedFilesHold) {
       {"end tags ignore case", Decl + "<A><B></b></A>", "<A><B/></A>"},
       {"comment skipped", Decl + "<A><!-- note <x> \"q --><B/></A>", "<A><B/></A>"},
       {"comment runs past ---", Decl + "<A><!-- a ---><B/> -- --><C/></A>", "<A><C/></A>"},
-      {"text and blanks between tags", "\xEF\xBB\xBF  " + Decl + "\r\n<A>\n\ttext<B/>\r\n</A>", "<A><B/></A>"},
+      {"text and blanks between tags", "\xEF\xBB\xBF  " + Decl + "\r\n<A>\n\ttext<B/>\r\n</A>",
+       "<A><B/></A>"},
       {"declaration with encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>", "<A/>"},
-      {"single quotes, blanks around = (one kept before it)", Decl + "<A x = 'say \"hi\"'\n\ty=\"2\" />",
-       "<A x =\"say &#34;hi&#34;\" y=\"2\"/>"},
+      {"single quotes, blanks around = (one kept before it)",
+       Decl + "<A x = 'say \"hi\"'\n\ty=\"2\" />", "<A x =\"say &#34;hi&#34;\" y=\"2\"/>"},
       {"bare & from older files", Decl + "<A N=\"R&D\"/>", "<A N=\"R&amp;D\"/>"},
       {"> inside a value", Decl + "<A N=\"a>b\"></A>", "<A N=\"a>b\"/>"},
       {"references kept", Decl + "<A N=\"&#x4E2D;&lt;\"/>", "<A N=\"&#x4E2D;&lt;\"/>"},
@@ -487,17 +501,19 @@ TEST(VxXmlReader, MalformedInputRaisesInvalidFileFormat) {
       {"slash inside a name", Decl + "<A/ x=\"1\">"},
       {"doctype", Decl + "<!DOCTYPE A><A/>"},
       {"cdata", Decl + "<A><![CDATA[x]]></A>"},
-      {"nesting too deep", Decl + [] {
-         std::string S;
-         for (int I = 0; I < 5000; ++I) S += "<a>";
-         for (int I = 0; I < 5000; ++I) S += "</a>";
-         return S;
-       }()},
-      {"huge nesting never closed", Decl + [] {
-         std::string S;
-         for (int I = 0; I < 100000; ++I) S += "<a>";
-         return S;
-       }()},
+      {"nesting too deep", Decl +
+                               [] {
+                                 std::string S;
+                                 for (int I = 0; I < 5000; ++I) S += "<a>";
+                                 for (int I = 0; I < 5000; ++I) S += "</a>";
+                                 return S;
+                               }()},
+      {"huge nesting never closed", Decl +
+                                        [] {
+                                          std::string S;
+                                          for (int I = 0; I < 100000; ++I) S += "<a>";
+                                          return S;
+                                        }()},
   };
   for (const auto& C : Cases) {
     TVxXMLDocument Doc;
@@ -556,7 +572,8 @@ TEST(VxXmlReader, ReadTagSplitsNameAndAttributeText) {
 
 TEST(VxXmlReader, AnsiFileFromOlderProgramsIsConverted) {
   // "图层" and "宋体" in code page 936, as older files store them.
-  const std::string Ansi = Decl + "<Layer Name=\"\xCD\xBC\xB2\xE3\"><Style Font=\"\xCB\xCE\xCC\xE5\"/></Layer>";
+  const std::string Ansi =
+      Decl + "<Layer Name=\"\xCD\xBC\xB2\xE3\"><Style Font=\"\xCB\xCE\xCC\xE5\"/></Layer>";
   TVxXMLDocument Doc;
   Load(Doc, Ansi);
   EXPECT_EQ(Doc.Root()->GetAttribute("Name"), "图层");
@@ -621,7 +638,8 @@ class XmlInFile : public ::testing::Test {
  protected:
   void SetUp() override {
     Scratch = std::make_unique<TVxTempDir>(
-        std::string("vx_xml_infile_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string("vx_xml_infile_") +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Dir = Scratch->Path();
   }
   void TearDown() override { Scratch.reset(); }
@@ -661,7 +679,8 @@ class XmlInFile : public ::testing::Test {
   static std::string Drawing(const std::string& Big, const std::string& Small) {
     return Decl + "\r\n<Doc>\r\n  <Model>\r\n    <Entities Kind=\"big\">" + Big +
            "\r\n    </Entities>\r\n    <After X=\"1\"/>\r\n  </Model>\r\n  <Block>\r\n"
-           "    <ENTITIES>" + Small + "</ENTITIES>\r\n  </Block>\r\n</Doc>\r\n";
+           "    <ENTITIES>" +
+           Small + "</ENTITIES>\r\n  </Block>\r\n</Doc>\r\n";
   }
 
   static void Open(TVxXMLDocument& Doc, const std::string& File) {
@@ -742,10 +761,10 @@ TEST_F(XmlInFile, MalformedChildrenRaiseWhenRead) {
   }
   // Faults in the nesting are found while the file is opened.
   const std::string Broken[] = {
-      Drawing(LongList(Count, Bad, "<Item I=\"1\">"), ""),       // an element left open
-      Drawing(LongList(Count, Bad, "</Item>"), ""),             // an end tag too many
-      Drawing(LongList(Count, Bad, "<Item I=\"<\"/>"), ""),     // "<" inside a tag
-      Drawing(LongList(Count), "").substr(0, 200000),           // cut short
+      Drawing(LongList(Count, Bad, "<Item I=\"1\">"), ""),   // an element left open
+      Drawing(LongList(Count, Bad, "</Item>"), ""),          // an end tag too many
+      Drawing(LongList(Count, Bad, "<Item I=\"<\"/>"), ""),  // "<" inside a tag
+      Drawing(LongList(Count), "").substr(0, 200000),        // cut short
   };
   for (const std::string& Text : Broken) {
     TVxXMLDocument Doc;
@@ -775,7 +794,8 @@ TEST_F(XmlInFile, DamagedFilesReadAsTheWholeTreeReadsThem) {
   // faults (perhaps only when the children are read) and gives the same
   // tree as reading the whole tree at once.
   const std::string Text = Drawing(LongList(3000), LongList(3));
-  const std::string Marks[] = {"<", ">", "\"", "'", "/", "<!--", "-->", "</Item>", "<Item>", "=", "&#x;"};
+  const std::string Marks[] = {"<",   ">",       "\"",     "'", "/",   "<!--",
+                               "-->", "</Item>", "<Item>", "=", "&#x;"};
   uint32_t Seed = 12345;
   auto Random = [&Seed](uint32_t Below) {
     Seed = Seed * 1103515245u + 12345u;

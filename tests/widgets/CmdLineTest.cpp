@@ -111,11 +111,10 @@ TEST(CmdLineTest, HistoryIsClearedWholeOnceOverItsCapacity) {
     int32_t Expected;  // lines held afterwards
   };
   const TCase Cases[] = {
-      {1024, 1025, 1025},  // capacity + 1 lines fit
-      {1024, 1026, 1},     // the 1026th clears first, then stands alone
-      {2, 4, 1},
-      {2, 6, 3},           // cleared at the 4th; 4th to 6th held
-      {0, 2000, 2000},     // no limit
+      {1024, 1025, 1025},             // capacity + 1 lines fit
+      {1024, 1026, 1},                // the 1026th clears first, then stands alone
+      {2, 4, 1},          {2, 6, 3},  // cleared at the 4th; 4th to 6th held
+      {0, 2000, 2000},                // no limit
       {-1, 1500, 1500},
   };
   for (const TCase& K : Cases) {

@@ -57,8 +57,7 @@ TEST_F(DialogCommandsTest, TableDialogsGetTheirTableAndAnswerForTheDispatcher) {
       {"layer", &TVxSettingsDialogs::ShowLayersDialog, TVxDocPart::Layers, "layer"},
       {"_COLOR", &TVxSettingsDialogs::ShowColorsDialog, TVxDocPart::Colors, "color"},
       {"linetype", &TVxSettingsDialogs::ShowLineTypesDialog, TVxDocPart::LineTypes, "linetype"},
-      {"textstyle", &TVxSettingsDialogs::ShowTextStylesDialog, TVxDocPart::TextStyles,
-       "textstyle"},
+      {"textstyle", &TVxSettingsDialogs::ShowTextStylesDialog, TVxDocPart::TextStyles, "textstyle"},
       {"dimstyle", &TVxSettingsDialogs::ShowDimStylesDialog, TVxDocPart::DimStyles, "dimstyle"},
   };
   ASSERT_TRUE(Doc->ExecCommand("line"));

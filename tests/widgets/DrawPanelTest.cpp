@@ -133,7 +133,8 @@ TEST(DrawPanelTest, MouseKeysWheelAndPopup) {
   TVxDrawPanel P;
   P.resize(300, 200);
   std::vector<MouseCall> Calls;
-  P.OnPanelMouse = [&](TVxCustomDrawPanel* S, TVxMouseKind K, TPoint Pt, TShiftState, TMouseButton B) {
+  P.OnPanelMouse = [&](TVxCustomDrawPanel* S, TVxMouseKind K, TPoint Pt, TShiftState,
+                       TMouseButton B) {
     Calls.push_back({K, Pt, B, S->InDblClick()});
   };
   bool AllowMenu = true;
@@ -187,7 +188,8 @@ TEST(DrawPanelTest, MouseKeysWheelAndPopup) {
     QApplication::sendEvent(&P, &Down);
     QApplication::sendEvent(&P, &Up);
   }
-  EXPECT_EQ(Keys, (std::vector<std::pair<int, int>>{{0, 'A'}, {2, 'a'}, {1, 'A'}, {0, 'A'}, {1, 'A'}}));
+  EXPECT_EQ(Keys,
+            (std::vector<std::pair<int, int>>{{0, 'A'}, {2, 'a'}, {1, 'A'}, {0, 'A'}, {1, 'A'}}));
   EXPECT_EQ(TVxDrawPanel::VirtualKeyOf(Qt::Key_Escape), VK_ESCAPE);
   EXPECT_EQ(TVxDrawPanel::VirtualKeyOf(Qt::Key_F3), VK_F1 + 2);
 }

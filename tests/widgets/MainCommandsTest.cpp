@@ -122,18 +122,20 @@ struct TWordCase {
 TEST_F(MainCommandsTest, MenuBarHasItsMenusInOrderAndTheirItems) {
   std::vector<std::string> Menus;
   for (QAction* A : Form->menuBar()->actions()) Menus.push_back(A->text().toStdString());
-  EXPECT_EQ(Menus, (std::vector<std::string>{"文件(&F)", "编辑(&E)", "视图(&V)", "格式(&F)", "工具(&T)",
-                                             "绘图(&D)", "标注(&D)", "修改(&M)", "&Window", "帮助(&H)",
-                                             "&Test"}));
+  EXPECT_EQ(Menus, (std::vector<std::string>{"文件(&F)", "编辑(&E)", "视图(&V)", "格式(&F)",
+                                             "工具(&T)", "绘图(&D)", "标注(&D)", "修改(&M)",
+                                             "&Window", "帮助(&H)", "&Test"}));
   EXPECT_FALSE(Form->Menu("mnWindow")->menuAction()->isVisible());
   EXPECT_FALSE(Form->Menu("mnTest")->menuAction()->isVisible());
   EXPECT_EQ(Shown(Form->Menu("mnEdit")->actions()),
-            (std::vector<std::string>{"撤销", "重做", "-", "剪切", "复制", "粘贴", "清除", "-", "选择全部"}));
+            (std::vector<std::string>{"撤销", "重做", "-", "剪切", "复制", "粘贴", "清除", "-",
+                                      "选择全部"}));
   EXPECT_EQ(Shown(Form->Menu("mnFormat")->actions()),
-            (std::vector<std::string>{"图层...", "颜色...", "线形...", "线宽...", "-", "文字样式...",
-                                      "标注样式...", "点样式...", "-", "单位..."}));
+            (std::vector<std::string>{"图层...", "颜色...", "线形...", "线宽...", "-",
+                                      "文字样式...", "标注样式...", "点样式...", "-", "单位..."}));
   EXPECT_EQ(Shown(Form->Menu("mnArc")->actions()),
-            (std::vector<std::string>{"三点", "-", "圆心, 起点, 端点", "圆心, 起点, 角度", "圆心, 起点, 长度"}));
+            (std::vector<std::string>{"三点", "-", "圆心, 起点, 端点", "圆心, 起点, 角度",
+                                      "圆心, 起点, 长度"}));
   EXPECT_EQ(Shown(Form->Menu("mnDimTextAlign")->actions()),
             (std::vector<std::string>{"默认", "角度", "左", "中", "右"}));
   // Shortcuts of the menu items.
@@ -155,16 +157,18 @@ TEST_F(MainCommandsTest, ToolbarsHaveTheirButtonsInOrder) {
   EXPECT_EQ(Shown(Form->Toolbar("OrderToolbar")->actions()),
             (std::vector<std::string>{"Bring to Front", "Send to Back", "-", "Bring Above Objects",
                                       "Send Under Objects"}));
-  EXPECT_EQ(Shown(Form->Toolbar("ModifyToolbar")->actions()),
-            (std::vector<std::string>{"Erase", "Copy Object", "-", "Mirror", "Offset", "Array", "Move",
-                                      "Rotate", "Scale", "-", "Trim", "Extend", "Break", "Break At Point",
-                                      "Chamfer", "Fillet", "Explode", "-", "-", "Edit Hatch", "Edit Text"}));
+  EXPECT_EQ(
+      Shown(Form->Toolbar("ModifyToolbar")->actions()),
+      (std::vector<std::string>{
+          "Erase",   "Copy Object", "-",       "Mirror", "Offset", "Array",      "Move",
+          "Rotate",  "Scale",       "-",       "Trim",   "Extend", "Break",      "Break At Point",
+          "Chamfer", "Fillet",      "Explode", "-",      "-",      "Edit Hatch", "Edit Text"}));
   EXPECT_EQ(Shown(Form->Toolbar("SnapToolbar")->actions()),
             (std::vector<std::string>{"Snap Form", "-", "Snap to Endpoint", "Snap to Midpoint",
-                                      "Snap to Intersection", "-", "Snap to Center", "Snap to Quadrant",
-                                      "Snap to Tangent", "-", "Snap to Perpendicular", "Snap to Insert",
-                                      "Snap to Node", "-", "Snap to Nearest", "Snap to None",
-                                      "Snap Setting"}));
+                                      "Snap to Intersection", "-", "Snap to Center",
+                                      "Snap to Quadrant", "Snap to Tangent", "-",
+                                      "Snap to Perpendicular", "Snap to Insert", "Snap to Node",
+                                      "-", "Snap to Nearest", "Snap to None", "Snap Setting"}));
   // The standard toolbar's snap submenu hides "Snap to Nearest".
   QMenu* Snap = Form->findChild<QMenu*>("tbObjectSnapMenu");
   ASSERT_NE(Snap, nullptr);
@@ -177,24 +181,56 @@ TEST_F(MainCommandsTest, ToolbarsHaveTheirButtonsInOrder) {
 }
 
 TEST_F(MainCommandsTest, EveryItemSendsItsWordToTheDispatcher) {
-  const TWordCase Cases[] = {
-      {"mbUndo", "undo"}, {"acCut", "cutclip"}, {"acCopy", "copyclip"}, {"acPaste", "pasteclip"},
-      {"acClear", "clear"}, {"acSelectAll", "selectall"}, {"acPanReal", "pan"}, {"acPan2P", "-pan"},
-      {"acZoomIn", "zoom 2x"}, {"acZoomOut", "zoom 0.5x"}, {"acZoomExtends", "zoom ext"},
-      {"acZoomPrev", "zoom prev"}, {"acPointStyle", "ddptype"}, {"acBringAbove", "draworder a"},
-      {"acBringFront", "draworder f"}, {"acSendUnder", "draworder u"}, {"acSendBack", "draworder b"},
-      {"acDistance", "dist"}, {"acLocatePoint", "id"}, {"tbCalculator", "calc"},
-      {"acDraftingSetting", "dsettings"}, {"acLine", "line"}, {"acRect", "rectange"},
-      {"acRect3P", "rect 3p"}, {"acRectCSA", "rect c"}, {"acArc3P", "arc"}, {"acArcCSL", "arc csl"},
-      {"acCircle2P", "circle 2p"}, {"acEllipseC", "ellipse cen"}, {"tbEllipseArc", "ellipse arc"},
-      {"acInsBlock", "insert"}, {"acDivide", "divide"}, {"acMText", "text"}, {"acSText", "dtext"},
-      // The menu's "线性" starts the linear dimension, as its label says.
-      {"acDimLinear", "dimlinear"}, {"tbDimLinear", "dimlinear"}, {"acDimLeader", "qleader"},
-      {"acDimTextAlign0", "dimalign "}, {"acDimTextAlign1", "dimalign a"},
-      {"acDimTextAlign4", "dimalign r"}, {"acDimBaseline", "dimbaseline"}, {"acMatch", "matchprop"},
-      {"acCopyObj", "copy"}, {"acBreakAtPnt", "break 1pnt"}, {"acEditHatch", "edithatch"},
-      {"tbTextEdit", "edittext"}, {"tbDimTextEdit", "dimedit"}, {"nCopy", "copyclip"},
-      {"nZoomPan", "pan"}};
+  const TWordCase Cases[] = {{"mbUndo", "undo"},
+                             {"acCut", "cutclip"},
+                             {"acCopy", "copyclip"},
+                             {"acPaste", "pasteclip"},
+                             {"acClear", "clear"},
+                             {"acSelectAll", "selectall"},
+                             {"acPanReal", "pan"},
+                             {"acPan2P", "-pan"},
+                             {"acZoomIn", "zoom 2x"},
+                             {"acZoomOut", "zoom 0.5x"},
+                             {"acZoomExtends", "zoom ext"},
+                             {"acZoomPrev", "zoom prev"},
+                             {"acPointStyle", "ddptype"},
+                             {"acBringAbove", "draworder a"},
+                             {"acBringFront", "draworder f"},
+                             {"acSendUnder", "draworder u"},
+                             {"acSendBack", "draworder b"},
+                             {"acDistance", "dist"},
+                             {"acLocatePoint", "id"},
+                             {"tbCalculator", "calc"},
+                             {"acDraftingSetting", "dsettings"},
+                             {"acLine", "line"},
+                             {"acRect", "rectange"},
+                             {"acRect3P", "rect 3p"},
+                             {"acRectCSA", "rect c"},
+                             {"acArc3P", "arc"},
+                             {"acArcCSL", "arc csl"},
+                             {"acCircle2P", "circle 2p"},
+                             {"acEllipseC", "ellipse cen"},
+                             {"tbEllipseArc", "ellipse arc"},
+                             {"acInsBlock", "insert"},
+                             {"acDivide", "divide"},
+                             {"acMText", "text"},
+                             {"acSText", "dtext"},
+                             // The menu's "线性" starts the linear dimension, as its label says.
+                             {"acDimLinear", "dimlinear"},
+                             {"tbDimLinear", "dimlinear"},
+                             {"acDimLeader", "qleader"},
+                             {"acDimTextAlign0", "dimalign "},
+                             {"acDimTextAlign1", "dimalign a"},
+                             {"acDimTextAlign4", "dimalign r"},
+                             {"acDimBaseline", "dimbaseline"},
+                             {"acMatch", "matchprop"},
+                             {"acCopyObj", "copy"},
+                             {"acBreakAtPnt", "break 1pnt"},
+                             {"acEditHatch", "edithatch"},
+                             {"tbTextEdit", "edittext"},
+                             {"tbDimTextEdit", "dimedit"},
+                             {"nCopy", "copyclip"},
+                             {"nZoomPan", "pan"}};
   for (const TWordCase& C : Cases) {
     Sent.clear();
     QAction* A = Form->Item(C.Item);
@@ -250,14 +286,16 @@ TEST_F(MainCommandsTest, PopupOffersItsItemsByStateAndRepeatsTheLastCommand) {
       if (A->isVisible() && !A->isSeparator()) R.push_back(A->objectName().toStdString());
     return R;
   };
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"nZoomExtends", "nZoomWindows", "nZoomReal", "nZoomPan"}));
+  EXPECT_EQ(Visible(),
+            (std::vector<std::string>{"nZoomExtends", "nZoomWindows", "nZoomReal", "nZoomPan"}));
   Form->SendCommand("line");
-  EXPECT_EQ(Visible(), (std::vector<std::string>{"nExit", "nSnapoverrides", "nZoomReal", "nZoomPan"}));
+  EXPECT_EQ(Visible(),
+            (std::vector<std::string>{"nExit", "nSnapoverrides", "nZoomReal", "nZoomPan"}));
   Form->Item("nExit")->trigger();
   QApplication::processEvents();
   ASSERT_TRUE(Active()->IsIdle());
-  EXPECT_EQ(Visible(),
-            (std::vector<std::string>{"nRepeat", "nZoomExtends", "nZoomWindows", "nZoomReal", "nZoomPan"}));
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"nRepeat", "nZoomExtends", "nZoomWindows",
+                                                 "nZoomReal", "nZoomPan"}));
   EXPECT_EQ(Form->Item("nRepeat")->text().toStdString(), "重复 line");
   Sent.clear();
   Form->Item("nRepeat")->trigger();
@@ -332,10 +370,10 @@ TEST_F(MainCommandsTest, LayerStateTogglesInTheOpenListAreOneUndoStep) {
   TVxLayer* Before = Layers->Active();
   const int Undos = Doc->UndoRedo()->GetUndoCount();
   LC->showPopup();
-  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Walls), 5));   // visibility
-  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Doors), 45));  // lock
-  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Doors), 25));  // freeze
-  EXPECT_FALSE(LC->ToggleState(Layers->IndexOf(Doors), 90)); // the name picks instead
+  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Walls), 5));    // visibility
+  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Doors), 45));   // lock
+  EXPECT_TRUE(LC->ToggleState(Layers->IndexOf(Doors), 25));   // freeze
+  EXPECT_FALSE(LC->ToggleState(Layers->IndexOf(Doors), 90));  // the name picks instead
   LC->hidePopup();
   EXPECT_FALSE(Walls->Visible());
   EXPECT_TRUE(Doors->Lock());
@@ -457,8 +495,8 @@ TEST_F(MainCommandsTest, ToolbarsArePaintedWithIcons) {
   EXPECT_GT(Checked, 100);
   // Every shown button of the toolbars is painted with ink on it.
   int Buttons = 0;
-  for (const char* Name : {"StdToolbar", "DrawToolbar", "ModifyToolbar", "DimToolbar", "SnapToolbar",
-                           "InquiryToobar", "OrderToolbar"}) {
+  for (const char* Name : {"StdToolbar", "DrawToolbar", "ModifyToolbar", "DimToolbar",
+                           "SnapToolbar", "InquiryToobar", "OrderToolbar"}) {
     QToolBar* Bar = Form->Toolbar(Name);
     for (QToolButton* B : Bar->findChildren<QToolButton*>()) {
       if (!B->isVisible() || B->objectName() == "qt_toolbar_ext_button") continue;
@@ -467,7 +505,8 @@ TEST_F(MainCommandsTest, ToolbarsArePaintedWithIcons) {
       const QRgb Back = I.pixel(0, 0);
       int Ink = 0;
       for (int Y = 0; Y < I.height(); ++Y)
-        for (int X = 0; X < I.width(); ++X) Ink += std::abs(qGray(I.pixel(X, Y)) - qGray(Back)) > 60;
+        for (int X = 0; X < I.width(); ++X)
+          Ink += std::abs(qGray(I.pixel(X, Y)) - qGray(Back)) > 60;
       EXPECT_GT(Ink, 8) << Name << " " << B->objectName().toStdString();
       ++Buttons;
     }
@@ -506,7 +545,8 @@ TEST_F(MainCommandsTest, HiddenTestItemsAddTheEntitiesOfTheirRecords) {
       {"btnAddArc", Arc2DToStr(TArc2D{{1, 1}, 0, 0, 90}), 0},
       {"btnAddCircle", "5, 5, 2", 1},
       {"btnAddCircle", "5, 5, 0", 0},
-      {"btnAddPoints", QString::fromStdString(Point2DArrayToStr({{0, 0}, {1, 2}, {3, 1}})).toStdString(), 1},
+      {"btnAddPoints",
+       QString::fromStdString(Point2DArrayToStr({{0, 0}, {1, 2}, {3, 1}})).toStdString(), 1},
       {"btnAddPoints", "", 0},
   };
   for (const TCase& C : Cases) {
@@ -521,7 +561,8 @@ TEST_F(MainCommandsTest, SaveAsDxfWritesThroughTheExchange) {
   TVxTempDir Dir("vx_mainfile");
   Form->NextFile = QString::fromStdString(Dir.File("plan.xml"));
   Form->NextFilter = 3;
-  ASSERT_TRUE(Form->FileSaveAs()) << (Form->Reports.empty() ? "" : Form->Reports.back().toStdString());
+  ASSERT_TRUE(Form->FileSaveAs()) << (Form->Reports.empty() ? ""
+                                                            : Form->Reports.back().toStdString());
   const std::string Dxf = Dir.File("plan.xml.DXF");
   ASSERT_TRUE(std::filesystem::exists(Dxf));
   std::ifstream In(Dxf);

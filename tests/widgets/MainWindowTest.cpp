@@ -119,8 +119,8 @@ TEST_F(MainWindowTest, StartsWithItsTitleDocksAndAttachedControls) {
   EXPECT_FALSE(Form->CmdLineDock()->features() & QDockWidget::DockWidgetClosable);
   EXPECT_EQ(Form->PropertiesDock()->windowTitle().toStdString(), "对象属性");
   EXPECT_EQ(Form->dockWidgetArea(Form->PropertiesDock()), Qt::LeftDockWidgetArea);
-  for (const char* Name : {"StdToolbar", "PropToolbar", "DrawToolbar", "ModifyToolbar",
-                           "SnapToolbar", "DimToolbar"})
+  for (const char* Name :
+       {"StdToolbar", "PropToolbar", "DrawToolbar", "ModifyToolbar", "SnapToolbar", "DimToolbar"})
     EXPECT_NE(Form->Toolbar(Name), nullptr) << Name;
   // The model shows the dark blue background.
   EXPECT_EQ(Doc->Layouts()->Model()->BackColor(), TMainForm::ModelBackColor);
@@ -167,7 +167,8 @@ TEST_F(MainWindowTest, DraftingButtonsFollowTheActiveLayout) {
   for (size_t I = 0; I < B.size(); ++I) {
     EXPECT_EQ(B[I]->text().toStdString(), Captions[I]);
     EXPECT_EQ(B[I]->property("Tag").toInt(), Tags[I]);
-    EXPECT_EQ(B[I]->isChecked(), Active()->GetDraftingFlag(static_cast<TVxDraftingFlag>(Tags[I]))) << Captions[I];
+    EXPECT_EQ(B[I]->isChecked(), Active()->GetDraftingFlag(static_cast<TVxDraftingFlag>(Tags[I])))
+        << Captions[I];
     EXPECT_EQ(B[I]->parentWidget(), Form->statusBar());
   }
   QToolButton* Grid = B[1];
@@ -231,8 +232,8 @@ TEST_F(MainWindowTest, PositionLabelShowsThePointInTheDocumentsUnits) {
   Units->SetLenPrecision(2);
   QWidget* P = Form->DrawPanel();
   const QPoint Pixel(P->width() / 3, P->height() / 4);
-  QMouseEvent Move(QEvent::MouseMove, QPointF(Pixel), QPointF(P->mapToGlobal(Pixel)),
-                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent Move(QEvent::MouseMove, QPointF(Pixel), QPointF(P->mapToGlobal(Pixel)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(P, &Move);
 
   const TPoint2D Expected = Active()->GetActiveAxes()->PixelToPoint(TPoint{Pixel.x(), Pixel.y()});

@@ -48,8 +48,18 @@ class Builder {
   int X = 0, Y = 0;
   bool Down = false;
 
-  void PenUp() { if (Down) { B.push_back(2); Down = false; } }
-  void PenDown() { if (!Down) { B.push_back(1); Down = true; } }
+  void PenUp() {
+    if (Down) {
+      B.push_back(2);
+      Down = false;
+    }
+  }
+  void PenDown() {
+    if (!Down) {
+      B.push_back(1);
+      Down = true;
+    }
+  }
   static int8_t Clamp(int V) { return static_cast<int8_t>(V); }
   // One displacement, split into byte-sized steps along the way.
   void Disp(int DX, int DY) {
@@ -214,10 +224,10 @@ std::map<uint16_t, Bytes> GdtShapes() {
   // Shape 200: a circle of radius 10 about (12, 10), pen left where it began.
   {
     Builder Bd;
-    Bd.B.insert(Bd.B.end(), {5, 2});                 // save, pen up
-    Bd.B.insert(Bd.B.end(), {8, 22, 10});            // to the east point
-    Bd.B.insert(Bd.B.end(), {1, 10, 10, 0x00});      // full circle
-    Bd.B.insert(Bd.B.end(), {2, 6, 0});              // restore
+    Bd.B.insert(Bd.B.end(), {5, 2});             // save, pen up
+    Bd.B.insert(Bd.B.end(), {8, 22, 10});        // to the east point
+    Bd.B.insert(Bd.B.end(), {1, 10, 10, 0x00});  // full circle
+    Bd.B.insert(Bd.B.end(), {2, 6, 0});          // restore
     Bd.B.push_back(0);
     S[200] = Bd.B;
   }
@@ -232,9 +242,9 @@ std::map<uint16_t, Bytes> GdtShapes() {
     for (const auto& L : Ls) Bd.Poly(L);
     return Bd;
   };
-  S['a'] = Strokes({{{20, 16}, {2, 0}, {22, 0}}}).Finish(W);                       // angularity
-  S['b'] = Strokes({{{12, 0}, {12, 20}}, {{2, 0}, {22, 0}}}).Finish(W);            // perpendicularity
-  S['c'] = Strokes({{{2, 2}, {16, 2}, {22, 16}, {8, 16}, {2, 2}}}).Finish(W);      // flatness
+  S['a'] = Strokes({{{20, 16}, {2, 0}, {22, 0}}}).Finish(W);                   // angularity
+  S['b'] = Strokes({{{12, 0}, {12, 20}}, {{2, 0}, {22, 0}}}).Finish(W);        // perpendicularity
+  S['c'] = Strokes({{{2, 2}, {16, 2}, {22, 16}, {8, 16}, {2, 2}}}).Finish(W);  // flatness
   {  // profile of a surface: closed half circle
     Builder Bd = Strokes({{{2, 4}, {22, 4}}});
     Bd.Bulge(-20, 0, 127);
@@ -245,16 +255,19 @@ std::map<uint16_t, Bytes> GdtShapes() {
     Bd.Circle(12, 10, 10);
     S['e'] = Bd.Finish(W);
   }
-  S['f'] = Strokes({{{2, 2}, {12, 18}}, {{10, 2}, {20, 18}}}).Finish(W);          // parallelism
-  {  // cylindricity
+  S['f'] = Strokes({{{2, 2}, {12, 18}}, {{10, 2}, {20, 18}}}).Finish(W);  // parallelism
+  {                                                                       // cylindricity
     Builder Bd;
     Bd.Circle(12, 10, 7);
-    for (const auto& L : std::vector<std::vector<std::pair<int, int>>>{{{0, 0}, {10, 20}}, {{14, 0}, {24, 20}}})
+    for (const auto& L :
+         std::vector<std::vector<std::pair<int, int>>>{{{0, 0}, {10, 20}}, {{14, 0}, {24, 20}}})
       Bd.Poly(L);
     S['g'] = Bd.Finish(W);
   }
-  S['h'] = Strokes({{{4, 2}, {20, 18}}, {{12, 18}, {20, 18}, {20, 10}}}).Finish(W);  // circular runout
-  S['i'] = Strokes({{{2, 10}, {22, 10}}, {{6, 4}, {18, 4}}, {{6, 16}, {18, 16}}}).Finish(W);  // symmetry
+  S['h'] =
+      Strokes({{{4, 2}, {20, 18}}, {{12, 18}, {20, 18}, {20, 10}}}).Finish(W);  // circular runout
+  S['i'] =
+      Strokes({{{2, 10}, {22, 10}}, {{6, 4}, {18, 4}}, {{6, 16}, {18, 16}}}).Finish(W);  // symmetry
   {  // position: circle and cross
     Builder Bd;
     Bd.Circle(12, 10, 7);
@@ -268,25 +281,38 @@ std::map<uint16_t, Bytes> GdtShapes() {
     Bd.Bulge(-20, 0, 127);
     S['k'] = Bd.Finish(W);
   }
-  S['l'] = Circled({{{8, 16}, {8, 4}, {16, 4}}});                                  // least material
-  S['m'] = Circled({{{6, 4}, {6, 16}, {12, 8}, {18, 16}, {18, 4}}});              // maximum material
-  {  // diameter
+  S['l'] = Circled({{{8, 16}, {8, 4}, {16, 4}}});                     // least material
+  S['m'] = Circled({{{6, 4}, {6, 16}, {12, 8}, {18, 16}, {18, 4}}});  // maximum material
+  {                                                                   // diameter
     Builder Bd;
     Bd.Circle(12, 10, 8);
     Bd.Poly({{2, 0}, {22, 20}});
     S['n'] = Bd.Finish(W);
   }
-  S['p'] = Circled({{{8, 4}, {8, 16}, {14, 16}, {16, 14}, {16, 12}, {14, 10}, {8, 10}}});  // projected zone
+  S['p'] = Circled(
+      {{{8, 4}, {8, 16}, {14, 16}, {16, 14}, {16, 12}, {14, 10}, {8, 10}}});  // projected zone
   {  // concentricity: two circles
     Builder Bd;
     Bd.Circle(12, 10, 10);
     Bd.Circle(12, 10, 5);
     S['r'] = Bd.Finish(W);
   }
-  S['s'] = Circled({{{16, 14}, {14, 16}, {10, 16}, {8, 14}, {8, 12}, {16, 8}, {16, 6}, {14, 4}, {10, 4}, {8, 6}}});  // regardless of size
-  S['t'] = Strokes({{{2, 2}, {14, 18}}, {{8, 2}, {20, 18}}, {{8, 18}, {20, 18}, {20, 12}},
-                    {{2, 2}, {22, 2}}}).Finish(W);                                  // total runout
-  S['u'] = Strokes({{{2, 10}, {22, 10}}}).Finish(W);                                // straightness
+  S['s'] = Circled({{{16, 14},
+                     {14, 16},
+                     {10, 16},
+                     {8, 14},
+                     {8, 12},
+                     {16, 8},
+                     {16, 6},
+                     {14, 4},
+                     {10, 4},
+                     {8, 6}}});  // regardless of size
+  S['t'] = Strokes({{{2, 2}, {14, 18}},
+                    {{8, 2}, {20, 18}},
+                    {{8, 18}, {20, 18}, {20, 12}},
+                    {{2, 2}, {22, 2}}})
+               .Finish(W);                            // total runout
+  S['u'] = Strokes({{{2, 10}, {22, 10}}}).Finish(W);  // straightness
   {  // '~' degree, '`' plus-minus for the %%d and %%p escapes
     Builder Bd;
     Bd.Circle(8, 16, 4);
@@ -296,7 +322,9 @@ std::map<uint16_t, Bytes> GdtShapes() {
   {  // space and question mark
     Builder Bd;
     S[' '] = Bd.Finish(W / 2);
-    S['?'] = Strokes({{{4, 16}, {8, 20}, {16, 20}, {20, 16}, {20, 13}, {12, 8}, {12, 5}}, {{12, 1}, {12, 0}}}).Finish(W);
+    S['?'] = Strokes({{{4, 16}, {8, 20}, {16, 20}, {20, 16}, {20, 13}, {12, 8}, {12, 5}},
+                      {{12, 1}, {12, 0}}})
+                 .Finish(W);
   }
   return S;
 }
@@ -459,7 +487,8 @@ int CubicFn(const FT_Vector* C1, const FT_Vector* C2, const FT_Vector* To, void*
   for (int I = 1; I <= 4; ++I) {
     const double T = I / 4.0, M = 1 - T;
     const double A = M * M * M, B = 3 * M * M * T, Cc = 3 * M * T * T, D = T * T * T;
-    S->Add(A * X0 + B * C1->x + Cc * C2->x + D * To->x, A * Y0 + B * C1->y + Cc * C2->y + D * To->y);
+    S->Add(A * X0 + B * C1->x + Cc * C2->x + D * To->x,
+           A * Y0 + B * C1->y + Cc * C2->y + D * To->y);
   }
   return 0;
 }
@@ -477,7 +506,10 @@ void Simplify(const IPoly& In, size_t A, size_t B, double Tol, std::vector<bool>
     const double PX = In[I].first, PY = In[I].second;
     const double D = L > 0 ? std::fabs((BX - AX) * (AY - PY) - (AX - PX) * (BY - AY)) / L
                            : std::hypot(PX - AX, PY - AY);
-    if (D > Best) { Best = D; Idx = I; }
+    if (D > Best) {
+      Best = D;
+      Idx = I;
+    }
   }
   if (Best > Tol) {
     Keep[Idx] = true;
@@ -526,7 +558,8 @@ Bytes BigFont(const std::string& FontPath, int Grid, bool Full, size_t& Count) {
       if (!GbkToUtf32Single(Cd, Code, U).empty()) continue;
       const FT_UInt GI = FT_Get_Char_Index(Face, U);
       if (GI == 0) continue;
-      if (FT_Load_Glyph(Face, GI, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) continue;
+      if (FT_Load_Glyph(Face, GI, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
+        continue;
       if (Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) continue;
       OutlineSink Sink;
       FT_Outline_Decompose(&Face->glyph->outline, &Funcs, &Sink);
@@ -547,7 +580,10 @@ Bytes BigFont(const std::string& FontPath, int Grid, bool Full, size_t& Count) {
         double FarD = -1;
         for (size_t I = 0; I < P.size(); ++I) {
           const double D = std::hypot(P[I].first - P[0].first, P[I].second - P[0].second);
-          if (D > FarD) { FarD = D; Far = I; }
+          if (D > FarD) {
+            FarD = D;
+            Far = I;
+          }
         }
         Keep[Far] = true;
         Simplify(P, 0, Far, 0.5, Keep);
@@ -598,8 +634,8 @@ int main(int Argc, char** Argv) {
     WriteFile(Out + "/gbcbig.shx", Big);
     const double Secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
-    std::cout << "mkshx: 4 fonts, " << N << " big-font characters (" << Big.size()
-              << " bytes) in " << Secs << " s\n";
+    std::cout << "mkshx: 4 fonts, " << N << " big-font characters (" << Big.size() << " bytes) in "
+              << Secs << " s\n";
   } catch (const std::exception& E) {
     std::cerr << "mkshx: " << E.what() << "\n";
     return 1;

@@ -270,7 +270,9 @@ class TRunner {
 
   // The point of a directive whose point may be left out: without one the
   // pointer stays where it is.
-  TPoint PointerAt(const std::string& Arg) const { return Arg.empty() ? FPointer : ParsePoint(Arg); }
+  TPoint PointerAt(const std::string& Arg) const {
+    return Arg.empty() ? FPointer : ParsePoint(Arg);
+  }
 
   void Mouse(TVxMouseKind Kind, TPoint P, TMouseButton Button) {
     FPointer = P;
@@ -352,15 +354,9 @@ class TRunner {
     bool Ok = false;
     try {
       switch (Format) {
-        case TFormat::Xml:
-          Ok = FDoc->LoadFromXmlFile(Path);
-          break;
-        case TFormat::Dxf:
-          Ok = FDoc->LoadFromDxf(Path);
-          break;
-        default:
-          Ok = FDoc->LoadFromFile(Path);
-          break;
+        case TFormat::Xml: Ok = FDoc->LoadFromXmlFile(Path); break;
+        case TFormat::Dxf: Ok = FDoc->LoadFromDxf(Path); break;
+        default: Ok = FDoc->LoadFromFile(Path); break;
       }
     } catch (const std::exception& E) {
       // The reader's own refusal (a file that is no XML at all).
@@ -368,8 +364,8 @@ class TRunner {
     }
     if (!Ok) {
       const std::string Why = FDoc->LastFileError();
-      throw EScriptError("cannot read \"" + Path + "\": " +
-                         (Why.empty() ? std::string("not a drawing of its format") : Why));
+      throw EScriptError("cannot read \"" + Path +
+                         "\": " + (Why.empty() ? std::string("not a drawing of its format") : Why));
     }
     // The opened drawing is shown in its own view: wait for its delayed
     // regeneration, as after any change of view.
@@ -383,23 +379,19 @@ class TRunner {
     CheckExchange(Format, Path, true);
     bool Ok = false;
     switch (Format) {
-      case TFormat::Xml:
-        Ok = FDoc->SaveToXmlFile(Path);
-        break;
-      case TFormat::Dxf:
-        Ok = FDoc->SaveToDxf(Path);
-        break;
-      default:
-        Ok = FDoc->SaveToFile(Path);
-        break;
+      case TFormat::Xml: Ok = FDoc->SaveToXmlFile(Path); break;
+      case TFormat::Dxf: Ok = FDoc->SaveToDxf(Path); break;
+      default: Ok = FDoc->SaveToFile(Path); break;
     }
     if (!Ok) throw EScriptError("cannot write \"" + Path + "\"");
   }
 
   void RunDirective(const std::string& Line) {
     const size_t Blank = Line.find_first_of(" \t");
-    const std::string Word = Line.substr(1, Blank == std::string::npos ? std::string::npos : Blank - 1);
-    const std::string Arg = Blank == std::string::npos ? std::string() : vxtext::Trim(Line.substr(Blank));
+    const std::string Word =
+        Line.substr(1, Blank == std::string::npos ? std::string::npos : Blank - 1);
+    const std::string Arg =
+        Blank == std::string::npos ? std::string() : vxtext::Trim(Line.substr(Blank));
     const std::string W = vxtext::Lower(Word);
     if (W == "click" || W == "rclick") {
       const TPoint P = PointerAt(Arg);

@@ -83,7 +83,9 @@ class TShxReader {
   size_t FPos = 0;
 };
 
-std::string TrimBlanks(const std::string& S) { return std::string(vxtext::TrimChars(S, " \t\r\n")); }
+std::string TrimBlanks(const std::string& S) {
+  return std::string(vxtext::TrimChars(S, " \t\r\n"));
+}
 
 // Where the definition bytes of a shape lie in the file image (they may run
 // past its end only where the reader fills with zeros).
@@ -114,7 +116,8 @@ void AttachBytes(TVxShxOutLines& Font, std::string_view Data, const std::vector<
   Font.Bytes.assign(Data.begin(), Data.end());
   Font.Bytes.resize(End, 0);
   for (size_t I = 0; I < Pieces.size(); ++I)
-    Font.Shapes[I].Data = std::span<const uint8_t>(Font.Bytes.data() + Pieces[I].Offset, Pieces[I].Length);
+    Font.Shapes[I].Data =
+        std::span<const uint8_t>(Font.Bytes.data() + Pieces[I].Offset, Pieces[I].Length);
 }
 
 std::unique_ptr<TVxShxOutLines> ParseShapes(std::string_view Data) {
@@ -562,9 +565,18 @@ void VectorOf(uint8_t Code, double S, double& DX, double& DY) {
   const double Atan05 = std::atan(0.5);
   switch (Q) {
     case 0: A = D / 4.0 * kPi / 2; break;
-    case 1: A = Atan05 + (D - 1) / 4.0 * kPi / 2; Len *= std::sqrt(1.25); break;
-    case 2: A = (D - 2) / 4.0 * kPi / 2 + kPi / 4; Len *= std::sqrt(2.0); break;
-    default: A = kPi / 2 + (D - 3) / 4.0 * kPi / 2 - Atan05; Len *= std::sqrt(1.25); break;
+    case 1:
+      A = Atan05 + (D - 1) / 4.0 * kPi / 2;
+      Len *= std::sqrt(1.25);
+      break;
+    case 2:
+      A = (D - 2) / 4.0 * kPi / 2 + kPi / 4;
+      Len *= std::sqrt(2.0);
+      break;
+    default:
+      A = kPi / 2 + (D - 3) / 4.0 * kPi / 2 - Atan05;
+      Len *= std::sqrt(1.25);
+      break;
   }
   DX = Len * std::cos(A);
   DY = Len * std::sin(A);
@@ -633,15 +645,24 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
     const bool Exec = P.Execute;
     switch (Cmd) {
       case 0: break;
-      case 1: if (Exec) P.PenDown = 1; break;
-      case 2: if (Exec) P.PenDown = 0; break;
+      case 1:
+        if (Exec) P.PenDown = 1;
+        break;
+      case 2:
+        if (Exec) P.PenDown = 0;
+        break;
       case 3:
       case 4:
-        if (!Has(1)) { Stop = true; break; }
+        if (!Has(1)) {
+          Stop = true;
+          break;
+        }
         if (Exec) {
           const uint8_t F = D[I];
-          if (Cmd == 4) S *= F;
-          else if (F != 0) S /= F;  // a divisor of 0 is skipped
+          if (Cmd == 4)
+            S *= F;
+          else if (F != 0)
+            S /= F;  // a divisor of 0 is skipped
         }
         I += 1;
         break;
@@ -651,16 +672,24 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
         break;
       case 6:
         if (Exec) {
-          if (P.Positions.size() > 1) P.Positions.pop_back();
-          else P.Positions.back() = {0, 0};
+          if (P.Positions.size() > 1)
+            P.Positions.pop_back();
+          else
+            P.Positions.back() = {0, 0};
         }
         break;
       case 7: {
-        if (!Has(1)) { Stop = true; break; }
+        if (!Has(1)) {
+          Stop = true;
+          break;
+        }
         bool ForceDown = false;
         uint16_t Sub = D[I];
         if (Sub == 0) {
-          if (!Has(2)) { Stop = true; break; }
+          if (!Has(2)) {
+            Stop = true;
+            break;
+          }
           Sub = D[I + 1];
           ForceDown = true;
           I += 2;
@@ -682,13 +711,19 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
         break;
       }
       case 8:
-        if (!Has(2)) { Stop = true; break; }
+        if (!Has(2)) {
+          Stop = true;
+          break;
+        }
         if (Exec) Move(SByte(0) * S, SByte(1) * S);
         I += 2;
         break;
       case 9:
         for (;;) {
-          if (!Has(2)) { Stop = true; break; }
+          if (!Has(2)) {
+            Stop = true;
+            break;
+          }
           const int8_t X = SByte(0), Y = SByte(1);
           I += 2;
           if (X == 0 && Y == 0) break;
@@ -696,7 +731,10 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
         }
         break;
       case 10: {
-        if (!Has(2)) { Stop = true; break; }
+        if (!Has(2)) {
+          Stop = true;
+          break;
+        }
         if (Exec) {
           const double R = D[I] * S;
           const uint8_t B = D[I + 1];
@@ -710,7 +748,10 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
         break;
       }
       case 11: {
-        if (!Has(5)) { Stop = true; break; }
+        if (!Has(5)) {
+          Stop = true;
+          break;
+        }
         if (Exec) {
           const double R = (D[I + 2] * 256.0 + D[I + 3]) * S;
           const uint8_t B = D[I + 4];
@@ -725,20 +766,29 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
         break;
       }
       case 12:
-        if (!Has(3)) { Stop = true; break; }
+        if (!Has(3)) {
+          Stop = true;
+          break;
+        }
         if (Exec) DrawBulge(P, SByte(0) * S, SByte(1) * S, SByte(2), Run);
         I += 3;
         break;
       case 13:
         for (bool First = true;; First = false) {
           if (!First) {
-            if (!Has(2)) { Stop = true; break; }
+            if (!Has(2)) {
+              Stop = true;
+              break;
+            }
             if (D[I] == 0 && D[I + 1] == 0) {
               I += 2;
               break;
             }
           }
-          if (!Has(3)) { Stop = true; break; }
+          if (!Has(3)) {
+            Stop = true;
+            break;
+          }
           if (Exec) DrawBulge(P, SByte(0) * S, SByte(1) * S, SByte(2), Run);
           I += 3;
         }
@@ -804,11 +854,10 @@ void TVxShx::DrawShape(uint16_t Code, TVxShxParams& Params, std::optional<double
   // the scaled copy of its strokes at scale 1, as long as no tolerance
   // decision of the interpreter comes out differently at this scale.
   const double K = Params.Scale;
-  const bool Fresh = !ScaleOverride && !FMeasuring && std::isfinite(K) &&
-                     Params.PenDown == 1 && Params.Execute && Params.Positions.size() == 1 &&
-                     Params.Positions[0].X == 0 && Params.Positions[0].Y == 0 &&
-                     Params.Polyline.size() == 1 && Params.Polyline[0].X == Params.OriginX &&
-                     Params.Polyline[0].Y == 0;
+  const bool Fresh = !ScaleOverride && !FMeasuring && std::isfinite(K) && Params.PenDown == 1 &&
+                     Params.Execute && Params.Positions.size() == 1 && Params.Positions[0].X == 0 &&
+                     Params.Positions[0].Y == 0 && Params.Polyline.size() == 1 &&
+                     Params.Polyline[0].X == Params.OriginX && Params.Polyline[0].Y == 0;
   if (Fresh) {
     const TGlyph* G = CachedGlyph(Code, ByRawCode);
     const double AK = std::fabs(K);

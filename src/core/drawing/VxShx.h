@@ -58,8 +58,8 @@ class TVxShxOutLines {
   TVxShxOutLines(const TVxShxOutLines&) = delete;
   TVxShxOutLines& operator=(const TVxShxOutLines&) = delete;
 
-  int32_t Above = 1;  // font height in shape units
-  int32_t Below = 0;  // depth below the base line
+  int32_t Above = 1;                 // font height in shape units
+  int32_t Below = 0;                 // depth below the base line
   std::vector<TVxShxStruct> Shapes;  // file order
   std::vector<TVxShxRange> Ranges;   // a big font's escape ranges, as read
   // The bytes the shapes' definitions view: the file image, and the zeros
@@ -87,8 +87,8 @@ class TVxShxParams {
  public:
   TVxShxParams();
 
-  TPoint2DArray Polyline;     // the polyline being drawn
-  TPoint2DArrays Polylines;   // finished polylines, in drawing order
+  TPoint2DArray Polyline;           // the polyline being drawn
+  TPoint2DArrays Polylines;         // finished polylines, in drawing order
   std::vector<TPoint2D> Positions;  // position stack; top (back) is Current
   int32_t PenDown = 1;
   bool Execute = true;

@@ -29,12 +29,9 @@ std::string TrimBlanks(std::string_view S) { return std::string(vxtext::TrimChar
 // that stand in for them.  Keys are lower-case.
 const std::map<std::string, std::string>& AliasTable() {
   static const std::map<std::string, std::string> Table = {
-      {"宋体", "AR PL UMing CN"},
-      {"新宋体", "AR PL UMing CN"},
-      {"simsun", "AR PL UMing CN"},
-      {"nsimsun", "AR PL UMing CN"},
-      {"arial", "Liberation Sans"},
-      {"times new roman", "Liberation Serif"},
+      {"宋体", "AR PL UMing CN"},         {"新宋体", "AR PL UMing CN"},
+      {"simsun", "AR PL UMing CN"},       {"nsimsun", "AR PL UMing CN"},
+      {"arial", "Liberation Sans"},       {"times new roman", "Liberation Serif"},
       {"courier new", "Liberation Mono"},
   };
   return Table;
@@ -51,8 +48,8 @@ struct TResolvedFace {
 
 struct TOpenFace {
   FT_Face Face = nullptr;
-  bool Symbol = false;   // the face maps its characters through a symbol cmap
-  int32_t Ascent = 0;    // in outline units at the query size
+  bool Symbol = false;  // the face maps its characters through a symbol cmap
+  int32_t Ascent = 0;   // in outline units at the query size
   int32_t Descent = 0;
 };
 
@@ -242,7 +239,8 @@ class TFontManager {
         int Score = (Face.Bold == Bold ? 2 : 0) + (Face.Italic == Italic ? 1 : 0);
         if (Score > BestScore) {
           BestScore = Score;
-          Best = {true, F.File, Face.Index, Face.Family, Bold && !Face.Bold, Italic && !Face.Italic};
+          Best = {
+              true, F.File, Face.Index, Face.Family, Bold && !Face.Bold, Italic && !Face.Italic};
         }
       }
     return Best;
@@ -308,8 +306,9 @@ struct TOutlineWalk {
   void Edge(double X, double Y) {
     if (IsEqual(X, LastX) && IsEqual(Y, LastY)) return;
     if (Contour < 0) Contour = 0;
-    Strokes->Add({Contour, static_cast<int32_t>(std::lround(LastX)), static_cast<int32_t>(std::lround(LastY)),
-                  static_cast<int32_t>(std::lround(X)), static_cast<int32_t>(std::lround(Y))});
+    Strokes->Add({Contour, static_cast<int32_t>(std::lround(LastX)),
+                  static_cast<int32_t>(std::lround(LastY)), static_cast<int32_t>(std::lround(X)),
+                  static_cast<int32_t>(std::lround(Y))});
     ContourHasEdge = true;
     LastX = X;
     LastY = Y;
@@ -573,7 +572,9 @@ TVxTTF* GetIsocpeurTTF() {
 
 bool AddFontFile(const std::string& FileName) { return TFontManager::Get().AddFile(FileName); }
 
-bool RemoveFontFile(const std::string& FileName) { return TFontManager::Get().RemoveFile(FileName); }
+bool RemoveFontFile(const std::string& FileName) {
+  return TFontManager::Get().RemoveFile(FileName);
+}
 
 std::string ResolveFontFamily(const std::string& Name) {
   auto& M = TFontManager::Get();

@@ -18,8 +18,8 @@ bool IsHexChar(char32_t C) {
 int32_t HexValue(std::u32string_view S) {
   int32_t V = 0;
   for (char32_t C : S) {
-    const int32_t D = C <= '9' ? static_cast<int32_t>(C - '0')
-                               : static_cast<int32_t>((C | 0x20) - 'a' + 10);
+    const int32_t D =
+        C <= '9' ? static_cast<int32_t>(C - '0') : static_cast<int32_t>((C | 0x20) - 'a' + 10);
     V = V * 16 + D;
   }
   return V;
@@ -85,15 +85,9 @@ TPlacement PlaceLines(const std::vector<double>& Widths, const TPoint2D& P, doub
     const double Fi = static_cast<double>(I), Nd = static_cast<double>(N);
     double Y;
     switch (Row) {
-      case 0:
-        Y = -Fi * H * L - H;
-        break;
-      case 1:
-        Y = (Nd - 1 - Fi) * H * L - (Nd * H + (Nd - 1) * H * L) / 2;
-        break;
-      default:
-        Y = (Nd - 1 - Fi) * H * L;
-        break;
+      case 0: Y = -Fi * H * L - H; break;
+      case 1: Y = (Nd - 1 - Fi) * H * L - (Nd * H + (Nd - 1) * H * L) / 2; break;
+      default: Y = (Nd - 1 - Fi) * H * L; break;
     }
     double X = 0;
     if (Col == 1)
@@ -182,8 +176,7 @@ TVxShx* ShxFontForCode(TVxShx* Style, const TVxCharCode& C) {
       if (ShxHasShape(Style, static_cast<uint16_t>(C.Code))) return Style;
       if (TVxShx* S = GetSimplexShx()) return S;
       return Style;
-    default:
-      return Style;
+    default: return Style;
   }
 }
 
@@ -259,8 +252,8 @@ void ParseCharCodes(std::u32string_view Line, const TVxCharToCode& CharToCode,
 }
 
 void ShxTextToStrokes(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
-                      double Height, const TVxTextParams& Params, double& Width,
-                      double& TextHeight, TPoint2DArray& Frame, TPoint2DArrays& Strokes) {
+                      double Height, const TVxTextParams& Params, double& Width, double& TextHeight,
+                      TPoint2DArray& Frame, TPoint2DArrays& Strokes) {
   Strokes.clear();
   if (Text.empty()) {
     EmptyResult(Position, Width, TextHeight, Frame);
@@ -349,14 +342,16 @@ void TTFTextToPolygons(const TVxTTF* Font, const std::string& Text, const TPoint
       bool Drawn = false;
       switch (C.Kind) {
         case 1:
-          GlyphToPolygon(GetAigdtTTF(), static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height, Y);
+          GlyphToPolygon(GetAigdtTTF(), static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor,
+                         Height, Y);
           break;
         case 2:
           // The style's own font first, then the shared symbol font.
           GlyphToPolygon(Font, static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height, Y);
           if (G.Points.empty()) {
             X = X0;
-            GlyphToPolygon(GetIsocpeurTTF(), static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height, Y);
+            GlyphToPolygon(GetIsocpeurTTF(), static_cast<uint32_t>(C.Code), X, G,
+                           Params.WidthFactor, Height, Y);
           }
           break;
         case 3:
@@ -378,7 +373,8 @@ void TTFTextToPolygons(const TVxTTF* Font, const std::string& Text, const TPoint
         if (Shx) {
           X = X0;
           double SY = Y + Height * 0.2;
-          Shx->DrawChar(static_cast<uint16_t>(C.Code), X, Lines2, Params.WidthFactor, Height * 0.6, SY);
+          Shx->DrawChar(static_cast<uint16_t>(C.Code), X, Lines2, Params.WidthFactor, Height * 0.6,
+                        SY);
           for (auto& PL : Lines2) Polygons.push_back({std::move(PL), {}});
         }
       }

@@ -51,8 +51,8 @@ void ParseCharCodes(std::u32string_view Line, const TVxCharToCode& CharToCode,
 // Lays out Text (UTF-8) in an SHX font.  An empty text gives no strokes,
 // zero sizes and a frame of four points at Position.
 void ShxTextToStrokes(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
-                      double Height, const TVxTextParams& Params, double& Width,
-                      double& TextHeight, TPoint2DArray& Frame, TPoint2DArrays& Strokes);
+                      double Height, const TVxTextParams& Params, double& Width, double& TextHeight,
+                      TPoint2DArray& Frame, TPoint2DArrays& Strokes);
 void ShxTextToStrokesAndFrame(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
                               double Height, const TVxTextParams& Params, TPoint2DArray& Frame,
                               TPoint2DArrays& Strokes);

@@ -9,11 +9,10 @@
 
 namespace {
 
-const char* const ArrowNames[] = {"ClosedFilled", "ClosedBlank", "Closed",    "Dot",
-                                  "ArchTick",     "Oblique",     "Open",      "Origin",
-                                  "Origin2",      "Open90",      "Open30",    "DotSmall",
-                                  "DotBlank",     "Small",       "BoxBlank",  "BoxFilled",
-                                  "DatumBlank",   "DatumFilled", "Integral",  "None"};
+const char* const ArrowNames[] = {
+    "ClosedFilled", "ClosedBlank", "Closed",     "Dot",         "ArchTick", "Oblique",  "Open",
+    "Origin",       "Origin2",     "Open90",     "Open30",      "DotSmall", "DotBlank", "Small",
+    "BoxBlank",     "BoxFilled",   "DatumBlank", "DatumFilled", "Integral", "None"};
 
 bool WeightInRange(int32_t W) { return W >= -3 && W <= 255; }
 bool ArrowInRange(int32_t V) { return V >= dakClosedFilled && V <= dakNone; }
@@ -36,7 +35,8 @@ bool ScanLoose(std::string_view Text, std::string_view Name, TLooseSpan& Span) {
     while (P < N && IsBlankChar(Text[P])) ++P;
     if (P >= N) break;
     size_t Begin = P;
-    while (P < N && !IsBlankChar(Text[P]) && Text[P] != '=' && Text[P] != '"' && Text[P] != '\'') ++P;
+    while (P < N && !IsBlankChar(Text[P]) && Text[P] != '=' && Text[P] != '"' && Text[P] != '\'')
+      ++P;
     std::string_view Word = Text.substr(Begin, P - Begin);
     size_t Q = P;
     while (Q < N && IsBlankChar(Text[Q])) ++Q;
@@ -199,15 +199,21 @@ void TVxDimLinesProp::SetWeight(TVxLineWeight& Field, TVxLineWeight Value, const
 }
 
 void TVxDimLinesProp::SetColor(TVxColor* Value) { AssignColor(FColor.get(), Value, "Color"); }
-void TVxDimLinesProp::SetLineType(TVxLineType* Value) { AssignLineType(FLineType.get(), Value, "LineType"); }
-void TVxDimLinesProp::SetExtColor(TVxColor* Value) { AssignColor(FExtColor.get(), Value, "ExtColor"); }
+void TVxDimLinesProp::SetLineType(TVxLineType* Value) {
+  AssignLineType(FLineType.get(), Value, "LineType");
+}
+void TVxDimLinesProp::SetExtColor(TVxColor* Value) {
+  AssignColor(FExtColor.get(), Value, "ExtColor");
+}
 void TVxDimLinesProp::SetExtLineType1(TVxLineType* Value) {
   AssignLineType(FExtLineType1.get(), Value, "ExtLineType1");
 }
 void TVxDimLinesProp::SetExtLineType2(TVxLineType* Value) {
   AssignLineType(FExtLineType2.get(), Value, "ExtLineType2");
 }
-void TVxDimLinesProp::SetLineWeight(TVxLineWeight Value) { SetWeight(FLineWeight, Value, "LineWeight"); }
+void TVxDimLinesProp::SetLineWeight(TVxLineWeight Value) {
+  SetWeight(FLineWeight, Value, "LineWeight");
+}
 void TVxDimLinesProp::SetExtLineWeight(TVxLineWeight Value) {
   SetWeight(FExtLineWeight, Value, "ExtLineWeight");
 }
@@ -217,8 +223,12 @@ void TVxDimLinesProp::SetLineWeightInt(int Value) {
 void TVxDimLinesProp::SetExtLineWeightInt(int Value) {
   if (WeightInRange(Value)) SetExtLineWeight(static_cast<TVxLineWeight>(Value));
 }
-void TVxDimLinesProp::SetSuppressLine1(bool Value) { SetFlag(FSuppressLine1, Value, "SuppressLine1"); }
-void TVxDimLinesProp::SetSuppressLine2(bool Value) { SetFlag(FSuppressLine2, Value, "SuppressLine2"); }
+void TVxDimLinesProp::SetSuppressLine1(bool Value) {
+  SetFlag(FSuppressLine1, Value, "SuppressLine1");
+}
+void TVxDimLinesProp::SetSuppressLine2(bool Value) {
+  SetFlag(FSuppressLine2, Value, "SuppressLine2");
+}
 void TVxDimLinesProp::SetExtSuppressLine1(bool Value) {
   SetFlag(FExtSuppressLine1, Value, "ExtSuppressLine1");
 }
@@ -364,7 +374,9 @@ void TVxDimSymbolArrowsProp::SetSize(double& Field, double Value, const char* Na
   AfterModify(Name);
 }
 
-void TVxDimSymbolArrowsProp::SetArrowFirst(TVxDimArrowKind Value) { SetArrow(FArrowFirst, Value, "ArrowFirst"); }
+void TVxDimSymbolArrowsProp::SetArrowFirst(TVxDimArrowKind Value) {
+  SetArrow(FArrowFirst, Value, "ArrowFirst");
+}
 void TVxDimSymbolArrowsProp::SetArrowSecond(TVxDimArrowKind Value) {
   SetArrow(FArrowSecond, Value, "ArrowSecond");
 }
@@ -381,7 +393,8 @@ void TVxDimSymbolArrowsProp::SetCenterMark(TVxDimCenterKind Value) {
 }
 
 void TVxDimSymbolArrowsProp::SetArcLenSymbolPos(TVxSymbolPosition Value) {
-  if (Value == FArcLenSymbolPos || !SymbolInRange(Value) || !BeforeModify("ArcLenSymbolPos")) return;
+  if (Value == FArcLenSymbolPos || !SymbolInRange(Value) || !BeforeModify("ArcLenSymbolPos"))
+    return;
   FArcLenSymbolPos = Value;
   AfterModify("ArcLenSymbolPos");
 }

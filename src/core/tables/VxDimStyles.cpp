@@ -33,7 +33,8 @@ TVxDimStyle::TVxDimStyle()
 TVxDimStyle::TVxDimStyle(const std::string& Name) : TVxDimStyle() { FName = Name; }
 
 TVxDimStyle::~TVxDimStyle() {
-  ForEachGroup([](TVxDimProp* Group, const char*, const char*) { TVxDimProp::DisconnectChanges(Group); });
+  ForEachGroup(
+      [](TVxDimProp* Group, const char*, const char*) { TVxDimProp::DisconnectChanges(Group); });
 }
 
 void TVxDimStyle::SetBestFit(bool Value) {
@@ -85,7 +86,8 @@ void TVxDimStyle::SaveToStream(TStream& Stream) const {
   StreamWriteBoolean(Stream, FBestFit);
   StreamWriteDouble(Stream, FOverallScale);
   StreamWriteBoolean(Stream, FDispAltUnits);
-  ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) { Group->SaveToStream(Stream); });
+  ForEachGroup(
+      [&Stream](TVxDimProp* Group, const char*, const char*) { Group->SaveToStream(Stream); });
 }
 
 void TVxDimStyle::LoadFromStream(TStream& Stream) {
@@ -95,7 +97,8 @@ void TVxDimStyle::LoadFromStream(TStream& Stream) {
   FBestFit = StreamReadBoolean(Stream);
   FOverallScale = StreamReadDouble(Stream);
   FDispAltUnits = StreamReadBoolean(Stream);
-  ForEachGroup([&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
+  ForEachGroup(
+      [&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
 }
 
 void TVxDimStyle::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -127,7 +130,9 @@ void TVxDimStyle::LoadFromXml(TVxXmlNode* Node) {
 // ---------------------------------------------------------------------------
 // TVxDimStyles
 
-TVxDimStyles::TVxDimStyles() : TVxTable<TVxDimStyle>(TVxTableLayout{1, 1, 1, false}) { InitItems(); }
+TVxDimStyles::TVxDimStyles() : TVxTable<TVxDimStyle>(TVxTableLayout{1, 1, 1, false}) {
+  InitItems();
+}
 
 void TVxDimStyles::CreateDefaultItems() {
   AppendItem(std::make_unique<TVxDimStyle>(StandardName), IsDocRegister());

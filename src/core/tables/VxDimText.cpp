@@ -55,8 +55,12 @@ void TVxDimTextProp::SetTextStyle(const std::string& Value) {
   AfterModify("TextStyle");
 }
 
-void TVxDimTextProp::SetTextColor(TVxColor* Value) { AssignColor(FTextColor.get(), Value, "TextColor"); }
-void TVxDimTextProp::SetFillColor(TVxColor* Value) { AssignColor(FFillColor.get(), Value, "FillColor"); }
+void TVxDimTextProp::SetTextColor(TVxColor* Value) {
+  AssignColor(FTextColor.get(), Value, "TextColor");
+}
+void TVxDimTextProp::SetFillColor(TVxColor* Value) {
+  AssignColor(FFillColor.get(), Value, "FillColor");
+}
 
 void TVxDimTextProp::SetTextHeight(double Value) {
   if (Value == FTextHeight || std::isnan(Value) || !BeforeModify("TextHeight")) return;
@@ -67,13 +71,15 @@ void TVxDimTextProp::SetTextHeight(double Value) {
 void TVxDimTextProp::SetDrawFrame(bool Value) { SetFlag(FDrawFrame, Value, "DrawFrame"); }
 
 void TVxDimTextProp::SetVerticalPosition(TVxVerticalTextPoint Value) {
-  if (Value == FVerticalPosition || !VerticalInRange(Value) || !BeforeModify("VerticalPosition")) return;
+  if (Value == FVerticalPosition || !VerticalInRange(Value) || !BeforeModify("VerticalPosition"))
+    return;
   FVerticalPosition = Value;
   AfterModify("VerticalPosition");
 }
 
 void TVxDimTextProp::SetHorizontalPosition(TVxHorizontalTextPoint Value) {
-  if (Value == FHorizontalPosition || !HorizontalInRange(Value) || !BeforeModify("HorizontalPosition"))
+  if (Value == FHorizontalPosition || !HorizontalInRange(Value) ||
+      !BeforeModify("HorizontalPosition"))
     return;
   FHorizontalPosition = Value;
   AfterModify("HorizontalPosition");
@@ -236,7 +242,9 @@ void TVxDimUnitsProp::SetAltPlacement(TVxAltPlacement Value) {
   AfterModify("AltPlacement");
 }
 
-void TVxDimUnitsProp::SetSuppressLeading(bool Value) { SetFlag(FSuppressLeading, Value, "SuppressLeading"); }
+void TVxDimUnitsProp::SetSuppressLeading(bool Value) {
+  SetFlag(FSuppressLeading, Value, "SuppressLeading");
+}
 void TVxDimUnitsProp::SetSuppressTrailing(bool Value) {
   SetFlag(FSuppressTrailing, Value, "SuppressTrailing");
 }
@@ -247,7 +255,9 @@ void TVxDimUnitsProp::SetAngUnitFormat(TVxAngleUnit Value) {
   AfterModify("AngUnitFormat");
 }
 
-void TVxDimUnitsProp::SetAngPrecision(uint8_t Value) { SetByte(FAngPrecision, Value, "AngPrecision"); }
+void TVxDimUnitsProp::SetAngPrecision(uint8_t Value) {
+  SetByte(FAngPrecision, Value, "AngPrecision");
+}
 void TVxDimUnitsProp::SetAngPrecisionInt(int Value) {
   if (Value >= 0 && Value <= 255) SetAngPrecision(static_cast<uint8_t>(Value));
 }

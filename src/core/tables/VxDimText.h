@@ -30,7 +30,8 @@ class TVxDimTextProp : public TVxDimProp {
   Q_PROPERTY(double TextHeight READ TextHeight WRITE SetTextHeight)
   Q_PROPERTY(bool DrawFrame READ DrawFrame WRITE SetDrawFrame)
   Q_PROPERTY(TVxVerticalTextPoint VerticalPosition READ VerticalPosition WRITE SetVerticalPosition)
-  Q_PROPERTY(TVxHorizontalTextPoint HorizontalPosition READ HorizontalPosition WRITE SetHorizontalPosition)
+  Q_PROPERTY(
+      TVxHorizontalTextPoint HorizontalPosition READ HorizontalPosition WRITE SetHorizontalPosition)
   Q_PROPERTY(double OffsetFromDimLine READ OffsetFromDimLine WRITE SetOffsetFromDimLine)
   Q_PROPERTY(bool InsideAlign READ InsideAlign WRITE SetInsideAlign)
   Q_PROPERTY(bool OutsideAlign READ OutsideAlign WRITE SetOutsideAlign)

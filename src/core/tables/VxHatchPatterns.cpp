@@ -143,7 +143,8 @@ std::map<int64_t, std::string> PatternLineAttributes(const TVxXmlNode& Node) {
     if (!std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }) ||
         !TryStrToInt(Digits, Index))
       continue;
-    Found.emplace(Index, UnescapeXmlText(std::string_view(T).substr(ValueBegin, Close - ValueBegin)));
+    Found.emplace(Index,
+                  UnescapeXmlText(std::string_view(T).substr(ValueBegin, Close - ValueBegin)));
   }
   return Found;
 }
@@ -288,6 +289,7 @@ struct TBuiltinPattern {
 };
 
 const std::vector<TBuiltinPattern>& BuiltinPatterns() {
+  // clang-format off
   static const std::vector<TBuiltinPattern> Table = {
     {"SOLID",
      {"45,0,0,0,0"}},
@@ -542,6 +544,7 @@ const std::vector<TBuiltinPattern>& BuiltinPatterns() {
      {"0,0,0,3.175,3.175,3.175,-3.175",
       "90,3.175,0,3.175,3.175,3.175,-3.175"}},
   };
+  // clang-format on
   return Table;
 }
 

@@ -15,7 +15,8 @@ bool WeightInRange(int32_t W) { return W >= -3 && W <= 255; }
 // ---------------------------------------------------------------------------
 // TVxLayer
 
-TVxLayer::TVxLayer() : FColor(std::make_unique<TVxColor>()), FLineType(std::make_unique<TVxLineType>()) {
+TVxLayer::TVxLayer()
+    : FColor(std::make_unique<TVxColor>()), FLineType(std::make_unique<TVxLineType>()) {
   FColor->SetOwner(this);
   FColor->SetByKind(bkByLayer);
   FLineType->SetOwner(this);
@@ -88,7 +89,8 @@ void TVxLayer::SetPlot(bool Value) {
 }
 
 void TVxLayer::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
-  for (TVxObject* Part : {static_cast<TVxObject*>(FColor.get()), static_cast<TVxObject*>(FLineType.get())}) {
+  for (TVxObject* Part :
+       {static_cast<TVxObject*>(FColor.get()), static_cast<TVxObject*>(FLineType.get())}) {
     Part->SetDocument(ADocument, ARegister);
     NotifyObjectAdded(Part, false);
   }

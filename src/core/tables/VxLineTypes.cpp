@@ -230,7 +230,8 @@ std::string LineTypeLibraryFile() {
   std::filesystem::path Folder(VxProgramFolder());
   if (Folder.empty()) return std::string();
   if (FileExists(Folder / "acadiso.lin")) return (Folder / "acadiso.lin").string();
-  if (FileExists(Folder / "Data" / "acadiso.lin")) return (Folder / "Data" / "acadiso.lin").string();
+  if (FileExists(Folder / "Data" / "acadiso.lin"))
+    return (Folder / "Data" / "acadiso.lin").string();
   return std::string();
 }
 

@@ -9,9 +9,9 @@
 #include "VxStreams.h"
 #include "VxXml.h"
 
-const TVxLineWeight LineWeightList[LineWeightCount] = {
-    -1, -2, -3, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120,
-    140, 158, 200, 211};
+const TVxLineWeight LineWeightList[LineWeightCount] = {-1, -2, -3,  0,   5,   9,   13,  15,  18,
+                                                       20, 25, 30,  35,  40,  50,  53,  60,  70,
+                                                       80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 namespace {
 
@@ -25,12 +25,9 @@ const TVxLineWeightMirrors& LineWeightMirrors() { return Mirrors; }
 
 std::string LineWeightToStr(int32_t Weight) {
   switch (Weight) {
-    case -1:
-      return "ByLayer";
-    case -2:
-      return "ByBlock";
-    case -3:
-      return "Default";
+    case -1: return "ByLayer";
+    case -2: return "ByBlock";
+    case -3: return "Default";
   }
   for (TVxLineWeight W : LineWeightList)
     if (W >= 0 && W == Weight) return FloatToStrF(W / 100.0, 2) + " mm";

@@ -52,23 +52,12 @@ int32_t TVxPointStyle::GetMode() const {
 void TVxPointStyle::SetMode(int32_t Value) {
   if (Value < 0) return;  // no point-mode number
   switch (Value % 32) {
-    case 0:
-      FStates = TVxPointStates{psPoint};
-      break;
-    case 1:
-      FStates = TVxPointStates{};
-      break;
-    case 2:
-      FStates = TVxPointStates{psCross};
-      break;
-    case 3:
-      FStates = TVxPointStates{psXCross};
-      break;
-    case 4:
-      FStates = TVxPointStates{psLine};
-      break;
-    default:
-      break;
+    case 0: FStates = TVxPointStates{psPoint}; break;
+    case 1: FStates = TVxPointStates{}; break;
+    case 2: FStates = TVxPointStates{psCross}; break;
+    case 3: FStates = TVxPointStates{psXCross}; break;
+    case 4: FStates = TVxPointStates{psLine}; break;
+    default: break;
   }
   if (Value & 32) FStates.Include(psCircle);
   if (Value & 64) FStates.Include(psRect);

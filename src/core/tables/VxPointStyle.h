@@ -73,7 +73,9 @@ class TVxPointStyle : public TVxObject, public IVxPointStyleValues {
 
  private:
   int StatesBits() const { return FStates.Bits(); }
-  void SetStatesBits(int Bits) { SetStates(TVxPointStates::FromBits(static_cast<uint8_t>(Bits & 0xFE))); }
+  void SetStatesBits(int Bits) {
+    SetStates(TVxPointStates::FromBits(static_cast<uint8_t>(Bits & 0xFE)));
+  }
 
   double FSize = 16.0;
   TVxPointStates FStates{psPoint};

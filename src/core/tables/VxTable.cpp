@@ -270,6 +270,7 @@ void TVxTableBase::LoadFromXml(TVxXmlNode* Node) {
     throw;
   }
   int32_t ActivePos = -1;
-  if (Node->HasAttribute("ActiveIndex")) ActivePos = StrToIntDef(Node->GetAttribute("ActiveIndex"), -1);
+  if (Node->HasAttribute("ActiveIndex"))
+    ActivePos = StrToIntDef(Node->GetAttribute("ActiveIndex"), -1);
   FinishLoad(ActivePos);
 }

@@ -51,7 +51,8 @@ bool Contains(const std::vector<std::string>& L, const std::string& Name) {
 
 TVxTextStyle::TVxTextStyle() { MakeFont(fkShx); }
 
-TVxTextStyle::TVxTextStyle(const std::string& Name, TVxFontKind Kind) : FName(Name), FFontKind(Kind) {
+TVxTextStyle::TVxTextStyle(const std::string& Name, TVxFontKind Kind)
+    : FName(Name), FFontKind(Kind) {
   MakeFont(Kind);
 }
 
@@ -234,7 +235,8 @@ void TVxTextStyle::LoadFromXml(TVxXmlNode* Node) {
   MakeFont(FFontKind);
   if (FFontKind == fkTTF) {
     FTTF->SetFontName(Node->GetAttribute("FontName"));
-    FTTF->SetFontStyle(static_cast<uint32_t>(StrToIntDef(Node->GetAttribute("FontStyle"), 0)) & 0xF);
+    FTTF->SetFontStyle(static_cast<uint32_t>(StrToIntDef(Node->GetAttribute("FontStyle"), 0)) &
+                       0xF);
   } else {
     LoadStoredShxFonts(Node->GetAttribute("ShxFile"), Node->GetAttribute("BigFile"));
   }
@@ -259,7 +261,9 @@ TVxTextStyles::~TVxTextStyles() {
   RemoveSymbolFont();
 }
 
-std::string TVxTextStyles::DefaultFontsDir() { return (fs::path(VxProgramFolder()) / "Fonts").string(); }
+std::string TVxTextStyles::DefaultFontsDir() {
+  return (fs::path(VxProgramFolder()) / "Fonts").string();
+}
 
 void TVxTextStyles::AddSymbolFont() {
   const std::string Path = FindShxFile(FFontsDir, "AIGDT.TTF");

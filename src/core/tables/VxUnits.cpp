@@ -80,9 +80,7 @@ std::string FractionText(int64_t Num, int64_t Den) {
   return " " + IntToStr(Num) + "/" + IntToStr(Den);
 }
 
-std::string SignOf(bool Negative, bool ShowsNonZero) {
-  return Negative && ShowsNonZero ? "-" : "";
-}
+std::string SignOf(bool Negative, bool ShowsNonZero) { return Negative && ShowsNonZero ? "-" : ""; }
 
 // Minutes and seconds after the "d": a plain number is minutes; else
 // minutes before "'" and seconds after it (up to an inch mark).
@@ -112,8 +110,7 @@ std::string LengthToStr(TVxLengthUnit Unit, uint8_t Precision, bool SuppressLead
   const bool Negative = Value < 0;
   const double A = std::fabs(Value);
   switch (Unit) {
-    case luScientific:
-      return Scientific(Value, Precision, SuppressLeading, SuppressTrailing);
+    case luScientific: return Scientific(Value, Precision, SuppressLeading, SuppressTrailing);
     case luDecimal: {
       std::string Text = Mask(Value, Precision, SuppressLeading, SuppressTrailing);
       return Text.empty() ? "0" : Text;
@@ -130,7 +127,8 @@ std::string LengthToStr(TVxLengthUnit Unit, uint8_t Precision, bool SuppressLead
         Inches = std::max(0.0, Inches - 12);
       }
       std::string InchText = Mask(Inches, Precision, SuppressLeading, SuppressTrailing);
-      bool NonZero = Feet > 0 || !AllZeroDigits(FloatToStrF(Inches, std::min<int>(Precision, MaxDecimals)));
+      bool NonZero =
+          Feet > 0 || !AllZeroDigits(FloatToStrF(Inches, std::min<int>(Precision, MaxDecimals)));
       return SignOf(Negative, NonZero) + WholeText(Feet) + "'-" + InchText + InchMark;
     }
     case luArchitectural: {

@@ -56,23 +56,38 @@ void InitDxfEntityNames() {
 void RegisterDxfEntityNames() {
   InitDxfEntityNames();
   auto& M = *EntityNames();
-  const std::pair<const char*, int32_t> Names[] = {
-      {"LINE", dekLine},         {"RAY", dekRay},
-      {"XLINE", dekXLine},       {"MLINE", dekMLine},
-      {"CIRCLE", dekCircle},     {"ARC", dekArc},
-      {"POLYLINE", dekPolyline}, {"LWPOLYLINE", dekLwPolyline},
-      {"ELLIPSE", dekEllipse},   {"SPLINE", dekSpline},
-      {"POINT", dekPoint},       {"DIMENSION", dekDimension},
-      {"ARC_DIMENSION", dekDimension}, {"LARGE_RADIAL_DIMENSION", dekDimension},
-      {"TOLERANCE", dekTolerance}, {"LEADER", dekLeader},
-      {"MLEADER", dekMLeader},   {"TEXT", dekText},
-      {"ATTRIB", dekText},       {"MTEXT", dekMText},
-      {"ATTDEF", dekAttDef},     {"HATCH", dekHatch},
-      {"INSERT", dekInsert},     {"SOLID", dekSolid},
-      {"TRACE", dekTrace},       {"VIEWPORT", dekViewport},
-      {"IMAGE", dekImage},       {"REGION", dekRegion},
-      {"TABLE", dekTable},       {"ENDBLK", dekEnd},
-      {"ENDSEC", dekEnd},        {"EOF", dekEnd}};
+  const std::pair<const char*, int32_t> Names[] = {{"LINE", dekLine},
+                                                   {"RAY", dekRay},
+                                                   {"XLINE", dekXLine},
+                                                   {"MLINE", dekMLine},
+                                                   {"CIRCLE", dekCircle},
+                                                   {"ARC", dekArc},
+                                                   {"POLYLINE", dekPolyline},
+                                                   {"LWPOLYLINE", dekLwPolyline},
+                                                   {"ELLIPSE", dekEllipse},
+                                                   {"SPLINE", dekSpline},
+                                                   {"POINT", dekPoint},
+                                                   {"DIMENSION", dekDimension},
+                                                   {"ARC_DIMENSION", dekDimension},
+                                                   {"LARGE_RADIAL_DIMENSION", dekDimension},
+                                                   {"TOLERANCE", dekTolerance},
+                                                   {"LEADER", dekLeader},
+                                                   {"MLEADER", dekMLeader},
+                                                   {"TEXT", dekText},
+                                                   {"ATTRIB", dekText},
+                                                   {"MTEXT", dekMText},
+                                                   {"ATTDEF", dekAttDef},
+                                                   {"HATCH", dekHatch},
+                                                   {"INSERT", dekInsert},
+                                                   {"SOLID", dekSolid},
+                                                   {"TRACE", dekTrace},
+                                                   {"VIEWPORT", dekViewport},
+                                                   {"IMAGE", dekImage},
+                                                   {"REGION", dekRegion},
+                                                   {"TABLE", dekTable},
+                                                   {"ENDBLK", dekEnd},
+                                                   {"ENDSEC", dekEnd},
+                                                   {"EOF", dekEnd}};
   for (const auto& [Name, Kind] : Names) M.AddObject(Name, static_cast<int64_t>(Kind), false);
 }
 
@@ -178,7 +193,8 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
 }
 
 void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
-  const std::string Number = Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
+  const std::string Number =
+      Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
   TVxColor C;
   if (Entity->Color()) C.CopyFrom(Entity->Color());
   if (DxfColorToColor(GetDocument(), &C, Number)) Entity->SetColor(&C);
@@ -279,9 +295,12 @@ namespace {
 struct TPoints {
   TPoint2D P[4] = {};
   bool Take(const TVxDxfRecord& R) {
-    if (R.Code >= 10 && R.Code <= 13) P[R.Code - 10].X = StrToFloatDef(R.Value, 0);
-    else if (R.Code >= 20 && R.Code <= 23) P[R.Code - 20].Y = StrToFloatDef(R.Value, 0);
-    else return false;
+    if (R.Code >= 10 && R.Code <= 13)
+      P[R.Code - 10].X = StrToFloatDef(R.Value, 0);
+    else if (R.Code >= 20 && R.Code <= 23)
+      P[R.Code - 20].Y = StrToFloatDef(R.Value, 0);
+    else
+      return false;
     return true;
   }
 };
@@ -333,8 +352,10 @@ void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
   ReadEntity<TVxCircle>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 40) Radius = Num(R.Value);
-        else Pts.Take(R);
+        if (R.Code == 40)
+          Radius = Num(R.Value);
+        else
+          Pts.Take(R);
       },
       [&](TVxCircle& E, bool Mirrored) {
         E.SetCenter(MirrorX(Pts.P[0], Mirrored));
@@ -349,10 +370,14 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
   ReadEntity<TVxArc>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 40) Radius = Num(R.Value);
-        else if (R.Code == 50) Start = Num(R.Value);
-        else if (R.Code == 51) End = Num(R.Value);
-        else Pts.Take(R);
+        if (R.Code == 40)
+          Radius = Num(R.Value);
+        else if (R.Code == 50)
+          Start = Num(R.Value);
+        else if (R.Code == 51)
+          End = Num(R.Value);
+        else
+          Pts.Take(R);
       },
       [&](TVxArc& E, bool Mirrored) {
         E.SetCenter(MirrorX(Pts.P[0], Mirrored));
@@ -375,10 +400,14 @@ void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
   ReadEntity<TVxEllipse>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 40) Ratio = Num(R.Value, 1.0);
-        else if (R.Code == 41) Start = Num(R.Value, 0);
-        else if (R.Code == 42) End = Num(R.Value, 2 * M_PI);
-        else Pts.Take(R);
+        if (R.Code == 40)
+          Ratio = Num(R.Value, 1.0);
+        else if (R.Code == 41)
+          Start = Num(R.Value, 0);
+        else if (R.Code == 42)
+          End = Num(R.Value, 2 * M_PI);
+        else
+          Pts.Take(R);
       },
       [&](TVxEllipse& E, bool Mirrored) {
         // Centre and axis are world values; seen from below the parameters
@@ -432,11 +461,16 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   ReadEntity<TVxInsert>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 2) Name = R.Value;
-        else if (R.Code == 41) ScaleX = Num(R.Value, 1.0);
-        else if (R.Code == 42) ScaleY = Num(R.Value, 1.0);
-        else if (R.Code == 50) Rotation = Num(R.Value);
-        else Pts.Take(R);
+        if (R.Code == 2)
+          Name = R.Value;
+        else if (R.Code == 41)
+          ScaleX = Num(R.Value, 1.0);
+        else if (R.Code == 42)
+          ScaleY = Num(R.Value, 1.0);
+        else if (R.Code == 50)
+          Rotation = Num(R.Value);
+        else
+          Pts.Take(R);
       },
       [&](TVxInsert& E, bool Mirrored) {
         TVxBlocks* Blocks = GetDocument()->Blocks();

@@ -96,12 +96,18 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       } else if (Name == "$TEXTSIZE") {
         if (auto* S = dynamic_cast<TVxTextStyle*>(Doc->ActiveTextStyle())) S->SetHeight(Real(-1.0));
       } else if (Dim) {
-        if (Name == "$DIMASZ") Dim->ArrowsProp()->SetArrowSize(Real(-1.0));
-        else if (Name == "$DIMCEN") Dim->ArrowsProp()->SetMarkSize(Real(-1.0));
-        else if (Name == "$DIMDLE") Dim->LinesProp()->SetExtBeyondTicks(std::nearbyint(Real(0)));
-        else if (Name == "$DIMDLI") Dim->LinesProp()->SetBaselineSpacing(Real(-1.0));
-        else if (Name == "$DIMEXE") Dim->LinesProp()->SetExtBeyondDimLines(Real(-1.0));
-        else if (Name == "$DIMEXO") Dim->LinesProp()->SetExtOriginOffset(Real(-1.0));
+        if (Name == "$DIMASZ")
+          Dim->ArrowsProp()->SetArrowSize(Real(-1.0));
+        else if (Name == "$DIMCEN")
+          Dim->ArrowsProp()->SetMarkSize(Real(-1.0));
+        else if (Name == "$DIMDLE")
+          Dim->LinesProp()->SetExtBeyondTicks(std::nearbyint(Real(0)));
+        else if (Name == "$DIMDLI")
+          Dim->LinesProp()->SetBaselineSpacing(Real(-1.0));
+        else if (Name == "$DIMEXE")
+          Dim->LinesProp()->SetExtBeyondDimLines(Real(-1.0));
+        else if (Name == "$DIMEXO")
+          Dim->LinesProp()->SetExtOriginOffset(Real(-1.0));
       }
       break;
     case 50:
@@ -154,9 +160,12 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         } else if (Name == "$DIMCLRD" || Name == "$DIMCLRE" || Name == "$DIMCLRT") {
           TVxColor C;
           if (DxfColorToColor(Doc, &C, std::to_string(Int(256)))) {
-            if (Name == "$DIMCLRD") Dim->LinesProp()->SetColor(&C);
-            else if (Name == "$DIMCLRE") Dim->LinesProp()->SetExtColor(&C);
-            else Dim->TextProp()->SetTextColor(&C);
+            if (Name == "$DIMCLRD")
+              Dim->LinesProp()->SetColor(&C);
+            else if (Name == "$DIMCLRE")
+              Dim->LinesProp()->SetExtColor(&C);
+            else
+              Dim->TextProp()->SetTextColor(&C);
           }
         } else if (Name == "$DIMJUST") {
           const int32_t N = Int(0);
@@ -174,7 +183,6 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
     case 370:
       if (Name == "$CELWEIGHT") FLineWeight = Int(-1);
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -21,7 +21,9 @@
 
 namespace {
 
-bool IsEnd(const TVxDxfRecord& R) { return R.Code == 0 && (R.Value == "ENDSEC" || R.Value == "EOF"); }
+bool IsEnd(const TVxDxfRecord& R) {
+  return R.Code == 0 && (R.Value == "ENDSEC" || R.Value == "EOF");
+}
 
 bool FileExists(const std::string& Name) {
   std::error_code Ec;
@@ -59,12 +61,18 @@ void TVxDxfReadTables::Read() {
     Next();
     const std::string Table = Current().Value;
     void (TVxDxfReadTables::*Entry)() = nullptr;
-    if (Table == "VPORT") Entry = &TVxDxfReadTables::SkipVPortEntry;
-    else if (Table == "LTYPE") Entry = &TVxDxfReadTables::ReadLTypeEntry;
-    else if (Table == "LAYER") Entry = &TVxDxfReadTables::ReadLayerEntry;
-    else if (Table == "STYLE") Entry = &TVxDxfReadTables::ReadStyleEntry;
-    else if (Table == "DIMSTYLE") Entry = &TVxDxfReadTables::ReadDimStyleEntry;
-    else if (Table == "BLOCK_RECORD") Entry = &TVxDxfReadTables::ReadBlockRecordEntry;
+    if (Table == "VPORT")
+      Entry = &TVxDxfReadTables::SkipVPortEntry;
+    else if (Table == "LTYPE")
+      Entry = &TVxDxfReadTables::ReadLTypeEntry;
+    else if (Table == "LAYER")
+      Entry = &TVxDxfReadTables::ReadLayerEntry;
+    else if (Table == "STYLE")
+      Entry = &TVxDxfReadTables::ReadStyleEntry;
+    else if (Table == "DIMSTYLE")
+      Entry = &TVxDxfReadTables::ReadDimStyleEntry;
+    else if (Table == "BLOCK_RECORD")
+      Entry = &TVxDxfReadTables::ReadBlockRecordEntry;
     if (Entry)
       while (Current().Value == Table && !IsEnd(Current())) (this->*Entry)();
     while (!(Current().Code == 0 && (Current().Value == "ENDTAB" || IsEnd(Current())))) Next();
@@ -226,9 +234,11 @@ void TVxDxfReadTables::ReadStyleEntry() {
     // Only a bare file name is looked up, in the fonts folder.
     const std::string PrimaryName = BareFontFileName(Primary);
     const std::string BigName = BareFontFileName(Big);
-    std::string PrimaryFile = PrimaryName.empty() ? std::string() : Styles->ExpandShxFileName(PrimaryName);
+    std::string PrimaryFile =
+        PrimaryName.empty() ? std::string() : Styles->ExpandShxFileName(PrimaryName);
     if (!FileExists(PrimaryFile)) PrimaryFile = Styles->ExpandShxFileName("txt");
-    const std::string BigFile = BigName.empty() ? std::string() : Styles->ExpandShxFileName(BigName);
+    const std::string BigFile =
+        BigName.empty() ? std::string() : Styles->ExpandShxFileName(BigName);
     const bool HasPrimary = FileExists(PrimaryFile), HasBig = FileExists(BigFile);
     if (HasPrimary || HasBig) {
       S->SetFontKind(TVxTextStyle::fkShx);
@@ -374,14 +384,24 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
           break;
         }
       break;
-    case 341: if (Last) Last->LeaderArrowHandle = V; break;
+    case 341:
+      if (Last) Last->LeaderArrowHandle = V;
+      break;
     case 342:
       if (Last) Last->FirstArrowHandle = Last->SecondArrowHandle = V;
       break;
-    case 343: if (Last) Last->FirstArrowHandle = V; break;
-    case 344: if (Last) Last->SecondArrowHandle = V; break;
-    case 371: Lines->SetLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767))); break;
-    case 372: Lines->SetExtLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767))); break;
+    case 343:
+      if (Last) Last->FirstArrowHandle = V;
+      break;
+    case 344:
+      if (Last) Last->SecondArrowHandle = V;
+      break;
+    case 371:
+      Lines->SetLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767)));
+      break;
+    case 372:
+      Lines->SetExtLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767)));
+      break;
     default: break;
   }
   return true;
@@ -393,8 +413,10 @@ void TVxDxfReadTables::ReadBlockRecordEntry() {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
-    if (R.Code == 2) Name = R.Value;
-    else if (R.Code == 5) Handle = R.Value;
+    if (R.Code == 2)
+      Name = R.Value;
+    else if (R.Code == 5)
+      Handle = R.Value;
   }
   const std::string Upper = vxtext::Upper(Name);
   TVxDocument* Doc = GetDocument();

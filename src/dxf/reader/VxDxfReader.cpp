@@ -69,11 +69,10 @@ int32_t ParseCode(std::string_view Line) {
   return Code;
 }
 
-const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",     "_DOT",        "_ARCHTICK",
-                            "_OBLIQUE",     "_OPEN",       "_ORIGIN",     "_ORIGIN2",
-                            "_OPEN90",      "_OPEN30",     "_DOTSMALL",   "_DOTBLANK",
-                            "_SMALL",       "_BOXBLANK",   "_BOXFILLED",  "_DATUMBLANK",
-                            "_DATUMFILLED", "_INTEGRAL",   "_NONE"};
+const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",      "_DOT",      "_ARCHTICK", "_OBLIQUE",
+                            "_OPEN",        "_ORIGIN",      "_ORIGIN2",  "_OPEN90",   "_OPEN30",
+                            "_DOTSMALL",    "_DOTBLANK",    "_SMALL",    "_BOXBLANK", "_BOXFILLED",
+                            "_DATUMBLANK",  "_DATUMFILLED", "_INTEGRAL", "_NONE"};
 
 // The whole file into Text, in one piece; the reason in Error when it
 // cannot be read.
@@ -200,7 +199,8 @@ bool TVxDxfReader::CheckText(std::string_view Text, std::string& Error, size_t* 
     }
     if (Value == "SECTION") {
       if (InSection) {
-        Error = "line " + std::to_string(Line) + ": a section starts before the one before it ended";
+        Error =
+            "line " + std::to_string(Line) + ": a section starts before the one before it ended";
         return false;
       }
       InSection = true;

@@ -126,8 +126,8 @@ void TVxDxfWriteObjects::Execute() {
   AddValue(330, "0");
   AddValue(100, "AcDbDictionary");
   AddValue(281, "1");
-  const char* const Keys[] = {"ACAD_GROUP",         "ACAD_LAYOUT",       "ACAD_MLINESTYLE",
-                              "ACAD_PLOTSETTINGS",  "ACAD_PLOTSTYLENAME", "KVELLPLAN_OBJECTS",
+  const char* const Keys[] = {"ACAD_GROUP",        "ACAD_LAYOUT",        "ACAD_MLINESTYLE",
+                              "ACAD_PLOTSETTINGS", "ACAD_PLOTSTYLENAME", "KVELLPLAN_OBJECTS",
                               "DWGPROPS"};
   std::string H[7];
   for (int32_t I = 0; I < 7; ++I) {

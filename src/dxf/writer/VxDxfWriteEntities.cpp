@@ -271,8 +271,7 @@ bool TVxDxfWriteEntites::WriteArc(const TVxEntity* E, const std::string& Owner, 
   return true;
 }
 
-bool TVxDxfWriteEntites::WriteEllipse(const TVxEntity* E, const std::string& Owner,
-                                      bool InLayout) {
+bool TVxDxfWriteEntites::WriteEllipse(const TVxEntity* E, const std::string& Owner, bool InLayout) {
   const TPoint2D C{PropDouble(E, "CenterX"), PropDouble(E, "CenterY")};
   double Major = PropDouble(E, "MajorRadius");
   double Minor = PropDouble(E, "MinorRadius");
@@ -432,8 +431,8 @@ bool TVxDxfWriteEntites::WriteRect(const TVxEntity* E, const std::string& Owner,
   const double A = PropDouble(E, "Width") / 2;
   const double B = PropDouble(E, "Height") / 2;
   const double Rot = PropDouble(E, "Rotation") * DxfDegToRad;
-  const double R = std::max(0.0, std::min(PropDouble(E, "CornerRadius"),
-                                           std::min(std::fabs(A), std::fabs(B))));
+  const double R =
+      std::max(0.0, std::min(PropDouble(E, "CornerRadius"), std::min(std::fabs(A), std::fabs(B))));
   const bool Chamfer = PropBool(E, "Chamfer");
   const TPoint2D Corners[4] = {{A, -B}, {A, B}, {-A, B}, {-A, -B}};
   std::vector<TLwVertex> V;
@@ -476,8 +475,7 @@ bool TVxDxfWriteEntites::WriteRect(const TVxEntity* E, const std::string& Owner,
 // ---------------------------------------------------------------------------
 // Splines
 
-bool TVxDxfWriteEntites::WriteSpline(const TVxEntity* E, const std::string& Owner,
-                                     bool InLayout) {
+bool TVxDxfWriteEntites::WriteSpline(const TVxEntity* E, const std::string& Owner, bool InLayout) {
   const int64_t Count = PropInt(E, "FitCount");
   TPoint2DArray Points;
   ForEachIndexed(E, "FitIndex", Count, [&](int64_t) {

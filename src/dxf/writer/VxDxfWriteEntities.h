@@ -38,8 +38,8 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
                          const std::string& Owner);
 
   // One writer per kind; False when the entity was left out.
-  using TWriteFn = bool (TVxDxfWriteEntites::*)(const TVxEntity* Entity,
-                                               const std::string& Owner, bool InLayout);
+  using TWriteFn = bool (TVxDxfWriteEntites::*)(const TVxEntity* Entity, const std::string& Owner,
+                                                bool InLayout);
   // The writer of a TypeID, nullptr when the kind is not written.
   static TWriteFn WriterOf(int32_t TypeID);
 
@@ -79,8 +79,8 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
   void WriteRayLike(const TVxEntity* E, const char* Name, const char* Marker,
                     const std::string& Owner, bool InLayout);
   void WriteOne(const TVxEntity* E, const std::string& Owner, bool InLayout);
-  void WriteHeader(const TVxEntity* E, const std::string& Handle, const char* Marker,
-                   bool InLayout, const std::string& Owner);
+  void WriteHeader(const TVxEntity* E, const std::string& Handle, const char* Marker, bool InLayout,
+                   const std::string& Owner);
   void Note(const std::string& Text);
   void AddPoint(int32_t Code, const TPoint2D& P, const char* Z);
 };

@@ -65,7 +65,8 @@ void TVxDxfWriteHeader::Execute() {
   // 2. Extents of the model's edited entities.
   TRect2D Ext{0, 0, 0, 0};
   if (Model)
-    if (auto* List = dynamic_cast<TVxEntities*>(Model->GetActiveEntities())) Ext = List->GetExtents();
+    if (auto* List = dynamic_cast<TVxEntities*>(Model->GetActiveEntities()))
+      Ext = List->GetExtents();
   Var("$EXTMIN");
   AddFloat(10, Ext.X1);
   AddFloat(20, Ext.Y1);

@@ -31,7 +31,6 @@ class TVxDxfWriteClasses : public TVxDxfWriteSection {
 
 // Group 3 of DIMSTYLE and $DIMPOST: Prefix, then "<>" and Suffix when the
 // suffix is not empty.
-std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix,
-                       const char* Mark);
+std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix, const char* Mark);
 // $DIMZIN and DIMSTYLE 78: 12, 8, 4 or 0.
 int32_t DxfDimZin(bool SuppressLeading, bool SuppressTrailing);

@@ -116,11 +116,11 @@ void TVxDxfWriteTables::WriteVPortTable() {
   else
     AddValue(41, "1.0");
   static const char* const Rest[][2] = {
-      {"42", "50"},  {"43", "0"},  {"44", "0"},  {"50", "0"},  {"51", "0"},  {"71", "0"},
-      {"72", "1000"}, {"73", "1"}, {"74", "3"},  {"75", "0"},  {"76", "0"},  {"77", "0"},
-      {"78", "0"},   {"281", "0"}, {"65", "1"},  {"110", "0"}, {"120", "0"}, {"130", "0"},
-      {"111", "1"},  {"121", "0"}, {"131", "0"}, {"112", "0"}, {"122", "1"}, {"132", "0"},
-      {"79", "0"},   {"146", "0"}};
+      {"42", "50"},   {"43", "0"},  {"44", "0"},  {"50", "0"},  {"51", "0"},  {"71", "0"},
+      {"72", "1000"}, {"73", "1"},  {"74", "3"},  {"75", "0"},  {"76", "0"},  {"77", "0"},
+      {"78", "0"},    {"281", "0"}, {"65", "1"},  {"110", "0"}, {"120", "0"}, {"130", "0"},
+      {"111", "1"},   {"121", "0"}, {"131", "0"}, {"112", "0"}, {"122", "1"}, {"132", "0"},
+      {"79", "0"},    {"146", "0"}};
   for (const auto& G : Rest) AddValue(std::stoi(G[0]), G[1]);
   AddValue(0, "ENDTAB");
 }
@@ -167,7 +167,8 @@ void TVxDxfWriteTables::WriteLayerTable() {
     const TVxColor* C = L->Color();
     const int32_t Index = C ? C->IndexColor() : 7;
     AddInt(62, L->Visible() ? Index : -Index);
-    if (C && C->ColorType() == ctTrueColor && GetVersion() == 2) AddInt(420, DxfTrueColor(C->TrueColor()));
+    if (C && C->ColorType() == ctTrueColor && GetVersion() == 2)
+      AddInt(420, DxfTrueColor(C->TrueColor()));
     AddInt(370, L->LineWeight());
     std::string Upper = L->Name();
     std::transform(Upper.begin(), Upper.end(), Upper.begin(),

@@ -112,9 +112,10 @@ TEST(ShxReader, DamagedFilesGiveNoFont) {
   const std::string Good = ShapesFile(Desc(10, 2), {{65, "LONGNAME", {1, 0x14, 0}}});
   // Each image is cut or contradicts itself; none may be read past its end.
   const std::vector<std::string> Bad = {
-      Good.substr(0, 29),                    // count cut
-      Good.substr(0, Good.size() - 1),       // last definition cut
-      ShapesFile(Desc(10, 2), {{65, "LONGNAME", {1, 0x14, 0}}}, -6),  // length shorter than the name
+      Good.substr(0, 29),               // count cut
+      Good.substr(0, Good.size() - 1),  // last definition cut
+      ShapesFile(Desc(10, 2), {{65, "LONGNAME", {1, 0x14, 0}}},
+                 -6),  // length shorter than the name
   };
   for (const std::string& B : Bad) EXPECT_FALSE(ParseShxData(B, sfkShapes));
   // An index count far beyond the data.
@@ -165,8 +166,8 @@ TEST(ShxInterpreter, VectorDirections) {
   struct Case {
     uint8_t Code;
     double X, Y;
-  } Cases[] = {{0x10, 1, 0},  {0x11, 1, 0.5}, {0x12, 1, 1},   {0x13, 0.5, 1}, {0x14, 0, 1},
-               {0x18, -1, 0}, {0x1C, 0, -1},  {0x1E, 1, -1},  {0x2F, 2, -1},  {0x36, -3, 3}};
+  } Cases[] = {{0x10, 1, 0},  {0x11, 1, 0.5}, {0x12, 1, 1},  {0x13, 0.5, 1}, {0x14, 0, 1},
+               {0x18, -1, 0}, {0x1C, 0, -1},  {0x1E, 1, -1}, {0x2F, 2, -1},  {0x36, -3, 3}};
   for (const Case& C : Cases) {
     auto F = FontOf({{65, "", {1, C.Code, 0}}});
     const TVxShxParams P = RunChar(*F, 65, 2);
@@ -180,7 +181,7 @@ TEST(ShxInterpreter, VectorDirections) {
 TEST(ShxInterpreter, PenStackAndDisplacements) {
   // pen up, move (2,3), pen down, save, 9: (1,0) (0,1) (0,0), restore, 8: (-1,-1), end
   auto F = FontOf({{65, "", {2, 8, 2, 3, 1, 5, 9, 1, 0, 0, 1, 0, 0, 6, 8, 0xFF, 0xFF, 0}},
-                     {66, "", {1, 6, 0x10, 0}}});
+                   {66, "", {1, 6, 0x10, 0}}});
   const TVxShxParams P = RunChar(*F, 65);
   ASSERT_EQ(P.Polylines.size(), 1u);
   const TPoint2DArray& L = P.Polylines[0];
@@ -201,9 +202,17 @@ TEST(ShxInterpreter, PenStackAndDisplacements) {
 
 TEST(ShxInterpreter, SkipWithCode14) {
   // Every command after 14 is consumed without effect; the next one runs.
-  const std::vector<Bytes> Skipped = {
-      {0x14}, {8, 5, 5}, {9, 1, 1, 2, 2, 0, 0}, {10, 3, 0x02}, {11, 0, 0, 0, 3, 0x02},
-      {12, 4, 0, 60}, {13, 4, 0, 60, 2, 2, 0, 0, 0}, {3, 2}, {7, 66}, {7, 0, 66}, {2}};
+  const std::vector<Bytes> Skipped = {{0x14},
+                                      {8, 5, 5},
+                                      {9, 1, 1, 2, 2, 0, 0},
+                                      {10, 3, 0x02},
+                                      {11, 0, 0, 0, 3, 0x02},
+                                      {12, 4, 0, 60},
+                                      {13, 4, 0, 60, 2, 2, 0, 0, 0},
+                                      {3, 2},
+                                      {7, 66},
+                                      {7, 0, 66},
+                                      {2}};
   for (const Bytes& Cmd : Skipped) {
     Bytes Def = {1, 14};
     Def.insert(Def.end(), Cmd.begin(), Cmd.end());
@@ -220,8 +229,8 @@ TEST(ShxInterpreter, SkipWithCode14) {
 TEST(ShxInterpreter, OctantArcs) {
   // count 0: a full circle of 16 segments, ending where it began
   auto F = FontOf({{65, "", {1, 10, 2, 0x00, 0}},
-                     {66, "", {1, 10, 1, 0x02, 0}},    // quarter, counter-clockwise from 0
-                     {67, "", {1, 10, 1, 0xA2, 0}}});  // quarter, clockwise from 90
+                   {66, "", {1, 10, 1, 0x02, 0}},    // quarter, counter-clockwise from 0
+                   {67, "", {1, 10, 1, 0xA2, 0}}});  // quarter, clockwise from 90
   const TVxShxParams Full = RunChar(*F, 65);
   ASSERT_EQ(Full.Polylines.size(), 1u);
   ASSERT_EQ(Full.Polylines[0].size(), 17u);
@@ -288,11 +297,11 @@ TEST(ShxInterpreter, BulgeArcs) {
 
 TEST(ShxInterpreter, SubshapesAndRecursion) {
   auto F = FontOf({{65, "", {1, 0x10, 7, 66, 0x10, 0}},
-                     {66, "", {0x14, 0}},              // pen state of the caller
-                     {67, "", {2, 7, 0, 66, 0x10, 0}},  // forced pen down, then up again
-                     {68, "", {1, 0x10, 7, 69, 0}},     // 68 -> 69 -> 68 -> ...
-                     {69, "", {0x10, 7, 68, 0}},
-                     {70, "", {1, 0x10, 7, 70, 0x10, 0}}});  // calls itself
+                   {66, "", {0x14, 0}},               // pen state of the caller
+                   {67, "", {2, 7, 0, 66, 0x10, 0}},  // forced pen down, then up again
+                   {68, "", {1, 0x10, 7, 69, 0}},     // 68 -> 69 -> 68 -> ...
+                   {69, "", {0x10, 7, 68, 0}},
+                   {70, "", {1, 0x10, 7, 70, 0x10, 0}}});  // calls itself
   const TVxShxParams P = RunChar(*F, 65);
   ASSERT_EQ(P.Polylines.size(), 1u);
   ExpectPt(P.Polylines[0].back(), 2, 1);
@@ -446,8 +455,8 @@ std::string BigFontFile(int Above, const std::vector<FixShape>& Shapes) {
 
 TEST(ShxBigFont, ReadMeasuredAndScaled) {
   // 中 (D6D0) spans y 0..10, 啊 (B0A1) y -2..6: measures 10 and 4.
-  const std::string Img = BigFontFile(0, {{0xD6D0, " mid ", {1, 0xA4, 0x10, 0}},
-                                          {0xB0A1, "", {2, 0x2C, 1, 0x84, 0}}});
+  const std::string Img =
+      BigFontFile(0, {{0xD6D0, " mid ", {1, 0xA4, 0x10, 0}}, {0xB0A1, "", {2, 0x2C, 1, 0x84, 0}}});
   auto F = FontOf({{65, "", {1, 0x14, 0}}}, 20);
   F->LoadBigFontData("big.shx", Img);
   ASSERT_TRUE(F->BigFont());
@@ -478,8 +487,12 @@ TEST(ShxBigFont, ReadMeasuredAndScaled) {
 // share them, so that a font holds no more definition bytes than its file
 // (a file of 300 KB once made 1.9 GB of copies).
 TEST(ShxBigFont, SharedDefinitionsAreHeldOnce) {
-  const struct { const char* Name; std::string Image; } Cases[] = {
-      {"made here", [] {
+  const struct {
+    const char* Name;
+    std::string Image;
+  } Cases[] = {
+      {"made here",
+       [] {
          // Four shapes over one 60 000-byte definition.
          std::string S = BigFontFile(8, {{0xD6D0, "", Bytes(60000, 1)}});
          const size_t Entry = 25 + 2 + 2 + 2 + 4 + 8;  // the entry of D6D0
@@ -500,7 +513,8 @@ TEST(ShxBigFont, SharedDefinitionsAreHeldOnce) {
          S[25] = 5;  // the entry count
          return S;
        }()},
-      {"found", [] {
+      {"found",
+       [] {
          std::ifstream F(VX_TEST_DATA_DIR "/faults/bigfont-shared-shapes.shx", std::ios::binary);
          return std::string(std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>());
        }()},

@@ -45,7 +45,7 @@ TEST(ShxFonts, GeneratedFontsLoadAndDraw) {
     const TPoint2DArrays L = Strokes(Std, Code, Advance, Top);
     EXPECT_FALSE(L.empty()) << Code;
     EXPECT_GT(Advance, 3) << Code;
-    EXPECT_GT(Top, 7) << Code;    // about the text height
+    EXPECT_GT(Top, 7) << Code;  // about the text height
     EXPECT_LT(Top, 12.5) << Code;
   }
   // "A" of the Latin font is a real letter: its apex is at the cap height

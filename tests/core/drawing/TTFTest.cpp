@@ -56,7 +56,7 @@ TEST(TTFStrokes, ContourQueries) {
   EXPECT_EQ(S.FirstStrokeOfContour(1), 2);
   EXPECT_EQ(S.FirstStrokeOfContour(2), -1);  // the contour count itself
   EXPECT_EQ(S.StrokeCountOfContour(0), 2);
-  EXPECT_EQ(S.StrokeCountOfContour(1), 3);   // counted to the end of the list
+  EXPECT_EQ(S.StrokeCountOfContour(1), 3);  // counted to the end of the list
   EXPECT_EQ(S.StrokeCountOfContour(-1), -1);
   TVxTTFBounds B = S.GetBounds();
   EXPECT_EQ(B.Left, -3);
@@ -117,8 +117,8 @@ TEST(TTFGlyphs, StraightGlyphMatchesFontMetrics) {
   TBox B = BoxOf(P.Points);
   EXPECT_NEAR(B.X1, 100 + 168 * Unit, Tol);
   EXPECT_NEAR(B.X2, 100 + 1071 * Unit, Tol);
-  EXPECT_NEAR(B.Y1, 50 + Desc * Unit, Tol);            // base line
-  EXPECT_NEAR(B.Y2, 50 + (Desc + 1409) * Unit, Tol);   // cap height
+  EXPECT_NEAR(B.Y1, 50 + Desc * Unit, Tol);           // base line
+  EXPECT_NEAR(B.Y2, 50 + (Desc + 1409) * Unit, Tol);  // cap height
   EXPECT_NEAR(X, 100 + 1139 * Unit, Tol);
   EXPECT_EQ(Y, 50);
   for (size_t I = 1; I < P.Points.size(); ++I)

@@ -12,7 +12,8 @@ namespace {
 
 TVxCharCodeArray Parse(const std::u32string& S) {
   TVxCharCodeArray C;
-  ParseCharCodes(S, [](char32_t Ch) { return static_cast<int32_t>(Ch); }, C);
+  ParseCharCodes(
+      S, [](char32_t Ch) { return static_cast<int32_t>(Ch); }, C);
   return C;
 }
 
@@ -84,16 +85,16 @@ TEST(TextLayoutParse, Escapes) {
   const TCase Cases[] = {
       {U"%%d%%P%%c", {{1, 126}, {1, 96}, {1, 110}}},
       {U"%%130", {{0, 130}}},
-      {U"%%300", Plain(U"%%300")},                        // 30 is below 33
-      {U"%%999", {{0, 99}, {0, '9'}}},                     // 999 too big: two digits
-      {U"x%%65", {{0, 'x'}, {0, 65}}},                     // digits reach the line's end
+      {U"%%300", Plain(U"%%300")},      // 30 is below 33
+      {U"%%999", {{0, 99}, {0, '9'}}},  // 999 too big: two digits
+      {U"x%%65", {{0, 'x'}, {0, 65}}},  // digits reach the line's end
       {U"%%1", Plain(U"%%1")},
       {U"%%", Plain(U"%%")},
       {U"a%%", Plain(U"a%%")},
       {U"%%x%", Plain(U"%%x%")},
       {U"\\U+0041", {{2, 0x41}}},
       {U"\\u+00b0x", {{2, 0xB0}, {0, 'x'}}},
-      {U"\\U+00", Plain(U"\\U+00")},                       // too few digits
+      {U"\\U+00", Plain(U"\\U+00")},  // too few digits
       {U"\\U+00G1", Plain(U"\\U+00G1")},
       {U"\\M+18140", {{3, 0x8140}}},
       {U"\\m+1814", Plain(U"\\m+1814")},
@@ -191,7 +192,7 @@ TEST_F(TextLayoutShx, RotationAndMirrors) {
   ShxTextToStrokes(&Style, "A", {1, 2}, 10, Params, W, H, Frame, Strokes);
   ASSERT_EQ(Strokes.size(), 1u);
   ExpectNear(Strokes[0].front(), 1, 2);
-  ExpectNear(Strokes[0].back(), -9, 2);   // the bar points along -X
+  ExpectNear(Strokes[0].back(), -9, 2);  // the bar points along -X
   ExpectNear(Frame[2], -9, 8);
   EXPECT_NEAR(W, 6, 1e-9);  // sizes are measured before rotation
 
@@ -254,7 +255,8 @@ TEST_F(TextLayoutShx, SymbolEscapesChooseTheirFonts) {
   ASSERT_EQ(Strokes.size(), 1u);
   ExpectNear(Strokes[0].back(), 0, 10);  // the style's bar, not the symbol dash
 
-  if (!TVxShx::FindShape(0xB0, Simplex->Font(), false)) GTEST_SKIP() << "another Simplex font is loaded";
+  if (!TVxShx::FindShape(0xB0, Simplex->Font(), false))
+    GTEST_SKIP() << "another Simplex font is loaded";
   ShxTextToStrokesOnly(&Style, "\\U+00B0", {0, 0}, 10, Params, Strokes);
   TPoint2DArrays Want = Draw(Simplex, 0xB0);
   ASSERT_EQ(Strokes.size(), Want.size());

@@ -45,7 +45,9 @@ inline void WriteFile(const std::string& Path, const std::string& Data) {
 // A vertical stroke 10 high, then 6 to the right with the pen up.
 inline TTestShape Bar(uint16_t Number) { return {Number, {1, 0xA4, 2, 8, 6, 0xF6, 0}}; }
 // A horizontal stroke 4 long at half height, advancing 6.
-inline TTestShape Dash(uint16_t Number) { return {Number, {2, 8, 0, 5, 1, 0x40, 2, 8, 2, 0xFB, 0}}; }
+inline TTestShape Dash(uint16_t Number) {
+  return {Number, {2, 8, 0, 5, 1, 0x40, 2, 8, 2, 0xFB, 0}};
+}
 // A blank advancing 6.
 inline TTestShape Blank(uint16_t Number) { return {Number, {2, 8, 6, 0, 0}}; }
 
@@ -56,7 +58,9 @@ inline std::string StyleFontData() {
 }
 
 // A symbol font: code 126 (%%d), 0x41 and 0xB0 drawn as dashes.
-inline std::string SymbolFontData() { return MakeShapesFile(10, {Dash(126), Dash(0x41), Dash(0xB0)}); }
+inline std::string SymbolFontData() {
+  return MakeShapesFile(10, {Dash(126), Dash(0x41), Dash(0xB0)});
+}
 
 // A big font of height 10 with the given double-byte shapes.
 inline std::string MakeBigFontFile(const std::vector<TTestShape>& Shapes) {

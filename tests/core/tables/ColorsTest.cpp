@@ -155,7 +155,7 @@ TEST(VxColor, BinaryRecordBytes) {
   C.SaveToStream(S);
   int32_t N = NearestIndexColor(RGB(0x11, 0x22, 0x33), 1);
   std::vector<uint8_t> Expected = {0xFF, 0xFF, 0xFF, 0xFF, 0,  // ID -1, not registered
-                                   2, 2, 0x11, 0x22, 0x33, 0x00, static_cast<uint8_t>(N)};
+                                   2,    2,    0x11, 0x22, 0x33, 0x00, static_cast<uint8_t>(N)};
   EXPECT_EQ(Bytes(S), Expected);
   EXPECT_EQ(S.Size(), TVxColor::RecordSize);
 

@@ -39,9 +39,13 @@ TEST(DimArrowKinds, NamesAndBlockNames) {
     bool EmptyForDefault;
     const char* Name;
   } Cases[] = {
-      {dakClosedFilled, true, ""},   {dakClosedFilled, false, "ClosedFilled"},
-      {dakNone, true, "None"},       {dakOpen90, false, "Open90"},
-      {dakDatumFilled, true, "DatumFilled"}, {20, false, ""}, {255, true, ""},
+      {dakClosedFilled, true, ""},
+      {dakClosedFilled, false, "ClosedFilled"},
+      {dakNone, true, "None"},
+      {dakOpen90, false, "Open90"},
+      {dakDatumFilled, true, "DatumFilled"},
+      {20, false, ""},
+      {255, true, ""},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(DimArrowKindToName(static_cast<TVxDimArrowKind>(C.Kind), C.EmptyForDefault), C.Name)
@@ -67,7 +71,8 @@ TEST(DimLinesProp, DefaultsAndWriters) {
   EXPECT_EQ(G.BaselineSpacing(), 3.75);
   EXPECT_EQ(G.ExtBeyondDimLines(), 1.25);
   EXPECT_EQ(G.ExtOriginOffset(), 0.625);
-  EXPECT_FALSE(G.SuppressLine1() || G.SuppressLine2() || G.ExtSuppressLine1() || G.ExtSuppressLine2());
+  EXPECT_FALSE(G.SuppressLine1() || G.SuppressLine2() || G.ExtSuppressLine1() ||
+               G.ExtSuppressLine2());
 
   std::vector<std::string> Names;
   G.OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
@@ -123,8 +128,8 @@ TEST(DimLinesProp, XmlAttributesAndRoundTrip) {
             "SuppressLine1=\"False\" SuppressLine2=\"True\" ExtLineWeight=\"-2\" "
             "ExtSuppressLine1=\"False\" ExtSuppressLine2=\"False\" ExtBeyondDimLines=\"1.25\" "
             "ExtOriginOffset=\"0.1\"");
-  EXPECT_EQ(ChildNames(Node),
-            (std::vector<std::string>{"Color", "LineType", "ExtColor", "ExtLineType1", "ExtLineType2"}));
+  EXPECT_EQ(ChildNames(Node), (std::vector<std::string>{"Color", "LineType", "ExtColor",
+                                                        "ExtLineType1", "ExtLineType2"}));
 
   TVxDimLinesProp Back;
   Back.SetSuppressLine1(false);
@@ -153,12 +158,12 @@ TEST(DimArrowsProp, BinaryRecordBytesAndBadValues) {
   G.SetArrowSize(0);  // only sizes above 0
   TMemoryStream S;
   G.SaveToStream(S);
-  std::vector<uint8_t> Want = {0xFF, 0xFF, 0xFF, 0xFF, 0,  // object
-                               0, 3, 0,                    // arrows
-                               0, 0, 0, 0, 0, 0, 4, 64,    // 2.5
-                               1, 0, 0, 0,                 // centre mark
-                               0, 0, 0, 0, 0, 0, 4, 64,    // 2.5
-                               1, 0, 0, 0};                // in front
+  std::vector<uint8_t> Want = {0xFF, 0xFF, 0xFF, 0xFF, 0,            // object
+                               0,    3,    0,                        // arrows
+                               0,    0,    0,    0,    0, 0, 4, 64,  // 2.5
+                               1,    0,    0,    0,                  // centre mark
+                               0,    0,    0,    0,    0, 0, 4, 64,  // 2.5
+                               1,    0,    0,    0};                 // in front
   EXPECT_EQ(Bytes(S), Want);
   EXPECT_EQ(static_cast<int32_t>(Want.size()), TVxDimSymbolArrowsProp::MinRecordSize);
 
@@ -185,9 +190,10 @@ TEST(DimArrowsProp, FirstArrowKeyWithItsBlankAndWithout) {
   TVxXmlNode Node;
   G.SaveToXml(&Node);
   EXPECT_EQ(Node.Name(), "DimSymbolArrowsProp");
-  EXPECT_EQ(Node.Attributes(),
-            "TypeID=\"136\" ArrowFirst =\"5\" ArrowSecond=\"0\" ArrowLeader=\"0\" ArrowSize=\"2.5\" "
-            "CenterMark=\"2\" MarkSize=\"2.5\" ArcLenSymbolPos=\"1\"");
+  EXPECT_EQ(
+      Node.Attributes(),
+      "TypeID=\"136\" ArrowFirst =\"5\" ArrowSecond=\"0\" ArrowLeader=\"0\" ArrowSize=\"2.5\" "
+      "CenterMark=\"2\" MarkSize=\"2.5\" ArcLenSymbolPos=\"1\"");
   // Saving again into the same node keeps one first-arrow attribute.
   G.SetArrowFirst(dakOpen);
   G.SaveToXml(&Node);
@@ -231,8 +237,8 @@ TEST(DimTextProp, FillIsWrittenOnlyWhenThereIsOne) {
   EXPECT_EQ(G.HorizontalPosition(), htpCentered);
   EXPECT_EQ(G.OffsetFromDimLine(), 0.625);
   EXPECT_TRUE(G.InsideAlign() && G.OutsideAlign());
-  G.SetTextHeight(0);          // accepted
-  G.SetOffsetFromDimLine(0);   // ignored
+  G.SetTextHeight(0);         // accepted
+  G.SetOffsetFromDimLine(0);  // ignored
   EXPECT_EQ(G.TextHeight(), 0);
   EXPECT_EQ(G.OffsetFromDimLine(), 0.625);
 
@@ -242,10 +248,11 @@ TEST(DimTextProp, FillIsWrittenOnlyWhenThereIsOne) {
   TVxXmlNode Node;
   G.SaveToXml(&Node);
   EXPECT_EQ(ChildNames(Node), (std::vector<std::string>{"TextColor"}));
-  EXPECT_EQ(Node.Attributes(),
-            "TypeID=\"136\" TextStyle=\"\" TextHeight=\"0\" DrawFrame=\"False\" VerticalPosition=\"1\" "
-            "HorizontalPosition=\"0\" OffsetFromDimLine=\"0.625\" InsideAlign=\"True\" "
-            "OutsideAlign=\"True\"");
+  EXPECT_EQ(
+      Node.Attributes(),
+      "TypeID=\"136\" TextStyle=\"\" TextHeight=\"0\" DrawFrame=\"False\" VerticalPosition=\"1\" "
+      "HorizontalPosition=\"0\" OffsetFromDimLine=\"0.625\" InsideAlign=\"True\" "
+      "OutsideAlign=\"True\"");
 
   // A group with a fill reads back as one without.
   TVxDimTextProp Filled;

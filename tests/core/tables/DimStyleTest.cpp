@@ -80,8 +80,8 @@ TEST(DimStyles, NameLookupTrimsTheGivenNameOnly) {
   struct {
     const char* Name;
     int32_t Index;
-  } Cases[] = {{"", 0},        {"   ", 0},    {"iso-25", 0}, {" ISO-25\t", 0},
-               {"BRIDGE", 1},  {"Tail ", -1}, {"Tail", -1},  {"nothing", -1}};
+  } Cases[] = {{"", 0},       {"   ", 0},    {"iso-25", 0}, {" ISO-25\t", 0},
+               {"BRIDGE", 1}, {"Tail ", -1}, {"Tail", -1},  {"nothing", -1}};
   for (const auto& C : Cases) EXPECT_EQ(T.IndexOfName(C.Name), C.Index) << '"' << C.Name << '"';
   EXPECT_EQ(T.GetItemByName(" bridge "), B);
   EXPECT_TRUE(T.SetActiveByName("BRIDGE"));
@@ -197,9 +197,9 @@ TEST(DimStyles, XmlElementsAndAttributes) {
   EXPECT_EQ(E->Attributes(),
             "TypeID=\"105\" Name=\"A&amp;B\" Description=\"建筑 drawings\" BestFit=\"False\" "
             "OverallScale=\"2.5\" DispAltUnits=\"True\"");
-  EXPECT_EQ(ChildNames(*E), (std::vector<std::string>{"DimLinesProp", "DimSymbolArrowsProp",
-                                                       "DimTextProp", "DimUnitsProp",
-                                                       "DimAltUnitsProp"}));
+  EXPECT_EQ(ChildNames(*E),
+            (std::vector<std::string>{"DimLinesProp", "DimSymbolArrowsProp", "DimTextProp",
+                                      "DimUnitsProp", "DimAltUnitsProp"}));
   EXPECT_NE(E->GetChild(1)->Attributes().find("ArrowFirst =\"4\""), std::string::npos);
 
   // Through a file and back: the same element.

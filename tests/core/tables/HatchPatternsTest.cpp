@@ -46,22 +46,20 @@ std::string WriteXml(const TVxXmlNode& Node) {
 TEST(HatchPatterns, BuiltinLibraryInTableOrder) {
   TVxHatchPatterns Lib;
   const std::vector<std::string> Expected = {
-      "SOLID",    "ANGLE",    "ANSI31",   "ANSI32",   "ANSI33",   "ANSI34",   "ANSI35",
-      "ANSI36",   "ANSI37",   "ANSI38",   "AR-B816",  "AR-B816C", "AR-B88",   "AR-BRELM",
-      "AR-BRSTD", "AR-CONC",  "AR-HBONE", "AR-PARQ1", "AR-RROOF", "AR-RSHKE", "AR-SAND",
-      "BOX",      "BRASS",    "BRICK",    "BRSTONE",  "CLAY",     "CORK",     "CROSS",
-      "DASH",     "DOLMIT",   "DOTS",     "EARTH",    "ESCHER",   "FLEX",     "GRASS",
-      "GRATE",    "HEX",      "HONEY",    "HOUND",    "INSUL",    "LINE",     "MUDST",
-      "NET",      "NET3",     "PLAST",    "PLASTI",   "SACNCR",   "SQUARE",   "STARS",
-      "STEEL",    "SWAMP",    "TRANS",    "TRIANG",   "ZIGZAG"};
+      "SOLID",    "ANGLE",    "ANSI31",   "ANSI32",   "ANSI33",  "ANSI34",   "ANSI35",   "ANSI36",
+      "ANSI37",   "ANSI38",   "AR-B816",  "AR-B816C", "AR-B88",  "AR-BRELM", "AR-BRSTD", "AR-CONC",
+      "AR-HBONE", "AR-PARQ1", "AR-RROOF", "AR-RSHKE", "AR-SAND", "BOX",      "BRASS",    "BRICK",
+      "BRSTONE",  "CLAY",     "CORK",     "CROSS",    "DASH",    "DOLMIT",   "DOTS",     "EARTH",
+      "ESCHER",   "FLEX",     "GRASS",    "GRATE",    "HEX",     "HONEY",    "HOUND",    "INSUL",
+      "LINE",     "MUDST",    "NET",      "NET3",     "PLAST",   "PLASTI",   "SACNCR",   "SQUARE",
+      "STARS",    "STEEL",    "SWAMP",    "TRANS",    "TRIANG",  "ZIGZAG"};
   EXPECT_EQ(Names(Lib), Expected);
   EXPECT_EQ(Lib.Count(), TVxHatchPatterns::BuiltinCount);
 
   // Line counts of every pattern, in order (198 lines in all).
-  const std::vector<int32_t> Counts = {1, 2, 1, 2, 2, 4,  2, 1, 2, 2, 2, 4, 2, 8,
-                                       2, 13, 2, 14, 3, 9, 4, 8, 2, 3, 8, 4, 4, 2,
-                                       1, 2, 1, 6, 21, 2, 3, 2, 3, 3, 2, 3, 1, 1,
-                                       2, 3, 3, 4, 2, 2, 3, 2, 6, 2, 3, 2};
+  const std::vector<int32_t> Counts = {1, 2, 1, 2, 2, 4, 2, 1, 2, 2, 2, 4, 2, 8, 2,  13, 2, 14,
+                                       3, 9, 4, 8, 2, 3, 8, 4, 4, 2, 1, 2, 1, 6, 21, 2,  3, 2,
+                                       3, 3, 2, 3, 1, 1, 2, 3, 3, 4, 2, 2, 3, 2, 6,  2,  3, 2};
   std::vector<int32_t> Got;
   for (int32_t I = 0; I < Lib.Count(); ++I) {
     Got.push_back(Lib.GetItem(I)->PatternLines()->Count());
@@ -108,9 +106,9 @@ TEST(HatchPatterns, IsSolid) {
     TDoubleDynArray Dashes;
     bool Solid;
   };
-  for (const TCase& C : {TCase{0.1, {}, true}, TCase{0.125, {}, true}, TCase{0.2, {}, false},
-                         TCase{-0.1, {}, true}, TCase{-5, {}, false}, TCase{0.1, {0.0}, false},
-                         TCase{0.1, {1, -1}, false}}) {
+  for (const TCase& C :
+       {TCase{0.1, {}, true}, TCase{0.125, {}, true}, TCase{0.2, {}, false}, TCase{-0.1, {}, true},
+        TCase{-5, {}, false}, TCase{0.1, {0.0}, false}, TCase{0.1, {1, -1}, false}}) {
     TVxHatchPattern P("P", "");
     P.PatternLines()->AddLine(C.Dashes, 0, 0, 0, 0, C.DeltaY);
     EXPECT_EQ(P.IsSolid(), C.Solid) << C.DeltaY << " " << C.Dashes.size();
@@ -300,7 +298,8 @@ TEST(HatchPatterns, CopyAndPublishedLines) {
   Copy.Assign(Lib.GetPatternByName("BRICK"));
   EXPECT_EQ(Copy.Name(), "BRICK");
   EXPECT_EQ(LineTexts(Copy), LineTexts(*Lib.GetPatternByName("BRICK")));
-  EXPECT_NE(Copy.PatternLines()->GetItem(0), Lib.GetPatternByName("BRICK")->PatternLines()->GetItem(0));
+  EXPECT_NE(Copy.PatternLines()->GetItem(0),
+            Lib.GetPatternByName("BRICK")->PatternLines()->GetItem(0));
 
   // The published writer copies a given list, never its own.
   TVxPatternLines* Own = Copy.PatternLines();

@@ -211,8 +211,12 @@ TEST(VxDocumentStyles, TablesAndByLayerEntriesFollowTheActiveLayer) {
     Events.push_back("layer " + L->Name());
   };
   Doc.OnColorSelect = [&](TVxObject*, TVxColor* C) { Events.push_back("color " + C->Name()); };
-  Doc.OnLineWeightSelect = [&](TVxObject*, int16_t W) { Events.push_back("weight " + std::to_string(W)); };
-  Doc.OnLineTypeAdd = [&](TVxObject*, TVxLineType* L) { Events.push_back("linetype " + L->Name()); };
+  Doc.OnLineWeightSelect = [&](TVxObject*, int16_t W) {
+    Events.push_back("weight " + std::to_string(W));
+  };
+  Doc.OnLineTypeAdd = [&](TVxObject*, TVxLineType* L) {
+    Events.push_back("linetype " + L->Name());
+  };
 
   ASSERT_TRUE(Doc.SetActiveLayer(Layer1));
   EXPECT_EQ(Doc.Colors()->ByLayer()->ByKind(), bkByLayer);

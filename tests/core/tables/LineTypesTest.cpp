@@ -85,8 +85,8 @@ TEST(VxLinFile, OurLibraryHoldsTheIsoAndNamedTypes) {
     std::string N = std::string("ACAD_ISO") + (I < 10 ? "0" : "") + std::to_string(I) + "W100";
     EXPECT_NE(std::find(Names.begin(), Names.end(), N), Names.end()) << N;
   }
-  for (std::string Base : {"BORDER", "CENTER", "DASHDOT", "DASHED", "DIVIDE", "DOT", "HIDDEN",
-                           "PHANTOM"})
+  for (std::string Base :
+       {"BORDER", "CENTER", "DASHDOT", "DASHED", "DIVIDE", "DOT", "HIDDEN", "PHANTOM"})
     for (std::string Suffix : {"", "2", "X2"})
       EXPECT_NE(std::find(Names.begin(), Names.end(), Base + Suffix), Names.end()) << Base + Suffix;
   EXPECT_EQ(List.size(), 14u + 24u);
@@ -136,8 +136,8 @@ TEST(VxLineType, BinaryRecordAndBoundedCount) {
   TMemoryStream S;
   L.SaveToStream(S);
   // ID, flag, kind, "D", "", count 1, 1.5f
-  std::vector<uint8_t> Expected = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 1, 0, 0, 0, 'D',
-                                   0,    0,    0,    0,    1, 0, 0, 0, 0, 0, 0xC0, 0x3F};
+  std::vector<uint8_t> Expected = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 1, 0, 0, 0,    'D', 0,
+                                   0,    0,    0,    1,    0, 0, 0, 0, 0, 0xC0, 0x3F};
   std::vector<uint8_t> Got(static_cast<size_t>(S.Size()));
   S.SetPosition(0);
   S.ReadBuffer(Got.data(), S.Size());

@@ -40,9 +40,9 @@ TEST(VxLineWeight, PixelsFollowTheSettings) {
   EXPECT_EQ(LineWeightToPixels(13, 1), 1);   // 0.49 raised to 1
   EXPECT_EQ(LineWeightToPixels(211, 1), 8);  // 7.97
   EXPECT_EQ(LineWeightToPixels(0, 1), 1);
-  EXPECT_EQ(LineWeightToPixels(-1, 1), 1);   // by layer -3: no second replacement
-  EXPECT_EQ(LineWeightToPixels(-3, 4), 4);   // the default 25 at factor 4: 3.78
-  Settings.SetDefault(0);                    // ignored
+  EXPECT_EQ(LineWeightToPixels(-1, 1), 1);  // by layer -3: no second replacement
+  EXPECT_EQ(LineWeightToPixels(-3, 4), 4);  // the default 25 at factor 4: 3.78
+  Settings.SetDefault(0);                   // ignored
   EXPECT_EQ(Settings.Default(), 25);
   Settings.SetDefault(100);
   EXPECT_EQ(LineWeightToPixels(-3, 1), 4);

@@ -20,8 +20,8 @@ TEST(VxPointStyle, ModesAndStates) {
       {{97}, {psCircle, psRect}, 97},
       {{1}, {}, 1},
       {{67}, {psXCross, psRect}, 67},
-      {{2, 7}, {psCross}, 2},             // shape 7 leaves the states
-      {{2, 39}, {psCross, psCircle}, 34}, // and adds the circle
+      {{2, 7}, {psCross}, 2},              // shape 7 leaves the states
+      {{2, 39}, {psCross, psCircle}, 34},  // and adds the circle
       {{4}, {psLine}, 4},
   };
   for (const Case& C : Cases) {

@@ -29,16 +29,16 @@ TEST(VxUnits, LengthFormats) {
       {luScientific, 3, false, true, 1e120, "1E+120"},
       {luEngineering, 2, false, false, 100.5, "8'-4.50" + In},
       {luEngineering, 2, false, false, -100.5, "-8'-4.50" + In},
-      {luEngineering, 2, false, false, -5, "-0'-5.00" + In},        // sign kept
-      {luEngineering, 2, false, false, 23.999, "2'-0.00" + In},      // carried
+      {luEngineering, 2, false, false, -5, "-0'-5.00" + In},     // sign kept
+      {luEngineering, 2, false, false, 23.999, "2'-0.00" + In},  // carried
       {luArchitectural, 3, false, false, 100.375, "8'-4 3/8" + In},
       {luArchitectural, 0, false, false, 100.375, "8'-4" + In},
-      {luArchitectural, 2, false, false, 23.9, "2'-0" + In},         // 11.9 in carried
+      {luArchitectural, 2, false, false, 23.9, "2'-0" + In},  // 11.9 in carried
       {luArchitectural, 2, false, false, -14.25, "-1'-2 1/4" + In},
       {luFractional, 2, false, false, 2.5, "2 1/2"},
       {luFractional, 0, false, false, 2.5, "2"},
       {luFractional, 0, false, false, 3.5, "4"},
-      {luFractional, 2, false, false, 2.9, "3"},                      // not "2 1/1"
+      {luFractional, 2, false, false, 2.9, "3"},  // not "2 1/1"
       {luFractional, 3, false, false, 0.375, "0 3/8"},
       {luFractional, 2, false, false, -2.5, "-2 1/2"},
       {luFractional, 2, false, false, -0.5, "-0 1/2"},
@@ -67,8 +67,8 @@ TEST(VxUnits, AngleFormats) {
       {auDegMinSec, 5, false, 10.0125, "10d0'45.0" + In},
       {auDegMinSec, 6, true, 10.0125, "10d0'45" + In},
       {auDegMinSec, 3, false, 5.0014, "5d0'05" + In},
-      {auDegMinSec, 2, false, 10.1, "10d6'"},                          // not 5'
-      {auDegMinSec, 3, false, 30 + 59.9999 / 3600, "30d1'00" + In},   // seconds carry
+      {auDegMinSec, 2, false, 10.1, "10d6'"},                        // not 5'
+      {auDegMinSec, 3, false, 30 + 59.9999 / 3600, "30d1'00" + In},  // seconds carry
       {auDegMinSec, 3, false, 29 + (59 * 60 + 59.8) / 3600, "30d0'00" + In},
       {auDegMinSec, 4, false, -30.5125, "-30d30'45" + In},
       {auDegMinSec, 1, false, -0.5, "-0d30'"},

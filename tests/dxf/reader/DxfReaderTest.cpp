@@ -186,18 +186,26 @@ TEST_F(DxfReaderTest, ByteOrderMarkIsPassedOver) {
 }
 
 TEST_F(DxfReaderTest, UnknownSectionIsPassedOver) {
-  ASSERT_TRUE(Load(Dxf({{0, "SECTION"}, {2, "THUMBNAILIMAGE"}, {0, "LINE"}, {10, "1"},
-                        {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "CIRCLE"},
-                        {40, "1"}, {0, "ENDSEC"}, {0, "EOF"}})));
+  ASSERT_TRUE(Load(Dxf({{0, "SECTION"},
+                        {2, "THUMBNAILIMAGE"},
+                        {0, "LINE"},
+                        {10, "1"},
+                        {0, "ENDSEC"},
+                        {0, "SECTION"},
+                        {2, "ENTITIES"},
+                        {0, "CIRCLE"},
+                        {40, "1"},
+                        {0, "ENDSEC"},
+                        {0, "EOF"}})));
   EXPECT_NE(Only<TVxCircle>(Doc), nullptr);
 }
 
 // A value that reads like an end mark ends nothing unless it stands in a
 // group 0.
 TEST_F(DxfReaderTest, SectionsEndOnlyOnTheirEndMark) {
-  ASSERT_TRUE(Load(DxfFile({{9, "$TITLE"}, {1, "ENDSEC"}, {9, "$CLAYER"}, {8, "Top"},
-                            {9, "$X"}, {1, "EOF"}},
-                           Table("LAYER", {{0, "LAYER"}, {2, "Top"}, {62, "1"}}), {})));
+  ASSERT_TRUE(Load(
+      DxfFile({{9, "$TITLE"}, {1, "ENDSEC"}, {9, "$CLAYER"}, {8, "Top"}, {9, "$X"}, {1, "EOF"}},
+              Table("LAYER", {{0, "LAYER"}, {2, "Top"}, {62, "1"}}), {})));
   EXPECT_EQ(Doc.Layers()->Active()->Name(), "Top");
 }
 
@@ -214,7 +222,7 @@ TEST_F(DxfReaderTest, TextsAreDecodedInTheFilesCodePage) {
       {"ANSI_936", "\xB5\xD8\xCD\xBC", "地图"},
       {"ANSI_1251", "\xCF\xEB\xE0\xED", "План"},
       {"", "\xB5\xD8\xCD\xBC", "地图"},  // no code page: the program's own
-      {"ANSI_1252", "Café", "Café"},      // a whole UTF-8 file stays UTF-8
+      {"ANSI_1252", "Café", "Café"},     // a whole UTF-8 file stays UTF-8
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Page);
@@ -238,10 +246,24 @@ TEST(DxfCodePage, NamesOfCodePages) {
 // Header
 
 TEST_F(DxfReaderTest, HeaderVariables) {
-  ASSERT_TRUE(Load(DxfFile({{9, "$DIMDLE"}, {40, "2.5"}, {9, "$LUNITS"}, {70, "6"},
-                            {9, "$LIMMIN"}, {10, "10"}, {20, "20"}, {9, "$LIMMAX"}, {10, "0"},
-                            {20, "0"}, {9, "$CECOLOR"}, {62, "abc"}, {9, "$CELWEIGHT"},
-                            {370, "25"}, {9, "$DIMTAD"}, {70, "x"}, {9, "$LTSCALE"}, {70, "5"}},
+  ASSERT_TRUE(Load(DxfFile({{9, "$DIMDLE"},
+                            {40, "2.5"},
+                            {9, "$LUNITS"},
+                            {70, "6"},
+                            {9, "$LIMMIN"},
+                            {10, "10"},
+                            {20, "20"},
+                            {9, "$LIMMAX"},
+                            {10, "0"},
+                            {20, "0"},
+                            {9, "$CECOLOR"},
+                            {62, "abc"},
+                            {9, "$CELWEIGHT"},
+                            {370, "25"},
+                            {9, "$DIMTAD"},
+                            {70, "x"},
+                            {9, "$LTSCALE"},
+                            {70, "5"}},
                            {}, {})));
   auto* Dim = dynamic_cast<TVxDimStyle*>(Doc.ActiveDimStyle());
   ASSERT_NE(Dim, nullptr);
@@ -276,16 +298,14 @@ TEST_F(DxfReaderTest, LineTypeDashes) {
   ASSERT_TRUE(Load(DxfFile(
       {},
       Table("LTYPE",
-            {{0, "LTYPE"}, {2, "Three"}, {73, "2"}, {49, "1"}, {49, "-0.5"}, {49, "7"},
-             {0, "LTYPE"}, {2, "Scaled"}, {3, "shape"}, {73, "2"}, {49, "0.5"}, {74, "2"},
-             {46, "10"}, {49, "-0.25"},
-             {0, "LTYPE"}, {2, "Huge"}, {73, "2000000000"}, {49, "1"},
-             {0, "LTYPE"}, {2, "Bad"}, {73, "zz"}, {49, "1"}}),
+            {{0, "LTYPE"}, {2, "Three"},  {73, "2"},    {49, "1"},   {49, "-0.5"},       {49, "7"},
+             {0, "LTYPE"}, {2, "Scaled"}, {3, "shape"}, {73, "2"},   {49, "0.5"},        {74, "2"},
+             {46, "10"},   {49, "-0.25"}, {0, "LTYPE"}, {2, "Huge"}, {73, "2000000000"}, {49, "1"},
+             {0, "LTYPE"}, {2, "Bad"},    {73, "zz"},   {49, "1"}}),
       {})));
   EXPECT_EQ(Doc.LineTypes()->GetItemByName("Three")->GetValue(), (TSingleDynArray{1.0f, -0.5f}));
   // The scale of a shape element sizes the shape, not the dashes.
-  EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->GetValue(),
-            (TSingleDynArray{0.5f, -0.25f}));
+  EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->GetValue(), (TSingleDynArray{0.5f, -0.25f}));
   EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->Comment(), "shape");
   // A count beyond what the file holds is bounded by it.
   EXPECT_LE(Doc.LineTypes()->GetItemByName("Huge")->GetValue().size(), 8u);
@@ -294,10 +314,17 @@ TEST_F(DxfReaderTest, LineTypeDashes) {
 
 TEST_F(DxfReaderTest, Layers) {
   ASSERT_TRUE(Load(DxfFile({},
-                           Table("LAYER", {{0, "LAYER"}, {2, "Off"}, {62, "-3"}, {70, "5"},
-                                           {370, "35"}, {290, "0"},
-                                           {0, "LAYER"}, {2, "Zero"}, {62, "0"},
-                                           {0, "LAYER"}, {62, "5"}}),
+                           Table("LAYER", {{0, "LAYER"},
+                                           {2, "Off"},
+                                           {62, "-3"},
+                                           {70, "5"},
+                                           {370, "35"},
+                                           {290, "0"},
+                                           {0, "LAYER"},
+                                           {2, "Zero"},
+                                           {62, "0"},
+                                           {0, "LAYER"},
+                                           {62, "5"}}),
                            {})));
   const TVxLayer* Off = Doc.Layers()->GetItemByName("Off");
   ASSERT_NE(Off, nullptr);
@@ -327,15 +354,24 @@ TEST(DxfFontNames, PathsAreReducedToBareNames) {
 }
 
 TEST_F(DxfReaderTest, TextStyleFonts) {
-  ASSERT_TRUE(Load(DxfFile(
-      {},
-      Table("STYLE", {{0, "STYLE"}, {2, "Missing"}, {3, "nosuch.shx"}, {4, "gbcbig.shx"},
-                      {40, "3.5"}, {71, "6"},
-                      {0, "STYLE"}, {2, "Escape"}, {3, "../Fonts/simplex"},
-                      {4, "..\\..\\Fonts\\gbcbig.shx"},
-                      {0, "STYLE"}, {2, "True"}, {3, "arial.ttf"}, {1001, "ACAD"},
-                      {1000, "Liberation Sans"}, {1071, "33554432"}}),
-      {})));
+  ASSERT_TRUE(Load(DxfFile({},
+                           Table("STYLE", {{0, "STYLE"},
+                                           {2, "Missing"},
+                                           {3, "nosuch.shx"},
+                                           {4, "gbcbig.shx"},
+                                           {40, "3.5"},
+                                           {71, "6"},
+                                           {0, "STYLE"},
+                                           {2, "Escape"},
+                                           {3, "../Fonts/simplex"},
+                                           {4, "..\\..\\Fonts\\gbcbig.shx"},
+                                           {0, "STYLE"},
+                                           {2, "True"},
+                                           {3, "arial.ttf"},
+                                           {1001, "ACAD"},
+                                           {1000, "Liberation Sans"},
+                                           {1071, "33554432"}}),
+                           {})));
   TVxTextStyle* Missing = Doc.TextStyles()->GetItemByName("Missing");
   ASSERT_NE(Missing, nullptr);
   EXPECT_EQ(Missing->FontKind(), TVxTextStyle::fkShx);
@@ -359,13 +395,23 @@ TEST_F(DxfReaderTest, TextStyleFonts) {
 }
 
 TEST_F(DxfReaderTest, DimensionStyleGroups) {
-  ASSERT_TRUE(Load(DxfFile(
-      {},
-      Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "D1"}, {3, "\\X<> mm"}, {4, "[] in"}, {147, "-0.8"},
-                         {78, "5"}, {79, "3"}, {275, "4"},
-                         {0, "DIMSTYLE"}, {2, "D2"}, {3, "\\X mm"}, {79, "12"},
-                         {0, "DIMSTYLE"}, {2, "D3"}, {3, " mm"}}),
-      {})));
+  ASSERT_TRUE(Load(DxfFile({},
+                           Table("DIMSTYLE", {{0, "DIMSTYLE"},
+                                              {2, "D1"},
+                                              {3, "\\X<> mm"},
+                                              {4, "[] in"},
+                                              {147, "-0.8"},
+                                              {78, "5"},
+                                              {79, "3"},
+                                              {275, "4"},
+                                              {0, "DIMSTYLE"},
+                                              {2, "D2"},
+                                              {3, "\\X mm"},
+                                              {79, "12"},
+                                              {0, "DIMSTYLE"},
+                                              {2, "D3"},
+                                              {3, " mm"}}),
+                           {})));
   TVxDimStyle* D1 = Doc.DimStyles()->GetItemByName("D1");
   ASSERT_NE(D1, nullptr);
   EXPECT_EQ(D1->AltUnitsProp()->AltPlacement(), apBelowPrimary);
@@ -391,13 +437,21 @@ TEST_F(DxfReaderTest, DimensionStyleGroups) {
 }
 
 TEST_F(DxfReaderTest, PaperBlockRecordsMapToLayouts) {
-  ASSERT_TRUE(Load(DxfFile(
-      {},
-      Table("BLOCK_RECORD", {{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
-                             {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"},
-                             {0, "BLOCK_RECORD"}, {5, "2B"}, {2, "*Paper_Space0"},
-                             {0, "BLOCK_RECORD"}, {5, "3B"}, {2, "*Paper_Space1"}}),
-      {{0, "LINE"}, {330, "2B"}, {11, "1"}, {0, "CIRCLE"}, {330, "1B"}, {40, "1"}})));
+  ASSERT_TRUE(
+      Load(DxfFile({},
+                   Table("BLOCK_RECORD", {{0, "BLOCK_RECORD"},
+                                          {5, "1F"},
+                                          {2, "*Model_Space"},
+                                          {0, "BLOCK_RECORD"},
+                                          {5, "1B"},
+                                          {2, "*Paper_Space"},
+                                          {0, "BLOCK_RECORD"},
+                                          {5, "2B"},
+                                          {2, "*Paper_Space0"},
+                                          {0, "BLOCK_RECORD"},
+                                          {5, "3B"},
+                                          {2, "*Paper_Space1"}}),
+                   {{0, "LINE"}, {330, "2B"}, {11, "1"}, {0, "CIRCLE"}, {330, "1B"}, {40, "1"}})));
   TVxLayouts* L = Doc.Layouts();
   ASSERT_EQ(L->Count(), 4);
   EXPECT_EQ(L->GetItem(2)->Name(), "布局2");
@@ -432,8 +486,8 @@ TEST_F(DxfReaderTest, SimpleEntities) {
   EXPECT_DOUBLE_EQ(El->Rotation(), 90);
   EXPECT_NEAR(El->TotalAngle(), 360, 1e-9);
 
-  ASSERT_TRUE(LoadEntities(
-      {{0, "ELLIPSE"}, {11, "3"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}));
+  ASSERT_TRUE(
+      LoadEntities({{0, "ELLIPSE"}, {11, "3"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}));
   EXPECT_NEAR(Only<TVxEllipse>(Doc)->TotalAngle(), 360, 1e-9);
 
   ASSERT_TRUE(LoadEntities({{0, "ARC"}, {40, "2"}, {50, "-90"}, {51, "90"}}));
@@ -446,8 +500,8 @@ TEST_F(DxfReaderTest, SimpleEntities) {
   ASSERT_TRUE(LoadEntities({{0, "CIRCLE"}, {10, "1"}, {40, "0"}}));
   EXPECT_EQ(Only<TVxCircle>(Doc)->Radius(), NewRadius);
 
-  ASSERT_TRUE(LoadEntities({{0, "SOLID"}, {10, "0"}, {11, "1"}, {12, "0"}, {22, "1"},
-                            {13, "1"}, {23, "1"}}));
+  ASSERT_TRUE(LoadEntities(
+      {{0, "SOLID"}, {10, "0"}, {11, "1"}, {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"}}));
   EXPECT_EQ(Only<TVxSolid>(Doc)->P2X(), 1);
 }
 
@@ -462,8 +516,8 @@ TEST_F(DxfReaderTest, ValuesThatAreNoNumbersTakeTheirDefaults) {
 }
 
 TEST_F(DxfReaderTest, PointsOnDefpointsAreDropped) {
-  ASSERT_TRUE(LoadEntities({{0, "POINT"}, {8, "DefPoints"}, {10, "1"}, {0, "POINT"},
-                            {8, "Elsewhere"}, {10, "2"}}));
+  ASSERT_TRUE(LoadEntities(
+      {{0, "POINT"}, {8, "DefPoints"}, {10, "1"}, {0, "POINT"}, {8, "Elsewhere"}, {10, "2"}}));
   const TVxPoint* P = Only<TVxPoint>(Doc);
   ASSERT_NE(P, nullptr);
   EXPECT_EQ(P->PositionX(), 2);
@@ -523,8 +577,8 @@ TEST_F(DxfReaderTest, PaperSpaceFlagPutsTheEntityIntoThePaperLayout) {
 
 // Seen from below (extrusion 0, 0, -1) object coordinates run mirrored in X.
 TEST_F(DxfReaderTest, NegativeExtrusionMirrors) {
-  ASSERT_TRUE(LoadEntities({{0, "ARC"}, {10, "5"}, {20, "1"}, {40, "2"}, {50, "0"}, {51, "90"},
-                            {230, "-1"}}));
+  ASSERT_TRUE(LoadEntities(
+      {{0, "ARC"}, {10, "5"}, {20, "1"}, {40, "2"}, {50, "0"}, {51, "90"}, {230, "-1"}}));
   const TVxArc* A = Only<TVxArc>(Doc);
   ASSERT_NE(A, nullptr);
   EXPECT_EQ(A->CenterX(), -5);
@@ -532,8 +586,8 @@ TEST_F(DxfReaderTest, NegativeExtrusionMirrors) {
   EXPECT_DOUBLE_EQ(A->StartAngle(), 90);
   EXPECT_DOUBLE_EQ(A->EndAngle(), 180);
 
-  ASSERT_TRUE(LoadEntities({{0, "CIRCLE"}, {10, "5"}, {40, "1"}, {210, "0"}, {220, "0"},
-                            {230, "-1"}}));
+  ASSERT_TRUE(
+      LoadEntities({{0, "CIRCLE"}, {10, "5"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "-1"}}));
   EXPECT_EQ(Only<TVxCircle>(Doc)->CenterX(), -5);
   // A line's points are world points.
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {10, "5"}, {230, "-1"}}));
@@ -541,8 +595,14 @@ TEST_F(DxfReaderTest, NegativeExtrusionMirrors) {
 }
 
 TEST_F(DxfReaderTest, InsertOfUnknownBlockIsDroppedAndSkippedKindsPassedOver) {
-  ASSERT_TRUE(LoadEntities({{0, "INSERT"}, {2, "Nowhere"}, {0, "MLINE"}, {10, "1"},
-                            {0, "WHATEVER"}, {8, "x"}, {0, "CIRCLE"}, {40, "1"}}));
+  ASSERT_TRUE(LoadEntities({{0, "INSERT"},
+                            {2, "Nowhere"},
+                            {0, "MLINE"},
+                            {10, "1"},
+                            {0, "WHATEVER"},
+                            {8, "x"},
+                            {0, "CIRCLE"},
+                            {40, "1"}}));
   EXPECT_NE(Only<TVxCircle>(Doc), nullptr);
 }
 
@@ -604,13 +664,15 @@ TEST_F(DxfReaderTest, SampleFilesHoldWhatAnIndependentReaderFinds) {
   while (Out >> File >> Kind) {
     if (Kind == "ERROR") continue;
     Out >> N;
-    if (N > 0) Expected[File][Kind] = N;
-    else Expected[File];
+    if (N > 0)
+      Expected[File][Kind] = N;
+    else
+      Expected[File];
   }
   ASSERT_EQ(Expected.size(), 47u);
   const std::map<int32_t, std::string> Names = {
-      {tidLine, "LINE"},   {tidCircle, "CIRCLE"}, {tidArc, "ARC"},     {tidEllipse, "ELLIPSE"},
-      {tidPoint, "POINT"}, {tidSolid, "SOLID"},   {tidRay, "RAY"},     {tidXLine, "XLINE"}};
+      {tidLine, "LINE"},   {tidCircle, "CIRCLE"}, {tidArc, "ARC"}, {tidEllipse, "ELLIPSE"},
+      {tidPoint, "POINT"}, {tidSolid, "SOLID"},   {tidRay, "RAY"}, {tidXLine, "XLINE"}};
   for (const auto& [Name, Kinds] : Expected) {
     SCOPED_TRACE(Name);
     TVxDocument D;

@@ -88,7 +88,7 @@ TEST_F(DxfEntities, LineWithItsCommonGroups) {
   EXPECT_FALSE(Has(E, 67));
   // The tail: marker, points with their fixed z texts.
   const std::vector<std::pair<int32_t, std::string>> Tail = {
-      {100, "AcDbLine"}, {10, "1.5"}, {20, "2.0"}, {30, "0"},
+      {100, "AcDbLine"}, {10, "1.5"},   {20, "2.0"}, {30, "0"},
       {11, "7.0"},       {21, "-5.25"}, {31, "0"}};
   ASSERT_GE(E.size(), Tail.size());
   for (size_t I = 0; I < Tail.size(); ++I) {
@@ -321,8 +321,9 @@ TEST_F(DxfEntities, PolylinesByTheirKind) {
     return Raw;
   };
   // Closed, uniform width 0.5 but for the repeated closing vertex.
-  Add(0, true, {TV{{0, 0}, 0, 0.5, 0.5}, TV{{10, 0}, 1, 0.5, 0.5}, TV{{10, 10}, 0, 0.5, 0.5},
-                TV{{0, 0}, 0, 0, 0}});
+  Add(0, true,
+      {TV{{0, 0}, 0, 0.5, 0.5}, TV{{10, 0}, 1, 0.5, 0.5}, TV{{10, 10}, 0, 0.5, 0.5},
+       TV{{0, 0}, 0, 0, 0}});
   // Control points: the bulges are not written.
   Add(1, false, {TV{{0, 0}, 0.5, 0, 0}, TV{{5, 5}, 0, 0, 0}});
   // Quadratic, closed, in a colour of its own.

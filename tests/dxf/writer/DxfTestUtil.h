@@ -42,7 +42,8 @@ inline TGroups ParseGroups(const std::string& Text) {
   };
   std::string Code, Value;
   while (NextLine(Code)) {
-    EXPECT_TRUE(Code.size() >= 3 && Code.compare(0, 2, "  ") == 0) << "code line \"" << Code << "\"";
+    EXPECT_TRUE(Code.size() >= 3 && Code.compare(0, 2, "  ") == 0)
+        << "code line \"" << Code << "\"";
     if (!NextLine(Value)) {
       ADD_FAILURE() << "a code line without its value";
       break;
@@ -68,7 +69,8 @@ inline TGroups Record(const TGroups& G, int32_t Code, const std::string& Value, 
     size_t J = I + 1;
     while (I > 0 && G[I].Code != 0) --I;
     while (J < G.size() && G[J].Code != 0) ++J;
-    return TGroups(G.begin() + static_cast<std::ptrdiff_t>(I), G.begin() + static_cast<std::ptrdiff_t>(J));
+    return TGroups(G.begin() + static_cast<std::ptrdiff_t>(I),
+                   G.begin() + static_cast<std::ptrdiff_t>(J));
   }
   return {};
 }

@@ -51,7 +51,7 @@ class DxfWriter : public TDxfScratch {
 
 TEST(DxfValues, RealsUseOneToSixDecimalsWithAFullStop) {
   const std::pair<double, const char*> Cases[] = {
-      {2, "2.0"},          {0.1234567, "0.123457"}, {-3, "-3.0"},      {0, "0.0"},
+      {2, "2.0"},          {0.1234567, "0.123457"}, {-3, "-3.0"},       {0, "0.0"},
       {-0.0000001, "0.0"}, {123456.5, "123456.5"},  {1e-6, "0.000001"}, {0.5, "0.5"}};
   for (const auto& [V, Text] : Cases) EXPECT_EQ(DxfFloat(V), Text) << V;
 }
@@ -100,13 +100,14 @@ TEST_F(DxfWriter, FileIsGroupsOfCodeAndValueLinesInSectionOrderEndingWithEof) {
       ASSERT_TRUE(I + 1 < Text.size() && Text[I + 1] == '\n') << I;
     }
   }
-  EXPECT_TRUE(Text.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1018\r\n"));
+  EXPECT_TRUE(
+      Text.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1018\r\n"));
   const TGroups G = ParseGroups(Text);
   std::vector<std::string> Sections;
   for (size_t I = 0; I + 1 < G.size(); ++I)
     if (G[I].Code == 0 && G[I].Value == "SECTION") Sections.push_back(G[I + 1].Value);
-  EXPECT_EQ(Sections, (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS",
-                                                 "ENTITIES", "OBJECTS"}));
+  EXPECT_EQ(Sections, (std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES",
+                                                "OBJECTS"}));
   // Code lines: two blanks and the code, whatever its width.
   EXPECT_NE(Text.find("\r\n  330\r\n"), std::string::npos);
   EXPECT_NE(Text.find("\r\n  1001\r\n"), std::string::npos);
@@ -142,7 +143,8 @@ TEST_F(DxfWriter, HandlesAreUniqueInTheFile) {
   const TGroups G = ParseGroups(WriteDxf(Doc));
   std::vector<std::string> H;
   for (size_t I = 0; I < G.size(); ++I)
-    if ((G[I].Code == 5 || G[I].Code == 105) && I > 0 && G[I - 1].Code == 0) H.push_back(G[I].Value);
+    if ((G[I].Code == 5 || G[I].Code == 105) && I > 0 && G[I - 1].Code == 0)
+      H.push_back(G[I].Value);
   std::sort(H.begin(), H.end());
   EXPECT_EQ(std::adjacent_find(H.begin(), H.end()), H.end());
 }
@@ -281,7 +283,7 @@ TEST_F(DxfWriter, TablesInTheirOrderWithCountsAndOwners) {
   for (size_t I = 0; I + 2 < G.size(); ++I)
     if (G[I].Code == 0 && G[I].Value == "TABLE") Tables.push_back(G[I + 1].Value);
   EXPECT_EQ(Tables, (std::vector<std::string>{"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS",
-                                               "APPID", "BLOCK_RECORD", "DIMSTYLE"}));
+                                              "APPID", "BLOCK_RECORD", "DIMSTYLE"}));
   // Every layer entry names the LAYER table as its owner and the plot-style
   // placeholder, which OBJECTS holds.
   const TGroups LayerTable = Record(G, 2, "LAYER");
@@ -292,8 +294,8 @@ TEST_F(DxfWriter, TablesInTheirOrderWithCountsAndOwners) {
   ASSERT_FALSE(Record(G, 5, PlotStyle).empty());
   EXPECT_EQ(Record(G, 5, PlotStyle)[0].Value, "ACDBPLACEHOLDER");
   const TGroups App = Record(G, 2, "ACAD");
-  EXPECT_EQ(Values(App, 100), (std::vector<std::string>{"AcDbSymbolTableRecord",
-                                                         "AcDbRegAppTableRecord"}));
+  EXPECT_EQ(Values(App, 100),
+            (std::vector<std::string>{"AcDbSymbolTableRecord", "AcDbRegAppTableRecord"}));
 }
 
 TEST_F(DxfWriter, DimStyleLeavesOutEmptyGroupsAndNamesArrowBlocksByTheirCodes) {
@@ -370,7 +372,8 @@ TEST_F(DxfWriter, DocumentSavesThroughTheInstalledWriter) {
   AddLine(Doc, ModelList(Doc), {0, 0}, {3, 4});
   ASSERT_TRUE(Doc.SaveToDxf(PathOf("doc.dxf")));
   const std::string Text = ReadFile(PathOf("doc.dxf"));
-  EXPECT_TRUE(Text.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1018\r\n"));
+  EXPECT_TRUE(
+      Text.starts_with("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1018\r\n"));
   EXPECT_FALSE(std::filesystem::exists(PathOf("doc.dxf.~tmp")));
   const auto [Status, Report] = AuditFiles({PathOf("doc.dxf")});
   EXPECT_EQ(Status, 0) << Report;

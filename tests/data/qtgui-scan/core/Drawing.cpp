@@ -3,6 +3,6 @@
 
 #include <QString>
 #include <QList>
-#  include <QPainter>
+#include <QPainter>
 #include <QtGui/QTransform>
 #include "VxCanvas.h"
