@@ -5,6 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
+# The sources keep the format of .clang-format: a file that does not fails
+# here (run `clang-format -i FILE` on it).
+find src app tests tools bench fuzz \( -name '*.cpp' -o -name '*.h' \) -not -path 'tests/data/*' -print0 |
+  xargs -0 clang-format --dry-run --Werror
+
 BUILD=build/test
 # The compiler cache keys on paths relative to the source tree and leaves the
 # working folder out, so that a clone in another folder (as on the
