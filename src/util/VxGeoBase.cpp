@@ -241,10 +241,38 @@ double ArcTanDeg(double X) { return RadToDeg(static_cast<double>(ArcTanRad(X)));
 
 double ArcTan2Deg(double Y, double X) { return RadToDeg(static_cast<double>(ArcTan2Rad(Y, X))); }
 
+// The angle is brought into -45..45 degrees around a multiple of 90 in
+// degrees, where the reduction is exact, and only that rest goes through
+// the sine and cosine: quarter turns give exact values, and no long-double
+// argument reduction is needed (it dominated regenerating curves).  A
+// negated zero stays +0.
 void SinCosDeg(double A, double& S, double& C) {
-  const long double R = DegToRad(A);
-  S = static_cast<double>(std::sin(R));
-  C = static_cast<double>(std::cos(R));
+  if (!std::isfinite(A)) {
+    S = C = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  const double R = std::fmod(A, 360.0);
+  const double Q = std::nearbyint(R / 90.0);
+  const double Rad = (R - Q * 90.0) * (M_PI / 180.0);
+  const double Sr = std::sin(Rad), Cr = std::cos(Rad);
+  switch ((static_cast<int>(Q) % 4 + 4) % 4) {
+    case 0:
+      S = Sr;
+      C = Cr;
+      break;
+    case 1:
+      S = Cr;
+      C = 0.0 - Sr;
+      break;
+    case 2:
+      S = 0.0 - Sr;
+      C = 0.0 - Cr;
+      break;
+    default:
+      S = 0.0 - Cr;
+      C = Sr;
+      break;
+  }
 }
 
 int32_t WrapDegree(int32_t N) {

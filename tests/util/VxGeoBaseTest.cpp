@@ -185,6 +185,34 @@ TEST(VxGeoBase, TrigonometryAndDomainChecks) {
   SinCosDeg(210, S, C);
   EXPECT_NEAR(S, -0.5, 1e-15);
   EXPECT_NEAR(C, -std::sqrt(3.0) / 2, 1e-15);
+  // Quarter turns are exact (no -0), whatever the number of turns; other
+  // angles agree with the sine and cosine of the radian angle.
+  const struct {
+    double A, S, C;
+  } Quarters[] = {{0, 0, 1},    {90, 1, 0},  {180, 0, -1}, {270, -1, 0},
+                  {-90, -1, 0}, {450, 1, 0}, {-720, 0, 1}, {36000090, 1, 0}};
+  for (const auto& Q : Quarters) {
+    SinCosDeg(Q.A, S, C);
+    EXPECT_EQ(S, Q.S) << Q.A;
+    EXPECT_EQ(C, Q.C) << Q.A;
+    EXPECT_FALSE(std::signbit(S) && S == 0) << Q.A;
+    EXPECT_FALSE(std::signbit(C) && C == 0) << Q.A;
+  }
+  for (double A : {1e-9, 17.3, 44.999, 45.0, 135.5, -33.25, 359.9999}) {
+    SinCosDeg(A, S, C);
+    const long double R =
+        static_cast<long double>(A) * 3.14159265358979323846264338327950288L / 180;
+    EXPECT_NEAR(S, static_cast<double>(std::sin(R)), 4e-16) << A;
+    EXPECT_NEAR(C, static_cast<double>(std::cos(R)), 4e-16) << A;
+  }
+  // Whole turns are taken off exactly.
+  double S2 = 0, C2 = 0;
+  SinCosDeg(17.25, S, C);
+  SinCosDeg(17.25 + 360 * 3429, S2, C2);
+  EXPECT_EQ(S, S2);
+  EXPECT_EQ(C, C2);
+  SinCosDeg(std::nan(""), S, C);
+  EXPECT_TRUE(std::isnan(S) && std::isnan(C));
 
   const auto ExpectDomain = [](auto F) {
     try {
