@@ -66,19 +66,10 @@ bool TVxActionChamfer::ChamferTrim = true;
 
 TVxActionChamfer::TVxActionChamfer(TVxDocument* ADocument, TVxLayout* ALayout,
                                    const std::string& AArgs)
-    : TVxModifyAction(ADocument, ALayout, AArgs),
-      FPreviewLine(CreateEntity<TVxLine>(ADocument, false)) {
-  SetDraftingFlag(TVxActionPermission::ObjectSnap, false);
-  FPreviewLine->SetFlag(efNormalDraw, false);
-  FPreviewLine->SetVisible(false);
-  ClearSelection();
-  Selection()->SetActive(false);
-  SetCursorStyle(csPick);
-  Prompt(GetStatusText(), pkLog);
-  MainPrompt(false);
-}
+    : TVxCornerAction(ADocument, ALayout, AArgs, {MainPromptText, SecondPrompt, CannotChamfer},
+                      IsUsable, GetStatusText()) {}
 
-TVxActionChamfer::~TVxActionChamfer() { ForgetEntities(); }
+TVxActionChamfer::~TVxActionChamfer() = default;
 
 std::string TVxActionChamfer::GetStatusText() {
   char Buf[96];
@@ -87,55 +78,7 @@ std::string TVxActionChamfer::GetStatusText() {
   return std::string(ChamferTrim ? "(TRIM mode)" : "(NOTRIM mode)") + " " + Buf;
 }
 
-void TVxActionChamfer::MainPrompt(bool Log) {
-  if (Log) Prompt(MainPromptText, pkLog);
-  Prompt(MainPromptText, pkCmd);
-}
-
-void TVxActionChamfer::ForgetEntities() {
-  for (TVxEntity* E : {FFirstEntity, FSecondEntity})
-    if (E) E->SetFlag(efSelected, false);
-  FFirstEntity = FSecondEntity = nullptr;
-  Invalidate();
-}
-
-bool TVxActionChamfer::PickFirst(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
-  if (!E) return false;
-  if (!IsUsable(E)) {
-    Prompt(CannotChamfer, pkLog);
-    return false;
-  }
-  FFirstPoint = P;
-  FFirstEntity = E;
-  E->SetFlag(efSelected, true);
-  Prompt(MainPromptText, pkLog);
-  Prompt(SecondPrompt, pkCmd);
-  SetStep(StepSecond);
-  Invalidate();
-  return true;
-}
-
-bool TVxActionChamfer::PickSecond(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
-  if (!E) return false;
-  if (!IsUsable(E)) {
-    Prompt(CannotChamfer, pkLog);
-    return false;
-  }
-  if (E == FFirstEntity && !dynamic_cast<TVxPolyline*>(E)) return false;
-  FSecondPoint = P;
-  FSecondEntity = E;
-  E->SetFlag(efSelected, true);
-  Prompt(SecondPrompt, pkLog);
-  const bool Done = ApplyChamfer();
-  Finish();
-  return Done;
-}
-
-bool TVxActionChamfer::ApplyChamfer() {
+bool TVxActionChamfer::ApplyCorner() {
   TVxEntity* F = FFirstEntity;
   TVxEntity* S = FSecondEntity;
   if (!F || !S) return false;

@@ -10,10 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "VxBaseActions.h"
-#include "VxLine.h"
+#include "VxCornerAction.h"
 
-class TVxActionChamfer : public TVxModifyAction {
+class TVxActionChamfer : public TVxCornerAction {
  public:
   TVxActionChamfer(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxActionChamfer() override;
@@ -27,11 +26,9 @@ class TVxActionChamfer : public TVxModifyAction {
 
   // "(TRIM mode) 当前倒角距离1 = 10, 距离2 = 10".
   static std::string GetStatusText();
-  bool PickFirst(const TPoint2D& P);
-  bool PickSecond(const TPoint2D& P);
   // Makes the chamfer between the two picked objects; False when the
   // geometry has none (the drawing is then unchanged).
-  bool ApplyChamfer();
+  bool ApplyCorner() override;
   bool ChamferWholePolyline(const TPoint2D& P);
   void SetFirstDistance(double Value);
   void SetSecondDistance(double Value);
@@ -40,22 +37,8 @@ class TVxActionChamfer : public TVxModifyAction {
   // Steps 3 and 5: the second point; sets the distance of the step.
   void SetDistanceSecondPoint(const TPoint2D& P);
 
-  TVxEntity* FirstEntity() const { return FFirstEntity; }
-  TVxEntity* SecondEntity() const { return FSecondEntity; }
-  const TVxLine* PreviewLine() const { return FPreviewLine.get(); }
-
   bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
-
- private:
-  void MainPrompt(bool Log);
-  void ForgetEntities();
-
-  std::unique_ptr<TVxLine> FPreviewLine;
-  TPoint2D FFirstPoint{0, 0};
-  TPoint2D FSecondPoint{0, 0};
-  TVxEntity* FFirstEntity = nullptr;
-  TVxEntity* FSecondEntity = nullptr;
 };

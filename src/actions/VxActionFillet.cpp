@@ -63,19 +63,10 @@ bool TVxActionFillet::FilletTrim = true;
 
 TVxActionFillet::TVxActionFillet(TVxDocument* ADocument, TVxLayout* ALayout,
                                  const std::string& AArgs)
-    : TVxModifyAction(ADocument, ALayout, AArgs),
-      FPreviewLine(CreateEntity<TVxLine>(ADocument, false)) {
-  SetDraftingFlag(TVxActionPermission::ObjectSnap, false);
-  FPreviewLine->SetFlag(efNormalDraw, false);
-  FPreviewLine->SetVisible(false);
-  ClearSelection();
-  Selection()->SetActive(false);
-  SetCursorStyle(csPick);
-  Prompt(GetStatusText(), pkLog);
-  MainPrompt(false);
-}
+    : TVxCornerAction(ADocument, ALayout, AArgs, {MainPromptText, SecondPrompt, CannotFillet},
+                      IsUsable, GetStatusText()) {}
 
-TVxActionFillet::~TVxActionFillet() { ForgetEntities(); }
+TVxActionFillet::~TVxActionFillet() = default;
 
 std::string TVxActionFillet::GetStatusText() {
   char Buf[64];
@@ -83,55 +74,7 @@ std::string TVxActionFillet::GetStatusText() {
   return std::string(FilletTrim ? "(TRIM mode)" : "(NOTRIM mode)") + " 当前圆角半径 = " + Buf;
 }
 
-void TVxActionFillet::MainPrompt(bool Log) {
-  if (Log) Prompt(MainPromptText, pkLog);
-  Prompt(MainPromptText, pkCmd);
-}
-
-void TVxActionFillet::ForgetEntities() {
-  for (TVxEntity* E : {FFirstEntity, FSecondEntity})
-    if (E) E->SetFlag(efSelected, false);
-  FFirstEntity = FSecondEntity = nullptr;
-  Invalidate();
-}
-
-bool TVxActionFillet::PickFirst(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
-  if (!E) return false;
-  if (!IsUsable(E)) {
-    Prompt(CannotFillet, pkLog);
-    return false;
-  }
-  FFirstPoint = P;
-  FFirstEntity = E;
-  E->SetFlag(efSelected, true);
-  Prompt(MainPromptText, pkLog);
-  Prompt(SecondPrompt, pkCmd);
-  SetStep(StepSecond);
-  Invalidate();
-  return true;
-}
-
-bool TVxActionFillet::PickSecond(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
-  if (!E) return false;
-  if (!IsUsable(E)) {
-    Prompt(CannotFillet, pkLog);
-    return false;
-  }
-  if (E == FFirstEntity && !dynamic_cast<TVxPolyline*>(E)) return false;
-  FSecondPoint = P;
-  FSecondEntity = E;
-  E->SetFlag(efSelected, true);
-  Prompt(SecondPrompt, pkLog);
-  const bool Done = ApplyFillet();
-  Finish();
-  return Done;
-}
-
-bool TVxActionFillet::ApplyFillet() {
+bool TVxActionFillet::ApplyCorner() {
   TVxEntity* F = FFirstEntity;
   TVxEntity* S = FSecondEntity;
   if (!F || !S) return false;

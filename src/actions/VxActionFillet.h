@@ -9,10 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "VxBaseActions.h"
-#include "VxLine.h"
+#include "VxCornerAction.h"
 
-class TVxActionFillet : public TVxModifyAction {
+class TVxActionFillet : public TVxCornerAction {
  public:
   TVxActionFillet(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxActionFillet() override;
@@ -25,32 +24,16 @@ class TVxActionFillet : public TVxModifyAction {
 
   // "(TRIM mode) 当前圆角半径 = 10".
   static std::string GetStatusText();
-  bool PickFirst(const TPoint2D& P);
-  bool PickSecond(const TPoint2D& P);
   // Makes the fillet between the two picked objects; False when the
   // geometry has none (the drawing is then unchanged).
-  bool ApplyFillet();
+  bool ApplyCorner() override;
   bool FilletWholePolyline(const TPoint2D& P);
   void SetRadius(double Value);
   void SetRadiusFirstPoint(const TPoint2D& P);
   void SetRadiusSecondPoint(const TPoint2D& P);
 
-  TVxEntity* FirstEntity() const { return FFirstEntity; }
-  TVxEntity* SecondEntity() const { return FSecondEntity; }
-  const TVxLine* PreviewLine() const { return FPreviewLine.get(); }
-
   bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
-
- private:
-  void MainPrompt(bool Log);
-  void ForgetEntities();
-
-  std::unique_ptr<TVxLine> FPreviewLine;
-  TPoint2D FFirstPoint{0, 0};
-  TPoint2D FSecondPoint{0, 0};
-  TVxEntity* FFirstEntity = nullptr;
-  TVxEntity* FSecondEntity = nullptr;
 };

@@ -1,0 +1,55 @@
+// The base of the commands that join two picked objects at their corner
+// (fillet, chamfer): object snap off, the owned object selection off, the
+// pick cursor and a rubber line for distances given by two points.  The
+// first pick marks an object and asks for the second; the second pick
+// marks it too, applies the command's corner and ends the command.  An
+// object the command cannot work on is refused with its message.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "VxBaseActions.h"
+#include "VxLine.h"
+
+class TVxCornerAction : public TVxModifyAction {
+ public:
+  struct TTexts {
+    const char* MainPrompt;    // the first prompt, with its keywords
+    const char* SecondPrompt;  // asks for the second object
+    const char* Refusal;       // logged for an object that cannot take part
+  };
+  using TUsable = bool (*)(const TVxEntity* Entity);
+
+  // Logs Status (the remembered settings) and shows the main prompt.
+  TVxCornerAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs,
+                  const TTexts& Texts, TUsable Usable, const std::string& Status);
+  ~TVxCornerAction() override;
+
+  bool PickFirst(const TPoint2D& P);
+  // The same object twice only for a polyline (two of its pieces).
+  bool PickSecond(const TPoint2D& P);
+
+  TVxEntity* FirstEntity() const { return FFirstEntity; }
+  TVxEntity* SecondEntity() const { return FSecondEntity; }
+  const TVxLine* PreviewLine() const { return FPreviewLine.get(); }
+
+ protected:
+  // Makes the corner between the two picked objects; False when the
+  // geometry has none (the drawing is then unchanged).
+  virtual bool ApplyCorner() = 0;
+  void MainPrompt(bool Log);
+  // Unmarks the picked objects.
+  void ForgetEntities();
+  const TTexts& Texts() const { return FTexts; }
+
+  std::unique_ptr<TVxLine> FPreviewLine;
+  TPoint2D FFirstPoint{0, 0};
+  TPoint2D FSecondPoint{0, 0};
+  TVxEntity* FFirstEntity = nullptr;
+  TVxEntity* FSecondEntity = nullptr;
+
+ private:
+  TTexts FTexts;
+  TUsable FUsable;
+};
