@@ -125,24 +125,9 @@ void TVxCircle::SetGeometry(const TGeometry& G) {
 }
 
 bool TVxCircle::MoveGripPoint(const TVxGripPoint& Grip) {
-  const TGeometry Before = Geometry();
-  if (const TGeometry* Back = FGripReturn.Find(Grip, Before)) {
-    const TGeometry Restore = *Back;
-    FGripReturn.Clear();
-    if (!BeforeModify("XData")) return true;
-    SetGeometry(Restore);
-    Update(nullptr);
-    AfterModify("XData");
-    return true;
-  }
-  TVxGripPointArray Grips;
-  GetGripPoints(Grips);
-  TPoint2D From = Grip.Point;
-  for (const TVxGripPoint& G : Grips)
-    if (G.Kind == Grip.Kind && G.Index == Grip.Index) From = G.Point;
-  const bool Result = MoveGrip(Grip);
-  FGripReturn.Note(Grip, From, Before, Geometry());
-  return Result;
+  return FGripReturn.MoveGrip(
+      *this, Grip, [this] { return Geometry(); }, [this](const TGeometry& G) { SetGeometry(G); },
+      [this](const TVxGripPoint& G) { return MoveGrip(G); });
 }
 
 bool TVxCircle::HitTest(const TPoint2D& Point) const {

@@ -31,6 +31,32 @@ class TVxGripReturn {
   }
   void Clear() { FLast.reset(); }
 
+  // One grip edit of a curve: a grip taken back to where it stood before the
+  // last edit restores the geometry from before it (as a change of
+  // "XData"); any other grip goes to Move and is remembered.  Get and Set
+  // read and write the curve's geometry.
+  template <class TGet, class TSet, class TMove>
+  bool MoveGrip(TVxEntity& Entity, const TVxGripPoint& Grip, TGet Get, TSet Set, TMove Move) {
+    const TGeometry Before = Get();
+    if (const TGeometry* Back = Find(Grip, Before)) {
+      const TGeometry Restore = *Back;
+      Clear();
+      if (!Entity.BeforeModify("XData")) return true;
+      Set(Restore);
+      Entity.Update(nullptr);
+      Entity.AfterModify("XData");
+      return true;
+    }
+    TVxGripPointArray Grips;
+    Entity.GetGripPoints(Grips);
+    TPoint2D From = Grip.Point;
+    for (const TVxGripPoint& G : Grips)
+      if (G.Kind == Grip.Kind && G.Index == Grip.Index) From = G.Point;
+    const bool Result = Move(Grip);
+    Note(Grip, From, Before, Get());
+    return Result;
+  }
+
  private:
   static bool Same(const TGeometry& A, const TGeometry& B) {
     return std::memcmp(&A, &B, sizeof(TGeometry)) == 0;
