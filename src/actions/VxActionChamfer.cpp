@@ -42,22 +42,6 @@ bool IsUsable(const TVxEntity* E) {
   return P && (P->SplineFlag() == sfStandard || P->SplineFlag() == sfCtrlPnts);
 }
 
-// The pieces of a polyline; a control-point polyline's pieces are straight.
-TSegarc2DArray PathOf(const TVxPolyline* P) {
-  TSegarc2DArray Path = P->GetSegarcs();
-  if (P->SplineFlag() == sfCtrlPnts)
-    for (TSegarc2D& S : Path) S = MakeSegarcFromPoints(S.Segment.P1, S.Segment.P2);
-  return Path;
-}
-
-template <class T>
-std::unique_ptr<T> NewLike(TVxDocument* Doc, const TVxEntity* Source) {
-  std::unique_ptr<T> E = CreateEntity<T>(Doc, false);
-  E->Assign(Source);
-  E->SetFlag(efSelected, false);
-  return E;
-}
-
 }  // namespace
 
 double TVxActionChamfer::ChamferDistance1 = 10.0;
@@ -87,12 +71,12 @@ bool TVxActionChamfer::ApplyCorner() {
   TSegment2D Chamfer;
   std::vector<std::unique_ptr<TVxEntity>> Made;
   auto AddLine = [&](const TSegment2D& Seg, const TVxEntity* Source) {
-    auto E = NewLike<TVxLine>(Doc, Source);
+    auto E = VxNewLike<TVxLine>(Doc, Source);
     E->SetXData(Seg);
     Made.emplace_back(E.release());
   };
   auto AddPath = [&](const TSegarc2DArray& Path, const TVxEntity* Source) {
-    auto E = NewLike<TVxPolyline>(Doc, Source);
+    auto E = VxNewLike<TVxPolyline>(Doc, Source);
     E->SetSplineFlag(sfStandard);
     E->SetSegarcs(Path);
     Made.emplace_back(E.release());
@@ -106,8 +90,9 @@ bool TVxActionChamfer::ApplyCorner() {
   bool Joined = true;
   TSegarc2DArray Result;
   if (FP && SP) {
-    Code = FP == SP ? ChamferPolylineCorner(P1, P2, PathOf(FP), D1, D2, Chamfer, Result)
-                    : ChamferPolylines(P1, P2, PathOf(FP), PathOf(SP), D1, D2, Chamfer, Result);
+    Code = FP == SP ? ChamferPolylineCorner(P1, P2, VxCornerPath(FP), D1, D2, Chamfer, Result)
+                    : ChamferPolylines(P1, P2, VxCornerPath(FP), VxCornerPath(SP), D1, D2, Chamfer,
+                                       Result);
   } else if (FL && SL) {
     Joined = false;
     TSegment2D Res1, Res2;
@@ -118,10 +103,10 @@ bool TVxActionChamfer::ApplyCorner() {
       AddLine(Res2, SL);
     }
   } else if (FL && SP) {
-    Code = ChamferSegmentPolyline(P1, P2, FL->Segment(), PathOf(SP), D1, D2, Chamfer, Result);
+    Code = ChamferSegmentPolyline(P1, P2, FL->Segment(), VxCornerPath(SP), D1, D2, Chamfer, Result);
   } else if (FP && SL) {
     // The line always goes first, so D1 is cut from the line.
-    Code = ChamferSegmentPolyline(P2, P1, SL->Segment(), PathOf(FP), D1, D2, Chamfer, Result);
+    Code = ChamferSegmentPolyline(P2, P1, SL->Segment(), VxCornerPath(FP), D1, D2, Chamfer, Result);
   }
   if (Code != 0) return false;
   if (Joined && ChamferTrim) AddPath(Result, F);
@@ -149,7 +134,7 @@ bool TVxActionChamfer::ChamferWholePolyline(const TPoint2D& P) {
   bool Done = false;
   if (std::fabs(ChamferDistance1) > ZeroEps || std::fabs(ChamferDistance2) > ZeroEps) {
     TSegarc2DArray Result;
-    if (ChamferPolyline(PathOf(E), ChamferDistance1, ChamferDistance2, Result) == 0) {
+    if (ChamferPolyline(VxCornerPath(E), ChamferDistance1, ChamferDistance2, Result) == 0) {
       if (E->SplineFlag() != sfStandard) E->SetSplineFlag(sfStandard);
       E->SetSegarcs(Result);
       Done = true;

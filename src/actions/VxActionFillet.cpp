@@ -39,23 +39,6 @@ bool IsUsable(const TVxEntity* E) {
   return P && (P->SplineFlag() == sfStandard || P->SplineFlag() == sfCtrlPnts);
 }
 
-// The pieces of a polyline; a control-point polyline's pieces are straight.
-TSegarc2DArray PathOf(const TVxPolyline* P) {
-  TSegarc2DArray Path = P->GetSegarcs();
-  if (P->SplineFlag() == sfCtrlPnts)
-    for (TSegarc2D& S : Path) S = MakeSegarcFromPoints(S.Segment.P1, S.Segment.P2);
-  return Path;
-}
-
-// A new entity of class T with the properties of Source.
-template <class T>
-std::unique_ptr<T> NewLike(TVxDocument* Doc, const TVxEntity* Source) {
-  std::unique_ptr<T> E = CreateEntity<T>(Doc, false);
-  E->Assign(Source);
-  E->SetFlag(efSelected, false);
-  return E;
-}
-
 }  // namespace
 
 double TVxActionFillet::FilletRadius = 10.0;
@@ -84,17 +67,17 @@ bool TVxActionFillet::ApplyCorner() {
   // The entities to add, each with the entity whose properties it takes.
   std::vector<std::unique_ptr<TVxEntity>> Made;
   auto AddLine = [&](const TSegment2D& Seg, const TVxEntity* Source) {
-    auto E = NewLike<TVxLine>(Doc, Source);
+    auto E = VxNewLike<TVxLine>(Doc, Source);
     E->SetXData(Seg);
     Made.emplace_back(E.release());
   };
   auto AddArc = [&](const TArc2D& Arc, const TVxEntity* Source) {
-    auto E = NewLike<TVxArc>(Doc, Source);
+    auto E = VxNewLike<TVxArc>(Doc, Source);
     E->SetXData(Arc);
     Made.emplace_back(E.release());
   };
   auto AddPath = [&](const TSegarc2DArray& Path, const TVxEntity* Source) {
-    auto E = NewLike<TVxPolyline>(Doc, Source);
+    auto E = VxNewLike<TVxPolyline>(Doc, Source);
     E->SetSplineFlag(sfStandard);
     E->SetSegarcs(Path);
     Made.emplace_back(E.release());
@@ -110,8 +93,9 @@ bool TVxActionFillet::ApplyCorner() {
   bool Joined = false;
   if (FP && SP) {
     TSegarc2DArray Result;
-    Code = FP == SP ? FilletPolylineCorner(P1, P2, PathOf(FP), R, Fillet, Result)
-                    : FilletPolylines(P1, P2, PathOf(FP), PathOf(SP), R, Fillet, Result);
+    Code = FP == SP
+               ? FilletPolylineCorner(P1, P2, VxCornerPath(FP), R, Fillet, Result)
+               : FilletPolylines(P1, P2, VxCornerPath(FP), VxCornerPath(SP), R, Fillet, Result);
     if (Code == 0 && FilletTrim) AddPath(Result, F);
     Joined = true;
   } else if (FL && SL) {
@@ -149,10 +133,11 @@ bool TVxActionFillet::ApplyCorner() {
     const TPoint2D PickOther = FP ? P2 : P1, PickPoly = FP ? P1 : P2;
     TSegarc2DArray Result;
     if (auto* L = dynamic_cast<TVxLine*>(Other))
-      Code =
-          FilletSegmentPolyline(PickOther, PickPoly, L->Segment(), PathOf(Poly), R, Fillet, Result);
+      Code = FilletSegmentPolyline(PickOther, PickPoly, L->Segment(), VxCornerPath(Poly), R, Fillet,
+                                   Result);
     else if (auto* A = dynamic_cast<TVxArc*>(Other))
-      Code = FilletArcPolyline(PickOther, PickPoly, A->Arc(), PathOf(Poly), R, Fillet, Result);
+      Code =
+          FilletArcPolyline(PickOther, PickPoly, A->Arc(), VxCornerPath(Poly), R, Fillet, Result);
     if (Code == 0 && FilletTrim) AddPath(Result, F);
     Joined = true;
   }
@@ -181,7 +166,7 @@ bool TVxActionFillet::FilletWholePolyline(const TPoint2D& P) {
   bool Done = false;
   if (std::fabs(FilletRadius) > ZeroEps) {
     TSegarc2DArray Result;
-    if (FilletPolyline(PathOf(E), FilletRadius, Result) == 0) {
+    if (FilletPolyline(VxCornerPath(E), FilletRadius, Result) == 0) {
       if (E->SplineFlag() != sfStandard) E->SetSplineFlag(sfStandard);
       E->SetSegarcs(Result);
       Done = true;

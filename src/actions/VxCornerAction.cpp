@@ -1,6 +1,7 @@
 #include "VxCornerAction.h"
 
 #include "VxActionSelection.h"
+#include "VxGeo2DBasic.h"
 #include "VxLayout.h"
 #include "VxPolyline.h"
 
@@ -69,4 +70,11 @@ bool TVxCornerAction::PickSecond(const TPoint2D& P) {
   const bool Done = ApplyCorner();
   Finish();
   return Done;
+}
+
+TSegarc2DArray VxCornerPath(const TVxPolyline* P) {
+  TSegarc2DArray Path = P->GetSegarcs();
+  if (P->SplineFlag() == sfCtrlPnts)
+    for (TSegarc2D& S : Path) S = MakeSegarcFromPoints(S.Segment.P1, S.Segment.P2);
+  return Path;
 }

@@ -53,3 +53,18 @@ class TVxCornerAction : public TVxModifyAction {
   TTexts FTexts;
   TUsable FUsable;
 };
+
+class TVxPolyline;
+
+// The pieces of a polyline; a control-point polyline's pieces are straight.
+TSegarc2DArray VxCornerPath(const TVxPolyline* P);
+
+// A new unregistered, unselected entity of class T with the properties of
+// Source.
+template <class T>
+std::unique_ptr<T> VxNewLike(TVxDocument* Doc, const TVxEntity* Source) {
+  std::unique_ptr<T> E = CreateEntity<T>(Doc, false);
+  E->Assign(Source);
+  E->SetFlag(efSelected, false);
+  return E;
+}
