@@ -21,6 +21,16 @@
 //                   .DXF the DXF exchange, anything else the native binary
 //                   file.  A file that cannot be read as a drawing, or
 //                   written, is a script error
+//   !dialog NAME FIELD=VALUE ... ok|cancel
+//                   answers the next dialog a command opens: the dialog
+//                   named NAME gets its fields (child widgets by object
+//                   name; a value with blanks is written in double quotes)
+//                   and is closed with OK or Cancel.  A dialog that opens
+//                   without an answer waiting, or under another name, a
+//                   field that cannot be set, or an OK the dialog refuses,
+//                   is a script error.  A message box a command shows is
+//                   printed as a history line "[TITLE] TEXT" and answered
+//                   with its default button
 //   # ...           a comment
 //
 // Every line the command-line history receives is printed to standard
@@ -28,7 +38,8 @@
 // is reported on standard error and ends the run with status 2.
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QApplication>
+#include <deque>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -47,12 +58,14 @@
 #include "VxCmdLine.h"
 #include "VxStrings.h"
 #include "VxDocFile.h"
+#include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxActions.h"
+#include "VxProgram.h"
 #include "util/VxCodec.h"
 #include "util/VxError.h"
 #include "util/VxNumbers.h"
@@ -201,10 +214,27 @@ class TRunner {
     FDoc->OnAxesChanged = [this](TVxObject*) { FViewChanged = true; };
     FDoc->SetCmdLine(&FCmdLine);
     FDoc->SetDrawPanel(&FPanel);
+    VxSetDialogAnswerers(
+        [this](QDialog& D) { return AnswerDialog(D); },
+        [](QMessageBox::Icon, const QString& Title, const QString& Text,
+           QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default) {
+          std::cout << '[' << Title.toStdString() << "] " << Text.toStdString() << std::endl;
+          if (Default != QMessageBox::NoButton) return Default;
+          for (auto B : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            if (Buttons.testFlag(B)) return B;
+          return QMessageBox::NoButton;
+        });
   }
   ~TRunner() {
+    VxSetDialogAnswerers(nullptr, nullptr);
     FDoc->SetCmdLine(nullptr);
     FDoc->SetDrawPanel(nullptr);
+  }
+
+  // Answers left waiting at the end of the script are an error.
+  void Finish() {
+    if (!FAnswers.empty())
+      throw EScriptError("no dialog \"" + FAnswers.front().Name + "\" opened to take its answer");
   }
 
   // Runs one script line; LineNo for messages.
@@ -226,9 +256,87 @@ class TRunner {
       std::cerr << "vxrun: " << E.what() << '\n';
     }
     Settle();
+    if (!FDialogError.empty()) {
+      std::string Why;
+      std::swap(Why, FDialogError);
+      throw EScriptError(Why);
+    }
   }
 
  private:
+  // An answer waiting for the next dialog.
+  struct TAnswer {
+    std::string Name;
+    std::vector<TVxDialogField> Fields;
+    bool Ok = false;
+  };
+
+  // Splits "NAME FIELD=VALUE ... ok|cancel" into an answer; a value may be
+  // written in double quotes, with \" and \\ inside.
+  static TAnswer ParseAnswer(const std::string& Arg) {
+    std::vector<std::string> Words;
+    std::string Word;
+    bool InWord = false, Quoted = false;
+    for (size_t I = 0; I < Arg.size(); ++I) {
+      const char C = Arg[I];
+      if (Quoted) {
+        if (C == '\\' && I + 1 < Arg.size()) {
+          Word += Arg[++I];
+        } else if (C == '"') {
+          Quoted = false;
+        } else {
+          Word += C;
+        }
+      } else if (C == ' ' || C == '\t') {
+        if (InWord) Words.push_back(Word);
+        Word.clear();
+        InWord = false;
+      } else {
+        InWord = true;
+        if (C == '"')
+          Quoted = true;
+        else
+          Word += C;
+      }
+    }
+    if (Quoted) throw EScriptError("!dialog: a quote is not closed");
+    if (InWord) Words.push_back(Word);
+    if (Words.size() < 2) throw EScriptError("!dialog needs a dialog name and ok or cancel");
+    TAnswer A;
+    A.Name = Words.front();
+    const std::string Close = vxtext::Lower(Words.back());
+    if (Close != "ok" && Close != "cancel")
+      throw EScriptError("!dialog must end with ok or cancel");
+    A.Ok = Close == "ok";
+    for (size_t I = 1; I + 1 < Words.size(); ++I) {
+      const size_t Eq = Words[I].find('=');
+      if (Eq == std::string::npos || Eq == 0)
+        throw EScriptError("!dialog: \"" + Words[I] + "\" is not FIELD=VALUE");
+      A.Fields.emplace_back(QString::fromStdString(Words[I].substr(0, Eq)),
+                            QString::fromStdString(Words[I].substr(Eq + 1)));
+    }
+    return A;
+  }
+
+  // Takes the answer waiting for a dialog that opens; any fault is kept
+  // and reported as a script error when the line is done.
+  int AnswerDialog(QDialog& Dialog) {
+    const std::string Name = Dialog.objectName().toStdString();
+    auto Fail = [&](const std::string& Why) {
+      if (FDialogError.empty()) FDialogError = Why;
+      return static_cast<int>(QDialog::Rejected);
+    };
+    if (FAnswers.empty()) return Fail("the dialog \"" + Name + "\" opened with no answer waiting");
+    TAnswer A = std::move(FAnswers.front());
+    FAnswers.pop_front();
+    if (A.Name != Name)
+      return Fail("the dialog \"" + Name + "\" opened, the answer is for \"" + A.Name + "\"");
+    QString Error;
+    const int Result = VxAnswerDialog(Dialog, A.Fields, A.Ok, Error);
+    if (!Error.isEmpty()) return Fail(Error.toStdString());
+    return Result;
+  }
+
   void TypeLine(const std::string& Line) {
     for (char32_t Ch : Utf8ToUtf32(Line)) FCmdLine.Type(static_cast<uint32_t>(Ch));
     FCmdLine.Type(13);
@@ -423,6 +531,8 @@ class TRunner {
       Open(Arg);
     } else if (W == "save") {
       Save(Arg);
+    } else if (W == "dialog") {
+      FAnswers.push_back(ParseAnswer(Arg));
     } else {
       throw EScriptError("unknown directive \"!" + Word + "\"");
     }
@@ -432,6 +542,8 @@ class TRunner {
   TRunCmdLine FCmdLine;
   TRunPanel FPanel;
   bool FViewChanged = false;
+  std::deque<TAnswer> FAnswers;
+  std::string FDialogError;
   // Where the pointer is, in panel pixels; it starts in the middle of the
   // panel and stays put when the drawing changes.
   TPoint FPointer{PanelWidthPx / 2, PanelHeightPx / 2};
@@ -456,6 +568,12 @@ int Run(std::istream& Script, const std::string& Name) {
     std::cerr << "vxrun: cannot read \"" << Name << "\"\n";
     return ScriptErrorStatus;
   }
+  try {
+    Runner.Finish();
+  } catch (const EScriptError& E) {
+    std::cerr << "vxrun: " << Name << ": " << E.what() << '\n';
+    return ScriptErrorStatus;
+  }
   return 0;
 }
 
@@ -467,10 +585,8 @@ int main(int argc, char** argv) {
     return ScriptErrorStatus;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication App(argc, argv);
-  VxRegisterAll();
-  VxInstallDxfExchange();
-  VxInstallDxfReader();
+  QApplication App(argc, argv);
+  VxInstallProgramParts();
 
   const std::string Name = argv[1];
   if (Name == "-") return Run(std::cin, "-");

@@ -1,0 +1,181 @@
+#include "VxDialogExec.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+
+namespace {
+
+struct TAnswerers {
+  TVxDialogAnswerer Dialogs;
+  TVxMessageAnswerer Messages;
+};
+
+TAnswerers& Answerers() {
+  static TAnswerers A;
+  return A;
+}
+
+bool ParseSwitch(const QString& Value, bool& On) {
+  const QString V = Value.trimmed().toLower();
+  if (V == "1" || V == "true" || V == "yes" || V == "on") {
+    On = true;
+    return true;
+  }
+  if (V == "0" || V == "false" || V == "no" || V == "off") {
+    On = false;
+    return true;
+  }
+  return false;
+}
+
+// Sets one widget; false with Error set when the value does not fit it.
+bool SetField(QWidget* W, const QString& Name, const QString& Value, QString& Error) {
+  auto Bad = [&](const QString& Why) {
+    Error = QStringLiteral("field \"%1\": %2").arg(Name, Why);
+    return false;
+  };
+  if (!W->isEnabled()) return Bad(QStringLiteral("the field is disabled"));
+  if (auto* Edit = qobject_cast<QLineEdit*>(W)) {
+    if (Edit->isReadOnly()) return Bad(QStringLiteral("the field is read-only"));
+    Edit->setText(Value);
+    emit Edit->textEdited(Value);
+    emit Edit->editingFinished();
+    return true;
+  }
+  if (auto* Text = qobject_cast<QPlainTextEdit*>(W)) {
+    Text->setPlainText(Value);
+    return true;
+  }
+  if (auto* Text = qobject_cast<QTextEdit*>(W)) {
+    Text->setPlainText(Value);
+    return true;
+  }
+  if (auto* Spin = qobject_cast<QSpinBox*>(W)) {
+    bool Ok = false;
+    const int V = Value.trimmed().toInt(&Ok);
+    if (!Ok) return Bad(QStringLiteral("\"%1\" is not a whole number").arg(Value));
+    Spin->setValue(V);
+    return true;
+  }
+  if (auto* Spin = qobject_cast<QDoubleSpinBox*>(W)) {
+    bool Ok = false;
+    const double V = Value.trimmed().toDouble(&Ok);
+    if (!Ok) return Bad(QStringLiteral("\"%1\" is not a number").arg(Value));
+    Spin->setValue(V);
+    return true;
+  }
+  if (auto* Combo = qobject_cast<QComboBox*>(W)) {
+    int Index = Combo->findText(Value);
+    if (Index < 0 && Combo->isEditable()) {
+      Combo->setEditText(Value);
+      return true;
+    }
+    if (Index < 0) {
+      bool Ok = false;
+      Index = Value.trimmed().toInt(&Ok);
+      if (!Ok || Index < 0 || Index >= Combo->count())
+        return Bad(QStringLiteral("no item \"%1\"").arg(Value));
+    }
+    Combo->setCurrentIndex(Index);
+    emit Combo->activated(Index);
+    return true;
+  }
+  if (auto* Slider = qobject_cast<QAbstractSlider*>(W)) {
+    bool Ok = false;
+    const int V = Value.trimmed().toInt(&Ok);
+    if (!Ok) return Bad(QStringLiteral("\"%1\" is not a whole number").arg(Value));
+    Slider->setValue(V);
+    return true;
+  }
+  if (auto* Button = qobject_cast<QAbstractButton*>(W)) {
+    if (Button->isCheckable()) {
+      bool On = false;
+      if (!ParseSwitch(Value, On)) return Bad(QStringLiteral("\"%1\" is not on or off").arg(Value));
+      // As a click does: the button's own signals run.
+      if (Button->isChecked() != On) Button->click();
+      return true;
+    }
+    if (Value.trimmed().toLower() != QStringLiteral("click"))
+      return Bad(QStringLiteral("a button takes \"click\""));
+    Button->click();
+    return true;
+  }
+  return Bad(QStringLiteral("the widget cannot be set"));
+}
+
+QAbstractButton* OkButton(QDialog& Dialog) {
+  for (auto* Box : Dialog.findChildren<QDialogButtonBox*>())
+    if (QAbstractButton* B = Box->button(QDialogButtonBox::Ok)) return B;
+  return Dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+}
+
+}  // namespace
+
+int VxExecDialog(QDialog& Dialog) {
+  if (Answerers().Dialogs) return Answerers().Dialogs(Dialog);
+  return Dialog.exec();
+}
+
+QMessageBox::StandardButton VxMessageBox(QWidget* Parent, QMessageBox::Icon Icon,
+                                         const QString& Title, const QString& Text,
+                                         QMessageBox::StandardButtons Buttons,
+                                         QMessageBox::StandardButton Default) {
+  if (Answerers().Messages) return Answerers().Messages(Icon, Title, Text, Buttons, Default);
+  QMessageBox Box(Icon, Title, Text, Buttons, Parent);
+  if (Default != QMessageBox::NoButton) Box.setDefaultButton(Default);
+  return static_cast<QMessageBox::StandardButton>(Box.exec());
+}
+
+void VxSetDialogAnswerers(TVxDialogAnswerer Dialogs, TVxMessageAnswerer Messages) {
+  Answerers().Dialogs = std::move(Dialogs);
+  Answerers().Messages = std::move(Messages);
+}
+
+int VxAnswerDialog(QDialog& Dialog, const std::vector<TVxDialogField>& Fields, bool Ok,
+                   QString& Error) {
+  Error.clear();
+  // The dialog is shown, as the modal loop would show it, so that what it
+  // does when it appears has run.
+  Dialog.setResult(QDialog::Rejected);
+  Dialog.show();
+  bool Finished = false;
+  const auto Conn = QObject::connect(&Dialog, &QDialog::finished, [&Finished] { Finished = true; });
+  auto Close = [&](int Result) {
+    QObject::disconnect(Conn);
+    if (!Finished) Dialog.done(QDialog::Rejected);
+    Dialog.hide();
+    return Result;
+  };
+  for (const auto& [Name, Value] : Fields) {
+    QWidget* W = Dialog.findChild<QWidget*>(Name);
+    if (!W) {
+      Error =
+          QStringLiteral("the dialog \"%1\" has no field \"%2\"").arg(Dialog.objectName(), Name);
+      return Close(QDialog::Rejected);
+    }
+    if (!SetField(W, Name, Value, Error)) return Close(QDialog::Rejected);
+    // A button may have closed the dialog.
+    if (Finished) return Close(Dialog.result());
+  }
+  if (!Ok) {
+    Dialog.reject();
+    return Close(QDialog::Rejected);
+  }
+  if (QAbstractButton* B = OkButton(Dialog))
+    B->click();
+  else
+    Dialog.accept();
+  if (!Finished) {
+    Error = QStringLiteral("the dialog \"%1\" refused OK").arg(Dialog.objectName());
+    return Close(QDialog::Rejected);
+  }
+  return Close(Dialog.result());
+}
