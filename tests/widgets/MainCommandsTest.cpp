@@ -449,10 +449,12 @@ TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
   EXPECT_FALSE(Form->FileOpen());
   ASSERT_EQ(Form->Reports.size(), 1u);
   EXPECT_EQ(Form->FileName(), Good);
-  // DWG is refused with a clear message.
+  // DWG needs the outside converter, which is not beside the test program:
+  // refused with a clear message.
+  { std::ofstream(Dir.File("a.dwg")) << "a drawing"; }
   EXPECT_FALSE(Form->OpenFile(Dir.File("a.dwg")));
   ASSERT_EQ(Form->Reports.size(), 2u);
-  EXPECT_TRUE(Form->Reports.back().contains("DWG"));
+  EXPECT_TRUE(Form->Reports.back().contains(QStringLiteral("找不到转换程序")));
   EXPECT_FALSE(Form->SaveFile(Dir.File("a.DWG")));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("a.DWG")));
   // A save that cannot replace its target (a folder of that name) is
