@@ -35,12 +35,12 @@ std::string Trimmed(const std::string& S) {
   return S.substr(B, E - B);
 }
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 // A fresh folder name inside the program's temporary folder.
-std::string FreshFolder(const std::string& Work) {
-  return Work + CreateGUIDString(true, true);
-}
+std::string FreshFolder(const std::string& Work) { return Work + CreateGUIDString(true, true); }
 
 // Removes the folders it holds when it goes, whatever happened.
 struct TFolders {
@@ -57,8 +57,8 @@ bool MoveReplacing(const fs::path& From, const fs::path& To) {
   std::error_code Ec;
   fs::rename(From, To, Ec);
   if (!Ec) return true;
-  const fs::path Beside = To.parent_path() / (To.filename().string() + "." +
-                                              CreateGUIDString(true, true) + ".tmp");
+  const fs::path Beside =
+      To.parent_path() / (To.filename().string() + "." + CreateGUIDString(true, true) + ".tmp");
   if (!fs::copy_file(From, Beside, fs::copy_options::overwrite_existing, Ec) || Ec) {
     fs::remove(Beside, Ec);
     return false;
@@ -81,8 +81,7 @@ fs::path FindOutput(const fs::path& Folder, const std::string& Stem, const std::
   if (fs::is_regular_file(Exact, Ec)) return Exact;
   for (const fs::directory_entry& E : fs::directory_iterator(Folder, Ec)) {
     const fs::path& P = E.path();
-    if (P.stem().string() == Stem && Upper(P.extension().string()) == Ext &&
-        E.is_regular_file(Ec))
+    if (P.stem().string() == Stem && Upper(P.extension().string()) == Ext && E.is_regular_file(Ec))
       return P;
   }
   return fs::path();
@@ -91,7 +90,7 @@ fs::path FindOutput(const fs::path& Folder, const std::string& Stem, const std::
 }  // namespace
 
 void GetDwgVersionName(int32_t Index, std::string& Name) {
-  static const char* const Names[] = {"ACAD9",  "ACAD10",   "ACAD12",   "ACAD13",  "ACAD14",
+  static const char* const Names[] = {"ACAD9",    "ACAD10",   "ACAD12",   "ACAD13",  "ACAD14",
                                       "ACAD2000", "ACAD2004", "ACAD2007", "ACAD2010"};
   if (Index >= 0 && Index < 9) Name = Names[Index];
 }
@@ -158,15 +157,15 @@ bool RunFileConverter(const std::string& InputFolder, const std::string& OutputF
   Process.setStandardOutputFile(QProcess::nullDevice());
   Process.setStandardInputFile(QProcess::nullDevice());
   Process.start();
-  if (!Process.waitForStarted(30000)) return Fail("创建进程失败: 不能启动 " + QuotedPath(Converter));
+  if (!Process.waitForStarted(30000))
+    return Fail("创建进程失败: 不能启动 " + QuotedPath(Converter));
   if (!Process.waitForFinished(GTimeLimit)) {
     Process.kill();
     Process.waitForFinished(5000);
     return Fail("创建进程失败: 转换程序 " + std::to_string((GTimeLimit + 999) / 1000) +
                 " 秒内没有结束");
   }
-  if (Process.exitStatus() != QProcess::NormalExit)
-    return Fail("创建进程失败: 转换程序异常结束");
+  if (Process.exitStatus() != QProcess::NormalExit) return Fail("创建进程失败: 转换程序异常结束");
   if (Process.exitCode() != 0)
     return Fail("创建进程失败: 转换程序的退出码为 " + std::to_string(Process.exitCode()));
   return true;
@@ -285,7 +284,8 @@ bool LoadDocumentFromDwg(TVxDocument* Document, const std::string& FileName, std
   const std::string Folder = TempDxfFolder(Error);
   if (Folder.empty()) return false;
   Folders.Paths.push_back(Folder);
-  const std::string Dxf = (fs::path(Folder) / (fs::path(FileName).stem().string() + ".DXF")).string();
+  const std::string Dxf =
+      (fs::path(Folder) / (fs::path(FileName).stem().string() + ".DXF")).string();
   if (!ConvertDwgToDxf(FileName, Dxf, Error)) return false;
   if (!Document->LoadFromDxf(Dxf)) {
     Error = Document->LastFileError();
@@ -301,7 +301,8 @@ bool SaveDocumentToDwg(TVxDocument* Document, const std::string& FileName, std::
   const std::string Folder = TempDxfFolder(Error);
   if (Folder.empty()) return false;
   Folders.Paths.push_back(Folder);
-  const std::string Dxf = (fs::path(Folder) / (fs::path(FileName).stem().string() + ".DXF")).string();
+  const std::string Dxf =
+      (fs::path(Folder) / (fs::path(FileName).stem().string() + ".DXF")).string();
   if (!Document->SaveToDxf(Dxf)) {
     Error = "不能写入临时文件:" + QuotedPath(Dxf);
     return false;

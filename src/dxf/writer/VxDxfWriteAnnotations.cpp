@@ -170,8 +170,7 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
   AddValue(210, "0.0");
   AddValue(220, "0.0");
   AddValue(230, "1.0");
-  AddText(2, H->PatternName().empty() ? std::string(Solid ? "SOLID" : "_USER")
-                                      : H->PatternName());
+  AddText(2, H->PatternName().empty() ? std::string(Solid ? "SOLID" : "_USER") : H->PatternName());
   AddValue(70, Solid ? "1" : "0");
   AddValue(71, "0");
   AddInt(91, static_cast<int64_t>(Loops.size()));

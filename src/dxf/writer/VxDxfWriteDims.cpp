@@ -173,13 +173,11 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
   if (A.ArrowSize() != SA.ArrowSize()) AddOverrideFloat(41, A.ArrowSize());
   if (L.ExtOriginOffset() != SL.ExtOriginOffset()) AddOverrideFloat(42, L.ExtOriginOffset());
   if (L.BaselineSpacing() != SL.BaselineSpacing()) AddOverrideFloat(43, L.BaselineSpacing());
-  if (L.ExtBeyondDimLines() != SL.ExtBeyondDimLines())
-    AddOverrideFloat(44, L.ExtBeyondDimLines());
+  if (L.ExtBeyondDimLines() != SL.ExtBeyondDimLines()) AddOverrideFloat(44, L.ExtBeyondDimLines());
   if (U.RoundOff() != SU.RoundOff()) AddOverrideFloat(45, U.RoundOff());
   if (T.TextHeight() != ST.TextHeight()) AddOverrideFloat(140, T.TextHeight());
   if (A.MarkSize() != SA.MarkSize()) AddOverrideFloat(141, A.MarkSize());
-  if (AU.MeasurementScale() != SAU.MeasurementScale())
-    AddOverrideFloat(143, AU.MeasurementScale());
+  if (AU.MeasurementScale() != SAU.MeasurementScale()) AddOverrideFloat(143, AU.MeasurementScale());
   if (U.MeasurementScale() != SU.MeasurementScale()) AddOverrideFloat(144, U.MeasurementScale());
   if (T.DrawFrame() != ST.DrawFrame() || T.OffsetFromDimLine() != ST.OffsetFromDimLine())
     AddOverrideFloat(147, T.DrawFrame() ? -T.OffsetFromDimLine() : T.OffsetFromDimLine());

@@ -279,8 +279,7 @@ void TVxDxfWriteTables::WriteBlockRecordTable() {
   // Every dimension that is written gets an anonymous block "*D" and a
   // number, in the order the layouts and blocks are written.
   const std::vector<const TVxDimension*> Dims = DxfDimensionsWritten(Doc);
-  const int32_t Count =
-      static_cast<int32_t>(Named.size() + Dims.size()) + std::max(LayoutCount, 1);
+  const int32_t Count = static_cast<int32_t>(Named.size() + Dims.size()) + std::max(LayoutCount, 1);
   const std::string Table = TableHead("BLOCK_RECORD", Count);
   auto Entry = [&](const std::string& Handle, const std::string& Name, const std::string& Layout) {
     EntryHead("BLOCK_RECORD", Handle, Table, "AcDbBlockTableRecord");

@@ -140,8 +140,7 @@ TEST_F(DxfAnnotations, TextKindFollowsWhereTheTextCameFrom) {
 }
 
 TEST_F(DxfAnnotations, MTextEscapesAndSplitsWithTheRemainderLast) {
-  EXPECT_EQ(TVxDxfWriteEntites::MTextContents("a\\b{c}\r\nd\ne\rf"),
-            "a\\\\b\\{c\\}\\Pd\\Pe\\Pf");
+  EXPECT_EQ(TVxDxfWriteEntites::MTextContents("a\\b{c}\r\nd\ne\rf"), "a\\\\b\\{c\\}\\Pd\\Pe\\Pf");
   // Pieces never cut a double-byte character or an escape.
   const std::string Encoded = DxfText(std::string(249, 'x') + "中" + std::string(10, 'y'));
   const auto P = TVxDxfWriteEntites::SplitMText(Encoded, 250);
@@ -228,8 +227,8 @@ TEST_F(DxfAnnotations, HatchPathsEdgesAndTheCounterClockwiseFlag) {
 
   TVxHatch* Edges = Make<TVxHatch>();
   // Two segments and a counter-clockwise arc.
-  ASSERT_TRUE(Edges->AddLoop({Seg({0, 0}, {10, 0}), ArcCurve({10, 5}, 5, 270, 90, false),
-                              Seg({10, 10}, {0, 0})}));
+  ASSERT_TRUE(Edges->AddLoop(
+      {Seg({0, 0}, {10, 0}), ArcCurve({10, 5}, 5, 270, 90, false), Seg({10, 10}, {0, 0})}));
   // A clockwise half circle over a segment.
   ASSERT_TRUE(Edges->AddLoop({ArcCurve({25, 0}, 5, 0, 180, true), Seg({30, 0}, {20, 0})}));
   // A full ellipse whose Y radius is the longer.
@@ -346,9 +345,9 @@ TEST_F(DxfAnnotations, DimensionKindsTheirTypesPointsAndBlocks) {
   ASSERT_EQ(R.size(), 5u);
   EXPECT_EQ(Values(R[0], 70), (std::vector<std::string>{"32"}));
   EXPECT_EQ(Values(R[0], 50), (std::vector<std::string>{"30.0"}));
-  EXPECT_EQ(Values(R[0], 100), (std::vector<std::string>{"AcDbEntity", "AcDbDimension",
-                                                         "AcDbAlignedDimension",
-                                                         "AcDbRotatedDimension"}));
+  EXPECT_EQ(Values(R[0], 100),
+            (std::vector<std::string>{"AcDbEntity", "AcDbDimension", "AcDbAlignedDimension",
+                                      "AcDbRotatedDimension"}));
   EXPECT_EQ(Values(R[0], 13), (std::vector<std::string>{"0.0"}));
   EXPECT_EQ(Values(R[0], 14), (std::vector<std::string>{"10.0"}));
   EXPECT_EQ(Values(R[1], 70), (std::vector<std::string>{"33"}));

@@ -103,7 +103,8 @@ class DxfDwg : public TDxfScratch {
   static void AddLine(TVxDocument& Doc, TPoint2D P1, TPoint2D P2) {
     auto L = CreateEntity<TVxLine>(&Doc, true);
     L->SetXData(TSegment2D{P1, P2});
-    EXPECT_TRUE(static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities())->Add(std::move(L)));
+    EXPECT_TRUE(
+        static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities())->Add(std::move(L)));
   }
   static int32_t ModelCount(TVxDocument& Doc) {
     return static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities())->Count();
