@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -411,6 +412,72 @@ TEST_F(DxfAnnotations, DimensionSettingsThatDifferFromTheStyleAreExtendedData) {
   EXPECT_EQ(Values(After(R[2], 1001, "ACAD"), 1005),
             (std::vector<std::string>{Values(DotRec, 5)[0]}));
   SaveAndAudit(Doc, "overrides.dxf");
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+// The names of the BLOCK entries in file order.
+std::vector<std::string> BlockOrder(const TGroups& G) {
+  std::vector<std::string> R;
+  for (size_t I = 1; I < G.size(); ++I)
+    if (G[I].Code == 2 && G[I - 1].Code == 100 && G[I - 1].Value == "AcDbBlockBegin")
+      R.push_back(G[I].Value);
+  return R;
+}
+
+size_t IndexOf(const std::vector<std::string>& V, const std::string& S) {
+  return static_cast<size_t>(std::find(V.begin(), V.end(), S) - V.begin());
+}
+
+TEST_F(DxfAnnotations, BlocksComeBeforeTheBlocksAndLayoutsThatReferToThem) {
+  // Outer refers to Inner, which the table lists later; a numbered paper
+  // layout and a dimension in Inner refer to blocks too.
+  auto Outer = std::make_unique<TVxBlock>();
+  Outer->SetName("Outer");
+  TVxBlock* O = Outer.get();
+  ASSERT_TRUE(Doc.Blocks()->Add(Outer));
+  auto Inner = std::make_unique<TVxBlock>();
+  Inner->SetName("Inner");
+  TVxBlock* In = Inner.get();
+  ASSERT_TRUE(Doc.Blocks()->Add(Inner));
+  auto Dim = TVxDimRadial::Sample(&Doc);
+  ASSERT_TRUE(In->Entities()->Add(std::move(Dim)));
+  auto Ref = CreateEntity<TVxInsert>(&Doc, false);
+  Ref->SetBlock(In);
+  ASSERT_TRUE(O->Entities()->Add(std::move(Ref)));
+  ASSERT_GE(Doc.Layouts()->Count(), 3);
+  TVxLayout* Second = Doc.Layouts()->GetItem(2);
+  TVxViewPort* VP = Second->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  if (!VP->IsValid()) VP->SetCenterAndSize(TPoint2D{100, 100}, 80, 60);
+  Make<TVxInsert>(static_cast<TVxEntities*>(Second->GetEntities()))->SetBlock(O);
+  const TGroups G = ParseGroups(WriteDxf(Doc));
+  const auto Order = BlockOrder(G);
+  const size_t AtInner = IndexOf(Order, "Inner"), AtOuter = IndexOf(Order, "Outer");
+  const size_t AtDim = IndexOf(Order, "*D1"), AtPaper = IndexOf(Order, "*Paper_Space0");
+  ASSERT_LT(AtOuter, Order.size());
+  ASSERT_LT(AtPaper, Order.size());
+  ASSERT_LT(AtDim, Order.size()) << "the dimension inside a block has its block";
+  EXPECT_LT(AtDim, AtInner);
+  EXPECT_LT(AtInner, AtOuter);
+  EXPECT_LT(AtOuter, AtPaper);
+  // The dimension block: flag 1, the drawn parts inside.
+  size_t At = 0;
+  while (At < G.size() && !(G[At].Code == 3 && G[At].Value == "*D1")) ++At;
+  ASSERT_LT(At + 1, G.size());
+  EXPECT_NE(G[At + 1].Value, "ENDBLK") << "the block holds the dimension's parts";
+  SaveAndAudit(Doc, "order.dxf");
+}
+
+TEST_F(DxfAnnotations, CustomTextPlaceIsNoJustificationOfTheFormat) {
+  TVxDimStyle* Style = Doc.ActiveDimStyle();
+  ASSERT_NE(Style, nullptr);
+  Style->TextProp()->SetHorizontalPosition(htpCustom);
+  const TGroups G = ParseGroups(WriteDxf(Doc));
+  EXPECT_EQ(HeaderVar(G, "$DIMJUST")[0].Value, "0");
+  Style->TextProp()->SetHorizontalPosition(htpSecondExtensionLine);
+  EXPECT_EQ(HeaderVar(ParseGroups(WriteDxf(Doc)), "$DIMJUST")[0].Value, "2");
 }
 
 // ---------------------------------------------------------------------------
