@@ -57,7 +57,7 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   // stands where the user put it.
   int32_t Type = D->GetDimTypeCode() + 32;
   if (D->TextProp()->HorizontalPosition() == htpCustom) Type += 128;
-  AddInt(70, Type);
+  AddInt(70, Form.TypeFlags >= 0 ? Form.TypeFlags : Type);
   if (!D->TextOverride().empty()) AddText(1, D->TextOverride());
   AddValue(71, "5");
   if (Form.WriteMeasurement) AddFloat(42, D->Measurement());

@@ -82,6 +82,10 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     bool HasTextFallback = true;
     // Group 42 (the large radial dimension's measurement).
     bool WriteMeasurement = false;
+    // Group 70 when the kind sets it itself (the ordinate kind: its type
+    // code + 32, + 64 along X); -1: the type code + 32, + 128 for a custom
+    // text place.
+    int32_t TypeFlags = -1;
     // Groups after the kind's marker: its points and further markers.
     std::function<void()> Points;
   };
