@@ -11,6 +11,7 @@
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
+#include "VxDwg.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxMainWindow.h"
@@ -53,7 +54,6 @@ std::string UpperExtension(const std::string& Name) {
 
 // Why a form cannot be read or written, empty when it can.
 std::string Unavailable(TVxFileFormat Format, bool Saving) {
-  if (Format == TVxFileFormat::Dwg) return "DWG drawings are not available in this program.";
   const TVxDxfHooks& Dxf = VxDxfHooks();
   if (Format == TVxFileFormat::Dxf && !(Saving ? Dxf.SaveDxf : Dxf.LoadDxf))
     return Saving ? "DXF drawings cannot be written yet." : "DXF drawings cannot be opened yet.";
@@ -168,6 +168,7 @@ bool TMainForm::OpenFile(const std::string& Name) {
         switch (Format) {
           case TVxFileFormat::Xml: Ok = FDocument->LoadFromXmlFile(Name); break;
           case TVxFileFormat::Dxf: Ok = FDocument->LoadFromDxf(Name); break;
+          case TVxFileFormat::Dwg: Ok = LoadDocumentFromDwg(FDocument.get(), Name, Error); break;
           default: Ok = FDocument->LoadFromFile(Name); break;
         }
       } catch (const std::exception& E) {
@@ -232,6 +233,7 @@ bool TMainForm::SaveFile(const std::string& Name) {
       switch (Format) {
         case TVxFileFormat::Xml: Ok = FDocument->SaveToXmlFile(Name); break;
         case TVxFileFormat::Dxf: Ok = FDocument->SaveToDxf(Name); break;
+        case TVxFileFormat::Dwg: Ok = SaveDocumentToDwg(FDocument.get(), Name, Error); break;
         default: Ok = FDocument->SaveToFile(Name); break;
       }
     } catch (const std::exception& E) {

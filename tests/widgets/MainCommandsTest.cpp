@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "VxDwg.h"
 #include "VxCmdLine.h"
 #include "VxColors.h"
 #include "VxDocument.h"
@@ -449,12 +450,16 @@ TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
   EXPECT_FALSE(Form->FileOpen());
   ASSERT_EQ(Form->Reports.size(), 1u);
   EXPECT_EQ(Form->FileName(), Good);
-  // DWG is refused with a clear message.
+  // DWG needs the outside converter; without one it is refused with a
+  // clear message.
+  SetDwgConverterPath(Dir.File("ODA/TeighaFileConverter"));
+  { std::ofstream(Dir.File("a.dwg")) << "a drawing"; }
   EXPECT_FALSE(Form->OpenFile(Dir.File("a.dwg")));
   ASSERT_EQ(Form->Reports.size(), 2u);
-  EXPECT_TRUE(Form->Reports.back().contains("DWG"));
+  EXPECT_TRUE(Form->Reports.back().contains(QStringLiteral("找不到转换程序")));
   EXPECT_FALSE(Form->SaveFile(Dir.File("a.DWG")));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("a.DWG")));
+  SetDwgConverterPath(std::string());
   // A save that cannot replace its target (a folder of that name) is
   // reported and leaves it.
   std::filesystem::create_directory(Dir.File("folder.VELM"));

@@ -18,7 +18,8 @@
 //   !key NAME       a key over the drawing: Esc, Enter, Delete or Ctrl+A..Z
 //   !new            a new drawing; !open PATH, !save PATH a drawing file,
 //                   the format chosen by the extension: .XML the XML file,
-//                   .DXF the DXF exchange, anything else the native binary
+//                   .DXF the DXF exchange, .DWG through the outside
+//                   converter, anything else the native binary
 //                   file.  A file that cannot be read as a drawing, or
 //                   written, is a script error
 //   !dialog NAME FIELD=VALUE ... ok|cancel
@@ -60,6 +61,7 @@
 #include "VxDocFile.h"
 #include "VxDialogExec.h"
 #include "VxDocument.h"
+#include "VxDwg.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxLayout.h"
@@ -442,11 +444,9 @@ class TRunner {
   static TFormat FormatOf(const std::string& Path) { return VxFileFormatOf(Path); }
 
   // DXF exchange is there once the exchange library has installed its
-  // reader (for opening) and writer (for saving); DWG goes through an
-  // outside converter the driver does not run.
+  // reader (for opening) and writer (for saving); DWG goes through the
+  // outside converter (in "ODA" beside the program).
   static void CheckExchange(TFormat Format, const std::string& Path, bool Saving) {
-    if (Format == TFormat::Dwg)
-      throw EScriptError("DWG drawings are not available: \"" + Path + "\"");
     const TVxDxfHooks& Dxf = VxDxfHooks();
     if (Format == TFormat::Dxf && !(Saving ? Dxf.SaveDxf : Dxf.LoadDxf))
       throw EScriptError("DXF drawings are not available yet: \"" + Path + "\"");
@@ -464,8 +464,17 @@ class TRunner {
       switch (Format) {
         case TFormat::Xml: Ok = FDoc->LoadFromXmlFile(Path); break;
         case TFormat::Dxf: Ok = FDoc->LoadFromDxf(Path); break;
+        case TFormat::Dwg: {
+          std::string Why;
+          if (!LoadDocumentFromDwg(FDoc.get(), Path, Why))
+            throw EScriptError("cannot read \"" + Path + "\": " + Why);
+          Ok = true;
+          break;
+        }
         default: Ok = FDoc->LoadFromFile(Path); break;
       }
+    } catch (const EScriptError&) {
+      throw;
     } catch (const std::exception& E) {
       // The reader's own refusal (a file that is no XML at all).
       throw EScriptError("cannot read \"" + Path + "\": " + E.what());
@@ -489,6 +498,13 @@ class TRunner {
     switch (Format) {
       case TFormat::Xml: Ok = FDoc->SaveToXmlFile(Path); break;
       case TFormat::Dxf: Ok = FDoc->SaveToDxf(Path); break;
+      case TFormat::Dwg: {
+        std::string Why;
+        if (!SaveDocumentToDwg(FDoc.get(), Path, Why))
+          throw EScriptError("cannot write \"" + Path + "\": " + Why);
+        Ok = true;
+        break;
+      }
       default: Ok = FDoc->SaveToFile(Path); break;
     }
     if (!Ok) throw EScriptError("cannot write \"" + Path + "\"");

@@ -1,6 +1,12 @@
 #include "VxDxfWriteBlocks.h"
 
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
 #include "VxBlocks.h"
+#include "VxDimension.h"
+#include "VxInsert.h"
 #include "VxDocument.h"
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriteTables.h"
@@ -73,6 +79,70 @@ void TVxDxfWriteBlocks::WriteBlocks() {
   Begin("*Model_Space", Model, Layer, "0", "0", TPoint2D{0, 0}, true, "");
   End(Model, Layer, true);
 
+  // The document's blocks and the dimensions' anonymous blocks, each after
+  // the blocks it refers to; then the paper layouts, whose entities refer
+  // to them.  A block without a record (an anonymous dimension block of
+  // the block table) is not written: its entry would have no owner.
+  TVxBlocks* Blocks = Doc->Blocks();
+  struct TDef {
+    TVxBlock* Block = nullptr;
+    const TVxDimension* Dim = nullptr;
+  };
+  std::vector<TDef> Order;
+  std::unordered_set<const void*> Seen;
+  std::function<void(const TDef&)> Visit;
+  auto VisitList = [&](const std::vector<TVxEntity*>& List) {
+    for (TVxEntity* E : List) {
+      if (auto* I = dynamic_cast<TVxInsert*>(E)) {
+        TVxBlock* B = I->Block();
+        if (B && !GetBlockRecordHandles().GetString(B->Name()).empty()) Visit(TDef{B, nullptr});
+      } else if (auto* D = dynamic_cast<const TVxDimension*>(E)) {
+        if (Writer()->DimBlockNames.count(D)) Visit(TDef{nullptr, D});
+      }
+    }
+  };
+  Visit = [&](const TDef& Def) {
+    const void* Key = Def.Block ? static_cast<const void*>(Def.Block) : Def.Dim;
+    if (!Seen.insert(Key).second) return;
+    if (Def.Block && !Def.Block->IsXref()) {
+      VisitList(Def.Block->Entities() ? Def.Block->Entities()->Items() : TVxEntityArray{});
+    } else if (Def.Dim) {
+      std::vector<TVxEntity*> Children;
+      for (const auto& C : Def.Dim->Children()) Children.push_back(C.get());
+      VisitList(Children);
+    }
+    Order.push_back(Def);
+  };
+  for (int32_t I = 0; Blocks && I < Blocks->GetCount(); ++I) {
+    TVxBlock* B = Blocks->GetItem(I);
+    if (!GetBlockRecordHandles().GetString(B->Name()).empty()) Visit(TDef{B, nullptr});
+  }
+  for (const TVxDimension* D : Writer()->DimBlockOrder) Visit(TDef{nullptr, D});
+
+  for (const TDef& Def : Order) {
+    if (Def.Block) {
+      TVxBlock* B = Def.Block;
+      const std::string Owner = GetBlockRecordHandles().GetString(B->Name());
+      const bool Xref = B->IsXref();
+      Begin(B->Name(), Owner, "0", Xref ? "4" : "0", Xref && !B->IsXrefLoaded() ? "1" : "0",
+            B->Origin(), true, Xref ? B->XrefFile() : std::string());
+      if (!Xref) {
+        TVxDxfWriteEntites Contents(Writer());
+        Contents.WriteEntities(B->Entities(), Owner, false);
+      }
+      End(Owner, "0", false);
+    } else {
+      const std::string& Name = Writer()->DimBlockNames.at(Def.Dim);
+      const std::string Owner = GetBlockRecordHandles().GetString(Name);
+      Begin(Name, Owner, "0", "1", "0", TPoint2D{0, 0}, false, std::string());
+      std::vector<TVxEntity*> Children;
+      for (const auto& C : Def.Dim->Children()) Children.push_back(C.get());
+      TVxDxfWriteEntites Contents(Writer());
+      Contents.WriteEntityList(Children, Owner, false);
+      End(Owner, "0", false);
+    }
+  }
+
   // Paper layouts.
   const int32_t N = Layouts ? Layouts->Count() : 0;
   for (int32_t I = 1; I < N; ++I) {
@@ -88,24 +158,6 @@ void TVxDxfWriteBlocks::WriteBlocks() {
       Contents.WriteEntities(L->GetEntities(), Owner, true);
     }
     End(Owner, Layer, true);
-  }
-
-  // The document's blocks.  A block without a record (an anonymous
-  // dimension block of the block table) is not written: its entry would
-  // have no owner.
-  TVxBlocks* Blocks = Doc->Blocks();
-  for (int32_t I = 0; Blocks && I < Blocks->GetCount(); ++I) {
-    TVxBlock* B = Blocks->GetItem(I);
-    const std::string Owner = GetBlockRecordHandles().GetString(B->Name());
-    if (Owner.empty()) continue;
-    const bool Xref = B->IsXref();
-    Begin(B->Name(), Owner, "0", Xref ? "4" : "0", Xref && !B->IsXrefLoaded() ? "1" : "0",
-          B->Origin(), true, Xref ? B->XrefFile() : std::string());
-    if (!Xref) {
-      TVxDxfWriteEntites Contents(Writer());
-      Contents.WriteEntities(B->Entities(), Owner, false);
-    }
-    End(Owner, "0", false);
   }
   AddValue(0, "ENDSEC");
 }

@@ -110,6 +110,18 @@ TVxDxfWriteEntites::TWriteFn TVxDxfWriteEntites::WriterOf(int32_t TypeID) {
     T[tidSpline] = &TVxDxfWriteEntites::WriteSpline;
     T[tidPoint] = &TVxDxfWriteEntites::WritePoint;
     T[tidSolid] = &TVxDxfWriteEntites::WriteSolid;
+    T[tidText] = &TVxDxfWriteEntites::WriteText;
+    T[tidTolerance] = &TVxDxfWriteEntites::WriteTolerance;
+    T[tidHatch] = &TVxDxfWriteEntites::WriteHatch;
+    T[tidInsert] = &TVxDxfWriteEntites::WriteInsert;
+    // Dimensions: the aligned writer takes the rotated kind, the radial
+    // writer the diametric one.  The ordinate, arc-length and angular kinds
+    // join here with their writers.
+    T[tidDimAligned] = &TVxDxfWriteEntites::WriteDimAligned;
+    T[tidDimRotated] = &TVxDxfWriteEntites::WriteDimAligned;
+    T[tidDimRadial] = &TVxDxfWriteEntites::WriteDimRadial;
+    T[tidDimDiametric] = &TVxDxfWriteEntites::WriteDimRadial;
+    T[tidDimRadialLarge] = &TVxDxfWriteEntites::WriteDimRadialLarge;
     return T;
   }();
   if (TypeID < 0 || TypeID >= static_cast<int32_t>(Table.size())) return nullptr;
@@ -201,7 +213,9 @@ void TVxDxfWriteEntites::WriteHeader(const TVxEntity* E, const std::string& Hand
   AddValue(100, "AcDbEntity");
   if (InLayout && Owner != GetModelSpaceHandle()) AddValue(67, "1");
   if (const TVxLayer* Layer = E->Layer()) AddText(8, Layer->Name());
-  if (InLayout && E->OwnLineTypeKind() != bkByLayer) AddText(6, E->OwnLineTypeName());
+  // Entities in blocks name their line type too (by block included).
+  if (E->OwnLineTypeKind() != bkByLayer && !E->OwnLineTypeName().empty())
+    AddText(6, E->OwnLineTypeName());
   const TVxByKind ColorKind = E->OwnColorKind();
   if (ColorKind != bkByLayer) {
     AddValue(62, DxfColorIndex(ColorKind, E->OwnColorIndex()));

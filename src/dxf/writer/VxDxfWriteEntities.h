@@ -8,12 +8,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VxDxfWriter.h"
 #include "util/VxGeoBase.h"
 
+class TVxDimension;
 class TVxEntity;
 class TVxLayout;
 class TVxObject;
@@ -54,6 +57,50 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
   bool WritePoint(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteSolid(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteRect(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  // Texts, hatches, inserts and tolerances.
+  bool WriteText(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteSingleText(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteMText(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteHatch(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteInsert(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteTolerance(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  // Dimensions: one function per kind fills a TDimForm, the common frame
+  // writes it.
+  bool WriteDimAligned(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDimRadial(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDimRadialLarge(const TVxEntity* E, const std::string& Owner, bool InLayout);
+
+  // What a dimension kind adds to the common frame.
+  struct TDimForm {
+    const char* EntityName = "DIMENSION";
+    const char* Marker = nullptr;
+    // Group 10/20.
+    TPoint2D DefPoint;
+    // Group 11/21 when the text midpoint is not set.
+    TPoint2D TextFallback;
+    // Without a fallback 11/21 are written only for a set text midpoint.
+    bool HasTextFallback = true;
+    // Group 42 (the large radial dimension's measurement).
+    bool WriteMeasurement = false;
+    // Group 70 when the kind sets it itself (the ordinate kind: its type
+    // code + 32, + 64 along X); -1: the type code + 32, + 128 for a custom
+    // text place.
+    int32_t TypeFlags = -1;
+    // Groups after the kind's marker: its points and further markers.
+    std::function<void()> Points;
+  };
+  void WriteDimension(const TVxDimension* D, const TDimForm& Form, const std::string& Owner,
+                      bool InLayout);
+  // The settings of a dimension that differ from its style, as extended
+  // data "ACAD" "DSTYLE".
+  void WriteDimStyleOverrides(const TVxDimension* D);
+
+  // MTEXT contents: line breaks as \P, backslashes and braces escaped,
+  // encoded for the file.
+  static std::string MTextContents(const std::string& Utf8);
+  // The encoded contents cut into pieces of at most MaxBytes bytes, never
+  // inside a character or an escape sequence.
+  static std::vector<std::string> SplitMText(const std::string& Encoded, size_t MaxBytes);
 
   // A spline through fit points; when the points make no spline, what they
   // draw (a line or a polyline), or nothing with a note in the log when they
@@ -83,4 +130,15 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
                    const std::string& Owner);
   void Note(const std::string& Text);
   void AddPoint(int32_t Code, const TPoint2D& P, const char* Z);
+  // A real as general real text.
+  void AddGeneral(int32_t Code, double Value);
+  struct TOverride {
+    int32_t Code;
+    std::string Value;
+    int32_t XCode;
+  };
+  std::vector<TOverride> FOverrides;
+  void AddOverride(int32_t Code, const std::string& Value, int32_t XCode);
+  void AddOverrideFloat(int32_t Code, double Value);
+  void WriteOverrideXData();
 };

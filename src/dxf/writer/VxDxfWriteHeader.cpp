@@ -1,6 +1,11 @@
 #include "VxDxfWriteHeader.h"
 
+#include <vector>
+
+#include "VxDimension.h"
 #include "VxDocument.h"
+#include "VxDxfWriteTables.h"
+#include "VxEntityTypeIDs.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -338,7 +343,9 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
   Var("$DIMTFAC");
   AddValue(40, "1.0");
   F("$DIMGAP", T.DrawFrame() ? -T.OffsetFromDimLine() : T.OffsetFromDimLine());
-  I("$DIMJUST", T.HorizontalPosition());
+  // The format knows no custom justification (3 is "above extension line
+  // 1"): a custom place is centred, its own place comes with the dimension.
+  I("$DIMJUST", T.HorizontalPosition() > htpSecondExtensionLine ? 0 : T.HorizontalPosition());
   I("$DIMSD1", L.SuppressLine1() ? 1 : 0);
   I("$DIMSD2", L.SuppressLine2() ? 1 : 0);
   I("$DIMTOLJ", 0);
@@ -380,9 +387,25 @@ void TVxDxfWriteClasses::Execute() {
       {"ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", "0", "0"},
       {"LAYOUT", "AcDbLayout", "ObjectDBX Classes", "0", "0"},
   };
+  // The dimension entities of their own class are declared when the
+  // drawing has one.
+  static const TRecord DimRecords[] = {
+      {"ARC_DIMENSION", "AcDbArcDimension", "ObjectDBX Classes", "1025", "1"},
+      {"LARGE_RADIAL_DIMENSION", "AcDbRadialDimensionLarge", "ObjectDBX Classes", "1025", "1"},
+  };
+  bool HasDim[2] = {false, false};
+  for (const TVxDimension* D : DxfDimensionsWritten(GetDocument())) {
+    if (D->GetTypeID() == tidDimArcLength) HasDim[0] = true;
+    if (D->GetTypeID() == tidDimRadialLarge) HasDim[1] = true;
+  }
+  std::vector<const TRecord*> All;
+  for (const TRecord& R : Records) All.push_back(&R);
+  for (int32_t I = 0; I < 2; ++I)
+    if (HasDim[I]) All.push_back(&DimRecords[I]);
   AddValue(0, "SECTION");
   AddValue(2, "CLASSES");
-  for (const TRecord& R : Records) {
+  for (const TRecord* P : All) {
+    const TRecord& R = *P;
     AddValue(0, "CLASS");
     AddValue(1, R.Record);
     AddValue(2, R.ClassName);

@@ -1,11 +1,14 @@
 #include "VxDxfWriteTables.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "VxDxfColor.h"
 #include "VxBlocks.h"
 #include "VxDocument.h"
+#include "VxDimension.h"
 #include "VxDrafting.h"
+#include "VxEntityList.h"
 #include "VxDxfWriteHeader.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -22,6 +25,30 @@
 std::string DxfObjectHandle(TVxDxfWriteSection& Section, const TVxObject* Obj) {
   if (!Obj || Obj->ID() < 0) return Section.NewHandle();
   return DxfHex(Obj->ID());
+}
+
+std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc) {
+  std::vector<const TVxDimension*> R;
+  std::unordered_set<const TVxEntity*> Seen;
+  auto Scan = [&](const TVxObject* List) {
+    const auto* L = dynamic_cast<const TVxEntities*>(List);
+    for (int32_t I = 0; L && I < L->Count(); ++I)
+      if (const auto* D = dynamic_cast<const TVxDimension*>(L->GetItem(I)))
+        if (Seen.insert(D).second) R.push_back(D);
+  };
+  TVxLayouts* Layouts = Doc ? Doc->Layouts() : nullptr;
+  const int32_t N = Layouts ? Layouts->Count() : 0;
+  if (TVxLayout* Model = Layouts ? Layouts->Model() : nullptr) Scan(Model->GetActiveEntities());
+  for (int32_t I = 1; I < N; ++I) Scan(Layouts->GetItem(I)->GetEntities());
+  TVxBlocks* Blocks = Doc ? Doc->Blocks() : nullptr;
+  for (int32_t I = 0; Blocks && I < Blocks->GetCount(); ++I) {
+    TVxBlock* B = Blocks->GetItem(I);
+    // Blocks named *D... have no record and are not written.
+    const std::string& Name = B->Name();
+    const bool Anonymous = Name.size() >= 2 && Name[0] == '*' && (Name[1] == 'D' || Name[1] == 'd');
+    if (!B->IsXref() && !Anonymous) Scan(B->Entities());
+  }
+  return R;
 }
 
 std::string GetFontFileTitle(const std::string& FileName) {
@@ -249,7 +276,10 @@ void TVxDxfWriteTables::WriteBlockRecordTable() {
                    [](unsigned char Ch) { return static_cast<char>(std::toupper(Ch)); });
     if (!StartsWith(Upper, "*D")) Named.push_back(B);
   }
-  const int32_t Count = static_cast<int32_t>(Named.size()) + std::max(LayoutCount, 1);
+  // Every dimension that is written gets an anonymous block "*D" and a
+  // number, in the order the layouts and blocks are written.
+  const std::vector<const TVxDimension*> Dims = DxfDimensionsWritten(Doc);
+  const int32_t Count = static_cast<int32_t>(Named.size() + Dims.size()) + std::max(LayoutCount, 1);
   const std::string Table = TableHead("BLOCK_RECORD", Count);
   auto Entry = [&](const std::string& Handle, const std::string& Name, const std::string& Layout) {
     EntryHead("BLOCK_RECORD", Handle, Table, "AcDbBlockTableRecord");
@@ -267,8 +297,13 @@ void TVxDxfWriteTables::WriteBlockRecordTable() {
     Entry(NewHandle(), Paper.Names[static_cast<size_t>(I)], Id);
   }
   for (TVxBlock* B : Named) Entry(NewHandle(), B->Name(), "0");
-  // Dimension blocks ("*D" and a counter per dimension) join here once
-  // dimensions are written.
+  int32_t Counter = 0;
+  for (const TVxDimension* D : Dims) {
+    const std::string Name = "*D" + std::to_string(++Counter);
+    Writer()->DimBlockNames[D] = Name;
+    Writer()->DimBlockOrder.push_back(D);
+    Entry(NewHandle(), Name, "0");
+  }
   AddValue(0, "ENDTAB");
 }
 

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "VxDxfWriter.h"
 
+class TVxDimension;
+class TVxDocument;
 class TVxObject;
 
 class TVxDxfWriteTables : public TVxDxfWriteSection {
@@ -38,3 +41,6 @@ std::string DxfObjectHandle(TVxDxfWriteSection& Section, const TVxObject* Obj);
 // The file title without folder and without the extension (cut where the
 // extension first occurs in the name).
 std::string GetFontFileTitle(const std::string& FileName);
+// The dimensions the ENTITIES and BLOCKS sections write, each once: the
+// model's, the paper layouts', then those in the blocks.
+std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc);

@@ -1,5 +1,6 @@
 #include "VxDxfWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,34 @@ std::string DxfFloat(double Value) {
   while (End[-1] == '0' && End[-2] != '.') --End;
   std::string S(Buf, End);
   if (S == "-0.0") S = "0.0";
+  return S;
+}
+
+std::string DxfGeneralFloat(double Value) {
+  if (!std::isfinite(Value) || Value == 0) return "0";
+  const double A = std::fabs(Value);
+  char Buf[64];
+  if (A < 0.00001 || A >= 1e15) {
+    auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific, 14);
+    std::string S(Buf, R.ptr);
+    const size_t E = S.find('e');
+    std::string Mantissa = S.substr(0, E);
+    if (Mantissa.find('.') != std::string::npos) {
+      while (Mantissa.back() == '0') Mantissa.pop_back();
+      if (Mantissa.back() == '.') Mantissa.pop_back();
+    }
+    int32_t Exp = std::stoi(S.substr(E + 1));
+    return Mantissa + "E" + std::to_string(Exp);
+  }
+  const int32_t IntDigits = static_cast<int32_t>(std::floor(std::log10(A))) + 1;
+  const int32_t Decimals = std::max(0, 15 - IntDigits);
+  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed, Decimals);
+  std::string S(Buf, R.ptr);
+  if (S.find('.') != std::string::npos) {
+    while (S.back() == '0') S.pop_back();
+    if (S.back() == '.') S.pop_back();
+  }
+  if (S == "-0") S = "0";
   return S;
 }
 
@@ -225,6 +254,8 @@ void TVxDxfWriter::Build() {
   ModelSpaceHandle.clear();
   BlockRecordHandles.Clear();
   ViewportHandles.Clear();
+  DimBlockNames.clear();
+  DimBlockOrder.clear();
   FOut.clear();
   FSaving = true;
   struct TEnd {

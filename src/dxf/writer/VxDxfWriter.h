@@ -20,13 +20,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "util/VxHashMap.h"
 #include "util/VxGeoBase.h"
 
+class TVxDimension;
 class TVxDocument;
 class TVxColor;
+class TVxEntity;
 class TVxDxfWriter;
 class TVxLayout;
 
@@ -38,6 +41,9 @@ std::string DxfColorIndex(const TVxColor* Color);
 std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
 // A real in the format "0.0#####" (non-finite values as "0.0").
 std::string DxfFloat(double Value);
+// A real in the general form: up to 15 significant digits, no trailing
+// zeros, exponent form (1.5E-6) below 0.00001 or from 1E15 on.
+std::string DxfGeneralFloat(double Value);
 // Upper-case hexadecimal without leading zeros.
 std::string DxfHex(int64_t Value);
 // A UTF-8 text as the file holds it: code page 936 bytes, \U+XXXX for a
@@ -119,6 +125,11 @@ class TVxDxfWriter {
 
   std::string PlotStyleHandle;
   std::string ModelSpaceHandle;
+  // The anonymous block name ("*D" and a number) the BLOCK_RECORD table
+  // gave each dimension written; a dimension without one is left out.
+  std::unordered_map<const TVxEntity*, std::string> DimBlockNames;
+  // The dimensions in the order their names were given.
+  std::vector<const TVxDimension*> DimBlockOrder;
   TVxStrStrHashMap BlockRecordHandles;
   TVxStrStrHashMap ViewportHandles;
 

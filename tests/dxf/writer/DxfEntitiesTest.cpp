@@ -134,7 +134,7 @@ TEST_F(DxfEntities, ColoursWeightsScalesAndFreshHandles) {
   EXPECT_GT(std::stoll(H, nullptr, 16), ByLayer->ID());
 }
 
-TEST_F(DxfEntities, LineTypeNamedInLayoutsButNotInBlocks) {
+TEST_F(DxfEntities, LineTypeNamedInLayoutsAndInBlocks) {
   TVxDocument Doc;
   TVxLineTypes* Types = Doc.LineTypes();
   ASSERT_NE(Types, nullptr);
@@ -163,7 +163,8 @@ TEST_F(DxfEntities, LineTypeNamedInLayoutsButNotInBlocks) {
   ASSERT_FALSE(InBlockRec.empty());
   EXPECT_EQ(Values(InBlockRec, 10)[0], "0.0");
   EXPECT_EQ(Values(InBlockRec, 11)[0], "1.0");
-  EXPECT_FALSE(Has(InBlockRec, 6));
+  // Entities in blocks carry their line type as the format expects.
+  EXPECT_EQ(Values(InBlockRec, 6), (std::vector<std::string>{"DASHED"}));
   EXPECT_FALSE(Has(InBlockRec, 67));
   // Its owner is the block's record.
   const TGroups Rec = Record(G, 2, "Part");

@@ -1,0 +1,239 @@
+// The dimension writers: every kind becomes a DIMENSION (or an entity of
+// its own class) that names the anonymous block "*D" and a number holding
+// its drawn parts, and carries the settings that differ from its style as
+// extended data.
+//
+// Each kind has one small function that fills a TDimForm (entity name,
+// definition point, text fallback, subclass marker and its own points) and
+// hands it to WriteDimension, the frame shared by all kinds.
+#include <cmath>
+#include <string>
+
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
+#include "VxDimRotated.h"
+#include "VxDimension.h"
+#include "VxDist2D.h"
+#include "VxDxfWriteEntities.h"
+#include "VxDxfWriteHeader.h"
+#include "VxGeo2DBasic.h"
+#include "tables/VxColors.h"
+#include "tables/VxDimLines.h"
+#include "tables/VxDimStyles.h"
+#include "tables/VxDimText.h"
+
+namespace {
+
+constexpr double Eps = 1e-8;
+
+// The text of group 3: "\X" below the primary units, the prefix, "<>" and
+// the suffix when there is one.
+std::string DimPost(const TVxDimUnitsProp& U, const TVxDimAltUnitsProp& AU) {
+  std::string S = DxfDimPost(U.Prefix(), U.Suffix(), "<>");
+  if (AU.AltPlacement() == apBelowPrimary) S.insert(0, "\\X");
+  return S;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The frame
+
+void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& Form,
+                                        const std::string& Owner, bool InLayout) {
+  AddValue(0, Form.EntityName);
+  WriteEntityHeader(D, "AcDbDimension", InLayout, Owner);
+  AddText(2, Writer()->DimBlockNames.at(D));
+  AddPoint(10, Form.DefPoint, "0.0");
+  const TPoint2D Mid = D->GetTextPosition();
+  const bool MidSet = PointDiffersFrom(Mid, InvalidValue);
+  if (MidSet)
+    AddPoint(11, Mid, "0.0");
+  else if (Form.HasTextFallback)
+    AddPoint(11, Form.TextFallback, "0.0");
+  // Bit 32: the block belongs to this dimension alone; bit 128: the text
+  // stands where the user put it.
+  int32_t Type = D->GetDimTypeCode() + 32;
+  if (D->TextProp()->HorizontalPosition() == htpCustom) Type += 128;
+  AddInt(70, Form.TypeFlags >= 0 ? Form.TypeFlags : Type);
+  if (!D->TextOverride().empty()) AddText(1, D->TextOverride());
+  AddValue(71, "5");
+  if (Form.WriteMeasurement) AddFloat(42, D->Measurement());
+  if (const TVxDimStyle* S = D->DimStyle()) AddText(3, S->Name());
+  AddValue(100, Form.Marker);
+  if (Form.Points) Form.Points();
+  WriteDimStyleOverrides(D);
+}
+
+// ---------------------------------------------------------------------------
+// The kinds
+
+bool TVxDxfWriteEntites::WriteDimAligned(const TVxEntity* E, const std::string& Owner,
+                                         bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDimAligned*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  const auto* R = dynamic_cast<const TVxDimRotated*>(E);
+  TPoint2D D1, D2;
+  if (!D->GetDimLinePoints(D1, D2)) D->GetDimLinePoint2(D2);
+  TDimForm F;
+  F.Marker = "AcDbAlignedDimension";
+  F.DefPoint = D2;
+  F.TextFallback = D->TextPoint();
+  F.Points = [&] {
+    AddPoint(13, D->ExtLine1Point(), "0.0");
+    AddPoint(14, D->ExtLine2Point(), "0.0");
+    if (R) {
+      AddFloat(50, R->Rotation());
+      AddValue(100, "AcDbRotatedDimension");
+    }
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteDimRadial(const TVxEntity* E, const std::string& Owner,
+                                        bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDimRadial*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  const bool Diametric = dynamic_cast<const TVxDimDiametric*>(E) != nullptr;
+  const double A = GetAngle(D->Center(), D->ChordPoint());
+  TDimForm F;
+  F.Marker = Diametric ? "AcDbDiametricDimension" : "AcDbRadialDimension";
+  F.DefPoint = Diametric ? ShiftPoint(D->Center(), FixAngle(A + 180),
+                                      DistPointToPoint(D->Center(), D->ChordPoint()))
+                         : D->Center();
+  F.TextFallback = ShiftPoint(D->ChordPoint(), A, D->LeaderLen());
+  F.Points = [&] {
+    AddPoint(15, D->ChordPoint(), "0.0");
+    AddValue(40, "0.0");
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteDimRadialLarge(const TVxEntity* E, const std::string& Owner,
+                                             bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDimRadialLarge*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  // The stored text place and jog middle are grips 3 and 1.
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  const TPoint2D Unset{InvalidValue, InvalidValue};
+  const TPoint2D JogMid = Grips.size() > 1 ? Grips[1].Point : Unset;
+  TDimForm F;
+  F.EntityName = "LARGE_RADIAL_DIMENSION";
+  F.Marker = "AcDbRadialDimensionLarge";
+  F.DefPoint = D->Center();
+  F.HasTextFallback = false;
+  F.WriteMeasurement = true;
+  F.Points = [&] {
+    AddPoint(13, D->OverrideCenter(), "0.0");
+    AddPoint(14, PointDiffersFrom(JogMid, InvalidValue) ? JogMid : D->JogPoint(), "0.0");
+    AddPoint(15, D->ChordPoint(), "0.0");
+    AddValue(40, "0.0");
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Style overrides
+
+void TVxDxfWriteEntites::AddOverride(int32_t Code, const std::string& Value, int32_t XCode) {
+  FOverrides.push_back(TOverride{Code, Value, XCode});
+}
+
+void TVxDxfWriteEntites::AddOverrideFloat(int32_t Code, double Value) {
+  AddOverride(Code, DxfGeneralFloat(Value), 1040);
+}
+
+void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
+  const TVxDimStyle* S = D->DimStyle();
+  if (!S) return;
+  struct TClear {
+    std::vector<TOverride>& List;
+    ~TClear() { List.clear(); }
+  } Clear{FOverrides};
+  FOverrides.clear();
+  const TVxDimLinesProp &L = *D->LinesProp(), &SL = *S->LinesProp();
+  const TVxDimSymbolArrowsProp &A = *D->ArrowsProp(), &SA = *S->ArrowsProp();
+  const TVxDimTextProp &T = *D->TextProp(), &ST = *S->TextProp();
+  const TVxDimUnitsProp &U = *D->UnitsProp(), &SU = *S->UnitsProp();
+  const TVxDimAltUnitsProp &AU = *D->AltUnitsProp(), &SAU = *S->AltUnitsProp();
+  auto Int = [&](int32_t Code, int64_t Value) { AddOverride(Code, std::to_string(Value), 1070); };
+  auto Flag = [&](int32_t Code, bool Value) { AddOverride(Code, BoolToDxf(Value), 1070); };
+
+  if (U.Prefix() != SU.Prefix() || U.Suffix() != SU.Suffix() ||
+      AU.AltPlacement() != SAU.AltPlacement())
+    AddOverride(3, DxfText(DimPost(U, AU)), 1000);
+  if (AU.Prefix() != SAU.Prefix() || AU.Suffix() != SAU.Suffix())
+    AddOverride(4, DxfText(DxfDimPost(AU.Prefix(), AU.Suffix(), "[]")), 1000);
+  if (A.ArrowSize() != SA.ArrowSize()) AddOverrideFloat(41, A.ArrowSize());
+  if (L.ExtOriginOffset() != SL.ExtOriginOffset()) AddOverrideFloat(42, L.ExtOriginOffset());
+  if (L.BaselineSpacing() != SL.BaselineSpacing()) AddOverrideFloat(43, L.BaselineSpacing());
+  if (L.ExtBeyondDimLines() != SL.ExtBeyondDimLines()) AddOverrideFloat(44, L.ExtBeyondDimLines());
+  if (U.RoundOff() != SU.RoundOff()) AddOverrideFloat(45, U.RoundOff());
+  if (T.TextHeight() != ST.TextHeight()) AddOverrideFloat(140, T.TextHeight());
+  if (A.MarkSize() != SA.MarkSize()) AddOverrideFloat(141, A.MarkSize());
+  if (AU.MeasurementScale() != SAU.MeasurementScale()) AddOverrideFloat(143, AU.MeasurementScale());
+  if (U.MeasurementScale() != SU.MeasurementScale()) AddOverrideFloat(144, U.MeasurementScale());
+  if (T.DrawFrame() != ST.DrawFrame() || T.OffsetFromDimLine() != ST.OffsetFromDimLine())
+    AddOverrideFloat(147, T.DrawFrame() ? -T.OffsetFromDimLine() : T.OffsetFromDimLine());
+  if (T.InsideAlign() != ST.InsideAlign()) Flag(73, !T.InsideAlign());
+  if (T.OutsideAlign() != ST.OutsideAlign()) Flag(74, !T.OutsideAlign());
+  if (L.ExtSuppressLine1() != SL.ExtSuppressLine1()) Flag(75, L.ExtSuppressLine1());
+  if (L.ExtSuppressLine2() != SL.ExtSuppressLine2()) Flag(76, L.ExtSuppressLine2());
+  if (T.VerticalPosition() != ST.VerticalPosition()) Int(77, T.VerticalPosition());
+  if (U.SuppressLeading() != SU.SuppressLeading() || U.SuppressTrailing() != SU.SuppressTrailing())
+    Int(78, DxfDimZin(U.SuppressLeading(), U.SuppressTrailing()));
+  if (AU.Precision() != SAU.Precision()) Int(171, AU.Precision());
+  auto Color = [&](int32_t Code, const TVxColor* Mine, const TVxColor* Style) {
+    const std::string V = DxfColorIndex(Mine);
+    if (V != DxfColorIndex(Style)) AddOverride(Code, V, 1070);
+  };
+  Color(176, L.Color(), SL.Color());
+  Color(177, L.ExtColor(), SL.ExtColor());
+  Color(178, T.TextColor(), ST.TextColor());
+  if (U.AngPrecision() != SU.AngPrecision()) Int(179, U.AngPrecision());
+  if (U.Precision() != SU.Precision()) Int(271, U.Precision());
+  if (AU.UnitFormat() != SAU.UnitFormat()) Int(273, AU.UnitFormat() + 1);
+  if (U.AngUnitFormat() != SU.AngUnitFormat()) Int(275, U.AngUnitFormat());
+  if (U.UnitFormat() != SU.UnitFormat()) Int(277, U.UnitFormat() + 1);
+  if (U.Decimal() != SU.Decimal())
+    AddOverride(278, DxfGeneralFloat(static_cast<unsigned char>(U.Decimal())), 1070);
+  if (T.HorizontalPosition() != ST.HorizontalPosition())
+    Int(280, T.HorizontalPosition() > htpSecondExtensionLine ? 0 : T.HorizontalPosition());
+  if (L.SuppressLine1() != SL.SuppressLine1()) Flag(281, L.SuppressLine1());
+  if (L.SuppressLine2() != SL.SuppressLine2()) Flag(282, L.SuppressLine2());
+  bool ArrowDiffers = false;
+  auto Arrow = [&](int32_t Code, TVxDimArrowKind Mine, TVxDimArrowKind Style) {
+    if (Mine == Style) return;
+    const std::string Name = DimArrowBlockName(Mine);
+    if (Name.empty()) return;
+    ArrowDiffers = true;
+    const std::string Handle = GetBlockRecordHandles().GetString(Name);
+    if (!Handle.empty()) AddOverride(Code, Handle, 1005);
+  };
+  // 341 the leader's arrow block, as in the DIMSTYLE table.
+  Arrow(341, A.ArrowLeader(), SA.ArrowLeader());
+  Arrow(343, A.ArrowFirst(), SA.ArrowFirst());
+  Arrow(344, A.ArrowSecond(), SA.ArrowSecond());
+  if (ArrowDiffers) Flag(173, true);
+  if (L.LineWeight() != SL.LineWeight()) Int(371, L.LineWeight());
+  if (L.ExtLineWeight() != SL.ExtLineWeight()) Int(372, L.ExtLineWeight());
+  WriteOverrideXData();
+}
+
+void TVxDxfWriteEntites::WriteOverrideXData() {
+  if (FOverrides.empty()) return;
+  AddValue(1001, "ACAD");
+  AddValue(1000, "DSTYLE");
+  AddValue(1002, "{");
+  for (const TOverride& O : FOverrides) {
+    AddInt(1070, O.Code);
+    AddValue(O.XCode, O.Value);
+  }
+  AddValue(1002, "}");
+}
