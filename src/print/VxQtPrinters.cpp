@@ -274,6 +274,7 @@ void TVxQtPrinter::ShowProperties() {
   if (!FInitialized || !FPrinter || FPrinting) return;
   const QPrinter::DuplexMode Before = FPrinter->duplex();
   QPrintDialog Dialog(FPrinter.get(), QApplication::activeWindow());
+  Dialog.setObjectName(QStringLiteral("printersettings"));
   if (VxExecDialog(Dialog) != QDialog::Accepted) return;
   FBin = VxBinCodeOfSource(FPrinter->paperSource());
   if (FPrinter->duplex() != Before) FDuplex = VxDuplexCodeOfMode(FPrinter->duplex());

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "PlotTestSupport.h"
+#include "VxActionPan.h"
 #include "VxActionPickWindow.h"
+#include "VxActionZoom.h"
 #include "VxActions.h"
 #include "VxDocument.h"
 #include "VxLayout.h"
@@ -137,6 +139,8 @@ TEST_F(PrintDriverTest, APaperLayoutPrintsOnTheVirtualPrinterAsAPdfPage) {
   ASSERT_NE(P, nullptr);
   P->SetFileName(Pdf);
   TVxPlot Plot(Doc.get(), Paper);
+  const int32_t Undos = Doc->UndoRedo()->GetUndoCount();
+  const size_t Entities = Paper->GetDisplayList().size();
   for (bool Black : {false, true}) {
     TVxPlotConfig C = A4Landscape();
     C.ForceColorBlock = Black;
@@ -172,6 +176,9 @@ TEST_F(PrintDriverTest, APaperLayoutPrintsOnTheVirtualPrinterAsAPdfPage) {
       EXPECT_GT(Red, 0);
     }
   }
+  // Printing changes nothing of the drawing.
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Undos);
+  EXPECT_EQ(Paper->GetDisplayList().size(), Entities);
   // The printer's file name stays as it was given.
   EXPECT_EQ(P->FileName(), Pdf);
   P->SetFileName(std::string());
@@ -429,6 +436,16 @@ TEST_F(PrintDialogRoadTest, ThePreviewShowsTheSheetAndPrintsFromIt) {
     EXPECT_LE(BR.Y, static_cast<int>(A->Height()));
     EXPECT_GT(BR.X - TL.X, A->Width() * 0.5);
     VxPlotShot(D, "plot-preview");
+    // The view commands of the tool bar run on the sheet; the original view
+    // comes back.
+    F->btnZoomRealClick();
+    EXPECT_NE(dynamic_cast<TVxActionZoom*>(Shown->GetCurrentAction()), nullptr);
+    Shown->ZoomWindow(TRect2D{0, 0, 50, 50}, true);
+    F->btnPanClick();
+    EXPECT_NE(dynamic_cast<TVxActionPanReal*>(Shown->GetCurrentAction()), nullptr);
+    F->btnZoomOrgClick();
+    EXPECT_EQ(A->PointToPixel({0, 210}), TL);
+    EXPECT_EQ(A->PointToPixel({297, 0}), BR);
   });
   Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Dir.File("one.pdf"))}}, true);
   Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Dir.File("two.pdf"))}}, true);
