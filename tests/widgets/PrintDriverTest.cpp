@@ -263,6 +263,19 @@ TEST_F(PrintDriverTest, AModelPrintsItsPlotWindowElseItsExtents) {
   EXPECT_LE(M.X1, -10);
   EXPECT_GE(M.X2, 110);
   EXPECT_LT(M.X2 - M.X1, 200);
+  // On the page the window's line crosses the middle of the paper.
+  const std::string Pdf = Dir.File("model.pdf");
+  TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+  P->SetFileName(Pdf);
+  ASSERT_TRUE(Plot.Print(C));
+  P->SetFileName(std::string());
+  const QImage Page = RenderPdf(Pdf, Dir);
+  ASSERT_FALSE(Page.isNull());
+  VxPlotShot(Page, "plot-pdf-model-window");
+  const double Y = 105 / 25.4 * 72;
+  for (double Xmm : {70.0, 148.5, 227.0})
+    EXPECT_TRUE(InkNear(Page, static_cast<int>(Xmm / 25.4 * 72), Y)) << Xmm;
+  EXPECT_FALSE(InkNear(Page, static_cast<int>(148.5 / 25.4 * 72), Y - 30));
   // The model's own layout is not changed by printing it.
   EXPECT_EQ(Model->PlotConfig().PlotWindow.X2, 0);
   EXPECT_TRUE(Model->ModelType());
