@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-arphic-uming fonts-wqy-microhei hershey-fonts-data
   xvfb xauth
   python3-ezdxf
+  poppler-utils
 )
 
 missing=()

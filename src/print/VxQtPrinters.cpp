@@ -1,12 +1,13 @@
 #include "VxQtPrinters.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QWidget>
 #include <cmath>
+
+#include "VxDialogExec.h"
 
 // ---------------------------------------------------------------------------
 // Codes
@@ -128,10 +129,8 @@ bool TVxQtPrinter::UpdateDeviceCaps() {
   const int32_t Dy = FPrinter->logicalDpiY();
   FDPI = TPoint{Dx, Dy};
   if (Dx == 0 || Dy == 0) {
-    QWidget* Owner = QApplication::activeWindow();
-    QMessageBox Box(QMessageBox::Warning, QString(),
-                    QStringLiteral("Printer selected is not valid"), QMessageBox::Ok, Owner);
-    Box.exec();
+    VxMessageBox(QApplication::activeWindow(), QMessageBox::Warning, QString(),
+                 QStringLiteral("Printer selected is not valid"));
     return false;
   }
   const QPageLayout Layout = FPrinter->pageLayout();
@@ -275,7 +274,8 @@ void TVxQtPrinter::ShowProperties() {
   if (!FInitialized || !FPrinter || FPrinting) return;
   const QPrinter::DuplexMode Before = FPrinter->duplex();
   QPrintDialog Dialog(FPrinter.get(), QApplication::activeWindow());
-  if (Dialog.exec() != QDialog::Accepted) return;
+  Dialog.setObjectName(QStringLiteral("printersettings"));
+  if (VxExecDialog(Dialog) != QDialog::Accepted) return;
   FBin = VxBinCodeOfSource(FPrinter->paperSource());
   if (FPrinter->duplex() != Before) FDuplex = VxDuplexCodeOfMode(FPrinter->duplex());
   UpdateDeviceCaps();

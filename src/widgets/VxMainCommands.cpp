@@ -750,8 +750,8 @@ void TMainForm::RunItemWord(const std::string& Word) {
   } else if (Word == "!exit") {
     close();
   } else if (Word == "!print") {
-    // The plot driver is not part of the program yet.
-    Report(QStringLiteral("Printing is not available yet."));
+    if (TVxLayout* L = FDocument->Layouts() ? FDocument->Layouts()->Active() : nullptr)
+      L->PrintLayout();
   } else if (Word == "!properties") {
     FPnlProperties->setVisible(!FPnlProperties->isVisible());
   } else if (Word == "!about") {

@@ -4,6 +4,7 @@
 #include "VxDialogCommands.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
+#include "VxPlot.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
@@ -12,4 +13,5 @@ void VxInstallProgramParts() {
   VxRegisterDialogCommands();
   VxInstallDxfExchange();
   VxInstallDxfReader();
+  VxInstallPlotDriver();
 }

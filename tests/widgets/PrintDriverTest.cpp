@@ -1,0 +1,500 @@
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlotTestSupport.h"
+#include "VxActionPan.h"
+#include "VxActionPickWindow.h"
+#include "VxActionZoom.h"
+#include "VxActions.h"
+#include "VxDocument.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxMainWindow.h"
+#include "VxPlot.h"
+#include "VxPlotDialog.h"
+#include "VxPlotPreview.h"
+#include "VxPrinters.h"
+#include "VxProgram.h"
+#include "VxTempDir.h"
+#include "VxTestPanel.h"
+#include "VxViewport.h"
+
+namespace {
+
+class TCmdLog : public IVxCmdLine {
+ public:
+  void AddLog(const std::string& Text) override { Log.push_back(Text); }
+  void SetCommandName(const std::string&) override {}
+  std::vector<std::string> Log;
+};
+
+// A page of a PDF file drawn at 72 dots per inch (one pixel per point) by
+// poppler's pdftoppm.
+QImage RenderPdf(const std::string& Pdf, const TVxTempDir& Dir) {
+  const QString Out = QString::fromStdString(Dir.File("page"));
+  QProcess P;
+  P.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+           QString::fromStdString(Pdf), Out});
+  if (!P.waitForFinished(60000) || P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0) {
+    ADD_FAILURE() << "pdftoppm (poppler-utils) could not draw " << Pdf << ": "
+                  << P.readAllStandardError().toStdString();
+    return QImage();
+  }
+  return QImage(Out + QStringLiteral(".ppm"));
+}
+
+QByteArray Head(const std::string& File, int Count) {
+  QFile F(QString::fromStdString(File));
+  if (!F.open(QIODevice::ReadOnly)) return QByteArray();
+  return F.read(Count);
+}
+
+bool Ink(QRgb C) { return qGray(C) < 200; }
+bool Reddish(QRgb C) { return qRed(C) > qGreen(C) + 60 && qRed(C) > qBlue(C) + 60; }
+
+// Whether the column X of the picture has ink within a pixel or two of row Y.
+bool InkNear(const QImage& Img, int X, double Y) {
+  for (int Row = static_cast<int>(std::floor(Y)) - 2; Row <= static_cast<int>(std::ceil(Y)) + 2;
+       ++Row)
+    if (Row >= 0 && Row < Img.height() && Ink(Img.pixel(X, Row))) return true;
+  return false;
+}
+
+class PrintDriverTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { VxRegisterAll(); }
+  void SetUp() override {
+    // No printer installed: the virtual printer prints.
+    SetPrinterProvider(nullptr);
+    Doc = std::make_unique<TVxDocument>();
+    Doc->SetCmdLine(&CmdLine);
+    Model = Doc->Layouts()->GetItem(0);
+    Paper = Doc->Layouts()->GetItem(1);
+    ASSERT_TRUE(Model && Model->ModelType());
+    ASSERT_TRUE(Paper && !Paper->ModelType());
+  }
+  void TearDown() override {
+    VxPlotDialogHook() = nullptr;
+    Doc->SetDrawPanel(nullptr);
+    Doc.reset();
+    QApplication::processEvents();
+    FreePrinters();
+  }
+
+  TVxLine* AddLine(TVxLayout* L, TPoint2D A, TPoint2D B, TColor Color = clNone) {
+    auto E = CreateEntity<TVxLine>(Doc.get(), false);
+    E->SetXData(TSegment2D{A, B});
+    if (Color != clNone) E->Color()->SetTrueColor(Color);
+    TVxLine* Raw = E.get();
+    std::unique_ptr<TVxObject> Obj(E.release());
+    EXPECT_TRUE(L->AddEntity(Obj));
+    return Raw;
+  }
+  static TVxPlotConfig A4Landscape() {
+    TVxPlotConfig C;
+    InitPlotConfig(C);
+    return C;
+  }
+  // The entities the temporary layout's viewport shows.
+  static std::vector<TVxEntity*> Shown(TVxLayout* L) {
+    std::vector<TVxEntity*> R;
+    if (!L->GetViewPort()) return R;
+    for (IVxDisplayEntity* E : L->GetViewPort()->GetDisplayList())
+      if (TVxEntity* En = E->DisplayedEntity()) R.push_back(En);
+    return R;
+  }
+  static bool Has(const std::vector<TVxEntity*>& V, TVxEntity* E) {
+    return std::find(V.begin(), V.end(), E) != V.end();
+  }
+
+  TCmdLog CmdLine;
+  std::unique_ptr<TVxDocument> Doc;
+  TVxLayout* Model = nullptr;
+  TVxLayout* Paper = nullptr;
+  TVxTempDir Dir{"vx_plot"};
+};
+
+}  // namespace
+
+TEST_F(PrintDriverTest, APaperLayoutPrintsOnTheVirtualPrinterAsAPdfPage) {
+  // A red line 50 mm above the paper's lower edge, from 50 to 250 mm.
+  AddLine(Paper, {50, 50}, {250, 50}, clRed);
+  const std::string Pdf = Dir.File("sheet.pdf");
+  TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+  ASSERT_NE(P, nullptr);
+  P->SetFileName(Pdf);
+  TVxPlot Plot(Doc.get(), Paper);
+  const int32_t Undos = Doc->UndoRedo()->GetUndoCount();
+  const size_t Entities = Paper->GetDisplayList().size();
+  for (bool Black : {false, true}) {
+    TVxPlotConfig C = A4Landscape();
+    C.ForceColorBlock = Black;
+    ASSERT_TRUE(Plot.Print(C));
+    EXPECT_EQ(Head(Pdf, 5), QByteArray("%PDF-"));
+    const QImage Page = RenderPdf(Pdf, Dir);
+    ASSERT_FALSE(Page.isNull());
+    VxPlotShot(Page, Black ? "plot-pdf-black" : "plot-pdf-colour");
+    // A4 landscape at 72 dots per inch.
+    EXPECT_NEAR(Page.width(), 842, 1);
+    EXPECT_NEAR(Page.height(), 595, 1);
+    // The line is where the paper has it: 160 mm from the top edge.
+    const double Y = 160 / 25.4 * 72;
+    for (double Xmm : {55.0, 150.0, 245.0}) {
+      const int X = static_cast<int>(Xmm / 25.4 * 72);
+      EXPECT_TRUE(InkNear(Page, X, Y)) << Xmm;
+      EXPECT_FALSE(InkNear(Page, X, Y - 20)) << Xmm;
+    }
+    EXPECT_FALSE(InkNear(Page, static_cast<int>(265 / 25.4 * 72), Y));
+    EXPECT_FALSE(InkNear(Page, static_cast<int>(40 / 25.4 * 72), Y));
+    // Red, or black when forced.
+    int Red = 0, Dark = 0;
+    const int X = static_cast<int>(150 / 25.4 * 72);
+    for (int Row = static_cast<int>(Y) - 2; Row <= static_cast<int>(Y) + 2; ++Row) {
+      const QRgb Px = Page.pixel(X, Row);
+      if (Reddish(Px)) ++Red;
+      if (Ink(Px) && !Reddish(Px)) ++Dark;
+    }
+    if (Black) {
+      EXPECT_EQ(Red, 0);
+      EXPECT_GT(Dark, 0);
+    } else {
+      EXPECT_GT(Red, 0);
+    }
+  }
+  // Printing changes nothing of the drawing.
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Undos);
+  EXPECT_EQ(Paper->GetDisplayList().size(), Entities);
+  // The printer's file name stays as it was given.
+  EXPECT_EQ(P->FileName(), Pdf);
+  P->SetFileName(std::string());
+}
+
+TEST_F(PrintDriverTest, PortraitA3GivesAPortraitA3Page) {
+  AddLine(Paper, {20, 20}, {100, 20});
+  const std::string Pdf = Dir.File("a3.pdf");
+  TVxPlot Plot(Doc.get(), Paper);
+  TVxPlotConfig C = A4Landscape();
+  C.PaperSize = 8;
+  C.Orientation = 0;
+  // Without a file name the user is asked for one.
+  TPlotAnswers Answers;
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Pdf)}}, true);
+  ASSERT_TRUE(Plot.Print(C));
+  EXPECT_EQ(Answers.Opened, std::vector<QString>{"savefile"});
+  const QImage Page = RenderPdf(Pdf, Dir);
+  EXPECT_NEAR(Page.width(), 842, 1);
+  EXPECT_NEAR(Page.height(), 1191, 1);
+  // Cancelling the name prints nothing.
+  QFile::remove(QString::fromStdString(Pdf));
+  Answers.Fill("savefile", {}, false);
+  EXPECT_FALSE(Plot.Print(C));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Pdf)));
+}
+
+TEST_F(PrintDriverTest, PicturesAreABitmapOrAJpegOfThePaperAtScreenResolution) {
+  AddLine(Paper, {50, 50}, {250, 50});
+  TVxPlot Plot(Doc.get(), Paper);
+  struct TCase {
+    TVxPlotFileFormat Format;
+    const char* Name;
+    QByteArray Signature;
+    int Tolerance;
+  } Cases[] = {
+      {pfBMP, "sheet.bmp", QByteArray("BM"), 0},
+      {pfJPG, "sheet.jpg", QByteArray("\xFF\xD8\xFF", 3), 40},
+  };
+  for (const TCase& K : Cases) {
+    TVxPlotConfig C = A4Landscape();
+    C.PlotToFile = true;
+    C.FileFormat = K.Format;
+    const std::string File = Dir.File(K.Name);
+    ASSERT_TRUE(Plot.ExportImage(C, File)) << K.Name;
+    EXPECT_EQ(Head(File, K.Signature.size()), K.Signature) << K.Name;
+    const QImage Img(QString::fromStdString(File));
+    ASSERT_FALSE(Img.isNull()) << K.Name;
+    // A4 landscape at 96 pixels per inch.
+    EXPECT_EQ(Img.width(), 1123) << K.Name;
+    EXPECT_EQ(Img.height(), 794) << K.Name;
+    // White paper, the line 160 mm from the top.
+    EXPECT_GE(qGray(Img.pixel(5, 5)), 255 - K.Tolerance) << K.Name;
+    EXPECT_GE(qGray(Img.pixel(1000, 300)), 255 - K.Tolerance) << K.Name;
+    const double Y = 160 / 25.4 * 96;
+    EXPECT_TRUE(InkNear(Img, static_cast<int>(150 / 25.4 * 96), Y)) << K.Name;
+    EXPECT_FALSE(InkNear(Img, static_cast<int>(270 / 25.4 * 96), Y)) << K.Name;
+  }
+}
+
+TEST_F(PrintDriverTest, AModelPrintsItsPlotWindowElseItsExtents) {
+  TVxLine* Near = AddLine(Model, {0, 0}, {100, 0});
+  TVxLine* Far = AddLine(Model, {1000, 1000}, {1000, 1100});
+  TVxPlot Plot(Doc.get(), Model);
+  TVxPlotConfig C = A4Landscape();
+  std::unique_ptr<TVxLayout> L = Plot.CreatePlotLayout(C, 1, 1, 0, 0);
+  ASSERT_NE(L, nullptr);
+  EXPECT_FALSE(L->ModelType());
+  EXPECT_EQ(L->BackColor(), clWhite);
+  std::vector<TVxEntity*> S = Shown(L.get());
+  EXPECT_TRUE(Has(S, Near));
+  EXPECT_TRUE(Has(S, Far));
+
+  C.PlotWindow = TRect2D{-10, -10, 110, 10};
+  L = Plot.CreatePlotLayout(C, 1, 1, 0, 0);
+  S = Shown(L.get());
+  EXPECT_TRUE(Has(S, Near));
+  EXPECT_FALSE(Has(S, Far));
+  // The window fills the frame across, the frame lies on the paper.
+  ASSERT_NE(L->GetViewPort(), nullptr);
+  const TRect2D M = L->GetViewPort()->ModelRect();
+  EXPECT_LE(M.X1, -10);
+  EXPECT_GE(M.X2, 110);
+  EXPECT_LT(M.X2 - M.X1, 200);
+  // On the page the window's line crosses the middle of the paper.
+  const std::string Pdf = Dir.File("model.pdf");
+  TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+  P->SetFileName(Pdf);
+  ASSERT_TRUE(Plot.Print(C));
+  P->SetFileName(std::string());
+  const QImage Page = RenderPdf(Pdf, Dir);
+  ASSERT_FALSE(Page.isNull());
+  VxPlotShot(Page, "plot-pdf-model-window");
+  const double Y = 105 / 25.4 * 72;
+  for (double Xmm : {70.0, 148.5, 227.0})
+    EXPECT_TRUE(InkNear(Page, static_cast<int>(Xmm / 25.4 * 72), Y)) << Xmm;
+  EXPECT_FALSE(InkNear(Page, static_cast<int>(148.5 / 25.4 * 72), Y - 30));
+  // The model's own layout is not changed by printing it.
+  EXPECT_EQ(Model->PlotConfig().PlotWindow.X2, 0);
+  EXPECT_TRUE(Model->ModelType());
+}
+
+TEST_F(PrintDriverTest, ThePlotLayoutMapsThePaperOntoTheDeviceMinusTheMargins) {
+  TVxPlot Plot(Doc.get(), Paper);
+  // 10 pixels per mm, the printable area 5 mm in from the left and 4 mm
+  // down from the top.
+  std::unique_ptr<TVxLayout> L = Plot.CreatePlotLayout(A4Landscape(), 10, 10, 5, 4);
+  ASSERT_NE(L, nullptr);
+  const TVxAxes* A = L->GetActiveAxes();
+  EXPECT_NEAR(A->Width(), 2970, 0.5);
+  EXPECT_NEAR(A->Height(), 2100, 0.5);
+  // The paper's corner (0, 210) lies 5 mm left of and 4 mm above pixel 0.
+  EXPECT_NEAR(A->XToPixelF(0), -50, 1e-6);
+  EXPECT_NEAR(A->YToPixelF(210), -40, 1e-6);
+  EXPECT_NEAR(A->XToPixelF(100), 950, 1e-6);
+  EXPECT_NEAR(A->YToPixelF(110), 960, 1e-6);
+  // The sheet is a copy: its own entities, the source unchanged.
+  AddLine(Paper, {1, 1}, {2, 2});
+  L = Plot.CreatePlotLayout(A4Landscape(), 10, 10, 5, 4);
+  EXPECT_NE(L->GetEntities(), Paper->GetEntities());
+}
+
+class PrintDialogRoadTest : public PrintDriverTest {
+ protected:
+  void SetUp() override {
+    PrintDriverTest::SetUp();
+    VxInstallPlotDriver();
+    Doc->SetDrawPanel(&Panel);
+  }
+  TPoint PixelOf(const TPoint2D& P) const { return Model->GetActiveAxes()->PointToPixel(P); }
+  void Mouse(TVxMouseKind Kind, TPoint P, TMouseButton Button = mbLeft) {
+    Panel.Callbacks.OnMouse(&Panel, Kind, P, Kind == mkMouseDown ? ssLeft : 0, Button);
+  }
+  void Click(TPoint P) {
+    Mouse(mkMouseMove, P);
+    Mouse(mkMouseDown, P);
+    Mouse(mkMouseUp, P);
+  }
+  // Records the settings the print dialog opened with, then answers it.
+  void AnswerPlot(std::vector<TVxDialogField> Fields, bool Ok) {
+    Answers.Fill("plot", std::move(Fields), Ok, [this](QDialog& D) {
+      auto* F = dynamic_cast<TVxPlotForm*>(&D);
+      ASSERT_NE(F, nullptr);
+      OpenedWith.push_back(F->Config());
+    });
+  }
+
+  TVxTestPanel Panel;
+  TPlotAnswers Answers;
+  std::vector<TVxPlotConfig> OpenedWith;
+};
+
+TEST_F(PrintDialogRoadTest, TheDialogOpensWithTheLayoutsSettingsAndApplyStoresThem) {
+  TVxPlotConfig C = A4Landscape();
+  C.PaperSize = 8;
+  C.Orientation = 0;
+  C.CopiesNumber = 2;
+  Paper->SetPlotConfig(C);
+  AnswerPlot({{"landscape", "1"}, {"apply", "click"}}, false);
+  Paper->PrintLayout();
+  ASSERT_EQ(OpenedWith.size(), 1u);
+  EXPECT_EQ(OpenedWith[0].PaperSize, 8);
+  EXPECT_EQ(OpenedWith[0].Orientation, 0);
+  EXPECT_EQ(OpenedWith[0].CopiesNumber, 2);
+  // Applied: the layout takes the settings, its paper follows them.
+  EXPECT_EQ(Paper->PlotConfig().Orientation, 1);
+  EXPECT_EQ(Paper->PlotConfig().PaperSize, 8);
+  EXPECT_NEAR(Paper->GetPaperExtent(0), 420, 1e-9);
+  EXPECT_FALSE(Paper->HasSavedPlotConfig());
+}
+
+TEST_F(PrintDialogRoadTest, OkOnTheDialogExportsAPictureUnderTheChosenName) {
+  AddLine(Paper, {50, 50}, {250, 50});
+  AnswerPlot({{"plotfile", "1"}, {"fileformat", "JPG"}}, true);
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Dir.File("sheet"))}}, true,
+               [](QDialog& D) {
+                 auto* F = qobject_cast<QFileDialog*>(&D);
+                 ASSERT_NE(F, nullptr);
+                 EXPECT_EQ(F->defaultSuffix(), "JPG");
+               });
+  Paper->PrintLayout();
+  EXPECT_EQ(Answers.Opened, (std::vector<QString>{"plot", "savefile"}));
+  // The default extension was added.
+  const std::string File = Dir.File("sheet.JPG");
+  EXPECT_EQ(Head(File, 3), QByteArray("\xFF\xD8\xFF", 3));
+}
+
+TEST_F(PrintDialogRoadTest, APickedWindowComesBackToTheDialogThroughTheEventLoop) {
+  ASSERT_EQ(Doc->ActiveLayout(), Model);
+  Model->ZoomWindow(TRect2D{0, 0, 200, 150}, true);
+  // The dialog is left to pick a window (on the model the left button picks).
+  AnswerPlot({{"paper", "A3"}, {"apply", "click"}}, false);
+  Model->PrintLayout();
+  ASSERT_EQ(OpenedWith.size(), 1u);
+  EXPECT_TRUE(Model->HasSavedPlotConfig());
+  auto* Pick = dynamic_cast<TVxActionPickWindow*>(Model->GetCurrentAction());
+  ASSERT_NE(Pick, nullptr);
+
+  const TPoint P1 = PixelOf({20, 30}), P2 = PixelOf({120, 90});
+  Click(P1);
+  Mouse(mkMouseMove, P2);
+  EXPECT_TRUE(Pick->Rect()->GetVisible());
+  AnswerPlot({{"apply", "click"}}, false);
+  Click(P2);
+  // Not from inside the click: the dialog opens when the event loop turns.
+  EXPECT_EQ(OpenedWith.size(), 1u);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenedWith.size(), 2u);
+  const TPoint2D Q1 = Model->GetActiveAxes()->PixelToPoint(P1);
+  const TPoint2D Q2 = Model->GetActiveAxes()->PixelToPoint(P2);
+  const TRect2D W = OpenedWith[1].PlotWindow;
+  EXPECT_NEAR(W.X1, std::min(Q1.X, Q2.X), 1e-9);
+  EXPECT_NEAR(W.Y1, std::min(Q1.Y, Q2.Y), 1e-9);
+  EXPECT_NEAR(W.X2, std::max(Q1.X, Q2.X), 1e-9);
+  EXPECT_NEAR(W.Y2, std::max(Q1.Y, Q2.Y), 1e-9);
+  // The settings chosen before the pick came back with it.
+  EXPECT_EQ(OpenedWith[1].PaperSize, 8);
+
+  // The second dialog was left to pick again; Esc gives up the pick and the
+  // dialog comes back with the window it had.
+  ASSERT_NE(dynamic_cast<TVxActionPickWindow*>(Model->GetCurrentAction()), nullptr);
+  AnswerPlot({}, false);
+  Click(P1);
+  uint16_t Key = VK_ESCAPE;
+  Panel.Callbacks.OnKey(&Panel, 0, Key, 0);
+  Key = 27;
+  Panel.Callbacks.OnKey(&Panel, 2, Key, 0);
+  Key = VK_ESCAPE;
+  Panel.Callbacks.OnKey(&Panel, 1, Key, 0);
+  EXPECT_EQ(OpenedWith.size(), 2u);
+  QApplication::processEvents();
+  ASSERT_EQ(OpenedWith.size(), 3u);
+  EXPECT_NEAR(OpenedWith[2].PlotWindow.X1, W.X1, 1e-9);
+  EXPECT_NEAR(OpenedWith[2].PlotWindow.Y2, W.Y2, 1e-9);
+  EXPECT_FALSE(Model->HasSavedPlotConfig());
+  EXPECT_TRUE(Model->IsIdle());
+  EXPECT_TRUE(Answers.Queue.empty());
+}
+
+TEST_F(PrintDialogRoadTest, ThePreviewShowsTheSheetAndPrintsFromIt) {
+  AddLine(Paper, {50, 50}, {250, 50});
+  Paper->SetGridOn(true);
+  Paper->SetOrthoOn(true);
+  TVxLayout* Shown = nullptr;
+  AnswerPlot({{"preview", "click"}}, false);
+  Answers.Fill("preview", {{"print", "click"}, {"print", "click"}}, false, [&](QDialog& D) {
+    auto* F = dynamic_cast<TVxPreviewForm*>(&D);
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(D.windowTitle(), QString::fromUtf8("预览"));
+    D.show();
+    QApplication::processEvents();
+    Shown = F->Layout();
+    ASSERT_NE(Shown, nullptr);
+    EXPECT_NE(Shown, Paper);
+    EXPECT_TRUE(Shown->PreviewMode());
+    EXPECT_FALSE(Shown->GridOn());
+    EXPECT_FALSE(Shown->SnapOn());
+    EXPECT_FALSE(Shown->OSnapOn());
+    EXPECT_FALSE(Shown->OrthoOn());
+    EXPECT_EQ(Shown->BackColor(), clAppWorkSpace);
+    EXPECT_TRUE(F->Shown());
+    // The whole paper, a little smaller than the panel.
+    const TVxAxes* A = Shown->GetActiveAxes();
+    const TPoint TL = A->PointToPixel({0, 210}), BR = A->PointToPixel({297, 0});
+    EXPECT_GE(TL.X, 0);
+    EXPECT_GE(TL.Y, 0);
+    EXPECT_LE(BR.X, static_cast<int>(A->Width()));
+    EXPECT_LE(BR.Y, static_cast<int>(A->Height()));
+    EXPECT_GT(BR.X - TL.X, A->Width() * 0.5);
+    VxPlotShot(D, "plot-preview");
+    // The view commands of the tool bar run on the sheet; the original view
+    // comes back.
+    F->btnZoomRealClick();
+    EXPECT_NE(dynamic_cast<TVxActionZoom*>(Shown->GetCurrentAction()), nullptr);
+    Shown->ZoomWindow(TRect2D{0, 0, 50, 50}, true);
+    F->btnPanClick();
+    EXPECT_NE(dynamic_cast<TVxActionPanReal*>(Shown->GetCurrentAction()), nullptr);
+    F->btnZoomOrgClick();
+    EXPECT_EQ(A->PointToPixel({0, 210}), TL);
+    EXPECT_EQ(A->PointToPixel({297, 0}), BR);
+  });
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Dir.File("one.pdf"))}}, true);
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Dir.File("two.pdf"))}}, true);
+  Paper->PrintLayout();
+  EXPECT_EQ(Answers.Opened, (std::vector<QString>{"plot", "preview", "savefile", "savefile"}));
+  // Two jobs, two pages.
+  EXPECT_EQ(Head(Dir.File("one.pdf"), 5), QByteArray("%PDF-"));
+  EXPECT_EQ(Head(Dir.File("two.pdf"), 5), QByteArray("%PDF-"));
+  // The drawing's own settings are untouched.
+  EXPECT_TRUE(Paper->GridOn());
+  EXPECT_TRUE(Paper->OrthoOn());
+  EXPECT_FALSE(Paper->PreviewMode());
+}
+
+TEST(PrintItemTest, ThePrintItemsOpenThePrintDialogForTheActiveLayout) {
+  VxInstallProgramParts();
+  SetPrinterProvider(nullptr);
+  {
+    TMainForm Form;
+    TPlotAnswers Answers;
+    std::vector<int32_t> PickModes;
+    auto Record = [&](QDialog& D) {
+      auto* F = dynamic_cast<TVxPlotForm*>(&D);
+      ASSERT_NE(F, nullptr);
+      PickModes.push_back(F->PickMode());
+    };
+    Answers.Fill("plot", {}, false, Record);
+    Form.Item("acPrint")->trigger();
+    TVxLayouts* Layouts = Form.Document()->Layouts();
+    ASSERT_TRUE(Layouts->SetActiveIndex(1));
+    Answers.Fill("plot", {}, false, Record);
+    Form.Item("tbPrint")->trigger();
+    // The model picks a window, a paper layout applies its settings.
+    EXPECT_EQ(PickModes, (std::vector<int32_t>{1, 0}));
+    EXPECT_TRUE(Answers.Queue.empty());
+  }
+  VxPlotDialogHook() = nullptr;
+  FreePrinters();
+}
