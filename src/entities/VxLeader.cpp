@@ -480,7 +480,9 @@ void TVxLeader::LoadFromStream(TStream& Stream) {
   const TVxArrowStyle Style1 = CheckedArrowStyle(StreamReadInteger(Stream));
   const TVxArrowStyle Style2 = CheckedArrowStyle(StreamReadInteger(Stream));
   TVxDocument* Doc = GetDocument();
-  FDimStyle = (Doc && Doc->DimStyles()) ? Doc->DimStyles()->GetItemByName(Style) : nullptr;
+  // An empty name is a leader without a style.
+  FDimStyle = (Doc && Doc->DimStyles() && !Style.empty()) ? Doc->DimStyles()->GetItemByName(Style)
+                                                          : nullptr;
   FPoints = std::move(Points);
   FSpline = Spline;
   FShowArrow = ShowArrow;
