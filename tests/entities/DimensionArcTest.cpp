@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include "../core/DocFileTestUtil.h"
 #include "EntityTestUtil.h"
 #include "VxArc.h"
 #include "VxBitmap.h"
@@ -21,6 +22,7 @@
 #include "VxDimArcLength.h"
 #include "VxDimOrdinate.h"
 #include "VxDocument.h"
+#include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -500,4 +502,96 @@ TEST_F(DimensionArcTest, EveryKindPaints) {
     for (int32_t X = 0; X < 960; ++X)
       if (const TColor32* C = Bitmap.PixelAt(X, Y); C && (*C & 0xFFFFFF) != 0) ++Lit;
   EXPECT_GT(Lit, 1500);
+}
+
+// ---------------------------------------------------------------------------
+// A drawing of every kind in both files
+
+namespace {
+
+using docfile_test::ReadWholeFile;
+
+class DimensionArcFiles : public docfile_test::TScratchDir {
+ protected:
+  void SetUp() override {
+    RegisterEntityTypes();
+    TScratchDir::SetUp();
+  }
+  template <class T>
+  static T* Put(TVxDocument& Doc, std::unique_ptr<T> E) {
+    T* Raw = E.get();
+    EXPECT_TRUE(static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities())->Add(std::move(E)));
+    return Raw;
+  }
+  static bool Open(TVxDocument& Doc, const std::string& Name) {
+    return Name.ends_with(".xml") ? Doc.LoadFromXmlFile(Name) : Doc.LoadFromFile(Name);
+  }
+  static bool Save(TVxDocument& Doc, const std::string& Name) {
+    return Name.ends_with(".xml") ? Doc.SaveToXmlFile(Name) : Doc.SaveToFile(Name);
+  }
+};
+
+}  // namespace
+
+TEST_F(DimensionArcFiles, EveryKindReadsBackFromBothFiles) {
+  TVxDocument Doc;
+  auto O = CreateEntity<TVxDimOrdinate>(&Doc, true);
+  O->SetOriginPoint({0, 0});
+  O->SetDefinitionPoint({12.5, 7.25});
+  O->SetLeaderEndPoint({20.75, 30});
+  O->SetUseXAxis(true);
+  Put(Doc, std::move(O));
+  auto A = CreateEntity<TVxDimArcLength>(&Doc, true);
+  A->SetCenterPoint({40, 10});
+  A->SetExtLine1Point({60, 10});
+  A->SetExtLine2Point({40, 30});
+  A->SetArcPoint({55.5, 25.25});
+  A->SetShowLeader(true);
+  A->SetTextOverride("<> arc");
+  Put(Doc, std::move(A));
+  auto T = CreateEntity<TVxDim2LineAngular>(&Doc, true);
+  T->SetExtLine1StartPoint({70, 5});
+  T->SetExtLine1EndPoint({100, 5});
+  T->SetExtLine2StartPoint({72, 6});
+  T->SetExtLine2EndPoint({92, 30});
+  T->SetArcPoint({95, 15});
+  T->TextProp()->SetHorizontalPosition(htpCustom);
+  T->SetTextPoint({99.5, 22.25});
+  Put(Doc, std::move(T));
+  auto P = CreateEntity<TVxDim3PointAngular>(&Doc, true);
+  P->SetCenterPoint({20, 50});
+  P->SetExtLine1Point({40, 50});
+  P->SetExtLine2Point({5, 65});
+  P->SetArcPoint({30, 62});
+  P->SetTextAngle(15);
+  Put(Doc, std::move(P));
+  auto L = CreateEntity<TVxLeader>(&Doc, true);
+  L->SetPoints({{60, 45}, {70, 60}, {85, 60}});
+  L->SetArrowStyle(1, asBoxFilled);
+  L->SetArrowSize(1, 1.75);
+  Put(Doc, std::move(L));
+  auto S = CreateEntity<TVxLeader>(&Doc, true);
+  S->SetPoints({{60, 70}, {70, 75}, {80, 68}, {95, 72}});
+  S->SetSpline(true);
+  S->SetShowArrow(false);
+  Put(Doc, std::move(S));
+  ASSERT_TRUE(Doc.Layouts()->Model()->ZoomExtents());
+  const std::string Native = PathOf("a.velm"), Xml = PathOf("a.xml");
+  ASSERT_TRUE(Doc.SaveToFile(Native));
+  ASSERT_TRUE(Doc.SaveToXmlFile(Xml));
+  // The drawing of the end-to-end round trip script.
+  if (const char* Out = std::getenv("VX_DIMS2_XML")) {
+    ASSERT_TRUE(Doc.SaveToXmlFile(Out));
+  }
+  for (const std::string& From : {Native, Xml}) {
+    TVxDocument Copy;
+    ASSERT_TRUE(Open(Copy, From)) << From;
+    auto* List = static_cast<TVxEntities*>(Copy.Layouts()->Model()->GetEntities());
+    ASSERT_EQ(List->Count(), 6);
+    for (const std::string& To : {Native, Xml}) {
+      const std::string Again = PathOf("again" + std::filesystem::path(To).extension().string());
+      ASSERT_TRUE(Save(Copy, Again));
+      EXPECT_EQ(ReadWholeFile(Again), ReadWholeFile(To)) << From << " -> " << To;
+    }
+  }
 }
