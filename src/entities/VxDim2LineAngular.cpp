@@ -61,12 +61,12 @@ void TVxDim2LineAngular::SetExtLine2EndPoint(const TPoint2D& P) {
 void TVxDim2LineAngular::SetArcPoint(const TPoint2D& P) { SetPoint(FArcPoint, P, "ArcPoint"); }
 void TVxDim2LineAngular::SetTextPoint(const TPoint2D& P) { SetPoint(FTextPoint, P, "TextPoint"); }
 
-#define VX_COORD_SETTERS(Field, Name)                                    \
-  void TVxDim2LineAngular::Set##Name##X(double V) {                      \
-    SetPoint(Field, TPoint2D{V, Field.Y}, #Name "X");                    \
-  }                                                                      \
-  void TVxDim2LineAngular::Set##Name##Y(double V) {                      \
-    SetPoint(Field, TPoint2D{Field.X, V}, #Name "Y");                    \
+#define VX_COORD_SETTERS(Field, Name)                 \
+  void TVxDim2LineAngular::Set##Name##X(double V) {   \
+    SetPoint(Field, TPoint2D{V, Field.Y}, #Name "X"); \
+  }                                                   \
+  void TVxDim2LineAngular::Set##Name##Y(double V) {   \
+    SetPoint(Field, TPoint2D{Field.X, V}, #Name "Y"); \
   }
 VX_COORD_SETTERS(FExtLine1StartPoint, ExtLine1StartPoint)
 VX_COORD_SETTERS(FExtLine1EndPoint, ExtLine1EndPoint)
@@ -132,8 +132,8 @@ void TVxDim2LineAngular::GetDimLinePoint2(TPoint2D& P) const {
 
 void TVxDim2LineAngular::AddAngularExtLines(const TArc2D& DimArc, TVxEntityOwnedArray& Entities) {
   Entities.clear();
-  if ((LinesProp()->ExtSuppressLine1() && LinesProp()->ExtSuppressLine2()) ||
-      DimArc.Radius < 0 || IsEqual(DimArc.Radius, 0.0, DimEps))
+  if ((LinesProp()->ExtSuppressLine1() && LinesProp()->ExtSuppressLine2()) || DimArc.Radius < 0 ||
+      IsEqual(DimArc.Radius, 0.0, DimEps))
     return;
   const TPoint2D C = DimArc.Center;
   const TPoint2D D1 = vxdim::ArcPointAt(DimArc, DimArc.StartAngle);
@@ -148,10 +148,9 @@ void TVxDim2LineAngular::AddAngularExtLines(const TArc2D& DimArc, TVxEntityOwned
   auto Origin = [&C](const TPoint2D& D, const TSegment2D& Seg) {
     if (IsPointOnSegment(D, Seg, DimEps)) return D;
     const double A = GetAngle(C, D, DimEps);
-    const bool OnRay = (!IsEqualPoint(C, Seg.P1, DimEps) &&
-                        IsEqual(GetAngle(C, Seg.P1, DimEps), A, DimEps)) ||
-                       (!IsEqualPoint(C, Seg.P2, DimEps) &&
-                        IsEqual(GetAngle(C, Seg.P2, DimEps), A, DimEps));
+    const bool OnRay =
+        (!IsEqualPoint(C, Seg.P1, DimEps) && IsEqual(GetAngle(C, Seg.P1, DimEps), A, DimEps)) ||
+        (!IsEqualPoint(C, Seg.P2, DimEps) && IsEqual(GetAngle(C, Seg.P2, DimEps), A, DimEps));
     if (!OnRay) return C;
     return DistPointToPoint(Seg.P1, D) < DistPointToPoint(Seg.P2, D) ? Seg.P1 : Seg.P2;
   };
@@ -201,8 +200,12 @@ void TVxDim2LineAngular::GetGripPoints(TVxGripPointArray& Grips) const {
 }
 
 TVxDim2LineAngular::TGeometry TVxDim2LineAngular::Geometry() const {
-  return TGeometry{FExtLine1StartPoint, FExtLine1EndPoint, FExtLine2StartPoint,
-                   FExtLine2EndPoint,   FArcPoint,         FTextPoint,
+  return TGeometry{FExtLine1StartPoint,
+                   FExtLine1EndPoint,
+                   FExtLine2StartPoint,
+                   FExtLine2EndPoint,
+                   FArcPoint,
+                   FTextPoint,
                    static_cast<double>(TextProp()->HorizontalPosition())};
 }
 

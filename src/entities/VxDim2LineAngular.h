@@ -79,8 +79,7 @@ class TVxDim2LineAngular : public TVxDimension, public IVxDimLinePoints {
   // The four angles about the vertex as arcs of radius |vertex P|, the one
   // that holds P first, the others following counter-clockwise.  False for
   // a line of two equal points, parallel lines or P on the vertex.
-  bool GetDimArcs(const TPoint2D& P, TArc2D& Arc1, TArc2D& Arc2, TArc2D& Arc3,
-                  TArc2D& Arc4) const;
+  bool GetDimArcs(const TPoint2D& P, TArc2D& Arc1, TArc2D& Arc2, TArc2D& Arc3, TArc2D& Arc4) const;
   // The first of them; on failure False and a radius of -1.
   bool GetDimArcAt(const TPoint2D& P, TArc2D& Arc) const;
   // The arc of the arc point.

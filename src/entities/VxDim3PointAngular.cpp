@@ -40,9 +40,7 @@ void TVxDim3PointAngular::SetExtLine2Point(const TPoint2D& P) {
   SetPoint(FExtLine2Point, P, "ExtLine2Point");
 }
 void TVxDim3PointAngular::SetArcPoint(const TPoint2D& P) { SetPoint(FArcPoint, P, "ArcPoint"); }
-void TVxDim3PointAngular::SetTextPoint(const TPoint2D& P) {
-  SetPoint(FTextPoint, P, "TextPoint");
-}
+void TVxDim3PointAngular::SetTextPoint(const TPoint2D& P) { SetPoint(FTextPoint, P, "TextPoint"); }
 
 void TVxDim3PointAngular::SetCenterPointX(double V) {
   SetPoint(FCenterPoint, TPoint2D{V, FCenterPoint.Y}, "CenterX");
@@ -141,8 +139,9 @@ void TVxDim3PointAngular::GetGripPoints(TVxGripPointArray& Grips) const {
 }
 
 TVxDim3PointAngular::TGeometry TVxDim3PointAngular::Geometry() const {
-  return TGeometry{FCenterPoint, FExtLine1Point, FExtLine2Point, FArcPoint, FTextPoint,
-                   static_cast<double>(TextProp()->HorizontalPosition())};
+  return TGeometry{FCenterPoint,   FExtLine1Point,
+                   FExtLine2Point, FArcPoint,
+                   FTextPoint,     static_cast<double>(TextProp()->HorizontalPosition())};
 }
 
 void TVxDim3PointAngular::SetGeometry(const TGeometry& G) {

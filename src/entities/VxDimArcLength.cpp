@@ -47,8 +47,7 @@ using vxdim::ArcPointAt;
 // ---------------------------------------------------------------------------
 // Shared builders of the arc dimensions
 
-std::unique_ptr<TVxEntity> CreateDimArc(TVxDimension* Dimension, const TArc2D& Arc,
-                                        IVxAxes* Axes) {
+std::unique_ptr<TVxEntity> CreateDimArc(TVxDimension* Dimension, const TArc2D& Arc, IVxAxes* Axes) {
   auto A = CreateEntity<TVxArc>(Dimension->GetDocument(), false);
   A->BeginUpdate();
   A->SetOwner(Dimension);
@@ -96,8 +95,8 @@ void BuildArcDimLines(TVxDimension* Dimension, const TPoint2D& TextPos, int32_t 
   const double g1 = GetAngle(C, G1, DimEps), g2 = GetAngle(C, G2, DimEps);
 
   auto Piece = [&](double From, double To) {
-    Entities.push_back(CreateDimArc(
-        Dimension, TArc2D{C, R, FixAngle(From), FixAngle(To), false, akCurve}, Axes));
+    Entities.push_back(
+        CreateDimArc(Dimension, TArc2D{C, R, FixAngle(From), FixAngle(To), false, akCurve}, Axes));
   };
   bool ArrowStart = true, ArrowEnd = true;
   if (Mode == 0) {
@@ -128,8 +127,8 @@ void BuildArcDimLines(TVxDimension* Dimension, const TPoint2D& TextPos, int32_t 
   }
   TVxEntityOwnedArray Arrow;
   if (ArrowStart) {
-    Dimension->AddDimLine(SP, ArcPointAt(DimArc, S + Ang(AS)), Dimension->ArrowsProp()->ArrowFirst(),
-                          dakNone, Arrow);
+    Dimension->AddDimLine(SP, ArcPointAt(DimArc, S + Ang(AS)),
+                          Dimension->ArrowsProp()->ArrowFirst(), dakNone, Arrow);
     for (auto& A : Arrow) Entities.push_back(std::move(A));
   }
   if (ArrowEnd) {
@@ -167,8 +166,7 @@ TVxArcDimText PlaceArcDimText(TVxDimension* Dimension, uint8_t Kind, const TArc2
   if (Dimension->BestFit()) {
     if (GetArcLength(DimArc) * 1.2 > W) {
       const double F = GetAngle(C, Q, DimEps);
-      if (!IsAngleBetween(F, S, E, SweepEps))
-        R.Mode = FixAngle(S - F) < FixAngle(F - E) ? 1 : 2;
+      if (!IsAngleBetween(F, S, E, SweepEps)) R.Mode = FixAngle(S - F) < FixAngle(F - E) ? 1 : 2;
     } else {
       T = FixAngle(E + 90);
       Q = ShiftPoint(D2, T, W / 2 + ShortExtra);
@@ -316,8 +314,7 @@ bool TVxDimArcLength::BuildDimEntities(IVxAxes* Axes) {
   TVxEntityOwnedArray E;
   if (FShowLeader && T.Mode == 0 && R3 - R1 > ArrowsProp()->ArrowSize()) {
     const double I = GetAngle(C, T.Placed, DimEps);
-    AddDimLine(ShiftPoint(C, I, R3), ShiftPoint(C, I, R1), dakNone, ArrowsProp()->ArrowLeader(),
-               E);
+    AddDimLine(ShiftPoint(C, I, R3), ShiftPoint(C, I, R1), dakNone, ArrowsProp()->ArrowLeader(), E);
     AddChildren(E);
   }
   BuildArcDimLines(this, T.Placed, T.Mode, DimArc, Text->Box(), T.OnLine, T.Gap, E, Axes);
@@ -341,8 +338,9 @@ void TVxDimArcLength::GetGripPoints(TVxGripPointArray& Grips) const {
 }
 
 TVxDimArcLength::TGeometry TVxDimArcLength::Geometry() const {
-  return TGeometry{FCenterPoint, FExtLine1Point, FExtLine2Point, FArcPoint, FTextPoint,
-                   static_cast<double>(TextProp()->HorizontalPosition())};
+  return TGeometry{FCenterPoint,   FExtLine1Point,
+                   FExtLine2Point, FArcPoint,
+                   FTextPoint,     static_cast<double>(TextProp()->HorizontalPosition())};
 }
 
 void TVxDimArcLength::SetGeometry(const TGeometry& G) {

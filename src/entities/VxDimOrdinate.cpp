@@ -36,9 +36,7 @@ void TVxDimOrdinate::SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Na
   AfterModify(Name);
 }
 
-void TVxDimOrdinate::SetOriginPoint(const TPoint2D& P) {
-  SetPoint(FOriginPoint, P, "OriginPoint");
-}
+void TVxDimOrdinate::SetOriginPoint(const TPoint2D& P) { SetPoint(FOriginPoint, P, "OriginPoint"); }
 void TVxDimOrdinate::SetDefinitionPoint(const TPoint2D& P) {
   SetPoint(FDefinitionPoint, P, "DefinitionPoint");
 }

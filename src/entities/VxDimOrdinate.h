@@ -88,8 +88,7 @@ class TVxDimOrdinate : public TVxDimension {
 
  private:
   void SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name);
-  void SetCoord(TPoint2D& Field, int32_t Index, double Value, const char* NameX,
-                const char* NameY);
+  void SetCoord(TPoint2D& Field, int32_t Index, double Value, const char* NameX, const char* NameY);
 
   TPoint2D FOriginPoint{0, 0};
   TPoint2D FDefinitionPoint{0, 0};

@@ -68,7 +68,8 @@ TPoint2D BuildLeaderArrow(const TPoint2D& Tip, const TPoint2D& Next, TVxArrowSty
   };
   auto Circle = [&](TPoint2DArray& Out, double R) { CircleToPoints(TCircle2D{Tip, R}, 36, Out); };
   auto Oblique = [&]() {
-    return TSegment2D{Along(Tip, A + 45, S / std::sqrt(2.0)), Along(Tip, A + 225, S / std::sqrt(2.0))};
+    return TSegment2D{Along(Tip, A + 45, S / std::sqrt(2.0)),
+                      Along(Tip, A + 225, S / std::sqrt(2.0))};
   };
   // The shortening of the path at this end; negative: none.
   double Cut = -1;
@@ -204,8 +205,7 @@ void TVxLeader::SetArrowStyle(int32_t Index, TVxArrowStyle Value) {
 }
 
 void TVxLeader::SetArrowSize(int32_t Index, double Value) {
-  if ((Index != 0 && Index != 1) || !std::isfinite(Value) || Value <= 0 ||
-      IsEqual(Value, 0.0, Eps))
+  if ((Index != 0 && Index != 1) || !std::isfinite(Value) || Value <= 0 || IsEqual(Value, 0.0, Eps))
     return;
   double& Field = Index == 0 ? FArrowSize1 : FArrowSize2;
   const char* Name = Index == 0 ? "ArrowSize1" : "ArrowSize2";
@@ -231,9 +231,7 @@ void TVxLeader::SetDimStyle(TVxDimStyle* Value) {
   AfterModify("DimStyle");
 }
 
-bool TVxLeader::UsesDimStyle(const TVxDimStyle* Style) const {
-  return Style && Style == FDimStyle;
-}
+bool TVxLeader::UsesDimStyle(const TVxDimStyle* Style) const { return Style && Style == FDimStyle; }
 
 // ---------------------------------------------------------------------------
 // Regeneration and drawing
@@ -304,8 +302,7 @@ void TVxLeader::GetGripPoints(TVxGripPointArray& Grips) const {
 }
 
 bool TVxLeader::MoveGripPoint(const TVxGripPoint& Grip) {
-  if (Grip.Kind != gkPoint || Grip.Index < 0 ||
-      static_cast<size_t>(Grip.Index) >= FPoints.size())
+  if (Grip.Kind != gkPoint || Grip.Index < 0 || static_cast<size_t>(Grip.Index) >= FPoints.size())
     return false;
   for (const TPoint2D& P : FPoints)
     if (IsEqualPoint(P, Grip.Point, Eps)) return false;

@@ -427,9 +427,9 @@ TEST_F(DimensionArcTest, ThreePointWithALegOnTheVertexShowsNothing) {
 // Records
 
 TEST_F(DimensionArcTest, TheTextPointIsStoredUnderItsShortKey) {
-  std::vector<TVxDimension*> Dims = {
-      ArcLength({0, 0}, {10, 0}, {0, 10}, {10, 10}), ThreePoint({0, 0}, {10, 0}, {0, 10}, {5, 5}),
-      TwoLine({0, 0}, {10, 0}, {0, 0}, {0, 10}, {5, 5})};
+  std::vector<TVxDimension*> Dims = {ArcLength({0, 0}, {10, 0}, {0, 10}, {10, 10}),
+                                     ThreePoint({0, 0}, {10, 0}, {0, 10}, {5, 5}),
+                                     TwoLine({0, 0}, {10, 0}, {0, 0}, {0, 10}, {5, 5})};
   for (TVxDimension* D : Dims) {
     D->SetTextPoint({3.25, -7.5});
     TVxXmlNode Node;
@@ -440,7 +440,8 @@ TEST_F(DimensionArcTest, TheTextPointIsStoredUnderItsShortKey) {
     E->LoadFromXml(&Node);
     auto* L = dynamic_cast<TVxDimension*>(E.get());
     ASSERT_NE(L, nullptr);
-    EXPECT_EQ(L->MetaObject()->property(L->MetaObject()->indexOfProperty("TextPointX"))
+    EXPECT_EQ(L->MetaObject()
+                  ->property(L->MetaObject()->indexOfProperty("TextPointX"))
                   .readOnGadget(L)
                   .toDouble(),
               3.25);
@@ -448,10 +449,10 @@ TEST_F(DimensionArcTest, TheTextPointIsStoredUnderItsShortKey) {
 }
 
 TEST_F(DimensionArcTest, DamagedRecordsFailCleanly) {
-  std::vector<TVxDimension*> Dims = {
-      Ordinate({0, 0}, {30, 10}, {30, 40}, true), ArcLength({0, 0}, {10, 0}, {0, 10}, {10, 10}),
-      ThreePoint({0, 0}, {10, 0}, {0, 10}, {5, 5}),
-      TwoLine({0, 0}, {10, 0}, {0, 0}, {0, 10}, {5, 5})};
+  std::vector<TVxDimension*> Dims = {Ordinate({0, 0}, {30, 10}, {30, 40}, true),
+                                     ArcLength({0, 0}, {10, 0}, {0, 10}, {10, 10}),
+                                     ThreePoint({0, 0}, {10, 0}, {0, 10}, {5, 5}),
+                                     TwoLine({0, 0}, {10, 0}, {0, 0}, {0, 10}, {5, 5})};
   for (TVxDimension* D : Dims) {
     const auto Bytes = RecordBytes(*D);
     for (size_t Cut : {Bytes.size() - 1, Bytes.size() - 9, Bytes.size() / 2}) {
@@ -520,7 +521,8 @@ class DimensionArcFiles : public docfile_test::TScratchDir {
   template <class T>
   static T* Put(TVxDocument& Doc, std::unique_ptr<T> E) {
     T* Raw = E.get();
-    EXPECT_TRUE(static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities())->Add(std::move(E)));
+    EXPECT_TRUE(
+        static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities())->Add(std::move(E)));
     return Raw;
   }
   static bool Open(TVxDocument& Doc, const std::string& Name) {

@@ -79,13 +79,26 @@ TEST_F(LeaderTest, EveryArrowStyle) {
     double Cut;  // negative: the path keeps its tip
     int32_t Fill;
   } Cases[] = {
-      {asClosedFilled, 4, 2, 3},    {asClosedBlank, 4, 2, 1},   {asClosed, 4, -1, 1},
-      {asDot, 37, 1, 3},            {asArchTick, 5, -1, 3},     {asOblique, 2, -1, 0},
-      {asOpen, 3, -1, 0},           {asOriginIndicator, 37, -1, 1},
-      {asOriginIndicator2, 37, 1, 1}, {asRightAngle, 3, -1, 0}, {asOpen30, 3, -1, 0},
-      {asDotSmall, 37, -1, 3},      {asDotBlank, 37, 1, 1},     {asDotSmallBlank, 37, -1, 1},
-      {asBox, 5, 1, 1},             {asBoxFilled, 5, 1, 3},     {asDutumTriangle, 4, 2, 1},
-      {asDutumTriFilled, 4, 2, 3},  {asIntegral, 20, -1, 0},    {asNone, 0, -1, 0},
+      {asClosedFilled, 4, 2, 3},
+      {asClosedBlank, 4, 2, 1},
+      {asClosed, 4, -1, 1},
+      {asDot, 37, 1, 3},
+      {asArchTick, 5, -1, 3},
+      {asOblique, 2, -1, 0},
+      {asOpen, 3, -1, 0},
+      {asOriginIndicator, 37, -1, 1},
+      {asOriginIndicator2, 37, 1, 1},
+      {asRightAngle, 3, -1, 0},
+      {asOpen30, 3, -1, 0},
+      {asDotSmall, 37, -1, 3},
+      {asDotBlank, 37, 1, 1},
+      {asDotSmallBlank, 37, -1, 1},
+      {asBox, 5, 1, 1},
+      {asBoxFilled, 5, 1, 3},
+      {asDutumTriangle, 4, 2, 1},
+      {asDutumTriFilled, 4, 2, 3},
+      {asIntegral, 20, -1, 0},
+      {asNone, 0, -1, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(static_cast<int>(C.Style));
@@ -98,7 +111,8 @@ TEST_F(LeaderTest, EveryArrowStyle) {
     EXPECT_EQ(Shape2.size(), C.Style == asOriginIndicator2 ? 37u : 0u);
     // Every outline stays within reach of the tip (the corners of the widest
     // triangle, 45 degrees each side, lie 2 / cos 45 from it).
-    for (const TPoint2D& P : Shape) EXPECT_LE(DistPointToPoint(P, {0, 0}), 2 * std::sqrt(2.0) + 1e-9);
+    for (const TPoint2D& P : Shape)
+      EXPECT_LE(DistPointToPoint(P, {0, 0}), 2 * std::sqrt(2.0) + 1e-9);
   }
   // A leg shorter than the cut: the path starts at the neighbour.
   int32_t Fill = 0;
