@@ -84,7 +84,7 @@ class TVxDim2LineAngular : public TVxDimension, public IVxDimLinePoints {
   bool GetDimArcAt(const TPoint2D& P, TArc2D& Arc) const;
   // The arc of the arc point.
   bool GetDimArc(TArc2D& Arc) const;
-  // --- IVxDimLinePoints: the ends of the dimension arc (the vertex when the
+  // --- IVxDimLinePoints: the ends of the dimension arc ((0, 0) when the
   // lines give no arc).
   void GetDimLinePoint1(TPoint2D& P) const override;
   void GetDimLinePoint2(TPoint2D& P) const override;

@@ -188,6 +188,20 @@ TEST_F(DimensionArcTest, OrdinateAlongYAndAfterAMove) {
   EXPECT_LT(TextOf(*A)->Position().X, 30);
 }
 
+TEST_F(DimensionArcTest, OrdinateTurnedTextIsReachedByTheLeader) {
+  auto* D = Ordinate({0, 0}, {30, 10}, {30, 40}, true);
+  D->SetTextAngle(0);
+  const TVxText* T = TextOf(*D);
+  EXPECT_NEAR(T->Rotation(), 0, 1e-12);
+  ExpectPoint(T->Position(), 30, 40 + Gap(*D) / 2);
+  // A fourth line from the leader end up to the bottom of the turned text.
+  ASSERT_EQ(Children<TVxLine>(*D).size(), 4u);
+  const TVxLine* Reach = Children<TVxLine>(*D).back();
+  ExpectPoint(Reach->StartPoint(), 30, 40);
+  EXPECT_NEAR(Reach->EndPoint().X, 30, 1e-9);
+  EXPECT_NEAR(Reach->EndPoint().Y, 40 + Gap(*D) / 2 - T->BoxHeight() / 2, 1e-6);
+}
+
 TEST_F(DimensionArcTest, OrdinateTextPointIsAnUndoStep) {
   auto* D = Ordinate({0, 0}, {30, 10}, {30, 40}, true);
   const int32_t Undos = Doc.UndoRedo()->GetUndoCount();
@@ -414,6 +428,33 @@ TEST_F(DimensionArcTest, ThreePointMeasuresFromTheFirstLegToTheSecond) {
   G.Point = {5, -5};
   D->MoveGripPoint(G);
   EXPECT_NEAR(D->Measurement(), 270, 1e-9);
+}
+
+TEST_F(DimensionArcTest, ThreePointAngleAcrossTheSeam) {
+  // From 300 degrees round through 0 to 60: 120, and the arc runs over 0.
+  auto* D = ThreePoint({0, 0}, ShiftPoint({0, 0}, 300, 10), ShiftPoint({0, 0}, 60, 10), {8, 1});
+  EXPECT_NEAR(D->Measurement(), 120, 1e-9);
+  double S, E, R;
+  ArcSpan(*D, 300, S, E, R);
+  EXPECT_NEAR(S, 300, 1e-9);
+  EXPECT_NEAR(E, 60, 1e-9);
+  ExpectPoint(D->ArcPoint(), ShiftPoint({0, 0}, 340, R).X, ShiftPoint({0, 0}, 340, R).Y);
+  TVxGripPointArray Grips;
+  D->GetGripPoints(Grips);
+  // Dragged to 10 degrees (inside, past the seam): still the same angle.
+  TVxGripPoint G = Grips[3];
+  G.Point = ShiftPoint({0, 0}, 10, 12);
+  D->MoveGripPoint(G);
+  EXPECT_NEAR(D->Measurement(), 120, 1e-9);
+  // Dragged to 180 degrees: the reflex angle on the other side.
+  D->GetGripPoints(Grips);
+  G = Grips[3];
+  G.Point = ShiftPoint({0, 0}, 180, 12);
+  D->MoveGripPoint(G);
+  EXPECT_NEAR(D->Measurement(), 240, 1e-9);
+  ArcSpan(*D, 60, S, E, R);
+  EXPECT_NEAR(S, 60, 1e-9);
+  EXPECT_NEAR(E, 300, 1e-9);
 }
 
 TEST_F(DimensionArcTest, ThreePointWithALegOnTheVertexShowsNothing) {
