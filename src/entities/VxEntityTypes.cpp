@@ -2,14 +2,19 @@
 
 #include "VxArc.h"
 #include "VxCircle.h"
+#include "VxDim2LineAngular.h"
+#include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
+#include "VxDimArcLength.h"
 #include "VxDimDiametric.h"
+#include "VxDimOrdinate.h"
 #include "VxDimRadial.h"
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
 #include "VxEllipse.h"
 #include "VxHatch.h"
 #include "VxInsert.h"
+#include "VxLeader.h"
 #include "VxLine.h"
 #include "VxPoint.h"
 #include "VxPolyline.h"
@@ -52,6 +57,11 @@ void RegisterEntityTypes() {
   RegisterEntity<TVxDimRadial>(tidDimRadial, "TVxDimRadial");
   RegisterEntity<TVxDimDiametric>(tidDimDiametric, "TVxDimDiametric");
   RegisterEntity<TVxDimRadialLarge>(tidDimRadialLarge, "TVxDimRadialLarge");
+  RegisterEntity<TVxDimOrdinate>(tidDimOrdinate, "TVxDimOrdinate");
+  RegisterEntity<TVxDimArcLength>(tidDimArcLength, "TVxDimArcLength");
+  RegisterEntity<TVxDim2LineAngular>(tidDim2LineAngular, "TVxDim2LineAngular");
+  RegisterEntity<TVxDim3PointAngular>(tidDim3PointAngular, "TVxDim3PointAngular");
+  RegisterEntity<TVxLeader>(tidLeader, "TVxLeader");
 }
 
 const TVxObjectClass* GetEntityTypeClass(int32_t TypeID) {
