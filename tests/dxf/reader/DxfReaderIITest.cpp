@@ -677,6 +677,23 @@ TEST_F(DxfReaderIITest, InsertsOfBlocksDefinedLaterAreResolved) {
   EXPECT_EQ(Item<TVxInsert>(Doc)->Block(), Outer);
 }
 
+// Blocks that insert each other, or themselves, neither hang nor crash the
+// load: an insert of its own block is dropped, a cycle through two blocks
+// is kept and drawn without end.
+TEST_F(DxfReaderIITest, BlocksInsertingEachOtherDoNotHang) {
+  const std::string File =
+      DxfFile({},
+              Block("A", {{0, "LINE"}, {11, "1"}, {0, "INSERT"}, {2, "B"}}) +
+                  Block("B", {{0, "CIRCLE"}, {40, "1"}, {0, "INSERT"}, {2, "A"}}) +
+                  Block("Self", {{0, "LINE"}, {11, "2"}, {0, "INSERT"}, {2, "Self"}}),
+              {{0, "INSERT"}, {2, "A"}, {0, "INSERT"}, {2, "Self"}});
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Doc.Blocks()->FindByName("Self")->Entities()->Count(), 1);
+  EXPECT_EQ(Doc.Blocks()->FindByName("A")->Entities()->Count(), 2);
+  EXPECT_NE(Item<TVxInsert>(Doc, 0)->Block(), nullptr);
+}
+
 TEST_F(DxfReaderIITest, PaperLayoutsTakeTheirViewportsAndPlotSettings) {
   const TGroups Records{{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
                         {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"},
@@ -769,6 +786,12 @@ TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
     }
   }
   ASSERT_GE(Kinds.size(), 10u);
+  // A paper layout set apart from a fresh one's.
+  Paper->SetPaperLimMax(TPoint2D{420, 297});
+  TVxPlotConfig Config = Paper->PlotConfig();
+  Config.Orientation = 0;
+  Paper->SetPlotConfig(Config);
+  Paper->GetViewPort()->AssignBoundsRect(TRect2D{15, 20, 200, 150});
   TVxDxfWriter W(&Source);
   W.Version = 2;
   ASSERT_TRUE(Load(W.SaveToString()));
@@ -799,6 +822,16 @@ TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
   TVxBlock* ReadBlock = Doc.Blocks()->FindByName("Kinds");
   ASSERT_NE(ReadBlock, nullptr);
   Compare(B->Entities(), ReadBlock->Entities(), "block");
+  // The paper layout's viewport frame and plot settings come back.
+  TVxLayout* ReadPaper = Doc.Layouts()->GetItem(1);
+  const TRect2D P = Paper->GetViewPort()->GetBoundsRect();
+  const TRect2D Q = ReadPaper->GetViewPort()->GetBoundsRect();
+  ASSERT_TRUE(Paper->GetViewPort()->IsValid());
+  EXPECT_TRUE(Near({P.X1, P.Y1}, {15, 20}, 1e-6));
+  EXPECT_TRUE(Near({P.X1, P.Y1}, {Q.X1, Q.Y1}, 1e-6));
+  EXPECT_TRUE(Near({P.X2, P.Y2}, {Q.X2, Q.Y2}, 1e-6));
+  EXPECT_EQ(ReadPaper->PlotConfig().Orientation, Paper->PlotConfig().Orientation);
+  EXPECT_TRUE(Near(ReadPaper->PaperLimMax(), Paper->PaperLimMax(), 1e-6));
 }
 
 // ---------------------------------------------------------------------------
