@@ -127,7 +127,10 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
         // (normally SEQEND, which the dispatch passes over).
         TVertexes2D V;
         TPoint2DArray W;
-        const bool SplineFit = (Flags & 4) != 0;
+        // A smooth-surface type of 5 or 6 makes a quadratic or cubic
+        // B-spline on the frame vertexes.
+        const bool Spline = Smooth == 5 || Smooth == 6;
+        const bool SplineFit = Spline || (Flags & 4) != 0;
         while (Current().Code == 0 && Current().Value == "VERTEX") {
           TVertex2D X;
           if (!V.empty()) X.Point.X = V.back().Point.X;
@@ -155,7 +158,6 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
           W.push_back(Width);
         }
         MirrorVertexes(V, Mirrored);
-        const bool Spline = SplineFit && (Smooth == 5 || Smooth == 6);
         if (Spline)
           for (TVertex2D& X : V) X.Bulge = 0;
         E.SetVertexes(V);

@@ -228,6 +228,19 @@ TEST_F(DxfReaderIITest, SplineFitPolylineKeepsItsFrame) {
   EXPECT_FALSE(P->SamplePoints().empty());
 }
 
+TEST_F(DxfReaderIITest, SmoothSurfaceTypeMakesASplinePolyline) {
+  TGroups G{{0, "POLYLINE"}, {70, "1"}, {75, "6"}};
+  for (const char* X : {"0", "10", "20", "30"})
+    G = G + TGroups{{0, "VERTEX"}, {10, X}, {20, X}, {42, "0.5"}};
+  ASSERT_TRUE(LoadEntities(G + TGroups{{0, "SEQEND"}, {0, "POLYLINE"}, {0, "SEQEND"}}));
+  ASSERT_EQ(Count(), 2);  // a polyline without vertexes is kept too
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  EXPECT_EQ(P->SplineFlag(), sfCubic);
+  EXPECT_TRUE(P->Closed());
+  ASSERT_EQ(P->Vertexes().size(), 5u);
+  for (const TVertex2D& V : P->Vertexes()) EXPECT_EQ(V.Bulge, 0);
+}
+
 TEST_F(DxfReaderIITest, SplinesByControlPointsAndByFitPoints) {
   // A clamped cubic B-spline: it starts and ends on its end control points
   // and does not pass through the inner ones.
@@ -342,6 +355,21 @@ TEST_F(DxfReaderIITest, TextAlignmentGroupsAreHonoured) {
   ASSERT_TRUE(LoadEntities(
       {{0, "ATTRIB"}, {1, "v"}, {11, "5"}, {21, "6"}, {72, "2"}, {73, "3"}, {74, "1"}}));
   EXPECT_EQ(Item<TVxText>(Doc)->Alignment(), taBottomRight);
+}
+
+TEST_F(DxfReaderIITest, MTextBackgroundFill) {
+  ASSERT_TRUE(LoadEntities({{0, "MTEXT"},
+                            {1, "a"},
+                            {90, "1"},
+                            {63, "2"},
+                            {0, "MTEXT"},
+                            {1, "b"},
+                            {90, "0"},
+                            {63, "2"}}));
+  ASSERT_EQ(Count(), 2);
+  ASSERT_TRUE(Item<TVxText>(Doc, 0)->HasFill());
+  EXPECT_EQ(Item<TVxText>(Doc, 0)->FillColor()->IndexColor(), 2);
+  EXPECT_FALSE(Item<TVxText>(Doc, 1)->HasFill());
 }
 
 TEST_F(DxfReaderIITest, AttributeDefinitionShowsItsDefaultValue) {
@@ -750,6 +778,31 @@ TEST_F(DxfReaderIITest, PaperLayoutsTakeTheirViewportsAndPlotSettings) {
   const TRect2D W = ComputeViewWindow(B, {100, 50}, 40);
   EXPECT_NEAR(W.Y2 - W.Y1, 40, 1e-9);
   EXPECT_NEAR((W.X2 - W.X1) / (W.Y2 - W.Y1), 400.0 / 277.0, 1e-9);
+}
+
+TEST_F(DxfReaderIITest, LayoutObjectDefaultsAndReversedFrames) {
+  const TGroups Records{{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
+                        {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"}};
+  // Without limits and frame: the frame (30, 30)-(260, 180), the upper
+  // limit (297, 210), the plot window from (0, 0).
+  ASSERT_TRUE(Load(DxfFile(Table("BLOCK_RECORD", Records), {}, {},
+                           {{0, "LAYOUT"}, {140, "5"}, {141, "6"}, {330, "1B"}})));
+  TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+  TRect2D B = Paper->GetViewPort()->GetBoundsRect();
+  EXPECT_TRUE(Near({B.X1, B.Y1}, {30, 30}));
+  EXPECT_TRUE(Near({B.X2, B.Y2}, {260, 180}));
+  EXPECT_TRUE(Near(Paper->PaperLimMax(), {297, 210}));
+  EXPECT_TRUE(Near({Paper->PlotConfig().PlotWindow.X1, Paper->PlotConfig().PlotWindow.Y1}, {0, 0}));
+  EXPECT_EQ(Paper->PlotConfig().Orientation, 1);
+  EXPECT_EQ(Paper->PlotConfig().PaperSize, 9);
+  // Reversed corners change nothing; nor does an unknown owner.
+  for (const TGroups& Object :
+       {TGroups{{0, "LAYOUT"}, {14, "100"}, {15, "50"}, {11, "10"}, {21, "10"}, {330, "1B"}},
+        TGroups{{0, "LAYOUT"}, {14, "1"}, {15, "50"}, {11, "10"}, {21, "10"}, {330, "77"}}}) {
+    ASSERT_TRUE(Load(DxfFile(Table("BLOCK_RECORD", Records), {}, {}, Object)));
+    Paper = Doc.Layouts()->GetItem(1);
+    EXPECT_FALSE(Near(Paper->PaperLimMax(), {10, 10}));
+  }
 }
 
 TEST(DxfPaperCodes, StandardNamesAndTheDefault) {
