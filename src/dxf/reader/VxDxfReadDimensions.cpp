@@ -2,10 +2,11 @@
 //
 // A dimension's groups are collected first and its class chosen from the
 // last subclass marker, or, in files without markers, from the dimension
-// type of group 70.  Each class has one builder; a kind the program does
-// not have yet has a row without builder in the two tables below and is
-// listed in the log.  Adding such a kind is one builder (the points of its
-// row in the table of the builders below) and its entry in both tables.
+// type of group 70 (which names a marker of the same table).  Each class
+// has one builder; a kind the program does not have yet has a row without
+// builder in DimKinds and is listed in the log.  Adding such a kind is its
+// builder (NewDimension, its points, the text point, ApplyMovedText,
+// EndUpdate), declared beside ReadDimRadialLarge, and its name in its row.
 
 #include <cmath>
 
