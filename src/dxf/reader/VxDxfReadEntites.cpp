@@ -9,6 +9,7 @@
 #include "VxCircle.h"
 #include "VxColors.h"
 #include "VxDocument.h"
+#include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
 #include "VxEllipse.h"
 #include "VxEntityList.h"
@@ -98,22 +99,6 @@ int32_t DxfEntityKind(const std::string& Name) {
   return static_cast<int32_t>(EntityNames()->GetObject(Name));
 }
 
-// What the frame of an entity reader gathers besides the entity's own
-// groups.
-struct TVxDxfReadEntites::TFrame {
-  TVxEntities* Owner = nullptr;
-  bool Paper = false;
-  double Extrusion[3] = {0, 0, 1};
-  // The entity's plane is seen from below (extrusion (0, 0, -1)): its
-  // object coordinates run mirrored in X.
-  bool Mirrored() const {
-    const double L = std::hypot(Extrusion[0], Extrusion[1], Extrusion[2]);
-    if (!(L > 0) || !std::isfinite(L)) return false;
-    return Extrusion[2] / L < 0 && std::fabs(Extrusion[0] / L) < 1.0 / 64 &&
-           std::fabs(Extrusion[1] / L) < 1.0 / 64;
-  }
-};
-
 TVxDxfReadEntites::TVxDxfReadEntites(TVxDxfReader* AReader, bool ABlockMode)
     : TVxDxfReadSection(AReader), FBlockMode(ABlockMode) {}
 
@@ -135,6 +120,7 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
     ~TRestore() { L->SetSilentAdd(V); }
   } Restore{List, WasSilent};
   FViewportCount = 0;
+  FList = List;
   while (Current().Code != 0) Next();
   for (;;) {
     const int32_t Kind = DxfEntityKind(Current().Value);
@@ -150,12 +136,26 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
       case dekSolid: ReadSolid(List); break;
       case dekTrace: ReadTrace(List); break;
       case dekInsert: ReadInsert(List); break;
-      default:
-        // Kinds read elsewhere or not at all are passed over whole.
+      case dekLwPolyline: ReadLwPolyline(List); break;
+      case dekPolyline: ReadPolyline(List); break;
+      case dekSpline: ReadSpline(List); break;
+      case dekText: ReadText(List); break;
+      case dekMText: ReadMText(List); break;
+      case dekAttDef: ReadAttDef(List); break;
+      case dekHatch: ReadHatch(List); break;
+      case dekDimension: ReadDimension(List); break;
+      case dekTolerance: ReadTolerance(List); break;
+      case dekViewport: ReadViewport(List); break;
+      default: {
+        // Kinds the program does not have are passed over whole and listed
+        // in the log; so are the leaders until the program has them.
+        const std::string Name = Current().Value;
+        if (Name != "SEQEND" && Name != "VERTEX" && !Name.empty()) Reader()->NoteMissingKind(Name);
         do {
           Next();
         } while (Current().Code != 0);
         break;
+      }
     }
   }
 }
@@ -252,41 +252,21 @@ TVxEntities* TVxDxfReadEntites::PaperEntities() const {
   return nullptr;
 }
 
-template <class TEntity, class TOwn, class TFinish>
-void TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish) {
-  auto Entity = std::make_unique<TEntity>();
-  Entity->InitWithDocument(GetDocument(), true);
-  InitEntityDefaults(Entity.get());
-  TFrame Frame;
-  for (;;) {
-    Next();
-    const TVxDxfRecord& R = Current();
-    if (R.Code == 0) break;
-    if (ReadCommonGroup(Entity.get(), R, Frame.Owner)) continue;
-    switch (R.Code) {
-      case 67: Frame.Paper = StrToIntDef(R.Value, 0) == 1; break;
-      case 210: Frame.Extrusion[0] = Num(R.Value); break;
-      case 220: Frame.Extrusion[1] = Num(R.Value); break;
-      case 230: Frame.Extrusion[2] = Num(R.Value, 1.0); break;
-      default: Own(R); break;
-    }
-  }
-  Entity->BeginUpdate();
-  const bool Keep = Finish(*Entity, Frame.Mirrored());
-  Entity->EndUpdate();
-  if (!Keep) return;
-  TVxEntities* Target = Frame.Owner;
-  if (!Target && Frame.Paper && !FBlockMode) Target = PaperEntities();
-  if (!Target) Target = List;
+TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVxEntities* Owner,
+                                          TVxEntities* List) {
+  TVxEntities* Target = Owner ? Owner : List;
+  if (!Target) return nullptr;
+  bool Added = false;
   if (Target == List) {
-    Target->Add(std::move(Entity));
+    Added = Target->Add(std::move(Entity));
   } else {
     // Lists other than the one being read are silenced for the one add.
     const bool WasSilent = Target->SilentAdd();
     Target->SetSilentAdd(true);
-    Target->Add(std::move(Entity));
+    Added = Target->Add(std::move(Entity));
     Target->SetSilentAdd(WasSilent);
   }
+  return Added ? Target : nullptr;
 }
 
 namespace {
@@ -458,7 +438,9 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   TPoints Pts;
   std::string Name;
   double ScaleX = 1.0, ScaleY = 1.0, Rotation = 0;
-  ReadEntity<TVxInsert>(
+  bool Pending = false;
+  TVxInsert* Added = nullptr;
+  TVxEntities* Where = ReadEntity<TVxInsert>(
       List,
       [&](const TVxDxfRecord& R) {
         if (R.Code == 2)
@@ -475,7 +457,10 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
       [&](TVxInsert& E, bool Mirrored) {
         TVxBlocks* Blocks = GetDocument()->Blocks();
         TVxBlock* Block = Blocks ? Blocks->FindByName(Name) : nullptr;
-        if (!Block) return false;
+        // A block the file defines later is given after the blocks are
+        // read; an empty name names no block.
+        if (!Block && vxtext::Trim(Name).empty()) return false;
+        Pending = !Block;
         if (Mirrored) {
           ScaleX = -ScaleX;
           Rotation = -Rotation;
@@ -484,7 +469,9 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
         E.SetScaleX(ScaleX);
         E.SetScaleY(ScaleY);
         E.SetRotation(std::isfinite(Rotation) ? Rotation : 0);
-        E.SetBlock(Block);
+        if (Block) E.SetBlock(Block);
+        Added = &E;
         return true;
       });
+  if (Pending && Where) Reader()->AddPendingInsert(Added, Where, Name);
 }

@@ -4,12 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "VxDxfReader.h"
 
 class TVxEntity;
 class TVxLayer;
+class TVxDimension;
+class TVxDimAligned;
+class TVxHatch;
+class TVxText;
+class TVxStrStrHashMap;
 
 // The entity kinds of the dispatch; 0 for a name the map does not hold.
 enum TVxDxfEntityKind : int32_t {
@@ -79,16 +87,89 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void ReadTrace(TVxEntities* List);
   void ReadInsert(TVxEntities* List);
 
+  // Polylines and splines.
+  void ReadLwPolyline(TVxEntities* List);
+  void ReadPolyline(TVxEntities* List);
+  void ReadSpline(TVxEntities* List);
+  // Texts.
+  void ReadText(TVxEntities* List);
+  void ReadMText(TVxEntities* List);
+  void ReadAttDef(TVxEntities* List);
+  // Hatches.
+  void ReadHatch(TVxEntities* List);
+  bool ReadHatchPatternLines(TVxHatch* Hatch, const std::string& PatternName);
+  bool ReadHatchBoundaryPaths(TVxHatch* Hatch);
+  // Dimensions and tolerances.
+  void ReadDimension(TVxEntities* List);
+  void ReadTolerance(TVxEntities* List);
+  // The viewports of a paper layout: no entity, the layout's settings.
+  void ReadViewport(TVxEntities* List);
+
+  // The groups of one DIMENSION: the last value of each code, and the
+  // style overrides in (code, value) pairs.
+  struct TDimGroups {
+    std::map<int32_t, std::string> Map;
+    std::vector<std::string> Overrides;
+    bool Has(int32_t Code) const { return Map.count(Code) != 0; }
+    const std::string& Get(int32_t Code) const;
+    double Real(int32_t Code, double Def = 0.0) const;
+    TPoint2D Point(int32_t XCode) const;
+  };
+  // A builder of one dimension class from the groups; nullptr when it
+  // makes none.
+  using TDimBuilder = TVxDimension* (TVxDxfReadEntites::*)(const TDimGroups& G);
+  // The builder for a subclass marker (upper-cased), with the name logged
+  // for kinds the program does not have; nullptr and the name of the kind
+  // when it lacks one.
+  static TDimBuilder DimBuilderOfMarker(const std::string& Marker, std::string& KindName);
+  // The same for a file without subclass markers, by the dimension type of
+  // group 70.
+  static TDimBuilder DimBuilderOfType(int32_t Type, std::string& KindName);
+  TVxDimension* ReadDimAligned(const TDimGroups& G);
+  TVxDimension* ReadDimRotated(const TDimGroups& G);
+  TVxDimension* ReadDimRadial(const TDimGroups& G);
+  TVxDimension* ReadDimDiametric(const TDimGroups& G);
+  TVxDimension* ReadDimRadialLarge(const TDimGroups& G);
+
  private:
   struct TFrame;
+  // Reads one entity through the frame; the list it went to, nullptr when
+  // it was dropped.
   template <class TEntity, class TOwn, class TFinish>
-  void ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish);
+  TVxEntities* ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish);
   // The layer of that name; one the file does not define is created.
   TVxLayer* LayerOfName(const std::string& Name);
   TVxEntities* PaperEntities() const;
+  // Adds a finished entity to its owner list, else to List.
+  TVxEntities* AddToList(std::unique_ptr<TVxEntity> Entity, TVxEntities* Owner, TVxEntities* List);
+  // The common start of every dimension builder: style, common groups,
+  // overrides.
+  template <class TDim>
+  std::unique_ptr<TDim> NewDimension(const TDimGroups& G);
+  void ApplyDimensionStyle(TVxDimension* Dim, const TDimGroups& G);
+  void ApplyDimensionCommonGroups(TVxDimension* Dim, const TDimGroups& G);
+  void ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGroups& G);
+  void ApplyMovedText(TVxDimension* Dim, const TDimGroups& G);
+  TVxDimension* ReadDimAlignedInto(std::unique_ptr<TVxDimAligned> Dim, const TDimGroups& G,
+                                   bool Rotated);
+  // Reads the fields of an MTEXT or ATTDEF into the text.
+  void ReadMTextLike(TVxEntities* List, bool AttDef);
 
   bool FBlockMode;
   int32_t FViewportCount = 0;
   std::string FLastLayerName;
   TVxLayer* FLastLayer = nullptr;
+  // The entity list being read (for the viewports of a paper layout).
+  TVxEntities* FList = nullptr;
+  // The owner list of the dimension being built.
+  TVxEntities* FDimOwner = nullptr;
 };
+
+// Removes the formatting codes of an MTEXT text: "\P" becomes a line
+// break, "\U+XXXX" the character, codes with arguments go up to their ";",
+// braces go.  The text is UTF-8, so no byte of a multi-byte character is
+// taken for a code.
+std::string StripMTextCodes(const std::string& Text);
+// Decodes the "\U+XXXX" codes of a text (TEXT contents are otherwise taken
+// literally).
+std::string DecodeDxfUnicode(const std::string& Text);

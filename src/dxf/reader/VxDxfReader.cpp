@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "VxBlocks.h"
 #include "VxCodec.h"
 #include "VxColors.h"
 #include "VxDimLines.h"
@@ -16,6 +17,7 @@
 #include "VxDxfReadTables.h"
 #include "VxEntityList.h"
 #include "VxError.h"
+#include "VxInsert.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -243,6 +245,9 @@ bool TVxDxfReader::ReadAll() {
   FDocument->Clear();
   FLayoutRecs.clear();
   FHandleNames.Clear();
+  FPendingInserts.clear();
+  FMissingKinds.clear();
+  FDimBlockTextPoints.clear();
   FLinesRead = 0;
   struct TEndMark {
     TVxDxfReader* R;
@@ -265,6 +270,14 @@ bool TVxDxfReader::ReadAll() {
   }
   FData.clear();
   FData.shrink_to_fit();
+  ResolvePendingInserts();
+  if (!FMissingKinds.empty()) {
+    std::string Text = "DXF: left out, kinds the program does not have:";
+    for (const auto& [Name, Count] : FMissingKinds)
+      Text += " " + Name + " " + std::to_string(Count) + ",";
+    Text.pop_back();
+    FDocument->Prompt(Text, pkLog);
+  }
   ResolveDimStyleArrows();
   TVxDocument& Doc = *FDocument;
   const TVxDxfReadHeader& H = *Header();
@@ -369,6 +382,54 @@ int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
   for (int32_t I = 0; I < static_cast<int32_t>(std::size(ArrowNames)); ++I)
     if (Name == ArrowNames[I]) return I + 1;
   return 0;
+}
+
+void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
+                                    const std::string& BlockName) {
+  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName});
+}
+
+bool TVxDxfReader::HasPendingInsertIn(const TVxEntities* List) const {
+  for (const TPendingInsert& P : FPendingInserts)
+    if (P.List == List) return true;
+  return false;
+}
+
+void TVxDxfReader::ForgetPendingInsertsIn(const TVxEntities* List) {
+  std::erase_if(FPendingInserts, [&](const TPendingInsert& P) { return P.List == List; });
+}
+
+void TVxDxfReader::ResolvePendingInserts() {
+  std::vector<TPendingInsert> Pending;
+  Pending.swap(FPendingInserts);
+  TVxBlocks* Blocks = FDocument->Blocks();
+  for (const TPendingInsert& P : Pending) {
+    TVxBlock* Block = Blocks ? Blocks->FindByName(P.BlockName) : nullptr;
+    if (Block && Block->Entities() != P.List) {
+      P.Insert->BeginUpdate();
+      P.Insert->SetBlock(Block);
+      P.Insert->EndUpdate();
+      continue;
+    }
+    // No such block (or the block would hold itself): the insert goes.
+    const bool WasSilent = P.List->SilentAdd();
+    P.List->SetSilentAdd(true);
+    P.List->Remove(P.Insert);
+    P.List->SetSilentAdd(WasSilent);
+  }
+}
+
+void TVxDxfReader::NoteMissingKind(const std::string& Name) { ++FMissingKinds[Name]; }
+
+void TVxDxfReader::SetDimBlockTextPoint(const std::string& UpperName, const TPoint2D& P) {
+  FDimBlockTextPoints[UpperName] = P;
+}
+
+bool TVxDxfReader::GetDimBlockTextPoint(const std::string& UpperName, TPoint2D& P) const {
+  const auto It = FDimBlockTextPoints.find(UpperName);
+  if (It == FDimBlockTextPoints.end()) return false;
+  P = It->second;
+  return true;
 }
 
 void TVxDxfReader::ResolveDimStyleArrows() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class TVxLayout;
 class TVxDimStyle;
 class TVxObject;
 class TVxEntities;
+class TVxInsert;
+class TVxBlock;
 class TVxDxfReader;
 class TVxDxfReadHeader;
 class TVxDxfReadTables;
@@ -81,14 +84,31 @@ class TVxDxfReadClasses : public TVxDxfReadSection {
  public:
   using TVxDxfReadSection::TVxDxfReadSection;
 };
+// The BLOCKS section: block definitions become the document's blocks, the
+// paper layouts after the first are read into their layouts.
 class TVxDxfReadBlocks : public TVxDxfReadSection {
  public:
   using TVxDxfReadSection::TVxDxfReadSection;
+  void Read() override;
+  void ReadBlock();
 };
+
+// The OBJECTS section: the plot settings, paper limits and viewport frames
+// of the paper layouts.
 class TVxDxfReadObjects : public TVxDxfReadSection {
  public:
   using TVxDxfReadSection::TVxDxfReadSection;
+  void Read() override;
+  void ReadLayoutObject();
+  void ReadImageDefObject();
 };
+
+// The paper code of a printer's paper name, else of the first standard
+// paper whose name the paper name holds, else 9 (A4).
+int16_t FindDxfPaperCode(const std::string& Device, const std::string& Paper);
+// The model window of a viewport frame: the view height about the centre,
+// as wide as the frame's aspect ratio asks.
+TRect2D ComputeViewWindow(const TRect2D& Bounds, const TPoint2D& Center, double ViewHeight);
 
 class TVxDxfReader {
  public:
@@ -137,6 +157,26 @@ class TVxDxfReader {
   int32_t GetArrowKind(const std::string& Handle) const;
   void ResolveDimStyleArrows();
 
+  // An insert whose block the file defines later: kept in its list without
+  // a block until ResolvePendingInserts.
+  void AddPendingInsert(TVxInsert* Insert, TVxEntities* List, const std::string& BlockName);
+  bool HasPendingInsertIn(const TVxEntities* List) const;
+  // Gives each waiting insert its block, or removes it from its list when
+  // the file defines no such block.
+  void ResolvePendingInserts();
+  // A block's list that is freed: its waiting inserts go too.
+  void ForgetPendingInsertsIn(const TVxEntities* List);
+
+  // An entity the program has no kind for, by its name (DXF entity name or
+  // dimension kind); listed in the log at the end of the load.
+  void NoteMissingKind(const std::string& Name);
+  const std::map<std::string, int32_t>& MissingKinds() const { return FMissingKinds; }
+
+  // The text position of an anonymous dimension block ("*D..."), for old
+  // dimensions without a text point.
+  void SetDimBlockTextPoint(const std::string& UpperName, const TPoint2D& P);
+  bool GetDimBlockTextPoint(const std::string& UpperName, TPoint2D& P) const;
+
  private:
   bool ReadAll();
 
@@ -155,6 +195,14 @@ class TVxDxfReader {
   std::vector<std::unique_ptr<TVxDxfReadSection>> FSections;
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
   TVxStrStrHashMap FHandleNames{8};
+  struct TPendingInsert {
+    TVxInsert* Insert;
+    TVxEntities* List;
+    std::string BlockName;
+  };
+  std::vector<TPendingInsert> FPendingInserts;
+  std::map<std::string, int32_t> FMissingKinds;
+  std::map<std::string, TPoint2D> FDimBlockTextPoints;
 };
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to

@@ -1,0 +1,301 @@
+// The BLOCKS section, the VIEWPORT entities of paper layouts and the
+// LAYOUT objects of the OBJECTS section.
+
+#include <cmath>
+
+#include "VxBlocks.h"
+#include "VxDocument.h"
+#include "VxDrafting.h"
+#include "VxDxfReadEntites.h"
+#include "VxDxfReader.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxNumbers.h"
+#include "VxPlotConfig.h"
+#include "VxPrinters.h"
+#include "VxStrings.h"
+#include "VxText.h"
+#include "VxViewport.h"
+
+namespace {
+
+double Num(const std::string& S, double Def = 0.0) {
+  const double V = StrToFloatDef(S, Def);
+  return std::isfinite(V) ? V : Def;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// BLOCKS
+
+void TVxDxfReadBlocks::Read() {
+  for (;;) {
+    Next();
+    if (Current().Code == 0 && Current().Value == "BLOCK") {
+      // ReadBlock leaves Current on the group after the block's entities
+      // (ENDBLK): look at it before reading on.
+      do {
+        ReadBlock();
+      } while (Current().Code == 0 && Current().Value == "BLOCK");
+    }
+    if (Current().Value == "ENDSEC" || Current().Value == "EOF") break;
+  }
+  // Inserts of blocks defined after them get their blocks now.
+  Reader()->ResolvePendingInserts();
+}
+
+void TVxDxfReadBlocks::ReadBlock() {
+  std::string Name, XrefPath, Description, Owner;
+  TPoint2D Base;
+  bool Layout = false;
+  std::string LayoutName;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    switch (R.Code) {
+      case 1: XrefPath = R.Value; break;
+      case 2:
+      case 3: {
+        const std::string Upper = vxtext::Upper(vxtext::Trim(R.Value));
+        if (Upper.find("MODEL_SPACE") != std::string::npos ||
+            Upper.find("PAPER_SPACE") != std::string::npos) {
+          Layout = true;
+          LayoutName = Upper;
+          Name.clear();
+        } else if (!Layout) {
+          Name = vxtext::Trim(R.Value);
+        }
+        break;
+      }
+      case 4: Description = R.Value; break;
+      case 10: Base.X = Num(R.Value); break;
+      case 20: Base.Y = Num(R.Value); break;
+      case 330: Owner = R.Value; break;
+      default: break;
+    }
+  }
+  TVxDocument* Doc = GetDocument();
+  if (Layout) {
+    // "*Paper_Space" followed by a number: a paper layout after the first,
+    // whose entities stand here.  Model space and the first paper layout
+    // keep theirs in the ENTITIES section.
+    const size_t At = LayoutName.find("PAPER_SPACE");
+    int32_t Number = -1;
+    if (At != std::string::npos) {
+      const std::string Rest = LayoutName.substr(At + 11);
+      if (!TryStrToInt(Rest, Number)) Number = -1;
+    }
+    if (Number >= 0)
+      if (TVxLayout* L = Reader()->GetLayoutByHandle(Owner))
+        if (auto* List = dynamic_cast<TVxEntities*>(L->GetActiveEntities())) {
+          TVxDxfReadEntites Contents(Reader(), true);
+          Contents.ReadEntities(List);
+          return;
+        }
+    while (Current().Code == 0 && Current().Value != "ENDBLK" && Current().Value != "ENDSEC" &&
+           Current().Value != "EOF") {
+      do {
+        Next();
+      } while (Current().Code != 0);
+    }
+    return;
+  }
+  const std::string Upper = vxtext::Upper(Name);
+  auto Block = std::make_unique<TVxBlock>();
+  Block->SetDocument(Doc, false);
+  {
+    TVxDxfReadEntites Contents(Reader(), true);
+    Contents.ReadEntities(Block->Entities());
+  }
+  if (Name.empty()) {
+    Reader()->ForgetPendingInsertsIn(Block->Entities());
+    return;
+  }
+  if (Upper.starts_with("*D")) {
+    // An anonymous dimension block is not kept; the place of its text
+    // serves dimensions of old files that lack a text point.
+    TVxEntities* L = Block->Entities();
+    for (int32_t I = 0; L && I < L->Count(); ++I)
+      if (auto* T = dynamic_cast<TVxText*>(L->GetItem(I))) {
+        Reader()->SetDimBlockTextPoint(Upper, T->Position());
+        break;
+      }
+    Reader()->ForgetPendingInsertsIn(Block->Entities());
+    return;
+  }
+  AddHandleName(Owner, Upper);
+  Block->SetName(Name);
+  Block->SetDescription(Description);
+  Block->SetOrigin(Base);
+  Block->SetXrefFile(XrefPath);
+  // A block without entities is not kept (its name still names its arrow
+  // kind).
+  if (Block->Entities()->Count() == 0) return;
+  TVxBlocks* Blocks = Doc->Blocks();
+  if (!Blocks) {
+    Reader()->ForgetPendingInsertsIn(Block->Entities());
+    return;
+  }
+  TVxEntities* List = Block->Entities();
+  if (!Blocks->Add(Block)) Reader()->ForgetPendingInsertsIn(List);
+}
+
+// ---------------------------------------------------------------------------
+// VIEWPORT
+
+void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
+  (void)List;
+  if (FViewportCount >= 2) {
+    do {
+      Next();
+    } while (Current().Code != 0);
+    return;
+  }
+  TPoint2D ViewCenter, SnapBase, Snap{10, 10}, Grid{10, 10};
+  double ViewHeight = -1.0;
+  std::string Owner;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    switch (R.Code) {
+      case 12: ViewCenter.X = Num(R.Value); break;
+      case 22: ViewCenter.Y = Num(R.Value); break;
+      case 13: SnapBase.X = Num(R.Value); break;
+      case 23: SnapBase.Y = Num(R.Value); break;
+      case 14: Snap.X = Num(R.Value, 10); break;
+      case 24: Snap.Y = Num(R.Value, 10); break;
+      case 15: Grid.X = Num(R.Value, 10); break;
+      case 25: Grid.Y = Num(R.Value, 10); break;
+      case 45: ViewHeight = Num(R.Value, -1.0); break;
+      case 330: Owner = R.Value; break;
+      default: break;
+    }
+  }
+  TVxDxfLayoutRec* Rec = nullptr;
+  if (FBlockMode) {
+    TVxLayouts* Layouts = GetDocument()->Layouts();
+    for (int32_t I = 0; Layouts && I < Layouts->Count() && !Rec; ++I)
+      if (TVxLayout* L = Layouts->GetItem(I); L && L->GetActiveEntities() == FList)
+        Rec = Reader()->FindLayoutRecByLayout(L);
+  } else {
+    Rec = Reader()->FindLayoutRec(Owner);
+  }
+  if (Rec && Rec->Layout && Rec->BlockRecordHandle == Owner) {
+    if (FViewportCount == 0) {
+      if (TVxDrafting* D = Rec->Layout->Drafting())
+        if (TVxSnapGrid* S = D->SnapGrid()) {
+          S->SetBase(SnapBase);
+          S->SetSnapSpace(Snap);
+          S->SetGridSpace(Grid);
+        }
+    } else {
+      Rec->ViewCenter = ViewCenter;
+      Rec->ViewHeight = ViewHeight;
+    }
+  }
+  ++FViewportCount;
+}
+
+// ---------------------------------------------------------------------------
+// OBJECTS
+
+void TVxDxfReadObjects::Read() {
+  for (;;) {
+    if (Current().Code != 0) {
+      Next();
+    } else if (Current().Value == "LAYOUT") {
+      ReadLayoutObject();
+    } else if (Current().Value == "IMAGEDEF") {
+      ReadImageDefObject();
+    } else {
+      do {
+        Next();
+      } while (Current().Code != 0);
+    }
+    if (Current().Code == 0 && (Current().Value == "ENDSEC" || Current().Value == "EOF")) break;
+  }
+}
+
+void TVxDxfReadObjects::ReadImageDefObject() {
+  do {
+    Next();
+  } while (Current().Code != 0);
+}
+
+TRect2D ComputeViewWindow(const TRect2D& Bounds, const TPoint2D& Center, double ViewHeight) {
+  const double W = Bounds.X2 - Bounds.X1, H = Bounds.Y2 - Bounds.Y1;
+  const double Half = H != 0 ? W * ViewHeight / H / 2 : ViewHeight / 2;
+  return TRect2D{Center.X - Half, Center.Y - ViewHeight / 2, Center.X + Half,
+                 Center.Y + ViewHeight / 2};
+}
+
+int16_t FindDxfPaperCode(const std::string& Device, const std::string& Paper) {
+  int32_t Code = 0;
+  if (!Device.empty() && vxtext::Lower(Device) != "none_device") {
+    TVxPrinters* Printers = GetPrinters();
+    const int32_t Index = Printers ? Printers->IndexOfPrinter(Device) : -1;
+    if (TVxCustomPrinter* P = Index >= 0 ? Printers->GetPrinter(Index) : nullptr)
+      for (const TVxCodeName& N : P->Papers())
+        if (vxtext::SameText(N.Name, Paper)) {
+          Code = N.Code;
+          break;
+        }
+  }
+  if (Code <= 0) {
+    std::vector<std::string> Names;
+    GetPaperNames(Names);
+    const std::string Upper = vxtext::Upper(Paper);
+    for (size_t I = 0; I < Names.size(); ++I)
+      if (!Names[I].empty() && Upper.find(vxtext::Upper(Names[I])) != std::string::npos) {
+        Code = GetPaperCode(static_cast<int32_t>(I));
+        break;
+      }
+  }
+  if (Code <= 0 || Code > 0x7FFF) Code = 9;
+  return static_cast<int16_t>(Code);
+}
+
+void TVxDxfReadObjects::ReadLayoutObject() {
+  std::map<int32_t, std::string> Map;
+  for (;;) {
+    Next();
+    if (Current().Code == 0) break;
+    Map[Current().Code] = Current().Value;
+  }
+  const auto Get = [&](int32_t Code) -> std::string {
+    const auto It = Map.find(Code);
+    return It == Map.end() ? std::string() : It->second;
+  };
+  const auto Real = [&](int32_t Code, double Def) {
+    const auto It = Map.find(Code);
+    return It == Map.end() ? Def : Num(It->second, Def);
+  };
+  TVxDxfLayoutRec* Rec = Reader()->FindLayoutRec(Get(330));
+  if (!Rec || !Rec->Layout) return;
+  TVxLayout* Layout = Rec->Layout;
+  TVxPlotConfig Config = Layout->PlotConfig();
+  Config.PrinterName = Get(2);
+  if (Config.PrinterName.size() > static_cast<size_t>(VxMaxPrinterNameBytes))
+    Config.PrinterName.clear();
+  Config.PlotWindow = TRect2D{Real(48, 0), Real(49, 0), Real(140, 0), Real(141, 0)};
+  Config.Orientation = StrToIntDef(Get(73), 1);
+  Config.PaperSize = FindDxfPaperCode(Config.PrinterName, Get(4));
+  const TPoint2D LimMin{Real(10, 0), Real(20, 0)}, LimMax{Real(11, 297), Real(21, 210)};
+  const TPoint2D F1{Real(14, 30), Real(24, 30)}, F2{Real(15, 260), Real(25, 180)};
+  if (Layout->ModelType() || F2.X < F1.X || F2.Y < F1.Y) return;
+  Layout->SetPlotConfig(Config);
+  Layout->SetPaperLimMin(LimMin);
+  Layout->SetPaperLimMax(LimMax);
+  TVxViewPort* VP = Layout->GetViewPort();
+  if (!VP) return;
+  VP->SetBoundsRect(TRect2D{F1.X, F1.Y, F2.X, F2.Y});
+  const TRect2D B = VP->GetBoundsRect();
+  if (IsValidRect(B) && Rec->ViewHeight > 0) {
+    VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight));
+    VP->RebuildDisplayList();
+  }
+}

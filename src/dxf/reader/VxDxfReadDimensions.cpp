@@ -1,0 +1,371 @@
+// DIMENSION (with ARC_DIMENSION and LARGE_RADIAL_DIMENSION) and TOLERANCE.
+//
+// A dimension's groups are collected first and its class chosen from the
+// last subclass marker, or, in files without markers, from the dimension
+// type of group 70 (which names a marker of the same table).  Each class
+// has one builder; a kind the program does not have yet has a row without
+// builder in DimKinds and is listed in the log.  Adding such a kind is its
+// builder (NewDimension, its points, the text point, ApplyMovedText,
+// EndUpdate), declared beside ReadDimRadialLarge, and its name in its row.
+
+#include <cmath>
+
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimLines.h"
+#include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
+#include "VxDimRotated.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDocument.h"
+#include "VxDxfReadEntites.h"
+#include "VxDxfReadFrame.h"
+#include "VxDxfReadHeader.h"
+#include "VxDxfReadTables.h"
+#include "VxNumbers.h"
+#include "VxStrings.h"
+#include "VxTextStyle.h"
+#include "VxTolerance.h"
+
+namespace {
+
+double Num(const std::string& S, double Def = 0.0) {
+  const double V = StrToFloatDef(S, Def);
+  return std::isfinite(V) ? V : Def;
+}
+
+double Normal360(double A) {
+  if (!std::isfinite(A)) return 0;
+  A = std::fmod(A, 360.0);
+  return A < 0 ? A + 360.0 : A;
+}
+
+// The foot of the perpendicular from P on the line through Base at Angle
+// degrees.
+TPoint2D FootOnLine(const TPoint2D& P, const TPoint2D& Base, double Angle) {
+  const double A = Angle * M_PI / 180.0;
+  // Quarter turns exactly, so that vertical and horizontal lines stay so.
+  double UX = std::cos(A), UY = std::sin(A);
+  const double Q = Normal360(Angle);
+  if (std::fabs(Q - 90) <= 1e-8 || std::fabs(Q - 270) <= 1e-8) UX = 0;
+  if (std::fabs(Q) <= 1e-8 || std::fabs(Q - 180) <= 1e-8 || std::fabs(Q - 360) <= 1e-8) UY = 0;
+  const double T = (P.X - Base.X) * UX + (P.Y - Base.Y) * UY;
+  return TPoint2D{Base.X + T * UX, Base.Y + T * UY};
+}
+
+struct TDimKind {
+  const char* Marker;  // contained in the upper-cased subclass marker
+  const char* Name;    // the kind in the log
+  TVxDxfReadEntites::TDimBuilder Builder;
+};
+
+// Tested in this order: "RADIALDIMENSIONLARGE" before "RADIALDIMENSION".
+const TDimKind DimKinds[] = {
+    {"ALIGNEDDIMENSION", "ALIGNED DIMENSION", &TVxDxfReadEntites::ReadDimAligned},
+    {"ROTATEDDIMENSION", "ROTATED DIMENSION", &TVxDxfReadEntites::ReadDimRotated},
+    {"ARCDIMENSION", "ARC_DIMENSION", nullptr},
+    {"3POINTANGULARDIMENSION", "ANGULAR DIMENSION (3 POINTS)", nullptr},
+    {"2LINEANGULARDIMENSION", "ANGULAR DIMENSION (2 LINES)", nullptr},
+    {"RADIALDIMENSIONLARGE", "LARGE_RADIAL_DIMENSION", &TVxDxfReadEntites::ReadDimRadialLarge},
+    {"RADIALDIMENSION", "RADIAL DIMENSION", &TVxDxfReadEntites::ReadDimRadial},
+    {"DIAMETRICDIMENSION", "DIAMETRIC DIMENSION", &TVxDxfReadEntites::ReadDimDiametric},
+    {"ORDINATEDIMENSION", "ORDINATE DIMENSION", nullptr},
+};
+
+}  // namespace
+
+TVxDxfReadEntites::TDimBuilder TVxDxfReadEntites::DimBuilderOfMarker(const std::string& Marker,
+                                                                     std::string& KindName) {
+  for (const TDimKind& K : DimKinds)
+    if (Marker.find(K.Marker) != std::string::npos) {
+      KindName = K.Name;
+      return K.Builder;
+    }
+  KindName.clear();
+  return nullptr;
+}
+
+TVxDxfReadEntites::TDimBuilder TVxDxfReadEntites::DimBuilderOfType(int32_t Type,
+                                                                   std::string& KindName) {
+  // The dimension type: the low three bits of group 70.
+  static const char* const Markers[] = {
+      "ROTATEDDIMENSION", "ALIGNEDDIMENSION",       "2LINEANGULARDIMENSION", "DIAMETRICDIMENSION",
+      "RADIALDIMENSION",  "3POINTANGULARDIMENSION", "ORDINATEDIMENSION",     ""};
+  return DimBuilderOfMarker(Markers[Type & 7], KindName);
+}
+
+const std::string& TVxDxfReadEntites::TDimGroups::Get(int32_t Code) const {
+  static const std::string Empty;
+  const auto It = Map.find(Code);
+  return It == Map.end() ? Empty : It->second;
+}
+
+double TVxDxfReadEntites::TDimGroups::Real(int32_t Code, double Def) const {
+  const auto It = Map.find(Code);
+  return It == Map.end() ? Def : Num(It->second, Def);
+}
+
+TPoint2D TVxDxfReadEntites::TDimGroups::Point(int32_t XCode) const {
+  return TPoint2D{Real(XCode), Real(XCode + 10)};
+}
+
+void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
+  const std::string EntityName = Current().Value;
+  TDimGroups G;
+  bool HasMarker = false;
+  for (;;) {
+    Next();
+    if (Current().Code == 0) break;
+    if (Current().Code == 1000 && Current().Value == "DSTYLE") {
+      Next();
+      if (Current().Code == 0) break;
+      if (Current().Code != 1002) continue;
+      // The overrides: (code, value) pairs up to the closing brace.
+      for (;;) {
+        Next();
+        if (Current().Code == 0 || Current().Code == 1002) break;
+        G.Overrides.push_back(Current().Value);
+      }
+      if (Current().Code == 0) break;
+      continue;
+    }
+    if (Current().Code == 100) HasMarker = true;
+    G.Map[Current().Code] = Current().Value;
+  }
+  std::string KindName;
+  TDimBuilder Builder = nullptr;
+  const std::string Marker = vxtext::Upper(G.Get(100));
+  if (EntityName == "ARC_DIMENSION") {
+    Builder = DimBuilderOfMarker("ARCDIMENSION", KindName);
+  } else if (EntityName == "LARGE_RADIAL_DIMENSION") {
+    Builder = DimBuilderOfMarker("RADIALDIMENSIONLARGE", KindName);
+  } else if (HasMarker) {
+    Builder = DimBuilderOfMarker(Marker, KindName);
+  } else if (G.Has(70)) {
+    // An old file without subclass markers: the type says the kind.
+    Builder = DimBuilderOfType(StrToIntDef(G.Get(70), 0), KindName);
+  }
+  if (!Builder) {
+    if (!KindName.empty()) Reader()->NoteMissingKind(KindName);
+    return;
+  }
+  FDimOwner = nullptr;
+  TVxDimension* Dim = (this->*Builder)(G);
+  if (!Dim) return;
+  std::unique_ptr<TVxEntity> Entity(Dim);
+  TVxEntities* Owner = FDimOwner;
+  if (!Owner && !FBlockMode && StrToIntDef(G.Get(67), 0) == 1) Owner = PaperEntities();
+  AddToList(std::move(Entity), Owner, List);
+}
+
+template <class TDim>
+std::unique_ptr<TDim> TVxDxfReadEntites::NewDimension(const TDimGroups& G) {
+  auto Dim = std::make_unique<TDim>();
+  Dim->InitWithDocument(GetDocument(), true);
+  InitEntityDefaults(Dim.get());
+  Dim->BeginUpdate();
+  ApplyDimensionStyle(Dim.get(), G);
+  ApplyDimensionCommonGroups(Dim.get(), G);
+  ApplyDimStyleOverrides(Dim.get(), G);
+  return Dim;
+}
+
+void TVxDxfReadEntites::ApplyDimensionStyle(TVxDimension* Dim, const TDimGroups& G) {
+  const std::string Name = G.Has(3) ? G.Get(3) : Reader()->Header()->DimStyleName();
+  TVxDimStyles* Styles = GetDocument()->DimStyles();
+  if (!Styles) return;
+  TVxDimStyle* Style = Name.empty() ? nullptr : Styles->GetItemByName(Name);
+  if (!Style) Style = Styles->Standard();
+  if (Style) {
+    if (Style == Dim->DimStyle())
+      Dim->AssignDimStyle(Style);
+    else
+      Dim->SetDimStyle(Style);
+  }
+  if (!G.Get(1).empty()) Dim->SetTextOverride(StripMTextCodes(G.Get(1)));
+}
+
+void TVxDxfReadEntites::ApplyDimensionCommonGroups(TVxDimension* Dim, const TDimGroups& G) {
+  ApplyLayerName(Dim, G.Has(8) ? G.Get(8) : Reader()->Header()->LayerName());
+  if (G.Has(62)) ApplyColorNumber(Dim, G.Get(62));
+  ApplyLineTypeName(Dim, G.Has(6) ? G.Get(6) : Reader()->Header()->LineTypeName());
+  if (G.Has(370)) ApplyLineWeightValue(Dim, G.Get(370));
+  TVxEntities* Owner = nullptr;
+  for (int32_t Code : {48, 420, 330})
+    if (G.Has(Code)) ReadCommonGroup(Dim, TVxDxfRecord{Code, G.Get(Code)}, Owner);
+  FDimOwner = Owner;
+}
+
+void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGroups& G) {
+  if (G.Overrides.size() < 2 || !Dim->DimStyle()) return;
+  TVxDimStyle Copy;
+  Copy.SetDocument(GetDocument(), false);
+  Copy.CopyFrom(Dim->DimStyle());
+  // The dimension's own groups may differ from its style's already.
+  Copy.LinesProp()->CopyFrom(Dim->LinesProp());
+  Copy.ArrowsProp()->CopyFrom(Dim->ArrowsProp());
+  Copy.TextProp()->CopyFrom(Dim->TextProp());
+  Copy.UnitsProp()->CopyFrom(Dim->UnitsProp());
+  Copy.AltUnitsProp()->CopyFrom(Dim->AltUnitsProp());
+  for (size_t I = 0; I + 1 < G.Overrides.size(); I += 2) {
+    int32_t Code = 0;
+    if (!TryStrToInt(G.Overrides[I], Code)) continue;
+    const std::string& Value = G.Overrides[I + 1];
+    switch (Code) {
+      case 341: break;
+      case 342:
+        Copy.ArrowsProp()->SetArrowLeader(
+            static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
+        break;
+      case 343:
+        Copy.ArrowsProp()->SetArrowFirst(
+            static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
+        break;
+      case 344:
+        Copy.ArrowsProp()->SetArrowSecond(
+            static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
+        break;
+      default: Reader()->Tables()->ApplyDimStyleGroup(&Copy, TVxDxfRecord{Code, Value}); break;
+    }
+  }
+  Dim->LinesProp()->CopyFrom(Copy.LinesProp());
+  Dim->ArrowsProp()->CopyFrom(Copy.ArrowsProp());
+  Dim->TextProp()->CopyFrom(Copy.TextProp());
+  Dim->UnitsProp()->CopyFrom(Copy.UnitsProp());
+  Dim->AltUnitsProp()->CopyFrom(Copy.AltUnitsProp());
+}
+
+void TVxDxfReadEntites::ApplyMovedText(TVxDimension* Dim, const TDimGroups& G) {
+  // Bit 128 of the type: the text was placed by the user.
+  if ((StrToIntDef(G.Get(70), 0) & 128) != 0) Dim->TextProp()->SetHorizontalPosition(htpCustom);
+}
+
+namespace {
+
+// The text point of a dimension: group 11/21, else (old files) the place
+// of the text in the dimension's block.
+TPoint2D DimTextPoint(const TVxDxfReadEntites::TDimGroups& G, const TVxDxfReader* Reader) {
+  TPoint2D P = G.Point(11);
+  if (!G.Has(11) && G.Has(2)) Reader->GetDimBlockTextPoint(vxtext::Upper(G.Get(2)), P);
+  return P;
+}
+
+}  // namespace
+
+TVxDimension* TVxDxfReadEntites::ReadDimAlignedInto(std::unique_ptr<TVxDimAligned> Dim,
+                                                    const TDimGroups& G, bool Rotated) {
+  const TPoint2D P1 = G.Point(13), P2 = G.Point(14);
+  Dim->SetExtLinePoint(0, P1);
+  Dim->SetExtLinePoint(1, P2);
+  TPoint2D Text = DimTextPoint(G, Reader());
+  double Angle = (P1.X == P2.X && P1.Y == P2.Y)
+                     ? -1
+                     : Normal360(std::atan2(P2.Y - P1.Y, P2.X - P1.X) * 180.0 / M_PI);
+  if (Rotated) {
+    // The rotation of the dimension line is its own group.
+    Angle = Normal360(G.Real(50));
+    static_cast<TVxDimRotated*>(Dim.get())->SetRotation(Angle);
+  }
+  if (G.Has(10) && G.Has(20) && Angle >= 0) {
+    // The text point lies on the dimension line through (10, 20).
+    Text = FootOnLine(Text, G.Point(10), Angle);
+  }
+  Dim->SetTextPoint(Text);
+  ApplyMovedText(Dim.get(), G);
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDimAligned(const TDimGroups& G) {
+  return ReadDimAlignedInto(NewDimension<TVxDimAligned>(G), G, false);
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDimRotated(const TDimGroups& G) {
+  return ReadDimAlignedInto(NewDimension<TVxDimRotated>(G), G, true);
+}
+
+namespace {
+
+void SetRadialLeader(TVxDimRadial* Dim, const TPoint2D& Text) {
+  const TPoint2D C = Dim->Center(), P = Dim->ChordPoint();
+  const double Radius = std::hypot(P.X - C.X, P.Y - C.Y);
+  double Len = std::hypot(Text.X - P.X, Text.Y - P.Y);
+  if (std::hypot(Text.X - C.X, Text.Y - C.Y) < Radius - 1e-8) Len = -Len;
+  Dim->SetLeaderLen(Len);
+}
+
+}  // namespace
+
+TVxDimension* TVxDxfReadEntites::ReadDimRadial(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDimRadial>(G);
+  Dim->SetCenter(G.Point(10));
+  Dim->SetChordPoint(G.Point(15));
+  SetRadialLeader(Dim.get(), DimTextPoint(G, Reader()));
+  ApplyMovedText(Dim.get(), G);
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDimDiametric(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDimDiametric>(G);
+  const TPoint2D A = G.Point(10), B = G.Point(15);
+  Dim->SetCenter(TPoint2D{(A.X + B.X) / 2, (A.Y + B.Y) / 2});
+  Dim->SetChordPoint(B);
+  SetRadialLeader(Dim.get(), DimTextPoint(G, Reader()));
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDimRadialLarge(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDimRadialLarge>(G);
+  Dim->SetCenter(G.Point(10));
+  Dim->SetChordPoint(G.Point(15));
+  Dim->SetOverrideCenter(G.Point(13));
+  Dim->SetJogPoint(G.Point(14));
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+// ---------------------------------------------------------------------------
+
+void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
+  std::string Contents, StyleName;
+  bool HasStyle = false;
+  TPoint2D Position, Direction{1, 0};
+  ReadEntity<TVxTolerance>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        switch (R.Code) {
+          case 1: Contents = R.Value; break;
+          case 3:
+            StyleName = R.Value;
+            HasStyle = true;
+            break;
+          case 10: Position.X = Num(R.Value); break;
+          case 20: Position.Y = Num(R.Value); break;
+          case 11: Direction.X = Num(R.Value); break;
+          case 21: Direction.Y = Num(R.Value); break;
+          default: break;
+        }
+      },
+      [&](TVxTolerance& E, bool) {
+        if (Contents.empty()) return false;
+        // Group 3 names a dimension style: its text height, scaled by its
+        // overall scale, is the frame's.
+        const std::string Name = HasStyle ? StyleName : Reader()->Header()->DimStyleName();
+        TVxDimStyles* Styles = GetDocument()->DimStyles();
+        TVxDimStyle* Style = Styles && !Name.empty() ? Styles->GetItemByName(Name) : nullptr;
+        if (!Style && Styles) Style = Styles->Standard();
+        E.SetPosition(Position);
+        if (Style && Style->TextProp()) {
+          const double Scale = Style->OverallScale() > 0 ? Style->OverallScale() : 1.0;
+          const double H = Style->TextProp()->TextHeight() * Scale;
+          if (H > 0 && std::isfinite(H)) E.SetTextHeight(H);
+        }
+        if (Direction.X != 0 || Direction.Y != 0)
+          E.SetRotation(Normal360(std::atan2(Direction.Y, Direction.X) * 180.0 / M_PI));
+        E.SetContents(Contents);
+        return true;
+      });
+}

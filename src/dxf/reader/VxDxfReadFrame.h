@@ -1,0 +1,55 @@
+// The frame that every entity reader of the ENTITIES section shares: the
+// common groups, one update bracket, the add to the owner list.  Only the
+// entity readers' own sources include it.
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "VxDxfReadEntites.h"
+#include "VxEntityList.h"
+#include "VxNumbers.h"
+
+// What the frame of an entity reader gathers besides the entity's own
+// groups.
+struct TVxDxfReadEntites::TFrame {
+  TVxEntities* Owner = nullptr;
+  bool Paper = false;
+  double Extrusion[3] = {0, 0, 1};
+  // The entity's plane is seen from below (extrusion (0, 0, -1)): its
+  // object coordinates run mirrored in X.
+  bool Mirrored() const {
+    const double L = std::hypot(Extrusion[0], Extrusion[1], Extrusion[2]);
+    if (!(L > 0) || !std::isfinite(L)) return false;
+    return Extrusion[2] / L < 0 && std::fabs(Extrusion[0] / L) < 1.0 / 64 &&
+           std::fabs(Extrusion[1] / L) < 1.0 / 64;
+  }
+};
+
+template <class TEntity, class TOwn, class TFinish>
+TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish) {
+  auto Entity = std::make_unique<TEntity>();
+  Entity->InitWithDocument(GetDocument(), true);
+  InitEntityDefaults(Entity.get());
+  TFrame Frame;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    if (ReadCommonGroup(Entity.get(), R, Frame.Owner)) continue;
+    switch (R.Code) {
+      case 67: Frame.Paper = StrToIntDef(R.Value, 0) == 1; break;
+      case 210: Frame.Extrusion[0] = StrToFloatDef(R.Value, 0.0); break;
+      case 220: Frame.Extrusion[1] = StrToFloatDef(R.Value, 0.0); break;
+      case 230: Frame.Extrusion[2] = StrToFloatDef(R.Value, 1.0); break;
+      default: Own(R); break;
+    }
+  }
+  Entity->BeginUpdate();
+  const bool Keep = Finish(*Entity, Frame.Mirrored());
+  Entity->EndUpdate();
+  if (!Keep) return nullptr;
+  TVxEntities* Owner = Frame.Owner;
+  if (!Owner && Frame.Paper && !FBlockMode) Owner = PaperEntities();
+  return AddToList(std::move(Entity), Owner, List);
+}

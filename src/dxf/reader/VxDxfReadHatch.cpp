@@ -1,0 +1,372 @@
+// HATCH: boundary paths become the hatch's loops, pattern lines its own
+// pattern.
+
+#include <cmath>
+
+#include "VxDocument.h"
+#include "VxDxfReadEntites.h"
+#include "VxDxfReadFrame.h"
+#include "VxHatch.h"
+#include "VxHatchLines.h"
+#include "VxHatchPatterns.h"
+#include "VxNumbers.h"
+
+namespace {
+
+double Num(const std::string& S, double Def = 0.0) {
+  const double V = StrToFloatDef(S, Def);
+  return std::isfinite(V) ? V : Def;
+}
+
+double Normal360(double A) {
+  if (!std::isfinite(A)) return 0;
+  A = std::fmod(A, 360.0);
+  return A < 0 ? A + 360.0 : A;
+}
+
+double ZeroSmall(double V) { return std::fabs(V) <= 1e-8 ? 0.0 : V; }
+
+}  // namespace
+
+// The groups of a hatch are read one by one; a sub-reader that meets a
+// group it does not expect leaves it to the hatch reader.
+struct TVxDxfHatchCursor {
+  TVxDxfReader* Reader;
+  bool Held = false;
+  const TVxDxfRecord& Get() {
+    if (Held)
+      Held = false;
+    else
+      Reader->Next();
+    return Reader->Current();
+  }
+  void Back() { Held = true; }
+  // The next group when it has this code; else it is left and False.
+  bool Expect(int32_t Code, std::string& Value) {
+    const TVxDxfRecord& R = Get();
+    if (R.Code != Code) {
+      Back();
+      return false;
+    }
+    Value = R.Value;
+    return true;
+  }
+  bool ExpectNum(int32_t Code, double& Value, double Def = 0.0) {
+    std::string V;
+    if (!Expect(Code, V)) return false;
+    Value = Num(V, Def);
+    return true;
+  }
+  bool ExpectInt(int32_t Code, int64_t& Value, int64_t Def = 0) {
+    std::string V;
+    if (!Expect(Code, V)) return false;
+    Value = StrToIntDef(V, Def);
+    return true;
+  }
+  // The next group whatever its code; False at an entity's end.
+  bool Any(double& Value) {
+    const TVxDxfRecord& R = Get();
+    if (R.Code == 0) {
+      Back();
+      return false;
+    }
+    Value = Num(R.Value);
+    return true;
+  }
+};
+
+namespace {
+
+// A count from the file bounded by the groups left (each item needs at
+// least one group).
+size_t Bounded(int64_t N, size_t GroupsLeft) {
+  if (N <= 0) return 0;
+  return static_cast<size_t>(std::min<int64_t>(N, static_cast<int64_t>(GroupsLeft) + 1));
+}
+
+bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t GroupsLeft) {
+  TCurve2D Curve;
+  switch (Type) {
+    case 1: {
+      TSegment2D S;
+      if (!C.ExpectNum(10, S.P1.X) || !C.ExpectNum(20, S.P1.Y) || !C.ExpectNum(11, S.P2.X) ||
+          !C.ExpectNum(21, S.P2.Y))
+        return false;
+      Curve.Kind = ckSegment;
+      Curve.Data = S;
+      break;
+    }
+    case 2: {
+      TArc2D A;
+      double Start = 0, End = 0;
+      int64_t Ccw = 1;
+      if (!C.ExpectNum(10, A.Center.X) || !C.ExpectNum(20, A.Center.Y) ||
+          !C.ExpectNum(40, A.Radius) || !C.ExpectNum(50, Start) || !C.ExpectNum(51, End) ||
+          !C.ExpectInt(73, Ccw, 1))
+        return false;
+      // A clockwise arc gives its angles measured clockwise: it runs from
+      // 360 - start down to 360 - end.
+      if (Ccw == 0) {
+        A.StartAngle = Normal360(360.0 - End);
+        A.EndAngle = Normal360(360.0 - Start);
+        A.IsCW = true;
+      } else {
+        A.StartAngle = Normal360(Start);
+        A.EndAngle = Normal360(End);
+      }
+      if (std::fabs(End - Start) >= 360.0 - 1e-8) A.EndAngle = A.StartAngle + 360.0;
+      A.Kind = akCurve;
+      Curve.Kind = ckArc;
+      Curve.Data = A;
+      break;
+    }
+    case 3: {
+      TEllipse2D E;
+      TPoint2D Axis;
+      double Ratio = 1.0, Start = 0, End = 0;
+      int64_t Ccw = 1;
+      if (!C.ExpectNum(10, E.Center.X) || !C.ExpectNum(20, E.Center.Y) ||
+          !C.ExpectNum(11, Axis.X) || !C.ExpectNum(21, Axis.Y) || !C.ExpectNum(40, Ratio, 1.0) ||
+          !C.ExpectNum(50, Start) || !C.ExpectNum(51, End) || !C.ExpectInt(73, Ccw, 1))
+        return false;
+      E.RadiusX = std::hypot(Axis.X, Axis.Y);
+      E.RadiusY = std::min(E.RadiusX, E.RadiusX * std::fabs(Ratio));
+      E.Rotation = Normal360(std::atan2(Axis.Y, Axis.X) * 180.0 / M_PI);
+      if (Ccw == 0) {
+        E.StartAngle = 360.0 - End;
+        E.EndAngle = 360.0 - Start;
+        E.IsCW = true;
+      } else {
+        E.StartAngle = Start;
+        E.EndAngle = End;
+      }
+      E.Kind = akCurve;
+      Curve.Kind = ckEllipse;
+      Curve.Data = E;
+      break;
+    }
+    case 4: {
+      TSpline2D S;
+      int64_t Degree = 2, Flag = 0, KnotCount = 0, CtrlCount = 0;
+      std::string V;
+      if (!C.Expect(94, V)) return false;
+      Degree = StrToIntDef(V, 2);
+      if (!C.ExpectInt(73, Flag) || !C.ExpectInt(74, Flag) || !C.ExpectInt(95, KnotCount) ||
+          !C.ExpectInt(96, CtrlCount))
+        return false;
+      S.Degree = static_cast<int32_t>(std::clamp<int64_t>(Degree, 1, 3));
+      const size_t K = Bounded(KnotCount, GroupsLeft);
+      for (size_t I = 0; I < K; ++I) {
+        double Knot = 0;
+        if (!C.Any(Knot)) return false;
+        S.Knots.push_back(Knot);
+      }
+      const size_t N = Bounded(CtrlCount, GroupsLeft);
+      for (size_t I = 0; I < N; ++I) {
+        TPoint2D P;
+        double W = 0;
+        if (!C.ExpectNum(10, P.X)) break;
+        if (!C.ExpectNum(20, P.Y)) break;
+        C.ExpectNum(42, W);
+        S.CtrlPoints.push_back(P);
+      }
+      // The fit data of newer files: fit points, start and end tangents.
+      int64_t FitCount = 0;
+      if (C.ExpectInt(97, FitCount)) {
+        const size_t F = Bounded(FitCount, GroupsLeft);
+        for (size_t I = 0; I < F; ++I) {
+          double X = 0, Y = 0;
+          if (!C.ExpectNum(11, X) || !C.ExpectNum(21, Y)) break;
+        }
+        double T = 0;
+        if (C.ExpectNum(12, T)) C.ExpectNum(22, T);
+        if (C.ExpectNum(13, T)) C.ExpectNum(23, T);
+      }
+      Curve.Kind = ckSpline;
+      Curve.Data = S;
+      break;
+    }
+    default: return false;
+  }
+  Loop.push_back(std::move(Curve));
+  return true;
+}
+
+}  // namespace
+
+bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
+  TVxDxfHatchCursor C{Reader(), true};
+  int64_t Paths = 0;
+  {
+    std::string V;
+    if (!C.Expect(91, V)) return false;
+    Paths = StrToIntDef(V, 0);
+  }
+  const size_t PathCount = Bounded(Paths, GroupsLeft());
+  for (size_t P = 0; P < PathCount; ++P) {
+    int64_t Flags = 0;
+    if (!C.ExpectInt(92, Flags)) break;
+    TCurve2DArray Loop;
+    bool Broken = false;
+    if ((Flags & 2) != 0) {
+      int64_t HasBulge = 0, Closed = 0, Count = 0;
+      if (!C.ExpectInt(72, HasBulge) || !C.ExpectInt(73, Closed) || !C.ExpectInt(93, Count)) break;
+      TVertexes2D V;
+      const size_t N = Bounded(std::max<int64_t>(Count, 1), GroupsLeft());
+      for (size_t I = 0; I < N && !Broken; ++I) {
+        TVertex2D X;
+        if (!C.Any(X.Point.X) || !C.Any(X.Point.Y)) {
+          Broken = true;
+          break;
+        }
+        // The bulge is optional for each vertex.
+        if (HasBulge == 1) C.ExpectNum(42, X.Bulge);
+        V.push_back(X);
+      }
+      if (Broken) break;
+      if (Closed == 1 && V.size() > 1 &&
+          (std::fabs(V.front().Point.X - V.back().Point.X) > 1e-8 ||
+           std::fabs(V.front().Point.Y - V.back().Point.Y) > 1e-8))
+        V.push_back(TVertex2D{V.front().Point, 0});
+      TCurve2D Curve;
+      Curve.Kind = ckVertexes;
+      Curve.Data = std::move(V);
+      Loop.push_back(std::move(Curve));
+    } else {
+      int64_t Count = 0;
+      if (!C.ExpectInt(93, Count)) break;
+      const size_t N = Bounded(Count, GroupsLeft());
+      for (size_t I = 0; I < N; ++I) {
+        // A group between the edges is passed over up to the edge type.
+        const TVxDxfRecord* R = &C.Get();
+        while (R->Code != 72 && R->Code != 0) R = &C.Get();
+        if (R->Code == 0) {
+          C.Back();
+          Broken = true;
+          break;
+        }
+        if (!ReadEdge(C, StrToIntDef(R->Value, 0), Loop, GroupsLeft())) {
+          Broken = true;
+          break;
+        }
+      }
+    }
+    // The source boundary objects: their count and handles.
+    int64_t Sources = 0;
+    if (!Broken && C.ExpectInt(97, Sources)) {
+      const size_t N = Bounded(Sources, GroupsLeft());
+      std::string Handle;
+      for (size_t I = 0; I < N; ++I)
+        if (!C.Expect(330, Handle)) break;
+    }
+    if (!Loop.empty()) Hatch->AddLoop(Loop);
+    FreeCurve2DArray(Loop);
+    if (Broken) break;
+  }
+  // The group that ended the paths goes back to the hatch reader.
+  return C.Held;
+}
+
+bool TVxDxfReadEntites::ReadHatchPatternLines(TVxHatch* Hatch, const std::string& PatternName) {
+  TVxDxfHatchCursor C{Reader(), true};
+  int64_t Count = 0;
+  if (!C.ExpectInt(78, Count)) return C.Held;
+  auto Pattern = std::make_unique<TVxHatchPattern>();
+  Pattern->SetDocument(GetDocument(), false);
+  Pattern->SetName(PatternName);
+  // The lines of a DXF hatch are in drawing units and turned by the hatch
+  // angle; the hatch's pattern keeps them at scale 1 and unturned, its
+  // offsets along each line's own direction.
+  const double Scale = Hatch->HatchScale() > 0 ? Hatch->HatchScale() : 1.0;
+  const double HatchAngle = Hatch->HatchAngle();
+  const size_t N = Bounded(Count, GroupsLeft());
+  for (size_t I = 0; I < N; ++I) {
+    double Angle = 0, BX = 0, BY = 0, OX = 0, OY = 0;
+    int64_t Dashes = 0;
+    if (!C.ExpectNum(53, Angle) || !C.ExpectNum(43, BX) || !C.ExpectNum(44, BY) ||
+        !C.ExpectNum(45, OX) || !C.ExpectNum(46, OY) || !C.ExpectInt(79, Dashes))
+      break;
+    TDoubleDynArray D;
+    const size_t DN = Bounded(Dashes, GroupsLeft());
+    bool Broken = false;
+    for (size_t J = 0; J < DN; ++J) {
+      double L = 0;
+      if (!C.Any(L)) {
+        Broken = true;
+        break;
+      }
+      D.push_back(L);
+    }
+    if (Broken) break;
+    BX = ZeroSmall(BX);
+    BY = ZeroSmall(BY);
+    OX = ZeroSmall(OX);
+    OY = ZeroSmall(OY);
+    if (std::fabs(Angle) > 1e-8) {
+      const double A = -Angle * M_PI / 180.0;
+      const double X = OX * std::cos(A) - OY * std::sin(A);
+      const double Y = OX * std::sin(A) + OY * std::cos(A);
+      OX = ZeroSmall(X);
+      OY = ZeroSmall(Y);
+    }
+    // The base point unturned by the hatch angle.
+    if (std::fabs(HatchAngle) > 1e-8) {
+      const double A = -HatchAngle * M_PI / 180.0;
+      const double X = BX * std::cos(A) - BY * std::sin(A);
+      const double Y = BX * std::sin(A) + BY * std::cos(A);
+      BX = ZeroSmall(X);
+      BY = ZeroSmall(Y);
+    }
+    Pattern->PatternLines()->AddLine(D, Angle - HatchAngle, BX / Scale, BY / Scale, OX / Scale,
+                                     OY / Scale);
+  }
+  Hatch->SetPattern(std::move(Pattern));
+  return C.Held;
+}
+
+void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
+  auto Hatch = std::make_unique<TVxHatch>();
+  Hatch->InitWithDocument(GetDocument(), true);
+  InitEntityDefaults(Hatch.get());
+  TVxEntities* Owner = nullptr;
+  bool Paper = false, Solid = true;
+  std::string PatternName;
+  Hatch->BeginUpdate();
+  struct TEnd {
+    TVxHatch* H;
+    ~TEnd() { H->EndUpdate(); }
+  };
+  {
+    TEnd End{Hatch.get()};
+    bool Held = false;
+    for (;;) {
+      if (!Held) Next();
+      Held = false;
+      const TVxDxfRecord R = Current();
+      if (R.Code == 0) break;
+      if (ReadCommonGroup(Hatch.get(), R, Owner)) continue;
+      switch (R.Code) {
+        case 67: Paper = StrToIntDef(R.Value, 0) == 1; break;
+        case 2: PatternName = R.Value; break;
+        case 41: {
+          const double S = Num(R.Value, 1.0);
+          if (S > 0) Hatch->SetHatchScale(S);
+          break;
+        }
+        case 52: Hatch->SetHatchAngle(Num(R.Value)); break;
+        case 70: Solid = StrToIntDef(R.Value, 1) != 0; break;
+        case 75: {
+          const int32_t S = StrToIntDef(R.Value, 0);
+          if (S >= 0 && S <= 2) Hatch->SetStyle(static_cast<TVxHatchStyle>(S));
+          break;
+        }
+        case 78: Held = ReadHatchPatternLines(Hatch.get(), PatternName); break;
+        case 91: Held = ReadHatchBoundaryPaths(Hatch.get()); break;
+        default: break;
+      }
+    }
+    if (Solid) Hatch->SetPatternName("SOLID");
+  }
+  if (!Owner && Paper && !FBlockMode) Owner = PaperEntities();
+  AddToList(std::move(Hatch), Owner, List);
+}

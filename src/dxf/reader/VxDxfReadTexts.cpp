@@ -1,0 +1,304 @@
+// TEXT, ATTRIB, MTEXT and ATTDEF: all become the text entity.
+
+#include <cmath>
+
+#include "VxCodec.h"
+#include "VxColors.h"
+#include "VxDocument.h"
+#include "VxDxfReadEntites.h"
+#include "VxDxfReadFrame.h"
+#include "VxDxfReadHeader.h"
+#include "VxNumbers.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
+
+namespace {
+
+double Num(const std::string& S, double Def = 0.0) {
+  const double V = StrToFloatDef(S, Def);
+  return std::isfinite(V) ? V : Def;
+}
+
+int32_t HexDigit(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// The value of Count hexadecimal digits at Pos; -1 when they are not all
+// there.
+int64_t HexAt(const std::string& S, size_t Pos, size_t Count) {
+  if (Pos + Count > S.size()) return -1;
+  int64_t V = 0;
+  for (size_t I = 0; I < Count; ++I) {
+    const int32_t D = HexDigit(S[Pos + I]);
+    if (D < 0) return -1;
+    V = V * 16 + D;
+  }
+  return V;
+}
+
+// A "\U+XXXX" code at Pos (the backslash): its character appended to Out
+// and Pos moved past it.  False, nothing done, for anything else.
+bool TakeUnicode(const std::string& S, size_t& Pos, std::string& Out) {
+  if (Pos + 2 >= S.size() || (S[Pos + 1] != 'U' && S[Pos + 1] != 'u') || S[Pos + 2] != '+')
+    return false;
+  const int64_t Code = HexAt(S, Pos + 3, 4);
+  if (Code < 0) return false;
+  AppendUtf8(Out, static_cast<char32_t>(Code));
+  Pos += 7;
+  return true;
+}
+
+// A "\M+nXXXX" code: the two bytes XXXX of an East Asian code page n.
+bool TakeMultibyte(const std::string& S, size_t& Pos, std::string& Out) {
+  if (Pos + 2 >= S.size() || (S[Pos + 1] != 'M' && S[Pos + 1] != 'm') || S[Pos + 2] != '+')
+    return false;
+  const int64_t Page = HexAt(S, Pos + 3, 1);
+  const int64_t Code = HexAt(S, Pos + 4, 4);
+  if (Page < 0 || Code < 0) return false;
+  static const char* const Charsets[] = {"", "CP932", "CP950", "CP949", "JOHAB", "GB18030"};
+  if (Page < 1 || Page > 5) return false;
+  const char Bytes[2] = {static_cast<char>(Code >> 8), static_cast<char>(Code & 0xFF)};
+  try {
+    Out += CharsetToUtf8(std::string_view(Bytes, 2), Charsets[Page]);
+  } catch (const std::exception&) {
+    return false;
+  }
+  Pos += 8;
+  return true;
+}
+
+TVxTextAlign AttachmentAlign(int32_t Attachment, TVxTextAlign Old) {
+  if (Attachment < 1 || Attachment > 9) return Old;
+  return static_cast<TVxTextAlign>(Attachment - 1);
+}
+
+}  // namespace
+
+std::string DecodeDxfUnicode(const std::string& Text) {
+  if (Text.find('\\') == std::string::npos) return Text;
+  std::string Out;
+  Out.reserve(Text.size());
+  for (size_t I = 0; I < Text.size();) {
+    if (Text[I] == '\\' && (TakeUnicode(Text, I, Out) || TakeMultibyte(Text, I, Out))) continue;
+    Out += Text[I++];
+  }
+  return Out;
+}
+
+std::string StripMTextCodes(const std::string& Text) {
+  // The text is UTF-8: every byte of a multi-byte character is 0x80 or
+  // above, so none is taken for a backslash or a brace.
+  std::string Out;
+  Out.reserve(Text.size());
+  const size_t N = Text.size();
+  size_t I = 0;
+  while (I < N) {
+    const char C = Text[I];
+    if (C == '{' || C == '}') {
+      ++I;
+      continue;
+    }
+    if (C != '\\') {
+      Out += C;
+      ++I;
+      continue;
+    }
+    if (I + 1 >= N) break;  // a backslash at the very end is dropped
+    const char Code = Text[I + 1];
+    if (Code == 'P' || Code == 'p') {
+      Out += "\r\n";
+      I += 2;
+    } else if (Code == '\\' || Code == '{' || Code == '}') {
+      Out += Code;
+      I += 2;
+    } else if (Code == '~') {
+      Out += ' ';  // a non-breaking space
+      I += 2;
+    } else if (TakeUnicode(Text, I, Out) || TakeMultibyte(Text, I, Out)) {
+    } else if (Code == 'U' || Code == 'u' || Code == 'M' || Code == 'm') {
+      // Not a whole code: the backslash stays as a character.
+      Out += C;
+      ++I;
+    } else {
+      // A formatting code: with its argument up to ";" unless another
+      // backslash comes first.
+      const size_t Semi = Text.find(';', I + 1);
+      const size_t Slash = Text.find('\\', I + 2);
+      if (Semi != std::string::npos && (Slash == std::string::npos || Slash > Semi))
+        I = Semi + 1;
+      else
+        I += 2;
+    }
+  }
+  return Out;
+}
+
+namespace {
+
+TVxTextStyle* TextStyleOfName(TVxDocument* Doc, const std::string& Name) {
+  TVxTextStyles* Styles = Doc ? Doc->TextStyles() : nullptr;
+  if (!Styles) return nullptr;
+  if (Name.empty()) return Styles->Standard();
+  return Styles->GetItemByName(Name);
+}
+
+}  // namespace
+
+void TVxDxfReadEntites::ReadText(TVxEntities* List) {
+  // ATTRIB keeps its vertical alignment in 74 (its 73 is a field length).
+  const bool Attrib = Current().Value == "ATTRIB";
+  std::string Contents, Style;
+  TPoint2D First, Second;
+  bool HasSecond = false;
+  double Height = 2.5, Width = 1.0, Rotation = 0;
+  int32_t Flags = 0, HAlign = 0, VAlign = 0;
+  ReadEntity<TVxText>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        switch (R.Code) {
+          case 1: Contents = R.Value; break;
+          case 7: Style = R.Value; break;
+          case 10: First.X = Num(R.Value); break;
+          case 20: First.Y = Num(R.Value); break;
+          case 11:
+            Second.X = Num(R.Value);
+            HasSecond = true;
+            break;
+          case 21: Second.Y = Num(R.Value); break;
+          case 40: Height = Num(R.Value, 2.5); break;
+          case 41: Width = Num(R.Value, 1.0); break;
+          case 50: Rotation = Num(R.Value); break;
+          case 71: Flags = StrToIntDef(R.Value, 0); break;
+          case 72: HAlign = StrToIntDef(R.Value, 0); break;
+          case 73:
+            if (!Attrib) VAlign = StrToIntDef(R.Value, 0);
+            break;
+          case 74:
+            if (Attrib) VAlign = StrToIntDef(R.Value, 0);
+            break;
+          default: break;
+        }
+      },
+      [&](TVxText& E, bool Mirrored) {
+        // A TEXT is taken literally but for its Unicode codes.
+        Contents = DecodeDxfUnicode(Contents);
+        if (Contents.empty()) return false;
+        if (Style.empty()) Style = Reader()->Header()->TextStyleName();
+        // The alignment: the first point for left-aligned, aligned and fitted
+        // texts, else the second point with that justification.
+        TPoint2D Position = First;
+        TVxTextAlign Align = taBottomLeft;
+        const bool ByFirst = (HAlign == 0 && VAlign == 0) || HAlign == 3 || HAlign == 5;
+        if (!ByFirst) {
+          if (HasSecond) Position = Second;
+          int32_t Row = VAlign == 3 ? 0 : VAlign == 2 ? 1 : 2;
+          int32_t Column = HAlign == 1 ? 1 : HAlign == 2 ? 2 : 0;
+          if (HAlign == 4) {
+            // "Middle": centred both ways.
+            Row = 1;
+            Column = 1;
+          }
+          Align = static_cast<TVxTextAlign>(Row * 3 + Column);
+        }
+        if (Mirrored) {
+          Position.X = -Position.X;
+          Rotation = 180.0 - Rotation;
+          Flags ^= 2;
+        }
+        E.SetKindsFlag(1);
+        E.SetContents(Contents);
+        E.SetTextStyle(TextStyleOfName(GetDocument(), Style));
+        if (Height > 0) E.SetHeight(Height);
+        E.SetAlignment(Align);
+        E.SetPosition(Position);
+        E.SetRotation(Rotation);
+        if (Width > 0) E.SetWidthFactor(Width);
+        E.SetBackward((Flags & 2) != 0);
+        E.SetUpsidedown((Flags & 4) != 0);
+        return true;
+      });
+}
+
+void TVxDxfReadEntites::ReadMText(TVxEntities* List) { ReadMTextLike(List, false); }
+
+void TVxDxfReadEntites::ReadAttDef(TVxEntities* List) { ReadMTextLike(List, true); }
+
+void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
+  std::string Contents, Style;
+  TPoint2D Position, Direction;
+  bool HasDirection = false;
+  double Height = 2.5, LineSpace = 1.0, Rotation = 0;
+  int32_t Attachment = 1, FillColor = 7, FillFlag = 0;
+  ReadEntity<TVxText>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        switch (R.Code) {
+          case 1:
+            if (AttDef)
+              Contents = R.Value;
+            else
+              Contents += R.Value;
+            break;
+          case 3:
+            if (!AttDef) Contents += R.Value;
+            break;
+          case 7: Style = R.Value; break;
+          case 10: Position.X = Num(R.Value); break;
+          case 20: Position.Y = Num(R.Value); break;
+          case 11:
+            if (!AttDef) {
+              Direction.X = Num(R.Value);
+              HasDirection = true;
+            }
+            break;
+          case 21:
+            if (!AttDef) Direction.Y = Num(R.Value);
+            break;
+          case 40: Height = Num(R.Value, 2.5); break;
+          case 44: LineSpace = Num(R.Value, 0.0); break;
+          case 50: Rotation = Num(R.Value); break;
+          case 63: FillColor = StrToIntDef(R.Value, 7); break;
+          case 71: Attachment = StrToIntDef(R.Value, 1); break;
+          case 90: FillFlag = StrToIntDef(R.Value, 0); break;
+          default: break;
+        }
+      },
+      [&](TVxText& E, bool Mirrored) {
+        // An attribute definition shows its default value as it stands; an
+        // MTEXT loses its formatting codes.
+        Contents = AttDef ? DecodeDxfUnicode(Contents) : StripMTextCodes(Contents);
+        if (Contents.empty()) return false;
+        if (Style.empty()) Style = Reader()->Header()->TextStyleName();
+        // The direction vector, when given, holds the rotation.
+        if (HasDirection && (Direction.X != 0 || Direction.Y != 0))
+          Rotation = std::atan2(Direction.Y, Direction.X) * 180.0 / M_PI;
+        // An MTEXT's points are world points; an ATTDEF's lie in its plane.
+        if (Mirrored && AttDef) {
+          Position.X = -Position.X;
+          Rotation = 180.0 - Rotation;
+        }
+        E.SetKindsFlag(AttDef ? 0 : 2);
+        E.SetContents(Contents);
+        E.SetTextStyle(TextStyleOfName(GetDocument(), Style));
+        if (Height > 0) E.SetHeight(Height);
+        E.SetPosition(Position);
+        E.SetRotation(Rotation);
+        if (AttDef) E.SetWidthFactor(1.0);
+        if (LineSpace >= 0.25) E.SetLineSpaceFactor(LineSpace);
+        E.SetAlignment(AttachmentAlign(Attachment, E.Alignment()));
+        TVxColor Fill;
+        if (TVxColor* Old = E.FillColor()) Fill.CopyFrom(Old);
+        if ((FillFlag & 1) != 0) {
+          Fill.SetByKind(bkNone);
+          Fill.SetColorType(ctIndexColor);
+          Fill.SetIndexColor(static_cast<uint8_t>(FillColor));
+        } else {
+          Fill.SetColorType(ctNone);
+        }
+        E.SetFillColor(&Fill);
+        return true;
+      });
+}

@@ -1,0 +1,975 @@
+// The DXF reader's polylines, splines, texts, hatches, dimensions,
+// tolerances, blocks, inserts, viewports and layouts.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxCodec.h"
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimRadial.h"
+#include "VxDimRadialLarge.h"
+#include "VxDimRotated.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDocument.h"
+#include "VxDrafting.h"
+#include "VxDxfReadEntites.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriteEntities.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypeIDs.h"
+#include "VxEntityTypes.h"
+#include "VxHatch.h"
+#include "VxHatchLines.h"
+#include "VxHatchPatterns.h"
+#include "VxInsert.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxPolyline.h"
+#include "VxSpline.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
+#include "VxTolerance.h"
+#include "VxViewport.h"
+
+namespace {
+
+using TGroups = std::vector<std::pair<int, std::string>>;
+
+std::string Dxf(const TGroups& Groups) {
+  std::string S;
+  for (const auto& [Code, Value] : Groups) S += std::to_string(Code) + "\n" + Value + "\n";
+  return S;
+}
+
+void Section(TGroups& G, const char* Name, const TGroups& Body) {
+  if (Body.empty()) return;
+  G.push_back({0, "SECTION"});
+  G.push_back({2, Name});
+  G.insert(G.end(), Body.begin(), Body.end());
+  G.push_back({0, "ENDSEC"});
+}
+
+// A file of tables, blocks, entities and objects, each section when given.
+std::string DxfFile(const TGroups& Tables, const TGroups& Blocks, const TGroups& Entities,
+                    const TGroups& Objects = {}) {
+  TGroups G;
+  Section(G, "TABLES", Tables);
+  Section(G, "BLOCKS", Blocks);
+  Section(G, "ENTITIES", Entities);
+  Section(G, "OBJECTS", Objects);
+  G.push_back({0, "EOF"});
+  return Dxf(G);
+}
+
+TGroups Table(const char* Name, const TGroups& Entries) {
+  TGroups G{{0, "TABLE"}, {2, Name}, {70, "1"}};
+  G.insert(G.end(), Entries.begin(), Entries.end());
+  G.push_back({0, "ENDTAB"});
+  return G;
+}
+
+TGroups Block(const std::string& Name, const TGroups& Entities, const char* Owner = "") {
+  TGroups G{{0, "BLOCK"}, {330, Owner}, {2, Name}, {10, "0"}, {20, "0"}, {3, Name}};
+  G.insert(G.end(), Entities.begin(), Entities.end());
+  G.push_back({0, "ENDBLK"});
+  return G;
+}
+
+TGroups operator+(TGroups A, const TGroups& B) {
+  A.insert(A.end(), B.begin(), B.end());
+  return A;
+}
+
+TVxEntities* ListOf(TVxLayout* L) { return dynamic_cast<TVxEntities*>(L->GetActiveEntities()); }
+
+TVxEntities* ModelEntities(const TVxDocument& Doc) {
+  return ListOf(dynamic_cast<TVxLayout*>(Doc.GetModelLayout()));
+}
+
+template <class T>
+T* Item(const TVxDocument& Doc, int32_t Index = 0) {
+  TVxEntities* L = ModelEntities(Doc);
+  if (!L || Index >= L->Count()) return nullptr;
+  return dynamic_cast<T*>(L->GetItem(Index));
+}
+
+bool Near(const TPoint2D& A, const TPoint2D& B, double Eps = 1e-6) {
+  return std::fabs(A.X - B.X) <= Eps && std::fabs(A.Y - B.Y) <= Eps;
+}
+
+class DxfReaderIITest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegisterEntityTypes(); }
+
+  bool Load(const std::string& Text) {
+    TVxDxfReader Reader(&Doc);
+    Log.clear();
+    Doc.OnPrompt = [&](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    const bool Ok = Reader.LoadFromText(Text);
+    Missing = Reader.MissingKinds();
+    EXPECT_TRUE(Ok) << Reader.ErrorText();
+    return Ok;
+  }
+  bool LoadEntities(const TGroups& Entities) { return Load(DxfFile({}, {}, Entities)); }
+  int32_t Count() const { return ModelEntities(Doc)->Count(); }
+
+  TVxDocument Doc;
+  std::string Log;
+  std::map<std::string, int32_t> Missing;
+};
+
+// ---------------------------------------------------------------------------
+// Polylines and splines
+
+TEST_F(DxfReaderIITest, LightweightPolylines) {
+  const TGroups Square{{0, "LWPOLYLINE"}, {8, "0"},  {90, "3"}, {70, "1"}, {10, "0"}, {20, "0"},
+                       {42, "0.5"},       {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}};
+  ASSERT_TRUE(LoadEntities(Square));
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->Closed());
+  ASSERT_EQ(P->Vertexes().size(), 4u);  // the first repeated
+  EXPECT_DOUBLE_EQ(P->Vertexes()[0].Bulge, 0.5);
+  EXPECT_TRUE(Near(P->Vertexes()[3].Point, {0, 0}));
+
+  // Fewer vertexes than declared shorten the arrays; more are ignored; one
+  // vertex is no polyline.
+  ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},
+                            {90, "4"},
+                            {10, "0"},
+                            {20, "0"},
+                            {10, "1"},
+                            {20, "0"},
+                            {0, "LWPOLYLINE"},
+                            {90, "2"},
+                            {10, "0"},
+                            {20, "0"},
+                            {10, "1"},
+                            {20, "1"},
+                            {10, "2"},
+                            {20, "2"},
+                            {0, "LWPOLYLINE"},
+                            {90, "1"},
+                            {10, "0"},
+                            {20, "0"}}));
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Item<TVxPolyline>(Doc, 0)->Vertexes().size(), 2u);
+  EXPECT_EQ(Item<TVxPolyline>(Doc, 1)->Vertexes().size(), 2u);
+  EXPECT_TRUE(Near(Item<TVxPolyline>(Doc, 1)->Vertexes()[1].Point, {1, 1}));
+
+  // A uniform width; 70 = 128 alone does not close.
+  ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},
+                            {90, "2"},
+                            {70, "128"},
+                            {43, "0.5"},
+                            {10, "0"},
+                            {20, "0"},
+                            {10, "5"},
+                            {20, "0"}}));
+  EXPECT_FALSE(Item<TVxPolyline>(Doc)->Closed());
+  EXPECT_DOUBLE_EQ(Item<TVxPolyline>(Doc)->GetUniformWidth(), 0.5);
+}
+
+TEST_F(DxfReaderIITest, OldStylePolylinesKeepTheirBulges) {
+  ASSERT_TRUE(LoadEntities({{0, "POLYLINE"},
+                            {66, "1"},
+                            {70, "0"},
+                            {0, "VERTEX"},
+                            {10, "0"},
+                            {20, "0"},
+                            {42, "1"},
+                            {0, "VERTEX"},
+                            {10, "10"},
+                            {20, "0"},
+                            {0, "VERTEX"},
+                            {10, "10"},
+                            {20, "5"},
+                            {0, "SEQEND"}}));
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  ASSERT_NE(P, nullptr);
+  ASSERT_EQ(P->Vertexes().size(), 3u);
+  EXPECT_DOUBLE_EQ(P->Vertexes()[0].Bulge, 1.0);  // a half circle, not a chord
+  EXPECT_NEAR(P->GetLength(), M_PI * 5 + 5, 1e-6);
+}
+
+TEST_F(DxfReaderIITest, SplineFitPolylineKeepsItsFrame) {
+  // Frame vertexes (flag 16) and the points fitted on them (flag 8).
+  TGroups G{{0, "POLYLINE"}, {66, "1"}, {70, "5"}, {75, "6"}};
+  const double Frame[][2] = {{0, 0}, {10, 10}, {20, 0}, {30, 10}};
+  for (const auto& F : Frame)
+    G = G +
+        TGroups{{0, "VERTEX"}, {10, std::to_string(F[0])}, {20, std::to_string(F[1])}, {70, "16"}};
+  for (int I = 0; I < 5; ++I)
+    G = G + TGroups{{0, "VERTEX"}, {10, std::to_string(I * 7)}, {20, "4"}, {70, "8"}};
+  G.push_back({0, "SEQEND"});
+  ASSERT_TRUE(LoadEntities(G));
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->SplineFlag(), sfCubic);
+  EXPECT_TRUE(P->Closed());
+  EXPECT_EQ(P->Vertexes().size(), 5u);  // four frame vertexes, closed
+  EXPECT_FALSE(P->SamplePoints().empty());
+}
+
+TEST_F(DxfReaderIITest, SmoothSurfaceTypeMakesASplinePolyline) {
+  TGroups G{{0, "POLYLINE"}, {70, "1"}, {75, "6"}};
+  for (const char* X : {"0", "10", "20", "30"})
+    G = G + TGroups{{0, "VERTEX"}, {10, X}, {20, X}, {42, "0.5"}};
+  ASSERT_TRUE(LoadEntities(G + TGroups{{0, "SEQEND"}, {0, "POLYLINE"}, {0, "SEQEND"}}));
+  ASSERT_EQ(Count(), 2);  // a polyline without vertexes is kept too
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  EXPECT_EQ(P->SplineFlag(), sfCubic);
+  EXPECT_TRUE(P->Closed());
+  ASSERT_EQ(P->Vertexes().size(), 5u);
+  for (const TVertex2D& V : P->Vertexes()) EXPECT_EQ(V.Bulge, 0);
+}
+
+TEST_F(DxfReaderIITest, SplinesByControlPointsAndByFitPoints) {
+  // A clamped cubic B-spline: it starts and ends on its end control points
+  // and does not pass through the inner ones.
+  TGroups G{{0, "SPLINE"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}};
+  for (const char* K : {"0", "0", "0", "0", "1", "1", "1", "1"}) G.push_back({40, K});
+  const double Ctrl[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  for (const auto& C : Ctrl)
+    G = G + TGroups{{10, std::to_string(C[0])}, {20, std::to_string(C[1])}};
+  ASSERT_TRUE(LoadEntities(G));
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->SplineFlag(), sfCubic);
+  EXPECT_EQ(P->Knots().size(), 8u);
+  const TPoint2DArray& S = P->SamplePoints();
+  ASSERT_GE(S.size(), 3u);
+  EXPECT_TRUE(Near(S.front(), {0, 0}));
+  EXPECT_TRUE(Near(S.back(), {10, 0}));
+  // The Bezier curve's middle: (5, 7.5).
+  bool Middle = false;
+  for (const TPoint2D& Q : S) Middle = Middle || Near(Q, {5, 7.5}, 1e-6);
+  EXPECT_TRUE(Middle);
+
+  // Fit points win over control points; 70 = 11 closes.
+  ASSERT_TRUE(LoadEntities({{0, "SPLINE"},
+                            {70, "11"},
+                            {10, "0"},
+                            {20, "0"},
+                            {11, "1"},
+                            {21, "1"},
+                            {11, "2"},
+                            {21, "0"},
+                            {11, "3"},
+                            {21, "1"},
+                            {0, "SPLINE"},
+                            {70, "8"}}));
+  ASSERT_EQ(Count(), 1);
+  P = Item<TVxPolyline>(Doc);
+  EXPECT_EQ(P->SplineFlag(), sfFitting);
+  EXPECT_TRUE(P->Closed());
+  EXPECT_TRUE(Near(P->Vertexes()[0].Point, {1, 1}));
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+TEST(DxfMTextCodes, Stripping) {
+  const struct {
+    const char* In;
+    const char* Out;
+  } Cases[] = {
+      {"{\\fArial|b0;Title}\\Pnext", "Title\r\nnext"},
+      {"\\LA\\lB", "AB"},
+      {"%%c12", "%%c12"},
+      {"\\H2.5;\\S1^2;x", "x"},
+      {"a\\Hb\\Cc;d", "abd"},
+      {"\\U+4E2D\\U+6587", "中文"},
+      {"\\\\ \\{ \\}", "\\ { }"},
+      {"{}", ""},
+      {"x\\", "x"},
+      {"a\\~b", "a b"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(StripMTextCodes(C.In), C.Out) << C.In;
+  EXPECT_EQ(DecodeDxfUnicode("\\U+00B0C {x}"), "°C {x}");
+}
+
+TEST_F(DxfReaderIITest, TextIsTakenLiterallyButForUnicodeCodes) {
+  ASSERT_TRUE(LoadEntities({{0, "TEXT"},
+                            {1, "{\\Lx}\\P \\U+00B1"},
+                            {40, "3"},
+                            {10, "1"},
+                            {20, "2"},
+                            {0, "MTEXT"},
+                            {3, "{\\fArial;ab"},
+                            {1, "c}\\Pd"},
+                            {71, "5"},
+                            {0, "TEXT"},
+                            {1, "{}"}}));
+  ASSERT_EQ(Count(), 3);
+  const TVxText* T = Item<TVxText>(Doc, 0);
+  EXPECT_EQ(T->Contents(), "{\\Lx}\\P ±");
+  EXPECT_EQ(T->KindsFlag(), 1u);
+  EXPECT_DOUBLE_EQ(T->Height(), 3);
+  const TVxText* M = Item<TVxText>(Doc, 1);
+  EXPECT_EQ(M->Contents(), "abc\r\nd");
+  EXPECT_EQ(M->KindsFlag(), 2u);
+  EXPECT_EQ(M->Alignment(), taMiddleCenter);
+  EXPECT_EQ(Item<TVxText>(Doc, 2)->Contents(), "{}");
+}
+
+TEST_F(DxfReaderIITest, TextAlignmentGroupsAreHonoured) {
+  const struct {
+    const char* H;
+    const char* V;
+    TVxTextAlign Align;
+    TPoint2D Position;
+  } Cases[] = {
+      {"0", "0", taBottomLeft, {1, 1}},   {"1", "0", taBottomCenter, {5, 6}},
+      {"2", "3", taTopRight, {5, 6}},     {"1", "2", taMiddleCenter, {5, 6}},
+      {"4", "0", taMiddleCenter, {5, 6}}, {"3", "0", taBottomLeft, {1, 1}},
+      {"0", "2", taMiddleLeft, {5, 6}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.H) + "/" + C.V);
+    ASSERT_TRUE(LoadEntities(
+        {{0, "TEXT"}, {1, "x"}, {10, "1"}, {20, "1"}, {11, "5"}, {21, "6"}, {72, C.H}, {73, C.V}}));
+    const TVxText* T = Item<TVxText>(Doc);
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->Alignment(), C.Align);
+    EXPECT_TRUE(Near(T->Position(), C.Position));
+  }
+  // An ATTRIB keeps its vertical alignment in 74; its 73 is a field length.
+  ASSERT_TRUE(LoadEntities(
+      {{0, "ATTRIB"}, {1, "v"}, {11, "5"}, {21, "6"}, {72, "2"}, {73, "3"}, {74, "1"}}));
+  EXPECT_EQ(Item<TVxText>(Doc)->Alignment(), taBottomRight);
+}
+
+TEST_F(DxfReaderIITest, MTextBackgroundFill) {
+  ASSERT_TRUE(LoadEntities({{0, "MTEXT"},
+                            {1, "a"},
+                            {90, "1"},
+                            {63, "2"},
+                            {0, "MTEXT"},
+                            {1, "b"},
+                            {90, "0"},
+                            {63, "2"}}));
+  ASSERT_EQ(Count(), 2);
+  ASSERT_TRUE(Item<TVxText>(Doc, 0)->HasFill());
+  EXPECT_EQ(Item<TVxText>(Doc, 0)->FillColor()->IndexColor(), 2);
+  EXPECT_FALSE(Item<TVxText>(Doc, 1)->HasFill());
+}
+
+TEST_F(DxfReaderIITest, AttributeDefinitionShowsItsDefaultValue) {
+  ASSERT_TRUE(LoadEntities({{0, "ATTDEF"},
+                            {1, "DEFAULT"},
+                            {2, "TAG"},
+                            {3, "Prompt"},
+                            {10, "2"},
+                            {20, "3"},
+                            {40, "4"},
+                            {71, "9"},
+                            {90, "1"},
+                            {63, "2"}}));
+  const TVxText* T = Item<TVxText>(Doc);
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->Contents(), "DEFAULT");
+  EXPECT_EQ(T->KindsFlag(), 0u);
+  EXPECT_EQ(T->Alignment(), taBottomRight);
+  EXPECT_TRUE(T->HasFill());
+}
+
+// In code page 936 the second byte of some characters is a backslash or a
+// brace: such characters are text, never codes.
+TEST_F(DxfReaderIITest, DoubleByteCharactersAreNoEscapes) {
+  // 乗, 亄 and 亇 end in 0x5C, 0x7B and 0x7D in code page 936.
+  std::string Chars;
+  for (const char* C : {"乗", "亄", "亇"}) {
+    const std::string G = Utf8ToAnsi(C);
+    ASSERT_EQ(G.size(), 2u);
+    Chars += C;
+  }
+  std::string Gbk = Utf8ToAnsi(Chars);
+  bool HasEscapeByte = false;
+  for (size_t I = 1; I < Gbk.size(); I += 2)
+    HasEscapeByte = HasEscapeByte || Gbk[I] == '\\' || Gbk[I] == '{' || Gbk[I] == '}';
+  ASSERT_TRUE(HasEscapeByte);
+  const std::string File =
+      Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_936"}, {0, "ENDSEC"}}) +
+      Dxf({{0, "SECTION"},
+           {2, "ENTITIES"},
+           {0, "MTEXT"},
+           {1, Gbk + "\\P" + Gbk},
+           {0, "TEXT"},
+           {1, Gbk},
+           {0, "ENDSEC"},
+           {0, "EOF"}});
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Item<TVxText>(Doc, 0)->Contents(), Chars + "\r\n" + Chars);
+  EXPECT_EQ(Item<TVxText>(Doc, 1)->Contents(), Chars);
+}
+
+// ---------------------------------------------------------------------------
+// Hatches
+
+TGroups HatchHead(const char* Solid, const char* Name) {
+  return {{0, "HATCH"}, {2, Name}, {70, Solid}, {71, "0"}};
+}
+
+TEST_F(DxfReaderIITest, SolidHatchWithPolylinePath) {
+  ASSERT_TRUE(LoadEntities(HatchHead("1", "SOLID") + TGroups{{91, "1"},
+                                                             {92, "2"},
+                                                             {72, "0"},
+                                                             {73, "1"},
+                                                             {93, "4"},
+                                                             {10, "0"},
+                                                             {20, "0"},
+                                                             {10, "4"},
+                                                             {20, "0"},
+                                                             {10, "4"},
+                                                             {20, "4"},
+                                                             {10, "0"},
+                                                             {20, "4"},
+                                                             {97, "0"},
+                                                             {75, "1"},
+                                                             {76, "1"},
+                                                             {98, "0"}}));
+  const TVxHatch* H = Item<TVxHatch>(Doc);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->PatternName(), "SOLID");
+  EXPECT_EQ(H->Style(), hsOuter);  // 75 after the boundary data
+  ASSERT_EQ(H->PolyCurves().size(), 1u);
+  const auto& V = std::get<TVertexes2D>(H->PolyCurves()[0][0].Data);
+  EXPECT_EQ(V.size(), 5u);
+}
+
+TEST_F(DxfReaderIITest, HatchArcEdgesHonourTheCounterClockwiseFlag) {
+  // A closed path: a line from (0, 0) to (10, 0), then an arc about (5, 0)
+  // given clockwise with the angles 0 and 180: it runs from (10, 0) below
+  // the line back to (0, 0).
+  const TGroups Edges{{92, "1"},  {93, "2"}, {72, "1"},   {10, "0"}, {20, "0"},
+                      {11, "10"}, {21, "0"}, {72, "2"},   {10, "5"}, {20, "0"},
+                      {40, "5"},  {50, "0"}, {51, "180"}, {73, "0"}, {97, "0"}};
+  ASSERT_TRUE(LoadEntities(HatchHead("1", "SOLID") + TGroups{{91, "1"}} + Edges));
+  const TVxHatch* H = Item<TVxHatch>(Doc);
+  ASSERT_NE(H, nullptr);
+  ASSERT_EQ(H->PolyCurves().size(), 1u);
+  ASSERT_EQ(H->PolyCurves()[0].size(), 2u);
+  const auto& A = std::get<TArc2D>(H->PolyCurves()[0][1].Data);
+  EXPECT_TRUE(A.IsCW);
+  // Clockwise from 360 - 0 to 360 - 180: the lower half.
+  EXPECT_NEAR(A.StartAngle, 180, 1e-9);
+  EXPECT_NEAR(std::fmod(A.EndAngle, 360.0), 0, 1e-9);
+  EXPECT_LT(H->Bounds().Y1, -4.9);
+  EXPECT_GT(H->Bounds().Y2, -1e-6);
+  EXPECT_LT(H->Bounds().Y2, 1e-6);
+}
+
+TEST_F(DxfReaderIITest, HatchSplineEdgeWithFitDataKeepsTheNextPaths) {
+  const TGroups Spline{
+      {92, "1"},  {93, "2"}, {72, "4"},  {94, "3"},  {73, "0"},  {74, "0"},  {95, "8"},  {96, "4"},
+      {40, "0"},  {40, "0"}, {40, "0"},  {40, "0"},  {40, "1"},  {40, "1"},  {40, "1"},  {40, "1"},
+      {10, "0"},  {20, "0"}, {10, "0"},  {20, "10"}, {10, "10"}, {20, "10"}, {10, "10"}, {20, "0"},
+      {97, "2"},  {11, "0"}, {21, "0"},  {11, "10"}, {21, "0"},  {12, "0"},  {22, "1"},  {13, "0"},
+      {23, "-1"}, {72, "1"}, {10, "10"}, {20, "0"},  {11, "0"},  {21, "0"},  {97, "0"}};
+  const TGroups Square{{92, "2"},  {72, "0"},  {73, "1"}, {93, "4"},  {10, "20"},
+                       {20, "0"},  {10, "24"}, {20, "0"}, {10, "24"}, {20, "4"},
+                       {10, "20"}, {20, "4"},  {97, "0"}};
+  ASSERT_TRUE(LoadEntities(HatchHead("1", "SOLID") + TGroups{{91, "2"}} + Spline + Square +
+                           TGroups{{75, "2"}}));
+  const TVxHatch* H = Item<TVxHatch>(Doc);
+  ASSERT_NE(H, nullptr);
+  ASSERT_EQ(H->PolyCurves().size(), 2u);
+  EXPECT_EQ(H->PolyCurves()[0][0].Kind, ckSpline);
+  EXPECT_EQ(H->Style(), hsIgnore);
+}
+
+TEST_F(DxfReaderIITest, HatchPatternLines) {
+  ASSERT_TRUE(LoadEntities(HatchHead("0", "ANSI31") + TGroups{{91, "1"},
+                                                              {92, "2"},
+                                                              {72, "0"},
+                                                              {73, "1"},
+                                                              {93, "3"},
+                                                              {10, "0"},
+                                                              {20, "0"},
+                                                              {10, "4"},
+                                                              {20, "0"},
+                                                              {10, "4"},
+                                                              {20, "4"},
+                                                              {97, "0"},
+                                                              {75, "0"},
+                                                              {76, "1"},
+                                                              {52, "0"},
+                                                              {41, "1"},
+                                                              {77, "0"},
+                                                              {78, "2"},
+                                                              {53, "45"},
+                                                              {43, "0"},
+                                                              {44, "0"},
+                                                              {45, "-0.0883883476"},
+                                                              {46, "0.0883883476"},
+                                                              {79, "0"},
+                                                              {53, "0"},
+                                                              {43, "0"},
+                                                              {44, "0"},
+                                                              {45, "0.5"},
+                                                              {46, "0.25"},
+                                                              {79, "2"},
+                                                              {49, "1"},
+                                                              {49, "-0.5"},
+                                                              {98, "0"}}));
+  const TVxHatch* H = Item<TVxHatch>(Doc);
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->PatternName(), "ANSI31");
+  ASSERT_NE(H->Pattern(), nullptr);
+  const TVxPatternLines* L = H->Pattern()->PatternLines();
+  ASSERT_EQ(L->Count(), 2);
+  EXPECT_NEAR(L->GetItem(0)->DeltaX(), 0, 1e-8);
+  EXPECT_NEAR(L->GetItem(0)->DeltaY(), 0.125, 1e-8);
+  EXPECT_NEAR(L->GetItem(1)->DeltaX(), 0.5, 1e-12);
+  EXPECT_EQ(L->GetItem(1)->Dashes().size(), 2u);
+  EXPECT_FALSE(H->Segments().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Dimensions and tolerances
+
+TGroups DimHead(const char* Type, const char* Marker) {
+  return {{0, "DIMENSION"}, {100, "AcDbEntity"}, {8, "0"},     {100, "AcDbDimension"},
+          {2, "*D1"},       {70, Type},          {100, Marker}};
+}
+
+TEST_F(DxfReaderIITest, RotatedDimensionTakesItsRotationFromItsGroup) {
+  ASSERT_TRUE(
+      LoadEntities(DimHead("32", "AcDbAlignedDimension") + TGroups{{10, "100"},
+                                                                   {20, "30"},
+                                                                   {11, "50"},
+                                                                   {21, "35"},
+                                                                   {13, "0"},
+                                                                   {23, "0"},
+                                                                   {14, "100"},
+                                                                   {24, "0"},
+                                                                   {50, "30"},
+                                                                   {100, "AcDbRotatedDimension"}}));
+  const auto* D = Item<TVxDimRotated>(Doc);
+  ASSERT_NE(D, nullptr);
+  EXPECT_DOUBLE_EQ(D->Rotation(), 30);  // not guessed from the points
+  // The text point lies on the dimension line through (100, 30) at 30°.
+  const TPoint2D T{D->TextPointX(), D->TextPointY()};
+  const double Cross = (T.X - 100) * std::sin(M_PI / 6) - (T.Y - 30) * std::cos(M_PI / 6);
+  EXPECT_NEAR(Cross, 0, 1e-9);
+}
+
+TEST_F(DxfReaderIITest, AlignedRadialDiametricAndLargeRadialDimensions) {
+  ASSERT_TRUE(
+      LoadEntities(DimHead("33", "AcDbAlignedDimension") +
+                   TGroups{{10, "-4"},
+                           {20, "3"},
+                           {11, "20"},
+                           {21, "20"},
+                           {13, "0"},
+                           {23, "0"},
+                           {14, "30"},
+                           {24, "40"}} +
+                   DimHead("36", "AcDbRadialDimension") +
+                   TGroups{{10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}, {15, "10"}, {25, "0"}} +
+                   DimHead("35", "AcDbDiametricDimension") +
+                   TGroups{{10, "-10"}, {20, "0"}, {11, "20"}, {21, "0"}, {15, "10"}, {25, "0"}} +
+                   TGroups{{0, "LARGE_RADIAL_DIMENSION"},
+                           {100, "AcDbDimension"},
+                           {70, "41"},
+                           {100, "AcDbRadialDimensionLarge"},
+                           {10, "0"},
+                           {20, "0"},
+                           {13, "5"},
+                           {23, "5"},
+                           {14, "8"},
+                           {24, "8"},
+                           {15, "10"},
+                           {25, "0"}}));
+  ASSERT_EQ(Count(), 4);
+  const auto* A = Item<TVxDimAligned>(Doc, 0);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->GetTypeID(), tidDimAligned);
+  EXPECT_NEAR(A->GetDimLineAngle(), std::atan2(40, 30) * 180 / M_PI, 1e-9);
+  const auto* R = Item<TVxDimRadial>(Doc, 1);
+  ASSERT_NE(R, nullptr);
+  EXPECT_EQ(R->GetTypeID(), tidDimRadial);
+  EXPECT_DOUBLE_EQ(R->LeaderLen(), -5);
+  const auto* D = Item<TVxDimDiametric>(Doc, 2);
+  ASSERT_NE(D, nullptr);
+  EXPECT_TRUE(Near(D->Center(), {0, 0}));
+  EXPECT_DOUBLE_EQ(D->LeaderLen(), 10);
+  EXPECT_EQ(Item<TVxEntity>(Doc, 3)->GetTypeID(), tidDimRadialLarge);
+}
+
+TEST_F(DxfReaderIITest, OldDimensionsAreReadFromTheirPointsAndBlock) {
+  // No subclass markers: the type in 70 says the kind; without a text point
+  // the text of the dimension's block gives it.
+  const std::string File =
+      DxfFile({}, Block("*D7", {{0, "TEXT"}, {1, "100"}, {10, "50"}, {20, "12"}}),
+              {{0, "DIMENSION"},
+               {2, "*D7"},
+               {70, "0"},
+               {10, "100"},
+               {20, "10"},
+               {13, "0"},
+               {23, "0"},
+               {14, "100"},
+               {24, "0"},
+               {0, "DIMENSION"},
+               {70, "6"},
+               {10, "0"},
+               {20, "0"}});
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 1);
+  const auto* D = Item<TVxDimRotated>(Doc);
+  ASSERT_NE(D, nullptr);
+  EXPECT_DOUBLE_EQ(D->Rotation(), 0);
+  EXPECT_NEAR(D->TextPointX(), 50, 1e-9);
+  EXPECT_NEAR(D->TextPointY(), 10, 1e-9);
+  EXPECT_EQ(Doc.Blocks()->IndexOfName("*D7"), -1);
+  // The ordinate dimension is a kind the program does not have yet.
+  EXPECT_EQ(Missing["ORDINATE DIMENSION"], 1);
+  EXPECT_NE(Log.find("ORDINATE DIMENSION 1"), std::string::npos) << Log;
+}
+
+TEST_F(DxfReaderIITest, DimensionStyleOverrides) {
+  ASSERT_TRUE(LoadEntities(DimHead("33", "AcDbAlignedDimension") + TGroups{{13, "0"},
+                                                                           {23, "0"},
+                                                                           {14, "10"},
+                                                                           {24, "0"},
+                                                                           {1001, "ACAD"},
+                                                                           {1000, "DSTYLE"},
+                                                                           {1002, "{"},
+                                                                           {1070, "140"},
+                                                                           {1040, "7.5"},
+                                                                           {1002, "}"}}));
+  const auto* D = Item<TVxDimAligned>(Doc);
+  ASSERT_NE(D, nullptr);
+  EXPECT_DOUBLE_EQ(D->TextProp()->TextHeight(), 7.5);
+  EXPECT_NE(Doc.DimStyles()->Standard()->TextProp()->TextHeight(), 7.5);
+}
+
+TEST_F(DxfReaderIITest, ToleranceStyleGroupNamesADimensionStyle) {
+  const std::string File =
+      DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Big"}, {140, "5"}, {40, "2"}}), {},
+              {{0, "TOLERANCE"},
+               {3, "Big"},
+               {1, "{\\Fgdt;j}%%v0.1"},
+               {10, "1"},
+               {20, "2"},
+               {0, "TOLERANCE"},
+               {1, ""}});
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 1);
+  const auto* T = Item<TVxTolerance>(Doc);
+  ASSERT_NE(T, nullptr);
+  EXPECT_EQ(T->Contents(), "{\\Fgdt;j}%%v0.1");
+  EXPECT_DOUBLE_EQ(T->TextHeight(), 10);  // 5 at scale 2
+}
+
+// ---------------------------------------------------------------------------
+// Blocks, inserts, viewports and layouts
+
+TEST_F(DxfReaderIITest, InsertsOfBlocksDefinedLaterAreResolved) {
+  const std::string File =
+      DxfFile({},
+              Block("Outer", {{0, "INSERT"}, {2, "Inner"}, {10, "1"}, {20, "1"}}) +
+                  Block("Inner", {{0, "LINE"}, {11, "1"}}) +
+                  Block("Holder", {{0, "INSERT"}, {2, "Nowhere"}}) + Block("*D3", {{0, "LINE"}}),
+              {{0, "INSERT"}, {2, "Outer"}, {10, "5"}, {20, "6"}, {0, "INSERT"}, {2, "Nowhere"}});
+  ASSERT_TRUE(Load(File));
+  TVxBlock* Outer = Doc.Blocks()->FindByName("Outer");
+  ASSERT_NE(Outer, nullptr);
+  ASSERT_EQ(Outer->Entities()->Count(), 1);
+  const auto* Nested = dynamic_cast<TVxInsert*>(Outer->Entities()->GetItem(0));
+  ASSERT_NE(Nested, nullptr);
+  EXPECT_EQ(Nested->Block(), Doc.Blocks()->FindByName("Inner"));
+  // "Holder" lost its only insert; the anonymous dimension block is not kept.
+  EXPECT_EQ(Doc.Blocks()->IndexOfName("*D3"), -1);
+  ASSERT_EQ(Count(), 1);
+  EXPECT_EQ(Item<TVxInsert>(Doc)->Block(), Outer);
+}
+
+// Blocks that insert each other, or themselves, neither hang nor crash the
+// load: an insert of its own block is dropped, a cycle through two blocks
+// is kept and drawn without end.
+TEST_F(DxfReaderIITest, BlocksInsertingEachOtherDoNotHang) {
+  const std::string File =
+      DxfFile({},
+              Block("A", {{0, "LINE"}, {11, "1"}, {0, "INSERT"}, {2, "B"}}) +
+                  Block("B", {{0, "CIRCLE"}, {40, "1"}, {0, "INSERT"}, {2, "A"}}) +
+                  Block("Self", {{0, "LINE"}, {11, "2"}, {0, "INSERT"}, {2, "Self"}}),
+              {{0, "INSERT"}, {2, "A"}, {0, "INSERT"}, {2, "Self"}});
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Doc.Blocks()->FindByName("Self")->Entities()->Count(), 1);
+  EXPECT_EQ(Doc.Blocks()->FindByName("A")->Entities()->Count(), 2);
+  EXPECT_NE(Item<TVxInsert>(Doc, 0)->Block(), nullptr);
+}
+
+TEST_F(DxfReaderIITest, PaperLayoutsTakeTheirViewportsAndPlotSettings) {
+  const TGroups Records{{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
+                        {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"},
+                        {0, "BLOCK_RECORD"}, {5, "2B"}, {2, "*Paper_Space0"}};
+  const TGroups Blocks = TGroups{{0, "BLOCK"},    {330, "2B"},     {2, "*Paper_Space0"},
+                                 {0, "VIEWPORT"}, {330, "2B"},     {13, "1"},
+                                 {23, "2"},       {14, "5"},       {24, "5"},
+                                 {15, "20"},      {25, "20"},      {0, "VIEWPORT"},
+                                 {330, "2B"},     {12, "100"},     {22, "50"},
+                                 {45, "40"},      {0, "VIEWPORT"}, {330, "2B"},
+                                 {12, "-1"},      {22, "-1"},      {45, "1"},
+                                 {0, "CIRCLE"},   {330, "2B"},     {40, "3"},
+                                 {0, "ENDBLK"}};
+  const TGroups Objects{{0, "LAYOUT"},
+                        {5, "40"},
+                        {100, "AcDbPlotSettings"},
+                        {2, "none_device"},
+                        {4, "ISO_A3_(420.00_x_297.00_MM)"},
+                        {48, "1"},
+                        {49, "2"},
+                        {140, "3"},
+                        {141, "4"},
+                        {73, "0"},
+                        {100, "AcDbLayout"},
+                        {1, "Sheet"},
+                        {10, "0"},
+                        {20, "0"},
+                        {11, "420"},
+                        {21, "297"},
+                        {14, "10"},
+                        {24, "10"},
+                        {15, "410"},
+                        {25, "287"},
+                        {330, "2B"}};
+  ASSERT_TRUE(Load(DxfFile(Table("BLOCK_RECORD", Records), Blocks, {}, Objects)));
+  TVxLayouts* L = Doc.Layouts();
+  ASSERT_EQ(L->Count(), 3);
+  TVxLayout* Sheet = L->GetItem(2);
+  EXPECT_EQ(ListOf(Sheet)->Count(), 1);
+  const TVxSnapGrid* Grid = Sheet->Drafting()->SnapGrid();
+  EXPECT_TRUE(Near(Grid->Base(), {1, 2}));
+  EXPECT_TRUE(Near(Grid->SnapSpace(), {5, 5}));
+  EXPECT_TRUE(Near(Grid->GridSpace(), {20, 20}));
+  const TVxPlotConfig& C = Sheet->PlotConfig();
+  EXPECT_EQ(C.PrinterName, "none_device");
+  EXPECT_EQ(C.Orientation, 0);
+  EXPECT_EQ(C.PaperSize, 8);  // A3
+  EXPECT_TRUE(Near({C.PlotWindow.X2, C.PlotWindow.Y2}, {3, 4}));
+  EXPECT_TRUE(Near(Sheet->PaperLimMax(), {420, 297}));
+  const TRect2D B = Sheet->GetViewPort()->GetBoundsRect();
+  EXPECT_TRUE(Near({B.X1, B.Y1}, {10, 10}));
+  EXPECT_TRUE(Near({B.X2, B.Y2}, {410, 287}));
+  // The second viewport's view: 40 high about (100, 50) in a 400 x 277 frame.
+  const TRect2D W = ComputeViewWindow(B, {100, 50}, 40);
+  EXPECT_NEAR(W.Y2 - W.Y1, 40, 1e-9);
+  EXPECT_NEAR((W.X2 - W.X1) / (W.Y2 - W.Y1), 400.0 / 277.0, 1e-9);
+}
+
+TEST_F(DxfReaderIITest, LayoutObjectDefaultsAndReversedFrames) {
+  const TGroups Records{{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"},
+                        {0, "BLOCK_RECORD"}, {5, "1B"}, {2, "*Paper_Space"}};
+  // Without limits and frame: the frame (30, 30)-(260, 180), the upper
+  // limit (297, 210), the plot window from (0, 0).
+  ASSERT_TRUE(Load(DxfFile(Table("BLOCK_RECORD", Records), {}, {},
+                           {{0, "LAYOUT"}, {140, "5"}, {141, "6"}, {330, "1B"}})));
+  TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+  TRect2D B = Paper->GetViewPort()->GetBoundsRect();
+  EXPECT_TRUE(Near({B.X1, B.Y1}, {30, 30}));
+  EXPECT_TRUE(Near({B.X2, B.Y2}, {260, 180}));
+  EXPECT_TRUE(Near(Paper->PaperLimMax(), {297, 210}));
+  EXPECT_TRUE(Near({Paper->PlotConfig().PlotWindow.X1, Paper->PlotConfig().PlotWindow.Y1}, {0, 0}));
+  EXPECT_EQ(Paper->PlotConfig().Orientation, 1);
+  EXPECT_EQ(Paper->PlotConfig().PaperSize, 9);
+  // Reversed corners change nothing; nor does an unknown owner.
+  for (const TGroups& Object :
+       {TGroups{{0, "LAYOUT"}, {14, "100"}, {15, "50"}, {11, "10"}, {21, "10"}, {330, "1B"}},
+        TGroups{{0, "LAYOUT"}, {14, "1"}, {15, "50"}, {11, "10"}, {21, "10"}, {330, "77"}}}) {
+    ASSERT_TRUE(Load(DxfFile(Table("BLOCK_RECORD", Records), {}, {}, Object)));
+    Paper = Doc.Layouts()->GetItem(1);
+    EXPECT_FALSE(Near(Paper->PaperLimMax(), {10, 10}));
+  }
+}
+
+TEST(DxfPaperCodes, StandardNamesAndTheDefault) {
+  EXPECT_EQ(FindDxfPaperCode("none_device", "ISO_A3_(420.00_x_297.00_MM)"), 8);
+  EXPECT_EQ(FindDxfPaperCode("", ""), 9);
+}
+
+// ---------------------------------------------------------------------------
+// Written by our writer, read back
+
+// The kind an entity comes back as: rectangles and splines become
+// polylines.
+int32_t ReadBackKind(int32_t TypeID) {
+  return TypeID == tidRect || TypeID == tidSpline ? tidPolyline : TypeID;
+}
+
+TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
+  TVxDocument Source;
+  auto NewBlock = std::make_unique<TVxBlock>();
+  NewBlock->SetName("Kinds");
+  TVxBlock* B = NewBlock.get();
+  ASSERT_TRUE(Source.Blocks()->Add(NewBlock));
+  TVxLayout* Paper = Source.Layouts()->GetItem(1);
+  auto* Layer = Source.Layers()->Add(std::make_unique<TVxLayer>("Kinds layer"));
+  std::vector<int32_t> Kinds;
+  for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
+    if (!TVxDxfWriteEntites::WriterOf(Kind.TypeID)) continue;
+    Kinds.push_back(Kind.TypeID);
+    for (TVxEntities* List : {ModelEntities(Source), B->Entities(), ListOf(Paper)}) {
+      std::unique_ptr<TVxEntity> E = Kind.Sample(&Source);
+      ASSERT_TRUE(E) << Kind.Name;
+      E->SetLayer(Layer);
+      ASSERT_TRUE(List->Add(std::move(E))) << Kind.Name;
+    }
+  }
+  ASSERT_GE(Kinds.size(), 10u);
+  // A paper layout set apart from a fresh one's.
+  Paper->SetPaperLimMax(TPoint2D{420, 297});
+  TVxPlotConfig Config = Paper->PlotConfig();
+  Config.Orientation = 0;
+  Paper->SetPlotConfig(Config);
+  Paper->GetViewPort()->AssignBoundsRect(TRect2D{15, 20, 200, 150});
+  TVxDxfWriter W(&Source);
+  W.Version = 2;
+  ASSERT_TRUE(Load(W.SaveToString()));
+  const auto Compare = [&](TVxEntities* Written, TVxEntities* Read, const char* Where) {
+    SCOPED_TRACE(Where);
+    ASSERT_NE(Read, nullptr);
+    ASSERT_EQ(Read->Count(), Written->Count());
+    for (int32_t I = 0; I < Written->Count(); ++I) {
+      const TVxEntity* A = Written->GetItem(I);
+      const TVxEntity* R = Read->GetItem(I);
+      SCOPED_TRACE(A->GetTypeID());
+      EXPECT_EQ(R->GetTypeID(), ReadBackKind(A->GetTypeID()));
+      ASSERT_NE(R->Layer(), nullptr);
+      EXPECT_EQ(R->Layer()->Name(), "Kinds layer");
+      // Rays and construction lines have no bounds of their own.
+      if (A->GetTypeID() == tidRay || A->GetTypeID() == tidXLine) continue;
+      const TRect2D& P = A->Bounds();
+      const TRect2D& Q = R->Bounds();
+      const double Eps = 1e-3 * std::max(1.0, P.X2 - P.X1 + P.Y2 - P.Y1);
+      EXPECT_NEAR(P.X1, Q.X1, Eps);
+      EXPECT_NEAR(P.Y1, Q.Y1, Eps);
+      EXPECT_NEAR(P.X2, Q.X2, Eps);
+      EXPECT_NEAR(P.Y2, Q.Y2, Eps);
+    }
+  };
+  Compare(ModelEntities(Source), ModelEntities(Doc), "model");
+  Compare(ListOf(Paper), ListOf(Doc.Layouts()->GetItem(1)), "paper");
+  TVxBlock* ReadBlock = Doc.Blocks()->FindByName("Kinds");
+  ASSERT_NE(ReadBlock, nullptr);
+  Compare(B->Entities(), ReadBlock->Entities(), "block");
+  // The paper layout's viewport frame and plot settings come back.
+  TVxLayout* ReadPaper = Doc.Layouts()->GetItem(1);
+  const TRect2D P = Paper->GetViewPort()->GetBoundsRect();
+  const TRect2D Q = ReadPaper->GetViewPort()->GetBoundsRect();
+  ASSERT_TRUE(Paper->GetViewPort()->IsValid());
+  EXPECT_TRUE(Near({P.X1, P.Y1}, {15, 20}, 1e-6));
+  EXPECT_TRUE(Near({P.X1, P.Y1}, {Q.X1, Q.Y1}, 1e-6));
+  EXPECT_TRUE(Near({P.X2, P.Y2}, {Q.X2, Q.Y2}, 1e-6));
+  EXPECT_EQ(ReadPaper->PlotConfig().Orientation, Paper->PlotConfig().Orientation);
+  EXPECT_TRUE(Near(ReadPaper->PaperLimMax(), Paper->PaperLimMax(), 1e-6));
+}
+
+// ---------------------------------------------------------------------------
+// The public sample files: what each layout holds, kind by kind, is what an
+// independent reader (ezdxf) finds there, and the kinds the program does not
+// have are listed in the log.
+
+std::string KindName(const TVxEntity* E) {
+  switch (E->GetTypeID()) {
+    case tidLine: return "LINE";
+    case tidRay: return "RAY";
+    case tidXLine: return "XLINE";
+    case tidCircle: return "CIRCLE";
+    case tidArc: return "ARC";
+    case tidEllipse: return "ELLIPSE";
+    case tidPoint: return "POINT";
+    case tidSolid: return "SOLID";
+    case tidPolyline: return "POLYLINE";
+    case tidText: return "TEXT";
+    case tidHatch: return "HATCH";
+    case tidInsert: return "INSERT";
+    case tidTolerance: return "TOLERANCE";
+    case tidDimRotated: return "DIMROTATED";
+    case tidDimAligned: return "DIMALIGNED";
+    case tidDimRadial: return "DIMRADIAL";
+    case tidDimDiametric: return "DIMDIAMETRIC";
+    case tidDimRadialLarge: return "DIMRADIALLARGE";
+    default: return "OTHER" + std::to_string(E->GetTypeID());
+  }
+}
+
+TEST_F(DxfReaderIITest, SampleFilesHoldPerLayoutWhatAnIndependentReaderFinds) {
+  const std::filesystem::path Dir = std::filesystem::path(VX_CORPUS_DIR) / "dxf";
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/count_kinds.py"),
+                         QString::fromStdString(Dir.string())});
+  ASSERT_TRUE(Proc.waitForStarted(30000));
+  ASSERT_TRUE(Proc.waitForFinished(600000));
+  ASSERT_EQ(Proc.exitCode(), 0) << Proc.readAllStandardError().toStdString();
+  using TCounts = std::map<std::string, int>;
+  std::map<std::string, std::map<std::string, TCounts>> Expected;
+  std::map<std::string, TCounts> ExpectedMissing;
+  std::istringstream Out(Proc.readAllStandardOutput().toStdString());
+  std::string Line;
+  while (std::getline(Out, Line)) {
+    std::istringstream L(Line);
+    std::string File, Where, Kind;
+    int N = 0;
+    L >> File >> Where;
+    if (Where == "ERROR") continue;
+    L >> Kind >> N;
+    if (Where == "MISSING") {
+      ExpectedMissing[File][Kind] = N;
+      Expected[File];
+    } else if (Where == "-")
+      Expected[File];
+    else
+      Expected[File][Where][Kind] = N;
+  }
+  ASSERT_EQ(Expected.size() + 0u, 47u);
+  for (const auto& [Name, Layouts] : Expected) {
+    SCOPED_TRACE(Name);
+    TVxDocument D;
+    D.SetState(TVxDocument::dsImporting);
+    TVxDxfReader Reader(&D);
+    ASSERT_TRUE(Reader.LoadFromFile((Dir / Name).string())) << Reader.ErrorText();
+    std::map<std::string, TCounts> Got;
+    for (int32_t I = 0; I < D.Layouts()->Count(); ++I) {
+      TVxEntities* List = ListOf(D.Layouts()->GetItem(I));
+      for (int32_t J = 0; List && J < List->Count(); ++J)
+        ++Got[std::to_string(I)][KindName(List->GetItem(J))];
+    }
+    EXPECT_EQ(Got, Layouts);
+    // Every missing kind ezdxf meets in the layouts is in the reader's list
+    // (which also counts those of blocks).
+    for (const auto& [Kind, N] : ExpectedMissing[Name]) {
+      std::string Spaced = Kind;
+      std::replace(Spaced.begin(), Spaced.end(), '_', ' ');
+      const auto& M = Reader.MissingKinds();
+      const auto It = M.count(Kind) ? M.find(Kind) : M.find(Spaced);
+      ASSERT_NE(It, M.end()) << Kind;
+      EXPECT_GE(It->second, N) << Kind;
+    }
+  }
+}
+
+}  // namespace
