@@ -438,9 +438,11 @@ void TVxPropsPageInplaceEdit::KeyDown(QKeyEvent* Event) {
   const Qt::KeyboardModifiers Mods = Event->modifiers() & ~Qt::KeypadModifier;
   // While the list is open it takes the keys that choose an entry.
   if (ListVisible()) {
-    if (Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_PageUp ||
-        Key == Qt::Key_PageDown) {
-      QApplication::sendEvent(FPickList.get(), Event);
+    const int32_t Step = Key == Qt::Key_Up ? -1 : Key == Qt::Key_Down ? 1
+                       : Key == Qt::Key_PageUp ? -DropDownRows : Key == Qt::Key_PageDown ? DropDownRows : 0;
+    if (Step != 0) {
+      const int32_t Last = FPickList->count() - 1;
+      FPickList->setCurrentRow(std::clamp(FPickList->currentRow() + Step, 0, std::max(Last, 0)));
       return;
     }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
