@@ -5,7 +5,7 @@ const std::array<const char*, 18> VariantTypeNames = {
     "",           "",     "Boolean",  "",        "",       "",       "",         "",     "Byte"};
 
 const std::array<const char*, 11> ModalResultNames = {
-    "mrNone", "mrOk", "mrCancel", "mrAbort", "mrRetry", "mrIgnore",
+    "mrNone", "mrOk", "mrCancel", "mrAbort",   "mrRetry",   "mrIgnore",
     "mrYes",  "mrNo", "mrAll",    "mrNoToAll", "mrYesToAll"};
 
 namespace {

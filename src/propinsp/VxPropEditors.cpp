@@ -123,12 +123,9 @@ bool TryTextToFloat(const std::string& Text, long double& V) {
 
 int FloatDigits(const TVxTypeInfo* T) {
   switch (T ? T->FloatType : ftDouble) {
-    case ftSingle:
-      return 7;
-    case ftDouble:
-      return 15;
-    default:
-      return 18;
+    case ftSingle: return 7;
+    case ftDouble: return 15;
+    default: return 18;
   }
 }
 
@@ -176,15 +173,16 @@ std::unique_ptr<TVxPropEditor> MakeEditor(void* Owner, int32_t Count) {
 
 }  // namespace
 
-#define VX_DEFINE_PROP_EDITOR(Class, ParentClass)                                          \
-  TVxPropEditorClass Class::StaticClass() {                                                \
-    static const TVxPropEditorClassInfo Info{#Class, ParentClass::StaticClass(), &MakeEditor<Class>}; \
-    return &Info;                                                                          \
+#define VX_DEFINE_PROP_EDITOR(Class, ParentClass)                                \
+  TVxPropEditorClass Class::StaticClass() {                                      \
+    static const TVxPropEditorClassInfo Info{#Class, ParentClass::StaticClass(), \
+                                             &MakeEditor<Class>};                \
+    return &Info;                                                                \
   }
-#define VX_DEFINE_NESTED_PROP_EDITOR(Class, ParentClass)                       \
-  TVxPropEditorClass Class::StaticClass() {                                    \
+#define VX_DEFINE_NESTED_PROP_EDITOR(Class, ParentClass)                                   \
+  TVxPropEditorClass Class::StaticClass() {                                                \
     static const TVxPropEditorClassInfo Info{#Class, ParentClass::StaticClass(), nullptr}; \
-    return &Info;                                                              \
+    return &Info;                                                                          \
   }
 
 bool TVxPropEditorClassInfo::InheritsFrom(TVxPropEditorClass Base) const {
@@ -366,7 +364,8 @@ std::string TVxIntegerPropEditor::GetValue() { return std::to_string(GetOrdValue
 void TVxIntegerPropEditor::SetValue(const std::string& Value) {
   int64_t V = StrToInt64(Value);
   const TVxTypeInfo* T = GetPropType();
-  if (T && (V < T->MinValue || V > T->MaxValue)) throw EVxError(RangeMessage(T->MinValue, T->MaxValue));
+  if (T && (V < T->MinValue || V > T->MaxValue))
+    throw EVxError(RangeMessage(T->MinValue, T->MaxValue));
   SetOrdValue(V);
 }
 
@@ -389,13 +388,16 @@ void TVxCharPropEditor::SetValue(const std::string& Value) {
   else
     InvalidValue();
   const TVxTypeInfo* T = GetPropType();
-  if (T && (C < T->MinValue || C > T->MaxValue)) throw EVxError(RangeMessage(T->MinValue, T->MaxValue));
+  if (T && (C < T->MinValue || C > T->MaxValue))
+    throw EVxError(RangeMessage(T->MinValue, T->MaxValue));
   SetOrdValue(C);
 }
 
 VX_DEFINE_PROP_EDITOR(TVxEnumPropEditor, TVxOrdinalPropEditor)
 
-TVxPropAttributes TVxEnumPropEditor::GetAttributes() { return paValueList | paMultiSelect | paListOnly; }
+TVxPropAttributes TVxEnumPropEditor::GetAttributes() {
+  return paValueList | paMultiSelect | paListOnly;
+}
 
 std::string TVxEnumPropEditor::GetValue() {
   const TVxTypeInfo* T = GetPropType();
@@ -518,7 +520,8 @@ std::string TVxSetPropEditor::GetValue() {
   return R + "]";
 }
 
-void TVxSetPropEditor::GetProperties(TVxPropEditorList& Result, bool, const TVxGetEditorClassFunc&) {
+void TVxSetPropEditor::GetProperties(TVxPropEditorList& Result, bool,
+                                     const TVxGetEditorClassFunc&) {
   const TVxTypeInfo* Elem = GetPropType()->CompType;
   if (!Elem) return;
   for (int64_t E = Elem->MinValue; E <= Elem->MaxValue; ++E)
@@ -639,7 +642,8 @@ TVxPropAttributes TVxComponentPropEditor::GetAttributes() {
     A = paValueList | paMultiSelect | paSortList | paComponentRef;
   else
     A = paMultiSelect | paReadOnly | paComponentRef;
-  if (FPropCount > 0 && GetObjValueAt(0) && AllEqual()) A |= paSubProperties | paVolatileSubProperties;
+  if (FPropCount > 0 && GetObjValueAt(0) && AllEqual())
+    A |= paSubProperties | paVolatileSubProperties;
   return A;
 }
 
@@ -668,7 +672,8 @@ void TVxComponentPropEditor::GetProperties(TVxPropEditorList& Result, bool Sort,
   std::vector<TVxObject*> Objects;
   for (int32_t i = 0; i < FPropCount; ++i)
     if (TVxObject* O = GetObjValueAt(i)) Objects.push_back(O);
-  if (!Objects.empty()) BuildPropEditors(FOwner, Objects, tkAny, Sort, Result, GetEditorClass, true);
+  if (!Objects.empty())
+    BuildPropEditors(FOwner, Objects, tkAny, Sort, Result, GetEditorClass, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -681,28 +686,18 @@ constexpr int varString = 256;
 int VarType(const QVariant& V) {
   if (!V.isValid()) return 0;
   switch (V.metaType().id()) {
-    case QMetaType::Nullptr:
-      return 1;
-    case QMetaType::Short:
-      return 2;
-    case QMetaType::Int:
-      return 3;
-    case QMetaType::Float:
-      return 4;
-    case QMetaType::Double:
-      return 5;
+    case QMetaType::Nullptr: return 1;
+    case QMetaType::Short: return 2;
+    case QMetaType::Int: return 3;
+    case QMetaType::Float: return 4;
+    case QMetaType::Double: return 5;
     case QMetaType::QDateTime:
-    case QMetaType::QDate:
-      return 7;
-    case QMetaType::Bool:
-      return 11;
-    case QMetaType::UChar:
-      return 17;
+    case QMetaType::QDate: return 7;
+    case QMetaType::Bool: return 11;
+    case QMetaType::UChar: return 17;
     case QMetaType::QString:
-    case QMetaType::QByteArray:
-      return varString;
-    case QMetaType::LongLong:
-      return 20;
+    case QMetaType::QByteArray: return varString;
+    case QMetaType::LongLong: return 20;
     default:
       if (V.metaType() == QMetaType::fromType<std::string>()) return varString;
       return 0xFFF;
@@ -711,47 +706,32 @@ int VarType(const QVariant& V) {
 
 QMetaType VarMetaType(int Code) {
   switch (Code) {
-    case 2:
-      return QMetaType::fromType<short>();
-    case 3:
-      return QMetaType::fromType<int>();
-    case 4:
-      return QMetaType::fromType<float>();
+    case 2: return QMetaType::fromType<short>();
+    case 3: return QMetaType::fromType<int>();
+    case 4: return QMetaType::fromType<float>();
     case 5:
-    case 6:
-      return QMetaType::fromType<double>();
-    case 7:
-      return QMetaType::fromType<QDateTime>();
+    case 6: return QMetaType::fromType<double>();
+    case 7: return QMetaType::fromType<QDateTime>();
     case 8:
-    case varString:
-      return QMetaType::fromType<QString>();
-    case 11:
-      return QMetaType::fromType<bool>();
-    case 17:
-      return QMetaType::fromType<uchar>();
-    case 20:
-      return QMetaType::fromType<qlonglong>();
-    default:
-      return QMetaType();
+    case varString: return QMetaType::fromType<QString>();
+    case 11: return QMetaType::fromType<bool>();
+    case 17: return QMetaType::fromType<uchar>();
+    case 20: return QMetaType::fromType<qlonglong>();
+    default: return QMetaType();
   }
 }
 
 std::string VarToText(const QVariant& V) {
   switch (VarType(V)) {
-    case 0:
-      return std::string();
-    case 1:
-      return "(Null)";
-    case 4:
-      return FloatToText(V.toFloat(), 7);
-    case 5:
-      return FloatToText(V.toDouble(), 15);
+    case 0: return std::string();
+    case 1: return "(Null)";
+    case 4: return FloatToText(V.toFloat(), 7);
+    case 5: return FloatToText(V.toDouble(), 15);
     case 7: {
       QDateTime DT = V.toDateTime();
       return DT.toString(QString(DateFormat) + " " + TimeFormat).toStdString();
     }
-    case 11:
-      return V.toBool() ? "True" : "False";
+    case 11: return V.toBool() ? "True" : "False";
     default:
       if (V.metaType() == QMetaType::fromType<std::string>()) return V.value<std::string>();
       return V.toString().toStdString();
@@ -791,16 +771,16 @@ bool TextToVar(const std::string& T, int Code, QVariant& Result) {
       return true;
     }
     case 11:
-      if (SameText(T, "True")) Result = QVariant(true);
-      else if (SameText(T, "False")) Result = QVariant(false);
-      else return false;
+      if (SameText(T, "True"))
+        Result = QVariant(true);
+      else if (SameText(T, "False"))
+        Result = QVariant(false);
+      else
+        return false;
       return true;
     case 8:
-    case varString:
-      Result = QVariant(QString::fromStdString(T));
-      return true;
-    default:
-      return false;
+    case varString: Result = QVariant(QString::fromStdString(T)); return true;
+    default: return false;
   }
 }
 
@@ -830,7 +810,8 @@ void TVxVariantPropEditor::SetValue(const std::string& Value) {
   SetVarValue(V);
 }
 
-void TVxVariantPropEditor::GetProperties(TVxPropEditorList& Result, bool, const TVxGetEditorClassFunc&) {
+void TVxVariantPropEditor::GetProperties(TVxPropEditorList& Result, bool,
+                                         const TVxGetEditorClassFunc&) {
   Result.push_back(std::make_unique<TVxVariantTypePropEditor>(this));
 }
 
@@ -940,8 +921,9 @@ void TVxDateTimePropEditor::SetValue(const std::string& Value) {
   QDate D;
   QTime T(0, 0);
   size_t Sp = S.find(' ');
-  bool Ok = Sp == std::string::npos ? ParseDate(S, D)
-                                    : ParseDate(S.substr(0, Sp), D) && ParseTime(S.substr(Sp + 1), T);
+  bool Ok = Sp == std::string::npos
+                ? ParseDate(S, D)
+                : ParseDate(S.substr(0, Sp), D) && ParseTime(S.substr(Sp + 1), T);
   if (!Ok) throw EVxError(Format1("'%s' is not a valid date and time", Value));
   SetFloatValue(ToDays(QDateTime(D, T)));
 }
@@ -1014,21 +996,21 @@ const TIdent ColorIdents[] = {
 };
 
 const TIdent CursorIdents[] = {
-    {"crDefault", 0},     {"crArrow", -2},      {"crCross", -3},     {"crIBeam", -4},
-    {"crSizeNESW", -6},   {"crSizeNS", -7},     {"crSizeNWSE", -8},  {"crSizeWE", -9},
-    {"crUpArrow", -10},   {"crHourGlass", -11}, {"crDrag", -12},     {"crNoDrop", -13},
-    {"crHSplit", -14},    {"crVSplit", -15},    {"crMultiDrag", -16}, {"crSQLWait", -17},
-    {"crNo", -18},        {"crAppStart", -19},  {"crHelp", -20},     {"crHandPoint", -21},
-    {"crSizeAll", -22},   {"crSize", -22},
+    {"crDefault", 0},   {"crArrow", -2},      {"crCross", -3},      {"crIBeam", -4},
+    {"crSizeNESW", -6}, {"crSizeNS", -7},     {"crSizeNWSE", -8},   {"crSizeWE", -9},
+    {"crUpArrow", -10}, {"crHourGlass", -11}, {"crDrag", -12},      {"crNoDrop", -13},
+    {"crHSplit", -14},  {"crVSplit", -15},    {"crMultiDrag", -16}, {"crSQLWait", -17},
+    {"crNo", -18},      {"crAppStart", -19},  {"crHelp", -20},      {"crHandPoint", -21},
+    {"crSizeAll", -22}, {"crSize", -22},
 };
 
 const TIdent CharsetIdents[] = {
-    {"ANSI_CHARSET", 0},         {"DEFAULT_CHARSET", 1},   {"SYMBOL_CHARSET", 2},
-    {"MAC_CHARSET", 77},         {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
-    {"JOHAB_CHARSET", 130},      {"GB2312_CHARSET", 134},  {"CHINESEBIG5_CHARSET", 136},
-    {"GREEK_CHARSET", 161},      {"TURKISH_CHARSET", 162}, {"HEBREW_CHARSET", 177},
-    {"ARABIC_CHARSET", 178},     {"BALTIC_CHARSET", 186},  {"RUSSIAN_CHARSET", 204},
-    {"THAI_CHARSET", 222},       {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+    {"ANSI_CHARSET", 0},     {"DEFAULT_CHARSET", 1},      {"SYMBOL_CHARSET", 2},
+    {"MAC_CHARSET", 77},     {"SHIFTJIS_CHARSET", 128},   {"HANGEUL_CHARSET", 129},
+    {"JOHAB_CHARSET", 130},  {"GB2312_CHARSET", 134},     {"CHINESEBIG5_CHARSET", 136},
+    {"GREEK_CHARSET", 161},  {"TURKISH_CHARSET", 162},    {"HEBREW_CHARSET", 177},
+    {"ARABIC_CHARSET", 178}, {"BALTIC_CHARSET", 186},     {"RUSSIAN_CHARSET", 204},
+    {"THAI_CHARSET", 222},   {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
 };
 
 template <size_t N>
@@ -1050,43 +1032,26 @@ bool ValueOf(const TIdent (&Table)[N], const std::string& Name, int32_t& Value) 
 
 Qt::CursorShape CursorShape(int32_t Cursor) {
   switch (Cursor) {
-    case -3:
-      return Qt::CrossCursor;
-    case -4:
-      return Qt::IBeamCursor;
-    case -6:
-      return Qt::SizeBDiagCursor;
-    case -7:
-      return Qt::SizeVerCursor;
-    case -8:
-      return Qt::SizeFDiagCursor;
-    case -9:
-      return Qt::SizeHorCursor;
-    case -10:
-      return Qt::UpArrowCursor;
+    case -3: return Qt::CrossCursor;
+    case -4: return Qt::IBeamCursor;
+    case -6: return Qt::SizeBDiagCursor;
+    case -7: return Qt::SizeVerCursor;
+    case -8: return Qt::SizeFDiagCursor;
+    case -9: return Qt::SizeHorCursor;
+    case -10: return Qt::UpArrowCursor;
     case -11:
-    case -17:
-      return Qt::WaitCursor;
+    case -17: return Qt::WaitCursor;
     case -12:
-    case -16:
-      return Qt::DragMoveCursor;
+    case -16: return Qt::DragMoveCursor;
     case -13:
-    case -18:
-      return Qt::ForbiddenCursor;
-    case -14:
-      return Qt::SplitHCursor;
-    case -15:
-      return Qt::SplitVCursor;
-    case -19:
-      return Qt::BusyCursor;
-    case -20:
-      return Qt::WhatsThisCursor;
-    case -21:
-      return Qt::PointingHandCursor;
-    case -22:
-      return Qt::SizeAllCursor;
-    default:
-      return Qt::ArrowCursor;
+    case -18: return Qt::ForbiddenCursor;
+    case -14: return Qt::SplitHCursor;
+    case -15: return Qt::SplitVCursor;
+    case -19: return Qt::BusyCursor;
+    case -20: return Qt::WhatsThisCursor;
+    case -21: return Qt::PointingHandCursor;
+    case -22: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
   }
 }
 
@@ -1296,9 +1261,9 @@ TVxPropAttributes TVxTabOrderPropEditor::GetAttributes() { return 0; }
 namespace {
 
 const TIdent KeyNames[] = {
-    {"BkSp", 0x08}, {"Tab", 0x09},   {"Enter", 0x0D}, {"Esc", 0x1B},   {"Space", 0x20},
-    {"PgUp", 0x21}, {"PgDn", 0x22},  {"End", 0x23},   {"Home", 0x24},  {"Left", 0x25},
-    {"Up", 0x26},   {"Right", 0x27}, {"Down", 0x28},  {"Ins", 0x2D},   {"Del", 0x2E},
+    {"BkSp", 0x08}, {"Tab", 0x09},   {"Enter", 0x0D}, {"Esc", 0x1B},  {"Space", 0x20},
+    {"PgUp", 0x21}, {"PgDn", 0x22},  {"End", 0x23},   {"Home", 0x24}, {"Left", 0x25},
+    {"Up", 0x26},   {"Right", 0x27}, {"Down", 0x28},  {"Ins", 0x2D},  {"Del", 0x2E},
 };
 
 std::string KeyName(int32_t Key) {
@@ -1344,7 +1309,8 @@ bool VxTextToShortCut(const std::string& Text, uint16_t& ShortCut) {
     if ((C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z')) Key = C;
   } else if ((S[0] == 'F' || S[0] == 'f') && S.size() <= 3) {
     int64_t N;
-    if (TryStrToInt64(S.substr(1), N) && N >= 1 && N <= 24 && std::isdigit(static_cast<unsigned char>(S[1])))
+    if (TryStrToInt64(S.substr(1), N) && N >= 1 && N <= 24 &&
+        std::isdigit(static_cast<unsigned char>(S[1])))
       Key = 0x70 + static_cast<int32_t>(N) - 1;
   }
   if (Key < 0) ValueOf(KeyNames, S, Key);
@@ -1365,7 +1331,8 @@ std::string TVxShortCutPropEditor::GetValue() {
 
 void TVxShortCutPropEditor::GetValues(std::vector<std::string>& List) {
   List.push_back("(None)");
-  for (size_t i = 1; i < ShortCutValues.size(); ++i) List.push_back(VxShortCutToText(ShortCutValues[i]));
+  for (size_t i = 1; i < ShortCutValues.size(); ++i)
+    List.push_back(VxShortCutToText(ShortCutValues[i]));
 }
 
 void TVxShortCutPropEditor::SetValue(const std::string& Value) {
@@ -1450,7 +1417,8 @@ void TVxBrushStylePropEditor::DrawValue(const std::string& Value, TVxCanvas& Can
   VxTextRect(Canvas, TRect{R.Left + W, R.Top, R.Right, R.Bottom}, R.Left + W + 5, R.Top + 1, Value);
 }
 
-void TVxBrushStylePropEditor::MeasureHeight(const std::string&, TVxCanvas& Canvas, int32_t& Height) {
+void TVxBrushStylePropEditor::MeasureHeight(const std::string&, TVxCanvas& Canvas,
+                                            int32_t& Height) {
   Height = Canvas.TextHeight("Vx") + 2;
 }
 
@@ -1507,11 +1475,11 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
     TVxPropEditorClass Class = GetEditorClass ? GetEditorClass(Objects[0], Infos[c][0]) : nullptr;
     if (!Class || !Class->Create) continue;
     bool Same = true;
-    for (size_t o = 0; o < N && Same; ++o)
-      Same = GetEditorClass(Objects[o], Infos[c][o]) == Class;
+    for (size_t o = 0; o < N && Same; ++o) Same = GetEditorClass(Objects[o], Infos[c][o]) == Class;
     if (!Same) continue;
     std::unique_ptr<TVxPropEditor> Editor = Class->Create(Owner, static_cast<int32_t>(N));
-    for (size_t o = 0; o < N; ++o) Editor->SetPropEntry(static_cast<int32_t>(o), Objects[o], Infos[c][o]);
+    for (size_t o = 0; o < N; ++o)
+      Editor->SetPropEntry(static_cast<int32_t>(o), Objects[o], Infos[c][o]);
     TVxPropAttributes A = Editor->GetAttributes();
     if ((N > 1 && !(A & paMultiSelect)) || (Nested && (A & paNotNestable))) continue;
     Result.push_back(std::move(Editor));
@@ -1567,29 +1535,20 @@ TVxPropEditorClass VxStdEditorClass(const TVxPropInfo* PropInfo) {
   for (const TEditorRow& Row : EditorRows())
     if (Row.Type == T || (Row.Descendants && T->InheritsFrom(Row.Type))) return Row.Editor;
   switch (T->Kind) {
-    case tkInteger:
-      return TVxIntegerPropEditor::StaticClass();
-    case tkChar:
-      return TVxCharPropEditor::StaticClass();
-    case tkEnumeration:
-      return TVxEnumPropEditor::StaticClass();
-    case tkFloat:
-      return TVxFloatPropEditor::StaticClass();
+    case tkInteger: return TVxIntegerPropEditor::StaticClass();
+    case tkChar: return TVxCharPropEditor::StaticClass();
+    case tkEnumeration: return TVxEnumPropEditor::StaticClass();
+    case tkFloat: return TVxFloatPropEditor::StaticClass();
     case tkString:
     case tkLString:
-    case tkWString:
-      return TVxStringPropEditor::StaticClass();
-    case tkSet:
-      return TVxSetPropEditor::StaticClass();
+    case tkWString: return TVxStringPropEditor::StaticClass();
+    case tkSet: return TVxSetPropEditor::StaticClass();
     case tkClass:
       return T->IsComponent ? TVxComponentPropEditor::StaticClass()
                             : TVxClassPropEditor::StaticClass();
-    case tkVariant:
-      return TVxVariantPropEditor::StaticClass();
-    case tkInt64:
-      return TVxInt64PropEditor::StaticClass();
-    default:
-      return TVxPropEditor::StaticClass();
+    case tkVariant: return TVxVariantPropEditor::StaticClass();
+    case tkInt64: return TVxInt64PropEditor::StaticClass();
+    default: return TVxPropEditor::StaticClass();
   }
 }
 

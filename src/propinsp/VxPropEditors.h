@@ -79,8 +79,8 @@ using TVxPropGetComponentNameHook =
     std::function<void(TVxPropEditor* Sender, TVxObject* Component, std::string& Name)>;
 
 // Declares the class reference of an editor class.
-#define VX_PROP_EDITOR                    \
- public:                                  \
+#define VX_PROP_EDITOR                     \
+ public:                                   \
   static TVxPropEditorClass StaticClass(); \
   TVxPropEditorClass ClassType() const override { return StaticClass(); }
 
@@ -500,8 +500,8 @@ using TVxPropertyInspectorPropKinds = uint8_t;  // bit k stands for kind k
 inline constexpr TVxPropertyInspectorPropKinds pkDefault = (1 << pkProperties) | (1 << pkReadOnly);
 
 // A host's choice, asked first (nullptr leaves the choice to the rules).
-using TVxPropGetEditorClassHook =
-    std::function<void(TVxObject* Instance, const TVxPropInfo* PropInfo, TVxPropEditorClass& Class)>;
+using TVxPropGetEditorClassHook = std::function<void(
+    TVxObject* Instance, const TVxPropInfo* PropInfo, TVxPropEditorClass& Class)>;
 // May exclude a property.
 using TVxPropFilterHook =
     std::function<void(TVxObject* Instance, const TVxPropInfo* PropInfo, bool& Include)>;

@@ -438,8 +438,11 @@ void TVxPropsPageInplaceEdit::KeyDown(QKeyEvent* Event) {
   const Qt::KeyboardModifiers Mods = Event->modifiers() & ~Qt::KeypadModifier;
   // While the list is open it takes the keys that choose an entry.
   if (ListVisible()) {
-    const int32_t Step = Key == Qt::Key_Up ? -1 : Key == Qt::Key_Down ? 1
-                       : Key == Qt::Key_PageUp ? -DropDownRows : Key == Qt::Key_PageDown ? DropDownRows : 0;
+    const int32_t Step = Key == Qt::Key_Up         ? -1
+                         : Key == Qt::Key_Down     ? 1
+                         : Key == Qt::Key_PageUp   ? -DropDownRows
+                         : Key == Qt::Key_PageDown ? DropDownRows
+                                                   : 0;
     if (Step != 0) {
       const int32_t Last = FPickList->count() - 1;
       FPickList->setCurrentRow(std::clamp(FPickList->currentRow() + Step, 0, std::max(Last, 0)));
@@ -657,9 +660,7 @@ void TVxPropsPage::UpdateScrollBar() {
   B->blockSignals(false);
 }
 
-void TVxPropsPage::scrollContentsBy(int, int) {
-  SetTopRow(verticalScrollBar()->value());
-}
+void TVxPropsPage::scrollContentsBy(int, int) { SetTopRow(verticalScrollBar()->value()); }
 
 void TVxPropsPage::ShowEditor() {
   if (!FEditor) return;
@@ -967,15 +968,9 @@ void TVxPropsPage::wheelEvent(QWheelEvent* Event) {
 bool TVxPropsPage::GridKey(QKeyEvent* Event) {
   int32_t Target = -1;
   switch (Event->key()) {
-    case Qt::Key_Up:
-      Target = FRow - 1;
-      break;
-    case Qt::Key_Down:
-      Target = FRow + 1;
-      break;
-    case Qt::Key_PageUp:
-      Target = std::max(FRow - std::max(VisibleRowCount(), 1), 0);
-      break;
+    case Qt::Key_Up: Target = FRow - 1; break;
+    case Qt::Key_Down: Target = FRow + 1; break;
+    case Qt::Key_PageUp: Target = std::max(FRow - std::max(VisibleRowCount(), 1), 0); break;
     case Qt::Key_PageDown:
       Target = std::min(FRow + std::max(VisibleRowCount(), 1), RowCount() - 1);
       break;
@@ -984,8 +979,7 @@ bool TVxPropsPage::GridKey(QKeyEvent* Event) {
       if (!(Event->modifiers() & Qt::ControlModifier)) return false;
       Target = Event->key() == Qt::Key_Home ? 0 : RowCount() - 1;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (Target >= 0 && Target < RowCount()) SelectRow(Target);
   return true;

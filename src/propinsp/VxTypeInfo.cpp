@@ -53,8 +53,8 @@ struct TRegistry {
          "psUserStyle", "psAlternate"},
         0};
     EnumNames[QMetaType::fromType<TBrushStyle>().id()] = {
-        {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross",
-         "bsDiagCross"},
+        {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+         "bsCross", "bsDiagCross"},
         0};
   }
 };
@@ -114,8 +114,7 @@ class TVxPropAccess {
         std::memcpy(&V, Data, 8);
         return V;
       }
-      default:
-        return 0;
+      default: return 0;
     }
   }
 
@@ -137,8 +136,7 @@ class TVxPropAccess {
         std::memcpy(Buf, &V, 4);
         break;
       }
-      default:
-        std::memcpy(Buf, &Value, 8);
+      default: std::memcpy(Buf, &Value, 8);
     }
     return QVariant(T.Type, Buf);
   }
@@ -299,8 +297,9 @@ const TVxTypeInfo* VxTypeInfoOf(QMetaType Type, const QMetaProperty* Prop) {
         T.Kind = tkClass;
         T.ClassMeta = Type.metaObject();
         if (T.ClassMeta) T.Name = T.ClassMeta->className();
-        T.IsComponent = std::any_of(R.Components.begin(), R.Components.end(),
-                                    [&](const QMetaObject* M) { return T.ClassMeta && T.ClassMeta->inherits(M); });
+        T.IsComponent = std::any_of(
+            R.Components.begin(), R.Components.end(),
+            [&](const QMetaObject* M) { return T.ClassMeta && T.ClassMeta->inherits(M); });
         A::SetStorage(T, S::stPointer, sizeof(void*), false);
       } else if (Type.flags() & QMetaType::IsEnumeration) {
         int Size = Type.sizeOf();
@@ -310,7 +309,8 @@ const TVxTypeInfo* VxTypeInfoOf(QMetaType Type, const QMetaProperty* Prop) {
         if (Prop && Prop->isEnumType()) E = Prop->enumerator();
         if (!E.isValid() && Type.metaObject()) {
           const QMetaObject* M = Type.metaObject();
-          std::string Short = T.Name.substr(T.Name.rfind(':') == std::string::npos ? 0 : T.Name.rfind(':') + 1);
+          std::string Short =
+              T.Name.substr(T.Name.rfind(':') == std::string::npos ? 0 : T.Name.rfind(':') + 1);
           int Index = M->indexOfEnumerator(Short.c_str());
           if (Index >= 0) E = M->enumerator(Index);
         }
@@ -377,10 +377,12 @@ const TVxTypeInfo* VxTypeInfoOf(QMetaType Type, const QMetaProperty* Prop) {
     T.Kind = Kind->second.first;
     T.Name = Kind->second.second;
     if (T.Kind == tkInteger || T.Kind == tkChar) {
-      bool Signed = T.Kind == tkInteger && TVxPropAccess::Storage(T) == S::stInt && Type.sizeOf() >= 4;
+      bool Signed =
+          T.Kind == tkInteger && TVxPropAccess::Storage(T) == S::stInt && Type.sizeOf() >= 4;
       if (TVxPropAccess::Storage(T) != S::stInt) A::SetStorage(T, S::stInt, Type.sizeOf(), Signed);
-      SetIntRange(T, Type.sizeOf(), !(Type.flags() & QMetaType::IsUnsignedEnumeration) &&
-                                        !(Type.sizeOf() < 4 && T.Kind == tkChar));
+      SetIntRange(T, Type.sizeOf(),
+                  !(Type.flags() & QMetaType::IsUnsignedEnumeration) &&
+                      !(Type.sizeOf() < 4 && T.Kind == tkChar));
     }
   }
   const TVxTypeInfo* Result = Info.get();
@@ -413,7 +415,7 @@ const TVxPropList& VxGetPropList(const QMetaObject* Meta, bool Sorted) {
     List = VxGetPropList(Meta, false);
     std::stable_sort(List.begin(), List.end(), [](const TVxPropInfo* A, const TVxPropInfo* B) {
       return QString::fromStdString(A->Name).compare(QString::fromStdString(B->Name),
-                                                      Qt::CaseInsensitive) < 0;
+                                                     Qt::CaseInsensitive) < 0;
     });
   } else {
     for (int i = 0; i < Meta->propertyCount(); ++i) {
@@ -472,19 +474,15 @@ int64_t VxGetOrdProp(const TVxObject* Obj, const TVxPropInfo* Info) {
       return V.toLongLong();
     case TVxTypeInfo::stPointer:
       return reinterpret_cast<intptr_t>(*static_cast<void* const*>(V.constData()));
-    case TVxTypeInfo::stQChar:
-      return V.toChar().unicode();
-    default:
-      return V.toLongLong();
+    case TVxTypeInfo::stQChar: return V.toChar().unicode();
+    default: return V.toLongLong();
   }
 }
 
 void VxSetOrdProp(TVxObject* Obj, const TVxPropInfo* Info, int64_t Value) {
   const TVxTypeInfo& T = *Info->PropType;
   switch (TVxPropAccess::Storage(T)) {
-    case TVxTypeInfo::stInt:
-      Write(Obj, Info, TVxPropAccess::VariantOfInt(T, Value));
-      break;
+    case TVxTypeInfo::stInt: Write(Obj, Info, TVxPropAccess::VariantOfInt(T, Value)); break;
     case TVxTypeInfo::stPointer: {
       void* Ptr = reinterpret_cast<void*>(static_cast<intptr_t>(Value));
       Write(Obj, Info, QVariant(T.Type, &Ptr));
@@ -511,14 +509,10 @@ void VxSetInt64Prop(TVxObject* Obj, const TVxPropInfo* Info, int64_t Value) {
 long double VxGetFloatProp(const TVxObject* Obj, const TVxPropInfo* Info) {
   QVariant V = Read(Obj, Info);
   switch (TVxPropAccess::Storage(*Info->PropType)) {
-    case TVxTypeInfo::stFloat:
-      return *static_cast<const float*>(V.constData());
-    case TVxTypeInfo::stDouble:
-      return *static_cast<const double*>(V.constData());
-    case TVxTypeInfo::stLongDouble:
-      return *static_cast<const long double*>(V.constData());
-    default:
-      return V.toDouble();
+    case TVxTypeInfo::stFloat: return *static_cast<const float*>(V.constData());
+    case TVxTypeInfo::stDouble: return *static_cast<const double*>(V.constData());
+    case TVxTypeInfo::stLongDouble: return *static_cast<const long double*>(V.constData());
+    default: return V.toDouble();
   }
 }
 
@@ -530,9 +524,7 @@ void VxSetFloatProp(TVxObject* Obj, const TVxPropInfo* Info, long double Value) 
       Write(Obj, Info, QVariant(T.Type, &F));
       break;
     }
-    case TVxTypeInfo::stLongDouble:
-      Write(Obj, Info, QVariant(T.Type, &Value));
-      break;
+    case TVxTypeInfo::stLongDouble: Write(Obj, Info, QVariant(T.Type, &Value)); break;
     default: {
       double D = static_cast<double>(Value);
       Write(Obj, Info, QVariant(T.Type, &D));
@@ -543,26 +535,20 @@ void VxSetFloatProp(TVxObject* Obj, const TVxPropInfo* Info, long double Value) 
 std::string VxGetStrProp(const TVxObject* Obj, const TVxPropInfo* Info) {
   QVariant V = Read(Obj, Info);
   switch (TVxPropAccess::Storage(*Info->PropType)) {
-    case TVxTypeInfo::stStdString:
-      return *static_cast<const std::string*>(V.constData());
-    case TVxTypeInfo::stQByteArray:
-      return V.toByteArray().toStdString();
-    default:
-      return V.toString().toStdString();
+    case TVxTypeInfo::stStdString: return *static_cast<const std::string*>(V.constData());
+    case TVxTypeInfo::stQByteArray: return V.toByteArray().toStdString();
+    default: return V.toString().toStdString();
   }
 }
 
 void VxSetStrProp(TVxObject* Obj, const TVxPropInfo* Info, const std::string& Value) {
   const TVxTypeInfo& T = *Info->PropType;
   switch (TVxPropAccess::Storage(T)) {
-    case TVxTypeInfo::stStdString:
-      Write(Obj, Info, QVariant(T.Type, &Value));
-      break;
+    case TVxTypeInfo::stStdString: Write(Obj, Info, QVariant(T.Type, &Value)); break;
     case TVxTypeInfo::stQByteArray:
       Write(Obj, Info, QVariant(QByteArray::fromStdString(Value)));
       break;
-    default:
-      Write(Obj, Info, QVariant(QString::fromStdString(Value)));
+    default: Write(Obj, Info, QVariant(QString::fromStdString(Value)));
   }
 }
 
@@ -582,7 +568,8 @@ TVxObject* VxGetObjectProp(const TVxObject* Obj, const TVxPropInfo* Info) {
 }
 
 void VxSetObjectProp(TVxObject* Obj, const TVxPropInfo* Info, TVxObject* Value) {
-  if (Value && Info->PropType->ClassMeta && !Value->MetaObject()->inherits(Info->PropType->ClassMeta))
+  if (Value && Info->PropType->ClassMeta &&
+      !Value->MetaObject()->inherits(Info->PropType->ClassMeta))
     throw EVxError("Invalid property value");
   Write(Obj, Info, VxObjectToVariant(Info->Prop, Value));
 }

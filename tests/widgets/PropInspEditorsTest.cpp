@@ -92,8 +92,8 @@ class TTestGadget : public TVxObject {
   Q_FLAG(TStyles)
 
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
-#define VX_FIELD(Type, Name, Init)              \
-  Type Name() const { return F##Name; }         \
+#define VX_FIELD(Type, Name, Init)               \
+  Type Name() const { return F##Name; }          \
   void Set##Name(const Type& V) { F##Name = V; } \
   Type F##Name = Init;
   VX_FIELD(int, Count, 0)
@@ -185,15 +185,24 @@ TEST(PropInspTypeInfoTest, KindsNamesAndRangesOfEveryPropertyType) {
     const char* TypeName;
   };
   const TCase Cases[] = {
-      {"ID", tkInteger, "int"},          {"Count", tkInteger, "int"},
-      {"Letter", tkChar, "Char"},        {"Kind", tkEnumeration, "TKind"},
-      {"Styles", tkSet, ""},             {"Flag", tkEnumeration, "Boolean"},
-      {"Width", tkFloat, "double"},      {"Big", tkInt64, ""},
-      {"Name", tkLString, "string"},     {"Title", tkWString, "QString"},
-      {"Data", tkVariant, "Variant"},    {"Child", tkClass, "TTestChild"},
-      {"Font", tkClass, "TFont"},        {"Lines", tkClass, "TStrings"},
-      {"Color", tkInteger, "TColor"},    {"Date", tkFloat, "TDate"},
-      {"Caption", tkLString, "TCaption"}, {"PenStyle", tkEnumeration, ""},
+      {"ID", tkInteger, "int"},
+      {"Count", tkInteger, "int"},
+      {"Letter", tkChar, "Char"},
+      {"Kind", tkEnumeration, "TKind"},
+      {"Styles", tkSet, ""},
+      {"Flag", tkEnumeration, "Boolean"},
+      {"Width", tkFloat, "double"},
+      {"Big", tkInt64, ""},
+      {"Name", tkLString, "string"},
+      {"Title", tkWString, "QString"},
+      {"Data", tkVariant, "Variant"},
+      {"Child", tkClass, "TTestChild"},
+      {"Font", tkClass, "TFont"},
+      {"Lines", tkClass, "TStrings"},
+      {"Color", tkInteger, "TColor"},
+      {"Date", tkFloat, "TDate"},
+      {"Caption", tkLString, "TCaption"},
+      {"PenStyle", tkEnumeration, ""},
       {"Dashes", tkDynArray, ""},
   };
   for (const TCase& C : Cases) {
@@ -211,8 +220,8 @@ TEST(PropInspTypeInfoTest, KindsNamesAndRangesOfEveryPropertyType) {
   EXPECT_FALSE(L[0]->HasWriter);
   const TVxPropList& S = VxGetPropList(&TTestGadget::staticMetaObject, true);
   for (size_t i = 1; i < S.size(); ++i)
-    EXPECT_LE(QString::fromStdString(S[i - 1]->Name).compare(QString::fromStdString(S[i]->Name),
-                                                              Qt::CaseInsensitive),
+    EXPECT_LE(QString::fromStdString(S[i - 1]->Name)
+                  .compare(QString::fromStdString(S[i]->Name), Qt::CaseInsensitive),
               0);
   const TVxTypeInfo* Percent = VxGetPropInfo(&TTestGadget::staticMetaObject, "Percent")->PropType;
   EXPECT_EQ(Percent->MinValue, 0);
@@ -307,9 +316,10 @@ TEST(PropInspEditorsTest, EditorSelectionByTypeThenByKind) {
                 },
                 nullptr),
             TVxColorPropEditor::StaticClass());
-  EXPECT_EQ(VxSelectEditorClass(&G, Fixed, pkDefault, nullptr,
-                                [](TVxObject*, const TVxPropInfo*, bool& Include) { Include = false; }),
-            nullptr);
+  EXPECT_EQ(
+      VxSelectEditorClass(&G, Fixed, pkDefault, nullptr,
+                          [](TVxObject*, const TVxPropInfo*, bool& Include) { Include = false; }),
+      nullptr);
   EXPECT_TRUE(TVxColorPropEditor::StaticClass()->InheritsFrom(TVxOrdinalPropEditor::StaticClass()));
   EXPECT_FALSE(TVxEnumPropEditor::StaticClass()->InheritsFrom(TVxIntegerPropEditor::StaticClass()));
 }
@@ -323,7 +333,8 @@ TEST(PropInspEditorsTest, BuildListsCommonPropertiesInDeclarationOrder) {
   EXPECT_EQ(One[0]->GetName(), "ID");
   EXPECT_EQ(One[1]->GetName(), "Count");
   // A kind without an editor of its own shows "(Unknown)".
-  auto Dashes = std::find_if(One.begin(), One.end(), [](auto& E) { return E->GetName() == "Dashes"; });
+  auto Dashes =
+      std::find_if(One.begin(), One.end(), [](auto& E) { return E->GetName() == "Dashes"; });
   ASSERT_NE(Dashes, One.end());
   EXPECT_EQ((*Dashes)->GetValue(), "(Unknown)");
   // Several objects: the component name serves one object only.
@@ -342,14 +353,16 @@ TEST(PropInspEditorsTest, BuildListsCommonPropertiesInDeclarationOrder) {
   EXPECT_EQ(Mixed[1]->GetPropInfoAt(1)->Name, "name");
   // Different editor classes for the objects: left out.
   TVxPropEditorList Split;
-  BuildPropEditors(nullptr, {&A, &B}, tkAny, false, Split,
-                   [&](TVxObject* Obj, const TVxPropInfo* Info) -> TVxPropEditorClass {
-                     if (Obj == &B && Info->Name == "Count") return TVxColorPropEditor::StaticClass();
-                     return StdClass(Obj, Info);
-                   },
-                   false);
-  EXPECT_EQ(std::count_if(Split.begin(), Split.end(), [](auto& E) { return E->GetName() == "Count"; }),
-            0);
+  BuildPropEditors(
+      nullptr, {&A, &B}, tkAny, false, Split,
+      [&](TVxObject* Obj, const TVxPropInfo* Info) -> TVxPropEditorClass {
+        if (Obj == &B && Info->Name == "Count") return TVxColorPropEditor::StaticClass();
+        return StdClass(Obj, Info);
+      },
+      false);
+  EXPECT_EQ(
+      std::count_if(Split.begin(), Split.end(), [](auto& E) { return E->GetName() == "Count"; }),
+      0);
   // Kinds filter and sorting.
   TVxPropEditorList Floats;
   BuildPropEditors(nullptr, {&A}, 1u << tkFloat, true, Floats, StdClass, false);
@@ -462,7 +475,8 @@ TEST(PropInspEditorsTest, EnumerationsBooleansAndSets) {
   EXPECT_TRUE(Styles->GetAttributes() & paReadOnly);
   TVxPropEditorList Elements;
   Styles->GetProperties(Elements, false, StdClass);
-  ASSERT_EQ(Names(Elements), (std::vector<std::string>{"sBold", "sItalic", "sUnderline", "sStrike"}));
+  ASSERT_EQ(Names(Elements),
+            (std::vector<std::string>{"sBold", "sItalic", "sUnderline", "sStrike"}));
   EXPECT_EQ(Elements[0]->GetValue(), "True");
   EXPECT_EQ(Elements[2]->GetValue(), "False");
   EXPECT_EQ(Elements[2]->GetPropType(), VxTypeInfo<bool>());
@@ -482,7 +496,8 @@ TEST(PropInspEditorsTest, FloatsInt64StringsAndDates) {
     double Value;
     const char* Text;
   };
-  for (TCase C : {TCase{1.5, "1.5"}, {0.1, "0.1"}, {1e20, "1E20"}, {-2.5e-7, "-2.5E-7"}, {100, "100"}}) {
+  for (TCase C :
+       {TCase{1.5, "1.5"}, {0.1, "0.1"}, {1e20, "1E20"}, {-2.5e-7, "-2.5E-7"}, {100, "100"}}) {
     G.SetWidth(C.Value);
     EXPECT_EQ(Width->GetValue(), C.Text);
   }
@@ -491,7 +506,8 @@ TEST(PropInspEditorsTest, FloatsInt64StringsAndDates) {
   Width->SetValue(" 2.75 ");
   EXPECT_EQ(G.Width(), 2.75);
   for (const char* Bad : {"abc", "1,5", "inf", "nan", "0x10", ""})
-    EXPECT_EQ(ErrorOf(*Width, Bad), std::string("'") + Bad + "' is not a valid floating point value");
+    EXPECT_EQ(ErrorOf(*Width, Bad),
+              std::string("'") + Bad + "' is not a valid floating point value");
   auto Big = EditorOf({&G}, "Big");
   Big->SetValue("-9000000000");
   EXPECT_EQ(G.Big(), -9000000000LL);
@@ -550,9 +566,9 @@ TEST(PropInspEditorsTest, VariantsAndTheirTypeRow) {
   EXPECT_EQ(Type.GetValue(), "Integer");
   std::vector<std::string> L;
   Type.GetValues(L);
-  EXPECT_EQ(L, (std::vector<std::string>{"Unassigned", "Null", "Smallint", "Integer", "Single",
-                                          "Double", "Currency", "Date", "OleStr", "Boolean", "Byte",
-                                          "String"}));
+  EXPECT_EQ(
+      L, (std::vector<std::string>{"Unassigned", "Null", "Smallint", "Integer", "Single", "Double",
+                                   "Currency", "Date", "OleStr", "Boolean", "Byte", "String"}));
   Type.SetValue("Double");
   EXPECT_EQ(G.Data().metaType(), QMetaType::fromType<double>());
   EXPECT_EQ(G.Data().toDouble(), 5.0);
@@ -658,8 +674,11 @@ TEST(PropInspEditorsTest, ClassStringsAndFontRowsAndTheirDialogs) {
       nullptr);
   Lines->Edit();
   EXPECT_EQ(G.Lines(), (QStringList{"a", "b", "c"}));
-  VxSetDialogAnswerers([&](QDialog& D) { return VxAnswerDialog(D, {{"lines", "x"}}, false, Error); },
-                       nullptr);
+  VxSetDialogAnswerers(
+      [&](QDialog& D) {
+        return VxAnswerDialog(D, {{"lines", "x"}}, false, Error);
+      },
+      nullptr);
   Lines->Edit();
   EXPECT_EQ(G.Lines(), (QStringList{"a", "b", "c"}));
   VxSetDialogAnswerers(nullptr, nullptr);
@@ -698,7 +717,7 @@ TEST(PropInspEditorsTest, ConstantTables) {
   EXPECT_STREQ(ModalResultNames[10], "mrYesToAll");
   EXPECT_EQ(ShortCutValues[0], 0);
   EXPECT_EQ(ShortCutValues[1], scCtrl | 'A');
-  EXPECT_EQ(ShortCutValues[53], 0x70);  // F1
+  EXPECT_EQ(ShortCutValues[53], 0x70);   // F1
   EXPECT_EQ(ShortCutValues[101], 0x2D);  // Ins
 }
 

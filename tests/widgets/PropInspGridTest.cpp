@@ -107,7 +107,8 @@ class TEditorPage : public TVxPropsPage {
     Items()->Clear();
     Items()->SetCount(static_cast<int32_t>(List.size()));
     for (size_t i = 0; i < List.size(); ++i)
-      static_cast<TEditorItem*>(Items()->Item(static_cast<int32_t>(i)))->SetEditor(std::move(List[i]));
+      static_cast<TEditorItem*>(Items()->Item(static_cast<int32_t>(i)))
+          ->SetEditor(std::move(List[i]));
     EndUpdate();
   }
   int32_t RowOf(const std::string& Caption) const {
@@ -126,13 +127,16 @@ void Key(QWidget* W, int K, Qt::KeyboardModifiers Mods = Qt::NoModifier, const Q
 }
 
 void Type(QWidget* W, const QString& Text) {
-  for (QChar C : Text) Key(W, C.unicode() >= 'a' && C.unicode() <= 'z' ? C.toUpper().unicode() : C.unicode(), Qt::NoModifier, QString(C));
+  for (QChar C : Text)
+    Key(W, C.unicode() >= 'a' && C.unicode() <= 'z' ? C.toUpper().unicode() : C.unicode(),
+        Qt::NoModifier, QString(C));
 }
 
 void Mouse(TVxPropsPage& Page, QEvent::Type T, int X, int Y, Qt::MouseButton B = Qt::LeftButton) {
   const QPointF P(X, Y);
   QMouseEvent E(T, P, Page.viewport()->mapToGlobal(P), B,
-                T == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(B), Qt::NoModifier);
+                T == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(B),
+                Qt::NoModifier);
   QApplication::sendEvent(Page.viewport(), &E);
 }
 
@@ -427,7 +431,8 @@ TEST_F(PropInspGridTest, PaintsRowsAndTheEditor) {
   EXPECT_EQ(Image.pixelColor(Page.Splitter() - 6, StartX * RH + 8).rgb(), Face.rgb());
   const int EndX = Page.RowOf("EndX");
   EXPECT_EQ(Image.pixelColor(Page.Splitter() + 60, EndX * RH + 4), QColor(Qt::white));
-  EXPECT_EQ(Image.pixelColor(Page.Splitter() - 2, EndX * RH + 4).rgb(), ToQColor(clBtnShadow).rgb());
+  EXPECT_EQ(Image.pixelColor(Page.Splitter() - 2, EndX * RH + 4).rgb(),
+            ToQColor(clBtnShadow).rgb());
   // The expand box of the expanded Layer row: black frame, no vertical stroke.
   EXPECT_EQ(Image.pixelColor(2, LayerRow * RH + 3), QColor(Qt::black));
   EXPECT_EQ(Image.pixelColor(6, LayerRow * RH + 3 + 4), QColor(Qt::black));
