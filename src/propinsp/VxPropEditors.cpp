@@ -324,8 +324,12 @@ TVxObject* TVxPropEditor::GetComponent(const std::string& Name) {
 
 std::string TVxPropEditor::GetComponentName(TVxObject* Component) {
   std::string Name;
-  QVariant V;
-  if (Component && VxReadProperty(Component, "Name", V)) Name = VxVariantToString(V);
+  if (Component)
+    if (const TVxPropInfo* P = VxGetPropInfo(Component->MetaObject(), "Name");
+        P && P->HasReader &&
+        (P->PropType->Kind == tkString || P->PropType->Kind == tkLString ||
+         P->PropType->Kind == tkWString))
+      Name = VxGetStrProp(Component, P);
   if (OnGetComponentName) OnGetComponentName(this, Component, Name);
   return Name;
 }

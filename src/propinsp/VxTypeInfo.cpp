@@ -368,6 +368,9 @@ const TVxTypeInfo* VxTypeInfoOf(QMetaType Type, const QMetaProperty* Prop) {
       } else if (T.Name.find("List<") != std::string::npos ||
                  T.Name.find("vector<") != std::string::npos) {
         T.Kind = tkDynArray;
+      } else if (Type.isValid() && !(Type.flags() & QMetaType::IsPointer)) {
+        // Any other value type is a record of its own.
+        T.Kind = tkRecord;
       } else {
         T.Kind = tkUnknown;
       }

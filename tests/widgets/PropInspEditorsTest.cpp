@@ -4,11 +4,13 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +149,56 @@ class TOtherGadget : public TVxObject {
   double FCount = 0;
   std::string FName;
 };
+
+// A component: found by its name; its name property is a component name.
+class TTestComponent : public TVxObject {
+  Q_GADGET
+  Q_PROPERTY(VxPropTypes::TComponentName Name READ Name WRITE SetName)
+  Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+
+ public:
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  VxPropTypes::TComponentName Name() const { return FName; }
+  void SetName(const VxPropTypes::TComponentName& V) { FName = V; }
+  int Tag() const { return FTag; }
+  void SetTag(int V) { FTag = V; }
+  VxPropTypes::TComponentName FName;
+  int FTag = 0;
+};
+
+class TTestHolder : public TVxObject {
+  Q_GADGET
+  Q_PROPERTY(TTestComponent* Target READ Target WRITE SetTarget)
+  Q_PROPERTY(QPoint Where READ Where WRITE SetWhere)
+
+ public:
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  TTestComponent* Target() const { return FTarget; }
+  void SetTarget(TTestComponent* V) { FTarget = V; }
+  QPoint Where() const { return FWhere; }
+  void SetWhere(const QPoint& V) { FWhere = V; }
+  TTestComponent* FTarget = nullptr;
+  QPoint FWhere;
+};
+
+// An editor a host adds for points.
+class TPointEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  std::string GetValue() override {
+    QPoint P = GetVarValue().toPoint();
+    return std::to_string(P.x()) + "," + std::to_string(P.y());
+  }
+};
+
+TVxPropEditorClass TPointEditor::StaticClass() {
+  static const TVxPropEditorClassInfo Info{
+      "TPointEditor", TVxPropEditor::StaticClass(),
+      [](void* Owner, int32_t Count) -> std::unique_ptr<TVxPropEditor> {
+        return std::make_unique<TPointEditor>(Owner, Count);
+      }};
+  return &Info;
+}
 
 TVxPropEditorClass StdClass(TVxObject* Obj, const TVxPropInfo* Info) {
   return VxSelectEditorClass(Obj, Info, pkDefault, nullptr, nullptr);
@@ -702,11 +754,67 @@ TEST(PropInspEditorsTest, StringListDialogCountsLines) {
       nullptr);
   EXPECT_FALSE(D.Execute());
   VxSetDialogAnswerers(nullptr, nullptr);
+  if (const char* Path = std::getenv("VX_STRINGS_PNG")) D.grab().save(Path);
   EXPECT_EQ(Counts, (std::vector<QString>{"行数: 0", "行数: 1", "行数: 3"}));
   EXPECT_EQ(D.btnOk->text(), "确认(&O)");
   EXPECT_EQ(D.btnCancel->text(), "取消");
   EXPECT_EQ(D.GetLines(), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(D.size(), QSize(431, 279));
+}
+
+TEST(PropInspEditorsTest, ComponentReferencesByName) {
+  VxRegisterComponentClass(&TTestComponent::staticMetaObject);
+  TTestComponent A, B;
+  A.SetName({"Alpha"});
+  B.SetName({"Beta"});
+  TTestHolder H1, H2;
+  auto Target = EditorOf({&H1, &H2}, "Target");
+  ASSERT_NE(Target, nullptr);
+  EXPECT_EQ(Target->ClassType(), TVxComponentPropEditor::StaticClass());
+  Target->OnGetComponent = [&](TVxPropEditor*, const std::string& Name, TVxObject*& C) {
+    C = Name == "Alpha" ? static_cast<TVxObject*>(&A) : Name == "Beta" ? &B : nullptr;
+  };
+  Target->OnGetComponentNames = [&](TVxPropEditor*, const TVxTypeInfo* Class,
+                                    std::vector<std::string>& L) {
+    EXPECT_EQ(Class->Name, "TTestComponent");
+    L = {"Beta", "Alpha"};
+  };
+  EXPECT_EQ(Target->GetValue(), "");
+  EXPECT_EQ(Target->GetAttributes(), paValueList | paMultiSelect | paSortList | paComponentRef);
+  Target->SetValue("Alpha");
+  EXPECT_EQ(H1.Target(), &A);
+  EXPECT_EQ(H2.Target(), &A);
+  EXPECT_EQ(Target->GetVisibleValue(), "Alpha");
+  EXPECT_TRUE(Target->GetAttributes() & paVolatileSubProperties);
+  std::vector<std::string> L;
+  Target->GetValues(L);
+  EXPECT_EQ(L, (std::vector<std::string>{"Beta", "Alpha"}));
+  EXPECT_EQ(ErrorOf(*Target, "Gamma"), "Invalid property value");
+  // Below a component reference the component's name is left out.
+  TVxPropEditorList Sub;
+  Target->GetProperties(Sub, false, StdClass);
+  EXPECT_EQ(Names(Sub), (std::vector<std::string>{"ID", "Tag"}));
+  H2.SetTarget(&B);
+  EXPECT_EQ(Target->GetVisibleValue(), "");
+  Target->SetValue("");
+  EXPECT_EQ(H1.Target(), nullptr);
+  // A host may rename what is shown.
+  H1.SetTarget(&B);
+  Target->OnGetComponentName = [](TVxPropEditor*, TVxObject*, std::string& Name) { Name += "!"; };
+  EXPECT_EQ(Target->GetValue(), "Beta!");
+}
+
+TEST(PropInspEditorsTest, RegisteredEditorsPlugInByPropertyType) {
+  TTestHolder H;
+  H.SetWhere(QPoint(3, -4));
+  const TVxPropInfo* Where = VxGetPropInfo(&TTestHolder::staticMetaObject, "Where");
+  EXPECT_EQ(VxStdEditorClass(Where), TVxPropEditor::StaticClass());
+  VxRegisterPropEditor(Where->PropType, false, TPointEditor::StaticClass());
+  EXPECT_EQ(VxStdEditorClass(Where), TPointEditor::StaticClass());
+  auto E = EditorOf({&H}, "Where");
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(E->GetValue(), "3,-4");
+  EXPECT_STREQ(E->ClassType()->ClassName, "TPointEditor");
 }
 
 TEST(PropInspEditorsTest, ConstantTables) {
