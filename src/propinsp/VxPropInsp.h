@@ -283,13 +283,20 @@ class TVxPropsPage : public QAbstractScrollArea {
   void changeEvent(QEvent* Event) override;
   void scrollContentsBy(int DX, int DY) override;
 
+  // Sets the grid's row count (the rows themselves come from UpdateRows):
+  // the current row stays within the rows and the top row moves up when
+  // fewer rows remain below it than fit.
+  void SetRowCount(int32_t Count);
+  // Forgets (-1) or sets the row that was current before the latest cell
+  // selection, whose edit text the next selection applies.
+  void SetLastRow(int32_t Value) { FLastRow = Value; }
+
  private:
   friend class TVxPropsPageItem;
   friend class TVxPropsPageInplaceEdit;
   // Key navigation passed on by the editor; True when handled.
   bool GridKey(QKeyEvent* Event);
   int32_t RowAt(int32_t Y) const;
-  void SetRowCount(int32_t Count);
   void UpdateScrollBar();
   // Places, reconfigures and reloads the in-place editor.
   void ShowEditor();
