@@ -1,0 +1,521 @@
+// Property editors: a property editor stands for one published property of
+// a list of objects.  It turns the property's value into a text, applies a
+// text typed or picked by the user to every object, offers a value list,
+// draws values, opens a dialog and creates nested editors for the parts of
+// a value (the fields of a referenced object, the elements of a set, the
+// type of a variant).
+//
+// This unit holds the base class and its contract, the nested editor, the
+// attribute set, BuildPropEditors (the editors of the properties common to
+// several objects), the standard editors, and the choice of an editor class
+// for a property: a host's answer first, then the table of property types
+// (VxRegisterPropEditor adds rows to it), then the type kind.
+#pragma once
+
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxGraphics.h"
+#include "VxTypeInfo.h"
+
+class TVxCanvas;
+class TVxObject;
+class TVxPropEditor;
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+enum TVxPropAttribute : uint16_t {
+  paValueList = 1,
+  paSubProperties = 2,
+  paDialog = 4,
+  paMultiSelect = 8,
+  paSortList = 16,
+  paReadOnly = 32,
+  paVolatileSubProperties = 64,
+  paNotNestable = 128,
+  paAutoUpdate = 256,
+  paOwnerDrawValues = 512,
+  paComponentRef = 1024,
+  paListOnly = 2048
+};
+using TVxPropAttributes = uint16_t;
+
+// ---------------------------------------------------------------------------
+// Editor classes: the class reference of an editor with its virtual
+// constructor (nullptr for nested editors, which their parent creates).
+
+struct TVxPropEditorClassInfo;
+using TVxPropEditorClass = const TVxPropEditorClassInfo*;
+struct TVxPropEditorClassInfo {
+  const char* ClassName;
+  TVxPropEditorClass Parent;
+  std::unique_ptr<TVxPropEditor> (*Create)(void* Owner, int32_t PropCount);
+  bool InheritsFrom(TVxPropEditorClass Base) const;
+};
+
+using TVxPropEditorList = std::vector<std::unique_ptr<TVxPropEditor>>;
+// The editor class of one object's property; nullptr leaves it out.
+using TVxGetEditorClassFunc =
+    std::function<TVxPropEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo)>;
+
+// One object and the information of its edited property.
+struct TVxInstProp {
+  TVxObject* Instance = nullptr;
+  const TVxPropInfo* PropInfo = nullptr;
+};
+
+using TVxPropModifiedEvent = std::function<void(TVxPropEditor* Sender)>;
+using TVxPropGetComponentHook =
+    std::function<void(TVxPropEditor* Sender, const std::string& Name, TVxObject*& Component)>;
+using TVxPropGetComponentNamesHook = std::function<void(
+    TVxPropEditor* Sender, const TVxTypeInfo* Class, std::vector<std::string>& Result)>;
+using TVxPropGetComponentNameHook =
+    std::function<void(TVxPropEditor* Sender, TVxObject* Component, std::string& Name)>;
+
+// Declares the class reference of an editor class.
+#define VX_PROP_EDITOR                     \
+ public:                                   \
+  static TVxPropEditorClass StaticClass(); \
+  TVxPropEditorClass ClassType() const override { return StaticClass(); }
+
+// Writes a text clipped to R at (X, Y), the cell filled with the brush.
+void VxTextRect(TVxCanvas& Canvas, const TRect& R, int32_t X, int32_t Y, const std::string& Text);
+
+// ---------------------------------------------------------------------------
+// The base editor
+
+class TVxPropEditor {
+ public:
+  TVxPropEditor(void* AOwner, int32_t APropCount);
+  virtual ~TVxPropEditor();
+  TVxPropEditor(const TVxPropEditor&) = delete;
+  TVxPropEditor& operator=(const TVxPropEditor&) = delete;
+
+  static TVxPropEditorClass StaticClass();
+  virtual TVxPropEditorClass ClassType() const { return StaticClass(); }
+
+  // --- Virtual operations
+  // The type information of the property (of the first pair).
+  virtual const TVxTypeInfo* GetPropType();
+  // Draws a value: the text clipped to R at (left + 1, top + 1).
+  virtual void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                         const TRect& R);
+  // Height of one drop-down entry (the caller passes the list's item
+  // height); width: the editor adds what it draws before the text.
+  virtual void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height);
+  virtual void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width);
+  // The value text; "(Unknown)" here.
+  virtual std::string GetValue();
+  // Applies a text to every object; ignored here.
+  virtual void SetValue(const std::string& Value);
+  virtual TVxPropAttributes GetAttributes();
+  // Appends the value list.
+  virtual void GetValues(std::vector<std::string>& List);
+  // Appends newly created child editors (the caller owns them).
+  virtual void GetProperties(TVxPropEditorList& Result, bool Sort,
+                             const TVxGetEditorClassFunc& GetEditorClass);
+  // The caption of the row: the property's name.
+  virtual std::string GetName();
+  // True when all objects hold the same value; here only for one object.
+  virtual bool AllEqual();
+  // Runs the editor's dialog; nothing here.
+  virtual void Edit();
+
+  // --- Values of pair i
+  int64_t GetOrdValueAt(int32_t Index) const;
+  int64_t GetInt64ValueAt(int32_t Index) const;
+  long double GetFloatValueAt(int32_t Index) const;
+  std::string GetStrValueAt(int32_t Index) const;
+  QVariant GetVarValueAt(int32_t Index) const;
+  TVxObject* GetObjValueAt(int32_t Index) const;
+  const TVxPropInfo* GetPropInfoAt(int32_t Index) const { return FPropList[Index].PropInfo; }
+  TVxObject* GetInstanceAt(int32_t Index) const { return FPropList[Index].Instance; }
+  int64_t GetOrdValue() const { return GetOrdValueAt(0); }
+  long double GetFloatValue() const { return GetFloatValueAt(0); }
+  std::string GetStrValue() const { return GetStrValueAt(0); }
+  QVariant GetVarValue() const { return GetVarValueAt(0); }
+  // Writers to every pair in order, each followed by Modified; a writer
+  // that fails stops there and the error propagates.
+  void SetOrdValue(int64_t Value);
+  void SetInt64Value(int64_t Value);
+  void SetFloatValue(long double Value);
+  void SetStrValue(const std::string& Value);
+  void SetVarValue(const QVariant& Value);
+  void SetObjValue(TVxObject* Value);
+
+  void Modified();
+  void SetPropEntry(int32_t Index, TVxObject* Instance, const TVxPropInfo* PropInfo);
+  // GetValue when AllEqual, else empty: what a row shows.
+  std::string GetVisibleValue();
+  // True when the property of any pair has no writer.
+  bool IsAnyReadOnly() const;
+  TVxObject* GetComponent(const std::string& Name);
+  std::string GetComponentName(TVxObject* Component);
+  void GetComponentNames(const TVxTypeInfo* Class, std::vector<std::string>& List);
+
+  int32_t PropCount() const { return FPropCount; }
+  void* Owner() const { return FOwner; }
+
+  TVxPropModifiedEvent OnModified;
+  TVxPropGetComponentHook OnGetComponent;
+  TVxPropGetComponentNamesHook OnGetComponentNames;
+  TVxPropGetComponentNameHook OnGetComponentName;
+
+ protected:
+  // Nested editors share their parent's pairs.
+  explicit TVxPropEditor(TVxPropEditor* Parent);
+
+  TVxInstProp* FPropList = nullptr;
+  int32_t FPropCount = 0;
+  void* FOwner = nullptr;
+
+ private:
+  std::unique_ptr<TVxInstProp[]> FOwnedList;
+};
+
+// An editor of a part of its parent's value: same objects, same property.
+class TVxNestedPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  explicit TVxNestedPropEditor(TVxPropEditor* AParent);
+  TVxPropEditor* Parent() const { return FParent; }
+  std::string GetName() override;
+
+ private:
+  TVxPropEditor* FParent;
+};
+
+// ---------------------------------------------------------------------------
+// Standard editors
+
+class TVxOrdinalPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  bool AllEqual() override;
+};
+
+class TVxIntegerPropEditor : public TVxOrdinalPropEditor {
+  VX_PROP_EDITOR
+  using TVxOrdinalPropEditor::TVxOrdinalPropEditor;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxCharPropEditor : public TVxOrdinalPropEditor {
+  VX_PROP_EDITOR
+  using TVxOrdinalPropEditor::TVxOrdinalPropEditor;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxEnumPropEditor : public TVxOrdinalPropEditor {
+  VX_PROP_EDITOR
+  using TVxOrdinalPropEditor::TVxOrdinalPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxFloatPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  bool AllEqual() override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxInt64PropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  bool AllEqual() override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxStringPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  bool AllEqual() override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxComponentNamePropEditor : public TVxStringPropEditor {
+  VX_PROP_EDITOR
+  using TVxStringPropEditor::TVxStringPropEditor;
+  TVxPropAttributes GetAttributes() override;
+};
+
+class TVxCaptionPropEditor : public TVxStringPropEditor {
+  VX_PROP_EDITOR
+  using TVxStringPropEditor::TVxStringPropEditor;
+  TVxPropAttributes GetAttributes() override;
+};
+
+class TVxFontNamePropEditor : public TVxStringPropEditor {
+  VX_PROP_EDITOR
+  using TVxStringPropEditor::TVxStringPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  void GetValues(std::vector<std::string>& List) override;
+};
+
+class TVxImeNamePropEditor : public TVxStringPropEditor {
+  VX_PROP_EDITOR
+  using TVxStringPropEditor::TVxStringPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  void GetValues(std::vector<std::string>& List) override;
+};
+
+class TVxSetPropEditor : public TVxOrdinalPropEditor {
+  VX_PROP_EDITOR
+  using TVxOrdinalPropEditor::TVxOrdinalPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetProperties(TVxPropEditorList& Result, bool Sort,
+                     const TVxGetEditorClassFunc& GetEditorClass) override;
+};
+
+// One element of a set, shown as a Boolean.
+class TVxSetElemPropEditor : public TVxNestedPropEditor {
+  VX_PROP_EDITOR
+  TVxSetElemPropEditor(TVxPropEditor* AParent, int32_t AElement);
+  int32_t Element() const { return FElement; }
+  bool AllEqual() override;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetName() override;
+  const TVxTypeInfo* GetPropType() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+
+ private:
+  bool Has(int32_t Index) const;
+  int32_t FElement;
+};
+
+class TVxClassPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetProperties(TVxPropEditorList& Result, bool Sort,
+                     const TVxGetEditorClassFunc& GetEditorClass) override;
+};
+
+class TVxFontPropEditor : public TVxClassPropEditor {
+  VX_PROP_EDITOR
+  using TVxClassPropEditor::TVxClassPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  void Edit() override;
+};
+
+class TVxStringsPropEditor : public TVxClassPropEditor {
+  VX_PROP_EDITOR
+  using TVxClassPropEditor::TVxClassPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  void Edit() override;
+};
+
+class TVxComponentPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  bool AllEqual() override;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+  void GetProperties(TVxPropEditorList& Result, bool Sort,
+                     const TVxGetEditorClassFunc& GetEditorClass) override;
+};
+
+class TVxVariantPropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+  void GetProperties(TVxPropEditorList& Result, bool Sort,
+                     const TVxGetEditorClassFunc& GetEditorClass) override;
+};
+
+// The "Type" row of a variant.
+class TVxVariantTypePropEditor : public TVxNestedPropEditor {
+  VX_PROP_EDITOR
+  using TVxNestedPropEditor::TVxNestedPropEditor;
+  bool AllEqual() override;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetName() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxDatePropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxTimePropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxDateTimePropEditor : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxColorPropEditor : public TVxIntegerPropEditor {
+  VX_PROP_EDITOR
+  using TVxIntegerPropEditor::TVxIntegerPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+  void Edit() override;
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+
+ private:
+  std::vector<std::string>* FValues = nullptr;  // the list being filled
+};
+
+class TVxCursorPropEditor : public TVxIntegerPropEditor {
+  VX_PROP_EDITOR
+  using TVxIntegerPropEditor::TVxIntegerPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+
+ private:
+  std::vector<std::string>* FValues = nullptr;
+};
+
+class TVxFontCharsetPropEditor : public TVxIntegerPropEditor {
+  VX_PROP_EDITOR
+  using TVxIntegerPropEditor::TVxIntegerPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+
+ private:
+  std::vector<std::string>* FValues = nullptr;
+};
+
+class TVxModalResultPropEditor : public TVxIntegerPropEditor {
+  VX_PROP_EDITOR
+  using TVxIntegerPropEditor::TVxIntegerPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxTabOrderPropEditor : public TVxIntegerPropEditor {
+  VX_PROP_EDITOR
+  using TVxIntegerPropEditor::TVxIntegerPropEditor;
+  TVxPropAttributes GetAttributes() override;
+};
+
+class TVxShortCutPropEditor : public TVxOrdinalPropEditor {
+  VX_PROP_EDITOR
+  using TVxOrdinalPropEditor::TVxOrdinalPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  std::string GetValue() override;
+  void GetValues(std::vector<std::string>& List) override;
+  void SetValue(const std::string& Value) override;
+};
+
+class TVxPenStylePropEditor : public TVxEnumPropEditor {
+  VX_PROP_EDITOR
+  using TVxEnumPropEditor::TVxEnumPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+};
+
+class TVxBrushStylePropEditor : public TVxEnumPropEditor {
+  VX_PROP_EDITOR
+  using TVxEnumPropEditor::TVxEnumPropEditor;
+  TVxPropAttributes GetAttributes() override;
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+};
+
+// ---------------------------------------------------------------------------
+// Text forms shared with other editors
+
+// The colour identifier of a colour ("clRed"), empty when it has none.
+std::string VxColorToIdent(TColor Color);
+// The colour of an identifier (without regard to case); False when unknown.
+bool VxIdentToColor(const std::string& Ident, TColor& Color);
+// The frame colour of a colour swatch: black when any of red, green or blue
+// exceeds 192, else white when selected, else the colour itself.
+TColor SwatchFrameColor(TColor RGBColor, bool Selected);
+// The text of a shortcut ("Ctrl+A", "Shift+F3"); empty for 0.
+std::string VxShortCutToText(uint16_t ShortCut);
+// The shortcut of a text; False when it does not parse.
+bool VxTextToShortCut(const std::string& Text, uint16_t& ShortCut);
+
+// ---------------------------------------------------------------------------
+// Building the editors of several objects
+
+// Appends to Result the editors of the published properties (of the kinds
+// in Kinds) common to all Objects: same name without regard to case and the
+// same type, and the same editor class for every object.
+void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
+                      bool Sort, TVxPropEditorList& Result,
+                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested);
+
+// ---------------------------------------------------------------------------
+// Choosing an editor class
+
+// The property kinds an inspector shows.
+enum TVxPropertyInspectorPropKind : uint8_t { pkProperties, pkEvents, pkReadOnly };
+using TVxPropertyInspectorPropKinds = uint8_t;  // bit k stands for kind k
+inline constexpr TVxPropertyInspectorPropKinds pkDefault = (1 << pkProperties) | (1 << pkReadOnly);
+
+// A host's choice, asked first (nullptr leaves the choice to the rules).
+using TVxPropGetEditorClassHook = std::function<void(
+    TVxObject* Instance, const TVxPropInfo* PropInfo, TVxPropEditorClass& Class)>;
+// May exclude a property.
+using TVxPropFilterHook =
+    std::function<void(TVxObject* Instance, const TVxPropInfo* PropInfo, bool& Include)>;
+
+// The editor class of a property by the table of property types (first
+// matching row) and then by its type kind.
+TVxPropEditorClass VxStdEditorClass(const TVxPropInfo* PropInfo);
+// The whole selection rule: the host's answer, the kind filter, the
+// reader/writer filter, the property filter, then VxStdEditorClass.
+TVxPropEditorClass VxSelectEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo,
+                                       TVxPropertyInspectorPropKinds Kinds,
+                                       const TVxPropGetEditorClassHook& GetEditorClass,
+                                       const TVxPropFilterHook& FilterProp);
+// Adds a row to the table of property types, after the standard rows: a
+// property of type Type (or, with Descendants, of a class descending from
+// it) gets Editor.
+void VxRegisterPropEditor(const TVxTypeInfo* Type, bool Descendants, TVxPropEditorClass Editor);
