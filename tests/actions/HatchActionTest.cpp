@@ -444,7 +444,9 @@ TEST_F(HatchActionTest, ThePreviewOfAFoundRegionIsDrawnDotted) {
   EXPECT_TRUE(P->UsePenStyle());
   EXPECT_EQ(P->PenStyle(), psDot);
   EXPECT_TRUE(P->IsSelected());
-  Key(VK_ESCAPE, 0);
+  Layout->CancelActions();
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_TRUE(Hatches().empty());
 }
 
 TEST_F(HatchActionTest, WithoutADialogTheCommandEndsAtOnce) {
