@@ -30,6 +30,8 @@ TVxActionText::TVxActionText(TVxDocument* ADocument, TVxLayout* ALayout, const s
     E->SetFlag(efNormalDraw, false);
     E->SetVisible(false);
   }
+  // The dialog shows the text's alignment: a new text is offered top left.
+  FText->SetAlignment(taTopLeft);
   const TVxTextParamsDialogRoutine& Show = VxTextParamsDialog();
   if (!Show || !Show(Document(), FText.get(), FHeightGiven, FRotationGiven, FPointGiven)) {
     SetFinished();
