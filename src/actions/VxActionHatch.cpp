@@ -221,8 +221,7 @@ void TVxActionHatch::KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift
 void TVxActionHatch::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
                                 TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
   TVxAction::MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
-  if (FSelection->Active())
-    FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (FSelection->Active()) FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
   if (Kind != mkMouseDown || Finished()) return;
   if (Button == mbLeft) {
     if (FBoundaryMode == bmPickPoints) PickInternalPoint(Point);
@@ -280,8 +279,8 @@ bool TVxActionEditHatch::EditHatch(TVxHatch* Hatch) {
   return true;
 }
 
-void TVxActionEditHatch::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionEditHatch::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                    const TPoint2D& Point, const TPoint&) {
   if (Kind != mkMouseDown) return;
   if (Button == mbLeft) {
     if (TVxHatch* Hatch = PickHatch(Point)) {

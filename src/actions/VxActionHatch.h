@@ -28,7 +28,13 @@ class IVxHatchDialog {
  public:
   // How the dialog was left.  Closing it with its window's close box keeps
   // the choice of the showing before (none at the first).
-  enum TChoice : uint8_t { hcNone = 0, hcOk = 1, hcCancel = 2, hcPickPoints = 3, hcSelectObjects = 4 };
+  enum TChoice : uint8_t {
+    hcNone = 0,
+    hcOk = 1,
+    hcCancel = 2,
+    hcPickPoints = 3,
+    hcSelectObjects = 4
+  };
 
   virtual ~IVxHatchDialog() = default;
   // Lists the document's hatch patterns and selects the first.

@@ -25,8 +25,8 @@ TVxActionText::TVxActionText(TVxDocument* ADocument, TVxLayout* ALayout, const s
       FText(CreateEntity<TVxText>(ADocument, false)) {
   // Both are drawn in the contrast colour until the text goes to the
   // drawing, and only once the cursor moves.
-  for (TVxEntity* E : {static_cast<TVxEntity*>(FRubberBand.get()),
-                       static_cast<TVxEntity*>(FText.get())}) {
+  for (TVxEntity* E :
+       {static_cast<TVxEntity*>(FRubberBand.get()), static_cast<TVxEntity*>(FText.get())}) {
     E->SetFlag(efNormalDraw, false);
     E->SetVisible(false);
   }

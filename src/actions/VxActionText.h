@@ -20,8 +20,9 @@
 // whether the dialog was confirmed; the three flags tell whether the
 // height, the rotation and the insertion point were typed in the dialog
 // (else they are to be picked on the screen).
-using TVxTextParamsDialogRoutine = std::function<bool(
-    TVxDocument* Document, TVxText* Text, bool& HeightGiven, bool& RotationGiven, bool& PointGiven)>;
+using TVxTextParamsDialogRoutine =
+    std::function<bool(TVxDocument* Document, TVxText* Text, bool& HeightGiven, bool& RotationGiven,
+                       bool& PointGiven)>;
 // The routine the window library installs (empty without it).
 TVxTextParamsDialogRoutine& VxTextParamsDialog();
 

@@ -116,8 +116,10 @@ class TVxActionHatchForm::TPreviewBox : public QWidget {
     P.setPen(QPen(Qt::black, 1));
     P.setBrush(Qt::NoBrush);
     for (const TSegment2D& S : Segments) {
-      const QPoint A(static_cast<int>(std::trunc(S.P1.X)), H - static_cast<int>(std::trunc(S.P1.Y)));
-      const QPoint B(static_cast<int>(std::trunc(S.P2.X)), H - static_cast<int>(std::trunc(S.P2.Y)));
+      const QPoint A(static_cast<int>(std::trunc(S.P1.X)),
+                     H - static_cast<int>(std::trunc(S.P1.Y)));
+      const QPoint B(static_cast<int>(std::trunc(S.P2.X)),
+                     H - static_cast<int>(std::trunc(S.P2.Y)));
       if (A == B)
         P.drawPoint(A);
       else

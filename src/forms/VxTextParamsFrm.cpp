@@ -24,9 +24,9 @@
 namespace {
 
 // The list's items in the order of TVxTextAlign, trailing blanks as shown.
-const char* const AlignmentItems[] = {"LeftTop ",     "CenterTop ",    "RightTop",
-                                      "LeftCenter ",  "Center ",       "RightCenter",
-                                      "LeftBottom ",  "CenterBottom ", "RightBottom"};
+const char* const AlignmentItems[] = {"LeftTop ",    "CenterTop ",    "RightTop",
+                                      "LeftCenter ", "Center ",       "RightCenter",
+                                      "LeftBottom ", "CenterBottom ", "RightBottom"};
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 

@@ -156,9 +156,9 @@ TEST_F(HatchActionTest, APickInsideARectangleHoldingACircleFillsByTheIslandStyle
   // the circle and the square are its islands.
   struct TCase {
     TVxHatchStyle Style;
-    size_t Paths;         // the loops that take part
-    bool CircleFilled;    // the ring between the circle and the square
-    bool SquareFilled;    // inside the small square
+    size_t Paths;       // the loops that take part
+    bool CircleFilled;  // the ring between the circle and the square
+    bool SquareFilled;  // inside the small square
   } Cases[] = {
       {hsNormal, 3, false, true},
       {hsOuter, 2, false, false},

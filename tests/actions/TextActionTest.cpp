@@ -95,10 +95,9 @@ TEST_F(TextActionTest, WithEveryPickLeftOnTheScreenItAsksPointHeightAndRotation)
   EXPECT_DOUBLE_EQ(T[0]->Rotation(), 0);
   EXPECT_EQ(T[0]->Contents(), "Vexel");
   EXPECT_EQ(T[0]->TextStyle(), Doc->TextStyles()->Active());
-  EXPECT_EQ(LogSince(Mark), (std::vector<std::string>{"命令: text",
-                                                       "指定文本的插入点: (10.000, 20.000)",
-                                                       "指定文本的高度: 2.500",
-                                                       "指定文本的高旋转角度: 0.000"}));
+  EXPECT_EQ(LogSince(Mark),
+            (std::vector<std::string>{"命令: text", "指定文本的插入点: (10.000, 20.000)",
+                                      "指定文本的高度: 2.500", "指定文本的高旋转角度: 0.000"}));
   EXPECT_EQ(Undo->GetUndoCount(), UndoBefore + 1);
   ASSERT_TRUE(Doc->Undo());
   EXPECT_TRUE(Texts().empty());

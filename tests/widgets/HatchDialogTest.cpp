@@ -36,13 +36,13 @@ class HatchDialogTest : public ::testing::Test {
   void SetUp() override {
     VxRegisterAll();
     Doc = std::make_unique<TVxDocument>();
-    VxSetDialogAnswerers(nullptr, [this](QMessageBox::Icon Icon, const QString& Title,
-                                         const QString& Message, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) {
-      Messages.push_back((Title + "|" + Message).toStdString());
-      EXPECT_EQ(Icon, QMessageBox::Warning);
-      return QMessageBox::Ok;
-    });
+    VxSetDialogAnswerers(
+        nullptr, [this](QMessageBox::Icon Icon, const QString& Title, const QString& Message,
+                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+          Messages.push_back((Title + "|" + Message).toStdString());
+          EXPECT_EQ(Icon, QMessageBox::Warning);
+          return QMessageBox::Ok;
+        });
     Form.SetDocument(Doc.get());
   }
   void TearDown() override {
@@ -204,7 +204,8 @@ TEST_F(HatchDialogTest, TheHatchCommandLeavesTheDialogForThePickAndComesBack) {
         QString E;
         EXPECT_EQ(D.objectName(), "hatch");
         ++Shown;
-        if (Shown == 1) return VxAnswerDialog(D, {{"pattern", "ANSI31"}, {"pickpoints", "click"}}, true, E);
+        if (Shown == 1)
+          return VxAnswerDialog(D, {{"pattern", "ANSI31"}, {"pickpoints", "click"}}, true, E);
         // Back from the drawing: the values are still there.
         EXPECT_EQ(D.findChild<QComboBox*>("pattern")->currentText(), "ANSI31");
         return VxAnswerDialog(D, {{"scale", "2"}}, true, E);

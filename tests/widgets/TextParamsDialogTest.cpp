@@ -41,13 +41,13 @@ class TextParamsDialogTest : public ::testing::Test {
     VxRegisterAll();
     Doc = std::make_unique<TVxDocument>();
     Text = CreateEntity<TVxText>(Doc.get(), false);
-    VxSetDialogAnswerers(nullptr, [this](QMessageBox::Icon Icon, const QString& Title,
-                                         const QString& Message, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton) {
-      Messages.push_back((Title + "|" + Message).toStdString());
-      EXPECT_EQ(Icon, QMessageBox::Warning);
-      return QMessageBox::Ok;
-    });
+    VxSetDialogAnswerers(
+        nullptr, [this](QMessageBox::Icon Icon, const QString& Title, const QString& Message,
+                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+          Messages.push_back((Title + "|" + Message).toStdString());
+          EXPECT_EQ(Icon, QMessageBox::Warning);
+          return QMessageBox::Ok;
+        });
   }
   void TearDown() override {
     VxSetDialogAnswerers(nullptr, nullptr);
