@@ -3,6 +3,7 @@
 // point, height and rotation, typed values, refusals, Enter at each step,
 // the right click, the text following the cursor, undo and the colour of
 // the finished text.
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -262,4 +263,45 @@ TEST_F(TextActionTest, WithoutADialogTheCommandEndsAtOnce) {
   Type("text");
   EXPECT_TRUE(Layout->IsIdle());
   EXPECT_TRUE(Texts().empty());
+}
+
+// Texts placed with each alignment about the crossings of short lines, and
+// one turned by a picked rotation; with VX_TEXT_PNG set the drawing is
+// written to that file to be looked at.
+TEST_F(TextActionTest, ADrawingOfTextsIsPainted) {
+  for (int I = 0; I < 9; ++I) {
+    const double X = (I % 3) * 40.0, Y = (I / 3) * -20.0;
+    AddLine(X - 3, Y, X + 3, Y);
+    AddLine(X, Y - 3, X, Y + 3);
+    A.Alignment = static_cast<TVxTextAlign>(I);
+    A.Contents = "Align" + std::to_string(I);
+    Type("text");
+    Type(std::to_string(X) + "," + std::to_string(Y));
+    Type("4");
+    Type("");
+  }
+  A.Alignment = taBottomLeft;
+  A.Contents = "Turned 30";
+  Type("text");
+  Type("-10,-70");
+  Type("5");
+  Click(-10 + 10 * std::cos(M_PI / 6), -70 + 10 * std::sin(M_PI / 6));
+  ASSERT_EQ(Texts().size(), 10u);
+  EXPECT_NEAR(Texts().back()->Rotation(), 30, 0.5);
+  Layout->ZoomExtents();
+  Panel.Repaint();
+  // The top-left text hangs below and right of its point, the bottom-right
+  // one sits above and left of it.
+  const TRect2D TL = Texts()[0]->Bounds();
+  EXPECT_GT(TL.X2, 5);
+  EXPECT_LT(TL.Y1, -2);
+  const TRect2D BR = Texts()[8]->Bounds();
+  EXPECT_LT(BR.X1, 80 - 5);
+  EXPECT_GT(BR.Y2, -40 + 2);
+  if (const char* Png = std::getenv("VX_TEXT_PNG")) {
+    for (int32_t Y = 0; Y < 800; ++Y)
+      for (int32_t X = 0; X < 1000; ++X)
+        Panel.Buffer.SetPixel(X, Y, Panel.Buffer.GetPixel(X, Y) | 0xFF000000u);
+    EXPECT_TRUE(Panel.Buffer.SaveToPng(Png));
+  }
 }
