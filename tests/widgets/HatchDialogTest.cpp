@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +101,31 @@ TEST_F(HatchDialogTest, ListsThePatternsAndPreviewsThem) {
     EXPECT_TRUE(Form.grab().save(Png));
     Form.hide();
   }
+}
+
+TEST_F(HatchDialogTest, ThePreviewPaintsABlackBoxForSolidAndLinesForAPattern) {
+  QWidget* Preview = Form.findChild<QWidget*>("preview");
+  ASSERT_NE(Preview, nullptr);
+  EXPECT_EQ(Preview->size(),
+            QSize(TVxActionHatchForm::PreviewWidth, TVxActionHatchForm::PreviewHeight));
+  Form.show();
+  Form.SetPatternName("SOLID");
+  QImage Solid = Preview->grab().toImage();
+  // A white rim of two pixels (four at the far sides) round a black box.
+  EXPECT_EQ(Solid.pixelColor(1, 1), QColor(Qt::white));
+  EXPECT_EQ(Solid.pixelColor(2, 2), QColor(Qt::black));
+  EXPECT_EQ(Solid.pixelColor(Solid.width() - 5, Solid.height() - 5), QColor(Qt::black));
+  EXPECT_EQ(Solid.pixelColor(Solid.width() - 4, Solid.height() - 4), QColor(Qt::white));
+  Form.SetPatternName("ANSI31");
+  QImage Lines = Preview->grab().toImage();
+  int Black = 0;
+  for (int Y = 0; Y < Lines.height(); ++Y)
+    for (int X = 0; X < Lines.width(); ++X)
+      if (Lines.pixelColor(X, Y) == QColor(Qt::black)) ++Black;
+  // Lines, not a box: some black, most white.
+  EXPECT_GT(Black, 100);
+  EXPECT_LT(Black, Lines.width() * Lines.height() / 3);
+  Form.hide();
 }
 
 TEST_F(HatchDialogTest, DenseAndSparsePatternsAreRescaledForThePreview) {
