@@ -8,6 +8,7 @@
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxLine.h"
+#include "VxLoopSearch.h"
 #include "VxPolyline.h"
 #include "VxRect.h"
 
@@ -167,11 +168,20 @@ void TVxActionHatch::CreateHatchesFromLoops() {
 
 void TVxActionHatch::CreateHatchFromSelection() {
   std::unique_ptr<TVxHatch> Hatch = NewHatch();
+  // A closed entity is one loop; open ones (lines, arcs, open polylines)
+  // that close a figure together give its outline.
+  TVxLoopSearch Open;
   for (TVxEntity* E : GetSelectedEntities()) {
     TSegarc2DArray Loop;
     GetBoundarySegarcs(E, Loop);
-    if (!Loop.empty()) Hatch->AddLoopFromSegarcs(Loop);
+    if (Loop.empty()) continue;
+    if (IsUsableLoop(Loop))
+      Hatch->AddLoopFromSegarcs(Loop);
+    else
+      Open.AddSegarcs(Loop, 0);
   }
+  if (!Open.Inputs.empty() && Open.Search())
+    for (const TSegarc2DArray& Outline : Open.Outlines) Hatch->AddLoopFromSegarcs(Outline);
   // A selection that bounds nothing closed adds no hatch.
   if (Hatch->RebuildHatch()) {
     std::unique_ptr<TVxEntity> Entity(Hatch.release());

@@ -350,6 +350,26 @@ TEST_F(HatchActionTest, SelectedObjectsMakeOneHatchAndASelectedCircleIsTwoHalfAr
   (void)Circle;
 }
 
+TEST_F(HatchActionTest, SelectedLinesThatCloseAFigureTogetherGiveItsOutline) {
+  // Four lines of a square and a line sticking out; a closed circle apart.
+  AddSquare(0, 0, 10);
+  AddLine(10, 10, 15, 15);
+  AddCircle(30, 5, 2);
+  for (TVxEntity* E : Entities()->Items()) Layout->SelectEntity(E);
+  Answer(IVxHatchDialog::hcOk);
+  Type("hatch");
+  const std::vector<TVxHatch*> H = Hatches();
+  ASSERT_EQ(H.size(), 1u);
+  ASSERT_EQ(H[0]->Loops().size(), 2u);
+  // The circle in selection order, then the square the lines close.
+  EXPECT_EQ(H[0]->Loops()[0].size(), 2u);
+  EXPECT_EQ(H[0]->Loops()[1].size(), 4u);
+  const TRect2D B = H[0]->GetLoopsBounds();
+  EXPECT_NEAR(B.X1, 0, 1e-9);
+  EXPECT_NEAR(B.Y2, 10, 1e-9);
+  EXPECT_NEAR(B.X2, 32, 1e-9);
+}
+
 TEST_F(HatchActionTest, APreselectedSplineIsDroppedButAcceptedWhenPickedInTheCommand) {
   auto S = CreateEntity<TVxSpline>(Doc.get(), false);
   S->SetFittingPoints({{0, 0}, {10, 10}, {20, 0}, {10, -10}});
