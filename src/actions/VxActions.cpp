@@ -13,6 +13,7 @@
 #include "VxActionExplode.h"
 #include "VxActionExtend.h"
 #include "VxActionFillet.h"
+#include "VxActionHatch.h"
 #include "VxActionIdle.h"
 #include "VxActionLengthen.h"
 #include "VxActionLine.h"
@@ -31,6 +32,7 @@
 #include "VxActionRotate.h"
 #include "VxActionScale.h"
 #include "VxActionSpline.h"
+#include "VxActionText.h"
 #include "VxActionTrim.h"
 #include "VxActionXLine.h"
 #include "VxActionZoom.h"
@@ -233,6 +235,9 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
   VxRegisterActionClass<TVxActionFillet>("TVxActionFillet");
   VxRegisterActionClass<TVxActionChamfer>("TVxActionChamfer");
+  VxRegisterActionClass<TVxActionText>("TVxActionText");
+  VxRegisterActionClass<TVxActionHatch>("TVxActionHatch");
+  VxRegisterActionClass<TVxActionEditHatch>("TVxActionEditHatch");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -1,16 +1,21 @@
 #include "VxProgram.h"
 
+#include "VxActionHatchFrm.h"
 #include "VxActions.h"
 #include "VxDialogCommands.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxPlot.h"
+#include "VxTextParamsFrm.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
   // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
+  // The dialogs the text and hatch commands open.
+  VxInstallTextParamsDialog();
+  VxInstallHatchDialog();
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
