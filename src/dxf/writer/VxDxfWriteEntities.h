@@ -57,18 +57,23 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
   bool WritePoint(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteSolid(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteRect(const TVxEntity* E, const std::string& Owner, bool InLayout);
-  // Texts, hatches, inserts and tolerances.
+  // Texts, hatches, inserts, tolerances and leaders.
   bool WriteText(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteSingleText(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteMText(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteHatch(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteInsert(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteTolerance(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteLeader(const TVxEntity* E, const std::string& Owner, bool InLayout);
   // Dimensions: one function per kind fills a TDimForm, the common frame
   // writes it.
   bool WriteDimAligned(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteDimRadial(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteDimRadialLarge(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDimOrdinate(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDimArcLength(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDim3PointAngular(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDim2LineAngular(const TVxEntity* E, const std::string& Owner, bool InLayout);
 
   // What a dimension kind adds to the common frame.
   struct TDimForm {
