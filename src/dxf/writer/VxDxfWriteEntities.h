@@ -88,8 +88,8 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     // Group 42 (the large radial dimension's measurement).
     bool WriteMeasurement = false;
     // Group 70 when the kind sets it itself (the ordinate kind: its type
-    // code + 32, + 64 along X); -1: the type code + 32, + 128 for a custom
-    // text place.
+    // code + 32, + 64 along X; the arc length: 5 for its type code); -1:
+    // the type code + 32, + 128 for a custom text place.
     int32_t TypeFlags = -1;
     // Groups after the kind's marker: its points and further markers.
     std::function<void()> Points;
