@@ -53,7 +53,7 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddPoint(10, Form.DefPoint, "0.0");
   const TPoint2D Mid = D->GetTextPosition();
   const bool MidSet = PointDiffersFrom(Mid, InvalidValue);
-  if (MidSet)
+  if (MidSet && !Form.FallbackOnly)
     AddPoint(11, Mid, "0.0");
   else if (Form.HasTextFallback)
     AddPoint(11, Form.TextFallback, "0.0");
@@ -108,7 +108,10 @@ bool TVxDxfWriteEntites::WriteDimRadial(const TVxEntity* E, const std::string& O
   F.DefPoint = Diametric ? ShiftPoint(D->Center(), FixAngle(A + 180),
                                       DistPointToPoint(D->Center(), D->ChordPoint()))
                          : D->Center();
+  // The leader's end, also when the text stands elsewhere: the leader
+  // length is read back from it.
   F.TextFallback = ShiftPoint(D->ChordPoint(), A, D->LeaderLen());
+  F.FallbackOnly = true;
   F.Points = [&] {
     AddPoint(15, D->ChordPoint(), "0.0");
     AddValue(40, "0.0");
@@ -126,11 +129,14 @@ bool TVxDxfWriteEntites::WriteDimRadialLarge(const TVxEntity* E, const std::stri
   D->GetGripPoints(Grips);
   const TPoint2D Unset{InvalidValue, InvalidValue};
   const TPoint2D JogMid = Grips.size() > 1 ? Grips[1].Point : Unset;
+  const TPoint2D TextAt = Grips.size() > 3 ? Grips[3].Point : Unset;
   TDimForm F;
   F.EntityName = "LARGE_RADIAL_DIMENSION";
   F.Marker = "AcDbRadialDimensionLarge";
   F.DefPoint = D->Center();
-  F.HasTextFallback = false;
+  F.TextFallback = TextAt;
+  F.HasTextFallback = PointDiffersFrom(TextAt, InvalidValue);
+  F.FallbackOnly = true;
   F.WriteMeasurement = true;
   F.Points = [&] {
     AddPoint(13, D->OverrideCenter(), "0.0");

@@ -85,6 +85,10 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     TPoint2D TextFallback;
     // Without a fallback 11/21 are written only for a set text midpoint.
     bool HasTextFallback = true;
+    // 11/21 are the fallback alone (when there is one), whatever the text
+    // midpoint: the radial kinds' leader end, the jogged radius's stored
+    // text place.
+    bool FallbackOnly = false;
     // Group 42 (the large radial dimension's measurement).
     bool WriteMeasurement = false;
     // Group 70 when the kind sets it itself (the ordinate kind: its type

@@ -738,6 +738,59 @@ TEST_F(DxfAnnotations, CustomTextPlaceIsNoJustificationOfTheFormat) {
   EXPECT_EQ(HeaderVar(ParseGroups(WriteDxf(Doc)), "$DIMJUST")[0].Value, "2");
 }
 
+TEST_F(DxfAnnotations, RadiusAndDiameterGiveTheLeaderEndTheJoggedRadiusItsTextPlace) {
+  // Group 11/21 of a radius or a diameter is the end of its leader,
+  // LeaderLen beyond the chord point away from the centre (the reader takes
+  // the leader length from it), wherever the text stands.
+  struct TCase {
+    bool Diametric;
+    TPoint2D Center, Chord;
+    double LeaderLen;
+    TPoint2D End;
+  };
+  const TCase Cases[] = {
+      {false, {0, 0}, {10, 0}, 5, {15, 0}},
+      {false, {1, 1}, {1, 9}, -3, {1, 6}},
+      {true, {0, 0}, {6, 8}, 5, {9, 12}},
+  };
+  const auto Apart = [](const TPoint2D& A, const TPoint2D& B) {
+    return std::fabs(A.X - B.X) > 1e-3 || std::fabs(A.Y - B.Y) > 1e-3;
+  };
+  for (const TCase& C : Cases) {
+    TVxDimRadial* D = C.Diametric ? Make<TVxDimDiametric>() : Make<TVxDimRadial>();
+    D->BeginUpdate();
+    D->SetCenter(C.Center);
+    D->SetChordPoint(C.Chord);
+    D->SetLeaderLen(C.LeaderLen);
+    D->EndUpdate();
+    // The text's own place differs, or the case would prove nothing.
+    ASSERT_TRUE(Apart(D->GetTextPosition(), C.End));
+  }
+  // The jogged radius: its stored text place (grip 3), not the insertion
+  // point of its text.
+  auto* Jogged = dynamic_cast<TVxDimRadialLarge*>(Add(TVxDimRadialLarge::Sample(&Doc)));
+  ASSERT_NE(Jogged, nullptr);
+  TVxGripPointArray Grips;
+  Jogged->GetGripPoints(Grips);
+  ASSERT_GT(Grips.size(), 3u);
+  const TPoint2D TextAt = Grips[3].Point;
+  ASSERT_TRUE(Apart(Jogged->GetTextPosition(), TextAt));
+  const auto R = Entities();
+  ASSERT_EQ(R.size(), std::size(Cases) + 1);
+  const auto Point11 = [](const TGroups& Rec) {
+    const auto X = Values(Rec, 11), Y = Values(Rec, 21);
+    EXPECT_EQ(X.size(), 1u);
+    EXPECT_EQ(Y.size(), 1u);
+    return X.size() == 1 && Y.size() == 1 ? TPoint2D{std::stod(X[0]), std::stod(Y[0])}
+                                          : TPoint2D{InvalidValue, InvalidValue};
+  };
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_FALSE(Apart(Point11(R[I]), Cases[I].End));
+  }
+  EXPECT_FALSE(Apart(Point11(R.back()), TextAt));
+}
+
 // ---------------------------------------------------------------------------
 // A drawing of every kind
 
