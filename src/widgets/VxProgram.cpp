@@ -2,6 +2,11 @@
 
 #include "VxActions.h"
 #include "VxDialogCommands.h"
+#include "VxDrafting.h"
+#include "VxDraftingDialog.h"
+#include "VxLineWeightDialog.h"
+#include "VxLineWeights.h"
+#include "VxPointStyleDialog.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 
@@ -10,6 +15,13 @@ void VxInstallProgramParts() {
   // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
+  VxSettingsDialogs().ShowDraftingSettingsDialog = [](TVxObject* D) {
+    return ShowDraftingSettingsDialog(dynamic_cast<TVxDrafting*>(D));
+  };
+  VxSettingsDialogs().ShowPointStyleDialog = ShowPointStyleDialog;
+  VxSettingsDialogs().ShowLineWeightsDialog = [](TVxObject* W, bool& LwtDisp) {
+    return ShowLineWeightsDialog(dynamic_cast<TVxLineWeights*>(W), LwtDisp);
+  };
   VxInstallDxfExchange();
   VxInstallDxfReader();
 }

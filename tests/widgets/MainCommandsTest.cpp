@@ -24,6 +24,7 @@
 
 #include "VxCmdLine.h"
 #include "VxColors.h"
+#include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxGeoText.h"
@@ -72,6 +73,8 @@ class MainCommandsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { VxInstallProgramParts(); }
   void SetUp() override {
+    // The dialogs the items open are cancelled.
+    VxSetDialogAnswerers([](QDialog&) { return int(QDialog::Rejected); }, nullptr);
     Form = std::make_unique<TScriptedForm>();
     Form->show();
     QApplication::processEvents();
@@ -80,6 +83,7 @@ class MainCommandsTest : public testing::Test {
   void TearDown() override {
     Form->SetModified(false);
     Form.reset();
+    VxSetDialogAnswerers(nullptr, nullptr);
   }
   TVxLayout* Active() const { return Form->Document()->Layouts()->Active(); }
   std::string Log() const { return Form->CmdLine()->Log()->toPlainText().toStdString(); }
