@@ -114,7 +114,8 @@ TVxDraftingForm::TVxDraftingForm(QWidget* Parent)
   cbxIncAngle->setInsertPolicy(QComboBox::NoInsert);
   cbxIncAngle->addItems({"90", "45", "30", "22.5", "18", "15", "10", "5"});
   cbxIncAngle->setCurrentIndex(0);
-  auto* AngleLayout = new QVBoxLayout(gpbPolarAngle);
+  cbxIncAngle->setFixedWidth(100);
+  auto* AngleLayout = new QHBoxLayout(gpbPolarAngle);
   AngleLayout->addWidget(new QLabel(QStringLiteral("增量角度:")));
   AngleLayout->addWidget(cbxIncAngle);
   AngleLayout->addStretch(1);
