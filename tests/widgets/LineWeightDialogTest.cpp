@@ -236,3 +236,21 @@ TEST(LineWeightDialogTest, NoTableNoDialog) {
   EXPECT_FALSE(ShowLineWeightsDialog(nullptr, Display));
   EXPECT_EQ(A.Shown, 0);
 }
+
+TEST(LineWeightDialogTest, DoubleClickConfirmsOnlyInPickMode) {
+  TVxLineWeightsForm Pick;
+  Pick.SetSettingsMode(false);
+  Pick.show();
+  auto* List = Pick.findChild<QListWidget*>("weights");
+  List->setCurrentRow(3);
+  emit List->itemDoubleClicked(List->item(3));
+  EXPECT_EQ(Pick.result(), QDialog::Accepted);
+  EXPECT_FALSE(Pick.isVisible());
+  EXPECT_EQ(Pick.SelectedWeight(), 9);
+
+  TVxLineWeightsForm Settings;
+  Settings.show();
+  List = Settings.findChild<QListWidget*>("weights");
+  emit List->itemDoubleClicked(List->item(3));
+  EXPECT_TRUE(Settings.isVisible());
+}
