@@ -3,6 +3,11 @@
 #include "VxActionHatchFrm.h"
 #include "VxActions.h"
 #include "VxDialogCommands.h"
+#include "VxDrafting.h"
+#include "VxDraftingDialog.h"
+#include "VxLineWeightDialog.h"
+#include "VxLineWeights.h"
+#include "VxPointStyleDialog.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxPlot.h"
@@ -16,6 +21,13 @@ void VxInstallProgramParts() {
   // The dialogs the text and hatch commands open.
   VxInstallTextParamsDialog();
   VxInstallHatchDialog();
+  VxSettingsDialogs().ShowDraftingSettingsDialog = [](TVxObject* D) {
+    return ShowDraftingSettingsDialog(dynamic_cast<TVxDrafting*>(D));
+  };
+  VxSettingsDialogs().ShowPointStyleDialog = ShowPointStyleDialog;
+  VxSettingsDialogs().ShowLineWeightsDialog = [](TVxObject* W, bool& LwtDisp) {
+    return ShowLineWeightsDialog(dynamic_cast<TVxLineWeights*>(W), LwtDisp);
+  };
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();

@@ -74,7 +74,7 @@ class MainCommandsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { VxInstallProgramParts(); }
   void SetUp() override {
-    // The dialogs that commands open (text, hatch) are cancelled.
+    // The dialogs the items and commands open are cancelled.
     VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); }, nullptr);
     Form = std::make_unique<TScriptedForm>();
     Form->show();
