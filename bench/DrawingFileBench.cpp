@@ -281,8 +281,16 @@ BENCHMARK(BM_NativeColdLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseM
 
 }  // namespace
 
+// "--vx-cold-load FILE" runs the child of the cold load alone (for a
+// profiler); "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
+// native file of the 1,000,000 lines and the XML file of the 100,000 lines
+// the benchmarks read.
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--vx-cold-load") == 0) return ColdLoadChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--vx-write-lines") == 0)
+    return LineDrawing(NativeLines)->SaveToFile(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "--vx-write-xml") == 0)
+    return LineDrawing(XmlLines)->SaveToXmlFile(argv[2]) ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
