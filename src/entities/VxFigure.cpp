@@ -48,7 +48,7 @@ void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
 // Draws the pieces, the one segment or the polyline with the canvas's
 // current pen.
 void StrokeOutline(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2DArray* Pieces,
-                   const TPoint2DArray& Points, const TSegment2D* Segment) {
+                   std::span<const TPoint2D> Points, const TSegment2D* Segment) {
   if (Pieces) {
     const TColor PenColor = Canvas->Pen().Color;
     for (const TSegment2D& S : *Pieces) {
@@ -159,12 +159,19 @@ void TVxFigure::UpdateSamplePoints(IVxAxes*) {}
 bool TVxFigure::DoUpdate(IVxAxes* Axes) {
   if (!Axes) return false;
   const TRect2D Old = Bounds();
+  FOwnSampleCount = 0;
   UpdateSamplePoints(Axes);
   UpdateBounds(Axes);
   if (GetFlag(efNormalDraw) && HasLineTypePattern()) {
     if (!FDashPieces) FDashPieces = std::make_unique<TSegment2DArray>();
-    *FDashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
-                                  static_cast<float>(GetActualLineTypeScale()));
+    if (FOwnSampleCount > 0) {
+      const std::span<const TPoint2D> Own = SamplePoints();
+      *FDashPieces = GenerateDashes(TPoint2DArray(Own.begin(), Own.end()), GetActualLinePattern(),
+                                    static_cast<float>(GetActualLineTypeScale()));
+    } else {
+      *FDashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
+                                    static_cast<float>(GetActualLineTypeScale()));
+    }
   } else {
     FDashPieces.reset();
   }
@@ -188,7 +195,7 @@ int32_t TVxFigure::GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight Line
   return W < 1 ? 1 : W;
 }
 
-void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& Points,
+void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, std::span<const TPoint2D> Points,
                          int32_t FillStyle, TColor Color) const {
   if (!Canvas || !Axes || FillStyle == bsClear) return;
   TVxPen& Pen = Canvas->Pen();
@@ -214,7 +221,7 @@ void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& 
 bool TVxFigure::GetOutlineSegment(TPoint2D&, TPoint2D&) const { return false; }
 
 void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
-                          const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
+                          std::span<const TPoint2D> Points, double Factor, TVxLineWeight LineWeight,
                           const TVxLineType*, TColor Color) const {
   if (!Canvas || !Axes) return;
   StrokeLines(Canvas, TVxPixelMapper(Axes), Pieces, Points, GetPenPixels(Axes, Factor, LineWeight),
@@ -222,7 +229,7 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
 }
 
 void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
-                            const TSegment2DArray* Pieces, const TPoint2DArray& Points, int32_t W,
+                            const TSegment2DArray* Pieces, std::span<const TPoint2D> Points, int32_t W,
                             TColor Color, bool UseSegment, int32_t OnePixel, TPoint At) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
   TVxPen& Pen = Canvas->Pen();
@@ -306,7 +313,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
   const TColor Color = GetDrawColor(Flags);
   TColor LineColor = Color;
   if (GetFlag(efNormalDraw) && IsClosed() && FFilled) {
-    DrawFill(Canvas, Axes, FSamplePoints, FFillStyle, Color);
+    DrawFill(Canvas, Axes, SamplePoints(), FFillStyle, Color);
     if (!FHasBorder) return true;
     if (FBorderColor) LineColor = FBorderColor->GetDrawRGB(Flags);
   }
@@ -314,7 +321,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
   if (FDashPieces &&
       GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
     Pieces = FDashPieces.get();
-  StrokeLines(Canvas, Map, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0, At);
+  StrokeLines(Canvas, Map, Pieces, SamplePoints(), W, LineColor, true, OnePixel ? 1 : 0, At);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 #include "EntityTestUtil.h"
 #include "VxDocument.h"
@@ -293,4 +294,43 @@ TEST_F(LineTest, ExtendAcrossTheZeroDegreeSeam) {
   EXPECT_TRUE(L->Extend({Boundary.get()}, E));
   EXPECT_NEAR(L->EndPoint().X, 1000018.508, 1e-9);
   EXPECT_EQ(L->StartPoint().X, S.X);
+}
+
+TEST_F(LineTest, SamplePointsAreTheEndsAfterEveryChange) {
+  TVxAxes Axes;
+  SetTenPixelView(Axes);
+  auto L = MakeLine({1, 2}, {7, 5});
+  ASSERT_TRUE(L->Update(&Axes));
+  auto ExpectSamples = [&](double X1, double Y1, double X2, double Y2) {
+    const std::span<const TPoint2D> S = L->SamplePoints();
+    ASSERT_EQ(S.size(), 2u);
+    ExpectPoint(S[0], X1, Y1);
+    ExpectPoint(S[1], X2, Y2);
+  };
+  ExpectSamples(1, 2, 7, 5);
+  ASSERT_TRUE(L->Move(2, -1));
+  ExpectSamples(3, 1, 9, 4);
+  L->SetPoint(1, {0, 0});
+  ASSERT_TRUE(L->Update(&Axes));
+  ExpectSamples(3, 1, 0, 0);
+  // A dashed line cuts its dashes from the same two points: they run
+  // from the start towards the end and stay on the line.
+  TVxLineType Dashed;
+  Dashed.SetValue(TSingleDynArray{1.0f, -0.5f});
+  L->SetLineType(&Dashed);
+  ASSERT_TRUE(L->Update(&Axes));
+  ASSERT_NE(L->DashPieces(), nullptr);
+  ASSERT_GE(L->DashPieces()->size(), 2u);
+  ExpectPoint(L->DashPieces()->front().P1, 3, 1);
+  for (const TSegment2D& D : *L->DashPieces()) {
+    EXPECT_NEAR(D.P1.Y, D.P1.X / 3, 1e-9);
+    EXPECT_NEAR(D.P2.Y, D.P2.X / 3, 1e-9);
+  }
+  // A copy takes the points and regenerates its own samples.
+  auto Copy = MakeLine({0, 0}, {0, 0});
+  Copy->Assign(L.get());
+  ASSERT_TRUE(Copy->Update(&Axes));
+  ASSERT_EQ(Copy->SamplePoints().size(), 2u);
+  ExpectPoint(Copy->SamplePoints()[0], 3, 1);
+  ExpectPoint(Copy->SamplePoints()[1], 0, 0);
 }
