@@ -86,6 +86,14 @@ int64_t TStream::Remaining() {
 }
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+  if (FMemoryRead && Count > 0) {
+    auto& M = static_cast<TMemoryStream&>(*this);
+    if (M.FPosition < M.FSize && Count <= M.FSize - M.FPosition) {
+      std::memcpy(Buffer, M.FMemory + M.FPosition, static_cast<size_t>(Count));
+      M.FPosition += Count;
+      return;
+    }
+  }
   if (Count < 0) RaiseReadError();
   if (Count > 0 && Read(Buffer, Count) != Count) RaiseReadError();
 }
