@@ -134,9 +134,7 @@ bool TVxDocument::UnregisterObject(TVxObject* Obj) {
   return true;
 }
 
-TVxObject* TVxDocument::FindObject(int32_t ID) const {
-  return FRegistry.Find(ID);
-}
+TVxObject* TVxDocument::FindObject(int32_t ID) const { return FRegistry.Find(ID); }
 
 bool TVxDocument::IsObjectHeld(const TVxObject* Obj) const {
   return Obj && FindObject(Obj->ID()) == Obj;

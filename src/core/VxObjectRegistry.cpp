@@ -4,8 +4,8 @@
 
 namespace {
 
-// At most four fifths of the slots are used.
-size_t CapacityFor(size_t Count) { return Count + Count / 4 + 1; }
+// At most four fifths of the slots are used; whole groups of 16.
+size_t CapacityFor(size_t Count) { return (Count + Count / 4 + 16) / 16 * 16; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void TVxObjectRegistry::Rehash(size_t Capacity) {
 }
 
 void TVxObjectRegistry::MakeRoom() {
-  if (CapacityFor(FCount + 1) > FCapacity) Rehash(std::max<size_t>(16, FCapacity * 2));
+  if (CapacityFor(FCount + 1) > FCapacity) Rehash(std::max<size_t>(32, FCapacity * 2));
 }
 
 TVxObject* TVxObjectRegistry::Insert(int32_t ID, TVxObject* Obj) {

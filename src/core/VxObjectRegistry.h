@@ -1,7 +1,8 @@
 // The document's identifier registry: object identifiers to objects.  A
 // drawing registers every entity, so the table is kept flat: two arrays
 // (keys and objects, 12 bytes a slot, at most four fifths of the slots
-// used) with linear probing, and no heap block per entry.
+// used) with linear probing, and no heap block per entry.  The capacity is
+// a multiple of GroupSize.
 #pragma once
 
 #include <cstddef>
@@ -44,10 +45,17 @@ class TVxObjectRegistry {
   static constexpr int32_t EmptyKey = INT32_MIN;
   static constexpr int32_t MinKey = INT32_MIN;
 
+  // Identifiers come mostly in runs (a drawing hands them out one after
+  // the other): sixteen neighbours share a group of sixteen slots, so that
+  // a run fills whole cache lines in turn, and the groups are spread over
+  // the table by Fibonacci hashing.
+  static constexpr size_t GroupSize = 16;
   size_t Home(int32_t ID) const {
-    // Fibonacci hashing, the high bits spread over the slots.
-    const uint32_t H = static_cast<uint32_t>(ID) * 0x9E3779B9u;
-    return static_cast<size_t>((static_cast<uint64_t>(H) * FCapacity) >> 32);
+    const uint32_t U = static_cast<uint32_t>(ID);
+    const uint32_t H = (U / GroupSize) * 0x9E3779B9u;
+    const size_t Group =
+        static_cast<size_t>((static_cast<uint64_t>(H) * (FCapacity / GroupSize)) >> 32);
+    return Group * GroupSize + U % GroupSize;
   }
   // The slot holding ID, or the empty slot where it would go.
   size_t Slot(int32_t ID) const;
