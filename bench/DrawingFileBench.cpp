@@ -142,9 +142,9 @@ void TimedLoads(benchmark::State& State, int64_t Lines, int64_t FileBytes, const
     const int64_t Pool = PoolInUse() - PoolBase;
     Ratio = static_cast<double>(PeakBytes - Base + Pool + FileBytes) /
             static_cast<double>(HeldBytes - Base + Pool);
-    PerLine = static_cast<double>(HeldBytes - Base + (HeldBlocks - BlocksBase) * MallocHeader +
-                                  Pool) /
-              static_cast<double>(Lines);
+    PerLine =
+        static_cast<double>(HeldBytes - Base + (HeldBlocks - BlocksBase) * MallocHeader + Pool) /
+        static_cast<double>(Lines);
     Target.reset();
     State.ResumeTiming();
   }
@@ -173,8 +173,7 @@ void BM_XmlLoadLines(benchmark::State& State) {
   LineDrawing(XmlLines)->SaveToXmlFile(File);
   // The XML file is parsed as it is read, in blocks: its bytes are never
   // all in memory.
-  TimedLoads(State, XmlLines, 0,
-             [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
+  TimedLoads(State, XmlLines, 0, [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
 }
 BENCHMARK(BM_XmlLoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 

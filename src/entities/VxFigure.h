@@ -7,6 +7,7 @@
 // sample points, its bounds and whether it is closed.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,6 +25,13 @@ class TVxFigure : public TVxEntity {
   Q_GADGET
   Q_PROPERTY(float PenWidth READ GetPenWidth WRITE SetPenWidth)
   Q_PROPERTY(bool FixedPenWidth READ FixedPenWidth WRITE SetFixedPenWidth)
+
+  // The flags come first, in one byte: it fills the entity's last bytes.
+  bool FFixedPenWidth : 1 = true;
+  bool FFilled : 1 = false;
+  bool FHasBorder : 1 = false;
+  // The count of the kind's own sample points (0 to 3; UseOwnSamplePoints).
+  uint8_t FOwnSampleCount : 2 = 0;
 
  public:
   TVxFigure();
@@ -46,7 +54,7 @@ class TVxFigure : public TVxEntity {
   void SetHasBorder(bool Value);
   // The border colour, created on first need (never null).
   TVxColor* GetBorderColor();
-  bool HasBorderColor() const { return FBorderColor != nullptr; }
+  bool HasBorderColor() const { return BorderColorObject() != nullptr; }
   // A colour is copied into the border colour (created when needed); null
   // frees it.
   void SetBorderColor(const TVxColor* Value);
@@ -64,7 +72,9 @@ class TVxFigure : public TVxEntity {
     return FSamplePoints;
   }
   // The dash pieces of the last regeneration; null when there are none.
-  const TSegment2DArray* DashPieces() const { return FDashPieces.get(); }
+  const TSegment2DArray* DashPieces() const {
+    return FFigureSide && FFigureSide->HasDashes ? &FFigureSide->DashPieces : nullptr;
+  }
 
   // --- TVxEntity
   bool DoUpdate(IVxAxes* Axes) override;
@@ -106,6 +116,7 @@ class TVxFigure : public TVxEntity {
   // Every regeneration starts from FSamplePoints again.
   virtual const TPoint2D* OwnSamplePoints() const { return nullptr; }
   void UseOwnSamplePoints(uint8_t Count) {
+    assert(Count <= 3);
     TPoint2DArray().swap(FSamplePoints);
     FOwnSampleCount = Count;
   }
@@ -121,13 +132,21 @@ class TVxFigure : public TVxEntity {
   void CreateBorderColor();
   void FreeBorderColor();
 
+  // Rarely present parts: the border colour and, only for figures drawn
+  // with a dash pattern, the dash pieces.
+  struct TFigureSide {
+    std::unique_ptr<TVxColor> BorderColor;
+    TSegment2DArray DashPieces;
+    bool HasDashes = false;
+  };
+  TFigureSide& FigureSide();
+  // Frees the side record once it holds nothing.
+  void DropEmptySide();
+  TVxColor* BorderColorObject() const {
+    return FFigureSide ? FFigureSide->BorderColor.get() : nullptr;
+  }
+
   float FPenWidth = 0;
-  bool FFixedPenWidth = true;
-  bool FFilled = false;
   int32_t FFillStyle = 0;
-  bool FHasBorder = false;
-  uint8_t FOwnSampleCount = 0;
-  std::unique_ptr<TVxColor> FBorderColor;
-  // Only figures drawn with a dash pattern have pieces.
-  std::unique_ptr<TSegment2DArray> FDashPieces;
+  std::unique_ptr<TFigureSide> FFigureSide;
 };

@@ -332,8 +332,8 @@ void TVxLine::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxFigure::LoadFromXml(Node);
   FPoints[0] = Node->HasAttribute("StartPoint") ? StrToPoint2D(Node->GetAttribute("StartPoint"))
-                                                 : TPoint2D{0, 0};
+                                                : TPoint2D{0, 0};
   FPoints[1] = Node->HasAttribute("EndPoint") ? StrToPoint2D(Node->GetAttribute("EndPoint"))
-                                             : TPoint2D{0, 0};
+                                              : TPoint2D{0, 0};
   Update(nullptr);
 }

@@ -334,3 +334,45 @@ TEST_F(LineTest, SamplePointsAreTheEndsAfterEveryChange) {
   ExpectPoint(Copy->SamplePoints()[0], 3, 1);
   ExpectPoint(Copy->SamplePoints()[1], 0, 0);
 }
+
+TEST_F(LineTest, ListsOfRepeatedAndChangingStylesReadBackEachLinesOwn) {
+  // Runs of equal colours and line types with changes in between, in
+  // both files: every line reads back its own values, whatever the line
+  // before it held.
+  TVxEntities List;
+  List.SetDocument(&Doc, true);
+  const uint8_t Colors[] = {1, 1, 5, 5, 5, 1, 3};
+  const char* Types[] = {"A", "A", "A", "B", "B", "A", "A"};
+  TVxLineType Type;
+  for (size_t I = 0; I < std::size(Colors); ++I) {
+    auto L = MakeLine({0, double(I)}, {1, double(I)});
+    L->Color()->SetIndexColor(Colors[I]);
+    Type.SetName(Types[I]);
+    Type.SetValue(TSingleDynArray{1.0f + (Types[I][0] == 'B'), -0.5f});
+    L->SetLineType(&Type);
+    ASSERT_TRUE(List.Add(std::move(L)));
+  }
+  auto Check = [&](const TVxEntities& Copy) {
+    ASSERT_EQ(Copy.Count(), List.Count());
+    for (int32_t I = 0; I < Copy.Count(); ++I) {
+      SCOPED_TRACE(I);
+      const TVxEntity* E = Copy.GetItem(I);
+      EXPECT_EQ(E->OwnColorIndex(), Colors[I]);
+      EXPECT_EQ(E->OwnLineTypeName(), Types[I]);
+      EXPECT_FLOAT_EQ(E->GetActualLinePattern().at(0), Types[I][0] == 'B' ? 2.0f : 1.0f);
+    }
+  };
+  TMemoryStream S;
+  List.SaveToStream(S);
+  S.SetPosition(0);
+  TVxEntities FromStream;
+  FromStream.SetDocument(&Doc, false);
+  FromStream.LoadFromStream(S);
+  Check(FromStream);
+  TVxXmlNode Node;
+  List.SaveToXml(&Node, "Entities");
+  TVxEntities FromXml;
+  FromXml.SetDocument(&Doc, false);
+  FromXml.LoadFromXml(&Node);
+  Check(FromXml);
+}
