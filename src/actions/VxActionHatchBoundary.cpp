@@ -20,6 +20,12 @@
 
 namespace {
 
+// The spline's drawn chain as a point array.
+TPoint2DArray SplineSamples(const TVxSpline* S) {
+  const auto Points = S->SamplePoints();
+  return TPoint2DArray(Points.begin(), Points.end());
+}
+
 constexpr double InsideEps = 1e-8;
 
 // One chord per 3 degrees of the ellipse's sweep (halves to even); a full
@@ -69,7 +75,7 @@ void AddToSearch(TVxLoopSearch& Search, const TVxEntity* E) {
   } else if (auto* Pl = dynamic_cast<const TVxPolyline*>(E)) {
     Search.AddSegarcs(Pl->GetSegarcs(), 0);
   } else if (auto* S = dynamic_cast<const TVxSpline*>(E)) {
-    Search.AddPoints(S->SamplePoints(), 0);
+    Search.AddPoints(SplineSamples(S), 0);
   }
 }
 
@@ -90,7 +96,7 @@ double DistanceToBoundaryEntity(const TPoint2D& P, const TVxEntity* E) {
   if (auto* El = dynamic_cast<const TVxEllipse*>(E)) return DistPointToEllipse(P, El->Ellipse());
   if (auto* Pl = dynamic_cast<const TVxPolyline*>(E))
     return DistPointToSegarcs(P, Pl->GetSegarcs());
-  if (auto* S = dynamic_cast<const TVxSpline*>(E)) return DistPointToChain(P, S->SamplePoints());
+  if (auto* S = dynamic_cast<const TVxSpline*>(E)) return DistPointToChain(P, SplineSamples(S));
   return -1;
 }
 
@@ -114,7 +120,7 @@ void GetBoundarySegarcs(const TVxEntity* E, TSegarc2DArray& Segarcs) {
     Segarcs.insert(Segarcs.end(), Pieces.begin(), Pieces.end());
   } else if (auto* S = dynamic_cast<const TVxSpline*>(E)) {
     TSegarc2DArray Pieces;
-    PointsToSegarcs(S->SamplePoints(), Pieces);
+    PointsToSegarcs(SplineSamples(S), Pieces);
     Segarcs.insert(Segarcs.end(), Pieces.begin(), Pieces.end());
   }
 }

@@ -389,7 +389,7 @@ TEST_F(HatchActionTest, APreselectedSplineIsDroppedButAcceptedWhenPickedInTheCom
   EXPECT_EQ(Layout->Selection()->GetCount(), 0);
   // Nothing selected: OK would be disabled.
   EXPECT_FALSE(Command()->CanApply());
-  const TPoint2DArray& Pts = Spline->SamplePoints();
+  const auto Pts = Spline->SamplePoints();
   ASSERT_FALSE(Pts.empty());
   Click(Pts[Pts.size() / 3].X, Pts[Pts.size() / 3].Y);
   ASSERT_EQ(Layout->Selection()->GetCount(), 1);

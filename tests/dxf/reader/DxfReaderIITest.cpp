@@ -255,7 +255,7 @@ TEST_F(DxfReaderIITest, SplinesByControlPointsAndByFitPoints) {
   ASSERT_NE(P, nullptr);
   EXPECT_EQ(P->SplineFlag(), sfCubic);
   EXPECT_EQ(P->Knots().size(), 8u);
-  const TPoint2DArray& S = P->SamplePoints();
+  const auto S = P->SamplePoints();
   ASSERT_GE(S.size(), 3u);
   EXPECT_TRUE(Near(S.front(), {0, 0}));
   EXPECT_TRUE(Near(S.back(), {10, 0}));
