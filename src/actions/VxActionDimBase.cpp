@@ -55,6 +55,7 @@ void TVxDimPreviewAction::AngleFirstPoint(const TPoint2D& P) {
   SetLastPoint(P);
   PromptStep(FirstPointPrompt, FormatPoint(P), SecondPointPrompt);
   SetStep(FSteps.AngleSecond);
+  AnglePairStarted();
   Invalidate();
 }
 

@@ -77,6 +77,9 @@ class TVxDimPreviewAction : public TVxDimAction {
   // measured text in Kind go to the history; the command finishes.
   void Place(const std::string& Logged, uint8_t Kind);
 
+  // The first point of a two-point text angle has been taken.
+  virtual void AnglePairStarted() {}
+
   // The text-angle value, logged, then back to the main step.
   void ApplyTextAngle(double V);
 

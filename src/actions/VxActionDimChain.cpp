@@ -95,11 +95,8 @@ bool TVxActionDimChain::PickBase(const TPoint2D& P) {
   TVxEntity* E = L ? L->PickEntity(P) : nullptr;
   auto* Dim = dynamic_cast<TVxDimension*>(E);
   if (auto* Linear = dynamic_cast<TVxDimAligned*>(E)) {
-    TPoint2D D1, D2;
     TakeDimLine(Linear);
-    D1 = FDimLine1;
-    D2 = FDimLine2;
-    if (DistPointToPoint(P, D2) > DistPointToPoint(P, D1)) {
+    if (DistPointToPoint(P, FDimLine2) > DistPointToPoint(P, FDimLine1)) {
       FSide = 1;
       FBasePoint = Linear->ExtLine1Point();
     } else {

@@ -64,15 +64,19 @@ TEST_F(DimOrdinateActionTest, KeywordFixesTheDatum) {
   EXPECT_EQ(CmdLine.Log.back(), "需要点或选项关键字.");
   Type("t");
   Type("Y=<>");
+  // The perpendicular snap only for the second point of a text angle.
+  EXPECT_FALSE(Command()->GetDraftingFlag(TVxActionPermission::Perpendicular));
   Type("a");
-  Type("30");
+  Type("0,0");
+  EXPECT_TRUE(Command()->GetDraftingFlag(TVxActionPermission::Perpendicular));
+  Type("@0,-5");
   EXPECT_EQ(CmdLine.Prompt, "指定引线端点或 [X 基准(X)/Y 基准(Y)/文字(T)/角度(A)]");
   Type("11,40");
   const auto D = Dims();
   ASSERT_EQ(D.size(), 1u);
   EXPECT_FALSE(D[0]->UseXAxis());
   EXPECT_EQ(D[0]->TextOverride(), "Y=<>");
-  EXPECT_NEAR(D[0]->TextAngle(), 30, 1e-9);
+  EXPECT_NEAR(D[0]->TextAngle(), 270, 1e-9);
   EXPECT_EQ(Undo->GetUndoCount(), 1);
 }
 
