@@ -98,8 +98,7 @@ bool TVxDimPreviewAction::TextOptionInput(const std::string& Text, bool& Handled
       FDim->SetTextOverride(T);
       Prompt(std::string(TextPrompt) + " : " + T, pkLog);
     } else {
-      Prompt(std::string(TextPrompt) + "<" + FDim->GetDimText(dtkLinear, FDim->Measurement()) +
-                 ">",
+      Prompt(std::string(TextPrompt) + "<" + FDim->GetDimText(dtkLinear, FDim->Measurement()) + ">",
              pkLog);
     }
     ReturnToMain();
@@ -161,8 +160,7 @@ void VxDimPickAids(TVxAction* Action, bool Picking) {
   Action->SetCursorStyle(Picking ? csPick : csDraw);
 }
 
-TVxArcPick VxPickArc(const TVxAction* Action, const TPoint2D& P, bool LastPiece,
-                     bool WithCircles) {
+TVxArcPick VxPickArc(const TVxAction* Action, const TPoint2D& P, bool LastPiece, bool WithCircles) {
   TVxArcPick R;
   R.Arc.Radius = -1;
   TVxLayout* L = Action->GetLayout();

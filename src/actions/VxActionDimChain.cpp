@@ -22,8 +22,8 @@ TVxActionDimChain::TVxActionDimChain(TVxDocument* ADocument, TVxLayout* ALayout,
                                      const std::string& AArgs, bool ABaseline)
     : TVxDimAction(ADocument, ALayout, AArgs), FBaseline(ABaseline) {
   FChainArc.Radius = -1;
-  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
-                                TVxActionPermission::Ortho})
+  for (TVxActionPermission P :
+       {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho})
     SetDraftingFlag(P, false);
   SetCursorStyle(csPick);
   Prompt(BasePrompt, pkCmd);
@@ -76,8 +76,7 @@ void TVxActionDimChain::TakeAngular(TVxDimension* Dim, const TPoint2D& P) {
     return;
   }
   if (!Two) return;
-  const TPoint2D Q =
-      ShiftPoint(Arc.Center, FSide == 1 ? Arc.StartAngle : Arc.EndAngle, Arc.Radius);
+  const TPoint2D Q = ShiftPoint(Arc.Center, FSide == 1 ? Arc.StartAngle : Arc.EndAngle, Arc.Radius);
   const TLine2D L1{Two->ExtLine1StartPoint(), Two->ExtLine1EndPoint()};
   const TLine2D L2{Two->ExtLine2StartPoint(), Two->ExtLine2EndPoint()};
   const TLine2D& L = DistPointToLine(Q, L2) > DistPointToLine(Q, L1) ? L1 : L2;
@@ -213,8 +212,8 @@ bool TVxActionDimChain::CommandInput(const std::string& Text) {
   return true;
 }
 
-void TVxActionDimChain::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                   TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionDimChain::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                   const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     if (Step() == 1) UpdatePreview(Point);
     return;

@@ -20,8 +20,7 @@ constexpr double SamePointEps = 1e-8;
 
 // Steps of "dimlinear" ("dimaligned" has no rotation steps and asks for its
 // text at step 5).
-constexpr int32_t StepFirst = 0, StepSecond = 1, StepPlace = 2, StepRotation = 5,
-                  StepRotation2 = 6;
+constexpr int32_t StepFirst = 0, StepSecond = 1, StepPlace = 2, StepRotation = 5, StepRotation2 = 6;
 
 TSlopeLine2D SlopeLineThrough(const TPoint2D& P, double Angle) {
   TSlopeLine2D S;

@@ -23,9 +23,7 @@ class TVxActionDimOrdinate : public TVxDimPreviewAction {
  protected:
   void ReturnToMain() override;
   // The perpendicular snap helps to give the second point of the pair.
-  void AnglePairStarted() override {
-    SetDraftingFlag(TVxActionPermission::Perpendicular, true);
-  }
+  void AnglePairStarted() override { SetDraftingFlag(TVxActionPermission::Perpendicular, true); }
 
  private:
   void FeaturePoint(const TPoint2D& P);

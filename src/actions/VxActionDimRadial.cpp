@@ -43,8 +43,7 @@ TVxActionDimRadial::TVxActionDimRadial(TVxDocument* ADocument, TVxLayout* ALayou
     : TVxActionDimRadial(ADocument, ALayout, AArgs, VxNewDimPreview<TVxDimRadial>(ADocument)) {}
 
 TVxActionDimRadial::TVxActionDimRadial(TVxDocument* ADocument, TVxLayout* ALayout,
-                                       const std::string& AArgs,
-                                       std::unique_ptr<TVxDimRadial> Dim)
+                                       const std::string& AArgs, std::unique_ptr<TVxDimRadial> Dim)
     : TVxDimPreviewAction(ADocument, ALayout, AArgs) {
   FArc.Radius = -1;
   SetPreview(std::move(Dim));
@@ -54,8 +53,7 @@ TVxActionDimRadial::TVxActionDimRadial(TVxDocument* ADocument, TVxLayout* ALayou
 
 TVxActionDimDiametric::TVxActionDimDiametric(TVxDocument* ADocument, TVxLayout* ALayout,
                                              const std::string& AArgs)
-    : TVxActionDimRadial(ADocument, ALayout, AArgs, VxNewDimPreview<TVxDimDiametric>(ADocument)) {
-}
+    : TVxActionDimRadial(ADocument, ALayout, AArgs, VxNewDimPreview<TVxDimDiametric>(ADocument)) {}
 
 void TVxActionDimRadial::ReturnToMain() {
   Prompt(MainPrompt, pkCmd);
@@ -132,8 +130,8 @@ bool TVxActionDimRadial::CommandInput(const std::string& Text) {
   }
 }
 
-void TVxActionDimRadial::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionDimRadial::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                    const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     if (Step() == StepMain)
       Update(Point);
@@ -271,8 +269,8 @@ bool TVxActionDimJogged::CommandInput(const std::string& Text) {
   }
 }
 
-void TVxActionDimJogged::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionDimJogged::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                    const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
     FCursor = Point;
     switch (Step()) {
@@ -325,7 +323,8 @@ void TVxActionDimCenter::AddMark(const TPoint2D& C, double R) {
   Add(ShiftPoint(C, 0, S), ShiftPoint(C, 180, S));
   Add(ShiftPoint(C, 90, S), ShiftPoint(C, 270, S));
   if (Kind == ckCenterLine && 2 * S < R)
-    for (double D : {0.0, 90.0, 180.0, 270.0}) Add(ShiftPoint(C, D, 2 * S), ShiftPoint(C, D, S + R));
+    for (double D : {0.0, 90.0, 180.0, 270.0})
+      Add(ShiftPoint(C, D, 2 * S), ShiftPoint(C, D, S + R));
 }
 
 void TVxActionDimCenter::Pick(const TPoint2D& P, bool Typed) {
@@ -348,8 +347,8 @@ bool TVxActionDimCenter::CommandInput(const std::string& Text) {
   return true;
 }
 
-void TVxActionDimCenter::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState, const TPoint2D& Point, const TPoint&) {
+void TVxActionDimCenter::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                    const TPoint2D& Point, const TPoint&) {
   if (Kind != mkMouseDown) return;
   if (Button == mbLeft)
     Pick(Point, false);

@@ -200,8 +200,9 @@ TEST_F(DimAngularActionTest, ArcLengthPartialAndLeader) {
   auto* Cmd = ArcLength();
   ASSERT_TRUE(Cmd);
   const bool Leader = Cmd->Dimension()->ShowLeader();
-  EXPECT_EQ(CmdLine.Prompt, Leader ? "指定弧线长度标注的原点, 或 [文本(T)/角度(A)/部分弧线(P)/无箭头(N)]"
-                                   : "指定弧线长度标注的原点, 或 [文本(T)/角度(A)/部分弧线(P)/箭头(L)]");
+  EXPECT_EQ(CmdLine.Prompt,
+            Leader ? "指定弧线长度标注的原点, 或 [文本(T)/角度(A)/部分弧线(P)/无箭头(N)]"
+                   : "指定弧线长度标注的原点, 或 [文本(T)/角度(A)/部分弧线(P)/箭头(L)]");
   Type("l");
   EXPECT_TRUE(Cmd->Dimension()->ShowLeader());
   EXPECT_EQ(CmdLine.Prompt, "指定弧线长度标注的原点, 或 [文本(T)/角度(A)/部分弧线(P)/无箭头(N)]");
@@ -228,7 +229,8 @@ TEST_F(DimAngularActionTest, ArcLengthPartialAndLeader) {
   const auto D = All<TVxDimArcLength>();
   ASSERT_EQ(D.size(), 1u);
   EXPECT_NEAR(D[0]->Measurement(), 10 * M_PI * 150 / 180, 1e-3);
-  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = " + D[0]->GetDimText(dtkArcLength, D[0]->Measurement()));
+  EXPECT_EQ(CmdLine.Log.back(),
+            "标注文本 = " + D[0]->GetDimText(dtkArcLength, D[0]->Measurement()));
 }
 
 TEST_F(DimAngularActionTest, ArcLengthTakesNoCircle) {
