@@ -7,6 +7,11 @@
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
 #include "VxActionCircle.h"
+#include "VxActionDimAngular.h"
+#include "VxActionDimChain.h"
+#include "VxActionDimLinear.h"
+#include "VxActionDimOrdinate.h"
+#include "VxActionDimRadial.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionEllipse.h"
@@ -238,6 +243,17 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionText>("TVxActionText");
   VxRegisterActionClass<TVxActionHatch>("TVxActionHatch");
   VxRegisterActionClass<TVxActionEditHatch>("TVxActionEditHatch");
+  VxRegisterActionClass<TVxActionDimRotated>("TVxActionDimRotated");
+  VxRegisterActionClass<TVxActionDimAligned>("TVxActionDimAligned");
+  VxRegisterActionClass<TVxActionDimRadial>("TVxActionDimRadial");
+  VxRegisterActionClass<TVxActionDimDiametric>("TVxActionDimDiametric");
+  VxRegisterActionClass<TVxActionDimJogged>("TVxActionDimJogged");
+  VxRegisterActionClass<TVxActionDimCenter>("TVxActionDimCenter");
+  VxRegisterActionClass<TVxActionDimAngular>("TVxActionDimAngular");
+  VxRegisterActionClass<TVxActionDimArcLength>("TVxActionDimArcLength");
+  VxRegisterActionClass<TVxActionDimOrdinate>("TVxActionDimOrdinate");
+  VxRegisterActionClass<TVxActionDimBaseline>("TVxActionDimBaseline");
+  VxRegisterActionClass<TVxActionDimContinue>("TVxActionDimContinue");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
