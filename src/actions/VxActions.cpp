@@ -7,6 +7,7 @@
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
 #include "VxActionCircle.h"
+#include "VxActionDimEdit.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionEllipse.h"
@@ -233,6 +234,9 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
   VxRegisterActionClass<TVxActionFillet>("TVxActionFillet");
   VxRegisterActionClass<TVxActionChamfer>("TVxActionChamfer");
+  VxRegisterActionClass<TVxActionDimUpdate>("TVxActionDimUpdate");
+  VxRegisterActionClass<TVxActionDimTextAlign>("TVxActionDimTextAlign");
+  VxRegisterActionClass<TVxActionDimTextEdit>("TVxActionDimTextEdit");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
