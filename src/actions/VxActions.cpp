@@ -26,6 +26,7 @@
 #include "VxActionPoint.h"
 #include "VxActionPolygon.h"
 #include "VxActionPolyline.h"
+#include "VxActionQLeader.h"
 #include "VxActionRay.h"
 #include "VxActionRect.h"
 #include "VxActionRectange.h"
@@ -237,6 +238,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionDimUpdate>("TVxActionDimUpdate");
   VxRegisterActionClass<TVxActionDimTextAlign>("TVxActionDimTextAlign");
   VxRegisterActionClass<TVxActionDimTextEdit>("TVxActionDimTextEdit");
+  VxRegisterActionClass<TVxActionLeader>("TVxActionLeader");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
