@@ -33,6 +33,7 @@
 #include "VxActionRotate.h"
 #include "VxActionScale.h"
 #include "VxActionSpline.h"
+#include "VxActionTolerance.h"
 #include "VxActionTrim.h"
 #include "VxActionXLine.h"
 #include "VxActionZoom.h"
@@ -239,6 +240,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionDimTextAlign>("TVxActionDimTextAlign");
   VxRegisterActionClass<TVxActionDimTextEdit>("TVxActionDimTextEdit");
   VxRegisterActionClass<TVxActionLeader>("TVxActionLeader");
+  VxRegisterActionClass<TVxActionTolerance>("TVxActionTolerance");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -5,6 +5,7 @@
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxPlot.h"
+#include "VxToleranceFrm.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
@@ -14,4 +15,5 @@ void VxInstallProgramParts() {
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
+  VxInstallToleranceDialog();
 }
