@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "InteractiveFixture.h"
@@ -294,4 +295,44 @@ TEST_F(DimEditTest, TheAngleSubCommandEndsItsParent) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(Running());
   EXPECT_NEAR(D->TextAngle(), 45, 1e-9);
+}
+
+// A drawing made by the editing commands and the quick leader: a linear
+// dimension whose text was dragged above its line, one turned to 30
+// degrees, a radius aligned home and a leader with a two-line note.
+// VX_RENDER_DIR names a folder for its picture.
+TEST_F(DimEditTest, DrawingOfEditedDimensionsAndALeader) {
+  auto* A = AddRotated({10, 10}, {70, 10}, {40, 20});
+  auto* B = AddRotated({10, 40}, {70, 55}, {40, 70});
+  AddRadial({100, 30}, {115, 30}, 10);
+  Layout->ZoomWindow(TRect2D{0, 0, 160, 110}, true);
+  Type("dimedit");
+  Click(40, 20);
+  Move(45, 24);
+  Click(55, 28);
+  EXPECT_NEAR(A->TextPoint().Y, 28, 0.5);
+  Layout->SelectEntity(B);
+  Type("dimalign a");
+  Type("30");
+  EXPECT_NEAR(B->TextAngle(), 30, 1e-9);
+  Type("qleader");
+  Type("100,60");
+  Type("110,80");
+  Type("120,80");
+  Type("Ø12 通孔");
+  Type("2 处");
+  Type("");
+  EXPECT_FALSE(Running());
+  Panel.Repaint();
+  // The dragged text and the note are drawn.
+  const TPoint T = Px(40, 29), N = Px(122, 79);
+  EXPECT_TRUE(Panel.Lit(T.X - 15, T.Y - 15, T.X + 15, T.Y + 15));
+  EXPECT_TRUE(Panel.Lit(N.X, N.Y, N.X + 40, N.Y + 20));
+  if (const char* Dir = std::getenv("VX_RENDER_DIR")) {
+    // Opaque, so that a viewer shows the black background.
+    for (int32_t Y = 0; Y < 800; ++Y)
+      for (int32_t X = 0; X < 1000; ++X)
+        Panel.Buffer.SetPixel(X, Y, Panel.Buffer.GetPixel(X, Y) | 0xFF000000u);
+    Panel.Buffer.SaveToPng(std::string(Dir) + "/dimedit-qleader.png");
+  }
 }
