@@ -25,6 +25,7 @@
 #include "VxDwg.h"
 #include "VxCmdLine.h"
 #include "VxColors.h"
+#include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxGeoText.h"
@@ -77,10 +78,13 @@ class MainCommandsTest : public testing::Test {
     Form->show();
     QApplication::processEvents();
     Form->OnCommandSent = [this](const std::string& W) { Sent.push_back(W); };
+    // A dialog an item's command opens is cancelled.
+    VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); }, nullptr);
   }
   void TearDown() override {
     Form->SetModified(false);
     Form.reset();
+    VxSetDialogAnswerers(nullptr, nullptr);
   }
   TVxLayout* Active() const { return Form->Document()->Layouts()->Active(); }
   std::string Log() const { return Form->CmdLine()->Log()->toPlainText().toStdString(); }
