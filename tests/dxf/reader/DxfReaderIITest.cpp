@@ -672,13 +672,25 @@ TEST_F(DxfReaderIITest, OldDimensionsAreReadFromTheirPointsAndBlock) {
 TEST_F(DxfReaderIITest, OldAngularAndArcLengthDimensionsByTheirType) {
   const TGroups Arc{{13, "10"}, {23, "0"}, {14, "0"}, {24, "10"},
                     {15, "0"},  {25, "0"}, {10, "8"}, {20, "8"}};
-  const std::string File = DxfFile(
-      {}, Block("*D2", {{0, "MTEXT"}, {1, "45"}, {10, "7"}, {20, "2"}}),
-      TGroups{{0, "DIMENSION"}, {2, "*D2"}, {70, "2"}, {13, "0"},  {23, "0"}, {14, "10"},
-              {24, "0"},        {15, "1"},  {25, "1"},  {10, "5"}, {20, "5"}, {16, "8"},
-              {26, "3"},        {0, "DIMENSION"}, {70, "5"}} +
-          Arc + TGroups{{0, "DIMENSION"}, {70, "40"}} + Arc +
-          TGroups{{0, "ARC_DIMENSION"}, {70, "37"}} + Arc);
+  const std::string File =
+      DxfFile({}, Block("*D2", {{0, "MTEXT"}, {1, "45"}, {10, "7"}, {20, "2"}}),
+              TGroups{{0, "DIMENSION"},
+                      {2, "*D2"},
+                      {70, "2"},
+                      {13, "0"},
+                      {23, "0"},
+                      {14, "10"},
+                      {24, "0"},
+                      {15, "1"},
+                      {25, "1"},
+                      {10, "5"},
+                      {20, "5"},
+                      {16, "8"},
+                      {26, "3"},
+                      {0, "DIMENSION"},
+                      {70, "5"}} +
+                  Arc + TGroups{{0, "DIMENSION"}, {70, "40"}} + Arc +
+                  TGroups{{0, "ARC_DIMENSION"}, {70, "37"}} + Arc);
   ASSERT_TRUE(Load(File));
   ASSERT_EQ(Count(), 4);
   const auto* L = Item<TVxDim2LineAngular>(Doc, 0);
@@ -715,22 +727,24 @@ TEST_F(DxfReaderIITest, OrdinateArcLengthAndAngularDimensions) {
               {10, "9"},
               {20, "9"}} +
       DimHead("37", "AcDb3PointAngularDimension") +
-      TGroups{{10, "-3"}, {20, "4"}, {13, "5"}, {23, "0"}, {14, "0"}, {24, "5"}, {15, "0"}, {25, "0"}} +
+      TGroups{
+          {10, "-3"}, {20, "4"}, {13, "5"}, {23, "0"}, {14, "0"}, {24, "5"}, {15, "0"}, {25, "0"}} +
       // Line 1 from (0, 0) to (10, 0), line 2 from (15, 25) (1, 1) to
       // (10, 20) (5, 5): 45 degrees between their directions, where the
       // arc point lies.
-      DimHead("34", "AcDb2LineAngularDimension") + TGroups{{13, "0"},
-                                                           {23, "0"},
-                                                           {14, "10"},
-                                                           {24, "0"},
-                                                           {15, "1"},
-                                                           {25, "1"},
-                                                           {10, "5"},
-                                                           {20, "5"},
-                                                           {16, "8"},
-                                                           {26, "3"},
-                                                           {11, "6"},
-                                                           {21, "1"}}));
+      DimHead("34", "AcDb2LineAngularDimension") +
+      TGroups{{13, "0"},
+              {23, "0"},
+              {14, "10"},
+              {24, "0"},
+              {15, "1"},
+              {25, "1"},
+              {10, "5"},
+              {20, "5"},
+              {16, "8"},
+              {26, "3"},
+              {11, "6"},
+              {21, "1"}}));
   ASSERT_EQ(Count(), 4);
   // A Y ordinate (no bit 64): the Y distance of the feature from the
   // origin.
@@ -766,12 +780,13 @@ TEST_F(DxfReaderIITest, OrdinateArcLengthAndAngularDimensions) {
 }
 
 TEST_F(DxfReaderIITest, Leaders) {
-  const std::string File = DxfFile(
-      Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Fine"}, {41, "0.5"}}), {},
-      {{0, "LEADER"}, {3, "Fine"}, {71, "0"}, {72, "1"}, {76, "3"}, {10, "0"}, {20, "0"},
-       {30, "0"},     {10, "4"},   {20, "3"},  {10, "9"},  {20, "3"},  {0, "LEADER"}, {10, "1"},
-       {20, "1"},     {10, "5"},   {20, "1"},  {0, "LEADER"}, {10, "2"}, {20, "2"}, {10, "2"},
-       {20, "2"},     {0, "LEADER"}, {3, "Nowhere"}, {10, "0"}, {20, "0"}, {10, "0"}, {20, "7"}});
+  const std::string File =
+      DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Fine"}, {41, "0.5"}}), {},
+              {{0, "LEADER"}, {3, "Fine"}, {71, "0"}, {72, "1"}, {76, "3"},     {10, "0"},
+               {20, "0"},     {30, "0"},   {10, "4"}, {20, "3"}, {10, "9"},     {20, "3"},
+               {0, "LEADER"}, {10, "1"},   {20, "1"}, {10, "5"}, {20, "1"},     {0, "LEADER"},
+               {10, "2"},     {20, "2"},   {10, "2"}, {20, "2"}, {0, "LEADER"}, {3, "Nowhere"},
+               {10, "0"},     {20, "0"},   {10, "0"}, {20, "7"}});
   ASSERT_TRUE(Load(File));
   // The leader of one distinct vertex is dropped.
   ASSERT_EQ(Count(), 3);
@@ -822,14 +837,14 @@ TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
                          Block("_Open", {{0, "LINE"}, {11, "1"}}, "A3");
   auto Overrides = [](const TGroups& Pairs) {
     TGroups G = DimHead("33", "AcDbAlignedDimension") +
-                TGroups{{13, "0"}, {23, "0"}, {14, "10"}, {24, "0"}, {1001, "ACAD"},
-                        {1000, "DSTYLE"}, {1002, "{"}};
+                TGroups{{13, "0"},      {23, "0"},        {14, "10"}, {24, "0"},
+                        {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}};
     return G + Pairs + TGroups{{1002, "}"}};
   };
-  ASSERT_TRUE(Load(DxfFile(
-      {}, Blocks,
-      Overrides({{1070, "341"}, {1005, "A1"}}) +
-          Overrides({{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}}))));
+  ASSERT_TRUE(
+      Load(DxfFile({}, Blocks,
+                   Overrides({{1070, "341"}, {1005, "A1"}}) +
+                       Overrides({{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}}))));
   ASSERT_EQ(Count(), 2);
   const TVxDimSymbolArrowsProp* Standard = Doc.DimStyles()->Standard()->ArrowsProp();
   const TVxDimSymbolArrowsProp* A = Item<TVxDimAligned>(Doc, 0)->ArrowsProp();
