@@ -365,6 +365,9 @@ TVxDimension* TVxDxfReadEntites::ReadDimArcLength(const TDimGroups& G) {
   Dim->SetExtLine2Point(G.Point(14));
   Dim->SetArcPoint(G.Point(10));
   Dim->SetTextPoint(DimTextPoint(G, Reader()));
+  // The arc dimension's own 71 (whether it shows its leader) comes with its
+  // leader points; without them 71 is the text attachment of the frame.
+  if (G.Has(16)) Dim->SetShowLeader(StrToIntDef(G.Get(71), 0) != 0);
   ApplyMovedText(Dim.get(), G);
   Dim->EndUpdate();
   return Dim.release();

@@ -190,7 +190,8 @@ bool TVxDxfWriteEntites::WriteDimArcLength(const TVxEntity* E, const std::string
     AddPoint(15, C, "0.0");
     AddFloat(40, DegToRad(A1));
     AddFloat(41, DegToRad(A2));
-    AddValue(71, "0");
+    // Whether the dimension shows its leader to the measured arc.
+    AddValue(71, D->ShowLeader() ? "1" : "0");
     AddPoint(16, ShiftPoint(C, A1, R), "0.0");
     AddPoint(17, ShiftPoint(C, A2, R), "0.0");
   };

@@ -1099,6 +1099,11 @@ TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
       EXPECT_EQ(R->Layer()->Name(), "Kinds layer");
       // Rays and construction lines have no bounds of their own.
       if (A->GetTypeID() == tidRay || A->GetTypeID() == tidXLine) continue;
+      if (auto* Arc = dynamic_cast<const TVxDimArcLength*>(A)) {
+        auto* ReadArc = dynamic_cast<const TVxDimArcLength*>(R);
+        ASSERT_NE(ReadArc, nullptr);
+        EXPECT_EQ(ReadArc->ShowLeader(), Arc->ShowLeader());
+      }
       const auto [P, Q] = BoundsToCompare(A, R);
       const double Eps = 1e-3 * std::max(1.0, P.X2 - P.X1 + P.Y2 - P.Y1);
       EXPECT_NEAR(P.X1, Q.X1, Eps);

@@ -505,7 +505,9 @@ TEST_F(DxfAnnotations, OrdinateArcLengthAndAngularKindsTheirTypesAndPoints) {
   // radians, 16 and 17 the ends of the dimension arc.
   EXPECT_EQ(Values(R[2], 10), (std::vector<std::string>{"17.75"}));
   EXPECT_EQ(Values(R[2], 20), (std::vector<std::string>{"14.5"}));
-  EXPECT_EQ(Values(R[2], 71), (std::vector<std::string>{"5", "0"}));
+  // 71 of the frame is the text attachment, the arc dimension's own says
+  // that the leader is shown.
+  EXPECT_EQ(Values(R[2], 71), (std::vector<std::string>{"5", "1"}));
   const TGroups ArcPart = After(R[2], 100, "AcDbArcDimension");
   ExpectGroupsStartWith(ArcPart,
                         {{13, "16.5"},
@@ -519,7 +521,7 @@ TEST_F(DxfAnnotations, OrdinateArcLengthAndAngularKindsTheirTypesAndPoints) {
                          {35, "0.0"},
                          {40, Values(ArcPart, 40).at(0)},
                          {41, Values(ArcPart, 41).at(0)},
-                         {71, "0"},
+                         {71, "1"},
                          {16, Values(ArcPart, 16).at(0)},
                          {26, Values(ArcPart, 26).at(0)},
                          {36, "0.0"},
