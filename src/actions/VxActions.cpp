@@ -6,10 +6,12 @@
 #include "VxActionArea.h"
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
+#include "VxActionClipboard.h"
 #include "VxActionCircle.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionEllipse.h"
+#include "VxActionErase.h"
 #include "VxActionExplode.h"
 #include "VxActionExtend.h"
 #include "VxActionFillet.h"
@@ -238,6 +240,10 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionText>("TVxActionText");
   VxRegisterActionClass<TVxActionHatch>("TVxActionHatch");
   VxRegisterActionClass<TVxActionEditHatch>("TVxActionEditHatch");
+  VxRegisterActionClass<TVxActionErase>("TVxActionErase");
+  VxRegisterActionClass<TVxActionCutClip>("TVxActionCutClip");
+  VxRegisterActionClass<TVxActionCopyClip>("TVxActionCopyClip");
+  VxRegisterActionClass<TVxActionPasteClip>("TVxActionPasteClip");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
