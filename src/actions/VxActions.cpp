@@ -10,6 +10,7 @@
 #include "VxActionCircle.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
+#include "VxActionDrawOrder.h"
 #include "VxActionEllipse.h"
 #include "VxActionErase.h"
 #include "VxActionExplode.h"
@@ -21,6 +22,7 @@
 #include "VxActionLine.h"
 #include "VxActionList.h"
 #include "VxActionLocatePnt.h"
+#include "VxActionMatchProp.h"
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
 #include "VxActionOffset.h"
@@ -244,6 +246,8 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionCutClip>("TVxActionCutClip");
   VxRegisterActionClass<TVxActionCopyClip>("TVxActionCopyClip");
   VxRegisterActionClass<TVxActionPasteClip>("TVxActionPasteClip");
+  VxRegisterActionClass<TVxActionDrawOrder>("TVxActionDrawOrder");
+  VxRegisterActionClass<TVxActionMatchProp>("TVxActionMatchProp");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 
