@@ -4,6 +4,7 @@
 
 #include "VxActionArc.h"
 #include "VxActionArea.h"
+#include "VxActionArray.h"
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
 #include "VxActionClipboard.h"
@@ -248,6 +249,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionPasteClip>("TVxActionPasteClip");
   VxRegisterActionClass<TVxActionDrawOrder>("TVxActionDrawOrder");
   VxRegisterActionClass<TVxActionMatchProp>("TVxActionMatchProp");
+  VxRegisterActionClass<TVxActionArray>("TVxActionArray");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -1,5 +1,6 @@
 #include "VxProgram.h"
 
+#include "VxActionArrayFrm.h"
 #include "VxActionHatchFrm.h"
 #include "VxActions.h"
 #include "VxDialogCommands.h"
@@ -16,6 +17,7 @@ void VxInstallProgramParts() {
   // The dialogs the text and hatch commands open.
   VxInstallTextParamsDialog();
   VxInstallHatchDialog();
+  VxInstallArrayDialog();
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
