@@ -5,6 +5,7 @@
 #include "VxActionArc.h"
 #include "VxActionArea.h"
 #include "VxActionArray.h"
+#include "VxActionBlock.h"
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
 #include "VxActionClipboard.h"
@@ -250,6 +251,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionDrawOrder>("TVxActionDrawOrder");
   VxRegisterActionClass<TVxActionMatchProp>("TVxActionMatchProp");
   VxRegisterActionClass<TVxActionArray>("TVxActionArray");
+  VxRegisterActionClass<TVxActionBlock>("TVxActionBlock");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -1,6 +1,7 @@
 #include "VxProgram.h"
 
 #include "VxActionArrayFrm.h"
+#include "VxActionBlockFrm.h"
 #include "VxActionHatchFrm.h"
 #include "VxActions.h"
 #include "VxDialogCommands.h"
@@ -18,6 +19,7 @@ void VxInstallProgramParts() {
   VxInstallTextParamsDialog();
   VxInstallHatchDialog();
   VxInstallArrayDialog();
+  VxInstallBlockDialog();
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
