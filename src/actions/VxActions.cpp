@@ -20,6 +20,7 @@
 #include "VxActionFillet.h"
 #include "VxActionHatch.h"
 #include "VxActionIdle.h"
+#include "VxActionInsert.h"
 #include "VxActionLengthen.h"
 #include "VxActionLine.h"
 #include "VxActionList.h"
@@ -252,6 +253,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionMatchProp>("TVxActionMatchProp");
   VxRegisterActionClass<TVxActionArray>("TVxActionArray");
   VxRegisterActionClass<TVxActionBlock>("TVxActionBlock");
+  VxRegisterActionClass<TVxActionInsert>("TVxActionInsert");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

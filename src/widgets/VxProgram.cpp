@@ -3,6 +3,7 @@
 #include "VxActionArrayFrm.h"
 #include "VxActionBlockFrm.h"
 #include "VxActionHatchFrm.h"
+#include "VxActionInsertFrm.h"
 #include "VxActions.h"
 #include "VxDialogCommands.h"
 #include "VxDxfReader.h"
@@ -20,6 +21,7 @@ void VxInstallProgramParts() {
   VxInstallHatchDialog();
   VxInstallArrayDialog();
   VxInstallBlockDialog();
+  VxInstallInsertDialog();
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
