@@ -13,6 +13,7 @@
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionDrawOrder.h"
+#include "VxActionEditText.h"
 #include "VxActionEllipse.h"
 #include "VxActionErase.h"
 #include "VxActionExplode.h"
@@ -254,6 +255,7 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionArray>("TVxActionArray");
   VxRegisterActionClass<TVxActionBlock>("TVxActionBlock");
   VxRegisterActionClass<TVxActionInsert>("TVxActionInsert");
+  VxRegisterActionClass<TVxActionEditText>("TVxActionEditText");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

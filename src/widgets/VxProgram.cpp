@@ -8,6 +8,7 @@
 #include "VxDialogCommands.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
+#include "VxEditTextFrm.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
 
@@ -16,12 +17,13 @@ void VxInstallProgramParts() {
   // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
-  // The dialogs the text and hatch commands open.
+  // The dialogs the commands open.
   VxInstallTextParamsDialog();
   VxInstallHatchDialog();
   VxInstallArrayDialog();
   VxInstallBlockDialog();
   VxInstallInsertDialog();
+  VxInstallEditTextDialog();
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
