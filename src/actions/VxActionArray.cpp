@@ -24,8 +24,7 @@ TVxArrayDialogFactory& VxArrayDialogFactory() {
   return Factory;
 }
 
-TVxActionArray::TVxActionArray(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionArray::TVxActionArray(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxAction(ADocument, ALayout, AArgs),
       FRubberLine(CreateEntity<TVxLine>(ADocument, false)),
       FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
@@ -60,12 +59,8 @@ void TVxActionArray::ShowDialogAgain() {
       Apply();
       End();
       break;
-    case IVxArrayDialog::arPick:
-      BeginPick();
-      break;
-    default:
-      End();
-      break;
+    case IVxArrayDialog::arPick: BeginPick(); break;
+    default: End(); break;
   }
 }
 
@@ -91,9 +86,7 @@ void TVxActionArray::BeginPick() {
       Prompt(CenterPrompt, pkCmd);
       break;
     }
-    default:
-      End();
-      return;
+    default: End(); return;
   }
   SetCursorStyle(csDraw);
   Invalidate();
@@ -102,9 +95,8 @@ void TVxActionArray::BeginPick() {
 void TVxActionArray::PickFirstPoint(const TPoint2D& P) {
   FRubberLine->SetXData(TSegment2D{P, P});
   FRubberLine->SetVisible(true);
-  for (TVxActionPermission Flag :
-       {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho,
-        TVxActionPermission::Perpendicular})
+  for (TVxActionPermission Flag : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
+                                   TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
     SetDraftingFlag(Flag, true);
   SetLastPoint(P);
   const char* What = FPickKind == IVxArrayDialog::pkRowOffset   ? RowSpacingPrompt
@@ -181,7 +173,8 @@ void TVxActionArray::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButt
                              FPickKind == IVxArrayDialog::pkColOffset ||
                              FPickKind == IVxArrayDialog::pkArrayAngle;
   if (Kind == mkMouseMove) {
-    if ((OffsetOrAngle && Step() == 1) || (FPickKind == IVxArrayDialog::pkFillAngle && Step() == 0)) {
+    if ((OffsetOrAngle && Step() == 1) ||
+        (FPickKind == IVxArrayDialog::pkFillAngle && Step() == 0)) {
       FRubberLine->SetXData(TSegment2D{FRubberLine->Segment().P1, Point});
       Invalidate();
     }

@@ -49,8 +49,7 @@ std::string VxSelfReferenceText(const std::string& Name) {
   return "Block \"" + Name + "\" references itself.";
 }
 
-TVxActionBlock::TVxActionBlock(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionBlock::TVxActionBlock(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxAction(ADocument, ALayout, AArgs),
       FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
   FSelection->SetActive(false);
@@ -83,11 +82,8 @@ void TVxActionBlock::ShowDialog() {
       End();
       return;
     case IVxBlockDialog::bcPickPoint:
-    case IVxBlockDialog::bcSelect:
-      break;
-    default:
-      End();
-      return;
+    case IVxBlockDialog::bcSelect: break;
+    default: End(); return;
   }
   FMode = Choice;
   if (FMode == bmSelect) {

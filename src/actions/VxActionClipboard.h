@@ -33,7 +33,8 @@ class TVxActionCutClip : public TVxAction {
  protected:
   // The copy command's constructor: a virtual call in a base constructor
   // would still answer the cut's IsCopy, so the kind comes as an argument.
-  TVxActionCutClip(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs, bool ACopy);
+  TVxActionCutClip(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs,
+                   bool ACopy);
   // Hands the layout's selection to the clipboard; True when there was one.
   bool TakeSelection(bool Copy);
 

@@ -61,9 +61,8 @@ TVxActionDrawOrder::TVxActionDrawOrder(TVxDocument* ADocument, TVxLayout* ALayou
       FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
   FSelection->SetActive(false);
   FOption = ParseDrawOrderOption(AArgs);
-  for (TVxActionPermission P :
-       {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho,
-        TVxActionPermission::Perpendicular})
+  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
+                                TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, false);
   if (!GetLayout()) {
     SetFinished();
@@ -191,7 +190,8 @@ void TVxActionDrawOrder::ApplyOrder() {
       Order.insert(Order.end(), FObjects.begin(), FObjects.end());
     } else {
       const size_t At = FOption == doAbove ? C + 1 : B;
-      for (TVxEntity* E : FObjects) Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(At), E);
+      for (TVxEntity* E : FObjects)
+        Order.insert(Order.begin() + static_cast<std::ptrdiff_t>(At), E);
     }
   } else {
     return;

@@ -3,8 +3,7 @@
 #include "VxActionSelection.h"
 #include "VxLayout.h"
 
-TVxActionErase::TVxActionErase(TVxDocument* ADocument, TVxLayout* ALayout,
-                               const std::string& AArgs)
+TVxActionErase::TVxActionErase(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxModifyAction(ADocument, ALayout, AArgs) {
   TVxLayout* L = GetLayout();
   if (!L) {

@@ -238,8 +238,7 @@ bool TVxActionInsert::CommandInput(const std::string& Text) {
       if (Step() == stScaleX) return SetScaleByPoint(In.Point);
       if (Step() == stRotation) return SetRotationByPoint(In.Point);
       return false;
-    default:
-      return Refuse(VxInvalidPoint);
+    default: return Refuse(VxInvalidPoint);
   }
 }
 

@@ -19,9 +19,8 @@ TVxActionMatchProp::TVxActionMatchProp(TVxDocument* ADocument, TVxLayout* ALayou
   FSelection->OnEntitiesPicked = [this](TVxActionSelection*, const TVxEntityArray& Picked) {
     ApplyToTargets(Picked);
   };
-  for (TVxActionPermission P :
-       {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho,
-        TVxActionPermission::Perpendicular})
+  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
+                                TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
     SetDraftingFlag(P, false);
   if (!GetLayout()) {
     SetFinished();

@@ -33,8 +33,8 @@ int64_t ForSelected(TVxLayout* Layout, F&& Make) {
 
 }  // namespace
 
-void MakeRectArrayCopies(const TVxEntity* Entity, int32_t Rows, int32_t Columns,
-                         double RowOffset, double ColOffset, double Angle,
+void MakeRectArrayCopies(const TVxEntity* Entity, int32_t Rows, int32_t Columns, double RowOffset,
+                         double ColOffset, double Angle,
                          std::vector<std::unique_ptr<TVxEntity>>& Copies) {
   Copies.clear();
   if (!Entity || Rows < 2 || Columns < 2) return;

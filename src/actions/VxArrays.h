@@ -20,8 +20,8 @@ inline constexpr int64_t VxMaxArrayItems = 100000;
 // own place; the column j and row i lie j x RowOffset along the array angle
 // and i x ColOffset across it.  None with fewer than 2 rows or columns, or
 // above the limit.
-void MakeRectArrayCopies(const TVxEntity* Entity, int32_t Rows, int32_t Columns,
-                         double RowOffset, double ColOffset, double Angle,
+void MakeRectArrayCopies(const TVxEntity* Entity, int32_t Rows, int32_t Columns, double RowOffset,
+                         double ColOffset, double Angle,
                          std::vector<std::unique_ptr<TVxEntity>>& Copies);
 // Items - 1 copies around Center, the step being FillAngle / Items
 // (counter-clockwise for a positive fill angle, clockwise for a negative

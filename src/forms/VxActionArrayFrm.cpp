@@ -109,7 +109,8 @@ TVxActionArrayForm::TVxActionArrayForm(QWidget* Parent) : QDialog(Parent) {
                                            "添加在左边。"),
                             pnlRect);
   // The limit on the number of copies, which the checks enforce.
-  auto* lblLimit = new QLabel(QStringLiteral("行数 × 列数不得超过 %1。").arg(VxMaxArrayItems), pnlRect);
+  auto* lblLimit =
+      new QLabel(QStringLiteral("行数 × 列数不得超过 %1。").arg(VxMaxArrayItems), pnlRect);
   lblLimit->setObjectName("limit");
   auto* RectBox = new QVBoxLayout(pnlRect);
   RectBox->setContentsMargins(0, 0, 0, 0);
@@ -150,8 +151,8 @@ TVxActionArrayForm::TVxActionArrayForm(QWidget* Parent) : QDialog(Parent) {
   Method->addWidget(btnFillAng, 1, 2);
   Method->addWidget(new QLabel(QStringLiteral("项目间夹角:"), gpbMethodValues), 2, 0);
   Method->addWidget(edtAngBetween, 2, 1);
-  auto* lblNote = new QLabel(QStringLiteral("对于填充角，正值指定逆时针旋转；\n负值指定顺时针旋转。"),
-                             pnlPolar);
+  auto* lblNote = new QLabel(
+      QStringLiteral("对于填充角，正值指定逆时针旋转；\n负值指定顺时针旋转。"), pnlPolar);
   ckbRotateItems = new QCheckBox(QStringLiteral("旋转时复制项目"), pnlPolar);
   ckbRotateItems->setObjectName("rotate");
   ckbRotateItems->setChecked(true);
@@ -215,8 +216,12 @@ TPoint2D TVxActionArrayForm::GetCenter() const {
   return TPoint2D{ReadNumber(edtCenX), ReadNumber(edtCenY)};
 }
 bool TVxActionArrayForm::GetRotateItems() const { return ckbRotateItems->isChecked(); }
-void TVxActionArrayForm::SetRowOffset(double Value) { edtRowOffset->setText(Q(FloatToStrG(Value))); }
-void TVxActionArrayForm::SetColOffset(double Value) { edtColOffset->setText(Q(FloatToStrG(Value))); }
+void TVxActionArrayForm::SetRowOffset(double Value) {
+  edtRowOffset->setText(Q(FloatToStrG(Value)));
+}
+void TVxActionArrayForm::SetColOffset(double Value) {
+  edtColOffset->setText(Q(FloatToStrG(Value)));
+}
 void TVxActionArrayForm::SetArrayAngle(double Value) { edtAngle->setText(Q(FloatToStrG(Value))); }
 void TVxActionArrayForm::SetFillAngle(double Value) { edtFillAng->setText(Q(FloatToStrG(Value))); }
 void TVxActionArrayForm::SetCenter(const TPoint2D& P) {

@@ -293,8 +293,10 @@ void TVxActionInsertForm::OkClicked() {
   if (!IsOnScreen(1)) {
     // A scale of 0 would flatten the block to nothing; a negative one
     // mirrors it.
-    if (!ReadNumber(edtScaleX, V) || V == 0) return void(Refuse(edtScaleX, "Invalid X-scale value."));
-    if (!ReadNumber(edtScaleY, V) || V == 0) return void(Refuse(edtScaleY, "Invalid Y-scale value."));
+    if (!ReadNumber(edtScaleX, V) || V == 0)
+      return void(Refuse(edtScaleX, "Invalid X-scale value."));
+    if (!ReadNumber(edtScaleY, V) || V == 0)
+      return void(Refuse(edtScaleY, "Invalid Y-scale value."));
   }
   if (!IsOnScreen(2) && !ReadNumber(edtAngle, V))
     return void(Refuse(edtAngle, "Invalid rotation value."));

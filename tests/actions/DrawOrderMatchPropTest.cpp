@@ -22,9 +22,9 @@ class DrawOrderTest : public InteractiveTest {
 };
 
 TEST(DrawOrderOption, FirstLetterDecides) {
-  const std::pair<const char*, uint8_t> Cases[] = {
-      {"a", 1}, {"Above", 1}, {" u ", 2}, {"under", 2}, {"F", 3}, {"front", 3},
-      {"b", 4}, {"back", 4},  {"", 0},    {"x", 0},     {"1", 0}};
+  const std::pair<const char*, uint8_t> Cases[] = {{"a", 1}, {"Above", 1}, {" u ", 2}, {"under", 2},
+                                                   {"F", 3}, {"front", 3}, {"b", 4},   {"back", 4},
+                                                   {"", 0},  {"x", 0},     {"1", 0}};
   for (const auto& [Text, Want] : Cases)
     EXPECT_EQ(TVxActionDrawOrder::ParseDrawOrderOption(Text), Want) << Text;
 }
@@ -89,7 +89,8 @@ TEST_F(DrawOrderTest, RefusalsKeepAsking) {
   Type("x");
   EXPECT_EQ(CmdLine.Log.back(), "需要选项关键字.");
   Type("Front");
-  EXPECT_EQ(CmdLine.Log.back(), "输入对象排序选项[置前(A)/置后(U)/最前(F)/最后(B)] <最后(B)>:Front");
+  EXPECT_EQ(CmdLine.Log.back(),
+            "输入对象排序选项[置前(A)/置后(U)/最前(F)/最后(B)] <最后(B)>:Front");
   EXPECT_EQ(Order(), List({A, C, D, B}));
   // Enter at the option step takes back.
   Doc->ExecCommand("draworder");

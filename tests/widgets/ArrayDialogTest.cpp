@@ -128,10 +128,12 @@ TEST_F(ArrayDialogTest, EachPanelChecksItsFieldsInOrder) {
 }
 
 TEST_F(ArrayDialogTest, PickButtonsLeaveWithTheirKind) {
-  const std::pair<const char*, uint8_t> Cases[] = {
-      {"selectobjects", IVxArrayDialog::pkObjects}, {"pickrowoffset", IVxArrayDialog::pkRowOffset},
-      {"pickcoloffset", IVxArrayDialog::pkColOffset}, {"pickangle", IVxArrayDialog::pkArrayAngle},
-      {"pickcenter", IVxArrayDialog::pkCenter},       {"pickfillangle", IVxArrayDialog::pkFillAngle}};
+  const std::pair<const char*, uint8_t> Cases[] = {{"selectobjects", IVxArrayDialog::pkObjects},
+                                                   {"pickrowoffset", IVxArrayDialog::pkRowOffset},
+                                                   {"pickcoloffset", IVxArrayDialog::pkColOffset},
+                                                   {"pickangle", IVxArrayDialog::pkArrayAngle},
+                                                   {"pickcenter", IVxArrayDialog::pkCenter},
+                                                   {"pickfillangle", IVxArrayDialog::pkFillAngle}};
   for (const auto& [Button, Kind] : Cases) {
     VxSetDialogAnswerers(
         [&, B = Button](QDialog& D) {
@@ -146,10 +148,12 @@ TEST_F(ArrayDialogTest, PickButtonsLeaveWithTheirKind) {
     EXPECT_EQ(Form.ShowModal(), IVxArrayDialog::arPick) << Button;
     EXPECT_EQ(Form.PickKind(), Kind) << Button;
   }
-  VxSetDialogAnswerers([](QDialog& D) {
-    QString E;
-    return VxAnswerDialog(D, {}, false, E);
-  }, nullptr);
+  VxSetDialogAnswerers(
+      [](QDialog& D) {
+        QString E;
+        return VxAnswerDialog(D, {}, false, E);
+      },
+      nullptr);
   EXPECT_EQ(Form.ShowModal(), IVxArrayDialog::arCancel);
   EXPECT_EQ(Form.PickKind(), IVxArrayDialog::pkNone);
 }
@@ -187,8 +191,12 @@ TEST_F(ArrayDialogTest, CommandMakesTheCopiesInOneUndoStep) {
         QString E;
         OkEnabled = D.findChild<QPushButton*>("ok")->isEnabled();
         return VxAnswerDialog(D,
-                              {{"polar", "1"}, {"centerx", "0"}, {"centery", "0"},
-                               {"items", "4"}, {"fillangle", "360"}, {"rotate", "1"}},
+                              {{"polar", "1"},
+                               {"centerx", "0"},
+                               {"centery", "0"},
+                               {"items", "4"},
+                               {"fillangle", "360"},
+                               {"rotate", "1"}},
                               true, E);
       },
       nullptr);

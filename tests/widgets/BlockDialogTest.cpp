@@ -86,9 +86,8 @@ TEST_F(BlockDialogTest, DefinesConvertsAndRedefines) {
   AddLine(0, 9, 10, 9);
   SelectAll();
   const int32_t Before = Doc->UndoRedo()->GetUndoCount();
-  Answers = {{{{"name", "A"}, {"x", "1"}, {"y", "2"}, {"description", " two "},
-               {"convert", "1"}},
-              true}};
+  Answers = {
+      {{{"name", "A"}, {"x", "1"}, {"y", "2"}, {"description", " two "}, {"convert", "1"}}, true}};
   Doc->ExecCommand("block");
   EXPECT_EQ(CountText, "3个对象被选中");
   TVxBlock* A = Block("A");
@@ -127,7 +126,7 @@ TEST_F(BlockDialogTest, ChecksOfOkAndTheBasePointTyped) {
   Answers = {{{{"name", "B"}, {"y", "a"}}, true}};
   Doc->ExecCommand("block");
   EXPECT_EQ(Messages, (std::vector<std::string>{"Message|Invalid X-coordinate value.",
-                                                 "Message|Invalid Y-coordinate value."}));
+                                                "Message|Invalid Y-coordinate value."}));
   EXPECT_EQ(Block("B"), nullptr);
   // The base point typed while picking; nothing selected gives an empty
   // block.

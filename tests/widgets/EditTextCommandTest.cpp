@@ -91,7 +91,8 @@ TEST_F(EditTextCommandTest, EditsOneTextInPlace) {
       nullptr);
   const int32_t Before = Doc->UndoRedo()->GetUndoCount();
   Doc->ExecCommand("edittext");
-  EXPECT_EQ(Locked, (std::vector<std::string>{"pickheight", "pickrotation", "pickpoint", "x", "y"}));
+  EXPECT_EQ(Locked,
+            (std::vector<std::string>{"pickheight", "pickrotation", "pickpoint", "x", "y"}));
   EXPECT_TRUE(HeightEditable);
   EXPECT_EQ(Text->Contents(), "New");
   EXPECT_DOUBLE_EQ(Text->Height(), 8);

@@ -214,7 +214,10 @@ TEST_F(InsertDialogTest, RendersADrawingOfTheEditCommands) {
   Answers = {{{"pointonscreen", "0"}, {"x", "300"}, {"y", "0"}, {"scalex", "3"}}};
   Doc->ExecCommand("insert");
   Layout->SelectEntity(Last());
-  Answers = {{{"polar", "1"}, {"centerx", "300"}, {"centery", "-50"}, {"items", "8"},
+  Answers = {{{"polar", "1"},
+              {"centerx", "300"},
+              {"centery", "-50"},
+              {"items", "8"},
               {"fillangle", "-270"}}};
   Doc->ExecCommand("array");
   Layout->ClearSelection();
