@@ -4,8 +4,11 @@
 
 #include "VxActionArc.h"
 #include "VxActionArea.h"
+#include "VxActionArray.h"
+#include "VxActionBlock.h"
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
+#include "VxActionClipboard.h"
 #include "VxActionCircle.h"
 #include "VxActionDimAngular.h"
 #include "VxActionDimChain.h"
@@ -15,16 +18,21 @@
 #include "VxActionDimEdit.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
+#include "VxActionDrawOrder.h"
+#include "VxActionEditText.h"
 #include "VxActionEllipse.h"
+#include "VxActionErase.h"
 #include "VxActionExplode.h"
 #include "VxActionExtend.h"
 #include "VxActionFillet.h"
 #include "VxActionHatch.h"
 #include "VxActionIdle.h"
+#include "VxActionInsert.h"
 #include "VxActionLengthen.h"
 #include "VxActionLine.h"
 #include "VxActionList.h"
 #include "VxActionLocatePnt.h"
+#include "VxActionMatchProp.h"
 #include "VxActionMirror.h"
 #include "VxActionMove.h"
 #include "VxActionOffset.h"
@@ -262,6 +270,16 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionDimTextEdit>("TVxActionDimTextEdit");
   VxRegisterActionClass<TVxActionLeader>("TVxActionLeader");
   VxRegisterActionClass<TVxActionTolerance>("TVxActionTolerance");
+  VxRegisterActionClass<TVxActionErase>("TVxActionErase");
+  VxRegisterActionClass<TVxActionCutClip>("TVxActionCutClip");
+  VxRegisterActionClass<TVxActionCopyClip>("TVxActionCopyClip");
+  VxRegisterActionClass<TVxActionPasteClip>("TVxActionPasteClip");
+  VxRegisterActionClass<TVxActionDrawOrder>("TVxActionDrawOrder");
+  VxRegisterActionClass<TVxActionMatchProp>("TVxActionMatchProp");
+  VxRegisterActionClass<TVxActionArray>("TVxActionArray");
+  VxRegisterActionClass<TVxActionBlock>("TVxActionBlock");
+  VxRegisterActionClass<TVxActionInsert>("TVxActionInsert");
+  VxRegisterActionClass<TVxActionEditText>("TVxActionEditText");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

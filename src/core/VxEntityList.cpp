@@ -193,6 +193,26 @@ TVxEntityArray TVxEntities::Items() const {
   return A;
 }
 
+bool TVxEntities::SetOrder(const TVxEntityArray& Order) {
+  if (Order.size() != FItems.size()) return false;
+  std::unordered_map<const TVxEntity*, size_t> Where;
+  Where.reserve(FItems.size());
+  for (size_t I = 0; I < FItems.size(); ++I) Where.emplace(FItems[I].get(), I);
+  std::vector<size_t> From;
+  From.reserve(Order.size());
+  std::vector<bool> Taken(FItems.size(), false);
+  for (const TVxEntity* E : Order) {
+    auto It = Where.find(E);
+    if (It == Where.end() || Taken[It->second]) return false;
+    Taken[It->second] = true;
+    From.push_back(It->second);
+  }
+  std::vector<std::unique_ptr<TVxEntity>> Items(FItems.size());
+  for (size_t I = 0; I < From.size(); ++I) Items[I] = std::move(FItems[From[I]]);
+  FItems = std::move(Items);
+  return true;
+}
+
 void TVxEntities::Reserve(int32_t N) {
   if (N > 0) FItems.reserve(FItems.size() + static_cast<size_t>(N));
 }

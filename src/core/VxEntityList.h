@@ -40,6 +40,10 @@ class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   TVxEntityArray Items() const;
   // Reserves room for N entities (readers that know the count).
   void Reserve(int32_t N);
+  // Puts the entities into the order of Order, which holds every entity of
+  // the list exactly once; no event, no undo record.  False (nothing
+  // changed) for any other array.
+  bool SetOrder(const TVxEntityArray& Order);
 
   // Owner and document set, appended; no event, no registration, no undo.
   // False (the entity freed) for a null entity.

@@ -261,6 +261,10 @@ void TVxUndoGroup::AddChange(TVxObject* Obj, const std::string& PropName) {
   if (Item->SetChange(Obj, PropName)) FItems.push_back(std::move(Item));
 }
 
+void TVxUndoGroup::AddItem(std::unique_ptr<TVxUndoItem> Item) {
+  if (Item) FItems.push_back(std::move(Item));
+}
+
 TVxObject* TVxUndoGroup::FindObject(int32_t ID) {
   TVxObject* Obj = nullptr;
   if (OnFindObject) OnFindObject(this, ID, Obj);

@@ -111,6 +111,9 @@ class TVxUndoGroup {
   void AddAdded(TVxObject* Obj);
   void AddRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index);
   void AddChange(TVxObject* Obj, const std::string& PropName);
+  // A record of a kind of its own, made for this group by the code that
+  // changed something the records above cannot describe; null is ignored.
+  void AddItem(std::unique_ptr<TVxUndoItem> Item);
   bool SetName(const std::string& Name) {
     FName = Name;
     return true;

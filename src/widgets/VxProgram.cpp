@@ -1,6 +1,9 @@
 #include "VxProgram.h"
 
+#include "VxActionArrayFrm.h"
+#include "VxActionBlockFrm.h"
 #include "VxActionHatchFrm.h"
+#include "VxActionInsertFrm.h"
 #include "VxActions.h"
 #include "VxDialogCommands.h"
 #include "VxDrafting.h"
@@ -10,6 +13,7 @@
 #include "VxPointStyleDialog.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
+#include "VxEditTextFrm.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
 #include "VxToleranceFrm.h"
@@ -19,7 +23,7 @@ void VxInstallProgramParts() {
   // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
-  // The dialogs the text and hatch commands open.
+  // The dialogs the commands open.
   VxInstallTextParamsDialog();
   VxInstallHatchDialog();
   VxSettingsDialogs().ShowDraftingSettingsDialog = [](TVxObject* D) {
@@ -29,6 +33,10 @@ void VxInstallProgramParts() {
   VxSettingsDialogs().ShowLineWeightsDialog = [](TVxObject* W, bool& LwtDisp) {
     return ShowLineWeightsDialog(dynamic_cast<TVxLineWeights*>(W), LwtDisp);
   };
+  VxInstallArrayDialog();
+  VxInstallBlockDialog();
+  VxInstallInsertDialog();
+  VxInstallEditTextDialog();
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();

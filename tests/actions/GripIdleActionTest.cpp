@@ -206,7 +206,8 @@ TEST_F(GripIdleActionTest, DeleteAndTheCtrlShortcuts) {
   Key('C', ssCtrl | ssShift, 3);
   EXPECT_TRUE(CmdLine.Log.empty());
   Key('C', ssCtrl, 3);
-  EXPECT_TRUE(CmdLine.Logged("未知命令\"_copyclip\"."));
+  EXPECT_TRUE(CmdLine.Logged("命令: _copyclip"));
+  Layout->CancelAllActions();
   // A typed full stop is no Delete.
   Click(-1, -1);
   Click(11, 11);

@@ -1,0 +1,157 @@
+#include "VxActionClipboard.h"
+
+#include <algorithm>
+
+#include "VxActionSelection.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
+
+namespace {
+
+IVxClipboard* ClipboardOf(TVxDocument* Doc) { return dynamic_cast<IVxClipboard*>(Doc); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Cut and copy
+
+TVxActionCutClip::TVxActionCutClip(TVxDocument* ADocument, TVxLayout* ALayout,
+                                   const std::string& AArgs)
+    : TVxActionCutClip(ADocument, ALayout, AArgs, false) {}
+
+TVxActionCutClip::TVxActionCutClip(TVxDocument* ADocument, TVxLayout* ALayout,
+                                   const std::string& AArgs, bool ACopy)
+    : TVxAction(ADocument, ALayout, AArgs),
+      FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
+  SetCursorStyle(csPick);
+  if (!ADocument || !ClipboardOf(ADocument)) {
+    SetFinished();
+    return;
+  }
+  if (TakeSelection(ACopy)) {
+    SetFinished();
+    return;
+  }
+  Prompt("选择对象", pkCmd);
+}
+
+TVxActionCutClip::~TVxActionCutClip() = default;
+
+bool TVxActionCutClip::TakeSelection(bool Copy) {
+  IVxClipboard* C = ClipboardOf(Document());
+  if (!C) return false;
+  const bool Done = Copy ? C->Copy() : C->Cut();
+  if (Done) Invalidate();
+  return Done;
+}
+
+void TVxActionCutClip::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
+  TVxAction::Paint(Layout, Canvas);
+  if (FSelection->Active()) FSelection->Paint(Layout, Canvas);
+}
+
+void TVxActionCutClip::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
+                                  TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+  TVxAction::MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind == mkMouseDown && Button == mbRight) {
+    FSelection->SetActive(false);
+    TakeSelection(IsCopy());
+    Finish();
+    return;
+  }
+  if (FSelection->Active()) FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+}
+
+TVxActionCopyClip::TVxActionCopyClip(TVxDocument* ADocument, TVxLayout* ALayout,
+                                     const std::string& AArgs)
+    : TVxActionCutClip(ADocument, ALayout, AArgs, true) {}
+
+// ---------------------------------------------------------------------------
+// Paste
+
+TVxActionPasteClip::TVxActionPasteClip(TVxDocument* ADocument, TVxLayout* ALayout,
+                                       const std::string& AArgs)
+    : TVxAction(ADocument, ALayout, AArgs) {
+  SetDraftingFlag(TVxActionPermission::GridSnap, true);
+  SetDraftingFlag(TVxActionPermission::ObjectSnap, true);
+  SetCursorStyle(csDraw);
+  IVxClipboard* C = ClipboardOf(ADocument);
+  if (!C || !GetLayout()) {
+    SetFinished();
+    return;
+  }
+  std::vector<std::unique_ptr<TVxObject>> Got;
+  C->GetEntities(Got);
+  for (std::unique_ptr<TVxObject>& O : Got) {
+    auto* E = dynamic_cast<TVxEntity*>(O.get());
+    if (!E) continue;
+    O.release();
+    FSources.emplace_back(E);
+  }
+  for (const std::unique_ptr<TVxEntity>& S : FSources) {
+    std::unique_ptr<TVxEntity> P = S->Clone();
+    if (!P) continue;
+    P->SetVisible(false);
+    FPreviews.push_back(std::move(P));
+  }
+  if (FSources.empty() || FPreviews.size() != FSources.size()) {
+    SetFinished();
+    return;
+  }
+  // Only what shows decides where the group is held: an invisible entity
+  // (its own flag or its layer's) never moves the base point.
+  TVxEntityArray Sources;
+  for (const std::unique_ptr<TVxEntity>& S : FSources) Sources.push_back(S.get());
+  const TRect2D R = GetEntityListBounds(Sources, true);
+  FBasePoint = TPoint2D{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2)};
+  FCurrentPoint = GetCursorPoint();
+  UpdatePreviews();
+}
+
+TVxActionPasteClip::~TVxActionPasteClip() = default;
+
+void TVxActionPasteClip::UpdatePreviews() {
+  for (size_t I = FPreviews.size(); I-- > 0;) {
+    TVxEntity* P = FPreviews[I].get();
+    P->BeginUpdate();
+    P->Assign(FSources[I].get());
+    P->MoveFromTo(FBasePoint, FCurrentPoint);
+    P->SetVisible(true);
+    P->EndUpdate();
+  }
+  Invalidate();
+}
+
+void TVxActionPasteClip::PlaceAt(const TPoint2D& P) {
+  FCurrentPoint = P;
+  UpdatePreviews();
+  TVxLayout* L = GetLayout();
+  auto* List = L ? dynamic_cast<TVxEntities*>(L->GetActiveEntities()) : nullptr;
+  if (List) {
+    List->AddEntities(std::move(FPreviews));
+    FPreviews.clear();
+  }
+  Invalidate();
+}
+
+void TVxActionPasteClip::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
+  TVxAction::Paint(Layout, Canvas);
+  if (!Active() || !Layout) return;
+  IVxAxes* Axes = Layout->GetActiveAxes();
+  for (size_t I = FPreviews.size(); I-- > 0;)
+    if (FPreviews[I]->GetVisible()) FPreviews[I]->Draw(Canvas, Axes, 1.0, 0);
+}
+
+void TVxActionPasteClip::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
+                                    TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+  TVxAction::MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind == mkMouseMove) {
+    FCurrentPoint = Point;
+    UpdatePreviews();
+  } else if (Kind == mkMouseDown && Button == mbLeft) {
+    PlaceAt(Point);
+    Finish();
+  } else if (Kind == mkMouseDown && Button == mbRight) {
+    Finish();
+  }
+}

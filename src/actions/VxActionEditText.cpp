@@ -1,0 +1,54 @@
+#include "VxActionEditText.h"
+
+#include "VxLayout.h"
+#include "VxText.h"
+
+TVxEditTextDialogRoutine& VxEditTextDialog() {
+  static TVxEditTextDialogRoutine Routine;
+  return Routine;
+}
+
+TVxActionEditText::TVxActionEditText(TVxDocument* ADocument, TVxLayout* ALayout,
+                                     const std::string& AArgs)
+    : TVxAction(ADocument, ALayout, AArgs) {
+  SetCursorStyle(csPick);
+  if (!GetLayout()) {
+    SetFinished();
+    return;
+  }
+  const TVxEntityArray Selected = GetSelectedEntities();
+  if (Selected.size() == 1) {
+    if (auto* T = dynamic_cast<TVxText*>(Selected[0])) {
+      EditText(T);
+      SetFinished();
+      return;
+    }
+  }
+  ClearSelection();
+  Prompt("选择文本对象", pkCmd);
+}
+
+void TVxActionEditText::EditText(TVxText* Text) {
+  if (!Text || !VxEditTextDialog()) return;
+  VxEditTextDialog()(Document(), Text);
+  Invalidate();
+}
+
+bool TVxActionEditText::PickText(const TPoint2D& P) {
+  TVxLayout* L = GetLayout();
+  auto* T = L ? dynamic_cast<TVxText*>(L->PickEntity(P)) : nullptr;
+  if (!T) return false;
+  EditText(T);
+  return true;
+}
+
+void TVxActionEditText::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
+                                   TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+  TVxAction::MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind != mkMouseDown) return;
+  if (Button == mbLeft) {
+    if (PickText(Point)) Finish();
+  } else if (Button == mbRight) {
+    Finish();
+  }
+}

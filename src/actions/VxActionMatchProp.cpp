@@ -1,0 +1,104 @@
+#include "VxActionMatchProp.h"
+
+#include "VxActionSelection.h"
+#include "VxCommandInput.h"
+#include "VxLayout.h"
+
+namespace {
+
+const char* const SourcePrompt = "选择源对象";
+const char* const TargetPrompt = "选择目标对象";
+
+}  // namespace
+
+TVxActionMatchProp::TVxActionMatchProp(TVxDocument* ADocument, TVxLayout* ALayout,
+                                       const std::string& AArgs)
+    : TVxAction(ADocument, ALayout, AArgs),
+      FSelection(std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string())) {
+  FSelection->SetActive(false);
+  FSelection->OnEntitiesPicked = [this](TVxActionSelection*, const TVxEntityArray& Picked) {
+    ApplyToTargets(Picked);
+  };
+  for (TVxActionPermission P : {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap,
+                                TVxActionPermission::Ortho, TVxActionPermission::Perpendicular})
+    SetDraftingFlag(P, false);
+  if (!GetLayout()) {
+    SetFinished();
+    return;
+  }
+  const TVxEntityArray Selected = GetSelectedEntities();
+  if (Selected.size() == 1) {
+    FSource = Selected[0];
+    SetStep(1);
+    FSelection->SetActive(true);
+    Prompt(TargetPrompt, pkCmd);
+  } else {
+    Prompt(SourcePrompt, pkCmd);
+  }
+  ClearSelection();
+  if (FSource) FSource->SetFlag(efSelected, true);
+  SetCursorStyle(csPick);
+}
+
+TVxActionMatchProp::~TVxActionMatchProp() {
+  if (FSource) FSource->SetFlag(efSelected, false);
+}
+
+void TVxActionMatchProp::PickSource(const TPoint2D& P) {
+  TVxLayout* L = GetLayout();
+  if (Step() != 0 || !L) return;
+  TVxEntity* E = L->PickEntity(P);
+  if (!E) return;
+  FSource = E;
+  FSource->SetFlag(efSelected, true);
+  FSelection->SetActive(true);
+  SetCursorStyle(csPick);
+  Prompt(TargetPrompt, pkCmd);
+  SetStep(1);
+  Invalidate();
+}
+
+void TVxActionMatchProp::ApplyToTargets(const TVxEntityArray& Entities) {
+  if (Step() != 1 || !FSource) return;
+  for (TVxEntity* E : Entities) {
+    if (!E || E == FSource) continue;
+    E->SetLayer(FSource->Layer());
+    E->SetColor(FSource->Color());
+    E->SetLineType(FSource->LineType());
+    E->SetLineWeight(FSource->LineWeight());
+    E->SetLineTypeScale(FSource->LineTypeScale());
+  }
+  Prompt(TargetPrompt, pkLog);
+  Invalidate();
+}
+
+void TVxActionMatchProp::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
+  TVxAction::Paint(Layout, Canvas);
+  if (!Active() || !Layout) return;
+  if (FSelection->Active()) FSelection->Paint(Layout, Canvas);
+  if (FSource) FSource->Draw(Canvas, Layout->GetActiveAxes(), 1.0, 0);
+}
+
+bool TVxActionMatchProp::CommandInput(const std::string& Text) {
+  const TVxInput In = VxReadInput(Text);
+  if (In.Is(TVxInputKind::Enter)) {
+    Finish();
+    return true;
+  }
+  if (Step() != 0) return false;
+  // A relative point is read with its numbers as absolute coordinates.
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+  PickSource(In.Point);
+  return true;
+}
+
+void TVxActionMatchProp::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
+                                    TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
+  TVxAction::MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (FSelection->Active()) FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind != mkMouseDown) return;
+  if (Button == mbRight)
+    Finish();
+  else if (Button == mbLeft && Step() == 0)
+    PickSource(Point);
+}

@@ -1,0 +1,146 @@
+// Cut, copy and paste through the drawing's own clipboard, and erase.
+#include <memory>
+
+#include "InteractiveFixture.h"
+#include "VxActionClipboard.h"
+#include "VxLayers.h"
+
+namespace {
+
+class ClipboardActionTest : public InteractiveTest {
+ protected:
+  TVxLayer* AddLayer(const std::string& Name) {
+    auto L = std::make_unique<TVxLayer>();
+    L->SetName(Name);
+    return Doc->Layers()->Add(std::move(L));
+  }
+  void SelectAll() {
+    for (TVxEntity* E : Entities()->Items()) Layout->SelectEntity(E);
+  }
+  auto* Paste() { return dynamic_cast<TVxActionPasteClip*>(Doc->GetCurrentAction()); }
+};
+
+TEST_F(ClipboardActionTest, CutTakesTheSelectionAtOncePasteHoldsTheLowerLeftCorner) {
+  AddLine(10, 20, 30, 20);
+  AddLine(15, 25, 40, 50);
+  SelectAll();
+  const int32_t Before = Undo->GetUndoCount();
+  Type("cutclip");
+  EXPECT_EQ(Entities()->Count(), 0);
+  EXPECT_EQ(Undo->GetUndoCount(), Before + 1);
+
+  Move(100, 100);
+  Type("pasteclip");
+  ASSERT_NE(Paste(), nullptr);
+  EXPECT_TRUE(SamePoint(Paste()->BasePoint(), {10, 20}));
+  Move(20, 30);
+  ASSERT_EQ(Paste()->PreviewCount(), 2u);
+  EXPECT_EQ(Entities()->Count(), 0);
+  // The previews follow the cursor: the first line now runs from (20, 30).
+  Panel.Repaint();
+  const TPoint On = Px(30, 30);
+  EXPECT_TRUE(Panel.Lit(On.X - 1, On.Y - 1, On.X + 1, On.Y + 1));
+  Click(200, 300);
+  ASSERT_EQ(Segments().size(), 2u);
+  EXPECT_TRUE(SamePoint(Segments()[0].P1, {200, 300}));
+  EXPECT_TRUE(SamePoint(Segments()[1].P2, {230, 330}));
+  EXPECT_EQ(Undo->GetUndoCount(), Before + 2);
+  // The clipboard keeps its content: a second paste adds another copy.
+  Type("pasteclip");
+  Click(0, 0);
+  ASSERT_EQ(Segments().size(), 4u);
+  EXPECT_TRUE(SamePoint(Segments()[2].P1, {0, 0}));
+  Doc->Undo();
+  EXPECT_EQ(Segments().size(), 2u);
+}
+
+TEST_F(ClipboardActionTest, InvisibleEntitiesNeverMoveThePasteBase) {
+  AddLine(10, 20, 30, 20);
+  TVxLine* Hidden = AddLine(-100, -100, -90, -90);
+  SelectAll();
+  Hidden->SetVisible(false);
+  Type("copyclip");
+  Type("pasteclip");
+  ASSERT_NE(Paste(), nullptr);
+  EXPECT_TRUE(SamePoint(Paste()->BasePoint(), {10, 20}));
+  Click(50, 50);
+  ASSERT_EQ(Segments().size(), 4u);
+  EXPECT_TRUE(SamePoint(Segments()[2].P1, {50, 50}));
+  EXPECT_TRUE(SamePoint(Segments()[3].P1, {-60, -70}));
+}
+
+TEST_F(ClipboardActionTest, CopyLeavesDrawingAndSelectionAsTheyWere) {
+  AddLine(0, 0, 10, 0);
+  SelectAll();
+  const int32_t Before = Undo->GetUndoCount();
+  Type("copyclip");
+  EXPECT_EQ(Entities()->Count(), 1);
+  EXPECT_EQ(Layout->GetSelectedList().size(), 1u);
+  EXPECT_EQ(Undo->GetUndoCount(), Before);
+}
+
+TEST_F(ClipboardActionTest, WithoutSelectionPicksUntilRightClickAndEmptyPasteEndsAtOnce) {
+  Type("pasteclip");
+  EXPECT_EQ(Doc->GetCurrentAction(), Layout->GetIdleAction());
+  AddLine(0, 0, 10, 0);
+  Type("cutclip");
+  EXPECT_EQ(CmdLine.Prompt, "选择对象");
+  Click(5, 0);
+  EXPECT_EQ(Entities()->Count(), 1);
+  Click(5, 0, mbRight);
+  EXPECT_EQ(Entities()->Count(), 0);
+  // Nothing picked at the right click: the clipboard keeps the line.
+  Type("cutclip");
+  Click(500, 500, mbRight);
+  Type("pasteclip");
+  Click(1, 1);
+  ASSERT_EQ(Segments().size(), 1u);
+  EXPECT_TRUE(SamePoint(Segments()[0].P2, {11, 1}));
+}
+
+TEST_F(ClipboardActionTest, PasteKeepsLayersByNameAndAddsMissingOnes) {
+  TVxLayer* A = AddLayer("A");
+  AddLine(0, 0, 10, 0)->SetLayer(A);
+  SelectAll();
+  Type("cutclip");
+  // The layer is renamed: the drawing no longer has a layer "A".
+  A->SetName("B");
+  Type("pasteclip");
+  Click(5, 5);
+  ASSERT_EQ(Entities()->Count(), 1);
+  TVxLayer* Got = Entities()->GetItem(0)->Layer();
+  ASSERT_NE(Got, nullptr);
+  EXPECT_EQ(Got->Name(), "A");
+  EXPECT_NE(Got, A);
+  EXPECT_EQ(Doc->Layers()->GetItemByName("A"), Got);
+  // Pasted again, the line goes onto that same layer.
+  Type("pasteclip");
+  Click(50, 5);
+  EXPECT_EQ(Entities()->GetItem(1)->Layer(), Got);
+}
+
+TEST_F(ClipboardActionTest, EraseWithSelectionAtOnceElsePicksUntilRightClick) {
+  AddLine(0, 0, 10, 0);
+  AddLine(0, 5, 10, 5);
+  Layout->SelectEntity(Entities()->GetItem(0));
+  const int32_t Before = Undo->GetUndoCount();
+  Type("erase");
+  EXPECT_EQ(Entities()->Count(), 1);
+  EXPECT_EQ(Doc->GetCurrentAction(), Layout->GetIdleAction());
+  EXPECT_EQ(Undo->GetUndoCount(), Before + 1);
+  Doc->Undo();
+  EXPECT_EQ(Entities()->Count(), 2);
+
+  Type("erase");
+  EXPECT_EQ(CmdLine.Prompt, "选择对象");
+  Click(500, 500, mbRight);
+  EXPECT_EQ(Entities()->Count(), 2);
+  Type("erase");
+  Click(5, 5);
+  EXPECT_EQ(Entities()->Count(), 2);
+  Click(5, 5, mbRight);
+  ASSERT_EQ(Segments().size(), 1u);
+  EXPECT_TRUE(SamePoint(Segments()[0].P1, {0, 0}));
+}
+
+}  // namespace
