@@ -1,9 +1,12 @@
 #include "VxProgram.h"
 
 #include "VxActions.h"
+#include "VxColorDialog.h"
 #include "VxDialogCommands.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
+#include "VxLayerDialog.h"
+#include "VxLineTypeDialog.h"
 #include "VxPlot.h"
 
 void VxInstallProgramParts() {
@@ -11,6 +14,9 @@ void VxInstallProgramParts() {
   // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
+  VxSettingsDialogs().ShowLayersDialog = ShowLayersDialogOf;
+  VxSettingsDialogs().ShowColorsDialog = ShowColorsDialogOf;
+  VxSettingsDialogs().ShowLineTypesDialog = ShowLineTypesDialogOf;
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
