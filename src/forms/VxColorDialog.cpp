@@ -211,18 +211,18 @@ TVxColorsForm::TVxColorsForm(QWidget* Parent) : QDialog(Parent) {
   lblIndexColor2 = new QLabel(TabSheet1);
   btnByLayer = new QPushButton(QStringLiteral("ByLayer"), TabSheet1);
   btnByLayer->setObjectName("bylayer");
-  btnByLayer->setGeometry(200, 206, 80, 23);
+  btnByLayer->setGeometry(200, 188, 80, 23);
   btnByBlock = new QPushButton(QStringLiteral("ByBlock"), TabSheet1);
   btnByBlock->setObjectName("byblock");
-  btnByBlock->setGeometry(290, 206, 80, 23);
+  btnByBlock->setGeometry(290, 188, 80, 23);
   Label4 = new QLabel(QStringLiteral("颜色:"), TabSheet1);
-  Label4->setGeometry(10, 245, 36, 21);
+  Label4->setGeometry(10, 242, 36, 21);
   edtIndexColor = new QLineEdit(QStringLiteral("ByLayer"), TabSheet1);
   edtIndexColor->setObjectName("index");
-  edtIndexColor->setGeometry(48, 245, 150, 21);
+  edtIndexColor->setGeometry(48, 242, 150, 21);
   pnlIndexPreview = new TVxColorPanel(TabSheet1);
   pnlIndexPreview->setObjectName("indexpreview");
-  pnlIndexPreview->setGeometry(323, 234, 47, 40);
+  pnlIndexPreview->setGeometry(323, 222, 47, 40);
   pnlIndexPreview->SetColor(clWhite);
   auto ByWord = [this](const QString& Word) {
     edtIndexColor->setText(Word);
