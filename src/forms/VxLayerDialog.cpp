@@ -285,8 +285,11 @@ void TVxLayerGrid::DrawCell(QPainter& P, int Col, int Row, const QRect& Rect, bo
       P.setBrush(Qt::NoBrush);
       P.setPen(Text);
       const int X = std::max(Rect.left(), Swatch.right() + 5);
+      // A layer's own colour is always of kind ByLayer: its name without
+      // the kind says which colour it is.
       P.drawText(QRect(X, Rect.top(), Rect.right() - X, Rect.height()),
-                 Qt::AlignLeft | Qt::AlignVCenter, L->Color() ? ToQ(L->Color()->Name()) : QString());
+                 Qt::AlignLeft | Qt::AlignVCenter,
+                 L->Color() ? ToQ(L->Color()->Name_()) : QString());
       break;
     }
     case 6:
