@@ -119,6 +119,14 @@ TEST_F(LayerDialogTest, TheFormShowsTheCopyAndItsStates) {
   Form.btnDeleteClick();
   // The document is untouched until a merge.
   EXPECT_EQ(Layers->Count(), 4);
+  // Every state picture and a colour and weight of their own in the picture.
+  TVxLayer* L1 = Form.WorkingCopy()->GetItemByName("Layer1");
+  L1->SetVisible(false);
+  L1->SetFreeze(true);
+  L1->SetLock(true);
+  L1->SetPlot(false);
+  L1->Color()->SetIndexColor(1);
+  L1->SetLineWeight(50);
   const QImage Shot = VxDialogShot(Form, "layer-manager");
   EXPECT_GT(VxColorCount(Shot), 40u);
 }
