@@ -4,17 +4,36 @@
 // saved to a file and opened from it (the whole document operation: the
 // trial read into a new document included, and for XML the parse of the
 // file).  The loads report the peak of the bytes in use while loading over
-// what the loaded drawing holds afterwards ("peak_over_drawing").
+// what the loaded drawing holds afterwards ("peak_over_drawing") and the
+// memory the loaded drawing holds per line ("bytes_per_line": every heap
+// block with its malloc header, and the entity pool's slots).
+//
+// The cold load opens the native file in a fresh process (this program
+// started again with "--vx-cold-load FILE"), as a user opening a drawing
+// right after starting the program: its time is the open alone, its
+// counters the part of it spent before the real read begins (the file's
+// bytes read and the trial read, "trial_share" after taking off the time
+// of reading the file alone) and the resident memory the process grew by
+// per line.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "BenchQtApp.h"
 #include "VxTempDir.h"
@@ -26,6 +45,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxStreams.h"
 
 namespace {
 
@@ -54,9 +74,13 @@ std::unique_ptr<TVxDocument> LineDrawing(int32_t Count) {
 // reset.
 std::atomic<int64_t> HeldBytes{0};
 std::atomic<int64_t> PeakBytes{0};
+// The heap blocks held now (each costs its malloc header besides).
+std::atomic<int64_t> HeldBlocks{0};
+constexpr int64_t MallocHeader = 8;
 
 void CountNew(void* P) {
   if (!P) return;
+  ++HeldBlocks;
   const int64_t Now = HeldBytes += static_cast<int64_t>(malloc_usable_size(P));
   int64_t Peak = PeakBytes.load(std::memory_order_relaxed);
   while (Now > Peak && !PeakBytes.compare_exchange_weak(Peak, Now)) {
@@ -64,7 +88,9 @@ void CountNew(void* P) {
 }
 
 void CountDelete(void* P) {
-  if (P) HeldBytes -= static_cast<int64_t>(malloc_usable_size(P));
+  if (!P) return;
+  --HeldBlocks;
+  HeldBytes -= static_cast<int64_t>(malloc_usable_size(P));
 }
 
 // A file in the program's own temporary folder, removed when it ends.
@@ -93,17 +119,18 @@ int64_t PoolInUse() { return static_cast<int64_t>(TVxEntityPool::Entities().InUs
 // file's bytes held in memory by the read) is reported over what the loaded
 // drawing holds.
 template <class TLoad>
-void TimedLoads(benchmark::State& State, int64_t FileBytes, const TLoad& Load) {
+void TimedLoads(benchmark::State& State, int64_t Lines, int64_t FileBytes, const TLoad& Load) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   {
     TVxDocument Warm;
     Load(Warm);
   }
-  double Ratio = 0;
+  double Ratio = 0, PerLine = 0;
   for (auto _ : State) {
     State.PauseTiming();
     auto Target = std::make_unique<TVxDocument>();
     const int64_t Base = HeldBytes;
+    const int64_t BlocksBase = HeldBlocks;
     const int64_t PoolBase = PoolInUse();
     PeakBytes = Base;
     State.ResumeTiming();
@@ -115,16 +142,20 @@ void TimedLoads(benchmark::State& State, int64_t FileBytes, const TLoad& Load) {
     const int64_t Pool = PoolInUse() - PoolBase;
     Ratio = static_cast<double>(PeakBytes - Base + Pool + FileBytes) /
             static_cast<double>(HeldBytes - Base + Pool);
+    PerLine =
+        static_cast<double>(HeldBytes - Base + (HeldBlocks - BlocksBase) * MallocHeader + Pool) /
+        static_cast<double>(Lines);
     Target.reset();
     State.ResumeTiming();
   }
   State.counters["peak_over_drawing"] = Ratio;
+  State.counters["bytes_per_line"] = PerLine;
 }
 
 void BM_NativeLoadLines(benchmark::State& State) {
   const std::string File = ScratchFile("lines.velm");
   LineDrawing(NativeLines)->SaveToFile(File);
-  TimedLoads(State, static_cast<int64_t>(std::filesystem::file_size(File)),
+  TimedLoads(State, NativeLines, static_cast<int64_t>(std::filesystem::file_size(File)),
              [&](TVxDocument& Target) { return Target.LoadFromFile(File); });
 }
 BENCHMARK(BM_NativeLoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -142,11 +173,129 @@ void BM_XmlLoadLines(benchmark::State& State) {
   LineDrawing(XmlLines)->SaveToXmlFile(File);
   // The XML file is parsed as it is read, in blocks: its bytes are never
   // all in memory.
-  TimedLoads(State, 0, [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
+  TimedLoads(State, XmlLines, 0, [&](TVxDocument& Target) { return Target.LoadFromXmlFile(File); });
 }
 BENCHMARK(BM_XmlLoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---------------------------------------------------------------------------
+// The cold load: a fresh process opens the native file.
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point Start) {
+  return std::chrono::duration<double>(TClock::now() - Start).count();
+}
+
+// The resident bytes of this process.
+int64_t ResidentBytes() {
+  std::ifstream Statm("/proc/self/statm");
+  int64_t Size = 0, Resident = 0;
+  Statm >> Size >> Resident;
+  return Resident * sysconf(_SC_PAGESIZE);
+}
+
+// The child's part: prints the seconds of reading the file alone, of the
+// open until its first progress report (the read of the file and the trial
+// read, with the tables before the entities), of the whole open, and the
+// resident bytes gained by the open.
+int ColdLoadChild(const char* File) {
+  BenchQtApp();
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  double ReadAlone = 0;
+  {
+    // The file's bytes as the open reads them, into memory of their own
+    // (a block this large goes back to the system when freed).
+    const TClock::time_point Start = TClock::now();
+    TMemoryStreamEx Stream(VxNativeFileBlockSize);
+    Stream.LoadFromFile(File);
+    ReadAlone = SecondsSince(Start);
+  }
+  const int64_t Resident = ResidentBytes();
+  double FirstProgress = -1;
+  TClock::time_point Start;
+  Doc.OnProgress = [&](TVxObject*, int32_t, int32_t, const std::string&) {
+    if (FirstProgress < 0) FirstProgress = SecondsSince(Start);
+  };
+  Start = TClock::now();
+  const bool Loaded = Doc.LoadFromFile(File);
+  const double Whole = SecondsSince(Start);
+  std::printf("%d %.9f %.9f %.9f %lld\n", Loaded ? 1 : 0, ReadAlone, FirstProgress, Whole,
+              static_cast<long long>(ResidentBytes() - Resident));
+  std::fflush(stdout);
+  // The drawing is not freed: the process ends here.
+  std::_Exit(0);
+}
+
+// Runs this program as a cold-load child on File; False when it fails.
+bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return false;
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+  std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string Flag = "--vx-cold-load";
+  std::string Arg = File;
+  char* Argv[] = {Self.data(), Flag.data(), Arg.data(), nullptr};
+  pid_t Pid = 0;
+  const int Spawned = posix_spawn(&Pid, Self.c_str(), &Actions, nullptr, Argv, environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  close(Pipe[1]);
+  std::string Out;
+  char Buf[256];
+  for (ssize_t N; Spawned == 0 && (N = read(Pipe[0], Buf, sizeof Buf)) > 0;)
+    Out.append(Buf, static_cast<size_t>(N));
+  close(Pipe[0]);
+  int Status = 0;
+  if (Spawned != 0 || waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status) ||
+      WEXITSTATUS(Status) != 0)
+    return false;
+  std::istringstream In(Out);
+  Values.assign(5, 0);
+  for (double& V : Values) In >> V;
+  return !In.fail() && Values[0] == 1;
+}
+
+void BM_NativeColdLoad(benchmark::State& State) {
+  const std::string File = ScratchFile("cold.velm");
+  LineDrawing(NativeLines)->SaveToFile(File);
+  double Trial = 0, Resident = 0;
+  for (auto _ : State) {
+    std::vector<double> V;
+    if (!RunColdLoad(File, V)) {
+      State.SkipWithError("the cold load failed");
+      break;
+    }
+    State.SetIterationTime(V[3]);
+    Trial += (V[2] - V[1]) / V[3];
+    Resident += V[4] / NativeLines;
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["trial_share"] = N > 0 ? Trial / N : 0;
+  State.counters["rss_per_line"] = N > 0 ? Resident / N : 0;
+}
+BENCHMARK(BM_NativeColdLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 }  // namespace
+
+// "--vx-cold-load FILE" runs the child of the cold load alone (for a
+// profiler); "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
+// native file of the 1,000,000 lines and the XML file of the 100,000 lines
+// the benchmarks read.
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--vx-cold-load") == 0) return ColdLoadChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--vx-write-lines") == 0)
+    return LineDrawing(NativeLines)->SaveToFile(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "--vx-write-xml") == 0)
+    return LineDrawing(XmlLines)->SaveToXmlFile(argv[2]) ? 0 : 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 void* operator new(size_t Size) {
   void* P = std::malloc(Size ? Size : 1);

@@ -118,7 +118,7 @@ bool TVxActionArea::ReportObject(const TPoint2D& P) {
     Report = "Area = " + FormatLength(Ellipse->GetArea()) +
              " , Length = " + FormatLength(Ellipse->GetArcLength());
   } else if (auto* Spline = dynamic_cast<TVxSpline*>(E)) {
-    const TPoint2DArray& Points = Spline->SamplePoints();
+    const TPoint2DArray Points(Spline->SamplePoints().begin(), Spline->SamplePoints().end());
     Report = "Area = " + FormatLength(GetPolygonArea(Points)) +
              " , Perimeter = " + FormatLength(GetPolylineLength(Points, false));
   } else {

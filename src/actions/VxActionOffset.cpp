@@ -114,7 +114,8 @@ bool TVxActionOffset::OffsetToSide(const TPoint2D& P) {
   if (auto* Spline = dynamic_cast<TVxSpline*>(FSource)) {
     // A spline's offset is a polyline through its offset outline.
     TPoint2DArray Out;
-    OffsetPolyline(Spline->SamplePoints(), P, Out, GOffsetDistance);
+    const TPoint2DArray Points(Spline->SamplePoints().begin(), Spline->SamplePoints().end());
+    OffsetPolyline(Points, P, Out, GOffsetDistance);
     if (!Out.empty()) {
       std::unique_ptr<TVxPolyline> Poly = CreateEntity<TVxPolyline>(Document(), false);
       Poly->Assign(Spline);

@@ -7,12 +7,18 @@
 #include "VxActionBreak.h"
 #include "VxActionChamfer.h"
 #include "VxActionCircle.h"
+#include "VxActionDimAngular.h"
+#include "VxActionDimChain.h"
+#include "VxActionDimLinear.h"
+#include "VxActionDimOrdinate.h"
+#include "VxActionDimRadial.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionEllipse.h"
 #include "VxActionExplode.h"
 #include "VxActionExtend.h"
 #include "VxActionFillet.h"
+#include "VxActionHatch.h"
 #include "VxActionIdle.h"
 #include "VxActionLengthen.h"
 #include "VxActionLine.h"
@@ -31,6 +37,7 @@
 #include "VxActionRotate.h"
 #include "VxActionScale.h"
 #include "VxActionSpline.h"
+#include "VxActionText.h"
 #include "VxActionTrim.h"
 #include "VxActionXLine.h"
 #include "VxActionZoom.h"
@@ -233,6 +240,20 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionLocatePnt>("TVxActionLocatePnt");
   VxRegisterActionClass<TVxActionFillet>("TVxActionFillet");
   VxRegisterActionClass<TVxActionChamfer>("TVxActionChamfer");
+  VxRegisterActionClass<TVxActionText>("TVxActionText");
+  VxRegisterActionClass<TVxActionHatch>("TVxActionHatch");
+  VxRegisterActionClass<TVxActionEditHatch>("TVxActionEditHatch");
+  VxRegisterActionClass<TVxActionDimRotated>("TVxActionDimRotated");
+  VxRegisterActionClass<TVxActionDimAligned>("TVxActionDimAligned");
+  VxRegisterActionClass<TVxActionDimRadial>("TVxActionDimRadial");
+  VxRegisterActionClass<TVxActionDimDiametric>("TVxActionDimDiametric");
+  VxRegisterActionClass<TVxActionDimJogged>("TVxActionDimJogged");
+  VxRegisterActionClass<TVxActionDimCenter>("TVxActionDimCenter");
+  VxRegisterActionClass<TVxActionDimAngular>("TVxActionDimAngular");
+  VxRegisterActionClass<TVxActionDimArcLength>("TVxActionDimArcLength");
+  VxRegisterActionClass<TVxActionDimOrdinate>("TVxActionDimOrdinate");
+  VxRegisterActionClass<TVxActionDimBaseline>("TVxActionDimBaseline");
+  VxRegisterActionClass<TVxActionDimContinue>("TVxActionDimContinue");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

@@ -153,7 +153,7 @@ void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>&
   FSkippedEntities.clear();
   // A read empties the in-process clipboard.
   if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
-  FRegistry.clear();
+  FRegistry.Clear();
   // Objects that register before their stored identifier is read (the
   // parts of a layer, an entity list) draw temporary identifiers far
   // above those of any drawing; the registry is rebuilt afterwards.
@@ -361,24 +361,22 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
   // file used, whatever seed it stored.
   int32_t Top = std::max(Seed, 0);
   std::vector<TVxObject*> Moved;
-  for (auto It = FRegistry.begin(); It != FRegistry.end();) {
-    TVxObject* Obj = It->second;
+  std::vector<int32_t> Gone;
+  FRegistry.ForEach([&](int32_t Key, TVxObject* Obj) {
     const int32_t ID = Obj->ID();
     if (Obj != this && ID < LoadingIDBase) Top = std::max(Top, ID);
-    if (Obj == this || (It->first == ID && ID != 0 && ID < LoadingIDBase)) {
-      ++It;
-      continue;
-    }
+    if (Obj == this || (Key == ID && ID != 0 && ID < LoadingIDBase)) return;
     Moved.push_back(Obj);
-    It = FRegistry.erase(It);
-  }
+    Gone.push_back(Key);
+  });
+  for (int32_t Key : Gone) FRegistry.Remove(Key);
   std::sort(Moved.begin(), Moved.end(), [](const TVxObject* A, const TVxObject* B) {
     return A->ID() != B->ID() ? A->ID() < B->ID() : std::less<const TVxObject*>()(A, B);
   });
   Moved.erase(std::unique(Moved.begin(), Moved.end()), Moved.end());
   FIDSeed = Top;
   // The document keeps identifier 0.
-  FRegistry[0] = this;
+  FRegistry.Put(0, this);
   for (TVxObject* Obj : Moved) {
     if (Obj->ID() >= LoadingIDBase || Obj->ID() == 0) Obj->SetID(-1);
     RegisterObject(Obj);

@@ -50,7 +50,7 @@ struct TStateGuard {
 TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
   FState = dsCreating;
   FIDSeed = 0;
-  FRegistry.reserve(8);
+  FRegistry.Reserve(8);
   InstallPart(TVxDocPart::Clipboard, std::make_unique<TVxCCP>());
   FUndoRedo = CreateWithDocument<TVxUndoRedo>(this, true);
   FUndoRedo->OnFindObject = [this](TVxObject* Sender, int32_t ID, TVxObject*& Obj) {
@@ -81,7 +81,7 @@ TVxDocument::~TVxDocument() {
   FActions.reset();
   FOptions.reset();
   FUndoRedo.reset();
-  FRegistry.clear();
+  FRegistry.Clear();
   FParts[SlotIndex(TVxDocPart::Clipboard)].reset();
   FState = dsIdle;
 }
@@ -98,7 +98,7 @@ int32_t TVxDocument::NextID() { return ++FIDSeed; }
 
 bool TVxDocument::ResetIDs() {
   FIDSeed = 0;
-  FRegistry.clear();
+  FRegistry.Clear();
   RegisterObject(this);
   RegisterObject(FOptions.get());
   static const TVxDocPart Order[] = {
@@ -119,29 +119,22 @@ bool TVxDocument::RegisterObject(TVxObject* Obj) {
   // identifier changes nothing (a second entry would dangle once the
   // object is freed); an object without an identifier, or whose identifier
   // another object holds, gets a fresh one.
-  if (Obj->ID() >= 0) {
-    auto [It, Inserted] = FRegistry.try_emplace(Obj->ID(), Obj);
-    if (Inserted || It->second == Obj) return true;
-  }
+  if (Obj->ID() >= 0 && FRegistry.Insert(Obj->ID(), Obj) == Obj) return true;
   Obj->SetID(NextID());
-  FRegistry[Obj->ID()] = Obj;
+  FRegistry.Put(Obj->ID(), Obj);
   return true;
 }
 
-void TVxDocument::ReserveObjects(size_t Count) { FRegistry.reserve(FRegistry.size() + Count); }
+void TVxDocument::ReserveObjects(size_t Count) { FRegistry.Reserve(FRegistry.Count() + Count); }
 
 bool TVxDocument::UnregisterObject(TVxObject* Obj) {
   if (!Obj) return false;
-  auto It = FRegistry.find(Obj->ID());
   // Only the object's own entry goes; another object's entry stays.
-  if (It != FRegistry.end() && It->second == Obj) FRegistry.erase(It);
+  if (FRegistry.Find(Obj->ID()) == Obj) FRegistry.Remove(Obj->ID());
   return true;
 }
 
-TVxObject* TVxDocument::FindObject(int32_t ID) const {
-  auto It = FRegistry.find(ID);
-  return It == FRegistry.end() ? nullptr : It->second;
-}
+TVxObject* TVxDocument::FindObject(int32_t ID) const { return FRegistry.Find(ID); }
 
 bool TVxDocument::IsObjectHeld(const TVxObject* Obj) const {
   return Obj && FindObject(Obj->ID()) == Obj;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "VxActionRegistry.h"
+#include "VxObjectRegistry.h"
 #include "VxDraftingFlags.h"
 #include "VxEntityIntf.h"
 #include "VxObject.h"
@@ -227,7 +228,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxObject* FindObject(int32_t ID) const;
   // Whether the registry holds Obj itself under its identifier.
   bool IsObjectHeld(const TVxObject* Obj) const;
-  int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.size()); }
+  int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.Count()); }
   // True for the throw-away document a drawing file is first read into, to
   // prove that it reads before the open drawing is touched: its entity
   // lists only read their records and keep nothing.
@@ -478,7 +479,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t FIDSeed = 0;
   bool FTrialRead = false;
   std::string FLastFileError;
-  std::unordered_map<int32_t, TVxObject*> FRegistry;
+  TVxObjectRegistry FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
   // The parts by their class and the interfaces the document uses, taken
   // once when a part is installed; nullptr where the slot holds another

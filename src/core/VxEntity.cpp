@@ -41,6 +41,10 @@ bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
   return Default;
 }
 
+// Whether an object read from Node may take its registration from it (and
+// draw a fresh identifier, see TVxObject::LoadFromXml).
+bool RegistersFromXml(TVxXmlNode* Node) { return Node->HasAttribute("IsDocRegister"); }
+
 // A line-type scale read from a file: positive and finite, else the default.
 double SaneScale(double V) { return std::isfinite(V) && V > 0 ? V : 1.0; }
 
@@ -222,24 +226,25 @@ TVxEntity::TSideRecord& TVxEntity::Side() const {
   return *FSide;
 }
 
-std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::DefaultLineTypeText() {
-  static const std::shared_ptr<const TLineTypeText> Default = std::make_shared<TLineTypeText>();
+TVxEntity::TLineTypeRef TVxEntity::DefaultLineTypeText() {
+  static const TLineTypeRef Default(new TLineTypeText);
   return Default;
 }
 
-std::shared_ptr<const TVxEntity::TLineTypeText> TVxEntity::ShareLineTypeText(
-    const std::string& Name, const std::string& Comment, const TSingleDynArray& Value) {
+TVxEntity::TLineTypeRef TVxEntity::ShareLineTypeText(const std::string& Name,
+                                                     const std::string& Comment,
+                                                     const TSingleDynArray& Value) {
   // Entities mostly take their line type from the same few sources: the
   // last text made is handed out again while it matches.
-  static thread_local std::shared_ptr<const TLineTypeText> Last = DefaultLineTypeText();
+  static thread_local TLineTypeRef Last = DefaultLineTypeText();
   if (Last->Name == Name && Last->Comment == Comment && Last->Value == Value) return Last;
-  auto Text = std::make_shared<TLineTypeText>();
+  auto Text = std::make_unique<TLineTypeText>();
   Text->Name = Name;
   Text->Comment = Comment;
   Text->Value = Value;
   Text->PatternLength = SumOfMagnitudes(Text->Value);
-  Last = Text;
-  return Text;
+  Last = TLineTypeRef(Text.release());
+  return Last;
 }
 
 TVxByKind TVxEntity::ColorKind() const {
@@ -403,6 +408,34 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
   FLineTypeValue.Registered = Registered && FStyleDocument != nullptr;
   FLineTypeValue.ByKind = static_cast<TVxByKind>(Kind);
   FLineTypeValue.Text = ShareLineTypeText(Name, Comment, Pattern);
+}
+
+void TVxEntity::ReadColorRecord(TStream& Stream) {
+  if (ColorObject()) {
+    // Read by a loose colour of the document the entity's own belongs to.
+    TVxColor C;
+    C.SetOwner(this);
+    C.SetDocument(FStyleDocument, false);
+    C.LoadFromStream(Stream);
+    TakeColor(C);
+    return;
+  }
+  // The record of TVxColor::LoadFromStream, read straight into the plain
+  // value.
+  const int32_t ID = StreamReadInteger(Stream);
+  const bool Registered = StreamReadBoolean(Stream);
+  const uint8_t Kind = StreamReadByte(Stream);
+  const uint8_t Type = StreamReadByte(Stream);
+  const TColor True = StreamReadInteger(Stream);
+  const uint8_t Index = StreamReadByte(Stream);
+  if (Kind > bkByBlock || Type > ctTrueColor) throw EVxError("Invalid colour record");
+  FColorValue.ID = ID;
+  // A registered object always has a document.
+  FColorValue.Registered = Registered && FStyleDocument != nullptr;
+  FColorValue.ByKind = static_cast<TVxByKind>(Kind);
+  FColorValue.Type = static_cast<TVxColorType>(Type);
+  FColorValue.TrueColor = True;
+  FColorValue.Index = Index;
 }
 
 void TVxEntity::TakeColor(const TVxColor& Loaded) {
@@ -1038,14 +1071,7 @@ void TVxEntity::LoadFromStream(TStream& Stream) {
   StreamReadInteger(Stream);  // record version: read and ignored
   SetKey(ReadText(Stream));
   FLayer = FindLayer(ReadText(Stream));
-  {
-    // Read by a loose colour of the document the entity's own belongs to.
-    TVxColor C;
-    C.SetOwner(this);
-    C.SetDocument(FStyleDocument, false);
-    C.LoadFromStream(Stream);
-    TakeColor(C);
-  }
+  ReadColorRecord(Stream);
   ReadLineTypeRecord(Stream);
   FLineTypeScale = SaneScale(StreamReadDouble(Stream));
   int32_t Weight = StreamReadInteger(Stream);
@@ -1082,16 +1108,61 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   SetKey(Node->GetAttribute("Key"));
   FLayer = Node->HasAttribute("Layer") ? FindLayer(Node->GetAttribute("Layer")) : nullptr;
-  // A child is read over the current values by a loose copy of them.
+  // A child is read over the current values by a loose copy of them.  The
+  // outcome depends on nothing but the child's attribute text and the
+  // values read over, unless the child registers (which draws an
+  // identifier): the records of a list mostly repeat the same children
+  // over the same values, so the last outcome is taken again when both
+  // match.
   if (TVxXmlNode* C = Node->GetChildByName("Color")) {
-    std::unique_ptr<TVxColor> Loaded = NewColorObject(this, FStyleDocument);
-    Loaded->LoadFromXml(C);
-    TakeColor(*Loaded);
+    struct TMemo {
+      bool Valid = false;
+      bool WithDocument = false;
+      std::string Attributes;
+      TColorValue In, Out;
+    };
+    static thread_local TMemo Memo;
+    if (!ColorObject() && Memo.Valid && Memo.WithDocument == (FStyleDocument != nullptr) &&
+        Memo.In == FColorValue && Memo.Attributes == C->Attributes()) {
+      FColorValue = Memo.Out;
+    } else {
+      const TColorValue In = FColorValue;
+      std::unique_ptr<TVxColor> Loaded = NewColorObject(this, FStyleDocument);
+      Loaded->LoadFromXml(C);
+      TakeColor(*Loaded);
+      Memo.Valid = !ColorObject() && !RegistersFromXml(C);
+      if (Memo.Valid) {
+        Memo.WithDocument = FStyleDocument != nullptr;
+        Memo.Attributes = C->Attributes();
+        Memo.In = In;
+        Memo.Out = FColorValue;
+      }
+    }
   }
   if (TVxXmlNode* L = Node->GetChildByName("LineType")) {
-    std::unique_ptr<TVxLineType> Loaded = NewLineTypeObject(this, FStyleDocument);
-    Loaded->LoadFromXml(L);
-    TakeLineType(*Loaded);
+    struct TMemo {
+      bool Valid = false;
+      bool WithDocument = false;
+      std::string Attributes;
+      TLineTypeValue In, Out;
+    };
+    static thread_local TMemo Memo;
+    if (!LineTypeObject() && Memo.Valid && Memo.WithDocument == (FStyleDocument != nullptr) &&
+        Memo.In == FLineTypeValue && Memo.Attributes == L->Attributes()) {
+      FLineTypeValue = Memo.Out;
+    } else {
+      const TLineTypeValue In = FLineTypeValue;
+      std::unique_ptr<TVxLineType> Loaded = NewLineTypeObject(this, FStyleDocument);
+      Loaded->LoadFromXml(L);
+      TakeLineType(*Loaded);
+      Memo.Valid = !LineTypeObject() && !RegistersFromXml(L);
+      if (Memo.Valid) {
+        Memo.WithDocument = FStyleDocument != nullptr;
+        Memo.Attributes = L->Attributes();
+        Memo.In = In;
+        Memo.Out = FLineTypeValue;
+      }
+    }
   }
   double Scale = 1.0;
   FLineTypeScale = TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale)

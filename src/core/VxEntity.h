@@ -25,11 +25,13 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VxAxes.h"
@@ -349,6 +351,7 @@ class TVxEntity : public TVxObject,
     TVxColorType Type = ctIndexColor;
     uint8_t Index = 7;
     bool Registered = false;
+    bool operator==(const TColorValue&) const = default;
   };
   // Name, comment and pattern of a line type: immutable, shared by every
   // entity that uses the same line type.
@@ -357,13 +360,43 @@ class TVxEntity : public TVxObject,
     std::string Comment;
     TSingleDynArray Value;
     double PatternLength = 0;
+    // The references held (TLineTypeRef).
+    mutable std::atomic<int32_t> Refs{0};
+  };
+  // A counted reference to a line-type text: one pointer in every entity.
+  class TLineTypeRef {
+   public:
+    TLineTypeRef() = default;
+    // Takes a reference to a text made with new; it is freed with the last
+    // reference.
+    explicit TLineTypeRef(const TLineTypeText* Text) : FText(Text) { Acquire(); }
+    TLineTypeRef(const TLineTypeRef& Other) : FText(Other.FText) { Acquire(); }
+    TLineTypeRef(TLineTypeRef&& Other) noexcept : FText(Other.FText) { Other.FText = nullptr; }
+    TLineTypeRef& operator=(TLineTypeRef Other) noexcept {
+      std::swap(FText, Other.FText);
+      return *this;
+    }
+    ~TLineTypeRef() {
+      if (FText && FText->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FText;
+    }
+    const TLineTypeText* operator->() const { return FText; }
+    const TLineTypeText& operator*() const { return *FText; }
+    explicit operator bool() const { return FText != nullptr; }
+    bool operator==(const TLineTypeRef& Other) const { return FText == Other.FText; }
+
+   private:
+    void Acquire() const {
+      if (FText) FText->Refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    const TLineTypeText* FText = nullptr;
   };
   struct TLineTypeValue {
-    std::shared_ptr<const TLineTypeText> Text;
+    TLineTypeRef Text;
     int32_t ID = -1;
     uint32_t Status = 0;
     TVxByKind ByKind = bkNone;
     bool Registered = false;
+    bool operator==(const TLineTypeValue&) const = default;
   };
   // Rarely present parts: the key and the colour and line-type objects.
   struct TSideRecord {
@@ -375,10 +408,9 @@ class TVxEntity : public TVxObject,
   TVxColor* ColorObject() const { return FSide ? FSide->Color.get() : nullptr; }
   TVxLineType* LineTypeObject() const { return FSide ? FSide->LineType.get() : nullptr; }
 
-  static std::shared_ptr<const TLineTypeText> ShareLineTypeText(const std::string& Name,
-                                                                const std::string& Comment,
-                                                                const TSingleDynArray& Value);
-  static std::shared_ptr<const TLineTypeText> DefaultLineTypeText();
+  static TLineTypeRef ShareLineTypeText(const std::string& Name, const std::string& Comment,
+                                        const TSingleDynArray& Value);
+  static TLineTypeRef DefaultLineTypeText();
   TVxByKind ColorKind() const;
   TVxByKind LineTypeKind() const;
   // Copies the values of a colour or line type (not its identity) into the
@@ -392,6 +424,7 @@ class TVxEntity : public TVxObject,
   void WriteLineTypeRecord(TStream& Stream) const;
   void TakeColor(const TVxColor& Loaded);
   void TakeLineType(const TVxLineType& Loaded);
+  void ReadColorRecord(TStream& Stream);
   void ReadLineTypeRecord(TStream& Stream);
   // The colour the entity draws in from its own colour value.
   TColor OwnDrawRGB(int32_t Flags) const;
@@ -411,14 +444,16 @@ class TVxEntity : public TVxObject,
   TLineTypeValue FLineTypeValue;
   TColorValue FColorValue;
   double FLineTypeScale = 1.0;
+  TRect2D FBounds{1, 1, -1, -1};
+  uint32_t FFlags = 17;
+  int32_t FUpdateDepth = 0;
+  // The one-byte and two-byte fields come last: a subclass's first small
+  // fields fill the bytes after them.
   TVxLineWeight FLineWeight = lwDefault;
   TPenStyle FPenStyle = psSolid;
   bool FUsePenStyle = false;
   bool FVisible = true;
   mutable bool FIndexed = false;
-  uint32_t FFlags = 17;
-  int32_t FUpdateDepth = 0;
-  TRect2D FBounds{1, 1, -1, -1};
 };
 
 // What an entity repaints when its bounds go from Old to New: both, or the

@@ -48,7 +48,7 @@ void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
 // Draws the pieces, the one segment or the polyline with the canvas's
 // current pen.
 void StrokeOutline(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2DArray* Pieces,
-                   const TPoint2DArray& Points, const TSegment2D* Segment) {
+                   std::span<const TPoint2D> Points, const TSegment2D* Segment) {
   if (Pieces) {
     const TColor PenColor = Canvas->Pen().Color;
     for (const TSegment2D& S : *Pieces) {
@@ -116,32 +116,46 @@ void TVxFigure::SetHasBorder(bool Value) {
   Invalidate();
 }
 
+TVxFigure::TFigureSide& TVxFigure::FigureSide() {
+  if (!FFigureSide) FFigureSide = std::make_unique<TFigureSide>();
+  return *FFigureSide;
+}
+
+void TVxFigure::DropEmptySide() {
+  if (FFigureSide && !FFigureSide->BorderColor && !FFigureSide->HasDashes) FFigureSide.reset();
+}
+
 void TVxFigure::CreateBorderColor() {
-  if (FBorderColor) return;
-  FBorderColor = std::make_unique<TVxColor>();
-  FBorderColor->SetOwner(this);
-  FBorderColor->SetDocument(GetDocument(), false);
-  FBorderColor->OnChanging = [this](TVxObject*, const std::string&, bool& Allow) {
+  if (BorderColorObject()) return;
+  std::unique_ptr<TVxColor>& BorderColor = FigureSide().BorderColor;
+  BorderColor = std::make_unique<TVxColor>();
+  BorderColor->SetOwner(this);
+  BorderColor->SetDocument(GetDocument(), false);
+  BorderColor->OnChanging = [this](TVxObject*, const std::string&, bool& Allow) {
     Allow = BeforeModify("BorderColor");
   };
-  FBorderColor->OnChanged = [this](TVxObject*, const std::string&) {
+  BorderColor->OnChanged = [this](TVxObject*, const std::string&) {
     Invalidate();
     AfterModify("BorderColor");
   };
 }
 
-void TVxFigure::FreeBorderColor() { FBorderColor.reset(); }
+void TVxFigure::FreeBorderColor() {
+  if (!FFigureSide) return;
+  FFigureSide->BorderColor.reset();
+  DropEmptySide();
+}
 
 TVxColor* TVxFigure::GetBorderColor() {
   CreateBorderColor();
-  return FBorderColor.get();
+  return BorderColorObject();
 }
 
 void TVxFigure::SetBorderColor(const TVxColor* Value) {
   if (!BeforeModify("BorderColor")) return;
   if (Value) {
     CreateBorderColor();
-    if (Value != FBorderColor.get()) FBorderColor->CopyFrom(Value);
+    if (Value != BorderColorObject()) BorderColorObject()->CopyFrom(Value);
   } else {
     FreeBorderColor();
   }
@@ -159,14 +173,27 @@ void TVxFigure::UpdateSamplePoints(IVxAxes*) {}
 bool TVxFigure::DoUpdate(IVxAxes* Axes) {
   if (!Axes) return false;
   const TRect2D Old = Bounds();
+  FOwnSampleCount = 0;
   UpdateSamplePoints(Axes);
   UpdateBounds(Axes);
   if (GetFlag(efNormalDraw) && HasLineTypePattern()) {
-    if (!FDashPieces) FDashPieces = std::make_unique<TSegment2DArray>();
-    *FDashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
-                                  static_cast<float>(GetActualLineTypeScale()));
+    TFigureSide& Side = FigureSide();
+    Side.HasDashes = true;
+    if (FOwnSampleCount > 0) {
+      const std::span<const TPoint2D> Own = SamplePoints();
+      Side.DashPieces =
+          GenerateDashes(TPoint2DArray(Own.begin(), Own.end()), GetActualLinePattern(),
+                         static_cast<float>(GetActualLineTypeScale()));
+    } else {
+      Side.DashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
+                                       static_cast<float>(GetActualLineTypeScale()));
+    }
   } else {
-    FDashPieces.reset();
+    if (FFigureSide) {
+      FFigureSide->HasDashes = false;
+      TSegment2DArray().swap(FFigureSide->DashPieces);
+      DropEmptySide();
+    }
   }
   InvalidateWorldRect(VxRepaintBounds(Old, Bounds()), Axes);
   return true;
@@ -188,7 +215,7 @@ int32_t TVxFigure::GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight Line
   return W < 1 ? 1 : W;
 }
 
-void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& Points,
+void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, std::span<const TPoint2D> Points,
                          int32_t FillStyle, TColor Color) const {
   if (!Canvas || !Axes || FillStyle == bsClear) return;
   TVxPen& Pen = Canvas->Pen();
@@ -214,7 +241,7 @@ void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& 
 bool TVxFigure::GetOutlineSegment(TPoint2D&, TPoint2D&) const { return false; }
 
 void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
-                          const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
+                          std::span<const TPoint2D> Points, double Factor, TVxLineWeight LineWeight,
                           const TVxLineType*, TColor Color) const {
   if (!Canvas || !Axes) return;
   StrokeLines(Canvas, TVxPixelMapper(Axes), Pieces, Points, GetPenPixels(Axes, Factor, LineWeight),
@@ -222,8 +249,9 @@ void TVxFigure::DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArra
 }
 
 void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
-                            const TSegment2DArray* Pieces, const TPoint2DArray& Points, int32_t W,
-                            TColor Color, bool UseSegment, int32_t OnePixel, TPoint At) const {
+                            const TSegment2DArray* Pieces, std::span<const TPoint2D> Points,
+                            int32_t W, TColor Color, bool UseSegment, int32_t OnePixel,
+                            TPoint At) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
   TVxPen& Pen = Canvas->Pen();
   Pen.Mode = pmCopy;
@@ -306,15 +334,16 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
   const TColor Color = GetDrawColor(Flags);
   TColor LineColor = Color;
   if (GetFlag(efNormalDraw) && IsClosed() && FFilled) {
-    DrawFill(Canvas, Axes, FSamplePoints, FFillStyle, Color);
+    DrawFill(Canvas, Axes, SamplePoints(), FFillStyle, Color);
     if (!FHasBorder) return true;
-    if (FBorderColor) LineColor = FBorderColor->GetDrawRGB(Flags);
+    if (TVxColor* Border = BorderColorObject()) LineColor = Border->GetDrawRGB(Flags);
   }
   const TSegment2DArray* Pieces = nullptr;
-  if (FDashPieces &&
+  if (const TSegment2DArray* Dashes = DashPieces();
+      Dashes &&
       GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
-    Pieces = FDashPieces.get();
-  StrokeLines(Canvas, Map, Pieces, FSamplePoints, W, LineColor, true, OnePixel ? 1 : 0, At);
+    Pieces = Dashes;
+  StrokeLines(Canvas, Map, Pieces, SamplePoints(), W, LineColor, true, OnePixel ? 1 : 0, At);
   return true;
 }
 
@@ -322,7 +351,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
 // Document, copying and persistence
 
 void TVxFigure::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
-  if (FBorderColor) FBorderColor->SetDocument(ADocument, false);
+  if (TVxColor* Border = BorderColorObject()) Border->SetDocument(ADocument, false);
   TVxEntity::DocumentChanged(ADocument, ARegister);
 }
 
@@ -333,9 +362,9 @@ void TVxFigure::CopyFrom(const TVxObject* Source) {
   FFilled = S->FFilled;
   FFillStyle = S->FFillStyle;
   FHasBorder = S->FHasBorder;
-  if (S->FBorderColor) {
+  if (S->BorderColorObject()) {
     CreateBorderColor();
-    FBorderColor->CopyFrom(S->FBorderColor.get());
+    BorderColorObject()->CopyFrom(S->BorderColorObject());
   } else {
     FreeBorderColor();
   }
@@ -347,8 +376,8 @@ void TVxFigure::SaveToStream(TStream& Stream) const {
   StreamWriteBoolean(Stream, FFilled);
   StreamWriteInteger(Stream, FFillStyle);
   StreamWriteBoolean(Stream, FHasBorder);
-  StreamWriteBoolean(Stream, FBorderColor != nullptr);
-  if (FBorderColor) FBorderColor->SaveToStream(Stream);
+  StreamWriteBoolean(Stream, BorderColorObject() != nullptr);
+  if (TVxColor* Border = BorderColorObject()) Border->SaveToStream(Stream);
 }
 
 void TVxFigure::LoadFromStream(TStream& Stream) {
@@ -360,7 +389,7 @@ void TVxFigure::LoadFromStream(TStream& Stream) {
   FHasBorder = StreamReadBoolean(Stream);
   if (StreamReadBoolean(Stream)) {
     CreateBorderColor();
-    FBorderColor->LoadFromStream(Stream);
+    BorderColorObject()->LoadFromStream(Stream);
   } else {
     FreeBorderColor();
   }
@@ -373,7 +402,7 @@ void TVxFigure::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("Filled", FFilled ? "True" : "False");
   Node->SetAttribute("FillStyle", IntToStr(FFillStyle));
   Node->SetAttribute("HasBorder", FHasBorder ? "True" : "False");
-  if (FBorderColor) FBorderColor->SaveToXml(Node->AddChild(), "BorderColor");
+  if (TVxColor* Border = BorderColorObject()) Border->SaveToXml(Node->AddChild(), "BorderColor");
 }
 
 void TVxFigure::LoadFromXml(TVxXmlNode* Node) {
@@ -389,6 +418,6 @@ void TVxFigure::LoadFromXml(TVxXmlNode* Node) {
     FreeBorderColor();
   } else {
     CreateBorderColor();
-    FBorderColor->LoadFromXml(Child);
+    BorderColorObject()->LoadFromXml(Child);
   }
 }

@@ -7,8 +7,10 @@
 // sample points, its bounds and whether it is closed.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "VxEntity.h"
@@ -23,6 +25,13 @@ class TVxFigure : public TVxEntity {
   Q_GADGET
   Q_PROPERTY(float PenWidth READ GetPenWidth WRITE SetPenWidth)
   Q_PROPERTY(bool FixedPenWidth READ FixedPenWidth WRITE SetFixedPenWidth)
+
+  // The flags come first, in one byte: it fills the entity's last bytes.
+  bool FFixedPenWidth : 1 = true;
+  bool FFilled : 1 = false;
+  bool FHasBorder : 1 = false;
+  // The count of the kind's own sample points (0 to 3; UseOwnSamplePoints).
+  uint8_t FOwnSampleCount : 2 = 0;
 
  public:
   TVxFigure();
@@ -45,7 +54,7 @@ class TVxFigure : public TVxEntity {
   void SetHasBorder(bool Value);
   // The border colour, created on first need (never null).
   TVxColor* GetBorderColor();
-  bool HasBorderColor() const { return FBorderColor != nullptr; }
+  bool HasBorderColor() const { return BorderColorObject() != nullptr; }
   // A colour is copied into the border colour (created when needed); null
   // frees it.
   void SetBorderColor(const TVxColor* Value);
@@ -56,10 +65,16 @@ class TVxFigure : public TVxEntity {
   virtual void UpdateBounds(IVxAxes* Axes);
   virtual void UpdateSamplePoints(IVxAxes* Axes);
 
-  // The outline for the view of the last regeneration.
-  const TPoint2DArray& SamplePoints() const { return FSamplePoints; }
+  // The outline for the view of the last regeneration: the points a kind
+  // filled FSamplePoints with, or those it holds itself (OwnSamplePoints).
+  std::span<const TPoint2D> SamplePoints() const {
+    if (FOwnSampleCount > 0) return {OwnSamplePoints(), FOwnSampleCount};
+    return FSamplePoints;
+  }
   // The dash pieces of the last regeneration; null when there are none.
-  const TSegment2DArray* DashPieces() const { return FDashPieces.get(); }
+  const TSegment2DArray* DashPieces() const {
+    return FFigureSide && FFigureSide->HasDashes ? &FFigureSide->DashPieces : nullptr;
+  }
 
   // --- TVxEntity
   bool DoUpdate(IVxAxes* Axes) override;
@@ -80,11 +95,11 @@ class TVxFigure : public TVxEntity {
  protected:
   // Fills Points as one polygon: in SelectionColor when selected, else in
   // Color with FillStyle (8 and above solid); nothing for FillStyle 1.
-  void DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2DArray& Points, int32_t FillStyle,
-                TColor Color) const;
+  void DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, std::span<const TPoint2D> Points,
+                int32_t FillStyle, TColor Color) const;
   // Draws the dash Pieces when given, else the polyline through Points.
   void DrawLines(TVxCanvas* Canvas, IVxAxes* Axes, const TSegment2DArray* Pieces,
-                 const TPoint2DArray& Points, double Factor, TVxLineWeight LineWeight,
+                 std::span<const TPoint2D> Points, double Factor, TVxLineWeight LineWeight,
                  const TVxLineType* LineType, TColor Color) const;
   // A figure whose outline is one straight segment answers it here, so that
   // painting need not visit the sample points.
@@ -94,24 +109,44 @@ class TVxFigure : public TVxEntity {
   void StorePenWidth(float Value) { FPenWidth = Value; }
   // The sample points of the subclasses (UpdateSamplePoints fills them).
   TPoint2DArray FSamplePoints;
+  // A kind whose outline is a few points it keeps anyway (a line's two
+  // ends, a point's position) lets the figure use those instead of a heap
+  // block of its own: its UpdateSamplePoints calls UseOwnSamplePoints with
+  // their count, and OwnSamplePoints answers where they lie (contiguous).
+  // Every regeneration starts from FSamplePoints again.
+  virtual const TPoint2D* OwnSamplePoints() const { return nullptr; }
+  void UseOwnSamplePoints(uint8_t Count) {
+    assert(Count <= 3);
+    TPoint2DArray().swap(FSamplePoints);
+    FOwnSampleCount = Count;
+  }
 
  private:
   // Pen set-up and the outline strokes of DrawLines for a known pen width.
   // OnePixel: 1 the bounds fall on one pixel (the pixel At), 0 they do not,
   // -1 unknown.
   void StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2DArray* Pieces,
-                   const TPoint2DArray& Points, int32_t W, TColor Color, bool UseSegment,
+                   std::span<const TPoint2D> Points, int32_t W, TColor Color, bool UseSegment,
                    int32_t OnePixel, TPoint At = TPoint{0, 0}) const;
 
   void CreateBorderColor();
   void FreeBorderColor();
 
+  // Rarely present parts: the border colour and, only for figures drawn
+  // with a dash pattern, the dash pieces.
+  struct TFigureSide {
+    std::unique_ptr<TVxColor> BorderColor;
+    TSegment2DArray DashPieces;
+    bool HasDashes = false;
+  };
+  TFigureSide& FigureSide();
+  // Frees the side record once it holds nothing.
+  void DropEmptySide();
+  TVxColor* BorderColorObject() const {
+    return FFigureSide ? FFigureSide->BorderColor.get() : nullptr;
+  }
+
   float FPenWidth = 0;
-  bool FFixedPenWidth = true;
-  bool FFilled = false;
   int32_t FFillStyle = 0;
-  bool FHasBorder = false;
-  std::unique_ptr<TVxColor> FBorderColor;
-  // Only figures drawn with a dash pattern have pieces.
-  std::unique_ptr<TSegment2DArray> FDashPieces;
+  std::unique_ptr<TFigureSide> FFigureSide;
 };

@@ -25,15 +25,15 @@ const char* const CoordNames[4] = {"StartX", "StartY", "EndX", "EndY"};
 
 void TVxLine::SetXData(const TSegment2D& Segment) {
   if (!BeforeModify("XData")) return;
-  FStartPoint = Segment.P1;
-  FEndPoint = Segment.P2;
+  FPoints[0] = Segment.P1;
+  FPoints[1] = Segment.P2;
   Update(nullptr);
   AfterModify("XData");
 }
 
 void TVxLine::SetPoint(int32_t Index, const TPoint2D& P) {
   if (Index != 0 && Index != 1) return;
-  TPoint2D& Target = Index == 0 ? FStartPoint : FEndPoint;
+  TPoint2D& Target = Index == 0 ? FPoints[0] : FPoints[1];
   if (IsEqualPoint(Target, P)) return;
   const char* Name = Index == 0 ? "StartPoint" : "EndPoint";
   if (!BeforeModify(Name)) return;
@@ -44,17 +44,17 @@ void TVxLine::SetPoint(int32_t Index, const TPoint2D& P) {
 
 double TVxLine::GetCoord(int32_t Index) const {
   switch (Index) {
-    case 0: return FStartPoint.X;
-    case 1: return FStartPoint.Y;
-    case 2: return FEndPoint.X;
-    case 3: return FEndPoint.Y;
+    case 0: return FPoints[0].X;
+    case 1: return FPoints[0].Y;
+    case 2: return FPoints[1].X;
+    case 3: return FPoints[1].Y;
     default: return 0;
   }
 }
 
 void TVxLine::SetCoord(int32_t Index, double Value) {
   if (Index < 0 || Index > 3) return;
-  TPoint2D& Target = Index < 2 ? FStartPoint : FEndPoint;
+  TPoint2D& Target = Index < 2 ? FPoints[0] : FPoints[1];
   TPoint2D P = Target;
   (Index % 2 == 0 ? P.X : P.Y) = Value;
   if (IsEqualPoint(Target, P)) return;
@@ -65,8 +65,8 @@ void TVxLine::SetCoord(int32_t Index, double Value) {
 }
 
 double TVxLine::GetDelta(int32_t Index) const {
-  if (Index == 0) return FEndPoint.X - FStartPoint.X;
-  if (Index == 1) return FEndPoint.Y - FStartPoint.Y;
+  if (Index == 0) return FPoints[1].X - FPoints[0].X;
+  if (Index == 1) return FPoints[1].Y - FPoints[0].Y;
   return 0;
 }
 
@@ -75,29 +75,29 @@ void TVxLine::SetDelta(int32_t Index, double Value) {
   const char* Name = Index == 0 ? "DeltaX" : "DeltaY";
   if (!BeforeModify(Name)) return;
   if (Index == 0)
-    FEndPoint.X = FStartPoint.X + Value;
+    FPoints[1].X = FPoints[0].X + Value;
   else
-    FEndPoint.Y = FStartPoint.Y + Value;
+    FPoints[1].Y = FPoints[0].Y + Value;
   Update(nullptr);
   AfterModify(Name);
 }
 
 double TVxLine::GetAngle() const {
-  double A = ::GetAngle(FStartPoint, FEndPoint, 1e-8);
+  double A = ::GetAngle(FPoints[0], FPoints[1], 1e-8);
   return A < 0 ? 0 : A;
 }
 
 void TVxLine::SetAngle(double Value) {
   if (!BeforeModify("Angle")) return;
-  SetPoint(1, ShiftPoint(FStartPoint, Value, GetLength()));
+  SetPoint(1, ShiftPoint(FPoints[0], Value, GetLength()));
   AfterModify("Angle");
 }
 
-double TVxLine::GetLength() const { return DistPointToPoint(FStartPoint, FEndPoint); }
+double TVxLine::GetLength() const { return DistPointToPoint(FPoints[0], FPoints[1]); }
 
 void TVxLine::SetLength(double Value) {
   if (!BeforeModify("Length")) return;
-  FEndPoint = ShiftPoint(FStartPoint, GetAngle(), Value);
+  FPoints[1] = ShiftPoint(FPoints[0], GetAngle(), Value);
   Update(nullptr);
   AfterModify("Length");
 }
@@ -105,19 +105,15 @@ void TVxLine::SetLength(double Value) {
 // ---------------------------------------------------------------------------
 // Regeneration
 
-void TVxLine::UpdateSamplePoints(IVxAxes*) {
-  FSamplePoints.resize(2);
-  FSamplePoints[0] = FStartPoint;
-  FSamplePoints[1] = FEndPoint;
-}
+void TVxLine::UpdateSamplePoints(IVxAxes*) { UseOwnSamplePoints(2); }
 
 bool TVxLine::GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const {
-  P1 = FStartPoint;
-  P2 = FEndPoint;
+  P1 = FPoints[0];
+  P2 = FPoints[1];
   return true;
 }
 
-void TVxLine::UpdateBounds(IVxAxes*) { SetBounds(MakeBoundsRect(FStartPoint, FEndPoint)); }
+void TVxLine::UpdateBounds(IVxAxes*) { SetBounds(MakeBoundsRect(FPoints[0], FPoints[1])); }
 
 // ---------------------------------------------------------------------------
 // Grips, snap points, picking
@@ -125,23 +121,23 @@ void TVxLine::UpdateBounds(IVxAxes*) { SetBounds(MakeBoundsRect(FStartPoint, FEn
 void TVxLine::GetGripPoints(TVxGripPointArray& Grips) const {
   auto* Self = const_cast<TVxLine*>(this);
   Grips.clear();
-  Grips.push_back(TVxGripPoint{Self, gkMove, 0, GetMidPoint(FStartPoint, FEndPoint), 0});
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 1, FStartPoint, 0});
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 2, FEndPoint, 0});
+  Grips.push_back(TVxGripPoint{Self, gkMove, 0, GetMidPoint(FPoints[0], FPoints[1]), 0});
+  Grips.push_back(TVxGripPoint{Self, gkPoint, 1, FPoints[0], 0});
+  Grips.push_back(TVxGripPoint{Self, gkPoint, 2, FPoints[1], 0});
 }
 
 void TVxLine::GetOSnapPoints(TVxOSnapPointArray& Points) const {
   auto* Self = const_cast<TVxLine*>(this);
-  const double A = ::GetAngle(FStartPoint, FEndPoint, 1e-8);
+  const double A = ::GetAngle(FPoints[0], FPoints[1], 1e-8);
   Points.clear();
-  Points.push_back(TVxOSnapPoint{Self, 1, FStartPoint, A});
-  Points.push_back(TVxOSnapPoint{Self, 2, GetMidPoint(FStartPoint, FEndPoint), A});
-  Points.push_back(TVxOSnapPoint{Self, 1, FEndPoint, A});
+  Points.push_back(TVxOSnapPoint{Self, 1, FPoints[0], A});
+  Points.push_back(TVxOSnapPoint{Self, 2, GetMidPoint(FPoints[0], FPoints[1]), A});
+  Points.push_back(TVxOSnapPoint{Self, 1, FPoints[1], A});
 }
 
 bool TVxLine::MoveGripPoint(const TVxGripPoint& Grip) {
   switch (Grip.Kind) {
-    case gkMove: return MoveFromTo(GetMidPoint(FStartPoint, FEndPoint), Grip.Point);
+    case gkMove: return MoveFromTo(GetMidPoint(FPoints[0], FPoints[1]), Grip.Point);
     case gkPoint:
       if (Grip.Index == 1)
         SetPoint(0, Grip.Point);
@@ -181,7 +177,7 @@ void TVxLine::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {
 
 void TVxLine::GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const {
   Points.clear();
-  const TPoint2D Foot = GetPerpFootOnLine(Point, TLine2D{FStartPoint, FEndPoint});
+  const TPoint2D Foot = GetPerpFootOnLine(Point, TLine2D{FPoints[0], FPoints[1]});
   if (IsPointOnSegment(Foot, Segment(), 1e-8)) Points.push_back(Foot);
 }
 
@@ -216,16 +212,16 @@ void TVxLine::DoScale(const TPoint2D& Base, double Factor) {
 }
 
 bool TVxLine::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) {
-  if (IsEqualPoint(FStartPoint, FEndPoint)) return false;
+  if (IsEqualPoint(FPoints[0], FPoints[1])) return false;
   const bool AtStart =
-      DistPointToPoint(FEndPoint, PickPoint) > DistPointToPoint(FStartPoint, PickPoint);
-  const TPoint2D& Far = AtStart ? FStartPoint : FEndPoint;
-  const TPoint2D& Near = AtStart ? FEndPoint : FStartPoint;
+      DistPointToPoint(FPoints[1], PickPoint) > DistPointToPoint(FPoints[0], PickPoint);
+  const TPoint2D& Far = AtStart ? FPoints[0] : FPoints[1];
+  const TPoint2D& Near = AtStart ? FPoints[1] : FPoints[0];
   const double Direction = ::GetAngle(Near, Far, 1e-8);
 
-  const TLine2D Line{FStartPoint, FEndPoint};
+  const TLine2D Line{FPoints[0], FPoints[1]};
   const TSegment2D S = Segment();
-  const TPoint2D Mid = GetMidPoint(FStartPoint, FEndPoint);
+  const TPoint2D Mid = GetMidPoint(FPoints[0], FPoints[1]);
   TPoint2DArray Candidates, Found;
   for (const TVxEntity* B : Boundaries) {
     if (!B || B == this) continue;
@@ -239,7 +235,7 @@ bool TVxLine::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoi
   }
   if (Candidates.empty()) return false;
   const TPoint2D Target = GetNearestPointOfPoints(Candidates, Far);
-  ApplyEdit([&] { (AtStart ? FStartPoint : FEndPoint) = Target; });
+  ApplyEdit([&] { (AtStart ? FPoints[0] : FPoints[1]) = Target; });
   return true;
 }
 
@@ -250,8 +246,8 @@ void TVxLine::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnt
   Line->CopyFrom(this);
   if (!IsEqual(SX, 1.0) || !IsEqual(SY, 1.0)) {
     const TSegment2D S = ScaleSegment(Base, Segment(), SX, SY);
-    Line->FStartPoint = S.P1;
-    Line->FEndPoint = S.P2;
+    Line->FPoints[0] = S.P1;
+    Line->FPoints[1] = S.P2;
   }
   Line->EndUpdate(nullptr);
   Entities.push_back(std::move(Line));
@@ -276,14 +272,14 @@ void TVxLine::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint
   GetEntityIntersections(this, Boundaries, Points);
   if (Points.empty()) return;
   const TPoint2D Foot = GetNearestPointOnSegment(PickPoint, Segment());
-  const double A = DistPointToPoint(FStartPoint, Foot);
-  SortPointsByDistance(Points, FStartPoint);
+  const double A = DistPointToPoint(FPoints[0], Foot);
+  SortPointsByDistance(Points, FPoints[0]);
   TPoint2D Before = Points.back();
-  TPoint2D After = FEndPoint;
+  TPoint2D After = FPoints[1];
   for (size_t I = 0; I < Points.size(); ++I) {
-    if (DistPointToPoint(FStartPoint, Points[I]) > A) {
+    if (DistPointToPoint(FPoints[0], Points[I]) > A) {
       After = Points[I];
-      Before = I == 0 ? FStartPoint : Points[I - 1];
+      Before = I == 0 ? FPoints[0] : Points[I - 1];
       break;
     }
   }
@@ -302,42 +298,42 @@ std::unique_ptr<TVxEntity> TVxLine::Sample(TVxDocument* Document) {
 void TVxLine::CopyFrom(const TVxObject* Source) {
   TVxFigure::CopyFrom(Source);
   if (auto* S = dynamic_cast<const TVxLine*>(Source); S && S != this) {
-    FStartPoint = S->FStartPoint;
-    FEndPoint = S->FEndPoint;
+    FPoints[0] = S->FPoints[0];
+    FPoints[1] = S->FPoints[1];
   }
   Update(nullptr);
 }
 
 void TVxLine::SaveToStream(TStream& Stream) const {
   TVxFigure::SaveToStream(Stream);
-  StreamWriteDouble(Stream, FStartPoint.X);
-  StreamWriteDouble(Stream, FStartPoint.Y);
-  StreamWriteDouble(Stream, FEndPoint.X);
-  StreamWriteDouble(Stream, FEndPoint.Y);
+  StreamWriteDouble(Stream, FPoints[0].X);
+  StreamWriteDouble(Stream, FPoints[0].Y);
+  StreamWriteDouble(Stream, FPoints[1].X);
+  StreamWriteDouble(Stream, FPoints[1].Y);
 }
 
 void TVxLine::LoadFromStream(TStream& Stream) {
   TVxFigure::LoadFromStream(Stream);
-  FStartPoint.X = StreamReadDouble(Stream);
-  FStartPoint.Y = StreamReadDouble(Stream);
-  FEndPoint.X = StreamReadDouble(Stream);
-  FEndPoint.Y = StreamReadDouble(Stream);
+  FPoints[0].X = StreamReadDouble(Stream);
+  FPoints[0].Y = StreamReadDouble(Stream);
+  FPoints[1].X = StreamReadDouble(Stream);
+  FPoints[1].Y = StreamReadDouble(Stream);
   Update(nullptr);
 }
 
 void TVxLine::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   if (!Node) return;
   TVxFigure::SaveToXml(Node, Name);
-  Node->SetAttribute("StartPoint", Point2DToStr(FStartPoint));
-  Node->SetAttribute("EndPoint", Point2DToStr(FEndPoint));
+  Node->SetAttribute("StartPoint", Point2DToStr(FPoints[0]));
+  Node->SetAttribute("EndPoint", Point2DToStr(FPoints[1]));
 }
 
 void TVxLine::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxFigure::LoadFromXml(Node);
-  FStartPoint = Node->HasAttribute("StartPoint") ? StrToPoint2D(Node->GetAttribute("StartPoint"))
-                                                 : TPoint2D{0, 0};
-  FEndPoint = Node->HasAttribute("EndPoint") ? StrToPoint2D(Node->GetAttribute("EndPoint"))
-                                             : TPoint2D{0, 0};
+  FPoints[0] = Node->HasAttribute("StartPoint") ? StrToPoint2D(Node->GetAttribute("StartPoint"))
+                                                : TPoint2D{0, 0};
+  FPoints[1] = Node->HasAttribute("EndPoint") ? StrToPoint2D(Node->GetAttribute("EndPoint"))
+                                              : TPoint2D{0, 0};
   Update(nullptr);
 }

@@ -31,9 +31,9 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 
   // --- Geometry
-  const TPoint2D& StartPoint() const { return FStartPoint; }
-  const TPoint2D& EndPoint() const { return FEndPoint; }
-  TSegment2D Segment() const { return TSegment2D{FStartPoint, FEndPoint}; }
+  const TPoint2D& StartPoint() const { return FPoints[0]; }
+  const TPoint2D& EndPoint() const { return FPoints[1]; }
+  TSegment2D Segment() const { return TSegment2D{FPoints[0], FPoints[1]}; }
   void GetXData(TSegment2D& Segment) const { Segment = this->Segment(); }
   // Both points at once ("XData"), without an equality test.
   void SetXData(const TSegment2D& Segment);
@@ -53,10 +53,10 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   double GetLength() const;
   void SetLength(double Value);
 
-  double StartX() const { return FStartPoint.X; }
-  double StartY() const { return FStartPoint.Y; }
-  double EndX() const { return FEndPoint.X; }
-  double EndY() const { return FEndPoint.Y; }
+  double StartX() const { return FPoints[0].X; }
+  double StartY() const { return FPoints[0].Y; }
+  double EndX() const { return FPoints[1].X; }
+  double EndY() const { return FPoints[1].Y; }
   double DeltaX() const { return GetDelta(0); }
   double DeltaY() const { return GetDelta(1); }
   void SetStartX(double V) { SetCoord(0, V); }
@@ -94,6 +94,7 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
 
  protected:
   bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const override;
+  const TPoint2D* OwnSamplePoints() const override { return FPoints; }
 
   // --- Edits: every one.
   bool CanEdit(TVxEdit Edit) const override;
@@ -115,10 +116,10 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
 
  private:
   void SetSegment(const TSegment2D& Segment) {
-    FStartPoint = Segment.P1;
-    FEndPoint = Segment.P2;
+    FPoints[0] = Segment.P1;
+    FPoints[1] = Segment.P2;
   }
 
-  TPoint2D FStartPoint{0, 0};
-  TPoint2D FEndPoint{0, 0};
+  // The start and the end point; they are the line's sample points too.
+  TPoint2D FPoints[2]{{0, 0}, {0, 0}};
 };

@@ -68,7 +68,7 @@ void TVxPoint::SetDrawingUnits(bool Value) {
 
 // The outline of a point is the point itself (the symbols are drawn by
 // DoDraw, not from the samples).
-void TVxPoint::UpdateSamplePoints(IVxAxes*) { FSamplePoints.assign(1, FPosition); }
+void TVxPoint::UpdateSamplePoints(IVxAxes*) { UseOwnSamplePoints(1); }
 
 void TVxPoint::UpdateBounds(IVxAxes*) {
   SetBounds(

@@ -75,6 +75,7 @@ class TVxPoint : public TVxFigure {
   int32_t SymbolReach(IVxAxes* Axes) const;
 
  protected:
+  const TPoint2D* OwnSamplePoints() const override { return &FPosition; }
   // Move, rotate, scale and mirror; no offset.
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;

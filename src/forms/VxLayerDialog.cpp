@@ -17,6 +17,7 @@
 #include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxLineTypeDialog.h"
+#include "VxLineWeightDialog.h"
 #include "VxLineWeights.h"
 
 namespace {
@@ -542,7 +543,12 @@ void TVxLayersForm::OnSelectLineType(TVxLayer* Layer) {
 
 void TVxLayersForm::OnSelectLineWeight(TVxLayer* Layer) {
   if (!Layer) return;
-  (void)Layer;
+  // The "Default" entry shows the drawing's default weight.
+  TVxDocument* Doc = Layers() ? Layers()->GetDocument() : nullptr;
+  const int32_t Default = Doc && Doc->LineWeights() ? Doc->LineWeights()->Default() : 25;
+  int32_t Weight = Layer->LineWeight();
+  if (!PickLineWeight(Weight, Default, this)) return;
+  Layer->SetLineWeight(static_cast<int16_t>(Weight));
   FGrid->Repaint();
 }
 

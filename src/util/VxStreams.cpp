@@ -86,6 +86,14 @@ int64_t TStream::Remaining() {
 }
 
 void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+  if (FMemoryRead && Count > 0) {
+    auto& M = static_cast<TMemoryStream&>(*this);
+    if (M.FPosition < M.FSize && Count <= M.FSize - M.FPosition) {
+      std::memcpy(Buffer, M.FMemory + M.FPosition, static_cast<size_t>(Count));
+      M.FPosition += Count;
+      return;
+    }
+  }
   if (Count < 0) RaiseReadError();
   if (Count > 0 && Read(Buffer, Count) != Count) RaiseReadError();
 }
@@ -235,9 +243,17 @@ void TMemoryStream::LoadFromStream(TStream& Stream) {
   const int64_t Count = Stream.Size();
   SetCapacity(Count);
   AdviseHugePages(FMemory, FCapacity);
-  SetSize(Count);
+  // The bytes are read straight into place, not zeroed first: only what a
+  // short read leaves past the old content is zeroed, as SetSize would.
+  const int64_t Kept = std::min(FSize, Count);
+  FSize = Count;
   FPosition = 0;
-  Stream.ReadBuffer(FMemory, Count);
+  const int64_t Got = Count > 0 ? Stream.Read(FMemory, Count) : 0;
+  if (Got != Count) {
+    const int64_t From = std::max(std::max<int64_t>(Got, 0), Kept);
+    std::memset(FMemory + From, 0, static_cast<size_t>(Count - From));
+    RaiseReadError();
+  }
 }
 
 void TMemoryStream::SaveToStream(TStream& Stream) { Stream.WriteBuffer(FMemory, FSize); }

@@ -54,18 +54,25 @@ class TStream {
   // Copies Count bytes from Source's position; Count 0 copies the whole of
   // Source from its first byte.  Answers the number of bytes copied.
   int64_t CopyFrom(TStream& Source, int64_t Count);
+
+ protected:
+  // Set by a memory stream: ReadBuffer takes the bytes straight from its
+  // block (the same bytes its Read would move, without a call through the
+  // virtual table for every small value).
+  bool FMemoryRead = false;
 };
 
 // A stream held in one block of memory.  Its capacity grows by whole blocks
 // (8,192 bytes here; a derived stream decides by overriding Realloc).
 class TMemoryStream : public TStream {
  public:
-  TMemoryStream() = default;
+  TMemoryStream() { FMemoryRead = true; }
   ~TMemoryStream() override;
 
-  int64_t Read(void* Buffer, int64_t Count) override;
+  // Final: ReadBuffer reads the block itself.
+  int64_t Read(void* Buffer, int64_t Count) final;
   int64_t Write(const void* Buffer, int64_t Count) override;
-  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) final;
   int64_t Size() override { return FSize; }
   // Sets the size (new bytes are zero) and the capacity for it; a position
   // beyond the new end moves to the end.
@@ -97,6 +104,7 @@ class TMemoryStream : public TStream {
   static int64_t RoundToBlock(int64_t NewCapacity, int64_t CurrentSize, int64_t BlockSize);
 
  private:
+  friend class TStream;
   uint8_t* FMemory = nullptr;
   int64_t FSize = 0;
   int64_t FPosition = 0;

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -86,6 +87,17 @@ bool SetField(QWidget* W, const QString& Name, const QString& Value, QString& Er
     }
     Combo->setCurrentIndex(Index);
     emit Combo->activated(Index);
+    return true;
+  }
+  if (auto* List = qobject_cast<QListWidget*>(W)) {
+    const auto Found = List->findItems(Value, Qt::MatchExactly);
+    int Row = Found.isEmpty() ? -1 : List->row(Found.first());
+    bool Ok = !Found.isEmpty();
+    if (!Ok) Row = Value.trimmed().toInt(&Ok);
+    if (!Ok || Row < 0 || Row >= List->count())
+      return Bad(QStringLiteral("no item \"%1\"").arg(Value));
+    List->setCurrentRow(Row);
+    emit List->itemClicked(List->item(Row));
     return true;
   }
   if (auto* Slider = qobject_cast<QAbstractSlider*>(W)) {

@@ -51,5 +51,7 @@ using TVxDialogField = std::pair<QString, QString>;
 // so that the dialog's own checks run; a dialog that stays open after it
 // refused.  Gives back the dialog's result; on a field that cannot be set,
 // or an OK the dialog refused, Error says why and the dialog is rejected.
+// A list widget takes the item of that text (or, failing that, of that
+// index).
 int VxAnswerDialog(QDialog& Dialog, const std::vector<TVxDialogField>& Fields, bool Ok,
                    QString& Error);

@@ -18,10 +18,10 @@
 #include <cstring>
 #include <vector>
 
-#include <QInputDialog>
 #include <cmath>
 #include <exception>
 
+#include "VxAboutDialog.h"
 #include "VxActions.h"
 #include "VxArc.h"
 #include "VxCircle.h"
@@ -36,6 +36,8 @@
 #include "VxLayouts.h"
 #include "VxMainWindow.h"
 #include "VxSelection.h"
+#include "VxTextInputDialog.h"
+#include "VxUnitsDialog.h"
 
 namespace {
 
@@ -734,6 +736,8 @@ QMenu* TMainForm::Menu(const QString& Name) const { return findChild<QMenu*>(Nam
 
 void TMainForm::RunItemWord(const std::string& Word) {
   if (Word.empty()) return;
+  // The units dialog writes the units itself; the word follows it.
+  if (Word == "units") ShowUnitsDialog(FDocument->Units(), this);
   if (Word[0] != '!') {
     SendEditableWord(Word);
     if (Word == "dimstyle") RefreshPropertyCombos();
@@ -807,16 +811,12 @@ void TMainForm::SendEditableWord(const std::string& Word) {
   SendCommand(Word);
 }
 
-void TMainForm::ShowAbout() {
-  QMessageBox::about(this, QStringLiteral("关于"),
-                     QString::fromUtf8(AppTitle) + QStringLiteral("\n") +
-                         QString::fromUtf8(FileCaptionPrefix).chopped(3));
-}
+void TMainForm::ShowAbout() { ShowAboutBox(this); }
 
 QString TMainForm::InputText(const QString& Caption) {
-  bool Ok = false;
-  const QString Text = QInputDialog::getMultiLineText(this, Caption, QString(), QString(), &Ok);
-  return Ok ? Text : QString();
+  QString Text;
+  ::InputText(QString(), Caption, Text, this);
+  return Text;
 }
 
 void TMainForm::AddTestEntity(const std::string& Kind) {

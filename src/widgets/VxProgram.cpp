@@ -1,19 +1,36 @@
 #include "VxProgram.h"
 
+#include "VxActionHatchFrm.h"
 #include "VxActions.h"
 #include "VxColorDialog.h"
 #include "VxDialogCommands.h"
+#include "VxDrafting.h"
+#include "VxDraftingDialog.h"
+#include "VxLineWeightDialog.h"
+#include "VxLineWeights.h"
+#include "VxPointStyleDialog.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxLayerDialog.h"
 #include "VxLineTypeDialog.h"
 #include "VxPlot.h"
+#include "VxTextParamsFrm.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
   // commands, and the DXF exchange.
   VxRegisterAll();
   VxRegisterDialogCommands();
+  // The dialogs the text and hatch commands open.
+  VxInstallTextParamsDialog();
+  VxInstallHatchDialog();
+  VxSettingsDialogs().ShowDraftingSettingsDialog = [](TVxObject* D) {
+    return ShowDraftingSettingsDialog(dynamic_cast<TVxDrafting*>(D));
+  };
+  VxSettingsDialogs().ShowPointStyleDialog = ShowPointStyleDialog;
+  VxSettingsDialogs().ShowLineWeightsDialog = [](TVxObject* W, bool& LwtDisp) {
+    return ShowLineWeightsDialog(dynamic_cast<TVxLineWeights*>(W), LwtDisp);
+  };
   VxSettingsDialogs().ShowLayersDialog = ShowLayersDialogOf;
   VxSettingsDialogs().ShowColorsDialog = ShowColorsDialogOf;
   VxSettingsDialogs().ShowLineTypesDialog = ShowLineTypesDialogOf;

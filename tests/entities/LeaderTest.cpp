@@ -54,7 +54,7 @@ TEST_F(LeaderTest, FilledArrowShortensThePath) {
   auto* L = Leader({{0, 0}, {10, 0}, {15, 5}});
   ASSERT_EQ(L->ArrowStyle1(), asClosedFilled);
   ASSERT_EQ(L->ArrowStyle2(), asNone);
-  const TPoint2DArray& P = L->SamplePoints();
+  const auto P = L->SamplePoints();
   ASSERT_EQ(P.size(), 3u);
   ExpectPoint(P.front(), 2.5, 0);
   ExpectPoint(P.back(), 15, 5);
@@ -142,7 +142,7 @@ TEST_F(LeaderTest, ClosedAndClosedBlankDifferOnlyInThePath) {
 TEST_F(LeaderTest, SplinePathFromTheShortenedEnd) {
   auto* L = Leader({{0, 0}, {10, 5}, {20, 0}});
   L->SetSpline(true);
-  const TPoint2DArray& P = L->SamplePoints();
+  const auto P = L->SamplePoints();
   ASSERT_GT(P.size(), 3u);
   ExpectPoint(P.front(), ShiftPoint({0, 0}, GetAngle({0, 0}, {10, 5}), 2.5).X,
               ShiftPoint({0, 0}, GetAngle({0, 0}, {10, 5}), 2.5).Y, 1e-9);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 #include "EntityTestUtil.h"
 #include "VxDocument.h"
@@ -293,4 +294,85 @@ TEST_F(LineTest, ExtendAcrossTheZeroDegreeSeam) {
   EXPECT_TRUE(L->Extend({Boundary.get()}, E));
   EXPECT_NEAR(L->EndPoint().X, 1000018.508, 1e-9);
   EXPECT_EQ(L->StartPoint().X, S.X);
+}
+
+TEST_F(LineTest, SamplePointsAreTheEndsAfterEveryChange) {
+  TVxAxes Axes;
+  SetTenPixelView(Axes);
+  auto L = MakeLine({1, 2}, {7, 5});
+  ASSERT_TRUE(L->Update(&Axes));
+  auto ExpectSamples = [&](double X1, double Y1, double X2, double Y2) {
+    const std::span<const TPoint2D> S = L->SamplePoints();
+    ASSERT_EQ(S.size(), 2u);
+    ExpectPoint(S[0], X1, Y1);
+    ExpectPoint(S[1], X2, Y2);
+  };
+  ExpectSamples(1, 2, 7, 5);
+  ASSERT_TRUE(L->Move(2, -1));
+  ExpectSamples(3, 1, 9, 4);
+  L->SetPoint(1, {0, 0});
+  ASSERT_TRUE(L->Update(&Axes));
+  ExpectSamples(3, 1, 0, 0);
+  // A dashed line cuts its dashes from the same two points: they run
+  // from the start towards the end and stay on the line.
+  TVxLineType Dashed;
+  Dashed.SetValue(TSingleDynArray{1.0f, -0.5f});
+  L->SetLineType(&Dashed);
+  ASSERT_TRUE(L->Update(&Axes));
+  ASSERT_NE(L->DashPieces(), nullptr);
+  ASSERT_GE(L->DashPieces()->size(), 2u);
+  ExpectPoint(L->DashPieces()->front().P1, 3, 1);
+  for (const TSegment2D& D : *L->DashPieces()) {
+    EXPECT_NEAR(D.P1.Y, D.P1.X / 3, 1e-9);
+    EXPECT_NEAR(D.P2.Y, D.P2.X / 3, 1e-9);
+  }
+  // A copy takes the points and regenerates its own samples.
+  auto Copy = MakeLine({0, 0}, {0, 0});
+  Copy->Assign(L.get());
+  ASSERT_TRUE(Copy->Update(&Axes));
+  ASSERT_EQ(Copy->SamplePoints().size(), 2u);
+  ExpectPoint(Copy->SamplePoints()[0], 3, 1);
+  ExpectPoint(Copy->SamplePoints()[1], 0, 0);
+}
+
+TEST_F(LineTest, ListsOfRepeatedAndChangingStylesReadBackEachLinesOwn) {
+  // Runs of equal colours and line types with changes in between, in
+  // both files: every line reads back its own values, whatever the line
+  // before it held.
+  TVxEntities List;
+  List.SetDocument(&Doc, true);
+  const uint8_t Colors[] = {1, 1, 5, 5, 5, 1, 3};
+  const char* Types[] = {"A", "A", "A", "B", "B", "A", "A"};
+  TVxLineType Type;
+  for (size_t I = 0; I < std::size(Colors); ++I) {
+    auto L = MakeLine({0, double(I)}, {1, double(I)});
+    L->Color()->SetIndexColor(Colors[I]);
+    Type.SetName(Types[I]);
+    Type.SetValue(TSingleDynArray{1.0f + (Types[I][0] == 'B'), -0.5f});
+    L->SetLineType(&Type);
+    ASSERT_TRUE(List.Add(std::move(L)));
+  }
+  auto Check = [&](const TVxEntities& Copy) {
+    ASSERT_EQ(Copy.Count(), List.Count());
+    for (int32_t I = 0; I < Copy.Count(); ++I) {
+      SCOPED_TRACE(I);
+      const TVxEntity* E = Copy.GetItem(I);
+      EXPECT_EQ(E->OwnColorIndex(), Colors[I]);
+      EXPECT_EQ(E->OwnLineTypeName(), Types[I]);
+      EXPECT_FLOAT_EQ(E->GetActualLinePattern().at(0), Types[I][0] == 'B' ? 2.0f : 1.0f);
+    }
+  };
+  TMemoryStream S;
+  List.SaveToStream(S);
+  S.SetPosition(0);
+  TVxEntities FromStream;
+  FromStream.SetDocument(&Doc, false);
+  FromStream.LoadFromStream(S);
+  Check(FromStream);
+  TVxXmlNode Node;
+  List.SaveToXml(&Node, "Entities");
+  TVxEntities FromXml;
+  FromXml.SetDocument(&Doc, false);
+  FromXml.LoadFromXml(&Node);
+  Check(FromXml);
 }

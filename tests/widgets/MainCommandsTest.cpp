@@ -25,6 +25,7 @@
 #include "VxDwg.h"
 #include "VxCmdLine.h"
 #include "VxColors.h"
+#include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxGeoText.h"
@@ -73,6 +74,8 @@ class MainCommandsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { VxInstallProgramParts(); }
   void SetUp() override {
+    // The dialogs the items and commands open are cancelled.
+    VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); }, nullptr);
     Form = std::make_unique<TScriptedForm>();
     Form->show();
     QApplication::processEvents();
@@ -81,6 +84,7 @@ class MainCommandsTest : public testing::Test {
   void TearDown() override {
     Form->SetModified(false);
     Form.reset();
+    VxSetDialogAnswerers(nullptr, nullptr);
   }
   TVxLayout* Active() const { return Form->Document()->Layouts()->Active(); }
   std::string Log() const { return Form->CmdLine()->Log()->toPlainText().toStdString(); }

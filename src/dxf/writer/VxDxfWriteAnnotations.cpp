@@ -1,5 +1,5 @@
-// The entity writers of texts (TEXT, MTEXT), hatches, inserts and
-// tolerances.
+// The entity writers of texts (TEXT, MTEXT), hatches, inserts, tolerances
+// and leaders.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "VxGeo2DTess.h"
 #include "VxHatch.h"
 #include "VxInsert.h"
+#include "VxLeader.h"
 #include "VxText.h"
 #include "VxTolerance.h"
 #include "tables/VxDimStyles.h"
@@ -343,7 +344,7 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
 }
 
 // ---------------------------------------------------------------------------
-// Inserts and tolerances
+// Inserts, tolerances and leaders
 
 bool TVxDxfWriteEntites::WriteInsert(const TVxEntity* E, const std::string& Owner, bool InLayout) {
   const auto* I = dynamic_cast<const TVxInsert*>(E);
@@ -379,5 +380,22 @@ bool TVxDxfWriteEntites::WriteTolerance(const TVxEntity* E, const std::string& O
     const double A = DegToRad(T->Rotation());
     AddPoint(11, TPoint2D{std::cos(A), std::sin(A)}, "0.0");
   }
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteLeader(const TVxEntity* E, const std::string& Owner, bool InLayout) {
+  const auto* L = dynamic_cast<const TVxLeader*>(E);
+  // A leader of fewer than two vertexes draws nothing, and the format has
+  // no such leader.
+  if (!L || L->GetPoints().size() < 2) return false;
+  AddValue(0, "LEADER");
+  WriteEntityHeader(E, "AcDbLeader", InLayout, Owner);
+  if (const TVxDimStyle* S = L->DimStyle()) AddText(3, S->Name());
+  AddValue(71, BoolToDxf(L->ShowArrow()));
+  AddValue(72, BoolToDxf(L->Spline()));
+  const TPoint2DArray& Points = L->GetPoints();
+  AddInt(76, static_cast<int64_t>(Points.size()));
+  // Arrow sizes and styles have no groups here.
+  for (const TPoint2D& P : Points) AddPoint(10, P, "0.0");
   return true;
 }

@@ -9,8 +9,12 @@
 #include <cmath>
 #include <string>
 
+#include "VxDim2LineAngular.h"
+#include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
+#include "VxDimArcLength.h"
 #include "VxDimDiametric.h"
+#include "VxDimOrdinate.h"
 #include "VxDimRadial.h"
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
@@ -49,7 +53,7 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddPoint(10, Form.DefPoint, "0.0");
   const TPoint2D Mid = D->GetTextPosition();
   const bool MidSet = PointDiffersFrom(Mid, InvalidValue);
-  if (MidSet)
+  if (MidSet && !Form.FallbackOnly)
     AddPoint(11, Mid, "0.0");
   else if (Form.HasTextFallback)
     AddPoint(11, Form.TextFallback, "0.0");
@@ -104,7 +108,10 @@ bool TVxDxfWriteEntites::WriteDimRadial(const TVxEntity* E, const std::string& O
   F.DefPoint = Diametric ? ShiftPoint(D->Center(), FixAngle(A + 180),
                                       DistPointToPoint(D->Center(), D->ChordPoint()))
                          : D->Center();
+  // The leader's end, also when the text stands elsewhere: the leader
+  // length is read back from it.
   F.TextFallback = ShiftPoint(D->ChordPoint(), A, D->LeaderLen());
+  F.FallbackOnly = true;
   F.Points = [&] {
     AddPoint(15, D->ChordPoint(), "0.0");
     AddValue(40, "0.0");
@@ -122,17 +129,109 @@ bool TVxDxfWriteEntites::WriteDimRadialLarge(const TVxEntity* E, const std::stri
   D->GetGripPoints(Grips);
   const TPoint2D Unset{InvalidValue, InvalidValue};
   const TPoint2D JogMid = Grips.size() > 1 ? Grips[1].Point : Unset;
+  const TPoint2D TextAt = Grips.size() > 3 ? Grips[3].Point : Unset;
   TDimForm F;
   F.EntityName = "LARGE_RADIAL_DIMENSION";
   F.Marker = "AcDbRadialDimensionLarge";
   F.DefPoint = D->Center();
-  F.HasTextFallback = false;
+  F.TextFallback = TextAt;
+  F.HasTextFallback = PointDiffersFrom(TextAt, InvalidValue);
+  F.FallbackOnly = true;
   F.WriteMeasurement = true;
   F.Points = [&] {
     AddPoint(13, D->OverrideCenter(), "0.0");
     AddPoint(14, PointDiffersFrom(JogMid, InvalidValue) ? JogMid : D->JogPoint(), "0.0");
     AddPoint(15, D->ChordPoint(), "0.0");
     AddValue(40, "0.0");
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteDimOrdinate(const TVxEntity* E, const std::string& Owner,
+                                          bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDimOrdinate*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  TDimForm F;
+  F.Marker = "AcDbOrdinateDimension";
+  F.DefPoint = D->OriginPoint();
+  F.HasTextFallback = false;
+  // Bit 64: the X ordinate; the text place is the leader end's, never
+  // custom.
+  F.TypeFlags = D->GetDimTypeCode() + 32 + (D->UseXAxis() ? 64 : 0);
+  F.Points = [&] {
+    AddPoint(13, D->DefinitionPoint(), "0.0");
+    AddPoint(14, D->LeaderEndPoint(), "0.0");
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteDimArcLength(const TVxEntity* E, const std::string& Owner,
+                                           bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDimArcLength*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  const TPoint2D& C = D->CenterPoint();
+  const double A1 = GetAngle(C, D->ExtLine1Point());
+  const double A2 = GetAngle(C, D->ExtLine2Point());
+  const double R = DistPointToPoint(C, D->ArcPoint());
+  TDimForm F;
+  F.EntityName = "ARC_DIMENSION";
+  F.Marker = "AcDbArcDimension";
+  F.DefPoint = D->ArcPoint();
+  F.TextFallback = D->TextPoint();
+  // The versions this writer writes (R2000, R2004) have no type code of
+  // their own for the arc length: it shares 5 with the three-point angular
+  // dimension, and readers of these versions expect 5 (8 came with R2018).
+  F.TypeFlags = 5 + 32 + (D->TextProp()->HorizontalPosition() == htpCustom ? 128 : 0);
+  F.Points = [&] {
+    AddPoint(13, D->ExtLine1Point(), "0.0");
+    AddPoint(14, D->ExtLine2Point(), "0.0");
+    AddPoint(15, C, "0.0");
+    AddFloat(40, DegToRad(A1));
+    AddFloat(41, DegToRad(A2));
+    AddValue(71, "0");
+    AddPoint(16, ShiftPoint(C, A1, R), "0.0");
+    AddPoint(17, ShiftPoint(C, A2, R), "0.0");
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteDim3PointAngular(const TVxEntity* E, const std::string& Owner,
+                                               bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDim3PointAngular*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  TDimForm F;
+  F.Marker = "AcDb3PointAngularDimension";
+  F.DefPoint = D->ArcPoint();
+  F.TextFallback = D->TextPoint();
+  F.Points = [&] {
+    AddPoint(13, D->ExtLine1Point(), "0.0");
+    AddPoint(14, D->ExtLine2Point(), "0.0");
+    AddPoint(15, D->CenterPoint(), "0.0");
+  };
+  WriteDimension(D, F, Owner, InLayout);
+  return true;
+}
+
+bool TVxDxfWriteEntites::WriteDim2LineAngular(const TVxEntity* E, const std::string& Owner,
+                                              bool InLayout) {
+  const auto* D = dynamic_cast<const TVxDim2LineAngular*>(E);
+  if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  // The format gives each line from its first point to its second: line 1
+  // from 13 to 14, line 2 from 15 to 10.  Written the other way round the
+  // second line would point backwards and read as the angle beside the
+  // measured one.
+  TDimForm F;
+  F.Marker = "AcDb2LineAngularDimension";
+  F.DefPoint = D->ExtLine2EndPoint();
+  F.TextFallback = D->TextPoint();
+  F.Points = [&] {
+    AddPoint(13, D->ExtLine1StartPoint(), "0.0");
+    AddPoint(14, D->ExtLine1EndPoint(), "0.0");
+    AddPoint(15, D->ExtLine2StartPoint(), "0.0");
+    AddPoint(16, D->ArcPoint(), "0.0");
   };
   WriteDimension(D, F, Owner, InLayout);
   return true;

@@ -114,14 +114,18 @@ TVxDxfWriteEntites::TWriteFn TVxDxfWriteEntites::WriterOf(int32_t TypeID) {
     T[tidTolerance] = &TVxDxfWriteEntites::WriteTolerance;
     T[tidHatch] = &TVxDxfWriteEntites::WriteHatch;
     T[tidInsert] = &TVxDxfWriteEntites::WriteInsert;
+    T[tidLeader] = &TVxDxfWriteEntites::WriteLeader;
     // Dimensions: the aligned writer takes the rotated kind, the radial
-    // writer the diametric one.  The ordinate, arc-length and angular kinds
-    // join here with their writers.
+    // writer the diametric one.
     T[tidDimAligned] = &TVxDxfWriteEntites::WriteDimAligned;
     T[tidDimRotated] = &TVxDxfWriteEntites::WriteDimAligned;
     T[tidDimRadial] = &TVxDxfWriteEntites::WriteDimRadial;
     T[tidDimDiametric] = &TVxDxfWriteEntites::WriteDimRadial;
     T[tidDimRadialLarge] = &TVxDxfWriteEntites::WriteDimRadialLarge;
+    T[tidDimOrdinate] = &TVxDxfWriteEntites::WriteDimOrdinate;
+    T[tidDimArcLength] = &TVxDxfWriteEntites::WriteDimArcLength;
+    T[tidDim3PointAngular] = &TVxDxfWriteEntites::WriteDim3PointAngular;
+    T[tidDim2LineAngular] = &TVxDxfWriteEntites::WriteDim2LineAngular;
     return T;
   }();
   if (TypeID < 0 || TypeID >= static_cast<int32_t>(Table.size())) return nullptr;

@@ -57,18 +57,23 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
   bool WritePoint(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteSolid(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteRect(const TVxEntity* E, const std::string& Owner, bool InLayout);
-  // Texts, hatches, inserts and tolerances.
+  // Texts, hatches, inserts, tolerances and leaders.
   bool WriteText(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteSingleText(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteMText(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteHatch(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteInsert(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteTolerance(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteLeader(const TVxEntity* E, const std::string& Owner, bool InLayout);
   // Dimensions: one function per kind fills a TDimForm, the common frame
   // writes it.
   bool WriteDimAligned(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteDimRadial(const TVxEntity* E, const std::string& Owner, bool InLayout);
   bool WriteDimRadialLarge(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDimOrdinate(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDimArcLength(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDim3PointAngular(const TVxEntity* E, const std::string& Owner, bool InLayout);
+  bool WriteDim2LineAngular(const TVxEntity* E, const std::string& Owner, bool InLayout);
 
   // What a dimension kind adds to the common frame.
   struct TDimForm {
@@ -80,11 +85,15 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     TPoint2D TextFallback;
     // Without a fallback 11/21 are written only for a set text midpoint.
     bool HasTextFallback = true;
+    // 11/21 are the fallback alone (when there is one), whatever the text
+    // midpoint: the radial kinds' leader end, the jogged radius's stored
+    // text place.
+    bool FallbackOnly = false;
     // Group 42 (the large radial dimension's measurement).
     bool WriteMeasurement = false;
     // Group 70 when the kind sets it itself (the ordinate kind: its type
-    // code + 32, + 64 along X); -1: the type code + 32, + 128 for a custom
-    // text place.
+    // code + 32, + 64 along X; the arc length: 5 for its type code); -1:
+    // the type code + 32, + 128 for a custom text place.
     int32_t TypeFlags = -1;
     // Groups after the kind's marker: its points and further markers.
     std::function<void()> Points;

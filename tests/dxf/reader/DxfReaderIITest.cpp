@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -254,7 +255,7 @@ TEST_F(DxfReaderIITest, SplinesByControlPointsAndByFitPoints) {
   ASSERT_NE(P, nullptr);
   EXPECT_EQ(P->SplineFlag(), sfCubic);
   EXPECT_EQ(P->Knots().size(), 8u);
-  const TPoint2DArray& S = P->SamplePoints();
+  const auto S = P->SamplePoints();
   ASSERT_GE(S.size(), 3u);
   EXPECT_TRUE(Near(S.front(), {0, 0}));
   EXPECT_TRUE(Near(S.back(), {10, 0}));
@@ -819,6 +820,37 @@ int32_t ReadBackKind(int32_t TypeID) {
   return TypeID == tidRect || TypeID == tidSpline ? tidPolyline : TypeID;
 }
 
+// The bounds a written entity must come back with, and those of the entity
+// read to compare with them.  Most kinds come back as they were written;
+// what the file cannot carry is left out of the comparison:
+// - a text made in the program is written as MTEXT and loses its width
+//   factor (MTEXT has no group for it, the format puts it into the text as
+//   a formatting code, and the reader strips those): it comes back with a
+//   width factor of 1;
+// - a jogged radius loses its jog angle (the format leaves it to the
+//   dimension style): it comes back with the angle of a new one, its jog
+//   through the middle of the written jog;
+// - an insert's bounds hold a margin of four pixels of the view they were
+//   last made in, and the view does not come back with the file (a fresh
+//   document and a read one show different views): the copies of its block
+//   must lie where they were.
+std::pair<TRect2D, TRect2D> BoundsToCompare(const TVxEntity* Written, const TVxEntity* Read) {
+  std::unique_ptr<TVxEntity> Expected;
+  if (auto* T = dynamic_cast<const TVxText*>(Written); T && T->KindsFlag() == 0) {
+    Expected = Written->Clone();
+    dynamic_cast<TVxText&>(*Expected).SetWidthFactor(1.0);
+  } else if (auto* J = dynamic_cast<const TVxDimRadialLarge*>(Written)) {
+    Expected = Written->Clone();
+    auto& E = dynamic_cast<TVxDimRadialLarge&>(*Expected);
+    E.SetJogPoint(J->JogMidPoint());
+    E.SetJogAngle(TVxDimRadialLarge().JogAngle());
+  } else if (auto* I = dynamic_cast<const TVxInsert*>(Written)) {
+    auto* RI = dynamic_cast<const TVxInsert*>(Read);
+    if (RI) return {I->Entities()->GetExtents(), RI->Entities()->GetExtents()};
+  }
+  return {(Expected ? Expected.get() : Written)->Bounds(), Read->Bounds()};
+}
+
 TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
   TVxDocument Source;
   auto NewBlock = std::make_unique<TVxBlock>();
@@ -861,8 +893,7 @@ TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
       EXPECT_EQ(R->Layer()->Name(), "Kinds layer");
       // Rays and construction lines have no bounds of their own.
       if (A->GetTypeID() == tidRay || A->GetTypeID() == tidXLine) continue;
-      const TRect2D& P = A->Bounds();
-      const TRect2D& Q = R->Bounds();
+      const auto [P, Q] = BoundsToCompare(A, R);
       const double Eps = 1e-3 * std::max(1.0, P.X2 - P.X1 + P.Y2 - P.Y1);
       EXPECT_NEAR(P.X1, Q.X1, Eps);
       EXPECT_NEAR(P.Y1, Q.Y1, Eps);

@@ -1,11 +1,13 @@
-// The DXF writer's texts, hatches, inserts, tolerances and dimensions with
-// their anonymous blocks; files read back by ezdxf.
+// The DXF writer's texts, hatches, inserts, tolerances, leaders and
+// dimensions with their anonymous blocks; files read back by ezdxf.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +15,12 @@
 
 #include "DxfTestUtil.h"
 #include "VxBlocks.h"
+#include "VxDim2LineAngular.h"
+#include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
+#include "VxDimArcLength.h"
 #include "VxDimDiametric.h"
+#include "VxDimOrdinate.h"
 #include "VxDimRadial.h"
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
@@ -26,6 +32,7 @@
 #include "VxHatch.h"
 #include "VxInsert.h"
 #include "VxLayout.h"
+#include "VxLeader.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxText.h"
@@ -59,6 +66,31 @@ std::vector<std::string> Summary(const std::string& Path) {
   return R;
 }
 
+// A file of the repository, found from the audit script's place
+// (tests/dxf/audit_dxf.py).
+std::string SourceFile(const std::string& Relative) {
+  std::string P = VX_DXF_AUDIT_SCRIPT;
+  return P.substr(0, P.size() - std::string("tests/dxf/audit_dxf.py").size()) + Relative;
+}
+
+// The groups Got begin with the groups Want.
+void ExpectGroupsStartWith(const TGroups& Got,
+                           const std::vector<std::pair<int32_t, std::string>>& Want,
+                           const std::string& What) {
+  ASSERT_GE(Got.size(), Want.size()) << What;
+  for (size_t I = 0; I < Want.size(); ++I) {
+    EXPECT_EQ(Got[I].Code, Want[I].first) << What << ", group " << I;
+    EXPECT_EQ(Got[I].Value, Want[I].second) << What << ", group " << I;
+  }
+}
+
+// The single value of group Code as a number.
+double Number(const TGroups& R, int32_t Code) {
+  const auto V = Values(R, Code);
+  EXPECT_EQ(V.size(), 1u) << "group " << Code;
+  return V.empty() ? NAN : std::stod(V[0]);
+}
+
 std::vector<std::string> WithPrefix(const std::vector<std::string>& Lines, const std::string& P) {
   std::vector<std::string> R;
   for (const std::string& L : Lines)
@@ -77,6 +109,14 @@ class DxfAnnotations : public TDxfScratch {
   T* Add(std::unique_ptr<T> E, TVxEntities* List = nullptr) {
     T* Raw = E.get();
     EXPECT_TRUE((List ? List : Model())->Add(std::move(E)));
+    return Raw;
+  }
+  // The kind's sample, added to the model.
+  template <class T>
+  T* AddSample() {
+    std::unique_ptr<TVxEntity> E = T::Sample(&Doc);
+    T* Raw = static_cast<T*>(E.get());
+    EXPECT_TRUE(Model()->Add(std::move(E)));
     return Raw;
   }
   template <class T>
@@ -320,6 +360,53 @@ TEST_F(DxfAnnotations, InsertNamesItsBlockAndToleranceItsDirection) {
   SaveAndAudit(Doc, "inserts.dxf");
 }
 
+TEST_F(DxfAnnotations, LeaderWritesItsStyleArrowPathAndVertexes) {
+  auto* Styled = AddSample<TVxLeader>();
+  ASSERT_NE(Styled->DimStyle(), nullptr);
+  auto* Bare = Make<TVxLeader>();
+  Bare->SetPoints({{0, 0}, {5, 2.5}});
+  Bare->SetDimStyle(nullptr);
+  Bare->SetShowArrow(false);
+  Bare->SetSpline(true);
+  Make<TVxLeader>();  // no vertexes: left out
+  const auto R = Entities();
+  ASSERT_EQ(R.size(), 2u);
+  EXPECT_EQ(R[0][0].Value, "LEADER");
+  EXPECT_EQ(Values(R[0], 100), (std::vector<std::string>{"AcDbEntity", "AcDbLeader"}));
+  const std::vector<std::pair<int32_t, std::string>> Want = {{3, Styled->DimStyle()->Name()},
+                                                             {71, "1"},
+                                                             {72, "0"},
+                                                             {76, "3"},
+                                                             {10, "2.5"},
+                                                             {20, "3.25"},
+                                                             {30, "0.0"},
+                                                             {10, "12.75"},
+                                                             {20, "9.5"},
+                                                             {30, "0.0"},
+                                                             {10, "18.25"},
+                                                             {20, "9.5"},
+                                                             {30, "0.0"}};
+  const TGroups Body = After(R[0], 100, "AcDbLeader");
+  EXPECT_EQ(Body.size(), Want.size()) << "no arrow sizes or styles";
+  ExpectGroupsStartWith(Body, Want, "styled leader");
+  const TGroups BareBody = After(R[1], 100, "AcDbLeader");
+  EXPECT_FALSE(Has(BareBody, 3));
+  ExpectGroupsStartWith(BareBody,
+                        {{71, "0"},
+                         {72, "1"},
+                         {76, "2"},
+                         {10, "0.0"},
+                         {20, "0.0"},
+                         {30, "0.0"},
+                         {10, "5.0"},
+                         {20, "2.5"},
+                         {30, "0.0"}},
+                        "bare leader");
+  SaveAndAudit(Doc, "leaders.dxf");
+  EXPECT_EQ(WithPrefix(Summary(PathOf("leaders.dxf")), "leader\t"),
+            (std::vector<std::string>{"3\t1\t0", "2\t0\t1"}));
+}
+
 // ---------------------------------------------------------------------------
 // Dimensions
 
@@ -371,6 +458,177 @@ TEST_F(DxfAnnotations, DimensionKindsTheirTypesPointsAndBlocks) {
   EXPECT_FALSE(Record(G, 1, "LARGE_RADIAL_DIMENSION").empty());
   EXPECT_TRUE(Record(G, 1, "ARC_DIMENSION").empty());
   SaveAndAudit(Doc, "dims.dxf");
+}
+
+TEST_F(DxfAnnotations, OrdinateArcLengthAndAngularKindsTheirTypesAndPoints) {
+  AddSample<TVxDimOrdinate>();  // along X
+  auto* OrdY = AddSample<TVxDimOrdinate>();
+  OrdY->SetUseXAxis(false);
+  // An ordinate's text goes with its leader: no custom flag.
+  OrdY->TextProp()->SetHorizontalPosition(htpCustom);
+  auto* Arc = AddSample<TVxDimArcLength>();
+  auto* ArcCustom = AddSample<TVxDimArcLength>();
+  ArcCustom->TextProp()->SetHorizontalPosition(htpCustom);
+  auto* Three = AddSample<TVxDim3PointAngular>();
+  auto* Two = AddSample<TVxDim2LineAngular>();
+  const TGroups G = ParseGroups(WriteDxf(Doc));
+  const auto R = Entities(G);
+  ASSERT_EQ(R.size(), 6u);
+  const std::vector<std::string> Names = {"DIMENSION",     "DIMENSION", "ARC_DIMENSION",
+                                          "ARC_DIMENSION", "DIMENSION", "DIMENSION"};
+  // 70: the type code and 32; the arc length shares 5 with the three-point
+  // angle in these versions; 64 an X ordinate, 128 a custom text place.
+  const std::vector<std::string> Types = {"102", "38", "37", "165", "37", "34"};
+  const std::vector<std::string> Markers = {
+      "AcDbOrdinateDimension", "AcDbOrdinateDimension",      "AcDbArcDimension",
+      "AcDbArcDimension",      "AcDb3PointAngularDimension", "AcDb2LineAngularDimension"};
+  for (size_t I = 0; I < R.size(); ++I) {
+    EXPECT_EQ(R[I][0].Value, Names[I]) << I;
+    EXPECT_EQ(Values(R[I], 70), (std::vector<std::string>{Types[I]})) << I;
+    EXPECT_EQ(Values(R[I], 100),
+              (std::vector<std::string>{"AcDbEntity", "AcDbDimension", Markers[I]}))
+        << I;
+    EXPECT_EQ(Values(R[I], 2), (std::vector<std::string>{"*D" + std::to_string(I + 1)})) << I;
+    EXPECT_TRUE(Has(R[I], 11)) << I << ": the text place of the last rebuild";
+  }
+
+  // Ordinate: 10 the origin, 13 the feature, 14 the leader end.
+  EXPECT_EQ(Values(R[0], 10), (std::vector<std::string>{"1.25"}));
+  EXPECT_EQ(Values(R[0], 20), (std::vector<std::string>{"2.5"}));
+  ExpectGroupsStartWith(
+      After(R[0], 100, "AcDbOrdinateDimension"),
+      {{13, "13.75"}, {23, "22.5"}, {33, "0.0"}, {14, "18.5"}, {24, "1.75"}, {34, "0.0"}},
+      "ordinate");
+  EXPECT_FALSE(Has(R[0], 1001));
+
+  // Arc length: 10 the arc point; 40 and 41 the directions of the ends in
+  // radians, 16 and 17 the ends of the dimension arc.
+  EXPECT_EQ(Values(R[2], 10), (std::vector<std::string>{"17.75"}));
+  EXPECT_EQ(Values(R[2], 20), (std::vector<std::string>{"14.5"}));
+  EXPECT_EQ(Values(R[2], 71), (std::vector<std::string>{"5", "0"}));
+  const TGroups ArcPart = After(R[2], 100, "AcDbArcDimension");
+  ExpectGroupsStartWith(ArcPart,
+                        {{13, "16.5"},
+                         {23, "5.75"},
+                         {33, "0.0"},
+                         {14, "2.25"},
+                         {24, "15.5"},
+                         {34, "0.0"},
+                         {15, "4.5"},
+                         {25, "3.25"},
+                         {35, "0.0"},
+                         {40, Values(ArcPart, 40).at(0)},
+                         {41, Values(ArcPart, 41).at(0)},
+                         {71, "0"},
+                         {16, Values(ArcPart, 16).at(0)},
+                         {26, Values(ArcPart, 26).at(0)},
+                         {36, "0.0"},
+                         {17, Values(ArcPart, 17).at(0)},
+                         {27, Values(ArcPart, 27).at(0)},
+                         {37, "0.0"}},
+                        "arc length");
+  const double A1 = std::atan2(5.75 - 3.25, 16.5 - 4.5);
+  const double A2 = std::atan2(15.5 - 3.25, 2.25 - 4.5);
+  const double Radius = std::hypot(17.75 - 4.5, 14.5 - 3.25);
+  EXPECT_NEAR(Number(ArcPart, 40), A1, 1e-6);
+  EXPECT_NEAR(Number(ArcPart, 41), A2, 1e-6);
+  EXPECT_NEAR(Number(ArcPart, 16), 4.5 + Radius * std::cos(A1), 1e-6);
+  EXPECT_NEAR(Number(ArcPart, 26), 3.25 + Radius * std::sin(A1), 1e-6);
+  EXPECT_NEAR(Number(ArcPart, 17), 4.5 + Radius * std::cos(A2), 1e-6);
+  EXPECT_NEAR(Number(ArcPart, 27), 3.25 + Radius * std::sin(A2), 1e-6);
+
+  // Three points: 10 the arc point, 13 and 14 the legs, 15 the vertex.
+  // (The rebuild moved the arc points to a third of their angles.)
+  EXPECT_EQ(Values(R[4], 10), (std::vector<std::string>{DxfFloat(Three->ArcPoint().X)}));
+  EXPECT_EQ(Values(R[4], 20), (std::vector<std::string>{DxfFloat(Three->ArcPoint().Y)}));
+  EXPECT_EQ(After(R[4], 100, "AcDb3PointAngularDimension").size(), 9u);
+  ExpectGroupsStartWith(After(R[4], 100, "AcDb3PointAngularDimension"),
+                        {{13, "18.5"},
+                         {23, "6.75"},
+                         {33, "0.0"},
+                         {14, "-4.25"},
+                         {24, "13.5"},
+                         {34, "0.0"},
+                         {15, "3.5"},
+                         {25, "2.25"},
+                         {35, "0.0"}},
+                        "three points");
+
+  // Two lines: line 1 from 13 to 14, line 2 from 15 to 10, 16 the arc
+  // point; each point under its own code.
+  EXPECT_EQ(Values(R[5], 10), (std::vector<std::string>{"7.75"}));
+  EXPECT_EQ(Values(R[5], 20), (std::vector<std::string>{"14.25"}));
+  EXPECT_EQ(After(R[5], 100, "AcDb2LineAngularDimension").size(), 12u);
+  ExpectGroupsStartWith(After(R[5], 100, "AcDb2LineAngularDimension"),
+                        {{13, "2.5"},
+                         {23, "1.25"},
+                         {33, "0.0"},
+                         {14, "12.5"},
+                         {24, "3.75"},
+                         {34, "0.0"},
+                         {15, "3.25"},
+                         {25, "4.5"},
+                         {35, "0.0"},
+                         {16, DxfFloat(Two->ArcPoint().X)},
+                         {26, DxfFloat(Two->ArcPoint().Y)},
+                         {36, "0.0"}},
+                        "two lines");
+
+  // The arc-length dimension's class is declared.
+  EXPECT_FALSE(Record(G, 1, "ARC_DIMENSION").empty());
+  SaveAndAudit(Doc, "dims2.dxf");
+
+  // ezdxf measures what the dimensions measure: the ordinate's feature
+  // from the origin, both angles (the two lines' legs as they were drawn).
+  const auto S = Summary(PathOf("dims2.dxf"));
+  const auto D = WithPrefix(S, "dim\t");
+  ASSERT_EQ(D.size(), 6u);
+  EXPECT_EQ(D[0], "DIMENSION\t6\t12.500000,20.000000");
+  EXPECT_EQ(D[1], "DIMENSION\t6\t12.500000,20.000000");
+  auto Measured = [](const std::string& Line) { return std::stod(Line.substr(Line.rfind('\t'))); };
+  EXPECT_EQ(D[2].substr(0, D[2].rfind('\t')), "ARC_DIMENSION\t5");
+  // As an angle: the arc's sweep, the measurement over the radius.
+  const double ArcRadius = std::hypot(16.5 - 4.5, 5.75 - 3.25);
+  EXPECT_NEAR(Measured(D[2]), Arc->Measurement() / ArcRadius * 180 / M_PI, 1e-4);
+  EXPECT_EQ(D[4].substr(0, D[4].rfind('\t')), "DIMENSION\t5");
+  EXPECT_NEAR(Measured(D[4]), Three->Measurement(), 1e-4);
+  EXPECT_EQ(D[5].substr(0, D[5].rfind('\t')), "DIMENSION\t2");
+  ASSERT_GT(Two->Measurement(), 0);
+  EXPECT_NEAR(Measured(D[5]), Two->Measurement(), 1e-4);
+  EXPECT_EQ(WithPrefix(S, "legs\t"),
+            (std::vector<std::string>{"2.5,1.25 12.5,3.75 3.25,4.5 7.75,14.25"}));
+}
+
+TEST_F(DxfAnnotations, TwoLineAngleReadsBackAsDrawnWhicheverWayItsLinesRun) {
+  // Lines drawn towards the vertex as well as away from it: the legs come
+  // back as drawn, each point under its own code.
+  struct TCase {
+    TPoint2D S1, E1, S2, E2;
+  };
+  const std::vector<TCase> Cases = {
+      {{0, 0}, {10, 0}, {0, 0}, {0, 10}},
+      {{10, 0}, {0, 0}, {0, 10}, {0, 0}},
+      {{10, 0}, {0, 0}, {0, 0}, {0, 10}},
+      {{-5, -5}, {5, 5}, {6, -6}, {-6, 6}},
+  };
+  for (const TCase& C : Cases) {
+    auto* D = Make<TVxDim2LineAngular>();
+    D->SetExtLine1StartPoint(C.S1);
+    D->SetExtLine1EndPoint(C.E1);
+    D->SetExtLine2StartPoint(C.S2);
+    D->SetExtLine2EndPoint(C.E2);
+    D->SetArcPoint({3, 4});
+  }
+  SaveAndAudit(Doc, "legs.dxf");
+  auto P = [](const TPoint2D& X) {
+    char B[64];
+    std::snprintf(B, sizeof B, "%g,%g", X.X, X.Y);
+    return std::string(B);
+  };
+  std::vector<std::string> Want;
+  for (const TCase& C : Cases)
+    Want.push_back(P(C.S1) + " " + P(C.E1) + " " + P(C.S2) + " " + P(C.E2));
+  EXPECT_EQ(WithPrefix(Summary(PathOf("legs.dxf")), "legs\t"), Want);
 }
 
 TEST_F(DxfAnnotations, DimensionSettingsThatDifferFromTheStyleAreExtendedData) {
@@ -480,6 +738,59 @@ TEST_F(DxfAnnotations, CustomTextPlaceIsNoJustificationOfTheFormat) {
   EXPECT_EQ(HeaderVar(ParseGroups(WriteDxf(Doc)), "$DIMJUST")[0].Value, "2");
 }
 
+TEST_F(DxfAnnotations, RadiusAndDiameterGiveTheLeaderEndTheJoggedRadiusItsTextPlace) {
+  // Group 11/21 of a radius or a diameter is the end of its leader,
+  // LeaderLen beyond the chord point away from the centre (the reader takes
+  // the leader length from it), wherever the text stands.
+  struct TCase {
+    bool Diametric;
+    TPoint2D Center, Chord;
+    double LeaderLen;
+    TPoint2D End;
+  };
+  const TCase Cases[] = {
+      {false, {0, 0}, {10, 0}, 5, {15, 0}},
+      {false, {1, 1}, {1, 9}, -3, {1, 6}},
+      {true, {0, 0}, {6, 8}, 5, {9, 12}},
+  };
+  const auto Apart = [](const TPoint2D& A, const TPoint2D& B) {
+    return std::fabs(A.X - B.X) > 1e-3 || std::fabs(A.Y - B.Y) > 1e-3;
+  };
+  for (const TCase& C : Cases) {
+    TVxDimRadial* D = C.Diametric ? Make<TVxDimDiametric>() : Make<TVxDimRadial>();
+    D->BeginUpdate();
+    D->SetCenter(C.Center);
+    D->SetChordPoint(C.Chord);
+    D->SetLeaderLen(C.LeaderLen);
+    D->EndUpdate();
+    // The text's own place differs, or the case would prove nothing.
+    ASSERT_TRUE(Apart(D->GetTextPosition(), C.End));
+  }
+  // The jogged radius: its stored text place (grip 3), not the insertion
+  // point of its text.
+  auto* Jogged = dynamic_cast<TVxDimRadialLarge*>(Add(TVxDimRadialLarge::Sample(&Doc)));
+  ASSERT_NE(Jogged, nullptr);
+  TVxGripPointArray Grips;
+  Jogged->GetGripPoints(Grips);
+  ASSERT_GT(Grips.size(), 3u);
+  const TPoint2D TextAt = Grips[3].Point;
+  ASSERT_TRUE(Apart(Jogged->GetTextPosition(), TextAt));
+  const auto R = Entities();
+  ASSERT_EQ(R.size(), std::size(Cases) + 1);
+  const auto Point11 = [](const TGroups& Rec) {
+    const auto X = Values(Rec, 11), Y = Values(Rec, 21);
+    EXPECT_EQ(X.size(), 1u);
+    EXPECT_EQ(Y.size(), 1u);
+    return X.size() == 1 && Y.size() == 1 ? TPoint2D{std::stod(X[0]), std::stod(Y[0])}
+                                          : TPoint2D{InvalidValue, InvalidValue};
+  };
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_FALSE(Apart(Point11(R[I]), Cases[I].End));
+  }
+  EXPECT_FALSE(Apart(Point11(R.back()), TextAt));
+}
+
 // ---------------------------------------------------------------------------
 // A drawing of every kind
 
@@ -547,9 +858,33 @@ TEST_F(DxfAnnotations, EveryKindIsWrittenAndEzdxfCountsThemPerLayout) {
     if (N > 0) WrittenAgain[K] = N;
   for (const auto& [K, N] : WrittenAgain) EXPECT_EQ(Read[K], N) << K;
   for (const auto& [K, N] : Read) EXPECT_EQ(WrittenAgain[K], N) << K;
-  // Every dimension kind that exists is among them.
-  for (const char* K : {"DIMENSION", "LARGE_RADIAL_DIMENSION", "MTEXT", "HATCH", "TOLERANCE"})
-    EXPECT_GE(Read[std::string("Model\t") + K], 1) << K;
+  // Every kind is among them, in both layouts: seven dimension kinds are
+  // DIMENSIONs (aligned, rotated, radial, diametric, ordinate and both
+  // angles), two have entities of their own.
+  for (const std::string& L : {std::string("Model"), Paper->Name()}) {
+    EXPECT_EQ(Read[L + "\tDIMENSION"], 7) << L;
+    for (const char* K : {"ARC_DIMENSION", "LARGE_RADIAL_DIMENSION", "LEADER", "TOLERANCE"})
+      EXPECT_EQ(Read[L + "\t" + K], 1) << L << " " << K;
+    for (const char* K : {"MTEXT", "HATCH"}) EXPECT_GE(Read[L + "\t" + K], 1) << L << " " << K;
+  }
+}
+
+TEST_F(DxfAnnotations, DrawingOfTheNewerDimensionsAndLeadersAuditsClean) {
+  ASSERT_TRUE(Doc.LoadFromXmlFile(SourceFile("tools/vxrun/tests/data/dim2.xml")));
+  const std::string Path = PathOf("dim2.dxf");
+  {
+    TVxDxfWriter W(&Doc);
+    W.Version = 2;
+    ASSERT_TRUE(W.SaveToFile(Path));
+  }
+  const auto [Status, Report] = AuditFiles({Path});
+  EXPECT_EQ(Status, 0) << Report;
+  const auto S = Summary(Path);
+  const auto Counts = WithPrefix(S, "count\tModel\t");
+  for (const char* K : {"ARC_DIMENSION\t1", "DIMENSION\t3", "LEADER\t2"})
+    EXPECT_NE(std::find(Counts.begin(), Counts.end(), K), Counts.end()) << K;
+  // The fitted leader without arrowheads keeps both flags.
+  EXPECT_EQ(WithPrefix(S, "leader\t"), (std::vector<std::string>{"3\t1\t0", "4\t0\t1"}));
 }
 
 }  // namespace

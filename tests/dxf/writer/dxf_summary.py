@@ -5,6 +5,15 @@ writer tests compare, one item a line, tab-separated:
   arc START END CCW       every arc edge of the model's hatches
   ellipse START END CCW   every elliptic edge of the model's hatches
   mtext TEXT              the raw text of every MTEXT in model space
+  dim TYPE KIND VALUE     every dimension in model space: its entity type,
+                          its type code (group 70 without the flags) and
+                          what ezdxf measures ("x,y" for an ordinate, "-"
+                          when ezdxf has no measurement for the kind)
+  legs X,Y X,Y X,Y X,Y    every two-line angular dimension in model space:
+                          its first line from first to second point, then
+                          its second line, as ezdxf measures them
+  leader N ARROW PATH     every LEADER in model space: its vertex count,
+                          arrowhead flag and path type
 Exits 2 when the file cannot be read."""
 import sys
 
@@ -34,6 +43,18 @@ def main(path):
                     print(f"ellipse\t{edge.start_angle:g}\t{edge.end_angle:g}\t{int(edge.ccw)}")
     for mtext in msp.query("MTEXT"):
         print("mtext\t" + mtext.text)
+    for dim in msp.query("DIMENSION ARC_DIMENSION LARGE_RADIAL_DIMENSION"):
+        try:
+            value = dim.get_measurement()
+            value = f"{value.x:.6f},{value.y:.6f}" if hasattr(value, "x") else f"{value:.6f}"
+        except TypeError:
+            value = "-"
+        print(f"dim\t{dim.dxftype()}\t{dim.dimtype}\t{value}")
+        if dim.dxftype() == "DIMENSION" and dim.dimtype == 2:
+            legs = [dim.dxf.defpoint2, dim.dxf.defpoint3, dim.dxf.defpoint4, dim.dxf.defpoint]
+            print("legs\t" + " ".join(f"{p.x:g},{p.y:g}" for p in legs))
+    for leader in msp.query("LEADER"):
+        print(f"leader\t{len(leader.vertices)}\t{leader.dxf.has_arrowhead}\t{leader.dxf.path_type}")
     return 0
 
 
