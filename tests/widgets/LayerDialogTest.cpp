@@ -203,3 +203,15 @@ TEST_F(LayerDialogTest, LineTypesLoadedWhilePickingReachTheDocumentFirst) {
   EXPECT_GE(Doc->LineTypes()->IndexOfName("ACAD_ISO10W100"), 0);
   EXPECT_EQ(Spare->LineType()->Name(), "ACAD_ISO10W100");
 }
+
+TEST_F(LayerDialogTest, TheLineWeightCellPicksWithTheLineWeightDialog) {
+  TVxDialogScript Script;
+  Script.Steps.push_back(TVxDialogScript::Answer(
+      {{"layers", "spare/lineweight"}, {"layers", "walls/lineweight"}}, true));
+  Script.Steps.push_back(TVxDialogScript::Answer({{"weights", "50"}}, true));
+  Script.Steps.push_back(TVxDialogScript::Answer({{"weights", "211"}}, false));
+  EXPECT_TRUE(ShowLayersDialog(Layers));
+  EXPECT_EQ(Script.Opened, (std::vector<std::string>{"layer", "lineweight", "lineweight"}));
+  EXPECT_EQ(Spare->LineWeight(), 50);
+  EXPECT_EQ(Walls->LineWeight(), -3);
+}
