@@ -400,7 +400,9 @@ void TVxColorsForm::SetByButtonsEnabled(bool Enabled) {
   btnByBlock->setEnabled(Enabled);
 }
 
-void TVxColorsForm::SetIndexPage(bool IndexPage) { PageControl1->setCurrentIndex(IndexPage ? 0 : 1); }
+void TVxColorsForm::SetIndexPage(bool IndexPage) {
+  PageControl1->setCurrentIndex(IndexPage ? 0 : 1);
+}
 
 bool TVxColorsForm::IsIndexColor() const { return PageControl1->currentIndex() == 0; }
 
@@ -569,4 +571,6 @@ bool ShowColorsDialog(TVxColors* Colors) {
   return true;
 }
 
-bool ShowColorsDialogOf(TVxObject* Table) { return ShowColorsDialog(dynamic_cast<TVxColors*>(Table)); }
+bool ShowColorsDialogOf(TVxObject* Table) {
+  return ShowColorsDialog(dynamic_cast<TVxColors*>(Table));
+}

@@ -22,11 +22,13 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 std::string ToStd(const QString& S) { return S.toUtf8().toStdString(); }
 
-const char* const LayerPictureNames[8] = {"VISIBLE", "INVISIBLE", "LOCK",  "UNLOCK",
+const char* const LayerPictureNames[8] = {"VISIBLE", "INVISIBLE", "LOCK", "UNLOCK",
                                           "FREEZE",  "UNFREEZE",  "PLOT", "UNPLOT"};
 
 void DrawBulb(QPainter& P, bool Lit) {
@@ -151,8 +153,8 @@ QPixmap NewLayerGlyph() {
   P.setPen(QPen(QColor(32, 48, 72), 1));
   P.setBrush(QColor(250, 250, 240));
   for (double Y : {8.5, 5.5, 2.5}) {
-    QPolygonF Sheet({QPointF(1.5, Y + 2), QPointF(7.5, Y - 1), QPointF(13.5, Y + 2),
-                     QPointF(7.5, Y + 5)});
+    QPolygonF Sheet(
+        {QPointF(1.5, Y + 2), QPointF(7.5, Y - 1), QPointF(13.5, Y + 2), QPointF(7.5, Y + 5)});
     P.drawPolygon(Sheet);
   }
   P.setPen(QPen(QColor(20, 150, 40), 2));
@@ -257,8 +259,8 @@ TVxLayer* TVxLayerGrid::SelectedItem() const { return LayerAt(Row()); }
 
 void TVxLayerGrid::DrawCell(QPainter& P, int Col, int Row, const QRect& Rect, bool) {
   if (Row == 0) {
-    const QString Captions[9] = {FTitle.Status, FTitle.Name,     FTitle.Visible,
-                                 FTitle.Freeze, FTitle.Lock,     FTitle.Color,
+    const QString Captions[9] = {FTitle.Status,   FTitle.Name,       FTitle.Visible,
+                                 FTitle.Freeze,   FTitle.Lock,       FTitle.Color,
                                  FTitle.Linetype, FTitle.Lineweight, FTitle.Plot};
     P.drawText(Rect.adjusted(Col == 0 ? 5 : 10, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                Captions[Col]);
@@ -271,7 +273,9 @@ void TVxLayerGrid::DrawCell(QPainter& P, int Col, int Row, const QRect& Rect, bo
   };
   switch (Col) {
     case 0: FStatus.Draw(P, Rect, L->Status()); break;
-    case 1: P.drawText(Rect.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(L->Name())); break;
+    case 1:
+      P.drawText(Rect.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(L->Name()));
+      break;
     case 2: Icon(L->Visible() ? "VISIBLE" : "INVISIBLE"); break;
     case 3: Icon(L->Freeze() ? "FREEZE" : "UNFREEZE"); break;
     case 4: Icon(L->Lock() ? "LOCK" : "UNLOCK"); break;
@@ -619,4 +623,6 @@ bool ShowLayersDialog(TVxLayers* Layers) {
   return true;
 }
 
-bool ShowLayersDialogOf(TVxObject* Table) { return ShowLayersDialog(dynamic_cast<TVxLayers*>(Table)); }
+bool ShowLayersDialogOf(TVxObject* Table) {
+  return ShowLayersDialog(dynamic_cast<TVxLayers*>(Table));
+}

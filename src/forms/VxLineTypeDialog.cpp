@@ -20,7 +20,9 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 std::string ToStd(const QString& S) { return S.toUtf8().toStdString(); }
 
@@ -118,7 +120,9 @@ void TVxLntypGrid::DrawCell(QPainter& P, int Col, int Row, const QRect& Rect, bo
     case 0:
       if (FStatusVisible) FStatus.Draw(P, Rect, L->Status());
       break;
-    case 1: P.drawText(Rect.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(L->Name())); break;
+    case 1:
+      P.drawText(Rect.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(L->Name()));
+      break;
     case 3:
       P.drawText(Rect.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(L->Comment()));
       break;
@@ -412,8 +416,9 @@ void TVxLineTypesForm::SetManageMode(bool Value) {
   FGrid->SetStatusVisible(Value);
   FGrid->SetByItemsVisible(Value);
   lblLoaded->setVisible(!Value);
-  for (QWidget* W : {static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDelete),
-                     static_cast<QWidget*>(btnCurrent), static_cast<QWidget*>(pnlStatus), pnlDetail})
+  for (QWidget* W :
+       {static_cast<QWidget*>(btnNew), static_cast<QWidget*>(btnDelete),
+        static_cast<QWidget*>(btnCurrent), static_cast<QWidget*>(pnlStatus), pnlDetail})
     W->setVisible(Value);
   if (Value) {
     pnlTop->setFixedHeight(32);
@@ -579,4 +584,6 @@ bool ShowLineTypesDialog(TVxLineTypes* LineTypes) {
   return true;
 }
 
-bool ShowLineTypesDialogOf(TVxObject* Table) { return ShowLineTypesDialog(dynamic_cast<TVxLineTypes*>(Table)); }
+bool ShowLineTypesDialogOf(TVxObject* Table) {
+  return ShowLineTypesDialog(dynamic_cast<TVxLineTypes*>(Table));
+}

@@ -183,8 +183,7 @@ void TVxTableDialogModel::MergeItems() {
     for (int32_t I = FTable->Count() - 1; I >= 0; --I) {
       const int32_t ID = FTable->GetObject(I)->ID();
       bool Kept = false;
-      for (int32_t J = 0; J < FCopy->Count() && !Kept; ++J)
-        Kept = FCopy->GetObject(J)->ID() == ID;
+      for (int32_t J = 0; J < FCopy->Count() && !Kept; ++J) Kept = FCopy->GetObject(J)->ID() == ID;
       if (!Kept) FTable->RemoveAt(I);
     }
   }

@@ -182,7 +182,7 @@ void TVxDrawGrid::mouseMoveEvent(QMouseEvent* Event) {
     return;
   }
   viewport()->setCursor(Pos.y() < FRowHeight && BorderAt(Pos.x()) >= 0 ? Qt::SplitHCursor
-                                                                         : Qt::ArrowCursor);
+                                                                       : Qt::ArrowCursor);
 }
 
 void TVxDrawGrid::mouseReleaseEvent(QMouseEvent*) { FSizingCol = -1; }

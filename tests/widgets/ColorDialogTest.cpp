@@ -25,9 +25,9 @@ TEST(ColorFormTest, IndexPageInputIsReadAsNumberNameOrByWord) {
     const char* Text;
     int32_t Value;
   } Cases[] = {
-      {"9", 9},          {"银色", 9},        {" 12 ", 12},    {"255", 255},     {"红色", 1},
-      {"bYlAyEr", 256},  {"BYBLOCK", 0},     {"0", -1},       {"256", -1},      {"abc", -1},
-      {"", -1},          {"Color 12", -1},   {"-3", -1},      {"1.5", -1},
+      {"9", 9},         {"银色", 9},      {" 12 ", 12}, {"255", 255}, {"红色", 1},
+      {"bYlAyEr", 256}, {"BYBLOCK", 0},   {"0", -1},    {"256", -1},  {"abc", -1},
+      {"", -1},         {"Color 12", -1}, {"-3", -1},   {"1.5", -1},
   };
   TVxColorsForm Form;
   for (const TCase& C : Cases) {
@@ -72,11 +72,10 @@ TEST(ColorFormTest, CellsShowTheirIndexWhenHoveredAndFillTheEditWhenClicked) {
   EXPECT_TRUE(Cell->Hot());
   EXPECT_EQ(Form.IndexHoverLabel(0)->text(), QString::fromUtf8("颜色索引:  9"));
   const TColor C = PaletteColor(9);
-  EXPECT_EQ(Form.IndexHoverLabel(1)->text(),
-            QString::fromUtf8("红, 绿, 蓝:  %1, %2, %3")
-                .arg(GetRValue(C))
-                .arg(GetGValue(C))
-                .arg(GetBValue(C)));
+  EXPECT_EQ(Form.IndexHoverLabel(1)->text(), QString::fromUtf8("红, 绿, 蓝:  %1, %2, %3")
+                                                 .arg(GetRValue(C))
+                                                 .arg(GetGValue(C))
+                                                 .arg(GetBValue(C)));
   Cell->MouseLeave();
   EXPECT_TRUE(Form.IndexHoverLabel(0)->text().isEmpty());
   Cell->Click();

@@ -45,29 +45,29 @@ TEST_F(LayerDialogTest, AUserSessionIsMergedOnOkAsOneUndoStep) {
   TVxDialogScript Script;
   Script.Steps.push_back(TVxDialogScript::Answer(
       {
-          {"new", "click"},               // 图层1
-          {"new", "click"},               // 图层2
-          {"layers", "图层1=stairs"},     // renamed
-          {"layers", "图层2=STAIRS"},     // another layer's name: kept
-          {"layers", "图层2= "},          // empty: refused with the message
-          {"layers", "spare/freeze"},     // frozen
-          {"current", "click"},           // refused: frozen
-          {"layers", "walls"},            //
-          {"delete", "click"},            // refused: used
-          {"layers", "0"},                //
-          {"delete", "click"},            // refused: layer 0
-          {"layers", "Layer1"},           //
-          {"delete", "click"},            // deleted
-          {"layers", "stairs"},           //
-          {"current", "click"},           // current
-          {"layers", "walls/visible"},    // hidden
+          {"new", "click"},             // 图层1
+          {"new", "click"},             // 图层2
+          {"layers", "图层1=stairs"},   // renamed
+          {"layers", "图层2=STAIRS"},   // another layer's name: kept
+          {"layers", "图层2= "},        // empty: refused with the message
+          {"layers", "spare/freeze"},   // frozen
+          {"current", "click"},         // refused: frozen
+          {"layers", "walls"},          //
+          {"delete", "click"},          // refused: used
+          {"layers", "0"},              //
+          {"delete", "click"},          // refused: layer 0
+          {"layers", "Layer1"},         //
+          {"delete", "click"},          // deleted
+          {"layers", "stairs"},         //
+          {"current", "click"},         // current
+          {"layers", "walls/visible"},  // hidden
       },
       true));
   const int32_t UndoBefore = Doc->UndoRedo()->GetUndoCount();
   EXPECT_TRUE(ShowLayersDialog(Layers));
   EXPECT_EQ(Script.Opened, (std::vector<std::string>{"layer"}));
-  EXPECT_EQ(Script.Messages, (std::vector<std::string>{EmptyName, CurrentRefused, DeleteRefused,
-                                                       DeleteRefused}));
+  EXPECT_EQ(Script.Messages,
+            (std::vector<std::string>{EmptyName, CurrentRefused, DeleteRefused, DeleteRefused}));
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"0", "walls", "spare", "stairs", "图层2"}));
   EXPECT_EQ(Layers->Active()->Name(), "stairs");
   EXPECT_TRUE(Layers->GetItemByName("spare")->Freeze());
@@ -197,8 +197,7 @@ TEST_F(LayerDialogTest, LineTypesLoadedWhilePickingReachTheDocumentFirst) {
       TVxDialogScript::Answer({{"apply", "click"}, {"types", "ACAD_ISO10W100"}}, true));
   Script.Steps.push_back(TVxDialogScript::Answer({{"types", "ACAD_ISO10W100"}}, true));
   EXPECT_TRUE(ShowLayersDialog(Layers));
-  ASSERT_EQ(Script.Opened,
-            (std::vector<std::string>{"layer", "linetype", "linetypeload"}));
+  ASSERT_EQ(Script.Opened, (std::vector<std::string>{"layer", "linetype", "linetypeload"}));
   EXPECT_EQ(Doc->LineTypes()->Count(), Types + 1);
   EXPECT_GE(Doc->LineTypes()->IndexOfName("ACAD_ISO10W100"), 0);
   EXPECT_EQ(Spare->LineType()->Name(), "ACAD_ISO10W100");

@@ -94,8 +94,7 @@ TEST_F(LineTypeDialogTest, LoadingAddsNewTypesAndAsksBeforeReloading) {
   {
     // Cancel keeps what was processed before it.
     TVxDialogScript Script;
-    Script.Steps.push_back(
-        TVxDialogScript::Answer({{"types", "ACAD_ISO06W100,BORDER,DOT"}}, true));
+    Script.Steps.push_back(TVxDialogScript::Answer({{"types", "ACAD_ISO06W100,BORDER,DOT"}}, true));
     Script.Replies = {QMessageBox::Cancel};
     Form.btnNewClick();
     EXPECT_EQ(Script.Messages.size(), 1u);
@@ -121,18 +120,18 @@ TEST_F(LineTypeDialogTest, DeletingCurrentAndScalesThroughTheDialog) {
   TVxDialogScript Script;
   Script.Steps.push_back(TVxDialogScript::Answer(
       {
-          {"types", "ByLayer"},          //
-          {"delete", "click"},           // refused: fixed
-          {"types", "ACAD_ISO02W100"},   //
-          {"delete", "click"},           // refused: the line uses it
-          {"types", Unused.c_str()},     //
-          {"delete", "click"},           // removed from the copy
-          {"types", "ACAD_ISO05W100"},   //
-          {"current", "click"},          //
-          {"delete", "click"},           // refused: current
-          {"globalscale", "2.5"},        //
-          {"currentscale", "-1"},        // refused by the table
-          {"apply", "click"},            //
+          {"types", "ByLayer"},         //
+          {"delete", "click"},          // refused: fixed
+          {"types", "ACAD_ISO02W100"},  //
+          {"delete", "click"},          // refused: the line uses it
+          {"types", Unused.c_str()},    //
+          {"delete", "click"},          // removed from the copy
+          {"types", "ACAD_ISO05W100"},  //
+          {"current", "click"},         //
+          {"delete", "click"},          // refused: current
+          {"globalscale", "2.5"},       //
+          {"currentscale", "-1"},       // refused by the table
+          {"apply", "click"},           //
       },
       false));
   EXPECT_TRUE(ShowLineTypesDialog(Types));
