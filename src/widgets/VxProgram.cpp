@@ -15,6 +15,7 @@
 #include "VxLineTypeDialog.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
+#include "VxToleranceFrm.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
@@ -37,4 +38,5 @@ void VxInstallProgramParts() {
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
+  VxInstallToleranceDialog();
 }
