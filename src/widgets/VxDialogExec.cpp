@@ -120,6 +120,12 @@ bool SetField(QWidget* W, const QString& Name, const QString& Value, QString& Er
     Button->click();
     return true;
   }
+  // A widget of the program's own takes its value through VxSetAnswer,
+  // which answers why it refused (empty when it took the value).
+  QString Why;
+  if (QMetaObject::invokeMethod(W, "VxSetAnswer", Qt::DirectConnection, Q_RETURN_ARG(QString, Why),
+                                Q_ARG(QString, Value)))
+    return Why.isEmpty() || Bad(Why);
   return Bad(QStringLiteral("the widget cannot be set"));
 }
 

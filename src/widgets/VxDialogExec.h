@@ -36,7 +36,9 @@ QMessageBox::StandardButton VxMessageBox(
 void VxSetDialogAnswerers(TVxDialogAnswerer Dialogs, TVxMessageAnswerer Messages);
 
 // One field of a dialog answer: the object name of a child widget and the
-// value it takes.
+// value it takes.  Besides the kinds below, any widget with an invokable
+// "QString VxSetAnswer(const QString& Value)" takes the value through it
+// (the answer is empty when it took it, else why not).
 using TVxDialogField = std::pair<QString, QString>;
 
 // Fills a dialog from its fields, in the order given, and closes it with OK

@@ -740,7 +740,8 @@ void TMainForm::RunItemWord(const std::string& Word) {
   if (Word == "units") ShowUnitsDialog(FDocument->Units(), this);
   if (Word[0] != '!') {
     SendEditableWord(Word);
-    if (Word == "dimstyle") RefreshPropertyCombos();
+    if (Word == "dimstyle" || Word == "layer" || Word == "color" || Word == "linetype")
+      RefreshPropertyCombos();
     return;
   }
   if (Word == "!new") {

@@ -5,6 +5,7 @@
 #include "VxActionHatchFrm.h"
 #include "VxActionInsertFrm.h"
 #include "VxActions.h"
+#include "VxColorDialog.h"
 #include "VxDialogCommands.h"
 #include "VxDrafting.h"
 #include "VxDraftingDialog.h"
@@ -14,6 +15,8 @@
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxEditTextFrm.h"
+#include "VxLayerDialog.h"
+#include "VxLineTypeDialog.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
 #include "VxToleranceFrm.h"
@@ -37,6 +40,9 @@ void VxInstallProgramParts() {
   VxInstallBlockDialog();
   VxInstallInsertDialog();
   VxInstallEditTextDialog();
+  VxSettingsDialogs().ShowLayersDialog = ShowLayersDialogOf;
+  VxSettingsDialogs().ShowColorsDialog = ShowColorsDialogOf;
+  VxSettingsDialogs().ShowLineTypesDialog = ShowLineTypesDialogOf;
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
