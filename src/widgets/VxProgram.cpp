@@ -12,6 +12,7 @@
 #include "VxDxfWriter.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
+#include "VxToleranceFrm.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
@@ -31,4 +32,5 @@ void VxInstallProgramParts() {
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
+  VxInstallToleranceDialog();
 }
