@@ -198,8 +198,7 @@ void TVxLineTypePropEditorEx::DrawValue(const std::string& Value, TVxCanvas& Can
   const TVxLineType* L = nullptr;
   if (FPropCount > 0) {
     if (Upper(Value) != "BYLAYER") {
-      if (TVxDocument* Doc = Document())
-        L = static_cast<TVxLineType*>(FindItem(Doc, Value));
+      if (TVxDocument* Doc = Document()) L = static_cast<TVxLineType*>(FindItem(Doc, Value));
     } else {
       L = static_cast<TVxLineType*>(ItemAt(0));
       for (int32_t i = 1; i < FPropCount && L; ++i) {
@@ -229,8 +228,7 @@ void TVxLineTypePropEditorEx::MeasureHeight(const std::string&, TVxCanvas& Canva
   Height = Canvas.TextHeight("Vx") + 2;
 }
 
-void TVxLineTypePropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas,
-                                           int32_t& Width) {
+void TVxLineTypePropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas, int32_t& Width) {
   Width += Canvas.TextHeight("Vx");
 }
 

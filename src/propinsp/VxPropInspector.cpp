@@ -150,8 +150,7 @@ void TVxPropertyInspectorItem::GetPickList(std::vector<std::string>& List) {
   if (!FInspector->GetItemPickList(this, Values)) FEditor->GetValues(Values);
   if (FEditor->GetAttributes() & paSortList)
     std::stable_sort(Values.begin(), Values.end(), [](const std::string& A, const std::string& B) {
-      return QString::fromStdString(A).compare(QString::fromStdString(B), Qt::CaseInsensitive) <
-             0;
+      return QString::fromStdString(A).compare(QString::fromStdString(B), Qt::CaseInsensitive) < 0;
     });
   List.insert(List.end(), Values.begin(), Values.end());
 }
@@ -491,8 +490,7 @@ void TVxPropertyInspector::AfterSetItemValue(TVxPropsPageItem* Item, std::string
     OnAfterSetValue(this, I->Editor()->GetName(), I->Editor()->GetPropType(), Value);
 }
 
-bool TVxPropertyInspector::GetItemPickList(TVxPropsPageItem* Item,
-                                           std::vector<std::string>& List) {
+bool TVxPropertyInspector::GetItemPickList(TVxPropsPageItem* Item, std::vector<std::string>& List) {
   auto* I = static_cast<TVxPropertyInspectorItem*>(Item);
   bool OK = false;
   if (OnGetPickList && I->Editor()) OnGetPickList(this, I->Editor()->GetPropType(), List, OK);

@@ -25,13 +25,12 @@
 
 class TVxPropertyInspector;
 
-using TVxPropGetComponentEvent =
-    std::function<void(TVxPropertyInspector* Sender, const std::string& AComponentName,
-                       TVxObject*& AComponent)>;
+using TVxPropGetComponentEvent = std::function<void(
+    TVxPropertyInspector* Sender, const std::string& AComponentName, TVxObject*& AComponent)>;
 using TVxPropGetComponentNamesEvent = std::function<void(
     TVxPropertyInspector* Sender, const TVxTypeInfo* AClass, std::vector<std::string>& AResult)>;
-using TVxPropGetComponentNameEvent = std::function<void(
-    TVxPropertyInspector* Sender, TVxObject* AComponent, std::string& AName)>;
+using TVxPropGetComponentNameEvent =
+    std::function<void(TVxPropertyInspector* Sender, TVxObject* AComponent, std::string& AName)>;
 using TVxPropModifyEvent =
     std::function<void(TVxPropertyInspector* Sender, const TVxPropInfo* APropInfo)>;
 using TVxPropGetCaptionColorEvent =

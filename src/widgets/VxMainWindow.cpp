@@ -318,7 +318,7 @@ void TMainForm::RefreshDocumentProperties() {
 }
 
 TVxLayout* TMainForm::IdleLayout() const {
-  TVxLayout* L = FDocument->ActiveLayout();
+  TVxLayout* L = FDocument ? FDocument->ActiveLayout() : nullptr;
   return L && L->IsIdle() ? L : nullptr;
 }
 

@@ -16,7 +16,9 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 // The glyphs of the buttons: a pick arrow (with a plus in the second state
 // of the pick mode), a selection arrow over a window, a funnel.
@@ -27,7 +29,8 @@ QPixmap Glyph(int Kind) {
   G.setRenderHint(QPainter::Antialiasing);
   G.setPen(QPen(Qt::black, 1));
   if (Kind == 0 || Kind == 1) {
-    const QPointF Arrow[] = {{4, 3}, {4, 16}, {7.5, 12.5}, {10, 18}, {12, 17}, {9.5, 11.5}, {14, 11.5}};
+    const QPointF Arrow[] = {{4, 3},   {4, 16},     {7.5, 12.5}, {10, 18},
+                             {12, 17}, {9.5, 11.5}, {14, 11.5}};
     G.setBrush(Qt::white);
     G.drawPolygon(Arrow, 7);
     if (Kind == 1) {
@@ -40,7 +43,8 @@ QPixmap Glyph(int Kind) {
     G.drawRect(QRectF(2.5, 2.5, 14, 10));
     G.setPen(QPen(Qt::black, 1));
     G.setBrush(Qt::white);
-    const QPointF Arrow[] = {{9, 8}, {9, 19}, {12, 16}, {14, 20}, {15.5, 19}, {13.5, 15.5}, {17, 15.5}};
+    const QPointF Arrow[] = {{9, 8},     {9, 19},      {12, 16},  {14, 20},
+                             {15.5, 19}, {13.5, 15.5}, {17, 15.5}};
     G.drawPolygon(Arrow, 7);
   } else {
     G.setBrush(QColor(240, 200, 60));
@@ -93,13 +97,11 @@ TPropsForm::TPropsForm(QWidget* Parent) : QWidget(Parent) {
   FInspector = new TVxPropertyInspector(FPnlPropInsp);
   FInspector->setGeometry(0, 0, 251, 424);
   FInspector->OnBeforeSetValue = [this](TVxPropertyInspector*, const std::string& Name,
-                                        const TVxTypeInfo* Type, std::string&, bool&) {
-    InspectorBeforeSetValue(Name, Type);
-  };
+                                        const TVxTypeInfo* Type, std::string&,
+                                        bool&) { InspectorBeforeSetValue(Name, Type); };
   FInspector->OnAfterSetValue = [this](TVxPropertyInspector*, const std::string&,
-                                       const TVxTypeInfo*, std::string&) {
-    InspectorAfterSetValue();
-  };
+                                       const TVxTypeInfo*,
+                                       std::string&) { InspectorAfterSetValue(); };
   FInspector->OnGetEditorClass = [this](TVxPropertyInspector*, TVxObject* Instance,
                                         const TVxPropInfo* Info, TVxPropEditorClass& Class) {
     InspectorGetEditorClass(Instance, Info, Class);
@@ -132,8 +134,8 @@ int32_t TPropsForm::GetObjectCount() const { return FInspector->ObjectCount(); }
 
 void TPropsForm::Group(TVxObject* Obj) {
   const std::string Name = Obj->MetaObject()->className();
-  auto It = std::find_if(FGroups.begin(), FGroups.end(),
-                         [&](const auto& G) { return G.first == Name; });
+  auto It =
+      std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& G) { return G.first == Name; });
   if (It == FGroups.end()) {
     FGroups.emplace_back(Name, std::vector<TVxObject*>{});
     It = FGroups.end() - 1;

@@ -234,6 +234,24 @@ TEST_F(PropsPanelWindowTest, ABoxPickWithASelectionChangesTheEntitiesNotTheCurre
   EXPECT_EQ(L1->Layer(), Blue);
 }
 
+TEST_F(PropsPanelWindowTest, NewDrawingEmptiesThePanelBeforeTheTablesGo) {
+  Form->RunItemWord("!properties");
+  Active()->SelectEntities({L1});
+  // Rows that read the line's layer and the document's layer table.
+  TVxPropertyInspectorItem* Layer = Row(Panel(), "Layer");
+  ASSERT_NE(Layer, nullptr);
+  Layer->Expand();
+  ASSERT_NE(Row(Panel(), "Layer.Name"), nullptr);
+  ASSERT_TRUE(Panel().Inspector()->SelectRow(Row(Panel(), "Layer.Name")->Row()));
+  Form->SetModified(false);
+  ASSERT_TRUE(Form->FileNew());
+  QApplication::processEvents();
+  EXPECT_TRUE(Panel().ShowsDocument());
+  EXPECT_EQ(Row(Panel(), "ActiveLayer")->GetDisplayValue(), Doc->ActiveLayer()->Name());
+  // Painting reads only live objects.
+  EXPECT_FALSE(Panel().grab().toImage().isNull());
+}
+
 TEST_F(PropsPanelWindowTest, RenderedWindowShowsTheSelectedLinesProperties) {
   Form->resize(1000, 640);
   Form->RunItemWord("!properties");
