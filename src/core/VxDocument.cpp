@@ -853,3 +853,6 @@ void TVxDocument::PanelQueryPopup(IVxDrawPanel*, bool& Allow) {
 void TVxDocument::DoProgress(int32_t Progress, int32_t ProgressMax, const std::string& Msg) {
   if (OnProgress) OnProgress(this, Progress, ProgressMax, Msg);
 }
+
+// The published properties name the table classes included above.
+#include "moc_VxDocument.cpp"

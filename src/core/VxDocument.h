@@ -193,6 +193,19 @@ using TVxProgressEvent = std::function<void(TVxObject* Sender, int32_t AProgress
 
 class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard {
   Q_GADGET
+  // The active items and the tables, as the properties panel shows them.
+  Q_PROPERTY(TVxDimStyle* ActiveDimStyle READ ActiveDimStyle WRITE SetActiveDimStyle)
+  Q_PROPERTY(TVxTextStyle* ActiveTextStyle READ ActiveTextStyle WRITE SetActiveTextStyle)
+  Q_PROPERTY(TVxColor* ActiveColor READ ActiveColor WRITE SetActiveColor)
+  Q_PROPERTY(TVxLineType* ActiveLineType READ ActiveLineType WRITE SetActiveLineType)
+  Q_PROPERTY(int ActiveLineWeight READ ActiveLineWeight WRITE SetActiveLineWeight)
+  Q_PROPERTY(TVxLayer* ActiveLayer READ ActiveLayer WRITE SetActiveLayer)
+  Q_PROPERTY(TVxLayout* ActiveLayout READ ActiveLayout WRITE SetActiveLayout)
+  Q_PROPERTY(TVxLayers* Layers READ Layers)
+  Q_PROPERTY(TVxColors* Colors READ Colors)
+  Q_PROPERTY(TVxLineTypes* LineTypes READ LineTypes)
+  Q_PROPERTY(TVxTextStyles* TextStyles READ TextStyles)
+  Q_PROPERTY(TVxDimStyles* DimStyles READ DimStyles)
 
  public:
   // State word values.

@@ -758,7 +758,7 @@ void TMainForm::RunItemWord(const std::string& Word) {
     if (TVxLayout* L = FDocument->Layouts() ? FDocument->Layouts()->Active() : nullptr)
       L->PrintLayout();
   } else if (Word == "!properties") {
-    FPnlProperties->setVisible(!FPnlProperties->isVisible());
+    ShowPropertiesPanel(FPnlProperties->isHidden());
   } else if (Word == "!about") {
     ShowAbout();
   } else if (Word == "!repeat") {

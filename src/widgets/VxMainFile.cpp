@@ -131,8 +131,16 @@ QWidget* TMainForm::PropertyCombo(const char* Name) {
 bool TMainForm::FileNew() {
   if (!ConfirmDiscard()) return false;
   BindPropertyCombos(false);
-  FDocument->Clear();
+  DetachPropsForm(true);
+  try {
+    FDocument->Clear();
+  } catch (...) {
+    BindPropertyCombos(true);
+    DetachPropsForm(false);
+    throw;
+  }
   BindPropertyCombos(true);
+  DetachPropsForm(false);
   if (TVxLayouts* L = FDocument->Layouts(); L && L->Model())
     L->Model()->SetBackColor(ModelBackColor);
   SetFileName(std::string());
@@ -164,6 +172,7 @@ bool TMainForm::OpenFile(const std::string& Name) {
     std::error_code Code;
     if (std::filesystem::is_regular_file(Name, Code)) {
       BindPropertyCombos(false);
+      DetachPropsForm(true);
       try {
         switch (Format) {
           case TVxFileFormat::Xml: Ok = FDocument->LoadFromXmlFile(Name); break;
@@ -176,6 +185,7 @@ bool TMainForm::OpenFile(const std::string& Name) {
       }
       if (!Ok && Error.empty()) Error = FDocument->LastFileError();
       BindPropertyCombos(true);
+      DetachPropsForm(false);
     } else {
       Error = "the file does not exist";
     }

@@ -21,6 +21,12 @@
 #include <exception>
 
 #include "VxCmdLine.h"
+#include "VxColors.h"
+#include "VxDialogCommands.h"
+#include "VxEntity.h"
+#include "VxLayers.h"
+#include "VxLineTypes.h"
+#include "VxPropsPanel.h"
 #include "VxDrawPanel.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -123,14 +129,36 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FLineTypeCombo = new TVxLntypComboBox(this);
   FLineWeightCombo = new TVxLwtComboBox(this);
   // After a pick the other boxes show the tables' state again.
-  FLayerCombo->OnSelect = [this](TVxTableComboBox*) { RefreshPropertyCombos(); };
+  FLayerCombo->OnSelect = [this](TVxTableComboBox*) {
+    // The other boxes' "ByLayer" rows depend on the layer.
+    FColorCombo->update();
+    FLineTypeCombo->update();
+    FLineWeightCombo->update();
+  };
+  // The dialog items: a confirmed dialog makes its pick current (bound
+  // again, the box shows the table's new active item); a cancelled one
+  // leaves the box at what it showed.
   FColorCombo->OnSelectOther = [this](TVxTableComboBox*) {
-    SendCommand("color");
-    RefreshPropertyCombos();
+    const auto& Show = VxSettingsDialogs().ShowColorsDialog;
+    if (Show && FDocument->Colors() && Show(FDocument->Colors()))
+      FColorCombo->SetColors(FDocument->Colors());
+    else
+      UpdatePropertyCombos();
   };
   FLineTypeCombo->OnSelectOther = [this](TVxTableComboBox*) {
-    SendCommand("linetype");
-    RefreshPropertyCombos();
+    const auto& Show = VxSettingsDialogs().ShowLineTypesDialog;
+    if (Show && FDocument->LineTypes() && Show(FDocument->LineTypes()))
+      FLineTypeCombo->SetLineTypes(FDocument->LineTypes());
+    else
+      UpdatePropertyCombos();
+  };
+  for (TVxTableComboBox* Box :
+       std::initializer_list<TVxTableComboBox*>{FLayerCombo, FColorCombo, FLineTypeCombo})
+    Box->OnSelecting = [this](TVxTableComboBox* Sender, TVxObject* Item, bool& Handled) {
+      SelectingProperty(Sender, Item, Handled);
+    };
+  FLineWeightCombo->OnSelectingLineWeight = [this](TVxLwtComboBox*, int Weight, bool& Handled) {
+    SelectingLineWeight(Weight, Handled);
   };
   CreateMenus();
   CreateToolbarItems();
@@ -138,6 +166,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateStatusBar();
   ConnectDocument();
   FCmdLine->Edit()->installEventFilter(this);
+  // The properties panel starts hidden.
+  FPnlProperties->hide();
 
   if (TVxLayouts* L = FDocument->Layouts(); L && L->Model())
     L->Model()->SetBackColor(ModelBackColor);
@@ -153,6 +183,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 TMainForm::~TMainForm() {
   // Detach the controls first: nothing may reach the document while it
   // goes, nor a freed document afterwards.
+  DetachPropsForm(true);
   FDocument->SetCmdLine(nullptr);
   FDocument->SetDrawPanel(nullptr);
   FDocument->UndoRedo()->OnChange = nullptr;
@@ -188,9 +219,8 @@ void TMainForm::CreateDocks() {
   FPnlProperties->setObjectName("pnlProperties");
   FPnlProperties->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   FPnlProperties->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  auto* Props = new QWidget(FPnlProperties);
-  Props->setObjectName("PropsPlace");
-  FPnlProperties->setWidget(Props);
+  FPropsForm = new TPropsForm(FPnlProperties);
+  FPnlProperties->setWidget(FPropsForm);
   addDockWidget(Qt::LeftDockWidgetArea, FPnlProperties);
   resizeDocks({FPnlProperties}, {214}, Qt::Horizontal);
 }
@@ -275,19 +305,182 @@ void TMainForm::DocLayoutSelect() {
   RefreshDocumentProperties();
 }
 
-void TMainForm::DocAfterObjectModify(TVxObject*, const std::string&) { UpdateDraftingButtons(); }
-
-void TMainForm::RefreshDocumentProperties() {
-  // The property toolbar's boxes show the tables' active items.
-  if (!FLayerCombo || !FLayerCombo->Layers()) return;
-  RefreshPropertyCombos();
+void TMainForm::DocAfterObjectModify(TVxObject* Obj, const std::string&) {
+  if (!FPnlProperties->isHidden() && Obj) FPropsForm->RefreshObject(Obj);
+  UpdateDraftingButtons();
 }
 
-// The selection handlers: the property boxes show the active items again;
-// showing the selection's own properties comes with the properties panel.
-void TMainForm::DocAddSelectedEntities() { RefreshDocumentProperties(); }
-void TMainForm::DocRemoveSelectedEntities() { RefreshDocumentProperties(); }
-void TMainForm::DocRemoveAllSelectedEntities() { RefreshDocumentProperties(); }
+void TMainForm::RefreshDocumentProperties() {
+  if (FPropsForm && FPropsForm->ShowsDocument()) FPropsForm->RefreshObject(FDocument.get());
+  // The property toolbar's boxes show the tables' active items.
+  if (!FLayerCombo || !FLayerCombo->Layers()) return;
+  UpdatePropertyCombos();
+}
+
+TVxLayout* TMainForm::IdleLayout() const {
+  TVxLayout* L = FDocument ? FDocument->ActiveLayout() : nullptr;
+  return L && L->IsIdle() ? L : nullptr;
+}
+
+// The selection handlers: while a command runs they do nothing; otherwise
+// the panel (when shown) and the boxes follow the selection.
+void TMainForm::DocAddSelectedEntities() {
+  TVxLayout* L = IdleLayout();
+  if (!L) return;
+  if (!FPnlProperties->isHidden()) {
+    FPropsForm->RemoveObject(FDocument.get());
+    const TVxEntityArray& Sel = L->GetSelectedList();
+    std::vector<TVxObject*> List(Sel.begin(), Sel.end());
+    // Only the entities the panel does not show yet.
+    std::erase_if(List, [this](TVxObject* O) {
+      for (const auto& G : FPropsForm->Groups())
+        if (std::find(G.second.begin(), G.second.end(), O) != G.second.end()) return true;
+      return false;
+    });
+    FPropsForm->AddObjects(&List);
+  }
+  UpdatePropertyCombos();
+}
+
+void TMainForm::DocRemoveSelectedEntities() {
+  TVxLayout* L = IdleLayout();
+  if (!L) return;
+  if (!FPnlProperties->isHidden() && FPropsForm->GetObjectCount() > 0) {
+    // The panel keeps exactly the entities still selected.
+    const TVxEntityArray& Sel = L->GetSelectedList();
+    std::vector<TVxObject*> Gone;
+    for (const auto& G : FPropsForm->Groups())
+      for (TVxObject* O : G.second)
+        if (std::find(Sel.begin(), Sel.end(), O) == Sel.end()) Gone.push_back(O);
+    FPropsForm->RemoveObjects(&Gone);
+    if (FPropsForm->GetObjectCount() <= 0) FPropsForm->AddObject(FDocument.get());
+  }
+  UpdatePropertyCombos();
+}
+
+void TMainForm::DocRemoveAllSelectedEntities() {
+  if (!IdleLayout()) return;
+  if (!FPnlProperties->isHidden()) FPropsForm->ClearObjects();
+  UpdatePropertyCombos();
+}
+
+void TMainForm::ShowPropertiesPanel(bool Show) {
+  if (!Show) {
+    FPnlProperties->hide();
+    return;
+  }
+  FPnlProperties->show();
+  FPropsForm->ClearObjects();
+  if (TVxLayout* L = FDocument->ActiveLayout(); L && !L->GetSelectedList().empty()) {
+    FPropsForm->RemoveObject(FDocument.get());
+    const TVxEntityArray& Sel = L->GetSelectedList();
+    std::vector<TVxObject*> List(Sel.begin(), Sel.end());
+    FPropsForm->AddObjects(&List);
+  }
+}
+
+void TMainForm::DetachPropsForm(bool Detach) {
+  if (!FPropsForm) return;
+  if (Detach) {
+    FPropsForm->SetDocument(nullptr);
+    FPropsForm->ClearObjects();
+  } else {
+    FPropsForm->SetDocument(FDocument.get());
+    FPropsForm->ClearObjects();
+  }
+}
+
+void TMainForm::UpdatePropertyCombos() {
+  TVxLayout* L = IdleLayout();
+  if (!L) return;
+  const TVxEntityArray& Sel = L->GetSelectedList();
+  if (Sel.empty()) {
+    FLayerCombo->SetSelectedValid(true);
+    FColorCombo->SetSelectedValid(true);
+    FLineTypeCombo->SetSelectedValid(true);
+    RefreshPropertyCombos();
+    return;
+  }
+  // The boxes are refilled from their tables (items may have been added
+  // since they were bound), then show the selection's values.
+  for (TVxTableComboBox* Box : std::initializer_list<TVxTableComboBox*>{
+           FLayerCombo, FColorCombo, FLineTypeCombo, FLineWeightCombo})
+    Box->FillItems();
+  // Layer: the first entity's, none when another entity has another.
+  TVxLayer* Layer = Sel[0]->Layer();
+  for (size_t i = 1; i < Sel.size() && Layer; ++i)
+    if (Sel[i]->Layer() != Layer) Layer = nullptr;
+  FLayerCombo->ShowLayer(Layer);
+  // Colour: by name; a common name with different values is mixed.
+  const TVxColor* Color = Sel[0]->Color();
+  bool ColorsAgree = true;
+  for (size_t i = 1; i < Sel.size() && Color; ++i) {
+    const TVxColor* C = Sel[i]->Color();
+    if (!C || C->Name() != Color->Name())
+      Color = nullptr;
+    else if (C->RGBValue() != Color->RGBValue())
+      ColorsAgree = false;
+  }
+  FColorCombo->ShowColor(Color);
+  if (Color) FColorCombo->SetSelectedValid(ColorsAgree);
+  // Line type: by name, the values compared by pattern length.
+  const TVxLineType* LineType = Sel[0]->LineType();
+  bool TypesAgree = true;
+  for (size_t i = 1; i < Sel.size() && LineType; ++i) {
+    const TVxLineType* T = Sel[i]->LineType();
+    if (!T || T->Name() != LineType->Name())
+      LineType = nullptr;
+    else if (std::fabs(T->GetPatternLength() - LineType->GetPatternLength()) > 1e-8)
+      TypesAgree = false;
+  }
+  FLineTypeCombo->ShowLineType(LineType);
+  FLineTypeCombo->SetSelectedValid(TypesAgree);
+  // Line weight: any difference shows none.
+  int Weight = Sel[0]->LineWeight();
+  for (size_t i = 1; i < Sel.size(); ++i)
+    if (Sel[i]->LineWeight() != Weight) Weight = 255;
+  FLineWeightCombo->ShowLineWeight(Weight);
+}
+
+void TMainForm::SelectingProperty(TVxTableComboBox* Sender, TVxObject* Item, bool& Handled) {
+  TVxLayout* L = IdleLayout();
+  if (!L || L->GetSelectedList().empty() || !Item) return;
+  // A copy: setting a property may change the selection's list.
+  const TVxEntityArray Sel = L->GetSelectedList();
+  FDocument->BeginUndoGroup(std::string());
+  try {
+    for (TVxEntity* E : Sel) {
+      if (Sender == FLayerCombo)
+        E->SetLayer(static_cast<TVxLayer*>(Item));
+      else if (Sender == FColorCombo)
+        E->SetColor(static_cast<TVxColor*>(Item));
+      else if (Sender == FLineTypeCombo)
+        E->SetLineType(static_cast<TVxLineType*>(Item));
+    }
+  } catch (...) {
+    FDocument->EndUndoGroup();
+    throw;
+  }
+  FDocument->EndUndoGroup();
+  Handled = true;
+  UpdatePropertyCombos();
+}
+
+void TMainForm::SelectingLineWeight(int Weight, bool& Handled) {
+  TVxLayout* L = IdleLayout();
+  if (!L || L->GetSelectedList().empty()) return;
+  const TVxEntityArray Sel = L->GetSelectedList();
+  FDocument->BeginUndoGroup(std::string());
+  try {
+    for (TVxEntity* E : Sel) E->SetLineWeight(static_cast<TVxLineWeight>(Weight));
+  } catch (...) {
+    FDocument->EndUndoGroup();
+    throw;
+  }
+  FDocument->EndUndoGroup();
+  Handled = true;
+  UpdatePropertyCombos();
+}
 
 void TMainForm::showEvent(QShowEvent* Event) {
   QMainWindow::showEvent(Event);
@@ -303,6 +496,7 @@ void TMainForm::FormShow() {
   // The buttons show the active layout's flags from the start.
   UpdateDraftingButtons();
   BindPropertyCombos(true);
+  DetachPropsForm(false);
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {

@@ -31,8 +31,10 @@ class TVxColorComboBox;
 class TVxLayerComboBox;
 class TVxLntypComboBox;
 class TVxLwtComboBox;
+class TVxTableComboBox;
 class TVxDrawPanel;
 class TVxPanelLink;
+class TPropsForm;
 
 // The application object: an exception that leaves an event handler is
 // shown in a message box and the event loop goes on.
@@ -82,6 +84,11 @@ class TMainForm : public QMainWindow {
   QAction* MbRedo() const { return FMbRedo; }
   QDockWidget* CmdLineDock() const { return FPnlCmdLine; }
   QDockWidget* PropertiesDock() const { return FPnlProperties; }
+  // The properties panel inside the properties dock.
+  TPropsForm* PropsForm() const { return FPropsForm; }
+  // Hides or shows the properties dock; showing refills the panel from the
+  // active layout's selection.
+  void ShowPropertiesPanel(bool Show);
   QWidget* ClientPanel() const { return FPnlClient; }
   QToolBar* Toolbar(const QString& Name) const;
 
@@ -133,6 +140,14 @@ class TMainForm : public QMainWindow {
   // Binds the boxes to the document's tables (nullptr tables unbind).
   void BindPropertyCombos(bool Bind);
   void RefreshPropertyCombos();
+  // The boxes show the selection's common layer, colour, line type and
+  // line weight, or the tables' active items when nothing is selected;
+  // nothing while a command runs.
+  void UpdatePropertyCombos();
+  // A pick in a box with entities selected (and no command running) goes
+  // to every selected entity; Handled keeps the table's active item.
+  void SelectingProperty(TVxTableComboBox* Sender, TVxObject* Item, bool& Handled);
+  void SelectingLineWeight(int Weight, bool& Handled);
 
   // --- File commands
   // Whether the drawing changed since it was made, opened or saved.
@@ -187,6 +202,11 @@ class TMainForm : public QMainWindow {
   void CreateStatusBar();
   void ConnectDocument();
   void FormShow();
+  // The active layout when no command runs on it, else nullptr.
+  TVxLayout* IdleLayout() const;
+  // Empties the panel without showing the document (the document's tables
+  // are about to be replaced), or shows the document again.
+  void DetachPropsForm(bool Detach);
 
   std::unique_ptr<TVxDocument> FDocument;
   TVxDrawPanel* FDrawPanel = nullptr;
@@ -198,6 +218,7 @@ class TMainForm : public QMainWindow {
   QWidget* FPnlClient = nullptr;
   QDockWidget* FPnlCmdLine = nullptr;
   QDockWidget* FPnlProperties = nullptr;
+  TPropsForm* FPropsForm = nullptr;
   QLabel* FLblPos = nullptr;
   QLabel* FLblStatus = nullptr;
   QProgressBar* FProgressBar = nullptr;

@@ -1,0 +1,446 @@
+#include "VxPropDocEditors.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "VxCanvas.h"
+#include "VxColors.h"
+#include "VxDimStyles.h"
+#include "VxDocument.h"
+#include "VxDrawUtil.h"
+#include "VxEntity.h"
+#include "VxError.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLineTypes.h"
+#include "VxLineWeights.h"
+#include "VxTable.h"
+#include "VxTextStyle.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<TVxPropEditor> MakeEditor(void* Owner, int32_t Count) {
+  return std::make_unique<T>(Owner, Count);
+}
+
+std::string Upper(std::string S) {
+  for (char& C : S) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return S;
+}
+
+std::string Trim(const std::string& S) {
+  size_t B = S.find_first_not_of(" \t");
+  if (B == std::string::npos) return std::string();
+  size_t E = S.find_last_not_of(" \t");
+  return S.substr(B, E - B + 1);
+}
+
+// The names of the items of a typed table in table order.
+template <class TTable>
+void TableNames(const TTable* Table, std::vector<std::string>& Names) {
+  if (!Table) return;
+  for (int32_t i = 0; i < Table->Count(); ++i)
+    if (auto* Item = Table->GetItem(i)) Names.push_back(Item->GetItemName());
+}
+
+constexpr int32_t SampleWidth = 80;
+
+}  // namespace
+
+#define VX_DEFINE_DOC_EDITOR(Class, ParentClass)                                 \
+  TVxPropEditorClass Class::StaticClass() {                                      \
+    static const TVxPropEditorClassInfo Info{#Class, ParentClass::StaticClass(), \
+                                             &MakeEditor<Class>};                \
+    return &Info;                                                                \
+  }
+
+// The table editors' base is never created by itself.
+TVxPropEditorClass TVxTablePropEditorEx::StaticClass() {
+  static const TVxPropEditorClassInfo Info{"TVxTablePropEditorEx", TVxPropEditor::StaticClass(),
+                                           nullptr};
+  return &Info;
+}
+
+// ---------------------------------------------------------------------------
+// The table editors
+
+TVxDocument* TVxTablePropEditorEx::Document() const {
+  return FPropCount > 0 && FPropList[0].Instance ? FPropList[0].Instance->GetDocument() : nullptr;
+}
+
+std::string TVxTablePropEditorEx::GetValue() {
+  if (FPropCount <= 0) return std::string();
+  TVxObject* First = ItemAt(0);
+  if (!First) return std::string();
+  const std::string Name = ItemName(First);
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (TVxObject* O = ItemAt(i); O && ItemName(O) != Name) return std::string();
+  return Name;
+}
+
+bool TVxTablePropEditorEx::AllEqual() {
+  if (FPropCount <= 0) return true;
+  TVxObject* First = ItemAt(0);
+  const std::string Name = First ? ItemName(First) : std::string();
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (TVxObject* O = ItemAt(i); O && (!First || ItemName(O) != Name)) return false;
+  return true;
+}
+
+void TVxTablePropEditorEx::GetValues(std::vector<std::string>& List) {
+  List.clear();
+  if (FPropCount <= 0) return;
+  if (TVxDocument* Doc = Document()) ListNames(Doc, List);
+}
+
+void TVxTablePropEditorEx::SetValue(const std::string& Value) {
+  if (FPropCount <= 0) return;
+  TVxDocument* Doc = Document();
+  TVxObject* Item = Doc ? FindItem(Doc, Value) : nullptr;
+  // A reference to nothing would leave entities without a layer: only the
+  // table's own names are taken.
+  if (!Item) throw EVxError("Invalid property value");
+  const TVxTypeInfo* T = GetPropType();
+  if (T && T->ClassMeta && !Item->MetaObject()->inherits(T->ClassMeta))
+    throw EVxError("Invalid property value");
+  SetObjValue(Item);
+}
+
+TVxPropAttributes TVxTablePropEditorEx::GetAttributes() {
+  TVxPropAttributes A = paValueList | paMultiSelect | paListOnly;
+  // The referenced item's own properties unfold below the row (the layer
+  // of the selected lines, with its name, colour, ...).
+  if (FPropCount > 0 && ItemAt(0)) {
+    bool Same = true;
+    for (int32_t i = 1; i < FPropCount && Same; ++i) Same = ItemAt(i) == ItemAt(0);
+    if (Same) A |= paSubProperties | paVolatileSubProperties;
+  }
+  return A;
+}
+
+void TVxTablePropEditorEx::GetProperties(TVxPropEditorList& Result, bool Sort,
+                                         const TVxGetEditorClassFunc& GetEditorClass) {
+  if (FPropCount <= 0 || !ItemAt(0)) return;
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (ItemAt(i) != ItemAt(0)) return;
+  BuildPropEditors(FOwner, {ItemAt(0)}, tkAny, Sort, Result, GetEditorClass, false);
+}
+
+VX_DEFINE_DOC_EDITOR(TVxDimStylePropEditorEx, TVxTablePropEditorEx)
+void TVxDimStylePropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>& N) const {
+  TableNames(Doc->DimStyles(), N);
+}
+TVxObject* TVxDimStylePropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
+  return Doc->DimStyles() ? Doc->DimStyles()->GetItemByName(Name) : nullptr;
+}
+std::string TVxDimStylePropEditorEx::ItemName(TVxObject* Item) const {
+  return static_cast<TVxDimStyle*>(Item)->Name();
+}
+
+VX_DEFINE_DOC_EDITOR(TVxTextStylePropEditorEx, TVxTablePropEditorEx)
+void TVxTextStylePropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>& N) const {
+  TableNames(Doc->TextStyles(), N);
+}
+TVxObject* TVxTextStylePropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
+  return Doc->TextStyles() ? Doc->TextStyles()->GetItemByName(Name) : nullptr;
+}
+std::string TVxTextStylePropEditorEx::ItemName(TVxObject* Item) const {
+  return static_cast<TVxTextStyle*>(Item)->Name();
+}
+
+VX_DEFINE_DOC_EDITOR(TVxLayerPropEditorEx, TVxTablePropEditorEx)
+void TVxLayerPropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>& N) const {
+  TableNames(Doc->Layers(), N);
+}
+TVxObject* TVxLayerPropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
+  return Doc->Layers() ? Doc->Layers()->GetItemByName(Name) : nullptr;
+}
+std::string TVxLayerPropEditorEx::ItemName(TVxObject* Item) const {
+  return static_cast<TVxLayer*>(Item)->Name();
+}
+
+VX_DEFINE_DOC_EDITOR(TVxLayoutPropEditorEx, TVxTablePropEditorEx)
+void TVxLayoutPropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>& N) const {
+  if (TVxLayouts* L = Doc->Layouts())
+    for (int32_t i = 0; i < L->Count(); ++i)
+      if (TVxLayout* Item = L->GetItem(i)) N.push_back(Item->Name());
+}
+TVxObject* TVxLayoutPropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
+  return Doc->Layouts() ? Doc->Layouts()->GetItemByName(Name) : nullptr;
+}
+std::string TVxLayoutPropEditorEx::ItemName(TVxObject* Item) const {
+  return static_cast<TVxLayout*>(Item)->Name();
+}
+
+// ---------------------------------------------------------------------------
+// Line types
+
+VX_DEFINE_DOC_EDITOR(TVxLineTypePropEditorEx, TVxTablePropEditorEx)
+void TVxLineTypePropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>& N) const {
+  TableNames(Doc->LineTypes(), N);
+}
+TVxObject* TVxLineTypePropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
+  return Doc->LineTypes() ? Doc->LineTypes()->GetItemByName(Name) : nullptr;
+}
+std::string TVxLineTypePropEditorEx::ItemName(TVxObject* Item) const {
+  return static_cast<TVxLineType*>(Item)->Name();
+}
+
+TVxPropAttributes TVxLineTypePropEditorEx::GetAttributes() {
+  return TVxTablePropEditorEx::GetAttributes() | paOwnerDrawValues;
+}
+
+void TVxLineTypePropEditorEx::DrawValue(const std::string& Value, TVxCanvas& Canvas, bool,
+                                        const TRect& R) {
+  const TVxLineType* L = nullptr;
+  if (FPropCount > 0) {
+    if (Upper(Value) != "BYLAYER") {
+      if (TVxDocument* Doc = Document()) L = static_cast<TVxLineType*>(FindItem(Doc, Value));
+    } else {
+      L = static_cast<TVxLineType*>(ItemAt(0));
+      for (int32_t i = 1; i < FPropCount && L; ++i) {
+        auto* O = static_cast<TVxLineType*>(ItemAt(i));
+        if (!O || !L->SameLineType(O)) L = nullptr;
+      }
+    }
+  }
+  const TColor OldPen = Canvas.Pen().Color, OldBrush = Canvas.Brush().Color;
+  Canvas.Pen().Color = Canvas.Brush().Color;
+  if (L) {
+    const TRect S{R.Left, R.Top, SampleWidth, R.Bottom};
+    Canvas.Rectangle(S);
+    Canvas.Pen().Color = OldPen;
+    DrawLineTypePreview(&Canvas, S, L->Value());
+  } else {
+    Canvas.Rectangle(R);
+  }
+  Canvas.Pen().Color = OldPen;
+  Canvas.Brush().Color = OldBrush;
+  VxTextRect(Canvas, TRect{SampleWidth, R.Top, R.Right, R.Bottom}, SampleWidth + 5, R.Top + 1,
+             Value);
+}
+
+void TVxLineTypePropEditorEx::MeasureHeight(const std::string&, TVxCanvas& Canvas,
+                                            int32_t& Height) {
+  Height = Canvas.TextHeight("Vx") + 2;
+}
+
+void TVxLineTypePropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas, int32_t& Width) {
+  Width += Canvas.TextHeight("Vx");
+}
+
+// ---------------------------------------------------------------------------
+// Colours
+
+VX_DEFINE_DOC_EDITOR(TVxColorPropEditorEx, TVxTablePropEditorEx)
+void TVxColorPropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>& N) const {
+  TableNames(Doc->Colors(), N);
+}
+TVxObject* TVxColorPropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
+  return Doc->Colors() ? Doc->Colors()->GetItemByName(Name) : nullptr;
+}
+std::string TVxColorPropEditorEx::ItemName(TVxObject* Item) const {
+  return static_cast<TVxColor*>(Item)->Name();
+}
+
+TVxPropAttributes TVxColorPropEditorEx::GetAttributes() {
+  return TVxTablePropEditorEx::GetAttributes() | paOwnerDrawValues;
+}
+
+void TVxColorPropEditorEx::DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                                     const TRect& R) {
+  bool Has = false;
+  TColor C = clBlack;
+  if (FPropCount > 0) {
+    if (Upper(Value) != "BYLAYER") {
+      if (TVxDocument* Doc = Document())
+        if (auto* Item = static_cast<TVxColor*>(FindItem(Doc, Value))) {
+          Has = true;
+          C = Item->RGBValue();
+        }
+    } else if (auto* First = static_cast<TVxColor*>(ItemAt(0))) {
+      Has = true;
+      for (int32_t i = 1; i < FPropCount && Has; ++i) {
+        auto* O = static_cast<TVxColor*>(ItemAt(i));
+        Has = O && First->SameColor(O);
+      }
+      C = First->RGBValue();
+    }
+  }
+  const int32_t B = R.Left + (R.Bottom - R.Top);
+  const TColor OldPen = Canvas.Pen().Color, OldBrush = Canvas.Brush().Color;
+  Canvas.Pen().Color = Canvas.Brush().Color;
+  if (!Has) {
+    Canvas.Rectangle(R);
+  } else {
+    Canvas.Rectangle(R.Left, R.Top, B, R.Bottom);
+    Canvas.Brush().Color = C;
+    Canvas.Pen().Color = SwatchFrameColor(ColorToRGB(C), Selected);
+    Canvas.Rectangle(R.Left + 1, R.Top + 1, B - 1, R.Bottom - 1);
+  }
+  Canvas.Pen().Color = OldPen;
+  Canvas.Brush().Color = OldBrush;
+  VxTextRect(Canvas, TRect{B, R.Top, R.Right, R.Bottom}, B + 5, R.Top + 1, Value);
+}
+
+void TVxColorPropEditorEx::MeasureHeight(const std::string&, TVxCanvas& Canvas, int32_t& Height) {
+  Height = Canvas.TextHeight("Vx") + 2;
+}
+
+void TVxColorPropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas, int32_t& Width) {
+  Width += Canvas.TextHeight("Vx");
+}
+
+// ---------------------------------------------------------------------------
+// Line weights
+
+VX_DEFINE_DOC_EDITOR(TVxLineWeightPropEditorEx, TVxPropEditor)
+
+std::string TVxLineWeightPropEditorEx::GetValue() {
+  if (FPropCount <= 0) return std::string();
+  const std::string First = LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0)));
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(i))) != First) return std::string();
+  return First;
+}
+
+bool TVxLineWeightPropEditorEx::AllEqual() {
+  if (FPropCount <= 1) return true;
+  const std::string First = LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0)));
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(i))) != First) return false;
+  return true;
+}
+
+void TVxLineWeightPropEditorEx::GetValues(std::vector<std::string>& List) {
+  if (FCache.empty())
+    for (TVxLineWeight W : LineWeightList) FCache.push_back(LineWeightToStr(W));
+  List = FCache;
+}
+
+void TVxLineWeightPropEditorEx::SetValue(const std::string& Value) {
+  if (FPropCount <= 0) return;
+  TVxLineWeight W = 255;
+  if (!StrToLineWeight(Value, W)) W = 255;
+  SetOrdValue(W);
+}
+
+TVxPropAttributes TVxLineWeightPropEditorEx::GetAttributes() {
+  return paValueList | paMultiSelect | paListOnly | paOwnerDrawValues;
+}
+
+void TVxLineWeightPropEditorEx::DrawValue(const std::string& Value, TVxCanvas& Canvas, bool,
+                                          const TRect& R) {
+  TVxLineWeight W = 255;
+  if (!StrToLineWeight(Value, W)) W = 255;
+  const TColor OldPen = Canvas.Pen().Color, OldBrush = Canvas.Brush().Color;
+  const int32_t OldWidth = Canvas.Pen().Width;
+  Canvas.Pen().Color = Canvas.Brush().Color;
+  if (W == 255) {
+    Canvas.Rectangle(R);
+    Canvas.Pen().Color = OldPen;
+    return;
+  }
+  const TRect S{R.Left, R.Top, SampleWidth, R.Bottom};
+  Canvas.Rectangle(S);
+  Canvas.Pen().Color = OldPen;
+  DrawLineWeightPreview(&Canvas, S, LineWeightToPixels(W, 1));
+  Canvas.Pen().Width = OldWidth;
+  Canvas.Pen().Color = OldPen;
+  Canvas.Brush().Color = OldBrush;
+  VxTextRect(Canvas, TRect{SampleWidth, R.Top, R.Right, R.Bottom}, SampleWidth + 5, R.Top + 1,
+             Value);
+}
+
+void TVxLineWeightPropEditorEx::MeasureHeight(const std::string&, TVxCanvas& Canvas,
+                                              int32_t& Height) {
+  Height = Canvas.TextHeight("Vx") + 2;
+}
+
+void TVxLineWeightPropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas,
+                                             int32_t& Width) {
+  Width += Canvas.TextHeight("Vx");
+}
+
+// ---------------------------------------------------------------------------
+// Names of table items
+
+VX_DEFINE_DOC_EDITOR(TVxTableItemNamePropEditor, TVxStringPropEditor)
+
+namespace {
+
+struct TNameTexts {
+  const char* Empty;
+  const char* Taken;
+  const char* Fixed;
+};
+
+TNameTexts NameTexts(const TVxObject* Item) {
+  if (dynamic_cast<const TVxLayer*>(Item))
+    return {"图层名称无效.\r\n\r\n图层名称必须至少包含一个字符.", "图层名称已经存在!",
+            "不能重命名图层0."};
+  if (dynamic_cast<const TVxLineType*>(Item))
+    return {"线形名称无效.\r\n\r\n线形名称必须至少包含一个字符.", "线形名称已经存在!",
+            "不能重命名 ByLayer、ByBlock 和连续线型."};
+  return {"无效的样式名称!", "样式名称已经存在!", "不能重命名标准样式."};
+}
+
+}  // namespace
+
+void TVxTableItemNamePropEditor::SetValue(const std::string& Value) {
+  // Every item is checked before anything is written.
+  for (int32_t i = 0; i < FPropCount; ++i) {
+    TVxObject* Item = GetInstanceAt(i);
+    const TNameTexts Texts = NameTexts(Item);
+    if (Trim(Value).empty()) throw EVxError(Texts.Empty);
+    auto* Table = dynamic_cast<TVxTableBase*>(Item ? Item->Owner() : nullptr);
+    if (!Table) continue;
+    const int32_t Own = Table->IndexOf(Item);
+    if (Own >= 0 && Own < Table->Layout().FirstRemovable) throw EVxError(Texts.Fixed);
+    const int32_t Other = Table->IndexOfName(Value);
+    if ((Other >= 0 && Other != Own) || FPropCount > 1) throw EVxError(Texts.Taken);
+  }
+  TVxStringPropEditor::SetValue(Value);
+}
+
+// ---------------------------------------------------------------------------
+// Binding
+
+TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo) {
+  if (!Instance || !PropInfo || !PropInfo->PropType) return nullptr;
+  const TVxTypeInfo* T = PropInfo->PropType;
+  const std::string& N = PropInfo->Name;
+  const bool IsEntity = dynamic_cast<TVxEntity*>(Instance) != nullptr;
+  if (T->Kind == tkClass) {
+    struct TRow {
+      const char* TypeName;
+      const char* PropName;
+      bool Entity;  // the entity's own property of that type
+      TVxPropEditorClass Editor;
+    };
+    const TRow Rows[] = {
+        {"TVxDimStyle", "ActiveDimStyle", false, TVxDimStylePropEditorEx::StaticClass()},
+        {"TVxTextStyle", "ActiveTextStyle", false, TVxTextStylePropEditorEx::StaticClass()},
+        {"TVxColor", "ActiveColor", false, TVxColorPropEditorEx::StaticClass()},
+        {"TVxLineType", "ActiveLineType", false, TVxLineTypePropEditorEx::StaticClass()},
+        {"TVxLayer", "ActiveLayer", false, TVxLayerPropEditorEx::StaticClass()},
+        {"TVxLayout", "ActiveLayout", false, TVxLayoutPropEditorEx::StaticClass()},
+        {"TVxColor", "Color", true, TVxColorPropEditorEx::StaticClass()},
+        {"TVxLineType", "LineType", true, TVxLineTypePropEditorEx::StaticClass()},
+        {"TVxLayer", "Layer", true, TVxLayerPropEditorEx::StaticClass()},
+    };
+    for (const TRow& R : Rows)
+      if (T->Name == R.TypeName && N == R.PropName && (!R.Entity || IsEntity)) return R.Editor;
+    return nullptr;
+  }
+  if (T->Kind == tkInteger &&
+      (T->Name == "TVxLineWeight" || N == "LineWeight" || N == "ActiveLineWeight"))
+    return TVxLineWeightPropEditorEx::StaticClass();
+  if ((T->Kind == tkString || T->Kind == tkLString || T->Kind == tkWString) && N == "Name" &&
+      dynamic_cast<TVxTableItem*>(Instance) && PropInfo->HasWriter)
+    return TVxTableItemNamePropEditor::StaticClass();
+  return nullptr;
+}

@@ -1,0 +1,163 @@
+// Property editors that know the drawing document: properties whose values
+// are items of the document's symbol tables (dimension and text styles,
+// layers, layouts, line types, colours) list the names of the table's
+// items, show and apply a value by item name and draw colour swatches and
+// line-type samples; line weights list their 27 standard texts and draw
+// weight samples.  The standard choice of an editor never picks them: a
+// host binds them with VxDocEditorClass (the properties panel does so
+// through the inspector's OnGetEditorClass).
+//
+// Also here: the editor of the Name of a table item, which refuses an
+// empty name and a name another item of the same table already has, as
+// the table dialogs do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "VxPropEditors.h"
+
+class TVxDocument;
+
+// The base of the six table editors: a pick list of item names.  Concrete
+// editors name their table and how an item's name is read.
+class TVxTablePropEditorEx : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  // Empty without objects; the name of the first object's item (empty for
+  // none); empty when a later non-nil item has another name.
+  std::string GetValue() override;
+  bool AllEqual() override;
+  // The names of all items of the first object's document table.
+  void GetValues(std::vector<std::string>& List) override;
+  // The item of that name in the first object's document, written into
+  // every object; an unknown name is refused.
+  void SetValue(const std::string& Value) override;
+  TVxPropAttributes GetAttributes() override;
+  // The referenced items' own properties (when all objects share one).
+  void GetProperties(TVxPropEditorList& Result, bool Sort,
+                     const TVxGetEditorClassFunc& GetEditorClass) override;
+
+ protected:
+  TVxDocument* Document() const;
+  // The item names of the document's table in table order.
+  virtual void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const = 0;
+  // The item of a name, nullptr when absent.
+  virtual TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const = 0;
+  // The name shown for an item.
+  virtual std::string ItemName(TVxObject* Item) const = 0;
+  // The item pair i refers to.
+  TVxObject* ItemAt(int32_t Index) const { return GetObjValueAt(Index); }
+};
+
+class TVxDimStylePropEditorEx : public TVxTablePropEditorEx {
+  VX_PROP_EDITOR
+  using TVxTablePropEditorEx::TVxTablePropEditorEx;
+
+ protected:
+  void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
+  TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
+  std::string ItemName(TVxObject* Item) const override;
+};
+
+class TVxTextStylePropEditorEx : public TVxTablePropEditorEx {
+  VX_PROP_EDITOR
+  using TVxTablePropEditorEx::TVxTablePropEditorEx;
+
+ protected:
+  void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
+  TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
+  std::string ItemName(TVxObject* Item) const override;
+};
+
+class TVxLayerPropEditorEx : public TVxTablePropEditorEx {
+  VX_PROP_EDITOR
+  using TVxTablePropEditorEx::TVxTablePropEditorEx;
+
+ protected:
+  void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
+  TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
+  std::string ItemName(TVxObject* Item) const override;
+};
+
+class TVxLayoutPropEditorEx : public TVxTablePropEditorEx {
+  VX_PROP_EDITOR
+  using TVxTablePropEditorEx::TVxTablePropEditorEx;
+
+ protected:
+  void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
+  TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
+  std::string ItemName(TVxObject* Item) const override;
+};
+
+class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
+  VX_PROP_EDITOR
+  using TVxTablePropEditorEx::TVxTablePropEditorEx;
+  TVxPropAttributes GetAttributes() override;
+  // A sample of the line type (80 pixels), then the text at 85.
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+
+ protected:
+  void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
+  TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
+  std::string ItemName(TVxObject* Item) const override;
+};
+
+class TVxColorPropEditorEx : public TVxTablePropEditorEx {
+  VX_PROP_EDITOR
+  using TVxTablePropEditorEx::TVxTablePropEditorEx;
+  TVxPropAttributes GetAttributes() override;
+  // A swatch as wide as the row is high, then the text 5 pixels after it.
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+
+ protected:
+  void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
+  TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
+  std::string ItemName(TVxObject* Item) const override;
+};
+
+// An integer line weight shown by its text ("0.25 mm", "ByLayer").
+class TVxLineWeightPropEditorEx : public TVxPropEditor {
+  VX_PROP_EDITOR
+  using TVxPropEditor::TVxPropEditor;
+  std::string GetValue() override;
+  bool AllEqual() override;
+  // The 27 texts of the standard weights (cached after the first use).
+  void GetValues(std::vector<std::string>& List) override;
+  // The weight of the text (255 for an unknown text) into every object.
+  void SetValue(const std::string& Value) override;
+  TVxPropAttributes GetAttributes() override;
+  void DrawValue(const std::string& Value, TVxCanvas& Canvas, bool Selected,
+                 const TRect& R) override;
+  void MeasureHeight(const std::string& Value, TVxCanvas& Canvas, int32_t& Height) override;
+  void MeasureWidth(const std::string& Value, TVxCanvas& Canvas, int32_t& Width) override;
+
+ private:
+  std::vector<std::string> FCache;
+};
+
+// The Name of a symbol-table item: refuses an empty (blank) name, a name
+// another item of the same table has (trimmed, without regard to case),
+// the renaming of a table's fixed leading items (layer "0", "Standard",
+// ByLayer ...) and, for several items at once, any name (they would share
+// it).  Nothing is written when any item refuses.
+class TVxTableItemNamePropEditor : public TVxStringPropEditor {
+  VX_PROP_EDITOR
+  using TVxStringPropEditor::TVxStringPropEditor;
+  void SetValue(const std::string& Value) override;
+};
+
+// The binding of the document-aware editors: for an object of the drawing
+// (not for other objects) the editor a property gets, nullptr to leave the
+// standard choice.  Class properties ActiveDimStyle, ActiveTextStyle,
+// ActiveColor, ActiveLineType, ActiveLayer and ActiveLayout of their table
+// item classes, and an entity's Layer, Color and LineType; integer
+// properties named LineWeight or ActiveLineWeight (the line weights are
+// published as int); the string Name of a table item.
+TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo);

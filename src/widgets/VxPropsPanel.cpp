@@ -1,0 +1,275 @@
+#include "VxPropsPanel.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "VxAction.h"
+#include "VxActionSelection.h"
+#include "VxDocument.h"
+#include "VxLayout.h"
+#include "VxPropDocEditors.h"
+#include "VxPropInspector.h"
+
+namespace {
+
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
+
+// The glyphs of the buttons: a pick arrow (with a plus in the second state
+// of the pick mode), a selection arrow over a window, a funnel.
+QPixmap Glyph(int Kind) {
+  QPixmap P(20, 22);
+  P.fill(Qt::transparent);
+  QPainter G(&P);
+  G.setRenderHint(QPainter::Antialiasing);
+  G.setPen(QPen(Qt::black, 1));
+  if (Kind == 0 || Kind == 1) {
+    const QPointF Arrow[] = {{4, 3},   {4, 16},     {7.5, 12.5}, {10, 18},
+                             {12, 17}, {9.5, 11.5}, {14, 11.5}};
+    G.setBrush(Qt::white);
+    G.drawPolygon(Arrow, 7);
+    if (Kind == 1) {
+      G.setPen(QPen(Qt::darkBlue, 2));
+      G.drawLine(QPointF(14, 3), QPointF(14, 9));
+      G.drawLine(QPointF(11, 6), QPointF(17, 6));
+    }
+  } else if (Kind == 2) {
+    G.setPen(QPen(Qt::darkBlue, 1, Qt::DashLine));
+    G.drawRect(QRectF(2.5, 2.5, 14, 10));
+    G.setPen(QPen(Qt::black, 1));
+    G.setBrush(Qt::white);
+    const QPointF Arrow[] = {{9, 8},     {9, 19},      {12, 16},  {14, 20},
+                             {15.5, 19}, {13.5, 15.5}, {17, 15.5}};
+    G.drawPolygon(Arrow, 7);
+  } else {
+    G.setBrush(QColor(240, 200, 60));
+    const QPointF Funnel[] = {{3, 4}, {17, 4}, {11.5, 11}, {11.5, 18}, {8.5, 16}, {8.5, 11}};
+    G.drawPolygon(Funnel, 6);
+  }
+  return P;
+}
+
+QToolButton* SpeedButton(QWidget* Parent, const char* Name, int X, int Kind) {
+  auto* B = new QToolButton(Parent);
+  B->setObjectName(Name);
+  B->setAutoRaise(true);
+  B->setGeometry(X, 4, 26, 25);
+  B->setIcon(QIcon(Glyph(Kind)));
+  B->setIconSize(QSize(20, 22));
+  return B;
+}
+
+}  // namespace
+
+TPropsForm::TPropsForm(QWidget* Parent) : QWidget(Parent) {
+  setObjectName("PropsForm");
+  setWindowTitle(QStringLiteral("Properties"));
+  QFont F(QStringLiteral("Tahoma"));
+  F.setPixelSize(11);
+  setFont(F);
+  resize(ClientWidth, ClientHeight);
+  setMinimumSize(120, 120);
+
+  FCbxSelection = new QComboBox(this);
+  FCbxSelection->setObjectName("cbxSelection");
+  FCbxSelection->setGeometry(4, 6, 170, 22);
+  FCbxSelection->addItem(QStringLiteral("No Selection"));
+  FCbxSelection->setCurrentIndex(0);
+  connect(FCbxSelection, &QComboBox::currentIndexChanged, this, [this] {
+    if (FBoxHandler) cbxSelectionChange();
+  });
+
+  FBtnPickMode = SpeedButton(this, "btnPickMode", 177, 0);
+  FBtnPickMode->setProperty("Tag", 0);
+  connect(FBtnPickMode, &QToolButton::clicked, this, [this] { btnPickModeClick(); });
+  FBtnSelectObjs = SpeedButton(this, "btnSelectObjs", 203, 2);
+  connect(FBtnSelectObjs, &QToolButton::clicked, this, [this] { btnSelectObjsClick(); });
+  FBtnQuickSelect = SpeedButton(this, "btnQuickSelect", 229, 3);
+
+  FPnlPropInsp = new QWidget(this);
+  FPnlPropInsp->setObjectName("pnlPropInsp");
+  FPnlPropInsp->setGeometry(4, 33, 251, 424);
+  FInspector = new TVxPropertyInspector(FPnlPropInsp);
+  FInspector->setGeometry(0, 0, 251, 424);
+  FInspector->OnBeforeSetValue = [this](TVxPropertyInspector*, const std::string& Name,
+                                        const TVxTypeInfo* Type, std::string&,
+                                        bool&) { InspectorBeforeSetValue(Name, Type); };
+  FInspector->OnAfterSetValue = [this](TVxPropertyInspector*, const std::string&,
+                                       const TVxTypeInfo*,
+                                       std::string&) { InspectorAfterSetValue(); };
+  FInspector->OnGetEditorClass = [this](TVxPropertyInspector*, TVxObject* Instance,
+                                        const TVxPropInfo* Info, TVxPropEditorClass& Class) {
+    InspectorGetEditorClass(Instance, Info, Class);
+  };
+}
+
+TPropsForm::~TPropsForm() {
+  // The inspector's rows read the objects: they go first.
+  FInspector->ClearObjects();
+}
+
+// The controls follow the form's size as their anchors say: the box
+// stretches, the buttons stay at the right, the inspector fills the rest.
+void TPropsForm::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  const int W = width(), H = height();
+  FCbxSelection->setGeometry(4, 6, std::max(W - 90, 20), 22);
+  QToolButton* const Buttons[] = {FBtnPickMode, FBtnSelectObjs, FBtnQuickSelect};
+  for (int i = 0; i < 3; ++i) Buttons[i]->move(W - 83 + 26 * i, 4);
+  FPnlPropInsp->setGeometry(4, 33, std::max(W - 9, 10), std::max(H - 37, 10));
+  FInspector->setGeometry(0, 0, FPnlPropInsp->width(), FPnlPropInsp->height());
+}
+
+bool TPropsForm::ShowsDocument() const {
+  return FDocument && FInspector->ObjectCount() == 1 &&
+         FInspector->GetObject(0) == static_cast<TVxObject*>(FDocument);
+}
+
+int32_t TPropsForm::GetObjectCount() const { return FInspector->ObjectCount(); }
+
+void TPropsForm::Group(TVxObject* Obj) {
+  const std::string Name = Obj->MetaObject()->className();
+  auto It =
+      std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& G) { return G.first == Name; });
+  if (It == FGroups.end()) {
+    FGroups.emplace_back(Name, std::vector<TVxObject*>{});
+    It = FGroups.end() - 1;
+  }
+  It->second.push_back(Obj);
+}
+
+void TPropsForm::Ungroup(TVxObject* Obj) {
+  for (auto G = FGroups.begin(); G != FGroups.end(); ++G) {
+    auto It = std::find(G->second.begin(), G->second.end(), Obj);
+    if (It == G->second.end()) continue;
+    G->second.erase(It);
+    if (G->second.empty()) FGroups.erase(G);
+    return;
+  }
+}
+
+void TPropsForm::AddObject(TVxObject* Obj) {
+  if (!Obj) return;
+  if (!dynamic_cast<TVxDocument*>(Obj)) Group(Obj);
+  RefreshSelectionBox();
+  ShowAllObjects();
+}
+
+void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
+  if (!List) return;
+  for (TVxObject* Obj : *List)
+    if (Obj && !dynamic_cast<TVxDocument*>(Obj)) Group(Obj);
+  RefreshSelectionBox();
+  ShowAllObjects();
+}
+
+void TPropsForm::RemoveObject(TVxObject* Obj) {
+  if (!Obj) return;
+  Ungroup(Obj);
+  if (FInspector->RemoveObject(Obj)) RefreshSelectionBox();
+}
+
+void TPropsForm::RemoveObjects(const std::vector<TVxObject*>* List) {
+  if (!List) return;
+  for (TVxObject* Obj : *List) {
+    if (!Obj || dynamic_cast<TVxDocument*>(Obj)) continue;
+    Ungroup(Obj);
+    FInspector->RemoveObject(Obj);
+  }
+  RefreshSelectionBox();
+}
+
+void TPropsForm::ClearObjects() {
+  FInspector->ClearObjects();
+  FGroups.clear();
+  FBoxHandler = false;
+  FCbxSelection->clear();
+  FBoxHandler = true;
+  RefreshSelectionBox();
+}
+
+void TPropsForm::RefreshObject(TVxObject* Obj) {
+  if (!FInspector->Changing() && FInspector->IndexOfObject(Obj) >= 0) FInspector->Refresh();
+}
+
+void TPropsForm::ShowAllObjects() {
+  FInspector->ClearObjects();
+  std::vector<TVxObject*> All;
+  for (const auto& G : FGroups) All.insert(All.end(), G.second.begin(), G.second.end());
+  FInspector->SetObjects(&All);
+}
+
+void TPropsForm::RefreshSelectionBox() {
+  FBoxHandler = false;
+  try {
+    FCbxSelection->clear();
+    if (!FGroups.empty()) {
+      size_t Total = 0;
+      for (const auto& G : FGroups) {
+        std::string Name = G.first;
+        if (Name.compare(0, 3, "TVx") == 0) Name.erase(0, 3);
+        FCbxSelection->addItem(ToQ(Name + "  (" + std::to_string(G.second.size()) + ")"));
+        Total += G.second.size();
+      }
+      FCbxSelection->insertItem(0, ToQ("All  (" + std::to_string(Total) + ")"));
+      FCbxSelection->setCurrentIndex(FGroups.size() == 1 ? 1 : 0);
+    } else {
+      FCbxSelection->addItem(QStringLiteral("No Selection"));
+      FCbxSelection->setCurrentIndex(0);
+      if (FDocument && FInspector->IndexOfObject(FDocument) < 0) FInspector->AddObject(FDocument);
+    }
+  } catch (...) {
+    FBoxHandler = true;
+    throw;
+  }
+  FBoxHandler = true;
+}
+
+void TPropsForm::cbxSelectionChange() {
+  std::string Text = FCbxSelection->currentText().toStdString();
+  Text = Text.substr(0, Text.find(' '));
+  if (Text == "All") {
+    ShowAllObjects();
+    return;
+  }
+  const std::string Name = "TVx" + Text;
+  for (const auto& G : FGroups)
+    if (G.first == Name) {
+      FInspector->ClearObjects();
+      FInspector->SetObjects(&G.second);
+      return;
+    }
+}
+
+void TPropsForm::btnSelectObjsClick() {
+  if (!FDocument) return;
+  TVxLayout* Layout = FDocument->ActiveLayout();
+  if (!Layout) return;
+  Layout->ClearSelection();
+  Layout->StartAction(VxActionClassOf<TVxActionSelection>(), std::string());
+  Layout->SetXCursorStyle(csPick);
+}
+
+void TPropsForm::btnPickModeClick() {
+  const int Tag = FBtnPickMode->property("Tag").toInt() == 0 ? 1 : 0;
+  FBtnPickMode->setProperty("Tag", Tag);
+  FBtnPickMode->setIcon(QIcon(Glyph(Tag)));
+}
+
+void TPropsForm::InspectorBeforeSetValue(const std::string&, const TVxTypeInfo* Type) {
+  if (FDocument) FDocument->BeginUndoGroup(Type ? Type->Name : std::string());
+}
+
+void TPropsForm::InspectorAfterSetValue() {
+  if (FDocument) FDocument->EndUndoGroup();
+}
+
+void TPropsForm::InspectorGetEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo,
+                                         TVxPropEditorClass& Class) {
+  if (TVxPropEditorClass C = VxDocEditorClass(Instance, PropInfo)) Class = C;
+}

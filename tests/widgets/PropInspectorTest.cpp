@@ -1,0 +1,357 @@
+// The property inspector over the drawing's objects with the document-aware
+// editors: the document's active items, line weights of several entities,
+// renaming table items (accepted and refused), object-list changes that
+// arrive while a value is written, the remembered row, and the drawing of
+// the value cells.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxCanvas.h"
+#include "VxCircle.h"
+#include "VxColors.h"
+#include "VxDialogExec.h"
+#include "VxDocument.h"
+#include "VxEntityTypes.h"
+#include "VxError.h"
+#include "VxLayers.h"
+#include "VxLine.h"
+#include "VxLineTypes.h"
+#include "VxPropDocEditors.h"
+#include "VxPropInspector.h"
+#include "VxTextStyle.h"
+
+namespace {
+
+class TInspector : public TVxPropertyInspector {
+ public:
+  TInspector() {
+    OnGetEditorClass = [](TVxPropertyInspector*, TVxObject* I, const TVxPropInfo* P,
+                          TVxPropEditorClass& C) {
+      if (TVxPropEditorClass D = VxDocEditorClass(I, P)) C = D;
+    };
+    resize(260, 420);
+  }
+  void ShowError(const std::exception& E) override { Errors.push_back(E.what()); }
+  TVxPropertyInspectorItem* Find(const std::string& Path) { return FindItemByPath(Path); }
+  std::vector<std::string> Errors;
+};
+
+class PropInspectorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEntityTypes();
+    Red = Doc.Layers()->Add(std::make_unique<TVxLayer>("Red"));
+    Blue = Doc.Layers()->Add(std::make_unique<TVxLayer>("Blue"));
+    L1 = CreateEntity<TVxLine>(&Doc, false);
+    L2 = CreateEntity<TVxLine>(&Doc, false);
+    C = CreateEntity<TVxCircle>(&Doc, false);
+    L1->SetLayer(Red);
+    L2->SetLayer(Blue);
+  }
+  TVxDocument Doc;
+  TVxLayer* Red = nullptr;
+  TVxLayer* Blue = nullptr;
+  std::unique_ptr<TVxLine> L1, L2;
+  std::unique_ptr<TVxCircle> C;
+};
+
+std::vector<std::string> PickList(TVxPropertyInspectorItem* Item) {
+  std::vector<std::string> L;
+  Item->GetEditPickList(L);
+  return L;
+}
+
+TEST_F(PropInspectorTest, DocumentRowsListTheTablesAndSetTheActiveItems) {
+  TInspector I;
+  I.AddObject(&Doc);
+  TVxPropertyInspectorItem* Layer = I.Find("ActiveLayer");
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->Editor()->ClassType(), TVxLayerPropEditorEx::StaticClass());
+  EXPECT_EQ(Layer->GetDisplayValue(), "0");
+  EXPECT_EQ(PickList(Layer), (std::vector<std::string>{"0", "Layer1", "Red", "Blue"}));
+  EXPECT_TRUE(Layer->ListOnly());
+  EXPECT_EQ(Layer->EditStyle(), esPickList);
+  Layer->SetDisplayValue("Blue");
+  EXPECT_EQ(Doc.ActiveLayer(), Blue);
+  EXPECT_EQ(Layer->GetDisplayValue(), "Blue");
+  // Double-clicking cycles to the next name, wrapping to the first.
+  Layer->EditDblClick();
+  EXPECT_EQ(Doc.ActiveLayer(), Doc.Layers()->Standard());
+  // Every table editor is bound to its row.
+  const std::pair<const char*, TVxPropEditorClass> Rows[] = {
+      {"ActiveDimStyle", TVxDimStylePropEditorEx::StaticClass()},
+      {"ActiveTextStyle", TVxTextStylePropEditorEx::StaticClass()},
+      {"ActiveColor", TVxColorPropEditorEx::StaticClass()},
+      {"ActiveLineType", TVxLineTypePropEditorEx::StaticClass()},
+      {"ActiveLayout", TVxLayoutPropEditorEx::StaticClass()},
+      {"ActiveLineWeight", TVxLineWeightPropEditorEx::StaticClass()}};
+  for (const auto& [Name, Class] : Rows) {
+    TVxPropertyInspectorItem* R = I.Find(Name);
+    ASSERT_NE(R, nullptr) << Name;
+    EXPECT_EQ(R->Editor()->ClassType(), Class) << Name;
+    EXPECT_FALSE(PickList(R).empty()) << Name;
+  }
+  EXPECT_EQ(I.Find("ActiveColor")->GetDisplayValue(), Doc.ActiveColor()->Name());
+  I.Find("ActiveColor")->SetDisplayValue("ByBlock");
+  EXPECT_EQ(Doc.ActiveColor()->Name(), "ByBlock");
+  // The tables are expandable class rows.
+  ASSERT_NE(I.Find("Layers"), nullptr);
+  EXPECT_EQ(I.Find("Layers")->Expandable(), ieYes);
+}
+
+TEST_F(PropInspectorTest, MixedLineWeightsShowBlankAndTakeOnePick) {
+  L1->SetLineWeight(25);
+  L2->SetLineWeight(50);
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get(), L2.get()};
+  I.SetObjects(&Objs);
+  TVxPropertyInspectorItem* W = I.Find("LineWeight");
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->GetDisplayValue(), "");
+  std::vector<std::string> L = PickList(W);
+  ASSERT_EQ(L.size(), 27u);
+  EXPECT_EQ(L.front(), "ByLayer");
+  EXPECT_EQ(L.back(), "2.11 mm");
+  W->SetDisplayValue("0.30 mm");
+  EXPECT_EQ(L1->LineWeight(), 30);
+  EXPECT_EQ(L2->LineWeight(), 30);
+  EXPECT_EQ(W->GetDisplayValue(), "0.30 mm");
+  // The layer row shows nothing for two layers, lists the layers and sets
+  // both lines.
+  TVxPropertyInspectorItem* Layer = I.Find("Layer");
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->GetDisplayValue(), "");
+  EXPECT_EQ(Layer->Expandable(), ieNo);
+  Layer->SetDisplayValue("Red");
+  EXPECT_EQ(L1->Layer(), Red);
+  EXPECT_EQ(L2->Layer(), Red);
+  EXPECT_EQ(Layer->GetDisplayValue(), "Red");
+  // One layer now: the row unfolds into the layer's own properties.
+  EXPECT_EQ(Layer->Expandable(), ieYes);
+  // A property only lines have is not offered for a line and a circle.
+  std::vector<TVxObject*> Mixed{L1.get(), C.get()};
+  I.SetObjects(&Mixed);
+  EXPECT_EQ(I.Find("StartX"), nullptr);
+  EXPECT_NE(I.Find("LineWeight"), nullptr);
+}
+
+TEST_F(PropInspectorTest, RenamingTableItemsIsCheckedLikeTheTableDialogs) {
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get()};
+  I.SetObjects(&Objs);
+  TVxPropertyInspectorItem* Name = I.Find("Layer.Name");
+  ASSERT_NE(Name, nullptr);
+  EXPECT_EQ(Name->Editor()->ClassType(), TVxTableItemNamePropEditor::StaticClass());
+  EXPECT_EQ(Name->GetDisplayValue(), "Red");
+  struct TCase {
+    const char* Text;
+    const char* Error;  // nullptr: accepted
+  };
+  const TCase Cases[] = {
+      {"", "图层名称无效.\r\n\r\n图层名称必须至少包含一个字符."},
+      {"   ", "图层名称无效.\r\n\r\n图层名称必须至少包含一个字符."},
+      {"Blue", "图层名称已经存在!"},
+      {" bLUE ", "图层名称已经存在!"},
+      {"0", "图层名称已经存在!"},
+      {"Walls", nullptr},
+      {"walls", nullptr},  // its own name in another case
+  };
+  std::string Expected = "Red";
+  for (const TCase& K : Cases) {
+    if (K.Error) {
+      try {
+        Name->SetDisplayValue(K.Text);
+        ADD_FAILURE() << "accepted '" << K.Text << "'";
+      } catch (const EVxError& E) {
+        EXPECT_EQ(std::string(E.what()), K.Error) << K.Text;
+      }
+    } else {
+      Name->SetDisplayValue(K.Text);
+      Expected = K.Text;
+    }
+    EXPECT_EQ(Red->Name(), Expected) << K.Text;
+    EXPECT_FALSE(I.Changing());
+  }
+  // Layer "0" keeps its name; a text style refuses with its own texts.
+  std::vector<TVxObject*> Std{Doc.Layers()->Standard()};
+  I.SetObjects(&Std);
+  EXPECT_THROW(I.Find("Name")->SetDisplayValue("Zero"), EVxError);
+  EXPECT_EQ(Doc.Layers()->Standard()->Name(), "0");
+  auto* Style = Doc.TextStyles()->Add(std::make_unique<TVxTextStyle>());
+  Style->SetName("Notes");
+  std::vector<TVxObject*> Styles{Style};
+  I.SetObjects(&Styles);
+  try {
+    I.Find("Name")->SetDisplayValue(Doc.TextStyles()->Standard()->Name());
+    ADD_FAILURE();
+  } catch (const EVxError& E) {
+    EXPECT_EQ(std::string(E.what()), "样式名称已经存在!");
+  }
+  // Two layers at once cannot take one name.
+  std::vector<TVxObject*> Two{Red, Blue};
+  I.SetObjects(&Two);
+  EXPECT_THROW(I.Find("Name")->SetDisplayValue("Same"), EVxError);
+  EXPECT_EQ(Blue->Name(), "Blue");
+}
+
+TEST_F(PropInspectorTest, ObjectChangesDuringAWriteWaitForItsEnd) {
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get(), L2.get()};
+  I.SetObjects(&Objs);
+  int Rebuilds = 0;
+  I.OnObjectChange = [&](TVxPropertyInspector*) { ++Rebuilds; };
+  bool ChangingSeen = false;
+  // A host that answers the change notification by changing the objects,
+  // as a selection that follows an edit does.
+  I.OnAfterSetValue = [&](TVxPropertyInspector* S, const std::string&, const TVxTypeInfo*,
+                          std::string&) {
+    ChangingSeen = S->Changing();
+    EXPECT_FALSE(S->Refresh());
+    EXPECT_TRUE(S->RemoveObject(L2.get()));
+    EXPECT_TRUE(S->AddObject(C.get()));
+  };
+  TVxPropertyInspectorItem* W = I.Find("LineWeight");
+  ASSERT_NE(W, nullptr);
+  EXPECT_NO_THROW(W->SetDisplayValue("0.50 mm"));
+  EXPECT_TRUE(ChangingSeen);
+  EXPECT_EQ(L1->LineWeight(), 50);
+  EXPECT_EQ(L2->LineWeight(), 50);
+  // The list changed at once; the rows wait for the event loop.
+  EXPECT_EQ(I.Objects(), (std::vector<TVxObject*>{L1.get(), C.get()}));
+  EXPECT_TRUE(I.RebuildDeferred());
+  EXPECT_EQ(Rebuilds, 0);
+  EXPECT_NE(I.Find("StartX"), nullptr);
+  QApplication::processEvents();
+  EXPECT_FALSE(I.RebuildDeferred());
+  EXPECT_EQ(Rebuilds, 1);
+  EXPECT_EQ(I.Find("StartX"), nullptr);
+  EXPECT_NE(I.Find("LineWeight"), nullptr);
+  // Outside a write changes rebuild at once.
+  I.OnAfterSetValue = nullptr;
+  I.ClearObjects();
+  EXPECT_EQ(Rebuilds, 2);
+  EXPECT_EQ(I.Items()->Count(), 0);
+  // The same through the grid's own editor: Enter applies, a host clears.
+  I.SetObjects(&Objs);
+  I.OnAfterSetValue = [&](TVxPropertyInspector* S, const std::string&, const TVxTypeInfo*,
+                          std::string&) { S->ClearObjects(); };
+  TVxPropertyInspectorItem* X = I.Find("StartX");
+  ASSERT_TRUE(I.SelectRow(X->Row()));
+  I.InplaceEditor()->setText("7");
+  I.SetEditText(1, I.Row(), "7");
+  EXPECT_NO_THROW(I.ApplyEdit(I.Row()));
+  EXPECT_DOUBLE_EQ(L1->StartX(), 7);
+  QApplication::processEvents();
+  EXPECT_EQ(I.Items()->Count(), 0);
+  EXPECT_TRUE(I.Errors.empty());
+}
+
+TEST_F(PropInspectorTest, HandledWritesNothingAndAfterStillRuns) {
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get()};
+  I.SetObjects(&Objs);
+  int After = 0;
+  I.OnBeforeSetValue = [](TVxPropertyInspector*, const std::string&, const TVxTypeInfo*,
+                          std::string&, bool& Handled) { Handled = true; };
+  I.OnAfterSetValue = [&](TVxPropertyInspector*, const std::string&, const TVxTypeInfo*,
+                          std::string&) { ++After; };
+  I.Find("StartX")->SetDisplayValue("9");
+  EXPECT_DOUBLE_EQ(L1->StartX(), 0);
+  EXPECT_EQ(After, 1);
+  // A refused value still closes the bracket.
+  I.OnBeforeSetValue = nullptr;
+  EXPECT_THROW(I.Find("StartX")->SetDisplayValue("abc"), EVxError);
+  EXPECT_EQ(After, 2);
+  EXPECT_FALSE(I.Changing());
+}
+
+TEST_F(PropInspectorTest, SelectedRowIsRememberedPerClass) {
+  TInspector I;
+  std::vector<TVxObject*> Line{L1.get()};
+  std::vector<TVxObject*> Circle{C.get()};
+  I.SetObjects(&Line);
+  ASSERT_TRUE(I.SelectRow(I.Find("LineWeight")->Row()));
+  EXPECT_EQ(I.SelectedPath(), "LineWeight");
+  I.SetObjects(&Circle);
+  EXPECT_EQ(I.CurrentItem()->Caption(), "LineWeight");
+  // A row the circle lacks: the newest history entry it has.
+  I.SetObjects(&Line);
+  ASSERT_TRUE(I.SelectRow(I.Find("StartX")->Row()));
+  I.SetObjects(&Circle);
+  EXPECT_EQ(I.CurrentItem()->Caption(), "LineWeight");
+  // One entry per class, never more than 20.
+  std::vector<std::string> H = I.RowHistory();
+  std::sort(H.begin(), H.end());
+  EXPECT_EQ(std::adjacent_find(H.begin(), H.end(),
+                               [](const std::string& A, const std::string& B) {
+                                 return A.substr(0, A.find('=')) == B.substr(0, B.find('='));
+                               }),
+            H.end());
+  for (int i = 0; i < 30; ++i) {
+    I.SetObjects(i % 2 ? &Line : &Circle);
+    ASSERT_TRUE(I.SelectRow(i % 3));
+  }
+  EXPECT_LE(I.RowHistory().size(), TVxPropertyInspector::MaxRowHistory);
+  // Read-only inspectors offer no editing.
+  I.SetReadOnly(true);
+  for (int r = 0; r < I.RowCount(); ++r) EXPECT_TRUE(I.ItemAtRow(r)->ReadOnly());
+}
+
+// Draws a value of an editor into a white 120 x 16 cell.
+QImage Cell(TVxPropEditor* E, const std::string& Text) {
+  QImage Img(120, 16, QImage::Format_ARGB32);
+  Img.fill(Qt::white);
+  TVxCanvas Canvas;
+  Canvas.SetHandle(&Img);
+  Canvas.Brush().Color = clWhite;
+  Canvas.Font().Color = clBlack;
+  E->DrawValue(Text, Canvas, false, TRect{0, 0, 120, 16});
+  Canvas.SetHandle(nullptr);
+  return Img;
+}
+
+bool Blank(const QImage& Img, const QRect& R) {
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left(); x <= R.right(); ++x)
+      if (Img.pixel(x, y) != QColor(Qt::white).rgb()) return false;
+  return true;
+}
+
+TEST_F(PropInspectorTest, ValueCellsDrawSwatchesSamplesAndNothingForMixedWeights) {
+  L1->SetLineWeight(25);
+  L2->SetLineWeight(50);
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get(), L2.get()};
+  I.SetObjects(&Objs);
+  TVxPropEditor* W = I.Find("LineWeight")->Editor();
+  EXPECT_TRUE(Blank(Cell(W, ""), QRect(0, 0, 120, 16)));
+  QImage Weight = Cell(W, "0.50 mm");
+  EXPECT_FALSE(Blank(Weight, QRect(0, 0, 80, 16)));   // the sample
+  EXPECT_FALSE(Blank(Weight, QRect(85, 0, 35, 16)));  // the text
+  // Colour: a swatch for a table name, none for an unknown one.
+  TVxPropEditor* Col = I.Find("Color")->Editor();
+  ASSERT_EQ(Col->ClassType(), TVxColorPropEditorEx::StaticClass());
+  std::vector<std::string> Names;
+  Col->GetValues(Names);
+  ASSERT_GT(Names.size(), 2u);
+  const std::string Named = Names.back();
+  EXPECT_FALSE(Blank(Cell(Col, Named), QRect(1, 1, 14, 14)));
+  EXPECT_TRUE(Blank(Cell(Col, "NoSuchColour"), QRect(0, 0, 16, 16)));
+  EXPECT_FALSE(Blank(Cell(Col, "NoSuchColour"), QRect(21, 0, 99, 16)));
+  // Line type: a sample of a dashed type in the first 80 pixels.
+  TVxPropEditor* LT = I.Find("LineType")->Editor();
+  std::vector<std::string> Types;
+  LT->GetValues(Types);
+  EXPECT_EQ(Types.front(), "ByLayer");
+  EXPECT_FALSE(Blank(Cell(LT, "Continuous"), QRect(0, 0, 80, 16)));
+  EXPECT_TRUE(Blank(Cell(LT, "NoSuchType"), QRect(0, 0, 80, 16)));
+}
+
+}  // namespace

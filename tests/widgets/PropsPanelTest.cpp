@@ -1,0 +1,273 @@
+// The properties panel: class groups and the selection box, the document
+// shown when nothing is selected, one undo group per value change; and in
+// the main window: the panel and the property boxes follow the selection,
+// two lines on different layers show and take one layer in one undo step.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QImage>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "VxCircle.h"
+#include "VxColors.h"
+#include "VxDialogExec.h"
+#include "VxDocument.h"
+#include "VxEntityTypes.h"
+#include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxMainWindow.h"
+#include "VxProgram.h"
+#include "VxPropDocEditors.h"
+#include "VxPropInspector.h"
+#include "VxPropsPanel.h"
+#include "VxTableCombos.h"
+#include "VxUndo.h"
+
+namespace {
+
+std::vector<std::string> BoxTexts(QComboBox* Box) {
+  std::vector<std::string> R;
+  for (int i = 0; i < Box->count(); ++i) R.push_back(Box->itemText(i).toStdString());
+  return R;
+}
+
+TVxPropertyInspectorItem* Row(TPropsForm& P, const std::string& Path) {
+  return P.Inspector()->FindItemByPath(Path);
+}
+
+TEST(PropsPanelTest, GroupsByClassAndShowsTheDocumentWithoutSelection) {
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  TPropsForm P;
+  P.SetDocument(&Doc);
+  P.ClearObjects();
+  EXPECT_EQ(BoxTexts(P.SelectionBox()), (std::vector<std::string>{"No Selection"}));
+  EXPECT_TRUE(P.ShowsDocument());
+  ASSERT_NE(Row(P, "ActiveLayer"), nullptr);
+  EXPECT_EQ(Row(P, "ActiveLayer")->Editor()->ClassType(), TVxLayerPropEditorEx::StaticClass());
+
+  std::vector<std::unique_ptr<TVxEntity>> Owned;
+  std::vector<TVxObject*> Lines, Circles;
+  for (int i = 0; i < 3; ++i) {
+    Owned.push_back(CreateEntity<TVxLine>(&Doc, false));
+    Lines.push_back(Owned.back().get());
+  }
+  for (int i = 0; i < 2; ++i) {
+    Owned.push_back(CreateEntity<TVxCircle>(&Doc, false));
+    Circles.push_back(Owned.back().get());
+  }
+  P.RemoveObject(&Doc);
+  std::vector<TVxObject*> All = Lines;
+  All.insert(All.end(), Circles.begin(), Circles.end());
+  P.AddObjects(&All);
+  EXPECT_FALSE(P.ShowsDocument());
+  EXPECT_EQ(BoxTexts(P.SelectionBox()),
+            (std::vector<std::string>{"All  (5)", "Line  (3)", "Circle  (2)"}));
+  EXPECT_EQ(P.SelectionBox()->currentIndex(), 0);
+  EXPECT_EQ(P.GetObjectCount(), 5);
+  EXPECT_EQ(Row(P, "StartX"), nullptr);
+  // Choosing the Line entry shows the three lines only.
+  P.SelectionBox()->setCurrentIndex(1);
+  EXPECT_EQ(P.GetObjectCount(), 3);
+  EXPECT_NE(Row(P, "StartX"), nullptr);
+  P.SelectionBox()->setCurrentIndex(0);
+  EXPECT_EQ(P.GetObjectCount(), 5);
+  // Removing the circles leaves one class, whose own entry is selected.
+  P.RemoveObjects(&Circles);
+  EXPECT_EQ(BoxTexts(P.SelectionBox()), (std::vector<std::string>{"All  (3)", "Line  (3)"}));
+  EXPECT_EQ(P.SelectionBox()->currentIndex(), 1);
+  // The last ones gone: the document again.
+  P.RemoveObjects(&Lines);
+  EXPECT_EQ(BoxTexts(P.SelectionBox()), (std::vector<std::string>{"No Selection"}));
+  EXPECT_TRUE(P.ShowsDocument());
+  // A list of nothing but documents leaves the inspector empty.
+  std::vector<TVxObject*> Docs{&Doc};
+  P.AddObjects(&Docs);
+  EXPECT_EQ(P.GetObjectCount(), 0);
+  // The pick-mode button toggles its state.
+  P.btnPickModeClick();
+  EXPECT_EQ(P.PickModeButton()->property("Tag").toInt(), 1);
+  P.btnPickModeClick();
+  EXPECT_EQ(P.PickModeButton()->property("Tag").toInt(), 0);
+}
+
+TEST(PropsPanelTest, EveryValueChangeIsOneUndoGroupNamedAfterTheType) {
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  TVxLayer* Red = Doc.Layers()->Add(std::make_unique<TVxLayer>("Red"));
+  TPropsForm P;
+  P.SetDocument(&Doc);
+  P.ClearObjects();
+  const int32_t Before = Doc.UndoRedo()->GetUndoCount();
+  Row(P, "ActiveLayer")->SetDisplayValue("Red");
+  EXPECT_EQ(Doc.ActiveLayer(), Red);
+  ASSERT_EQ(Doc.UndoRedo()->GetUndoCount(), Before + 1);
+  EXPECT_EQ(Doc.UndoRedo()->UndoGroup(Before)->Name(), "TVxLayer");
+  // A refused value closes its group all the same.
+  std::vector<TVxObject*> Layer{Red};
+  P.RemoveObject(&Doc);
+  P.AddObjects(&Layer);
+  EXPECT_THROW(Row(P, "Name")->SetDisplayValue(""), std::exception);
+  EXPECT_EQ(Doc.UndoRedo()->CurrentGroup(), nullptr);
+  EXPECT_TRUE(Doc.Undo());
+  EXPECT_EQ(Doc.ActiveLayer(), Doc.Layers()->Standard());
+}
+
+// The main window with the program's parts, shown.
+class PropsPanelWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { VxInstallProgramParts(); }
+  void SetUp() override {
+    VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); }, nullptr);
+    RegisterEntityTypes();
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    QApplication::processEvents();
+    Doc = Form->Document();
+    Red = Doc->Layers()->Add(std::make_unique<TVxLayer>("Red"));
+    Blue = Doc->Layers()->Add(std::make_unique<TVxLayer>("Blue"));
+    Red->Color()->SetIndexColor(1);
+    Blue->Color()->SetIndexColor(5);
+    L1 = AddLine(Red, {0, 0}, {100, 50});
+    L2 = AddLine(Blue, {20, 80}, {120, 10});
+  }
+  void TearDown() override {
+    Form.reset();
+    VxSetDialogAnswerers(nullptr, nullptr);
+  }
+  TVxLine* AddLine(TVxLayer* Layer, TPoint2D A, TPoint2D B) {
+    auto L = CreateEntity<TVxLine>(Doc, true);
+    L->SetXData(TSegment2D{A, B});
+    L->SetLayer(Layer);
+    TVxLine* Raw = L.get();
+    std::unique_ptr<TVxObject> O = std::move(L);
+    EXPECT_TRUE(Active()->AddEntity(O));
+    return Raw;
+  }
+  TVxLayout* Active() const { return Doc->Layouts()->Active(); }
+  TPropsForm& Panel() const { return *Form->PropsForm(); }
+
+  std::unique_ptr<TMainForm> Form;
+  TVxDocument* Doc = nullptr;
+  TVxLayer* Red = nullptr;
+  TVxLayer* Blue = nullptr;
+  TVxLine* L1 = nullptr;
+  TVxLine* L2 = nullptr;
+};
+
+TEST_F(PropsPanelWindowTest, PanelAndBoxesFollowTheSelection) {
+  EXPECT_TRUE(Form->PropertiesDock()->isHidden());
+  Form->RunItemWord("!properties");
+  ASSERT_FALSE(Form->PropertiesDock()->isHidden());
+  EXPECT_TRUE(Panel().ShowsDocument());
+  Active()->SelectEntities({L1, L2});
+  EXPECT_EQ(Panel().GetObjectCount(), 2);
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()), (std::vector<std::string>{"All  (2)", "Line  (2)"}));
+  // Two layers: the layer row and the layer box show nothing.
+  TVxPropertyInspectorItem* Layer = Row(Panel(), "Layer");
+  ASSERT_NE(Layer, nullptr);
+  EXPECT_EQ(Layer->GetDisplayValue(), "");
+  EXPECT_EQ(Form->LayerCombo()->currentIndex(), -1);
+  EXPECT_EQ(Form->ColorCombo()->CurrentObject(), Doc->Colors()->ByLayer());
+  EXPECT_FALSE(Form->ColorCombo()->SelectedValid());
+  // Setting the row changes both lines in one undo step.
+  const int32_t Before = Doc->UndoRedo()->GetUndoCount();
+  Layer->SetDisplayValue("Red");
+  EXPECT_EQ(L1->Layer(), Red);
+  EXPECT_EQ(L2->Layer(), Red);
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Before + 1);
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Red");
+  // A change from elsewhere: the panel re-reads its rows.
+  L2->SetLayer(Blue);
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "");
+  L2->SetLayer(Red);
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Red");
+  // The one step undoes both lines (undo also clears the selection).
+  EXPECT_TRUE(Doc->Undo());
+  EXPECT_EQ(L1->Layer(), Red);
+  EXPECT_EQ(L2->Layer(), Blue);
+  EXPECT_TRUE(Panel().ShowsDocument());
+  Active()->SelectEntities({L1, L2});
+  // One line left: its values.
+  Active()->Selection()->Clear(true);
+  Active()->SelectEntity(L2);
+  EXPECT_EQ(Panel().GetObjectCount(), 1);
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Blue");
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), Blue);
+  EXPECT_TRUE(Form->ColorCombo()->SelectedValid());
+  // Nothing selected: the document and the tables' active items.
+  Active()->Selection()->Clear(true);
+  EXPECT_TRUE(Panel().ShowsDocument());
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), Doc->ActiveLayer());
+}
+
+TEST_F(PropsPanelWindowTest, ABoxPickWithASelectionChangesTheEntitiesNotTheCurrentItem) {
+  Active()->SelectEntities({L1, L2});
+  TVxLayer* Current = Doc->ActiveLayer();
+  bool Handled = false;
+  Form->SelectingProperty(Form->LayerCombo(), Blue, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(L1->Layer(), Blue);
+  EXPECT_EQ(L2->Layer(), Blue);
+  EXPECT_EQ(Doc->ActiveLayer(), Current);
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), Blue);
+  Handled = false;
+  Form->SelectingLineWeight(50, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(L1->LineWeight(), 50);
+  // Without a selection the box's own handling applies.
+  Active()->Selection()->Clear(true);
+  Handled = false;
+  Form->SelectingProperty(Form->LayerCombo(), Red, Handled);
+  EXPECT_FALSE(Handled);
+  EXPECT_EQ(L1->Layer(), Blue);
+}
+
+TEST_F(PropsPanelWindowTest, NewDrawingEmptiesThePanelBeforeTheTablesGo) {
+  Form->RunItemWord("!properties");
+  Active()->SelectEntities({L1});
+  // Rows that read the line's layer and the document's layer table.
+  TVxPropertyInspectorItem* Layer = Row(Panel(), "Layer");
+  ASSERT_NE(Layer, nullptr);
+  Layer->Expand();
+  ASSERT_NE(Row(Panel(), "Layer.Name"), nullptr);
+  ASSERT_TRUE(Panel().Inspector()->SelectRow(Row(Panel(), "Layer.Name")->Row()));
+  Form->SetModified(false);
+  ASSERT_TRUE(Form->FileNew());
+  QApplication::processEvents();
+  EXPECT_TRUE(Panel().ShowsDocument());
+  EXPECT_EQ(Row(Panel(), "ActiveLayer")->GetDisplayValue(), Doc->ActiveLayer()->Name());
+  // Painting reads only live objects.
+  EXPECT_FALSE(Panel().grab().toImage().isNull());
+}
+
+TEST_F(PropsPanelWindowTest, RenderedWindowShowsTheSelectedLinesProperties) {
+  Form->resize(1000, 640);
+  Form->RunItemWord("!properties");
+  Active()->SelectEntities({L1, L2});
+  QApplication::processEvents();
+  const QImage Panel = Form->PropsForm()->grab().toImage();
+  ASSERT_FALSE(Panel.isNull());
+  // Not blank: many distinct colours (texts, swatches, grid lines).
+  std::set<QRgb> Colours;
+  for (int y = 0; y < Panel.height(); y += 2)
+    for (int x = 0; x < Panel.width(); x += 2) Colours.insert(Panel.pixel(x, y));
+  EXPECT_GT(Colours.size(), 8u);
+  if (const char* Dir = std::getenv("VX_PICTURES")) {
+    Form->grab().save(QString::fromUtf8(Dir) + "/mainwindow_props.png");
+    Panel.save(QString::fromUtf8(Dir) + "/propspanel.png");
+  }
+}
+
+}  // namespace
