@@ -15,6 +15,7 @@
 #include "VxLineTypeDialog.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
+#include "VxTextStyleDialog.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
@@ -34,6 +35,7 @@ void VxInstallProgramParts() {
   VxSettingsDialogs().ShowLayersDialog = ShowLayersDialogOf;
   VxSettingsDialogs().ShowColorsDialog = ShowColorsDialogOf;
   VxSettingsDialogs().ShowLineTypesDialog = ShowLineTypesDialogOf;
+  VxSettingsDialogs().ShowTextStylesDialog = ShowTextStylesDialogOf;
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
