@@ -4,6 +4,7 @@
 #include "VxActions.h"
 #include "VxColorDialog.h"
 #include "VxDialogCommands.h"
+#include "VxDimStyleDialog.h"
 #include "VxDrafting.h"
 #include "VxDraftingDialog.h"
 #include "VxLineWeightDialog.h"
@@ -36,6 +37,7 @@ void VxInstallProgramParts() {
   VxSettingsDialogs().ShowColorsDialog = ShowColorsDialogOf;
   VxSettingsDialogs().ShowLineTypesDialog = ShowLineTypesDialogOf;
   VxSettingsDialogs().ShowTextStylesDialog = ShowTextStylesDialogOf;
+  VxSettingsDialogs().ShowDimStylesDialog = ShowDimStylesDialogOf;
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
