@@ -35,7 +35,9 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 std::string ToStd(const QString& S) { return S.toUtf8().toStdString(); }
 
@@ -90,8 +92,8 @@ QRadioButton* Radio(QWidget* Parent, const QString& Text, const char* Name, int 
 }
 
 const QStringList UnitFormats = {QStringLiteral("Scientific "), QStringLiteral("Decimal "),
-                                 QStringLiteral("Engineering "),
-                                 QStringLiteral("Architectural  "), QStringLiteral("Fractional")};
+                                 QStringLiteral("Engineering "), QStringLiteral("Architectural  "),
+                                 QStringLiteral("Fractional")};
 
 }  // namespace
 
@@ -150,9 +152,9 @@ TVxDimStylesForm::TVxDimStylesForm(QWidget* Parent)
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("pages");
   PageControl1->setGeometry(6, 6, 547, 384);
-  const QString Titles[7] = {QStringLiteral("样式列表"), QStringLiteral("直线"),
+  const QString Titles[7] = {QStringLiteral("样式列表"),   QStringLiteral("直线"),
                              QStringLiteral("符号和箭头"), QStringLiteral("文本"),
-                             QStringLiteral("调整"), QStringLiteral("主单位"),
+                             QStringLiteral("调整"),       QStringLiteral("主单位"),
                              QStringLiteral("换算单位")};
   QWidget* Pages[7];
   for (int I = 0; I < 7; ++I) {
@@ -310,34 +312,41 @@ QComboBox* TVxDimStylesForm::AddChoice(QWidget* Parent, const QString& Caption, 
 
 void TVxDimStylesForm::BuildLinesPage(QWidget* Page) {
   QGroupBox* G = Group(Page, QStringLiteral("尺寸线"), 8, 8, 290, 150);
-  AddNumber(G, QStringLiteral("超出标记:"), "extbeyondticks", 10, 24,
-            [](TVxDimStyle* S) { return S->LinesProp()->ExtBeyondTicks(); },
-            [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtBeyondTicks(V); }, 0.005, true,
-            false);
-  AddNumber(G, QStringLiteral("基线间距:"), "baselinespacing", 10, 54,
-            [](TVxDimStyle* S) { return S->LinesProp()->BaselineSpacing(); },
-            [](TVxDimStyle* S, double V) { S->LinesProp()->SetBaselineSpacing(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("超出标记:"), "extbeyondticks", 10, 24,
+      [](TVxDimStyle* S) { return S->LinesProp()->ExtBeyondTicks(); },
+      [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtBeyondTicks(V); }, 0.005, true, false);
+  AddNumber(
+      G, QStringLiteral("基线间距:"), "baselinespacing", 10, 54,
+      [](TVxDimStyle* S) { return S->LinesProp()->BaselineSpacing(); },
+      [](TVxDimStyle* S, double V) { S->LinesProp()->SetBaselineSpacing(V); }, 0.005);
   Label(G, QStringLiteral("隐藏"), 10, 88);
-  AddFlag(G, QStringLiteral("尺寸线1"), "suppressline1", 10, 112,
-          [](TVxDimStyle* S) { return S->LinesProp()->SuppressLine1(); },
-          [](TVxDimStyle* S, bool V) { S->LinesProp()->SetSuppressLine1(V); });
-  AddFlag(G, QStringLiteral("尺寸线2"), "suppressline2", 140, 112,
-          [](TVxDimStyle* S) { return S->LinesProp()->SuppressLine2(); },
-          [](TVxDimStyle* S, bool V) { S->LinesProp()->SetSuppressLine2(V); });
+  AddFlag(
+      G, QStringLiteral("尺寸线1"), "suppressline1", 10, 112,
+      [](TVxDimStyle* S) { return S->LinesProp()->SuppressLine1(); },
+      [](TVxDimStyle* S, bool V) { S->LinesProp()->SetSuppressLine1(V); });
+  AddFlag(
+      G, QStringLiteral("尺寸线2"), "suppressline2", 140, 112,
+      [](TVxDimStyle* S) { return S->LinesProp()->SuppressLine2(); },
+      [](TVxDimStyle* S, bool V) { S->LinesProp()->SetSuppressLine2(V); });
   G = Group(Page, QStringLiteral("尺寸界线"), 8, 166, 290, 150);
-  AddNumber(G, QStringLiteral("超出尺寸线:"), "extbeyonddimlines", 10, 24,
-            [](TVxDimStyle* S) { return S->LinesProp()->ExtBeyondDimLines(); },
-            [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtBeyondDimLines(V); }, 0.005);
-  AddNumber(G, QStringLiteral("起点偏移量:"), "extoriginoffset", 10, 54,
-            [](TVxDimStyle* S) { return S->LinesProp()->ExtOriginOffset(); },
-            [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtOriginOffset(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("超出尺寸线:"), "extbeyonddimlines", 10, 24,
+      [](TVxDimStyle* S) { return S->LinesProp()->ExtBeyondDimLines(); },
+      [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtBeyondDimLines(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("起点偏移量:"), "extoriginoffset", 10, 54,
+      [](TVxDimStyle* S) { return S->LinesProp()->ExtOriginOffset(); },
+      [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtOriginOffset(V); }, 0.005);
   Label(G, QStringLiteral("隐藏"), 10, 88);
-  AddFlag(G, QStringLiteral("尺寸界线1"), "extsuppressline1", 10, 112,
-          [](TVxDimStyle* S) { return S->LinesProp()->ExtSuppressLine1(); },
-          [](TVxDimStyle* S, bool V) { S->LinesProp()->SetExtSuppressLine1(V); });
-  AddFlag(G, QStringLiteral("尺寸界线2"), "extsuppressline2", 140, 112,
-          [](TVxDimStyle* S) { return S->LinesProp()->ExtSuppressLine2(); },
-          [](TVxDimStyle* S, bool V) { S->LinesProp()->SetExtSuppressLine2(V); });
+  AddFlag(
+      G, QStringLiteral("尺寸界线1"), "extsuppressline1", 10, 112,
+      [](TVxDimStyle* S) { return S->LinesProp()->ExtSuppressLine1(); },
+      [](TVxDimStyle* S, bool V) { S->LinesProp()->SetExtSuppressLine1(V); });
+  AddFlag(
+      G, QStringLiteral("尺寸界线2"), "extsuppressline2", 140, 112,
+      [](TVxDimStyle* S) { return S->LinesProp()->ExtSuppressLine2(); },
+      [](TVxDimStyle* S, bool V) { S->LinesProp()->SetExtSuppressLine2(V); });
 }
 
 void TVxDimStylesForm::BuildArrowsPage(QWidget* Page) {
@@ -373,9 +382,10 @@ void TVxDimStylesForm::BuildArrowsPage(QWidget* Page) {
   cbxArrowFirst = Arrow(QStringLiteral("第一个箭头:"), "arrowfirst", 24, 0);
   cbxArrowSecond = Arrow(QStringLiteral("第儿个箭头:"), "arrowsecond", 54, 1);
   cbxArrowLeader = Arrow(QStringLiteral("引线:"), "arrowleader", 84, 2);
-  AddNumber(G, QStringLiteral("箭头大小:"), "arrowsize", 10, 116,
-            [](TVxDimStyle* S) { return S->ArrowsProp()->ArrowSize(); },
-            [](TVxDimStyle* S, double V) { S->ArrowsProp()->SetArrowSize(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("箭头大小:"), "arrowsize", 10, 116,
+      [](TVxDimStyle* S) { return S->ArrowsProp()->ArrowSize(); },
+      [](TVxDimStyle* S, double V) { S->ArrowsProp()->SetArrowSize(V); }, 0.005);
   G = Group(Page, QStringLiteral("圆心标记"), 8, 166, 290, 80);
   rdbCenter[0] = Radio(G, QStringLiteral("无"), "centernone", 10, 22, 60);
   rdbCenter[1] = Radio(G, QStringLiteral("标记"), "centermark", 10, 44, 60);
@@ -385,9 +395,10 @@ void TVxDimStylesForm::BuildArrowsPage(QWidget* Page) {
       if (On && !FLoading && FStyle)
         FStyle->ArrowsProp()->SetCenterMark(static_cast<TVxDimCenterKind>(I));
     });
-  AddNumber(G, QStringLiteral("大小:"), "marksize", 70, 22,
-            [](TVxDimStyle* S) { return S->ArrowsProp()->MarkSize(); },
-            [](TVxDimStyle* S, double V) { S->ArrowsProp()->SetMarkSize(V); }, 0.005, false);
+  AddNumber(
+      G, QStringLiteral("大小:"), "marksize", 70, 22,
+      [](TVxDimStyle* S) { return S->ArrowsProp()->MarkSize(); },
+      [](TVxDimStyle* S, double V) { S->ArrowsProp()->SetMarkSize(V); }, 0.005, false);
   G = Group(Page, QStringLiteral("弧线长度符号"), 8, 254, 290, 92);
   rdbSym[0] = Radio(G, QStringLiteral("不显示"), "symnone", 10, 20, 160);
   rdbSym[1] = Radio(G, QStringLiteral("标注文本之前"), "syminfront", 10, 42, 160);
@@ -414,29 +425,34 @@ void TVxDimStylesForm::BuildTextPage(QWidget* Page) {
     RefreshPreview();
   });
   connect(btnTextStyle, &QPushButton::clicked, this, &TVxDimStylesForm::btnTextStyleClick);
-  AddNumber(G, QStringLiteral("文本高度:"), "textheight", 10, 56,
-            [](TVxDimStyle* S) { return S->TextProp()->TextHeight(); },
-            [](TVxDimStyle* S, double V) { S->TextProp()->SetTextHeight(V); }, 0.05);
-  AddFlag(G, QStringLiteral("绘制文字边框"), "drawframe", 10, 92,
-          [](TVxDimStyle* S) { return S->TextProp()->DrawFrame(); },
-          [](TVxDimStyle* S, bool V) { S->TextProp()->SetDrawFrame(V); });
+  AddNumber(
+      G, QStringLiteral("文本高度:"), "textheight", 10, 56,
+      [](TVxDimStyle* S) { return S->TextProp()->TextHeight(); },
+      [](TVxDimStyle* S, double V) { S->TextProp()->SetTextHeight(V); }, 0.05);
+  AddFlag(
+      G, QStringLiteral("绘制文字边框"), "drawframe", 10, 92,
+      [](TVxDimStyle* S) { return S->TextProp()->DrawFrame(); },
+      [](TVxDimStyle* S, bool V) { S->TextProp()->SetDrawFrame(V); });
   G = Group(Page, QStringLiteral("文字位置"), 8, 144, 290, 110);
-  AddChoice(G, QStringLiteral("垂直:"), "vertical", 10, 22, 150,
-            {QStringLiteral("Centered"), QStringLiteral("Above")},
-            [](TVxDimStyle* S) { return static_cast<int>(S->TextProp()->VerticalPosition()); },
-            [](TVxDimStyle* S, int I) {
-              S->TextProp()->SetVerticalPosition(static_cast<TVxVerticalTextPoint>(I));
-            });
-  AddChoice(G, QStringLiteral("横向l:"), "horizontal", 10, 50, 150,
-            {QStringLiteral("Centered"), QStringLiteral("At Ex Line 1"),
-             QStringLiteral("At Ex Line 2"), QStringLiteral("Custom")},
-            [](TVxDimStyle* S) { return static_cast<int>(S->TextProp()->HorizontalPosition()); },
-            [](TVxDimStyle* S, int I) {
-              S->TextProp()->SetHorizontalPosition(static_cast<TVxHorizontalTextPoint>(I));
-            });
-  AddNumber(G, QStringLiteral("从尺寸线偏移:"), "offset", 10, 80,
-            [](TVxDimStyle* S) { return S->TextProp()->OffsetFromDimLine(); },
-            [](TVxDimStyle* S, double V) { S->TextProp()->SetOffsetFromDimLine(V); }, 0.005);
+  AddChoice(
+      G, QStringLiteral("垂直:"), "vertical", 10, 22, 150,
+      {QStringLiteral("Centered"), QStringLiteral("Above")},
+      [](TVxDimStyle* S) { return static_cast<int>(S->TextProp()->VerticalPosition()); },
+      [](TVxDimStyle* S, int I) {
+        S->TextProp()->SetVerticalPosition(static_cast<TVxVerticalTextPoint>(I));
+      });
+  AddChoice(
+      G, QStringLiteral("横向l:"), "horizontal", 10, 50, 150,
+      {QStringLiteral("Centered"), QStringLiteral("At Ex Line 1"), QStringLiteral("At Ex Line 2"),
+       QStringLiteral("Custom")},
+      [](TVxDimStyle* S) { return static_cast<int>(S->TextProp()->HorizontalPosition()); },
+      [](TVxDimStyle* S, int I) {
+        S->TextProp()->SetHorizontalPosition(static_cast<TVxHorizontalTextPoint>(I));
+      });
+  AddNumber(
+      G, QStringLiteral("从尺寸线偏移:"), "offset", 10, 80,
+      [](TVxDimStyle* S) { return S->TextProp()->OffsetFromDimLine(); },
+      [](TVxDimStyle* S, double V) { S->TextProp()->SetOffsetFromDimLine(V); }, 0.005);
   G = Group(Page, QStringLiteral("文本对齐"), 8, 260, 290, 90);
   rdbTextAlign[0] = Radio(G, QStringLiteral("水平"), "alignhorizontal", 10, 20, 200);
   rdbTextAlign[1] = Radio(G, QStringLiteral("与尺寸线对其"), "alignwithdimline", 10, 42, 200);
@@ -456,9 +472,10 @@ void TVxDimStylesForm::SetAlignment(int Tag) {
 
 void TVxDimStylesForm::BuildFitPage(QWidget* Page) {
   QGroupBox* G = Group(Page, QStringLiteral("标注特征比例"), 8, 8, 290, 70);
-  AddNumber(G, QStringLiteral("使用全局比例"), "overallscale", 10, 28,
-            [](TVxDimStyle* S) { return S->OverallScale(); },
-            [](TVxDimStyle* S, double V) { S->SetOverallScale(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("使用全局比例"), "overallscale", 10, 28,
+      [](TVxDimStyle* S) { return S->OverallScale(); },
+      [](TVxDimStyle* S, double V) { S->SetOverallScale(V); }, 0.005);
 }
 
 void TVxDimStylesForm::FillPrecision(QComboBox* Box, bool Angular, int Format, int Precision) {
@@ -476,86 +493,100 @@ void TVxDimStylesForm::FillPrecision(QComboBox* Box, bool Angular, int Format, i
 
 void TVxDimStylesForm::BuildUnitsPage(QWidget* Page) {
   QGroupBox* G = Group(Page, QStringLiteral("线形标注"), 8, 8, 290, 250);
-  AddChoice(G, QStringLiteral("单位格式:"), "unitformat", 10, 22, 150, UnitFormats,
-            [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->UnitFormat()); },
-            [this](TVxDimStyle* S, int I) {
-              S->UnitsProp()->SetUnitFormat(static_cast<TVxLengthUnit>(I));
-              FillPrecision(cbxPrecision, false, I, S->UnitsProp()->Precision());
-            });
+  AddChoice(
+      G, QStringLiteral("单位格式:"), "unitformat", 10, 22, 150, UnitFormats,
+      [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->UnitFormat()); },
+      [this](TVxDimStyle* S, int I) {
+        S->UnitsProp()->SetUnitFormat(static_cast<TVxLengthUnit>(I));
+        FillPrecision(cbxPrecision, false, I, S->UnitsProp()->Precision());
+      });
   cbxPrecision = AddChoice(
       G, QStringLiteral("精度:"), "precision", 10, 50, 150, {},
       [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->Precision()); },
       [](TVxDimStyle* S, int I) { S->UnitsProp()->SetPrecision(static_cast<uint8_t>(I)); });
-  AddChoice(G, QStringLiteral("分数格式:"), "decimal", 10, 78, 150,
-            {QStringLiteral("."), QStringLiteral(","), QStringLiteral("(space)")},
-            [](TVxDimStyle* S) {
-              const char C = S->UnitsProp()->Decimal();
-              return C == ',' ? 1 : C == ' ' ? 2 : 0;
-            },
-            [](TVxDimStyle* S, int I) { S->UnitsProp()->SetDecimal(".,  "[I]); });
-  AddNumber(G, QStringLiteral("舍入:"), "roundoff", 10, 106,
-            [](TVxDimStyle* S) { return S->UnitsProp()->RoundOff(); },
-            [](TVxDimStyle* S, double V) { S->UnitsProp()->SetRoundOff(V); }, 0.005);
-  AddNumber(G, QStringLiteral("测量比例因子:"), "measurementscale", 10, 134,
-            [](TVxDimStyle* S) { return S->UnitsProp()->MeasurementScale(); },
-            [](TVxDimStyle* S, double V) { S->UnitsProp()->SetMeasurementScale(V); }, 0.005);
-  AddFlag(G, QStringLiteral("前导"), "suppressleading", 10, 170,
-          [](TVxDimStyle* S) { return S->UnitsProp()->SuppressLeading(); },
-          [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetSuppressLeading(V); });
-  AddFlag(G, QStringLiteral("后续"), "suppresstrailing", 140, 170,
-          [](TVxDimStyle* S) { return S->UnitsProp()->SuppressTrailing(); },
-          [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetSuppressTrailing(V); });
-  Label(G, QStringLiteral("消零"), 10, 150);
+  AddChoice(
+      G, QStringLiteral("分数格式:"), "decimal", 10, 78, 150,
+      {QStringLiteral("."), QStringLiteral(","), QStringLiteral("(space)")},
+      [](TVxDimStyle* S) {
+        const char C = S->UnitsProp()->Decimal();
+        return C == ',' ? 1 : C == ' ' ? 2 : 0;
+      },
+      [](TVxDimStyle* S, int I) { S->UnitsProp()->SetDecimal(".,  "[I]); });
+  AddNumber(
+      G, QStringLiteral("舍入:"), "roundoff", 10, 106,
+      [](TVxDimStyle* S) { return S->UnitsProp()->RoundOff(); },
+      [](TVxDimStyle* S, double V) { S->UnitsProp()->SetRoundOff(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("测量比例因子:"), "measurementscale", 10, 134,
+      [](TVxDimStyle* S) { return S->UnitsProp()->MeasurementScale(); },
+      [](TVxDimStyle* S, double V) { S->UnitsProp()->SetMeasurementScale(V); }, 0.005);
+  AddFlag(
+      G, QStringLiteral("前导"), "suppressleading", 10, 190,
+      [](TVxDimStyle* S) { return S->UnitsProp()->SuppressLeading(); },
+      [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetSuppressLeading(V); });
+  AddFlag(
+      G, QStringLiteral("后续"), "suppresstrailing", 140, 190,
+      [](TVxDimStyle* S) { return S->UnitsProp()->SuppressTrailing(); },
+      [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetSuppressTrailing(V); });
+  Label(G, QStringLiteral("消零"), 10, 166);
   G = Group(Page, QStringLiteral("角度标注"), 8, 262, 290, 88);
-  AddChoice(G, QStringLiteral("单位格式:"), "angunitformat", 10, 20, 150,
-            {QStringLiteral("Degrees"), QStringLiteral("DegMinSec"), QStringLiteral("Grads"),
-             QStringLiteral("Radians")},
-            [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->AngUnitFormat()); },
-            [this](TVxDimStyle* S, int I) {
-              S->UnitsProp()->SetAngUnitFormat(static_cast<TVxAngleUnit>(I));
-              FillPrecision(cbxAngPrecision, true, I, S->UnitsProp()->AngPrecision());
-            });
+  AddChoice(
+      G, QStringLiteral("单位格式:"), "angunitformat", 10, 20, 150,
+      {QStringLiteral("Degrees"), QStringLiteral("DegMinSec"), QStringLiteral("Grads"),
+       QStringLiteral("Radians")},
+      [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->AngUnitFormat()); },
+      [this](TVxDimStyle* S, int I) {
+        S->UnitsProp()->SetAngUnitFormat(static_cast<TVxAngleUnit>(I));
+        FillPrecision(cbxAngPrecision, true, I, S->UnitsProp()->AngPrecision());
+      });
   cbxAngPrecision = AddChoice(
       G, QStringLiteral("精度:"), "angprecision", 10, 46, 150, {},
       [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->AngPrecision()); },
       [](TVxDimStyle* S, int I) { S->UnitsProp()->SetAngPrecision(static_cast<uint8_t>(I)); });
-  AddFlag(G, QStringLiteral("前导"), "angsuppressleading", 10, 68,
-          [](TVxDimStyle* S) { return S->UnitsProp()->AngSuppressLeading(); },
-          [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetAngSuppressLeading(V); });
-  AddFlag(G, QStringLiteral("后续"), "angsuppresstrailing", 140, 68,
-          [](TVxDimStyle* S) { return S->UnitsProp()->AngSuppressTrailing(); },
-          [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetAngSuppressTrailing(V); });
+  AddFlag(
+      G, QStringLiteral("前导"), "angsuppressleading", 10, 68,
+      [](TVxDimStyle* S) { return S->UnitsProp()->AngSuppressLeading(); },
+      [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetAngSuppressLeading(V); });
+  AddFlag(
+      G, QStringLiteral("后续"), "angsuppresstrailing", 140, 68,
+      [](TVxDimStyle* S) { return S->UnitsProp()->AngSuppressTrailing(); },
+      [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetAngSuppressTrailing(V); });
 }
 
 void TVxDimStylesForm::BuildAltUnitsPage(QWidget* Page) {
-  AddFlag(Page, QStringLiteral("显示换算单位"), "dispaltunits", 10, 8,
-          [](TVxDimStyle* S) { return S->DispAltUnits(); },
-          [](TVxDimStyle* S, bool V) { S->SetDispAltUnits(V); });
+  AddFlag(
+      Page, QStringLiteral("显示换算单位"), "dispaltunits", 10, 8,
+      [](TVxDimStyle* S) { return S->DispAltUnits(); },
+      [](TVxDimStyle* S, bool V) { S->SetDispAltUnits(V); });
   QGroupBox* G = Group(Page, QStringLiteral("换算单位"), 8, 32, 290, 240);
-  AddChoice(G, QStringLiteral("单位格式:"), "altunitformat", 10, 22, 150, UnitFormats,
-            [](TVxDimStyle* S) { return static_cast<int>(S->AltUnitsProp()->UnitFormat()); },
-            [this](TVxDimStyle* S, int I) {
-              S->AltUnitsProp()->SetUnitFormat(static_cast<TVxLengthUnit>(I));
-              FillPrecision(cbxAltPrecision, false, I, S->AltUnitsProp()->Precision());
-            });
+  AddChoice(
+      G, QStringLiteral("单位格式:"), "altunitformat", 10, 22, 150, UnitFormats,
+      [](TVxDimStyle* S) { return static_cast<int>(S->AltUnitsProp()->UnitFormat()); },
+      [this](TVxDimStyle* S, int I) {
+        S->AltUnitsProp()->SetUnitFormat(static_cast<TVxLengthUnit>(I));
+        FillPrecision(cbxAltPrecision, false, I, S->AltUnitsProp()->Precision());
+      });
   cbxAltPrecision = AddChoice(
       G, QStringLiteral("精度:"), "altprecision", 10, 50, 150, {},
       [](TVxDimStyle* S) { return static_cast<int>(S->AltUnitsProp()->Precision()); },
       [](TVxDimStyle* S, int I) { S->AltUnitsProp()->SetPrecision(static_cast<uint8_t>(I)); });
-  AddNumber(G, QStringLiteral("换算单位乘数:"), "altmultiplier", 10, 78,
-            [](TVxDimStyle* S) { return S->AltUnitsProp()->MeasurementScale(); },
-            [](TVxDimStyle* S, double V) { S->AltUnitsProp()->SetMeasurementScale(V); }, 0.005);
-  AddNumber(G, QStringLiteral("舍入精度:"), "altround", 10, 106,
-            [](TVxDimStyle* S) { return S->AltUnitsProp()->RoundOff(); },
-            [](TVxDimStyle* S, double V) { S->AltUnitsProp()->SetRoundOff(V); }, 0.005, true,
-            false);
+  AddNumber(
+      G, QStringLiteral("换算单位乘数:"), "altmultiplier", 10, 78,
+      [](TVxDimStyle* S) { return S->AltUnitsProp()->MeasurementScale(); },
+      [](TVxDimStyle* S, double V) { S->AltUnitsProp()->SetMeasurementScale(V); }, 0.005);
+  AddNumber(
+      G, QStringLiteral("舍入精度:"), "altround", 10, 106,
+      [](TVxDimStyle* S) { return S->AltUnitsProp()->RoundOff(); },
+      [](TVxDimStyle* S, double V) { S->AltUnitsProp()->SetRoundOff(V); }, 0.005, true, false);
   Label(G, QStringLiteral("消零"), 10, 146);
-  AddFlag(G, QStringLiteral("前导"), "altsuppressleading", 10, 168,
-          [](TVxDimStyle* S) { return S->AltUnitsProp()->SuppressLeading(); },
-          [](TVxDimStyle* S, bool V) { S->AltUnitsProp()->SetSuppressLeading(V); });
-  AddFlag(G, QStringLiteral("后续"), "altsuppresstrailing", 140, 168,
-          [](TVxDimStyle* S) { return S->AltUnitsProp()->SuppressTrailing(); },
-          [](TVxDimStyle* S, bool V) { S->AltUnitsProp()->SetSuppressTrailing(V); });
+  AddFlag(
+      G, QStringLiteral("前导"), "altsuppressleading", 10, 168,
+      [](TVxDimStyle* S) { return S->AltUnitsProp()->SuppressLeading(); },
+      [](TVxDimStyle* S, bool V) { S->AltUnitsProp()->SetSuppressLeading(V); });
+  AddFlag(
+      G, QStringLiteral("后续"), "altsuppresstrailing", 140, 168,
+      [](TVxDimStyle* S) { return S->AltUnitsProp()->SuppressTrailing(); },
+      [](TVxDimStyle* S, bool V) { S->AltUnitsProp()->SetSuppressTrailing(V); });
   G = Group(Page, QStringLiteral("位置"), 8, 278, 290, 70);
   rdbAlt[0] = Radio(G, QStringLiteral("主值后"), "altafter", 10, 22);
   rdbAlt[1] = Radio(G, QStringLiteral("主值下"), "altbelow", 10, 44);
@@ -749,38 +780,38 @@ std::vector<std::unique_ptr<TVxEntity>> MakeSample(TVxDocument* Doc) {
   auto Linear = CreateEntity<TVxDimRotated>(Doc, false);
   Linear->BeginUpdate();
   Linear->SetExtLinePoint(0, {0, 0});
-  Linear->SetExtLinePoint(1, {20, 0});
-  Linear->SetTextPoint({10, 8});
+  Linear->SetExtLinePoint(1, {30, 0});
+  Linear->SetTextPoint({15, 12});
   Linear->EndUpdate();
   Out.push_back(std::move(Linear));
   auto Aligned = CreateEntity<TVxDimAligned>(Doc, false);
   Aligned->BeginUpdate();
-  Aligned->SetExtLinePoint(0, {20, 0});
-  Aligned->SetExtLinePoint(1, {30, 15});
-  Aligned->SetTextPoint({31, 4});
+  Aligned->SetExtLinePoint(0, {30, 0});
+  Aligned->SetExtLinePoint(1, {40, 25});
+  Aligned->SetTextPoint({46, 10});
   Aligned->EndUpdate();
   Out.push_back(std::move(Aligned));
   auto Radius = CreateEntity<TVxDimRadial>(Doc, false);
   Radius->BeginUpdate();
-  Radius->SetCenter({8, 22});
-  Radius->SetChordPoint({13, 25});
-  Radius->SetLeaderLen(4);
+  Radius->SetCenter({10, 34});
+  Radius->SetChordPoint({17, 40});
+  Radius->SetLeaderLen(5);
   Radius->EndUpdate();
   Out.push_back(std::move(Radius));
   auto Diameter = CreateEntity<TVxDimDiametric>(Doc, false);
   Diameter->BeginUpdate();
-  Diameter->SetCenter({-8, 14});
-  Diameter->SetChordPoint({-4, 17});
-  Diameter->SetLeaderLen(3);
+  Diameter->SetCenter({-12, 22});
+  Diameter->SetChordPoint({-6, 27});
+  Diameter->SetLeaderLen(4);
   Diameter->EndUpdate();
   Out.push_back(std::move(Diameter));
   auto Angle = CreateEntity<TVxDim3PointAngular>(Doc, false);
   Angle->BeginUpdate();
-  Angle->SetCenterPoint({20, 0});
-  Angle->SetExtLine1Point({30, 0});
-  Angle->SetExtLine2Point({30, 15});
-  Angle->SetArcPoint({35, 5});
-  Angle->SetTextPoint({37, 6});
+  Angle->SetCenterPoint({62, 0});
+  Angle->SetExtLine1Point({80, 0});
+  Angle->SetExtLine2Point({74, 18});
+  Angle->SetArcPoint({78, 10});
+  Angle->SetTextPoint({82, 12});
   Angle->EndUpdate();
   Out.push_back(std::move(Angle));
   return Out;

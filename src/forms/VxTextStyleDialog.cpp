@@ -22,7 +22,9 @@
 
 namespace {
 
-QString ToQ(const std::string& S) { return QString::fromUtf8(S.data(), static_cast<int>(S.size())); }
+QString ToQ(const std::string& S) {
+  return QString::fromUtf8(S.data(), static_cast<int>(S.size()));
+}
 
 std::string ToStd(const QString& S) { return S.toUtf8().toStdString(); }
 
@@ -67,8 +69,7 @@ class TFontItemDelegate : public QStyledItemDelegate {
     const bool Selected = Option.state & QStyle::State_Selected;
     P->fillRect(Option.rect, Selected ? Option.palette.highlight() : Option.palette.base());
     const bool TrueType = Index.data(Qt::UserRole).toInt() != 0;
-    const QPixmap Glyph =
-        TrueType ? TVxTextStylesForm::TTFGlyph() : TVxTextStylesForm::ShxGlyph();
+    const QPixmap Glyph = TrueType ? TVxTextStylesForm::TTFGlyph() : TVxTextStylesForm::ShxGlyph();
     P->drawPixmap(3, Option.rect.top() + (Option.rect.height() - 14) / 2, Glyph);
     P->setPen(Selected ? Option.palette.highlightedText().color() : Option.palette.text().color());
     P->drawText(Option.rect.adjusted(19, 1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -111,8 +112,9 @@ QStringList TrueTypeFamilies() {
   }
   FcObjectSetDestroy(Objects);
   FcPatternDestroy(Pattern);
-  std::sort(Names.begin(), Names.end(),
-            [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+  std::sort(Names.begin(), Names.end(), [](const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) < 0;
+  });
   QStringList Kept;
   for (const QString& N : Names)
     if (Kept.isEmpty() || Kept.back().compare(N, Qt::CaseInsensitive) != 0) Kept.push_back(N);
@@ -410,8 +412,8 @@ void TVxTextStylesForm::FillFontSection() {
     cbxFontName->setCurrentIndex(I);
     cbxFontStyle->setEnabled(true);
     cbxFontStyle->SetOwnerDraw(false);
-    cbxFontStyle->addItems({QStringLiteral("粗体"), QStringLiteral("粗斜体"), QStringLiteral("斜体"),
-                            QStringLiteral("正规")});
+    cbxFontStyle->addItems({QStringLiteral("粗体"), QStringLiteral("粗斜体"),
+                            QStringLiteral("斜体"), QStringLiteral("正规")});
     const bool Bold = Font.Style & fsBold;
     const bool Italic = Font.Style & fsItalic;
     cbxFontStyle->setCurrentIndex(Bold && Italic ? 1 : Bold ? 0 : Italic ? 2 : 3);
@@ -480,8 +482,8 @@ void TVxTextStylesForm::ckbUseBigfontClick() {
   if (ckbUseBigfont->isChecked()) {
     const QStringList Big = BigNames();
     if (!Big.isEmpty()) {
-      const QString Name = Big.contains(QStringLiteral("gbcbig.shx")) ? QStringLiteral("gbcbig.shx")
-                                                                      : Big.front();
+      const QString Name =
+          Big.contains(QStringLiteral("gbcbig.shx")) ? QStringLiteral("gbcbig.shx") : Big.front();
       if (TVxTextStyles* T = FontTable()) FStyle->LoadBigFont(T->ExpandShxFileName(ToStd(Name)));
     }
   } else {
@@ -562,7 +564,8 @@ void TVxTextStylesForm::btnRenameClick() {
 void TVxTextStylesForm::btnDeleteClick() {
   TVxTextStyles* Copy = WorkingCopy();
   if (!Copy || !FStyle) return;
-  const QString Text = QStringLiteral("删除文本样式:'") + ToQ(FStyle->Name()) + QStringLiteral("'吗?");
+  const QString Text =
+      QStringLiteral("删除文本样式:'") + ToQ(FStyle->Name()) + QStringLiteral("'吗?");
   if (VxMessageBox(this, QMessageBox::Question, QString(), Text,
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
     return;

@@ -89,7 +89,7 @@ TEST_F(DimStyleDialogTest, ShowsTheListThePagesAndTheSample) {
   EXPECT_GT(Form.PreviewEntities().size(), 3u);
   auto* Pages = Field<QTabWidget>(Form, "pages");
   ASSERT_EQ(Pages->count(), 7);
-  const char* Shots[7] = {"dimstyle-list", "dimstyle-lines", "dimstyle-arrows", "dimstyle-text",
+  const char* Shots[7] = {"dimstyle-list", "dimstyle-lines", "dimstyle-arrows",  "dimstyle-text",
                           "dimstyle-fit",  "dimstyle-units", "dimstyle-altunits"};
   for (int I = 0; I < 7; ++I) {
     Pages->setCurrentIndex(I);
@@ -170,7 +170,8 @@ TEST_F(DimStyleDialogTest, NumbersStepAndRefuseBadText) {
     double Expected;
   };
   const double Was = S->LinesProp()->ExtOriginOffset();
-  for (const TCase& C : {TCase{"-1", Was}, TCase{"abc", Was}, TCase{"0", 0}, TCase{"0.003", 0.003}}) {
+  for (const TCase& C :
+       {TCase{"-1", Was}, TCase{"abc", Was}, TCase{"0", 0}, TCase{"0.003", 0.003}}) {
     Offset->setText(C.Text);
     EXPECT_DOUBLE_EQ(S->LinesProp()->ExtOriginOffset(), C.Expected) << C.Text;
   }
