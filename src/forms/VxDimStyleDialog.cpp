@@ -20,6 +20,8 @@
 #include "VxBlocks.h"
 #include "VxCanvas.h"
 #include "VxDialogExec.h"
+#include "VxColorDialog.h"
+#include "VxColors.h"
 #include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
 #include "VxDimDiametric.h"
@@ -29,6 +31,10 @@
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxGeo2DEdit.h"
+#include "VxLineTypeDialog.h"
+#include "VxLineTypes.h"
+#include "VxLineWeights.h"
+#include "VxTableCombos.h"
 #include "VxTextStyle.h"
 #include "VxTextStyleDialog.h"
 #include "VxUnits.h"
@@ -168,6 +174,7 @@ TVxDimStylesForm::TVxDimStylesForm(QWidget* Parent)
   BuildFitPage(Pages[4]);
   BuildUnitsPage(Pages[5]);
   BuildAltUnitsPage(Pages[6]);
+  CreateBoxes(FLinesGroup, FExtGroup, FTextGroup);
 
   pnlPreview = new QWidget(this);
   pnlPreview->setObjectName("preview");
@@ -311,42 +318,239 @@ QComboBox* TVxDimStylesForm::AddChoice(QWidget* Parent, const QString& Caption, 
 }
 
 void TVxDimStylesForm::BuildLinesPage(QWidget* Page) {
-  QGroupBox* G = Group(Page, QStringLiteral("尺寸线"), 8, 8, 290, 150);
+  QGroupBox* G = Group(Page, QStringLiteral("尺寸线"), 8, 4, 290, 180);
+  FLinesGroup = G;
+  Label(G, QStringLiteral("颜色:"), 10, 24);
+  Label(G, QStringLiteral("线形:"), 10, 52);
+  Label(G, QStringLiteral("线宽:"), 10, 80);
   AddNumber(
-      G, QStringLiteral("超出标记:"), "extbeyondticks", 10, 24,
+      G, QStringLiteral("超出标记:"), "extbeyondticks", 10, 106,
       [](TVxDimStyle* S) { return S->LinesProp()->ExtBeyondTicks(); },
       [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtBeyondTicks(V); }, 0.005, true, false);
   AddNumber(
-      G, QStringLiteral("基线间距:"), "baselinespacing", 10, 54,
+      G, QStringLiteral("基线间距:"), "baselinespacing", 10, 130,
       [](TVxDimStyle* S) { return S->LinesProp()->BaselineSpacing(); },
       [](TVxDimStyle* S, double V) { S->LinesProp()->SetBaselineSpacing(V); }, 0.005);
-  Label(G, QStringLiteral("隐藏"), 10, 88);
+  Label(G, QStringLiteral("隐藏"), 10, 154, 40);
   AddFlag(
-      G, QStringLiteral("尺寸线1"), "suppressline1", 10, 112,
+      G, QStringLiteral("尺寸线1"), "suppressline1", 60, 154,
       [](TVxDimStyle* S) { return S->LinesProp()->SuppressLine1(); },
       [](TVxDimStyle* S, bool V) { S->LinesProp()->SetSuppressLine1(V); });
   AddFlag(
-      G, QStringLiteral("尺寸线2"), "suppressline2", 140, 112,
+      G, QStringLiteral("尺寸线2"), "suppressline2", 170, 154,
       [](TVxDimStyle* S) { return S->LinesProp()->SuppressLine2(); },
       [](TVxDimStyle* S, bool V) { S->LinesProp()->SetSuppressLine2(V); });
-  G = Group(Page, QStringLiteral("尺寸界线"), 8, 166, 290, 150);
+  G = Group(Page, QStringLiteral("尺寸界线"), 8, 188, 527, 160);
+  FExtGroup = G;
+  Label(G, QStringLiteral("颜色:"), 10, 24);
+  Label(G, QStringLiteral("尺寸界线1线形:"), 10, 54);
+  Label(G, QStringLiteral("尺寸界线2线形:"), 10, 85);
+  Label(G, QStringLiteral("线宽:"), 10, 116);
   AddNumber(
-      G, QStringLiteral("超出尺寸线:"), "extbeyonddimlines", 10, 24,
+      G, QStringLiteral("超出尺寸线:"), "extbeyonddimlines", 290, 30,
       [](TVxDimStyle* S) { return S->LinesProp()->ExtBeyondDimLines(); },
       [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtBeyondDimLines(V); }, 0.005);
   AddNumber(
-      G, QStringLiteral("起点偏移量:"), "extoriginoffset", 10, 54,
+      G, QStringLiteral("起点偏移量:"), "extoriginoffset", 290, 60,
       [](TVxDimStyle* S) { return S->LinesProp()->ExtOriginOffset(); },
       [](TVxDimStyle* S, double V) { S->LinesProp()->SetExtOriginOffset(V); }, 0.005);
-  Label(G, QStringLiteral("隐藏"), 10, 88);
+  Label(G, QStringLiteral("隐藏"), 290, 96, 40);
   AddFlag(
-      G, QStringLiteral("尺寸界线1"), "extsuppressline1", 10, 112,
+      G, QStringLiteral("尺寸界线1"), "extsuppressline1", 290, 118,
       [](TVxDimStyle* S) { return S->LinesProp()->ExtSuppressLine1(); },
       [](TVxDimStyle* S, bool V) { S->LinesProp()->SetExtSuppressLine1(V); });
   AddFlag(
-      G, QStringLiteral("尺寸界线2"), "extsuppressline2", 140, 112,
+      G, QStringLiteral("尺寸界线2"), "extsuppressline2", 400, 118,
       [](TVxDimStyle* S) { return S->LinesProp()->ExtSuppressLine2(); },
       [](TVxDimStyle* S, bool V) { S->LinesProp()->SetExtSuppressLine2(V); });
+}
+
+void TVxDimStylesForm::CreateBoxes(QWidget* LinesGroup, QWidget* ExtGroup, QWidget* TextGroup) {
+  struct TPlace {
+    QWidget* Parent;
+    int X, Y, W;
+    const char* Name;
+  };
+  const TPlace Colors[4] = {{LinesGroup, 105, 22, 150, "color"},
+                            {ExtGroup, 105, 22, 150, "extcolor"},
+                            {TextGroup, 105, 60, 165, "textcolor"},
+                            {TextGroup, 105, 95, 120, "fillcolor"}};
+  for (int I = 0; I < 4; ++I) {
+    auto* Box = new TVxColorComboBox(Colors[I].Parent);
+    Box->setObjectName(Colors[I].Name);
+    Box->setGeometry(Colors[I].X, Colors[I].Y, Colors[I].W, 22);
+    Box->setFixedWidth(Colors[I].W);
+    Box->OnSelecting = [this, I](TVxTableComboBox*, TVxObject* Item, bool& Handled) {
+      Handled = true;
+      if (FLoading || !FStyle) return;
+      SetStyleColor(I, dynamic_cast<TVxColor*>(Item));
+      RefreshPreview();
+    };
+    Box->OnSelectOther = [this, I](TVxTableComboBox*) { PickOtherColor(I); };
+    FColorBoxes[I] = Box;
+  }
+  const TPlace Types[3] = {{LinesGroup, 105, 50, 150, "linetype"},
+                           {ExtGroup, 105, 52, 150, "extlinetype1"},
+                           {ExtGroup, 105, 83, 150, "extlinetype2"}};
+  for (int I = 0; I < 3; ++I) {
+    auto* Box = new TVxLntypComboBox(Types[I].Parent);
+    Box->setObjectName(Types[I].Name);
+    Box->setGeometry(Types[I].X, Types[I].Y, Types[I].W, 22);
+    Box->setFixedWidth(Types[I].W);
+    Box->OnSelecting = [this, I](TVxTableComboBox*, TVxObject* Item, bool& Handled) {
+      Handled = true;
+      if (FLoading || !FStyle) return;
+      SetStyleLineType(I, dynamic_cast<TVxLineType*>(Item));
+      RefreshPreview();
+    };
+    Box->OnSelectOther = [this, I](TVxTableComboBox*) { PickOtherLineType(I); };
+    FTypeBoxes[I] = Box;
+  }
+  const TPlace Weights[2] = {{LinesGroup, 105, 78, 150, "lineweight"},
+                             {ExtGroup, 105, 114, 150, "extlineweight"}};
+  for (int I = 0; I < 2; ++I) {
+    auto* Box = new TVxLwtComboBox(Weights[I].Parent);
+    Box->setObjectName(Weights[I].Name);
+    Box->setGeometry(Weights[I].X, Weights[I].Y, Weights[I].W, 22);
+    Box->setFixedWidth(Weights[I].W);
+    Box->OnSelectingLineWeight = [this, I](TVxLwtComboBox*, int Weight, bool& Handled) {
+      Handled = true;
+      if (FLoading || !FStyle) return;
+      if (I == 0)
+        FStyle->LinesProp()->SetLineWeight(static_cast<TVxLineWeight>(Weight));
+      else
+        FStyle->LinesProp()->SetExtLineWeight(static_cast<TVxLineWeight>(Weight));
+      RefreshPreview();
+    };
+    FWeightBoxes[I] = Box;
+  }
+  ckbNoneColor = new QCheckBox(QStringLiteral("空"), TextGroup);
+  ckbNoneColor->setObjectName("nofill");
+  ckbNoneColor->setGeometry(232, 96, 50, 20);
+  connect(ckbNoneColor, &QCheckBox::toggled, this, [this](bool On) {
+    if (FLoading || !FStyle) return;
+    if (On) {
+      FColorBoxes[3]->ShowIndex(-1);
+      FColorBoxes[3]->setEnabled(false);
+      FStyle->TextProp()->FillColor()->SetColorType(ctNone);
+    } else {
+      FColorBoxes[3]->setEnabled(true);
+      FColorBoxes[3]->ShowIndex(2);
+      if (FColors && FColors->GetItem(2)) FStyle->TextProp()->SetFillColor(FColors->GetItem(2));
+    }
+    RefreshPreview();
+  });
+}
+
+TVxColor* TVxDimStylesForm::StyleColor(int Which) const {
+  switch (Which) {
+    case 0: return FStyle->LinesProp()->Color();
+    case 1: return FStyle->LinesProp()->ExtColor();
+    case 2: return FStyle->TextProp()->TextColor();
+    default: return FStyle->TextProp()->FillColor();
+  }
+}
+
+void TVxDimStylesForm::SetStyleColor(int Which, TVxColor* Color) {
+  if (!Color) return;
+  switch (Which) {
+    case 0: FStyle->LinesProp()->SetColor(Color); break;
+    case 1: FStyle->LinesProp()->SetExtColor(Color); break;
+    case 2: FStyle->TextProp()->SetTextColor(Color); break;
+    default: FStyle->TextProp()->SetFillColor(Color); break;
+  }
+}
+
+TVxLineType* TVxDimStylesForm::StyleLineType(int Which) const {
+  switch (Which) {
+    case 0: return FStyle->LinesProp()->LineType();
+    case 1: return FStyle->LinesProp()->ExtLineType1();
+    default: return FStyle->LinesProp()->ExtLineType2();
+  }
+}
+
+void TVxDimStylesForm::SetStyleLineType(int Which, TVxLineType* Type) {
+  if (!Type) return;
+  switch (Which) {
+    case 0: FStyle->LinesProp()->SetLineType(Type); break;
+    case 1: FStyle->LinesProp()->SetExtLineType1(Type); break;
+    default: FStyle->LinesProp()->SetExtLineType2(Type); break;
+  }
+}
+
+void TVxDimStylesForm::ShowBoxes() {
+  if (!FStyle) return;
+  const bool Old = FLoading;
+  FLoading = true;
+  for (int I = 0; I < 4; ++I) {
+    FColorBoxes[I]->SetColors(FColors.get());
+    FColorBoxes[I]->ShowColor(I == 3 && !FStyle->TextProp()->HasFill() ? nullptr : StyleColor(I));
+  }
+  for (int I = 0; I < 3; ++I) {
+    FTypeBoxes[I]->SetLineTypes(FLineTypes.get());
+    FTypeBoxes[I]->ShowLineType(StyleLineType(I));
+  }
+  for (int I = 0; I < 2; ++I) {
+    FWeightBoxes[I]->SetLineWeights(FWeights.get());
+    FWeightBoxes[I]->ShowLineWeight(I == 0 ? FStyle->LinesProp()->LineWeight()
+                                           : FStyle->LinesProp()->ExtLineWeight());
+  }
+  const bool Fill =
+      FStyle->TextProp()->HasFill() && FColors && FColorBoxes[3]->CurrentObject() != nullptr;
+  ckbNoneColor->setChecked(!Fill);
+  FColorBoxes[3]->setEnabled(Fill);
+  if (!Fill) FColorBoxes[3]->ShowIndex(-1);
+  FLoading = Old;
+}
+
+void TVxDimStylesForm::PickOtherColor(int Which) {
+  if (!FStyle || !FColors) return;
+  TVxColorsForm Form(this);
+  if (VxExecDialog(Form) != QDialog::Accepted) {
+    ShowBoxes();
+    return;
+  }
+  const int32_t V = Form.GetColorValue();
+  bool Added = false;
+  // ByLayer, ByBlock and colours the copy holds already add nothing.
+  if (Form.IsIndexColor()) {
+    if (V >= 1 && V <= 255 && FColors->IndexOfColor(V, ctIndexColor) < 2)
+      Added = FColors->AddIndexColor(static_cast<uint8_t>(V));
+  } else if (V >= 0 && FColors->IndexOfColor(V, ctTrueColor) < 2) {
+    Added = FColors->AddTrueColor(V);
+  }
+  if (!Added) {
+    ShowBoxes();
+    return;
+  }
+  TVxColor* New = FColors->GetItem(FColors->Count() - 1);
+  New->SetStatus(New->Status() | tsNew);
+  SetStyleColor(Which, New);
+  ShowBoxes();
+  RefreshPreview();
+}
+
+void TVxDimStylesForm::PickOtherLineType(int Which) {
+  if (!FStyle || !FLineTypes) return;
+  TVxLineTypesForm Form(this);
+  Form.SetManageMode(false);
+  Form.SetLineTypes(FLineTypes.get());
+  if (VxExecDialog(Form) != QDialog::Accepted || !Form.SelectedLineType()) {
+    ShowBoxes();
+    return;
+  }
+  TVxLineType* Picked = Form.SelectedLineType();
+  TVxLineType* Mine = FLineTypes->GetItem(FLineTypes->IndexOfName(Picked->Name()));
+  if (!Mine || FLineTypes->IndexOf(Mine) == 0) {
+    // A type the picker loaded from the library: the copy gets it too.
+    auto Type = std::make_unique<TVxLineType>();
+    Type->Assign(Picked);
+    Type->SetStatus(tsNew);
+    Mine = FLineTypes->Add(std::move(Type));
+  }
+  SetStyleLineType(Which, Mine ? Mine : Picked);
+  ShowBoxes();
+  RefreshPreview();
 }
 
 void TVxDimStylesForm::BuildArrowsPage(QWidget* Page) {
@@ -411,8 +615,11 @@ void TVxDimStylesForm::BuildArrowsPage(QWidget* Page) {
 }
 
 void TVxDimStylesForm::BuildTextPage(QWidget* Page) {
-  QGroupBox* G = Group(Page, QStringLiteral("Text appearance"), 8, 8, 290, 130);
+  QGroupBox* G = Group(Page, QStringLiteral("Text appearance"), 8, 4, 290, 190);
+  FTextGroup = G;
   Label(G, QStringLiteral("文字样式:"), 10, 24);
+  Label(G, QStringLiteral("文字颜色:"), 10, 62);
+  Label(G, QStringLiteral("填充颜色:"), 10, 97);
   cbxTextStyle = new QComboBox(G);
   cbxTextStyle->setObjectName("textstyle");
   cbxTextStyle->setGeometry(122, 22, 120, 22);
@@ -426,14 +633,14 @@ void TVxDimStylesForm::BuildTextPage(QWidget* Page) {
   });
   connect(btnTextStyle, &QPushButton::clicked, this, &TVxDimStylesForm::btnTextStyleClick);
   AddNumber(
-      G, QStringLiteral("文本高度:"), "textheight", 10, 56,
+      G, QStringLiteral("文本高度:"), "textheight", 10, 130,
       [](TVxDimStyle* S) { return S->TextProp()->TextHeight(); },
       [](TVxDimStyle* S, double V) { S->TextProp()->SetTextHeight(V); }, 0.05);
   AddFlag(
-      G, QStringLiteral("绘制文字边框"), "drawframe", 10, 92,
+      G, QStringLiteral("绘制文字边框"), "drawframe", 10, 160,
       [](TVxDimStyle* S) { return S->TextProp()->DrawFrame(); },
       [](TVxDimStyle* S, bool V) { S->TextProp()->SetDrawFrame(V); });
-  G = Group(Page, QStringLiteral("文字位置"), 8, 144, 290, 110);
+  G = Group(Page, QStringLiteral("文字位置"), 8, 196, 290, 150);
   AddChoice(
       G, QStringLiteral("垂直:"), "vertical", 10, 22, 150,
       {QStringLiteral("Centered"), QStringLiteral("Above")},
@@ -453,7 +660,7 @@ void TVxDimStylesForm::BuildTextPage(QWidget* Page) {
       G, QStringLiteral("从尺寸线偏移:"), "offset", 10, 80,
       [](TVxDimStyle* S) { return S->TextProp()->OffsetFromDimLine(); },
       [](TVxDimStyle* S, double V) { S->TextProp()->SetOffsetFromDimLine(V); }, 0.005);
-  G = Group(Page, QStringLiteral("文本对齐"), 8, 260, 290, 90);
+  G = Group(Page, QStringLiteral("文本对齐"), 305, 196, 222, 90);
   rdbTextAlign[0] = Radio(G, QStringLiteral("水平"), "alignhorizontal", 10, 20, 200);
   rdbTextAlign[1] = Radio(G, QStringLiteral("与尺寸线对其"), "alignwithdimline", 10, 42, 200);
   rdbTextAlign[2] = Radio(G, QStringLiteral("ISO 标准"), "alignisostandard", 10, 64, 200);
@@ -605,6 +812,28 @@ void TVxDimStylesForm::SetDimStyles(TVxDimStyles* Value) {
   FStyle = nullptr;
   FDocument = Value ? Value->GetDocument() : nullptr;
   FModel.Load(Value, FDocument != nullptr);
+  FColors.reset();
+  FLineTypes.reset();
+  FWeights = std::make_unique<TVxLineWeights>();
+  if (FDocument) {
+    // Copies of the document's colours and line types with the same
+    // identifiers; an entry marked new belongs to this run only.
+    auto CopyOf = [](auto& Copy, auto* From) {
+      Copy->Assign(From);
+      for (int32_t I = 0; I < Copy->Count() && I < From->Count(); ++I) {
+        Copy->GetItem(I)->SetID(From->GetItem(I)->ID());
+        Copy->GetItem(I)->SetStatus(Copy->GetItem(I)->Status() & ~tsNew);
+      }
+    };
+    if (FDocument->Colors()) {
+      FColors = std::make_unique<TVxColors>();
+      CopyOf(FColors, FDocument->Colors());
+    }
+    if (FDocument->LineTypes()) {
+      FLineTypes = std::make_unique<TVxLineTypes>();
+      CopyOf(FLineTypes, FDocument->LineTypes());
+    }
+  }
   FillTextStyles();
   FillStyleList();
   if (!Value || !WorkingCopy()) return;
@@ -663,6 +892,7 @@ void TVxDimStylesForm::DisplayStyle(TVxDimStyle* Style) {
     edtStyleName->setText(ToQ(Style->Name()));
     edtStyleName->setEnabled(Index > 0);
   }
+  ShowBoxes();
   ShowAlignment();
   RefreshPreview();
 }
@@ -874,6 +1104,34 @@ void TVxDimStylesForm::Merge() {
     TVxDimStyle* S = Copy->GetItem(I);
     S->SetStatus(S == Active ? (S->Status() | tsCurrent) : (S->Status() & ~tsCurrent));
   }
+  TVxDocument* Doc = FDocument;
+  TVxColors* Colors = FColors.get();
+  TVxLineTypes* Types = FLineTypes.get();
+  // The colours and line types picked during this run go to the document
+  // first, in the same undo step.
+  FModel.BeforeItems = [Doc, Colors, Types] {
+    if (!Doc) return;
+    if (Colors && Doc->Colors())
+      for (int32_t I = 0; I < Colors->Count(); ++I) {
+        TVxColor* C = Colors->GetItem(I);
+        if (!(C->Status() & tsNew)) continue;
+        auto Fresh = std::make_unique<TVxColor>();
+        Fresh->Assign(C);
+        Fresh->SetStatus(0);
+        Doc->Colors()->Add(std::move(Fresh));
+        C->SetStatus(C->Status() & ~tsNew);
+      }
+    if (Types && Doc->LineTypes())
+      for (int32_t I = 0; I < Types->Count(); ++I) {
+        TVxLineType* T = Types->GetItem(I);
+        if (!(T->Status() & tsNew)) continue;
+        auto Fresh = std::make_unique<TVxLineType>();
+        Fresh->Assign(T);
+        Fresh->SetStatus(0);
+        Doc->LineTypes()->Add(std::move(Fresh));
+        T->SetStatus(T->Status() & ~tsNew);
+      }
+  };
   FModel.Merge();
 }
 

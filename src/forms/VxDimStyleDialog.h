@@ -29,6 +29,14 @@ class QTabWidget;
 class QToolButton;
 class TVxAxes;
 class TVxBlocks;
+class TVxColor;
+class TVxColorComboBox;
+class TVxColors;
+class TVxLineType;
+class TVxLineTypes;
+class TVxLineWeights;
+class TVxLntypComboBox;
+class TVxLwtComboBox;
 class TVxDocument;
 class TVxEntity;
 
@@ -75,6 +83,15 @@ class TVxDimStylesForm : public QDialog {
   void PaintPreview(QPainter& P, const QSize& Size);
   // Merges the working copy into the document's table (one undo step).
   void Merge();
+  // The colour and line type copies the boxes show (none without a
+  // document).
+  TVxColors* ColorCopy() const { return FColors.get(); }
+  TVxLineTypes* LineTypeCopy() const { return FLineTypes.get(); }
+  // "选择颜色..." of colour box Which (0 dimension lines, 1 extension lines,
+  // 2 text, 3 fill) and "其他..." of line type box Which (0 dimension lines,
+  // 1 and 2 the extension lines).
+  void PickOtherColor(int Which);
+  void PickOtherLineType(int Which);
 
   // The actions of the list page.
   void btnNewClick();
@@ -127,6 +144,14 @@ class TVxDimStylesForm : public QDialog {
   void ShowAlignment();
   void SetAlignment(int Tag);
   void PagesChanged();
+  TVxColor* StyleColor(int Which) const;
+  void SetStyleColor(int Which, TVxColor* Color);
+  TVxLineType* StyleLineType(int Which) const;
+  void SetStyleLineType(int Which, TVxLineType* Type);
+  // Binds the colour, line type and line weight boxes to the copies and
+  // shows the displayed style's values.
+  void ShowBoxes();
+  void CreateBoxes(QWidget* LinesGroup, QWidget* ExtGroup, QWidget* TextGroup);
   void edtStyleNameChange();
   void btnTextStyleClick();
 
@@ -138,6 +163,16 @@ class TVxDimStylesForm : public QDialog {
   std::vector<std::unique_ptr<TVxEntity>> FPreview;
   double FFactor = 1;
   TVxResDimArrows FArrows;
+  std::unique_ptr<TVxColors> FColors;
+  std::unique_ptr<TVxLineTypes> FLineTypes;
+  std::unique_ptr<TVxLineWeights> FWeights;
+  TVxColorComboBox* FColorBoxes[4] = {};
+  TVxLntypComboBox* FTypeBoxes[3] = {};
+  TVxLwtComboBox* FWeightBoxes[2] = {};
+  QCheckBox* ckbNoneColor = nullptr;
+  QWidget* FLinesGroup = nullptr;
+  QWidget* FExtGroup = nullptr;
+  QWidget* FTextGroup = nullptr;
   std::vector<TNumber> FNumbers;
   std::vector<TFlag> FFlags;
   std::vector<TChoice> FChoices;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "TableDialogTestSupport.h"
+#include "VxColors.h"
 #include "VxDimRotated.h"
 #include "VxDimStyleDialog.h"
 #include "VxUndo.h"
@@ -242,4 +243,44 @@ TEST_F(DimStyleDialogTest, RenameAndDelete) {
   EXPECT_TRUE(ShowDimStylesDialog(Styles));
   EXPECT_EQ(Script.Opened, (std::vector<std::string>{"dimstyle"}));
   EXPECT_FALSE(ShowDimStylesDialog(nullptr));
+}
+
+// "选择颜色...": a colour the copy holds adds nothing; a new one is added
+// once, and only once to the document, also over a second run.
+TEST_F(DimStyleDialogTest, PickedColoursAreAddedOnce) {
+  TVxColors* Colors = Doc->Colors();
+  const int32_t Before = Colors->Count();
+  ASSERT_GE(Colors->IndexOfColor(1, ctIndexColor), 2);
+  {
+    TVxDimStylesForm Form;
+    Form.SetDimStyles(Styles);
+    Field<QListWidget>(Form, "styles")->setCurrentRow(2);
+    TVxDialogScript Script;
+    Script.Steps = {TVxDialogScript::Answer({{"page", "0"}, {"index", "1"}}, true),
+                    TVxDialogScript::Answer({{"page", "0"}, {"index", "100"}}, true),
+                    TVxDialogScript::Answer({{"page", "0"}, {"index", "100"}}, true)};
+    const std::string Was = Form.Displayed()->LinesProp()->Color()->Name();
+    Form.PickOtherColor(0);
+    EXPECT_EQ(Form.ColorCopy()->Count(), Before);
+    EXPECT_EQ(Form.Displayed()->LinesProp()->Color()->Name(), Was);
+    Form.PickOtherColor(0);
+    ASSERT_EQ(Form.ColorCopy()->Count(), Before + 1);
+    TVxColor* New = Form.ColorCopy()->GetItem(Before);
+    EXPECT_EQ(New->Status(), tsNew);
+    EXPECT_EQ(Form.Displayed()->LinesProp()->Color()->Name(), New->Name());
+    Form.PickOtherColor(2);
+    EXPECT_EQ(Form.ColorCopy()->Count(), Before + 1);
+    EXPECT_EQ(Script.Opened, (std::vector<std::string>{"color", "color", "color"}));
+    QString Error;
+    ASSERT_EQ(VxAnswerDialog(Form, {}, true, Error), QDialog::Accepted) << Error.toStdString();
+  }
+  ASSERT_EQ(Colors->Count(), Before + 1);
+  EXPECT_EQ(Colors->IndexOfColor(100, ctIndexColor), Before);
+  EXPECT_EQ(Spare->LinesProp()->Color()->Name(), Colors->GetItem(Before)->Name());
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), 1);
+  TVxDimStylesForm Again;
+  Again.SetDimStyles(Styles);
+  QString Error;
+  ASSERT_EQ(VxAnswerDialog(Again, {}, true, Error), QDialog::Accepted);
+  EXPECT_EQ(Colors->Count(), Before + 1);
 }
