@@ -1,6 +1,7 @@
 #include "VxActionIdle.h"
 
 #include "VxActionGrip.h"
+#include "VxActionTolerance.h"
 #include "VxBaseActions.h"
 #include "VxLayout.h"
 
@@ -82,4 +83,9 @@ void TVxActionIdle::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButto
     }
   }
   FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+}
+
+void TVxActionIdle::DblClick(TVxLayout* Layout, const TPoint& Pixel) {
+  TVxLayout* L = Layout ? Layout : GetLayout();
+  if (L && VxEditToleranceAt(L, L->GetActiveAxes()->PixelToPoint(Pixel))) L->Invalidate();
 }

@@ -28,6 +28,8 @@ class TVxActionIdle : public TVxAction {
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
   bool CommandInput(const std::string& Text) override;
   void KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) override;
+  // A double click on a tolerance frame opens the tolerance dialog on it.
+  void DblClick(TVxLayout* Layout, const TPoint& Pixel) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
 

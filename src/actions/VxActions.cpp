@@ -12,6 +12,7 @@
 #include "VxActionDimLinear.h"
 #include "VxActionDimOrdinate.h"
 #include "VxActionDimRadial.h"
+#include "VxActionDimEdit.h"
 #include "VxActionDistance.h"
 #include "VxActionDonut.h"
 #include "VxActionEllipse.h"
@@ -31,6 +32,7 @@
 #include "VxActionPoint.h"
 #include "VxActionPolygon.h"
 #include "VxActionPolyline.h"
+#include "VxActionQLeader.h"
 #include "VxActionRay.h"
 #include "VxActionRect.h"
 #include "VxActionRectange.h"
@@ -38,6 +40,7 @@
 #include "VxActionScale.h"
 #include "VxActionSpline.h"
 #include "VxActionText.h"
+#include "VxActionTolerance.h"
 #include "VxActionTrim.h"
 #include "VxActionXLine.h"
 #include "VxActionZoom.h"
@@ -254,6 +257,11 @@ void VxInstallActionClasses() {
   VxRegisterActionClass<TVxActionDimOrdinate>("TVxActionDimOrdinate");
   VxRegisterActionClass<TVxActionDimBaseline>("TVxActionDimBaseline");
   VxRegisterActionClass<TVxActionDimContinue>("TVxActionDimContinue");
+  VxRegisterActionClass<TVxActionDimUpdate>("TVxActionDimUpdate");
+  VxRegisterActionClass<TVxActionDimTextAlign>("TVxActionDimTextAlign");
+  VxRegisterActionClass<TVxActionDimTextEdit>("TVxActionDimTextEdit");
+  VxRegisterActionClass<TVxActionLeader>("TVxActionLeader");
+  VxRegisterActionClass<TVxActionTolerance>("TVxActionTolerance");
   TVxActions::SetIdleActionClass(TVxActionIdle::ActionClass());
 }
 

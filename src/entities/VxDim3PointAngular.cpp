@@ -19,59 +19,7 @@ constexpr double DimEps = 1e-8;
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Points
-
-void TVxDim3PointAngular::SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name) {
-  if (!std::isfinite(P.X) || !std::isfinite(P.Y) || IsEqualPoint(Field, P, DimEps) ||
-      !BeforeModify(Name))
-    return;
-  Field = P;
-  Update(nullptr);
-  AfterModify(Name);
-}
-
-void TVxDim3PointAngular::SetCenterPoint(const TPoint2D& P) {
-  SetPoint(FCenterPoint, P, "CenterPoint");
-}
-void TVxDim3PointAngular::SetExtLine1Point(const TPoint2D& P) {
-  SetPoint(FExtLine1Point, P, "ExtLine1Point");
-}
-void TVxDim3PointAngular::SetExtLine2Point(const TPoint2D& P) {
-  SetPoint(FExtLine2Point, P, "ExtLine2Point");
-}
-void TVxDim3PointAngular::SetArcPoint(const TPoint2D& P) { SetPoint(FArcPoint, P, "ArcPoint"); }
-void TVxDim3PointAngular::SetTextPoint(const TPoint2D& P) { SetPoint(FTextPoint, P, "TextPoint"); }
-
-void TVxDim3PointAngular::SetCenterPointX(double V) {
-  SetPoint(FCenterPoint, TPoint2D{V, FCenterPoint.Y}, "CenterX");
-}
-void TVxDim3PointAngular::SetCenterPointY(double V) {
-  SetPoint(FCenterPoint, TPoint2D{FCenterPoint.X, V}, "CenterY");
-}
-void TVxDim3PointAngular::SetExtLine1PointX(double V) {
-  SetPoint(FExtLine1Point, TPoint2D{V, FExtLine1Point.Y}, "ExtLine1PointX");
-}
-void TVxDim3PointAngular::SetExtLine1PointY(double V) {
-  SetPoint(FExtLine1Point, TPoint2D{FExtLine1Point.X, V}, "ExtLine1PointY");
-}
-void TVxDim3PointAngular::SetExtLine2PointX(double V) {
-  SetPoint(FExtLine2Point, TPoint2D{V, FExtLine2Point.Y}, "ExtLine2PointX");
-}
-void TVxDim3PointAngular::SetExtLine2PointY(double V) {
-  SetPoint(FExtLine2Point, TPoint2D{FExtLine2Point.X, V}, "ExtLine2PointY");
-}
-void TVxDim3PointAngular::SetArcPointX(double V) {
-  SetPoint(FArcPoint, TPoint2D{V, FArcPoint.Y}, "ArcPointX");
-}
-void TVxDim3PointAngular::SetArcPointY(double V) {
-  SetPoint(FArcPoint, TPoint2D{FArcPoint.X, V}, "ArcPointY");
-}
-void TVxDim3PointAngular::SetTextPointX(double V) {
-  SetPoint(FTextPoint, TPoint2D{V, FTextPoint.Y}, "TextPointX");
-}
-void TVxDim3PointAngular::SetTextPointY(double V) {
-  SetPoint(FTextPoint, TPoint2D{FTextPoint.X, V}, "TextPointY");
-}
+// The dimension arc
 
 bool TVxDim3PointAngular::GetDimArc(TArc2D& Arc) const {
   const double R = DistPointToPoint(FCenterPoint, FArcPoint);
@@ -85,16 +33,6 @@ bool TVxDim3PointAngular::GetDimArc(TArc2D& Arc) const {
     return false;
   }
   return true;
-}
-
-void TVxDim3PointAngular::GetDimLinePoint1(TPoint2D& P) const {
-  P = ShiftPoint(FCenterPoint, GetAngle(FCenterPoint, FExtLine1Point, DimEps),
-                 DistPointToPoint(FCenterPoint, FArcPoint));
-}
-
-void TVxDim3PointAngular::GetDimLinePoint2(TPoint2D& P) const {
-  P = ShiftPoint(FCenterPoint, GetAngle(FCenterPoint, FExtLine2Point, DimEps),
-                 DistPointToPoint(FCenterPoint, FArcPoint));
 }
 
 // ---------------------------------------------------------------------------
@@ -127,62 +65,6 @@ bool TVxDim3PointAngular::BuildDimEntities(IVxAxes* Axes) {
 
 // ---------------------------------------------------------------------------
 // Grips
-
-void TVxDim3PointAngular::GetGripPoints(TVxGripPointArray& Grips) const {
-  Grips.clear();
-  auto* Self = const_cast<TVxDim3PointAngular*>(this);
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 0, FCenterPoint, 0});
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 1, FExtLine1Point, 0});
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 2, FExtLine2Point, 0});
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 3, FArcPoint, 0});
-  Grips.push_back(TVxGripPoint{Self, gkPoint, 4, TextPositionValue(), 0});
-}
-
-TVxDim3PointAngular::TGeometry TVxDim3PointAngular::Geometry() const {
-  return TGeometry{FCenterPoint,   FExtLine1Point,
-                   FExtLine2Point, FArcPoint,
-                   FTextPoint,     static_cast<double>(TextProp()->HorizontalPosition())};
-}
-
-void TVxDim3PointAngular::SetGeometry(const TGeometry& G) {
-  FCenterPoint = G.C;
-  FExtLine1Point = G.E1;
-  FExtLine2Point = G.E2;
-  FArcPoint = G.A;
-  FTextPoint = G.T;
-  TextProp()->SetHorizontalPosition(static_cast<TVxHorizontalTextPoint>(G.Placement));
-}
-
-bool TVxDim3PointAngular::MoveGripPoint(const TVxGripPoint& Grip) {
-  if (Grip.Kind != gkPoint || Grip.Index < 0 || Grip.Index > 4) return false;
-  const TGeometry Before = Geometry();
-  TVxGripPointArray Now;
-  GetGripPoints(Now);
-  const TPoint2D From = Now[static_cast<size_t>(Grip.Index)].Point;
-  if (const TGeometry* Back = FGripReturn.Find(Grip, Before)) {
-    const TGeometry Restore = *Back;
-    FGripReturn.Clear();
-    BeforeModify("");
-    BeginUpdate();
-    SetGeometry(Restore);
-    EndUpdate();
-    AfterModify("");
-    return true;
-  }
-  bool Result = true;
-  if (Grip.Index == 0) {
-    Result = MoveFromTo(FCenterPoint, Grip.Point);
-  } else {
-    BeforeModify("");
-    BeginUpdate();
-    MoveArcDimGrip(this, Grip.Index, Grip.Point, FCenterPoint, FExtLine1Point, FExtLine2Point,
-                   FArcPoint, FTextPoint);
-    EndUpdate();
-    AfterModify("");
-  }
-  FGripReturn.Note(Grip, From, Before, Geometry());
-  return Result;
-}
 
 // ---------------------------------------------------------------------------
 // Edits
@@ -244,13 +126,8 @@ std::unique_ptr<TVxEntity> TVxDim3PointAngular::Sample(TVxDocument* Document) {
 
 void TVxDim3PointAngular::CopyFrom(const TVxObject* Source) {
   TVxDimension::CopyFrom(Source);
-  if (auto* S = dynamic_cast<const TVxDim3PointAngular*>(Source); S && S != this) {
-    FCenterPoint = S->FCenterPoint;
-    FExtLine1Point = S->FExtLine1Point;
-    FExtLine2Point = S->FExtLine2Point;
-    FArcPoint = S->FArcPoint;
-    FTextPoint = S->FTextPoint;
-  }
+  if (auto* S = dynamic_cast<const TVxDim3PointAngular*>(Source); S && S != this)
+    CopyPointsFrom(*S);
   Update(nullptr);
 }
 
@@ -265,7 +142,7 @@ void TVxDim3PointAngular::LoadFromStream(TStream& Stream) {
   TVxDimension::LoadFromStream(Stream);
   for (TPoint2D* P : {&FCenterPoint, &FExtLine1Point, &FExtLine2Point, &FArcPoint, &FTextPoint})
     *P = vxdim::ReadPoint(Stream);
-  FGripReturn.Clear();
+  ClearGripReturn();
   Update(nullptr);
 }
 
@@ -287,6 +164,6 @@ void TVxDim3PointAngular::LoadFromXml(TVxXmlNode* Node) {
   FExtLine2Point = vxdim::PointAttr(Node, "ExtLine2Point");
   FArcPoint = vxdim::PointAttr(Node, "ArcPoint");
   FTextPoint = vxdim::PointAttr(Node, "TextPoin");
-  FGripReturn.Clear();
+  ClearGripReturn();
   Update(nullptr);
 }

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "VxDimension.h"
-#include "VxGripReturn.h"
+#include "VxDimArcLength.h"
 
-class TVxDim3PointAngular : public TVxDimension, public IVxDimLinePoints {
+class TVxDim3PointAngular : public TVxArcDimension {
   Q_GADGET
   Q_PROPERTY(double CenterPointX READ CenterPointX WRITE SetCenterPointX)
   Q_PROPERTY(double CenterPointY READ CenterPointY WRITE SetCenterPointY)
@@ -34,56 +33,14 @@ class TVxDim3PointAngular : public TVxDimension, public IVxDimLinePoints {
   // A typical obtuse angle about a vertex.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 
-  const TPoint2D& CenterPoint() const { return FCenterPoint; }
-  const TPoint2D& ExtLine1Point() const { return FExtLine1Point; }
-  const TPoint2D& ExtLine2Point() const { return FExtLine2Point; }
-  const TPoint2D& ArcPoint() const { return FArcPoint; }
-  const TPoint2D& TextPoint() const { return FTextPoint; }
-  // "CenterPoint", "ExtLine1Point", "ExtLine2Point", "ArcPoint",
-  // "TextPoint"; nothing within 1e-8.
-  void SetCenterPoint(const TPoint2D& P);
-  void SetExtLine1Point(const TPoint2D& P);
-  void SetExtLine2Point(const TPoint2D& P);
-  void SetArcPoint(const TPoint2D& P);
-  void SetTextPoint(const TPoint2D& P) override;
-
-  double CenterPointX() const { return FCenterPoint.X; }
-  double CenterPointY() const { return FCenterPoint.Y; }
-  double ExtLine1PointX() const { return FExtLine1Point.X; }
-  double ExtLine1PointY() const { return FExtLine1Point.Y; }
-  double ExtLine2PointX() const { return FExtLine2Point.X; }
-  double ExtLine2PointY() const { return FExtLine2Point.Y; }
-  double ArcPointX() const { return FArcPoint.X; }
-  double ArcPointY() const { return FArcPoint.Y; }
-  double TextPointX() const { return FTextPoint.X; }
-  double TextPointY() const { return FTextPoint.Y; }
-  // One coordinate; undo names "CenterX", "CenterY" and the property's own
-  // name for the others.
-  void SetCenterPointX(double V);
-  void SetCenterPointY(double V);
-  void SetExtLine1PointX(double V);
-  void SetExtLine1PointY(double V);
-  void SetExtLine2PointX(double V);
-  void SetExtLine2PointY(double V);
-  void SetArcPointX(double V);
-  void SetArcPointY(double V);
-  void SetTextPointX(double V);
-  void SetTextPointY(double V);
-
   // The dimension arc: about the vertex, through the arc point's distance,
   // counter-clockwise from the first leg to the second.  False (radius -1)
   // when the arc point or a leg point lies on the vertex.
   bool GetDimArc(TArc2D& Arc) const;
-  // --- IVxDimLinePoints: the ends of the dimension arc.
-  void GetDimLinePoint1(TPoint2D& P) const override;
-  void GetDimLinePoint2(TPoint2D& P) const override;
 
   bool BuildDimEntities(IVxAxes* Axes) override;
-  // Grips (point grips) as for the arc-length dimension: 0 the vertex
-  // (moves the whole dimension), 1 and 2 the leg points, 3 the arc point
-  // (across a leg it measures the other angle), 4 the text.
-  void GetGripPoints(TVxGripPointArray& Grips) const override;
-  bool MoveGripPoint(const TVxGripPoint& Grip) override;
+  // The grips are those of the arc dimensions, the centre being the vertex
+  // and 1 and 2 the leg points.
 
   void CopyFrom(const TVxObject* Source) override;
   void SaveToStream(TStream& Stream) const override;
@@ -100,19 +57,5 @@ class TVxDim3PointAngular : public TVxDimension, public IVxDimLinePoints {
                  double SY) const override;
 
  private:
-  struct TGeometry {
-    TPoint2D C, E1, E2, A, T;
-    double Placement;
-  };
-  TGeometry Geometry() const;
-  void SetGeometry(const TGeometry& G);
-  void SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name);
   void ScalePoints(const TPoint2D& Base, double SX, double SY);
-
-  TPoint2D FCenterPoint{0, 0};
-  TPoint2D FExtLine1Point{0, 0};
-  TPoint2D FExtLine2Point{0, 0};
-  TPoint2D FArcPoint{0, 0};
-  TPoint2D FTextPoint{0, 0};
-  TVxGripReturn<TGeometry> FGripReturn;
 };

@@ -213,7 +213,7 @@ void MoveArcDimGrip(TVxDimension* Dimension, int32_t Index, const TPoint2D& P,
 // ---------------------------------------------------------------------------
 // Points
 
-TPoint2D TVxDimArcLength::ClampToSweep(const TPoint2D& P) const {
+TPoint2D TVxDimArcLength::ArcPointFor(const TPoint2D& P) const {
   const double A1 = GetAngle(FCenterPoint, FExtLine1Point, DimEps);
   const double A2 = GetAngle(FCenterPoint, FExtLine2Point, DimEps);
   const double A = GetAngle(FCenterPoint, P, DimEps);
@@ -222,7 +222,7 @@ TPoint2D TVxDimArcLength::ClampToSweep(const TPoint2D& P) const {
   return ShiftPoint(FCenterPoint, FixAngle(A1 - A) <= FixAngle(A - A2) ? A1 : A2, R);
 }
 
-void TVxDimArcLength::SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name) {
+void TVxArcDimension::SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name) {
   if (!std::isfinite(P.X) || !std::isfinite(P.Y) || IsEqualPoint(Field, P, DimEps) ||
       !BeforeModify(Name))
     return;
@@ -231,19 +231,19 @@ void TVxDimArcLength::SetPoint(TPoint2D& Field, const TPoint2D& P, const char* N
   AfterModify(Name);
 }
 
-void TVxDimArcLength::SetCenterPoint(const TPoint2D& P) {
+void TVxArcDimension::SetCenterPoint(const TPoint2D& P) {
   SetPoint(FCenterPoint, P, "CenterPoint");
 }
-void TVxDimArcLength::SetExtLine1Point(const TPoint2D& P) {
+void TVxArcDimension::SetExtLine1Point(const TPoint2D& P) {
   SetPoint(FExtLine1Point, P, "ExtLine1Point");
 }
-void TVxDimArcLength::SetExtLine2Point(const TPoint2D& P) {
+void TVxArcDimension::SetExtLine2Point(const TPoint2D& P) {
   SetPoint(FExtLine2Point, P, "ExtLine2Point");
 }
-void TVxDimArcLength::SetArcPoint(const TPoint2D& P) {
-  SetPoint(FArcPoint, ClampToSweep(P), "ArcPoint");
+void TVxArcDimension::SetArcPoint(const TPoint2D& P) {
+  SetPoint(FArcPoint, ArcPointFor(P), "ArcPoint");
 }
-void TVxDimArcLength::SetTextPoint(const TPoint2D& P) { SetPoint(FTextPoint, P, "TextPoint"); }
+void TVxArcDimension::SetTextPoint(const TPoint2D& P) { SetPoint(FTextPoint, P, "TextPoint"); }
 
 void TVxDimArcLength::SetShowLeader(bool Value) {
   if (Value == FShowLeader || !BeforeModify("ShowLeader")) return;
@@ -252,43 +252,51 @@ void TVxDimArcLength::SetShowLeader(bool Value) {
   AfterModify("ShowLeader");
 }
 
-void TVxDimArcLength::SetCenterPointX(double V) {
+void TVxArcDimension::SetCenterPointX(double V) {
   SetPoint(FCenterPoint, TPoint2D{V, FCenterPoint.Y}, "CenterX");
 }
-void TVxDimArcLength::SetCenterPointY(double V) {
+void TVxArcDimension::SetCenterPointY(double V) {
   SetPoint(FCenterPoint, TPoint2D{FCenterPoint.X, V}, "CenterY");
 }
-void TVxDimArcLength::SetExtLine1PointX(double V) {
+void TVxArcDimension::SetExtLine1PointX(double V) {
   SetPoint(FExtLine1Point, TPoint2D{V, FExtLine1Point.Y}, "ExtLine1PointX");
 }
-void TVxDimArcLength::SetExtLine1PointY(double V) {
+void TVxArcDimension::SetExtLine1PointY(double V) {
   SetPoint(FExtLine1Point, TPoint2D{FExtLine1Point.X, V}, "ExtLine1PointY");
 }
-void TVxDimArcLength::SetExtLine2PointX(double V) {
+void TVxArcDimension::SetExtLine2PointX(double V) {
   SetPoint(FExtLine2Point, TPoint2D{V, FExtLine2Point.Y}, "ExtLine2PointX");
 }
-void TVxDimArcLength::SetExtLine2PointY(double V) {
+void TVxArcDimension::SetExtLine2PointY(double V) {
   SetPoint(FExtLine2Point, TPoint2D{FExtLine2Point.X, V}, "ExtLine2PointY");
 }
-void TVxDimArcLength::SetArcPointX(double V) {
-  SetPoint(FArcPoint, ClampToSweep(TPoint2D{V, FArcPoint.Y}), "ArcPointX");
+void TVxArcDimension::SetArcPointX(double V) {
+  SetPoint(FArcPoint, ArcPointFor(TPoint2D{V, FArcPoint.Y}), "ArcPointX");
 }
-void TVxDimArcLength::SetArcPointY(double V) {
-  SetPoint(FArcPoint, ClampToSweep(TPoint2D{FArcPoint.X, V}), "ArcPointY");
+void TVxArcDimension::SetArcPointY(double V) {
+  SetPoint(FArcPoint, ArcPointFor(TPoint2D{FArcPoint.X, V}), "ArcPointY");
 }
-void TVxDimArcLength::SetTextPointX(double V) {
+void TVxArcDimension::SetTextPointX(double V) {
   SetPoint(FTextPoint, TPoint2D{V, FTextPoint.Y}, "TextPointX");
 }
-void TVxDimArcLength::SetTextPointY(double V) {
+void TVxArcDimension::SetTextPointY(double V) {
   SetPoint(FTextPoint, TPoint2D{FTextPoint.X, V}, "TextPointY");
 }
 
-void TVxDimArcLength::GetDimLinePoint1(TPoint2D& P) const {
+void TVxArcDimension::CopyPointsFrom(const TVxArcDimension& Source) {
+  FCenterPoint = Source.FCenterPoint;
+  FExtLine1Point = Source.FExtLine1Point;
+  FExtLine2Point = Source.FExtLine2Point;
+  FArcPoint = Source.FArcPoint;
+  FTextPoint = Source.FTextPoint;
+}
+
+void TVxArcDimension::GetDimLinePoint1(TPoint2D& P) const {
   P = ShiftPoint(FCenterPoint, GetAngle(FCenterPoint, FExtLine1Point, DimEps),
                  DistPointToPoint(FCenterPoint, FArcPoint));
 }
 
-void TVxDimArcLength::GetDimLinePoint2(TPoint2D& P) const {
+void TVxArcDimension::GetDimLinePoint2(TPoint2D& P) const {
   P = ShiftPoint(FCenterPoint, GetAngle(FCenterPoint, FExtLine2Point, DimEps),
                  DistPointToPoint(FCenterPoint, FArcPoint));
 }
@@ -327,9 +335,9 @@ bool TVxDimArcLength::BuildDimEntities(IVxAxes* Axes) {
 // ---------------------------------------------------------------------------
 // Grips
 
-void TVxDimArcLength::GetGripPoints(TVxGripPointArray& Grips) const {
+void TVxArcDimension::GetGripPoints(TVxGripPointArray& Grips) const {
   Grips.clear();
-  auto* Self = const_cast<TVxDimArcLength*>(this);
+  auto* Self = const_cast<TVxArcDimension*>(this);
   Grips.push_back(TVxGripPoint{Self, gkPoint, 0, FCenterPoint, 0});
   Grips.push_back(TVxGripPoint{Self, gkPoint, 1, FExtLine1Point, 0});
   Grips.push_back(TVxGripPoint{Self, gkPoint, 2, FExtLine2Point, 0});
@@ -337,13 +345,13 @@ void TVxDimArcLength::GetGripPoints(TVxGripPointArray& Grips) const {
   Grips.push_back(TVxGripPoint{Self, gkPoint, 4, TextPositionValue(), 0});
 }
 
-TVxDimArcLength::TGeometry TVxDimArcLength::Geometry() const {
+TVxArcDimension::TGeometry TVxArcDimension::Geometry() const {
   return TGeometry{FCenterPoint,   FExtLine1Point,
                    FExtLine2Point, FArcPoint,
                    FTextPoint,     static_cast<double>(TextProp()->HorizontalPosition())};
 }
 
-void TVxDimArcLength::SetGeometry(const TGeometry& G) {
+void TVxArcDimension::SetGeometry(const TGeometry& G) {
   FCenterPoint = G.C;
   FExtLine1Point = G.E1;
   FExtLine2Point = G.E2;
@@ -352,7 +360,7 @@ void TVxDimArcLength::SetGeometry(const TGeometry& G) {
   TextProp()->SetHorizontalPosition(static_cast<TVxHorizontalTextPoint>(G.Placement));
 }
 
-bool TVxDimArcLength::MoveGripPoint(const TVxGripPoint& Grip) {
+bool TVxArcDimension::MoveGripPoint(const TVxGripPoint& Grip) {
   if (Grip.Kind != gkPoint || Grip.Index < 0 || Grip.Index > 4) return false;
   const TGeometry Before = Geometry();
   TVxGripPointArray Now;
@@ -453,11 +461,7 @@ std::unique_ptr<TVxEntity> TVxDimArcLength::Sample(TVxDocument* Document) {
 void TVxDimArcLength::CopyFrom(const TVxObject* Source) {
   TVxDimension::CopyFrom(Source);
   if (auto* S = dynamic_cast<const TVxDimArcLength*>(Source); S && S != this) {
-    FCenterPoint = S->FCenterPoint;
-    FExtLine1Point = S->FExtLine1Point;
-    FExtLine2Point = S->FExtLine2Point;
-    FArcPoint = S->FArcPoint;
-    FTextPoint = S->FTextPoint;
+    CopyPointsFrom(*S);
     FShowLeader = S->FShowLeader;
   }
   Update(nullptr);
@@ -481,7 +485,7 @@ void TVxDimArcLength::LoadFromStream(TStream& Stream) {
   FArcPoint = vxdim::ReadPoint(Stream);
   FTextPoint = vxdim::ReadPoint(Stream);
   FShowLeader = StreamReadBoolean(Stream);
-  FGripReturn.Clear();
+  ClearGripReturn();
   Update(nullptr);
 }
 
@@ -505,6 +509,6 @@ void TVxDimArcLength::LoadFromXml(TVxXmlNode* Node) {
   FArcPoint = vxdim::PointAttr(Node, "ArcPoint");
   FTextPoint = vxdim::PointAttr(Node, "TextPoin");
   FShowLeader = vxstyles::BoolAttr(Node, "ShowLeader", false);
-  FGripReturn.Clear();
+  ClearGripReturn();
   Update(nullptr);
 }

@@ -56,45 +56,29 @@ void MoveArcDimGrip(TVxDimension* Dimension, int32_t Index, const TPoint2D& P,
                     const TPoint2D& Center, TPoint2D& Ext1, TPoint2D& Ext2, TPoint2D& ArcPoint,
                     TPoint2D& TextPoint);
 
-class TVxDimArcLength : public TVxDimension, public IVxDimLinePoints {
-  Q_GADGET
-  Q_PROPERTY(double CenterPointX READ CenterPointX WRITE SetCenterPointX)
-  Q_PROPERTY(double CenterPointY READ CenterPointY WRITE SetCenterPointY)
-  Q_PROPERTY(double ExtLine1PointX READ ExtLine1PointX WRITE SetExtLine1PointX)
-  Q_PROPERTY(double ExtLine1PointY READ ExtLine1PointY WRITE SetExtLine1PointY)
-  Q_PROPERTY(double ExtLine2PointX READ ExtLine2PointX WRITE SetExtLine2PointX)
-  Q_PROPERTY(double ExtLine2PointY READ ExtLine2PointY WRITE SetExtLine2PointY)
-  Q_PROPERTY(double ArcPointX READ ArcPointX WRITE SetArcPointX)
-  Q_PROPERTY(double ArcPointY READ ArcPointY WRITE SetArcPointY)
-  Q_PROPERTY(double TextPointX READ TextPointX WRITE SetTextPointX)
-  Q_PROPERTY(double TextPointY READ TextPointY WRITE SetTextPointY)
-  Q_PROPERTY(bool ShowLeader READ ShowLeader WRITE SetShowLeader)
-
+// What the arc-length and the three-point angular dimensions share: a
+// centre, two extension-line points, an arc point and a text point, their
+// setters, and the point grips on them: 0 the centre (moves the whole
+// dimension), 1 and 2 the extension-line points, 3 the arc point (across an
+// extension line it measures the other side), 4 the text (custom
+// placement).  After 1 to 4 the arc point goes to a third of the sweep
+// and, except for the text, the text back to the middle; a grip taken back
+// to where it stood before the last grip edit restores the dimension
+// exactly.
+class TVxArcDimension : public TVxDimension, public IVxDimLinePoints {
  public:
-  TVxDimArcLength() = default;
-  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
-  int32_t GetTypeID() const override { return tidDimArcLength; }
-  int32_t GetDimTypeCode() const override { return 8; }
-  // A typical arc length of a quarter arc, with its leader.
-  static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
-
   const TPoint2D& CenterPoint() const { return FCenterPoint; }
   const TPoint2D& ExtLine1Point() const { return FExtLine1Point; }
   const TPoint2D& ExtLine2Point() const { return FExtLine2Point; }
   const TPoint2D& ArcPoint() const { return FArcPoint; }
   const TPoint2D& TextPoint() const { return FTextPoint; }
-  bool ShowLeader() const { return FShowLeader; }
   // "CenterPoint", "ExtLine1Point", "ExtLine2Point", "ArcPoint",
-  // "TextPoint"; nothing within 1e-8.  An arc point whose direction lies
-  // outside the measured sweep is moved to the nearer end of the sweep (at
-  // its own distance from the centre): the dimension arc always lies over
-  // the measured arc.
+  // "TextPoint"; nothing within 1e-8.
   void SetCenterPoint(const TPoint2D& P);
   void SetExtLine1Point(const TPoint2D& P);
   void SetExtLine2Point(const TPoint2D& P);
   void SetArcPoint(const TPoint2D& P);
   void SetTextPoint(const TPoint2D& P) override;
-  void SetShowLeader(bool Value);
 
   double CenterPointX() const { return FCenterPoint.X; }
   double CenterPointY() const { return FCenterPoint.Y; }
@@ -124,14 +108,61 @@ class TVxDimArcLength : public TVxDimension, public IVxDimLinePoints {
   void GetDimLinePoint1(TPoint2D& P) const override;
   void GetDimLinePoint2(TPoint2D& P) const override;
 
-  bool BuildDimEntities(IVxAxes* Axes) override;
-  // Grips (point grips): 0 the centre (moves the whole dimension), 1 and 2
-  // the ends of the measured arc, 3 the arc point (across an end it measures
-  // the rest of the circle), 4 the text (custom placement).  After 1 to 4
-  // the arc point goes to a third of the sweep and, except for the text,
-  // the text back to the middle.
   void GetGripPoints(TVxGripPointArray& Grips) const override;
   bool MoveGripPoint(const TVxGripPoint& Grip) override;
+
+ protected:
+  // The arc point a kind keeps for P.
+  virtual TPoint2D ArcPointFor(const TPoint2D& P) const { return P; }
+  void SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name);
+  // The five points of Source.
+  void CopyPointsFrom(const TVxArcDimension& Source);
+  // A grip edit is no longer taken back (the points were read anew).
+  void ClearGripReturn() { FGripReturn.Clear(); }
+
+  TPoint2D FCenterPoint{0, 0};
+  TPoint2D FExtLine1Point{0, 0};
+  TPoint2D FExtLine2Point{0, 0};
+  TPoint2D FArcPoint{0, 0};
+  TPoint2D FTextPoint{0, 0};
+
+ private:
+  struct TGeometry {
+    TPoint2D C, E1, E2, A, T;
+    double Placement;
+  };
+  TGeometry Geometry() const;
+  void SetGeometry(const TGeometry& G);
+
+  TVxGripReturn<TGeometry> FGripReturn;
+};
+
+class TVxDimArcLength : public TVxArcDimension {
+  Q_GADGET
+  Q_PROPERTY(double CenterPointX READ CenterPointX WRITE SetCenterPointX)
+  Q_PROPERTY(double CenterPointY READ CenterPointY WRITE SetCenterPointY)
+  Q_PROPERTY(double ExtLine1PointX READ ExtLine1PointX WRITE SetExtLine1PointX)
+  Q_PROPERTY(double ExtLine1PointY READ ExtLine1PointY WRITE SetExtLine1PointY)
+  Q_PROPERTY(double ExtLine2PointX READ ExtLine2PointX WRITE SetExtLine2PointX)
+  Q_PROPERTY(double ExtLine2PointY READ ExtLine2PointY WRITE SetExtLine2PointY)
+  Q_PROPERTY(double ArcPointX READ ArcPointX WRITE SetArcPointX)
+  Q_PROPERTY(double ArcPointY READ ArcPointY WRITE SetArcPointY)
+  Q_PROPERTY(double TextPointX READ TextPointX WRITE SetTextPointX)
+  Q_PROPERTY(double TextPointY READ TextPointY WRITE SetTextPointY)
+  Q_PROPERTY(bool ShowLeader READ ShowLeader WRITE SetShowLeader)
+
+ public:
+  TVxDimArcLength() = default;
+  const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  int32_t GetTypeID() const override { return tidDimArcLength; }
+  int32_t GetDimTypeCode() const override { return 8; }
+  // A typical arc length of a quarter arc, with its leader.
+  static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
+
+  bool ShowLeader() const { return FShowLeader; }
+  void SetShowLeader(bool Value);
+
+  bool BuildDimEntities(IVxAxes* Axes) override;
 
   void CopyFrom(const TVxObject* Source) override;
   void SaveToStream(TStream& Stream) const override;
@@ -148,25 +179,14 @@ class TVxDimArcLength : public TVxDimension, public IVxDimLinePoints {
                  double SY) const override;
 
  private:
-  struct TGeometry {
-    TPoint2D C, E1, E2, A, T;
-    double Placement;
-  };
-  TGeometry Geometry() const;
-  void SetGeometry(const TGeometry& G);
-  void SetPoint(TPoint2D& Field, const TPoint2D& P, const char* Name);
-  // P, its direction kept inside the measured sweep.
-  TPoint2D ClampToSweep(const TPoint2D& P) const;
+  // An arc point whose direction lies outside the measured sweep is moved
+  // to the nearer end of the sweep (at its own distance from the centre):
+  // the dimension arc always lies over the measured arc.
+  TPoint2D ArcPointFor(const TPoint2D& P) const override;
   bool HasTextPoint() const { return PointDiffersFrom(FTextPoint, InvalidValue); }
   void ScalePoints(const TPoint2D& Base, double SX, double SY);
 
-  TPoint2D FCenterPoint{0, 0};
-  TPoint2D FExtLine1Point{0, 0};
-  TPoint2D FExtLine2Point{0, 0};
-  TPoint2D FArcPoint{0, 0};
-  TPoint2D FTextPoint{0, 0};
   bool FShowLeader = false;
-  TVxGripReturn<TGeometry> FGripReturn;
 };
 
 // Shared by the kinds of this unit and the angular dimensions.

@@ -166,7 +166,9 @@ bool TVxDimension::UsesBlock(const TVxBlock* Block) const {
 void TVxDimension::SetTextAngle(double Value) {
   if (!std::isfinite(Value) || IsEqual(Value, FTextAngle, DimEps) || !BeforeModify("TextAngle"))
     return;
-  FTextAngle = FixAngle(Value);
+  // -1 is the value for no user angle (the home alignment of the text and
+  // its undo write it back); any other value is normalised.
+  FTextAngle = Value == -1 ? -1 : FixAngle(Value);
   Update(nullptr);
   AfterModify("TextAngle");
 }

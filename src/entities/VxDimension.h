@@ -71,7 +71,8 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   TVxDimUnitsProp* UnitsProp() const { return FUnitsProp.get(); }
   TVxDimAltUnitsProp* AltUnitsProp() const { return FAltUnitsProp.get(); }
   double Measurement() const { return FMeasurement; }
-  // Degrees; negative: no user angle.
+  // Degrees; negative: no user angle.  The setter normalises every value
+  // but -1, which it stores as it is (no user angle).
   double TextAngle() const { return FTextAngle; }
   virtual void SetTextAngle(double Value);
   const std::string& TextOverride() const { return FTextOverride; }

@@ -541,7 +541,8 @@ void TVxLayersForm::OnSelectColor(TVxLayer* Layer) {
 void TVxLayersForm::OnSelectLineType(TVxLayer* Layer) {
   if (!Layer || !Layer->LineType()) return;
   if (VxExecDialog(*FLineTypes) != QDialog::Accepted) return;
-  if (TVxLineType* Picked = FLineTypes->SelectedLineType()) Layer->LineType()->Assign(Picked);
+  // The layer's setter copies the values and keeps its own kind.
+  if (TVxLineType* Picked = FLineTypes->SelectedLineType()) Layer->SetLineType(Picked);
   FGrid->Repaint();
 }
 

@@ -162,6 +162,8 @@ class TVxLayersForm : public QDialog {
   void ShowStatus();
 
   TVxTableModel<TVxLayers, TVxLayer> FModel;
+  // The line type dialog in pick mode (not a child of the form, whose
+  // fields and buttons would share its own's names).
   std::unique_ptr<TVxLineTypesForm> FLineTypes;
   TVxLayerGrid* FGrid = nullptr;
   QWidget* pnlTop = nullptr;

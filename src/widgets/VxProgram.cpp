@@ -17,6 +17,7 @@
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
 #include "VxTextStyleDialog.h"
+#include "VxToleranceFrm.h"
 
 void VxInstallProgramParts() {
   // The entity kinds and commands, then the window library's own dialog
@@ -41,4 +42,5 @@ void VxInstallProgramParts() {
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
+  VxInstallToleranceDialog();
 }

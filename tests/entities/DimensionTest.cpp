@@ -430,6 +430,21 @@ TEST_F(DimensionTest, TextAngleIsKeptInBothRecords) {
   EXPECT_NEAR(FromXml->TextAngle(), 30, 1e-12);
 }
 
+TEST_F(DimensionTest, MinusOneReturnsTheTextAngleToAutomaticAndRedoesSo) {
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  D->SetTextAngle(30);
+  ASSERT_NEAR(D->TextAngle(), 30, 1e-12);
+  D->SetTextAngle(-1);
+  EXPECT_EQ(D->TextAngle(), -1);
+  EXPECT_NEAR(TextOf(*D)->Rotation(), 0, 1e-12);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_NEAR(D->TextAngle(), 30, 1e-12);
+  ASSERT_TRUE(Doc.Redo());
+  EXPECT_EQ(D->TextAngle(), -1);
+  D->SetTextAngle(-2);
+  EXPECT_NEAR(D->TextAngle(), 358, 1e-12);
+}
+
 TEST_F(DimensionTest, TextPointChangesAreUndone) {
   auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
   D->SetTextPoint({0, 25});

@@ -142,4 +142,10 @@ TEST_F(DialogCommandsTest, PointStyleDialogSetsTheStyleAsOneUndoStep) {
   EXPECT_EQ(Units, !Units0);
   EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Steps + 1);
   EXPECT_EQ(Doc->LastCommand(), "ddptype");
+  // One undo brings back all three values, the mode among them.
+  Doc->UndoRedo()->Undo();
+  Style->GetPointStyle(Mode, Size, Units);
+  EXPECT_EQ(Mode, Mode0);
+  EXPECT_DOUBLE_EQ(Size, Size0);
+  EXPECT_EQ(Units, Units0);
 }

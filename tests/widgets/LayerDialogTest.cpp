@@ -201,6 +201,7 @@ TEST_F(LayerDialogTest, LineTypesLoadedWhilePickingReachTheDocumentFirst) {
   EXPECT_EQ(Doc->LineTypes()->Count(), Types + 1);
   EXPECT_GE(Doc->LineTypes()->IndexOfName("ACAD_ISO10W100"), 0);
   EXPECT_EQ(Spare->LineType()->Name(), "ACAD_ISO10W100");
+  EXPECT_EQ(Spare->LineType()->ByKind(), bkByLayer);
 }
 
 TEST_F(LayerDialogTest, TheLineWeightCellPicksWithTheLineWeightDialog) {

@@ -80,6 +80,8 @@ class MainCommandsTest : public testing::Test {
     Form->show();
     QApplication::processEvents();
     Form->OnCommandSent = [this](const std::string& W) { Sent.push_back(W); };
+    // A dialog an item's command opens is cancelled.
+    VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); }, nullptr);
   }
   void TearDown() override {
     Form->SetModified(false);

@@ -46,7 +46,9 @@ class Builder {
  public:
   Bytes B;
   int X = 0, Y = 0;
-  bool Down = false;
+  // A shape starts with the pen down: the first move of a shape (and the
+  // advance of an empty one, the space) must lift it first.
+  bool Down = true;
 
   void PenUp() {
     if (Down) {

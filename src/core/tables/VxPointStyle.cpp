@@ -49,18 +49,29 @@ int32_t TVxPointStyle::GetMode() const {
   return Shape;
 }
 
-void TVxPointStyle::SetMode(int32_t Value) {
-  if (Value < 0) return;  // no point-mode number
+namespace {
+
+// The states a point-mode number gives, starting from the present ones (a
+// shape number without a meaning keeps the present shape).
+TVxPointStates StatesOfMode(int32_t Value, TVxPointStates States) {
   switch (Value % 32) {
-    case 0: FStates = TVxPointStates{psPoint}; break;
-    case 1: FStates = TVxPointStates{}; break;
-    case 2: FStates = TVxPointStates{psCross}; break;
-    case 3: FStates = TVxPointStates{psXCross}; break;
-    case 4: FStates = TVxPointStates{psLine}; break;
+    case 0: States = TVxPointStates{psPoint}; break;
+    case 1: States = TVxPointStates{}; break;
+    case 2: States = TVxPointStates{psCross}; break;
+    case 3: States = TVxPointStates{psXCross}; break;
+    case 4: States = TVxPointStates{psLine}; break;
     default: break;
   }
-  if (Value & 32) FStates.Include(psCircle);
-  if (Value & 64) FStates.Include(psRect);
+  if (Value & 32) States.Include(psCircle);
+  if (Value & 64) States.Include(psRect);
+  return States;
+}
+
+}  // namespace
+
+void TVxPointStyle::SetMode(int32_t Value) {
+  if (Value < 0) return;  // no point-mode number
+  FStates = StatesOfMode(Value, FStates);
 }
 
 void TVxPointStyle::GetPointStyle(int32_t& Mode, double& Size, bool& DrawingUnits) const {
@@ -70,7 +81,9 @@ void TVxPointStyle::GetPointStyle(int32_t& Mode, double& Size, bool& DrawingUnit
 }
 
 void TVxPointStyle::SetPointStyle(int32_t Mode, double Size, bool DrawingUnits) {
-  SetMode(Mode);
+  // The mode goes through the recorded states, so that it is undone with
+  // the size and the units.
+  if (Mode >= 0) SetStates(StatesOfMode(Mode, FStates));
   SetSize(Size);
   SetDrawingUnits(DrawingUnits);
 }

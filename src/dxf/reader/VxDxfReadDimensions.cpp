@@ -3,16 +3,20 @@
 // A dimension's groups are collected first and its class chosen from the
 // last subclass marker, or, in files without markers, from the dimension
 // type of group 70 (which names a marker of the same table).  Each class
-// has one builder; a kind the program does not have yet has a row without
-// builder in DimKinds and is listed in the log.  Adding such a kind is its
-// builder (NewDimension, its points, the text point, ApplyMovedText,
-// EndUpdate), declared beside ReadDimRadialLarge, and its name in its row.
+// has one builder (NewDimension, its points, the text point,
+// ApplyMovedText, EndUpdate); a row without builder would be a kind the
+// program does not have, listed in the log.  LEADER is read here too.
 
+#include <algorithm>
 #include <cmath>
 
+#include "VxDim2LineAngular.h"
+#include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
+#include "VxDimArcLength.h"
 #include "VxDimDiametric.h"
 #include "VxDimLines.h"
+#include "VxDimOrdinate.h"
 #include "VxDimRadial.h"
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
@@ -23,6 +27,7 @@
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
 #include "VxDxfReadTables.h"
+#include "VxLeader.h"
 #include "VxNumbers.h"
 #include "VxStrings.h"
 #include "VxTextStyle.h"
@@ -64,13 +69,15 @@ struct TDimKind {
 const TDimKind DimKinds[] = {
     {"ALIGNEDDIMENSION", "ALIGNED DIMENSION", &TVxDxfReadEntites::ReadDimAligned},
     {"ROTATEDDIMENSION", "ROTATED DIMENSION", &TVxDxfReadEntites::ReadDimRotated},
-    {"ARCDIMENSION", "ARC_DIMENSION", nullptr},
-    {"3POINTANGULARDIMENSION", "ANGULAR DIMENSION (3 POINTS)", nullptr},
-    {"2LINEANGULARDIMENSION", "ANGULAR DIMENSION (2 LINES)", nullptr},
+    {"ARCDIMENSION", "ARC_DIMENSION", &TVxDxfReadEntites::ReadDimArcLength},
+    {"3POINTANGULARDIMENSION", "ANGULAR DIMENSION (3 POINTS)",
+     &TVxDxfReadEntites::ReadDim3PointAngular},
+    {"2LINEANGULARDIMENSION", "ANGULAR DIMENSION (2 LINES)",
+     &TVxDxfReadEntites::ReadDim2LineAngular},
     {"RADIALDIMENSIONLARGE", "LARGE_RADIAL_DIMENSION", &TVxDxfReadEntites::ReadDimRadialLarge},
     {"RADIALDIMENSION", "RADIAL DIMENSION", &TVxDxfReadEntites::ReadDimRadial},
     {"DIAMETRICDIMENSION", "DIAMETRIC DIMENSION", &TVxDxfReadEntites::ReadDimDiametric},
-    {"ORDINATEDIMENSION", "ORDINATE DIMENSION", nullptr},
+    {"ORDINATEDIMENSION", "ORDINATE DIMENSION", &TVxDxfReadEntites::ReadDimOrdinate},
 };
 
 }  // namespace
@@ -88,10 +95,14 @@ TVxDxfReadEntites::TDimBuilder TVxDxfReadEntites::DimBuilderOfMarker(const std::
 
 TVxDxfReadEntites::TDimBuilder TVxDxfReadEntites::DimBuilderOfType(int32_t Type,
                                                                    std::string& KindName) {
-  // The dimension type: the low three bits of group 70.
+  // The dimension type: the low three bits of group 70, and 8 (in the
+  // low four bits) for an arc length in the versions that give it a type
+  // of its own; older ones give it 5, as the three-point angular dimension
+  // (their ARC_DIMENSION entities are told apart by their name).
   static const char* const Markers[] = {
       "ROTATEDDIMENSION", "ALIGNEDDIMENSION",       "2LINEANGULARDIMENSION", "DIAMETRICDIMENSION",
       "RADIALDIMENSION",  "3POINTANGULARDIMENSION", "ORDINATEDIMENSION",     ""};
+  if ((Type & 15) == 8) return DimBuilderOfMarker("ARCDIMENSION", KindName);
   return DimBuilderOfMarker(Markers[Type & 7], KindName);
 }
 
@@ -213,11 +224,18 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
     if (!TryStrToInt(G.Overrides[I], Code)) continue;
     const std::string& Value = G.Overrides[I + 1];
     switch (Code) {
-      case 341: break;
-      case 342:
+      // The arrow blocks, as in the DIMSTYLE table: 341 the leader's, 342
+      // both ends' (343 and 344, later in the list, set one end each).
+      case 341:
         Copy.ArrowsProp()->SetArrowLeader(
             static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
         break;
+      case 342: {
+        const auto Kind = static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value));
+        Copy.ArrowsProp()->SetArrowFirst(Kind);
+        Copy.ArrowsProp()->SetArrowSecond(Kind);
+        break;
+      }
       case 343:
         Copy.ArrowsProp()->SetArrowFirst(
             static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
@@ -325,6 +343,99 @@ TVxDimension* TVxDxfReadEntites::ReadDimRadialLarge(const TDimGroups& G) {
   Dim->SetJogPoint(G.Point(14));
   Dim->EndUpdate();
   return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDimOrdinate(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDimOrdinate>(G);
+  Dim->SetOriginPoint(G.Point(10));
+  Dim->SetDefinitionPoint(G.Point(13));
+  Dim->SetLeaderEndPoint(G.Point(14));
+  // Bit 64 of the type: the X ordinate.
+  Dim->SetUseXAxis((StrToIntDef(G.Get(70), 0) & 64) != 0);
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDimArcLength(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDimArcLength>(G);
+  // The centre and the ends of the measured arc first: the arc point is
+  // kept inside their sweep.
+  Dim->SetCenterPoint(G.Point(15));
+  Dim->SetExtLine1Point(G.Point(13));
+  Dim->SetExtLine2Point(G.Point(14));
+  Dim->SetArcPoint(G.Point(10));
+  Dim->SetTextPoint(DimTextPoint(G, Reader()));
+  ApplyMovedText(Dim.get(), G);
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDim3PointAngular(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDim3PointAngular>(G);
+  Dim->SetCenterPoint(G.Point(15));
+  Dim->SetExtLine1Point(G.Point(13));
+  Dim->SetExtLine2Point(G.Point(14));
+  Dim->SetArcPoint(G.Point(10));
+  Dim->SetTextPoint(DimTextPoint(G, Reader()));
+  ApplyMovedText(Dim.get(), G);
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+TVxDimension* TVxDxfReadEntites::ReadDim2LineAngular(const TDimGroups& G) {
+  auto Dim = NewDimension<TVxDim2LineAngular>(G);
+  // Each line runs from its first point to its second: line 1 from 13 to
+  // 14, line 2 from 15 to 10.  Taken the other way round the second line
+  // would point backwards and the angle beside the measured one be read.
+  Dim->SetExtLine1StartPoint(G.Point(13));
+  Dim->SetExtLine1EndPoint(G.Point(14));
+  Dim->SetExtLine2StartPoint(G.Point(15));
+  Dim->SetExtLine2EndPoint(G.Point(10));
+  Dim->SetArcPoint(G.Point(16));
+  Dim->SetTextPoint(DimTextPoint(G, Reader()));
+  ApplyMovedText(Dim.get(), G);
+  Dim->EndUpdate();
+  return Dim.release();
+}
+
+// ---------------------------------------------------------------------------
+
+void TVxDxfReadEntites::ReadLeader(TVxEntities* List) {
+  std::string StyleName;
+  bool HasStyle = false, Arrow = true, Spline = false;
+  TPoint2DArray Points;
+  ReadEntity<TVxLeader>(
+      List,
+      [&](const TVxDxfRecord& R) {
+        switch (R.Code) {
+          case 3:
+            StyleName = R.Value;
+            HasStyle = true;
+            break;
+          // Each 10 opens a vertex; the 20 after it is its Y.
+          case 10: Points.push_back(TPoint2D{Num(R.Value), 0}); break;
+          case 20:
+            if (!Points.empty()) Points.back().Y = Num(R.Value);
+            break;
+          case 71: Arrow = StrToIntDef(R.Value, 1) != 0; break;
+          case 72: Spline = StrToIntDef(R.Value, 0) != 0; break;
+          default: break;
+        }
+      },
+      [&](TVxLeader& E, bool) {
+        E.SetSpline(Spline);
+        E.SetShowArrow(Arrow);
+        TVxDimStyles* Styles = GetDocument()->DimStyles();
+        TVxDimStyle* Style = nullptr;
+        if (Styles) Style = HasStyle ? Styles->GetItemByName(StyleName) : Styles->Standard();
+        E.AssignDimStyle(Style);
+        if (Style && Style->ArrowsProp())
+          E.SetArrowStyle1(static_cast<TVxArrowStyle>(
+              std::min<int32_t>(Style->ArrowsProp()->ArrowFirst(), asNone)));
+        E.SetPoints(Points);
+        // A leader of fewer than two distinct vertexes draws nothing: dropped.
+        return E.GetPoints().size() >= 2;
+      });
 }
 
 // ---------------------------------------------------------------------------

@@ -144,11 +144,12 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
       case dekAttDef: ReadAttDef(List); break;
       case dekHatch: ReadHatch(List); break;
       case dekDimension: ReadDimension(List); break;
+      case dekLeader: ReadLeader(List); break;
       case dekTolerance: ReadTolerance(List); break;
       case dekViewport: ReadViewport(List); break;
       default: {
         // Kinds the program does not have are passed over whole and listed
-        // in the log; so are the leaders until the program has them.
+        // in the log.
         const std::string Name = Current().Value;
         if (Name != "SEQEND" && Name != "VERTEX" && !Name.empty()) Reader()->NoteMissingKind(Name);
         do {

@@ -99,8 +99,9 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void ReadHatch(TVxEntities* List);
   bool ReadHatchPatternLines(TVxHatch* Hatch, const std::string& PatternName);
   bool ReadHatchBoundaryPaths(TVxHatch* Hatch);
-  // Dimensions and tolerances.
+  // Dimensions, leaders and tolerances.
   void ReadDimension(TVxEntities* List);
+  void ReadLeader(TVxEntities* List);
   void ReadTolerance(TVxEntities* List);
   // The viewports of a paper layout: no entity, the layout's settings.
   void ReadViewport(TVxEntities* List);
@@ -130,6 +131,10 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   TVxDimension* ReadDimRadial(const TDimGroups& G);
   TVxDimension* ReadDimDiametric(const TDimGroups& G);
   TVxDimension* ReadDimRadialLarge(const TDimGroups& G);
+  TVxDimension* ReadDimOrdinate(const TDimGroups& G);
+  TVxDimension* ReadDimArcLength(const TDimGroups& G);
+  TVxDimension* ReadDim3PointAngular(const TDimGroups& G);
+  TVxDimension* ReadDim2LineAngular(const TDimGroups& G);
 
  private:
   struct TFrame;

@@ -52,6 +52,16 @@ TEST(ShxFonts, GeneratedFontsLoadAndDraw) {
   double Advance = 0, Top = 0;
   Strokes(Std, u'A', Advance, Top);
   EXPECT_NEAR(Top, 10, 1e-9);
+  // A blank draws nothing in either Latin font (a shape starts with the
+  // pen down, so its advance must lift it).
+  TVxShx Simplex;
+  Simplex.LoadShxFile(FontPath("simplex.shx"));
+  for (TVxShx* F : {&Std, &Simplex}) {
+    const TPoint2DArrays L = Strokes(*F, u' ', Advance, Top);
+    size_t Points = 0;
+    for (const auto& P : L) Points += P.size() > 1 ? P.size() : 0;
+    EXPECT_EQ(Points, 0u);
+  }
 }
 
 TEST(ShxFonts, SharedSymbolFonts) {

@@ -18,8 +18,13 @@
 
 #include "VxBlocks.h"
 #include "VxCodec.h"
+#include "VxDim2LineAngular.h"
+#include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
+#include "VxDimArcLength.h"
 #include "VxDimDiametric.h"
+#include "VxDimLines.h"
+#include "VxDimOrdinate.h"
 #include "VxDimRadial.h"
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
@@ -41,6 +46,7 @@
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxLeader.h"
 #include "VxLine.h"
 #include "VxPolyline.h"
 #include "VxSpline.h"
@@ -632,20 +638,177 @@ TEST_F(DxfReaderIITest, OldDimensionsAreReadFromTheirPointsAndBlock) {
                {14, "100"},
                {24, "0"},
                {0, "DIMENSION"},
-               {70, "6"},
-               {10, "0"},
-               {20, "0"}});
+               {70, "70"},
+               {10, "1"},
+               {20, "2"},
+               {13, "6"},
+               {23, "9"},
+               {14, "6"},
+               {24, "30"}});
   ASSERT_TRUE(Load(File));
-  ASSERT_EQ(Count(), 1);
+  ASSERT_EQ(Count(), 2);
   const auto* D = Item<TVxDimRotated>(Doc);
   ASSERT_NE(D, nullptr);
   EXPECT_DOUBLE_EQ(D->Rotation(), 0);
   EXPECT_NEAR(D->TextPointX(), 50, 1e-9);
   EXPECT_NEAR(D->TextPointY(), 10, 1e-9);
   EXPECT_EQ(Doc.Blocks()->IndexOfName("*D7"), -1);
-  // The ordinate dimension is a kind the program does not have yet.
-  EXPECT_EQ(Missing["ORDINATE DIMENSION"], 1);
-  EXPECT_NE(Log.find("ORDINATE DIMENSION 1"), std::string::npos) << Log;
+  // Type 6 with bit 64: an X ordinate, from its origin, feature and leader
+  // end.
+  const auto* O = Item<TVxDimOrdinate>(Doc, 1);
+  ASSERT_NE(O, nullptr);
+  EXPECT_TRUE(O->UseXAxis());
+  EXPECT_TRUE(Near(O->OriginPoint(), {1, 2}));
+  EXPECT_TRUE(Near(O->DefinitionPoint(), {6, 9}));
+  EXPECT_TRUE(Near(O->LeaderEndPoint(), {6, 30}));
+  EXPECT_NEAR(O->Measurement(), 5, 1e-9);
+  EXPECT_TRUE(Missing.empty());
+}
+
+// Old files without markers: the type names the angular dimensions (2 and
+// 5) and the arc length (8; files of the versions before it have an
+// ARC_DIMENSION of type 5); their text point comes from the block when 11
+// is missing.
+TEST_F(DxfReaderIITest, OldAngularAndArcLengthDimensionsByTheirType) {
+  const TGroups Arc{{13, "10"}, {23, "0"}, {14, "0"}, {24, "10"},
+                    {15, "0"},  {25, "0"}, {10, "8"}, {20, "8"}};
+  const std::string File =
+      DxfFile({}, Block("*D2", {{0, "MTEXT"}, {1, "45"}, {10, "7"}, {20, "2"}}),
+              TGroups{{0, "DIMENSION"},
+                      {2, "*D2"},
+                      {70, "2"},
+                      {13, "0"},
+                      {23, "0"},
+                      {14, "10"},
+                      {24, "0"},
+                      {15, "1"},
+                      {25, "1"},
+                      {10, "5"},
+                      {20, "5"},
+                      {16, "8"},
+                      {26, "3"},
+                      {0, "DIMENSION"},
+                      {70, "5"}} +
+                  Arc + TGroups{{0, "DIMENSION"}, {70, "40"}} + Arc +
+                  TGroups{{0, "ARC_DIMENSION"}, {70, "37"}} + Arc);
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 4);
+  const auto* L = Item<TVxDim2LineAngular>(Doc, 0);
+  ASSERT_NE(L, nullptr);
+  EXPECT_NEAR(L->Measurement(), 45, 1e-9);
+  EXPECT_TRUE(Near(L->TextPoint(), {7, 2}));
+  const auto* A = Item<TVxDim3PointAngular>(Doc, 1);
+  ASSERT_NE(A, nullptr);
+  EXPECT_NEAR(A->Measurement(), 90, 1e-9);
+  for (int32_t I : {2, 3}) {
+    const auto* R = Item<TVxDimArcLength>(Doc, I);
+    ASSERT_NE(R, nullptr) << I;
+    EXPECT_NEAR(R->Measurement(), 5 * M_PI, 1e-9) << I;
+  }
+  EXPECT_TRUE(Missing.empty());
+}
+
+TEST_F(DxfReaderIITest, OrdinateArcLengthAndAngularDimensions) {
+  ASSERT_TRUE(LoadEntities(
+      DimHead("38", "AcDbOrdinateDimension") +
+      TGroups{{10, "0"}, {20, "0"}, {13, "4"}, {23, "3"}, {14, "12"}, {24, "3"}} +
+      TGroups{{0, "ARC_DIMENSION"},
+              {100, "AcDbDimension"},
+              {70, "165"},
+              {11, "9"},
+              {21, "9"},
+              {100, "AcDbArcDimension"},
+              {13, "12"},
+              {23, "2"},
+              {14, "2"},
+              {24, "12"},
+              {15, "2"},
+              {25, "2"},
+              {10, "9"},
+              {20, "9"}} +
+      DimHead("37", "AcDb3PointAngularDimension") +
+      TGroups{
+          {10, "-3"}, {20, "4"}, {13, "5"}, {23, "0"}, {14, "0"}, {24, "5"}, {15, "0"}, {25, "0"}} +
+      // Line 1 from (0, 0) to (10, 0), line 2 from (15, 25) (1, 1) to
+      // (10, 20) (5, 5): 45 degrees between their directions, where the
+      // arc point lies.
+      DimHead("34", "AcDb2LineAngularDimension") +
+      TGroups{{13, "0"},
+              {23, "0"},
+              {14, "10"},
+              {24, "0"},
+              {15, "1"},
+              {25, "1"},
+              {10, "5"},
+              {20, "5"},
+              {16, "8"},
+              {26, "3"},
+              {11, "6"},
+              {21, "1"}}));
+  ASSERT_EQ(Count(), 4);
+  // A Y ordinate (no bit 64): the Y distance of the feature from the
+  // origin.
+  const auto* O = Item<TVxDimOrdinate>(Doc, 0);
+  ASSERT_NE(O, nullptr);
+  EXPECT_FALSE(O->UseXAxis());
+  EXPECT_TRUE(Near(O->LeaderEndPoint(), {12, 3}));
+  EXPECT_NEAR(O->Measurement(), 3, 1e-9);
+  // The quarter arc of radius 10 about (2, 2); bit 128: the text was
+  // placed by the user.
+  const auto* R = Item<TVxDimArcLength>(Doc, 1);
+  ASSERT_NE(R, nullptr);
+  EXPECT_TRUE(Near(R->CenterPoint(), {2, 2}));
+  EXPECT_TRUE(Near(R->ExtLine1Point(), {12, 2}));
+  EXPECT_TRUE(Near(R->ExtLine2Point(), {2, 12}));
+  EXPECT_NEAR(R->Measurement(), 5 * M_PI, 1e-9);
+  EXPECT_TRUE(Near(R->TextPoint(), {9, 9}));
+  EXPECT_EQ(R->TextProp()->HorizontalPosition(), htpCustom);
+  // The arc point across the second leg: the reflex angle is measured.
+  const auto* A = Item<TVxDim3PointAngular>(Doc, 2);
+  ASSERT_NE(A, nullptr);
+  EXPECT_TRUE(Near(A->ExtLine1Point(), {5, 0}));
+  EXPECT_NEAR(A->Measurement(), 90, 1e-9);
+  EXPECT_NE(A->TextProp()->HorizontalPosition(), htpCustom);
+  const auto* L = Item<TVxDim2LineAngular>(Doc, 3);
+  ASSERT_NE(L, nullptr);
+  EXPECT_TRUE(Near(L->ExtLine1StartPoint(), {0, 0}));
+  EXPECT_TRUE(Near(L->ExtLine1EndPoint(), {10, 0}));
+  EXPECT_TRUE(Near(L->ExtLine2StartPoint(), {1, 1}));
+  EXPECT_TRUE(Near(L->ExtLine2EndPoint(), {5, 5}));
+  EXPECT_NEAR(L->Measurement(), 45, 1e-9);
+  EXPECT_TRUE(Near(L->TextPoint(), {6, 1}));
+}
+
+TEST_F(DxfReaderIITest, Leaders) {
+  const std::string File =
+      DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Fine"}, {41, "0.5"}}), {},
+              {{0, "LEADER"}, {3, "Fine"}, {71, "0"}, {72, "1"}, {76, "3"},     {10, "0"},
+               {20, "0"},     {30, "0"},   {10, "4"}, {20, "3"}, {10, "9"},     {20, "3"},
+               {0, "LEADER"}, {10, "1"},   {20, "1"}, {10, "5"}, {20, "1"},     {0, "LEADER"},
+               {10, "2"},     {20, "2"},   {10, "2"}, {20, "2"}, {0, "LEADER"}, {3, "Nowhere"},
+               {10, "0"},     {20, "0"},   {10, "0"}, {20, "7"}});
+  ASSERT_TRUE(Load(File));
+  // The leader of one distinct vertex is dropped.
+  ASSERT_EQ(Count(), 3);
+  const auto* L = Item<TVxLeader>(Doc, 0);
+  ASSERT_NE(L, nullptr);
+  ASSERT_EQ(L->GetPoints().size(), 3u);
+  EXPECT_TRUE(Near(L->GetPoints()[1], {4, 3}));
+  EXPECT_FALSE(L->ShowArrow());
+  EXPECT_TRUE(L->Spline());
+  ASSERT_NE(L->DimStyle(), nullptr);
+  EXPECT_EQ(L->DimStyle()->Name(), "Fine");
+  EXPECT_DOUBLE_EQ(L->ArrowSize1(), 0.5);
+  // Without group 3 the standard style; arrow shown, straight path.
+  const auto* S = Item<TVxLeader>(Doc, 1);
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(S->DimStyle(), Doc.DimStyles()->Standard());
+  EXPECT_TRUE(S->ShowArrow());
+  EXPECT_FALSE(S->Spline());
+  EXPECT_TRUE(Near(S->GetPoints()[1], {5, 1}));
+  // A style the drawing does not have: none.
+  EXPECT_EQ(Item<TVxLeader>(Doc, 2)->DimStyle(), nullptr);
+  EXPECT_TRUE(Missing.empty());
 }
 
 TEST_F(DxfReaderIITest, DimensionStyleOverrides) {
@@ -663,6 +826,36 @@ TEST_F(DxfReaderIITest, DimensionStyleOverrides) {
   ASSERT_NE(D, nullptr);
   EXPECT_DOUBLE_EQ(D->TextProp()->TextHeight(), 7.5);
   EXPECT_NE(Doc.DimStyles()->Standard()->TextProp()->TextHeight(), 7.5);
+}
+
+// The arrow blocks of the overrides mean what they mean in the DIMSTYLE
+// table: 341 the leader's arrow, 342 both ends', 343 and 344 one end each.
+TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
+  // The arrow blocks, known by the handles of their owners.
+  const TGroups Blocks = Block("_ArchTick", {{0, "LINE"}, {11, "1"}}, "A1") +
+                         Block("_Dot", {{0, "CIRCLE"}, {40, "0.5"}}, "A2") +
+                         Block("_Open", {{0, "LINE"}, {11, "1"}}, "A3");
+  auto Overrides = [](const TGroups& Pairs) {
+    TGroups G = DimHead("33", "AcDbAlignedDimension") +
+                TGroups{{13, "0"},      {23, "0"},        {14, "10"}, {24, "0"},
+                        {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}};
+    return G + Pairs + TGroups{{1002, "}"}};
+  };
+  ASSERT_TRUE(
+      Load(DxfFile({}, Blocks,
+                   Overrides({{1070, "341"}, {1005, "A1"}}) +
+                       Overrides({{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}}))));
+  ASSERT_EQ(Count(), 2);
+  const TVxDimSymbolArrowsProp* Standard = Doc.DimStyles()->Standard()->ArrowsProp();
+  const TVxDimSymbolArrowsProp* A = Item<TVxDimAligned>(Doc, 0)->ArrowsProp();
+  EXPECT_EQ(A->ArrowLeader(), dakArchTick);
+  EXPECT_EQ(A->ArrowFirst(), Standard->ArrowFirst());
+  EXPECT_EQ(A->ArrowSecond(), Standard->ArrowSecond());
+  const TVxDimSymbolArrowsProp* B = Item<TVxDimAligned>(Doc, 1)->ArrowsProp();
+  EXPECT_EQ(B->ArrowLeader(), Standard->ArrowLeader());
+  EXPECT_EQ(B->ArrowFirst(), dakDot);
+  EXPECT_EQ(B->ArrowSecond(), dakOpen);
+  EXPECT_NE(Standard->ArrowLeader(), dakArchTick);
 }
 
 TEST_F(DxfReaderIITest, ToleranceStyleGroupNamesADimensionStyle) {
@@ -833,7 +1026,11 @@ int32_t ReadBackKind(int32_t TypeID) {
 // - an insert's bounds hold a margin of four pixels of the view they were
 //   last made in, and the view does not come back with the file (a fresh
 //   document and a read one show different views): the copies of its block
-//   must lie where they were.
+//   must lie where they were;
+// - a leader's arrowheads have no groups (the format gives a leader one
+//   arrowhead, that of its dimension style): it comes back with its
+//   style's arrowhead and arrow size and no second arrowhead, as a new
+//   leader of that style.
 std::pair<TRect2D, TRect2D> BoundsToCompare(const TVxEntity* Written, const TVxEntity* Read) {
   std::unique_ptr<TVxEntity> Expected;
   if (auto* T = dynamic_cast<const TVxText*>(Written); T && T->KindsFlag() == 0) {
@@ -844,6 +1041,15 @@ std::pair<TRect2D, TRect2D> BoundsToCompare(const TVxEntity* Written, const TVxE
     auto& E = dynamic_cast<TVxDimRadialLarge&>(*Expected);
     E.SetJogPoint(J->JogMidPoint());
     E.SetJogAngle(TVxDimRadialLarge().JogAngle());
+  } else if (auto* L = dynamic_cast<const TVxLeader*>(Written)) {
+    Expected = Written->Clone();
+    auto& E = dynamic_cast<TVxLeader&>(*Expected);
+    const TVxLeader Fresh;
+    E.BeginUpdate();
+    E.AssignDimStyle(L->DimStyle());
+    E.SetArrowStyle(1, Fresh.ArrowStyle2());
+    E.SetArrowSize(1, Fresh.ArrowSize2());
+    E.EndUpdate();
   } else if (auto* I = dynamic_cast<const TVxInsert*>(Written)) {
     auto* RI = dynamic_cast<const TVxInsert*>(Read);
     if (RI) return {I->Entities()->GetExtents(), RI->Entities()->GetExtents()};
@@ -943,6 +1149,11 @@ std::string KindName(const TVxEntity* E) {
     case tidDimRadial: return "DIMRADIAL";
     case tidDimDiametric: return "DIMDIAMETRIC";
     case tidDimRadialLarge: return "DIMRADIALLARGE";
+    case tidDimOrdinate: return "DIMORDINATE";
+    case tidDimArcLength: return "DIMARCLENGTH";
+    case tidDim2LineAngular: return "DIM2LINEANGULAR";
+    case tidDim3PointAngular: return "DIM3POINTANGULAR";
+    case tidLeader: return "LEADER";
     default: return "OTHER" + std::to_string(E->GetTypeID());
   }
 }

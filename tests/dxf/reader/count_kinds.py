@@ -13,8 +13,9 @@ two vertices or more, POLYLINE, SPLINE with points), TEXT (TEXT, MTEXT and
 its linked columns, ATTDEF and the ATTRIBs of inserts, when their text is not
 empty), HATCH,
 INSERT (of a block that holds something the program keeps), TOLERANCE (with
-contents), and the dimensions DIMROTATED, DIMALIGNED, DIMRADIAL, DIMDIAMETRIC
-and DIMRADIALLARGE."""
+contents), LEADER (with two distinct vertices or more), and the dimensions
+DIMROTATED, DIMALIGNED, DIMRADIAL, DIMDIAMETRIC, DIMRADIALLARGE, DIMORDINATE,
+DIMARCLENGTH, DIM2LINEANGULAR and DIM3POINTANGULAR."""
 import collections
 import os
 import sys
@@ -23,9 +24,17 @@ import ezdxf
 
 SIMPLE = {"LINE", "RAY", "XLINE", "CIRCLE", "ARC", "ELLIPSE", "SOLID", "HATCH"}
 IGNORED = {"VIEWPORT", "SEQEND", "VERTEX", "ATTRIB"}
-DIM_KINDS = {0: "DIMROTATED", 1: "DIMALIGNED", 3: "DIMDIAMETRIC", 4: "DIMRADIAL"}
-DIM_MISSING = {2: "ANGULAR DIMENSION (2 LINES)", 5: "ANGULAR DIMENSION (3 POINTS)",
-               6: "ORDINATE DIMENSION"}
+DIM_KINDS = {0: "DIMROTATED", 1: "DIMALIGNED", 2: "DIM2LINEANGULAR", 3: "DIMDIAMETRIC",
+             4: "DIMRADIAL", 5: "DIM3POINTANGULAR", 6: "DIMORDINATE"}
+
+
+def leader_drawn(e):
+    """True when the leader has two vertices that differ (in the plane)."""
+    points = []
+    for v in e.vertices:
+        if not any(abs(v[0] - p[0]) <= 1e-8 and abs(v[1] - p[1]) <= 1e-8 for p in points):
+            points.append((v[0], v[1]))
+    return len(points) >= 2
 
 
 def mtext_empty(e):
@@ -87,14 +96,22 @@ class Counter:
             return "INSERT" if self.block_kept(e.dxf.name, seen) else None
         if t == "TOLERANCE":
             return "TOLERANCE" if e.dxf.get("content", "") else None
+        if t == "LEADER":
+            return "LEADER" if leader_drawn(e) else None
         if t == "LARGE_RADIAL_DIMENSION":
             return "DIMRADIALLARGE"
+        if t == "ARC_DIMENSION":
+            return "DIMARCLENGTH"
         if t == "DIMENSION":
-            dimtype = e.dxf.get("dimtype", 0) & 7
-            if dimtype in DIM_KINDS:
-                return DIM_KINDS[dimtype]
+            dimtype = e.dxf.get("dimtype", 0)
+            # 8 in the low four bits: an arc length (of the versions that
+            # give it a type of its own).
+            if dimtype & 15 == 8:
+                return "DIMARCLENGTH"
+            if dimtype & 7 in DIM_KINDS:
+                return DIM_KINDS[dimtype & 7]
             if missing is not None:
-                missing[DIM_MISSING.get(dimtype, "DIMENSION")] += 1
+                missing["DIMENSION"] += 1
             return None
         if missing is not None and t not in IGNORED:
             missing[t] += 1
