@@ -284,3 +284,28 @@ TEST_F(DimStyleDialogTest, PickedColoursAreAddedOnce) {
   ASSERT_EQ(VxAnswerDialog(Again, {}, true, Error), QDialog::Accepted);
   EXPECT_EQ(Colors->Count(), Before + 1);
 }
+
+// "其他..." of a line type box picks from the copy of the document's line
+// types: the style takes the type, the document gains nothing.
+TEST_F(DimStyleDialogTest, OtherLineTypeIsPickedFromTheCopy) {
+  const int32_t Before = Doc->LineTypes()->Count();
+  const std::string Name = Dashed->Name();
+  TVxDimStylesForm Form;
+  Form.SetDimStyles(Styles);
+  Field<QListWidget>(Form, "styles")->setCurrentRow(2);
+  {
+    TVxDialogScript Script;
+    Script.Steps = {TVxDialogScript::Answer({{"types", QString::fromStdString(Name)}}, true),
+                    TVxDialogScript::Answer({}, false)};
+    Form.PickOtherLineType(1);
+    Form.PickOtherLineType(2);
+    EXPECT_EQ(Script.Opened, (std::vector<std::string>{"linetype", "linetype"}));
+  }
+  EXPECT_EQ(Form.Displayed()->LinesProp()->ExtLineType1()->Name(), Name);
+  EXPECT_NE(Form.Displayed()->LinesProp()->ExtLineType2()->Name(), Name);
+  EXPECT_EQ(Form.LineTypeCopy()->Count(), Before);
+  QString Error;
+  ASSERT_EQ(VxAnswerDialog(Form, {}, true, Error), QDialog::Accepted) << Error.toStdString();
+  EXPECT_EQ(Spare->LinesProp()->ExtLineType1()->Name(), Name);
+  EXPECT_EQ(Doc->LineTypes()->Count(), Before);
+}
