@@ -452,7 +452,9 @@ void TVxDocument::UpdateTextStylesStatus() {
       const IVxEntityKind* Kind = EntityKind(E);
       return Kind && Style && Kind->UsesTextStyle(Style);
     };
-    if (!dynamic_cast<IVxSubEntities*>(Entity)) return Uses(Entity);
+    // A dimension refers to its style itself; its sub-entities may too.
+    if (Uses(Entity)) return true;
+    if (!dynamic_cast<IVxSubEntities*>(Entity)) return false;
     for (TVxObject* Sub : SubEntities(Entity))
       if (Uses(Sub)) return true;
     return false;
@@ -466,7 +468,9 @@ void TVxDocument::UpdateDimStylesStatus() {
       const IVxEntityKind* Kind = EntityKind(E);
       return Kind && Style && Kind->UsesDimStyle(Style);
     };
-    if (!dynamic_cast<IVxSubEntities*>(Entity)) return Uses(Entity);
+    // A dimension refers to its style itself; its sub-entities may too.
+    if (Uses(Entity)) return true;
+    if (!dynamic_cast<IVxSubEntities*>(Entity)) return false;
     for (TVxObject* Sub : SubEntities(Entity))
       if (Uses(Sub)) return true;
     return false;

@@ -7,6 +7,7 @@
 #include "VxActions.h"
 #include "VxColorDialog.h"
 #include "VxDialogCommands.h"
+#include "VxDimStyleDialog.h"
 #include "VxDrafting.h"
 #include "VxDraftingDialog.h"
 #include "VxLineWeightDialog.h"
@@ -19,6 +20,7 @@
 #include "VxLineTypeDialog.h"
 #include "VxPlot.h"
 #include "VxTextParamsFrm.h"
+#include "VxTextStyleDialog.h"
 #include "VxToleranceFrm.h"
 
 void VxInstallProgramParts() {
@@ -43,6 +45,8 @@ void VxInstallProgramParts() {
   VxSettingsDialogs().ShowLayersDialog = ShowLayersDialogOf;
   VxSettingsDialogs().ShowColorsDialog = ShowColorsDialogOf;
   VxSettingsDialogs().ShowLineTypesDialog = ShowLineTypesDialogOf;
+  VxSettingsDialogs().ShowTextStylesDialog = ShowTextStylesDialogOf;
+  VxSettingsDialogs().ShowDimStylesDialog = ShowDimStylesDialogOf;
   VxInstallDxfExchange();
   VxInstallDxfReader();
   VxInstallPlotDriver();
