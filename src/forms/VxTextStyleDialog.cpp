@@ -520,13 +520,15 @@ void TVxTextStylesForm::btnNewClick() {
   if (!Copy || !FStyle) return;
   QString Name;
   if (!AskStyleName(Name, this)) return;
-  if (Name.trimmed().isEmpty()) {
+  // Names are kept and compared without their outer blanks, ignoring case:
+  // "A " is the name "A".
+  Name = Name.trimmed();
+  if (Name.isEmpty()) {
     VxMessageBox(this, QMessageBox::Warning, QString(), QStringLiteral("无效的样式名称!"));
     return;
   }
-  // The name is compared as typed: "A " and "A" are two names.
   for (int32_t I = 0; I < Copy->Count(); ++I)
-    if (ToQ(Copy->GetItem(I)->Name()).compare(Name, Qt::CaseInsensitive) == 0) {
+    if (ToQ(Copy->GetItem(I)->Name()).trimmed().compare(Name, Qt::CaseInsensitive) == 0) {
       VxMessageBox(this, QMessageBox::Warning, QString(), QStringLiteral("样式名称已经存在!"));
       return;
     }
@@ -546,13 +548,14 @@ void TVxTextStylesForm::btnRenameClick() {
   if (!Copy || !FStyle) return;
   QString Name = ToQ(FStyle->Name());
   if (!AskStyleName(Name, this)) return;
-  if (Name.trimmed().isEmpty()) {
+  Name = Name.trimmed();
+  if (Name.isEmpty()) {
     VxMessageBox(this, QMessageBox::Warning, QString(), QStringLiteral("无效的样式名称!"));
     return;
   }
   for (int32_t I = 0; I < Copy->Count(); ++I)
     if (Copy->GetItem(I) != FStyle &&
-        ToQ(Copy->GetItem(I)->Name()).compare(Name, Qt::CaseInsensitive) == 0) {
+        ToQ(Copy->GetItem(I)->Name()).trimmed().compare(Name, Qt::CaseInsensitive) == 0) {
       VxMessageBox(this, QMessageBox::Warning, QString(), QStringLiteral("样式名称已经存在!"));
       return;
     }

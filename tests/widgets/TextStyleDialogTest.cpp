@@ -217,28 +217,30 @@ TEST_F(TextStyleDialogTest, NewTrueTypeStyle) {
   EXPECT_EQ(Made->TTF()->Font().Style, TVxFontStyles(fsBold | fsItalic));
 }
 
-// Names are compared as typed (ignoring case): "spare " is a new name.
+// Names are compared without their outer blanks, ignoring case: "spare "
+// is the name "spare", and a new name is kept trimmed.
 TEST_F(TextStyleDialogTest, RefusesDuplicateAndBlankNames) {
   TVxTextStylesForm Form;
   Form.SetTextStyles(Styles);
   TVxDialogScript Script;
-  Script.Steps = {Name("SPARE"), Name("  "), Name("spare "), Name("Used")};
+  Script.Steps = {Name("SPARE"), Name("  "), Name("spare "), Name(" fresh "), Name("Used ")};
   auto* New = Form.findChild<QPushButton*>("new");
   New->click();
   New->click();
-  EXPECT_EQ(Script.Messages, (std::vector<std::string>{Exists, Invalid}));
+  New->click();
+  EXPECT_EQ(Script.Messages, (std::vector<std::string>{Exists, Invalid, Exists}));
   EXPECT_EQ(Form.WorkingCopy()->Count(), 4);
   New->click();
   ASSERT_EQ(Form.WorkingCopy()->Count(), 5);
-  EXPECT_EQ(Form.Displayed()->Name(), "spare ");
+  EXPECT_EQ(Form.Displayed()->Name(), "fresh");
   // Renaming it like another style is refused too.
   Form.findChild<QPushButton*>("rename")->click();
   EXPECT_EQ(Script.Messages.back(), Exists);
-  EXPECT_EQ(Form.Displayed()->Name(), "spare ");
+  EXPECT_EQ(Form.Displayed()->Name(), "fresh");
   QString Error;
   ASSERT_EQ(VxAnswerDialog(Form, {}, true, Error), QDialog::Accepted);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Standard", "TTF", "used", "spare", "spare "}));
-  EXPECT_EQ(Styles->Active()->Name(), "spare ");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Standard", "TTF", "used", "spare", "fresh"}));
+  EXPECT_EQ(Styles->Active()->Name(), "fresh");
 }
 
 TEST_F(TextStyleDialogTest, RenameDeleteAndCancel) {
