@@ -501,7 +501,7 @@ void TVxDocument::RefreshInserts() {
   });
   for (TVxObject* Insert : Inserts) {
     if (!Insert->BeforeModify("Block", true)) continue;
-    if (auto* U = dynamic_cast<IVxEntityUpdate*>(Insert)) U->Update();
+    VxUpdateEntity(Insert);
     Insert->AfterModify("Block", true);
   }
 }

@@ -150,20 +150,20 @@ bool ActiveBackColor(TVxDocument* Doc, TColor& Back) {
 // The colour object forwards its changes to the entity's change protocol
 // under "Color", the line type under "LineType".
 void HookColor(TVxEntity* Entity, TVxColor* Color) {
-  Color->OnChanging = [Entity](TVxObject*, const std::string&, bool& Allow) {
+  Color->OnChanging() = [Entity](TVxObject*, const std::string&, bool& Allow) {
     Allow = Entity->BeforeModify("Color");
   };
-  Color->OnChanged = [Entity](TVxObject*, const std::string&) {
+  Color->OnChanged() = [Entity](TVxObject*, const std::string&) {
     Entity->Invalidate();
     Entity->AfterModify("Color");
   };
 }
 
 void HookLineType(TVxEntity* Entity, TVxLineType* LineType) {
-  LineType->OnChanging = [Entity](TVxObject*, const std::string&, bool& Allow) {
+  LineType->OnChanging() = [Entity](TVxObject*, const std::string&, bool& Allow) {
     Allow = Entity->BeforeModify("LineType");
   };
-  LineType->OnChanged = [Entity](TVxObject* Sender, const std::string& PropName) {
+  LineType->OnChanged() = [Entity](TVxObject* Sender, const std::string& PropName) {
     if (Sender == Entity->GetActualLineType() && PropName != "Name" && PropName != "Comment")
       Entity->Update();
     Entity->AfterModify("LineType");
@@ -180,8 +180,8 @@ void CopyRecord(const TVxObject& From, TVxObject& To) {
 
 void Unhook(TVxObject* Obj) {
   if (!Obj) return;
-  Obj->OnChanging = nullptr;
-  Obj->OnChanged = nullptr;
+  if (Obj->HasOnChanging()) Obj->OnChanging() = nullptr;
+  if (Obj->HasOnChanged()) Obj->OnChanged() = nullptr;
 }
 
 }  // namespace
@@ -189,7 +189,7 @@ void Unhook(TVxObject* Obj) {
 // ---------------------------------------------------------------------------
 // Construction
 
-TVxEntity::TVxEntity() { FLineTypeValue.Text = DefaultLineTypeText(); }
+TVxEntity::TVxEntity() : FLineTypeText(DefaultLineTypeText()) {}
 
 // Under the address sanitizer entities stay on the general heap, where it
 // watches every object.
@@ -204,8 +204,12 @@ void TVxEntity::operator delete(void* P, std::size_t Size) noexcept {
 #endif
 
 TVxEntity::~TVxEntity() {
-  Unhook(ColorObject());
-  Unhook(LineTypeObject());
+  if (TEntitySide* S = FindEntitySide()) {
+    Unhook(S->Color.get());
+    Unhook(S->LineType.get());
+    S->Color.reset();
+    S->LineType.reset();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -213,17 +217,68 @@ TVxEntity::~TVxEntity() {
 
 const std::string& TVxEntity::Key() const {
   static const std::string Empty;
-  return FSide ? FSide->Key : Empty;
+  const TEntitySide* S = FindEntitySide();
+  return S ? S->Key : Empty;
 }
 
 void TVxEntity::SetKey(const std::string& Value) {
-  if (Value.empty() && !FSide) return;
-  Side().Key = Value;
+  if (Value.empty() && !FindSide()) return;
+  EntitySide().Key = Value;
 }
 
-TVxEntity::TSideRecord& TVxEntity::Side() const {
-  if (!FSide) FSide = std::make_unique<TSideRecord>();
-  return *FSide;
+void TVxEntity::StoreLineTypeScale(double Value) {
+  if (Value == 1.0 && !FindSide()) return;
+  EntitySide().LineTypeScale = Value;
+}
+
+TVxEntity::TColorValue TVxEntity::ColorValue() const {
+  TColorValue V;
+  if (const TEntitySide* S = FindEntitySide()) {
+    V.ID = S->ColorID;
+    V.Status = S->ColorStatus;
+  }
+  V.TrueColor = FTrueColor;
+  V.ByKind = static_cast<TVxByKind>(FColorByKind);
+  V.Type = static_cast<TVxColorType>(FColorType);
+  V.Index = FColorIndex;
+  V.Registered = FColorRegistered;
+  return V;
+}
+
+void TVxEntity::PutColorValue(const TColorValue& Value) {
+  if (Value.ID != -1 || Value.Status != 0 || FindSide()) {
+    TEntitySide& S = EntitySide();
+    S.ColorID = Value.ID;
+    S.ColorStatus = Value.Status;
+  }
+  FTrueColor = Value.TrueColor;
+  FColorByKind = Value.ByKind;
+  FColorType = Value.Type;
+  FColorIndex = Value.Index;
+  FColorRegistered = Value.Registered;
+}
+
+TVxEntity::TLineTypeValue TVxEntity::LineTypeValue() const {
+  TLineTypeValue V;
+  V.Text = FLineTypeText;
+  if (const TEntitySide* S = FindEntitySide()) {
+    V.ID = S->LineTypeID;
+    V.Status = S->LineTypeStatus;
+  }
+  V.ByKind = static_cast<TVxByKind>(FLineTypeByKind);
+  V.Registered = FLineTypeRegistered;
+  return V;
+}
+
+void TVxEntity::PutLineTypeValue(TLineTypeValue Value) {
+  if (Value.ID != -1 || Value.Status != 0 || FindSide()) {
+    TEntitySide& S = EntitySide();
+    S.LineTypeID = Value.ID;
+    S.LineTypeStatus = Value.Status;
+  }
+  FLineTypeText = std::move(Value.Text);
+  FLineTypeByKind = Value.ByKind;
+  FLineTypeRegistered = Value.Registered;
 }
 
 TVxEntity::TLineTypeRef TVxEntity::DefaultLineTypeText() {
@@ -248,28 +303,28 @@ TVxEntity::TLineTypeRef TVxEntity::ShareLineTypeText(const std::string& Name,
 }
 
 TVxByKind TVxEntity::ColorKind() const {
-  return ColorObject() ? ColorObject()->ByKind() : FColorValue.ByKind;
+  return ColorObject() ? ColorObject()->ByKind() : static_cast<TVxByKind>(FColorByKind);
 }
 
 TVxByKind TVxEntity::LineTypeKind() const {
-  return LineTypeObject() ? LineTypeObject()->ByKind() : FLineTypeValue.ByKind;
+  return LineTypeObject() ? LineTypeObject()->ByKind() : static_cast<TVxByKind>(FLineTypeByKind);
 }
 
 TVxColorType TVxEntity::OwnColorType() const {
-  return ColorObject() ? ColorObject()->ColorType() : FColorValue.Type;
+  return ColorObject() ? ColorObject()->ColorType() : static_cast<TVxColorType>(FColorType);
 }
 
 uint8_t TVxEntity::OwnColorIndex() const {
-  return ColorObject() ? ColorObject()->IndexColor() : FColorValue.Index;
+  return ColorObject() ? ColorObject()->IndexColor() : FColorIndex;
 }
 
 TColor TVxEntity::OwnTrueColor() const {
-  return ColorObject() ? ColorObject()->TrueColor() : FColorValue.TrueColor;
+  return ColorObject() ? ColorObject()->TrueColor() : FTrueColor;
 }
 
 const std::string& TVxEntity::OwnLineTypeName() const {
   if (LineTypeObject()) return LineTypeObject()->Name();
-  return FLineTypeValue.Text ? FLineTypeValue.Text->Name : DefaultLineTypeText()->Name;
+  return FLineTypeText ? FLineTypeText->Name : DefaultLineTypeText()->Name;
 }
 
 void TVxEntity::CopyColor(const TVxColor* Source) {
@@ -277,11 +332,13 @@ void TVxEntity::CopyColor(const TVxColor* Source) {
     ColorObject()->CopyFrom(Source);
     return;
   }
-  FColorValue.ByKind = Source->ByKind();
-  FColorValue.Type = Source->ColorType();
-  FColorValue.TrueColor = Source->TrueColor();
-  FColorValue.Index = Source->IndexColor();
-  FColorValue.Status = Source->Status();
+  TColorValue V = ColorValue();
+  V.ByKind = Source->ByKind();
+  V.Type = Source->ColorType();
+  V.TrueColor = Source->TrueColor();
+  V.Index = Source->IndexColor();
+  V.Status = Source->Status();
+  PutColorValue(V);
 }
 
 void TVxEntity::CopyLineType(const TVxLineType* Source) {
@@ -289,9 +346,11 @@ void TVxEntity::CopyLineType(const TVxLineType* Source) {
     LineTypeObject()->CopyFrom(Source);
     return;
   }
-  FLineTypeValue.ByKind = Source->ByKind();
-  FLineTypeValue.Status = Source->Status();
-  FLineTypeValue.Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
+  TLineTypeValue V = LineTypeValue();
+  V.ByKind = Source->ByKind();
+  V.Status = Source->Status();
+  V.Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
+  PutLineTypeValue(std::move(V));
 }
 
 void TVxEntity::WriteColorRecord(TStream& Stream) const {
@@ -300,12 +359,13 @@ void TVxEntity::WriteColorRecord(TStream& Stream) const {
     return;
   }
   // The record of TVxColor::SaveToStream.
-  StreamWriteInteger(Stream, FColorValue.ID);
-  StreamWriteBoolean(Stream, FColorValue.Registered);
-  StreamWriteByte(Stream, FColorValue.ByKind);
-  StreamWriteByte(Stream, FColorValue.Type);
-  StreamWriteInteger(Stream, FColorValue.TrueColor);
-  StreamWriteByte(Stream, FColorValue.Index);
+  const TEntitySide* S = FindEntitySide();
+  StreamWriteInteger(Stream, S ? S->ColorID : -1);
+  StreamWriteBoolean(Stream, FColorRegistered);
+  StreamWriteByte(Stream, FColorByKind);
+  StreamWriteByte(Stream, FColorType);
+  StreamWriteInteger(Stream, FTrueColor);
+  StreamWriteByte(Stream, FColorIndex);
 }
 
 void TVxEntity::WriteLineTypeRecord(TStream& Stream) const {
@@ -314,10 +374,11 @@ void TVxEntity::WriteLineTypeRecord(TStream& Stream) const {
     return;
   }
   // The record of TVxLineType::SaveToStream.
-  const TLineTypeText& Text = *FLineTypeValue.Text;
-  StreamWriteInteger(Stream, FLineTypeValue.ID);
-  StreamWriteBoolean(Stream, FLineTypeValue.Registered);
-  StreamWriteByte(Stream, FLineTypeValue.ByKind);
+  const TLineTypeText& Text = *FLineTypeText;
+  const TEntitySide* S = FindEntitySide();
+  StreamWriteInteger(Stream, S ? S->LineTypeID : -1);
+  StreamWriteBoolean(Stream, FLineTypeRegistered);
+  StreamWriteByte(Stream, FLineTypeByKind);
   WriteText(Stream, Text.Name);
   WriteText(Stream, Text.Comment);
   StreamWriteInteger(Stream, static_cast<int32_t>(Text.Value.size()));
@@ -334,7 +395,7 @@ std::unique_ptr<TVxColor> TVxEntity::NewColorObject(TVxObject* AOwner,
   WriteColorRecord(S);
   S.SetPosition(0);
   C->LoadFromStream(S);
-  C->SetStatus(ColorObject() ? ColorObject()->Status() : FColorValue.Status);
+  C->SetStatus(ColorObject() ? ColorObject()->Status() : ColorValue().Status);
   return C;
 }
 
@@ -349,21 +410,22 @@ std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
   }
   // The identity through the record (with empty texts), the values copied
   // from a loose line type that holds them.
+  const TLineTypeValue Own = LineTypeValue();
   TMemoryStream S;
-  StreamWriteInteger(S, FLineTypeValue.ID);
-  StreamWriteBoolean(S, FLineTypeValue.Registered);
-  StreamWriteByte(S, FLineTypeValue.ByKind);
+  StreamWriteInteger(S, Own.ID);
+  StreamWriteBoolean(S, Own.Registered);
+  StreamWriteByte(S, Own.ByKind);
   StreamWriteInteger(S, 0);
   StreamWriteInteger(S, 0);
   StreamWriteInteger(S, 0);
   S.SetPosition(0);
   L->LoadFromStream(S);
   TVxLineType Values;
-  Values.SetName(FLineTypeValue.Text->Name);
-  Values.SetComment(FLineTypeValue.Text->Comment);
-  Values.SetValue(FLineTypeValue.Text->Value);
-  Values.SetByKind(FLineTypeValue.ByKind);
-  Values.SetStatus(FLineTypeValue.Status);
+  Values.SetName(Own.Text->Name);
+  Values.SetComment(Own.Text->Comment);
+  Values.SetValue(Own.Text->Value);
+  Values.SetByKind(Own.ByKind);
+  Values.SetStatus(Own.Status);
   L->CopyFrom(&Values);
   return L;
 }
@@ -371,7 +433,7 @@ std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
 TVxColor* TVxEntity::Color() const {
   if (!ColorObject()) {
     auto* Self = const_cast<TVxEntity*>(this);
-    Side().Color = NewColorObject(Self, FStyleDocument);
+    EntitySide().Color = NewColorObject(Self, DocumentLink());
     HookColor(Self, ColorObject());
   }
   return ColorObject();
@@ -380,7 +442,7 @@ TVxColor* TVxEntity::Color() const {
 TVxLineType* TVxEntity::LineType() const {
   if (!LineTypeObject()) {
     auto* Self = const_cast<TVxEntity*>(this);
-    Side().LineType = NewLineTypeObject(Self, FStyleDocument);
+    EntitySide().LineType = NewLineTypeObject(Self, DocumentLink());
     HookLineType(Self, LineTypeObject());
   }
   return LineTypeObject();
@@ -403,11 +465,13 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
   if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
   TSingleDynArray Pattern(static_cast<size_t>(N));
   for (float& V : Pattern) V = StreamReadSingle(Stream);
-  FLineTypeValue.ID = ID;
+  TLineTypeValue V = LineTypeValue();
+  V.ID = ID;
   // A registered object always has a document.
-  FLineTypeValue.Registered = Registered && FStyleDocument != nullptr;
-  FLineTypeValue.ByKind = static_cast<TVxByKind>(Kind);
-  FLineTypeValue.Text = ShareLineTypeText(Name, Comment, Pattern);
+  V.Registered = Registered && DocumentLink() != nullptr;
+  V.ByKind = static_cast<TVxByKind>(Kind);
+  V.Text = ShareLineTypeText(Name, Comment, Pattern);
+  PutLineTypeValue(std::move(V));
 }
 
 void TVxEntity::ReadColorRecord(TStream& Stream) {
@@ -415,7 +479,7 @@ void TVxEntity::ReadColorRecord(TStream& Stream) {
     // Read by a loose colour of the document the entity's own belongs to.
     TVxColor C;
     C.SetOwner(this);
-    C.SetDocument(FStyleDocument, false);
+    C.SetDocument(DocumentLink(), false);
     C.LoadFromStream(Stream);
     TakeColor(C);
     return;
@@ -429,13 +493,15 @@ void TVxEntity::ReadColorRecord(TStream& Stream) {
   const TColor True = StreamReadInteger(Stream);
   const uint8_t Index = StreamReadByte(Stream);
   if (Kind > bkByBlock || Type > ctTrueColor) throw EVxError("Invalid colour record");
-  FColorValue.ID = ID;
+  TColorValue V = ColorValue();
+  V.ID = ID;
   // A registered object always has a document.
-  FColorValue.Registered = Registered && FStyleDocument != nullptr;
-  FColorValue.ByKind = static_cast<TVxByKind>(Kind);
-  FColorValue.Type = static_cast<TVxColorType>(Type);
-  FColorValue.TrueColor = True;
-  FColorValue.Index = Index;
+  V.Registered = Registered && DocumentLink() != nullptr;
+  V.ByKind = static_cast<TVxByKind>(Kind);
+  V.Type = static_cast<TVxColorType>(Type);
+  V.TrueColor = True;
+  V.Index = Index;
+  PutColorValue(V);
 }
 
 void TVxEntity::TakeColor(const TVxColor& Loaded) {
@@ -443,12 +509,14 @@ void TVxEntity::TakeColor(const TVxColor& Loaded) {
     CopyRecord(Loaded, *ColorObject());
     return;
   }
-  FColorValue.ID = Loaded.ID();
-  FColorValue.Registered = Loaded.IsDocRegister();
-  FColorValue.ByKind = Loaded.ByKind();
-  FColorValue.Type = Loaded.ColorType();
-  FColorValue.TrueColor = Loaded.TrueColor();
-  FColorValue.Index = Loaded.IndexColor();
+  TColorValue V = ColorValue();
+  V.ID = Loaded.ID();
+  V.Registered = Loaded.IsDocRegister();
+  V.ByKind = Loaded.ByKind();
+  V.Type = Loaded.ColorType();
+  V.TrueColor = Loaded.TrueColor();
+  V.Index = Loaded.IndexColor();
+  PutColorValue(V);
 }
 
 void TVxEntity::TakeLineType(const TVxLineType& Loaded) {
@@ -456,38 +524,40 @@ void TVxEntity::TakeLineType(const TVxLineType& Loaded) {
     CopyRecord(Loaded, *LineTypeObject());
     return;
   }
-  FLineTypeValue.ID = Loaded.ID();
-  FLineTypeValue.Registered = Loaded.IsDocRegister();
-  FLineTypeValue.ByKind = Loaded.ByKind();
-  FLineTypeValue.Text = ShareLineTypeText(Loaded.Name(), Loaded.Comment(), Loaded.Value());
+  TLineTypeValue V = LineTypeValue();
+  V.ID = Loaded.ID();
+  V.Registered = Loaded.IsDocRegister();
+  V.ByKind = Loaded.ByKind();
+  V.Text = ShareLineTypeText(Loaded.Name(), Loaded.Comment(), Loaded.Value());
+  PutLineTypeValue(std::move(V));
 }
 
 TColor TVxEntity::OwnDrawRGB(int32_t Flags) const {
   if (ColorObject()) return ColorObject()->GetDrawRGB(Flags);
   // As TVxColor::GetDrawRGB.
-  const TColorValue& V = FColorValue;
+  const TVxColorType Type = static_cast<TVxColorType>(FColorType);
+  const uint8_t Index = FColorIndex;
   if ((Flags & 2) != 0) return clBlack;
-  if ((Flags & 1) != 0 && V.Type == ctIndexColor && V.Index == 7) return clBlack;
+  if ((Flags & 1) != 0 && Type == ctIndexColor && Index == 7) return clBlack;
   TColor Back = clBlack;
-  TVxDocument* Doc = FStyleDocument ? FStyleDocument : GetDocument();
-  switch (V.Type) {
-    case ctTrueColor: return V.TrueColor;
+  TVxDocument* Doc = DocumentLink() ? DocumentLink() : GetDocument();
+  switch (Type) {
+    case ctTrueColor: return FTrueColor;
     case ctIndexColor:
-      if (V.Index == 0) return clNone;
-      if (V.Index == 7 && ActiveBackColor(Doc, Back)) return GetContrastColor(Back);
-      return PaletteColor(V.Index);
+      if (Index == 0) return clNone;
+      if (Index == 7 && ActiveBackColor(Doc, Back)) return GetContrastColor(Back);
+      return PaletteColor(Index);
     case ctNone: return ActiveBackColor(Doc, Back) ? GetContrastColor(Back) : clWhite;
   }
   return clNone;
 }
 
 const TSingleDynArray& TVxEntity::OwnLinePattern() const {
-  return LineTypeObject() ? LineTypeObject()->Value() : FLineTypeValue.Text->Value;
+  return LineTypeObject() ? LineTypeObject()->Value() : FLineTypeText->Value;
 }
 
 double TVxEntity::OwnPatternLength() const {
-  return LineTypeObject() ? LineTypeObject()->GetPatternLength()
-                          : FLineTypeValue.Text->PatternLength;
+  return LineTypeObject() ? LineTypeObject()->GetPatternLength() : FLineTypeText->PatternLength;
 }
 
 void TVxEntity::InitWithDocument(TVxDocument* ADocument, bool ARegister) {
@@ -496,7 +566,7 @@ void TVxEntity::InitWithDocument(TVxDocument* ADocument, bool ARegister) {
   FLayer = ADocument->ActiveLayer();
   if (TVxColor* C = ADocument->ActiveColor()) CopyColor(C);
   if (TVxLineType* L = ADocument->ActiveLineType()) CopyLineType(L);
-  if (TVxLineTypes* LT = ADocument->LineTypes()) FLineTypeScale = SaneScale(LT->CurrentScale());
+  if (TVxLineTypes* LT = ADocument->LineTypes()) StoreLineTypeScale(SaneScale(LT->CurrentScale()));
   if (ADocument->LineWeights()) {
     int32_t W = ADocument->ActiveLineWeight();
     if (ValidLineWeight(W)) FLineWeight = static_cast<TVxLineWeight>(W);
@@ -559,9 +629,9 @@ void TVxEntity::SetLineType(TVxLineType* Value) {
 }
 
 void TVxEntity::SetLineTypeScale(double Value) {
-  if (!(Value > 0) || !std::isfinite(Value) || std::fabs(Value - FLineTypeScale) <= 1e-8) return;
+  if (!(Value > 0) || !std::isfinite(Value) || std::fabs(Value - LineTypeScale()) <= 1e-8) return;
   if (!BeforeModify("LineTypeScale")) return;
-  FLineTypeScale = Value;
+  StoreLineTypeScale(Value);
   Update();
   AfterModify("LineTypeScale");
 }
@@ -700,7 +770,7 @@ TVxLineWeight TVxEntity::GetActualLineWeight() const {
 }
 
 double TVxEntity::GetActualLineTypeScale() const {
-  double S = FLineTypeScale;
+  double S = LineTypeScale();
   if (TVxEntity* E = AsEntity(Owner())) S = E->LineTypeScale();
   if (TVxDocument* Doc = GetDocument())
     if (TVxLineTypes* LT = Doc->LineTypes()) S *= LT->GlobalScale();
@@ -825,8 +895,8 @@ bool TVxEntity::RefreshRect(const TRect& Rect) {
       else
         L->Invalidate();
     }
-  } else if (OnRefresh) {
-    OnRefresh(this, Rect);
+  } else if (const TEntitySide* S = FindEntitySide(); S && S->OnRefresh) {
+    S->OnRefresh(this, Rect);
   }
   return true;
 }
@@ -873,11 +943,10 @@ void TVxEntity::Intersect(const TVxEntity*, TPoint2DArray& Points) const { Point
 void TVxEntity::GetPerpendicularPoints(const TPoint2D&, TPoint2DArray& Points) const {
   Points.clear();
 }
+void TVxEntity::GetIntersectGeometry(TVxEntityGeometry& Geometry) const { Geometry.Kind = egNone; }
 bool TVxEntity::GetNearestPoint(const TPoint2D& P, TPoint2D& Q) const {
-  auto* Source = dynamic_cast<const IVxEntityGeometry*>(this);
-  if (!Source) return false;
   TVxEntityGeometry G;
-  Source->GetNearestGeometry(G);
+  GetNearestGeometry(G);
   return GetNearestPointOnGeometry(P, G, Q);
 }
 
@@ -988,15 +1057,18 @@ void TVxEntity::DocumentChanged(TVxDocument* ADocument, bool) {
   // document or registration gives them a fresh (empty) identity.
   if (ColorObject()) ColorObject()->SetDocument(ADocument, false);
   if (LineTypeObject()) LineTypeObject()->SetDocument(ADocument, false);
-  if (ADocument != FStyleDocument || FColorValue.Registered) {
-    FColorValue.ID = -1;
-    FColorValue.Registered = false;
+  if (DocumentMoved() || FColorRegistered) {
+    TColorValue V = ColorValue();
+    V.ID = -1;
+    V.Registered = false;
+    PutColorValue(V);
   }
-  if (ADocument != FStyleDocument || FLineTypeValue.Registered) {
-    FLineTypeValue.ID = -1;
-    FLineTypeValue.Registered = false;
+  if (DocumentMoved() || FLineTypeRegistered) {
+    TLineTypeValue V = LineTypeValue();
+    V.ID = -1;
+    V.Registered = false;
+    PutLineTypeValue(std::move(V));
   }
-  FStyleDocument = ADocument;
   Update();
 }
 
@@ -1010,22 +1082,26 @@ void TVxEntity::CopyFrom(const TVxObject* Source) {
   } else if (ColorObject()) {
     CopyColor(S->NewColorObject(nullptr, nullptr).get());
   } else {
-    const TColorValue Mine = FColorValue;
-    FColorValue = S->FColorValue;
-    FColorValue.ID = Mine.ID;
-    FColorValue.Registered = Mine.Registered;
+    const TColorValue Mine = ColorValue();
+    TColorValue V = S->ColorValue();
+    V.ID = Mine.ID;
+    V.Registered = Mine.Registered;
+    PutColorValue(V);
   }
   if (S->LineTypeObject()) {
     CopyLineType(S->LineTypeObject());
   } else if (LineTypeObject()) {
     CopyLineType(S->NewLineTypeObject(nullptr, nullptr).get());
   } else {
-    FLineTypeValue.ByKind = S->FLineTypeValue.ByKind;
-    FLineTypeValue.Status = S->FLineTypeValue.Status;
-    FLineTypeValue.Text = S->FLineTypeValue.Text;
+    TLineTypeValue V = LineTypeValue();
+    const TLineTypeValue From = S->LineTypeValue();
+    V.ByKind = From.ByKind;
+    V.Status = From.Status;
+    V.Text = From.Text;
+    PutLineTypeValue(std::move(V));
   }
   SetKey(S->Key());
-  FLineTypeScale = S->FLineTypeScale;
+  StoreLineTypeScale(S->LineTypeScale());
   FLineWeight = S->FLineWeight;
   FPenStyle = S->FPenStyle;
   FUsePenStyle = S->FUsePenStyle;
@@ -1060,7 +1136,7 @@ void TVxEntity::SaveToStream(TStream& Stream) const {
   WriteText(Stream, FLayer ? FLayer->Name() : std::string());
   WriteColorRecord(Stream);
   WriteLineTypeRecord(Stream);
-  StreamWriteDouble(Stream, FLineTypeScale);
+  StreamWriteDouble(Stream, LineTypeScale());
   StreamWriteInteger(Stream, FLineWeight);
   StreamWriteInteger(Stream, FPenStyle);
   StreamWriteBoolean(Stream, FUsePenStyle);
@@ -1073,7 +1149,7 @@ void TVxEntity::LoadFromStream(TStream& Stream) {
   FLayer = FindLayer(ReadText(Stream));
   ReadColorRecord(Stream);
   ReadLineTypeRecord(Stream);
-  FLineTypeScale = SaneScale(StreamReadDouble(Stream));
+  StoreLineTypeScale(SaneScale(StreamReadDouble(Stream)));
   int32_t Weight = StreamReadInteger(Stream);
   int32_t Pen = StreamReadInteger(Stream);
   if (!ValidLineWeight(Weight) || !ValidPenStyle(Pen)) throw EVxError("Invalid file format");
@@ -1092,12 +1168,12 @@ void TVxEntity::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   if (ColorObject())
     ColorObject()->SaveToXml(Node->AddChild(), "Color");
   else
-    NewColorObject(Self, FStyleDocument)->SaveToXml(Node->AddChild(), "Color");
+    NewColorObject(Self, DocumentLink())->SaveToXml(Node->AddChild(), "Color");
   if (LineTypeObject())
     LineTypeObject()->SaveToXml(Node->AddChild(), "LineType");
   else
-    NewLineTypeObject(Self, FStyleDocument)->SaveToXml(Node->AddChild(), "LineType");
-  Node->SetAttribute("LineTypeScale", RealToText(FLineTypeScale));
+    NewLineTypeObject(Self, DocumentLink())->SaveToXml(Node->AddChild(), "LineType");
+  Node->SetAttribute("LineTypeScale", RealToText(LineTypeScale()));
   Node->SetAttribute("LineWeight", IntToStr(FLineWeight));
   Node->SetAttribute("PenStyle", IntToStr(FPenStyle));
   Node->SetAttribute("UsePenStyle", FUsePenStyle ? "True" : "False");
@@ -1122,20 +1198,20 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
       TColorValue In, Out;
     };
     static thread_local TMemo Memo;
-    if (!ColorObject() && Memo.Valid && Memo.WithDocument == (FStyleDocument != nullptr) &&
-        Memo.In == FColorValue && Memo.Attributes == C->Attributes()) {
-      FColorValue = Memo.Out;
+    if (!ColorObject() && Memo.Valid && Memo.WithDocument == (DocumentLink() != nullptr) &&
+        Memo.In == ColorValue() && Memo.Attributes == C->Attributes()) {
+      PutColorValue(Memo.Out);
     } else {
-      const TColorValue In = FColorValue;
-      std::unique_ptr<TVxColor> Loaded = NewColorObject(this, FStyleDocument);
+      const TColorValue In = ColorValue();
+      std::unique_ptr<TVxColor> Loaded = NewColorObject(this, DocumentLink());
       Loaded->LoadFromXml(C);
       TakeColor(*Loaded);
       Memo.Valid = !ColorObject() && !RegistersFromXml(C);
       if (Memo.Valid) {
-        Memo.WithDocument = FStyleDocument != nullptr;
+        Memo.WithDocument = DocumentLink() != nullptr;
         Memo.Attributes = C->Attributes();
         Memo.In = In;
-        Memo.Out = FColorValue;
+        Memo.Out = ColorValue();
       }
     }
   }
@@ -1147,27 +1223,27 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
       TLineTypeValue In, Out;
     };
     static thread_local TMemo Memo;
-    if (!LineTypeObject() && Memo.Valid && Memo.WithDocument == (FStyleDocument != nullptr) &&
-        Memo.In == FLineTypeValue && Memo.Attributes == L->Attributes()) {
-      FLineTypeValue = Memo.Out;
+    if (!LineTypeObject() && Memo.Valid && Memo.WithDocument == (DocumentLink() != nullptr) &&
+        Memo.In == LineTypeValue() && Memo.Attributes == L->Attributes()) {
+      PutLineTypeValue(Memo.Out);
     } else {
-      const TLineTypeValue In = FLineTypeValue;
-      std::unique_ptr<TVxLineType> Loaded = NewLineTypeObject(this, FStyleDocument);
+      const TLineTypeValue In = LineTypeValue();
+      std::unique_ptr<TVxLineType> Loaded = NewLineTypeObject(this, DocumentLink());
       Loaded->LoadFromXml(L);
       TakeLineType(*Loaded);
       Memo.Valid = !LineTypeObject() && !RegistersFromXml(L);
       if (Memo.Valid) {
-        Memo.WithDocument = FStyleDocument != nullptr;
+        Memo.WithDocument = DocumentLink() != nullptr;
         Memo.Attributes = L->Attributes();
         Memo.In = In;
-        Memo.Out = FLineTypeValue;
+        Memo.Out = LineTypeValue();
       }
     }
   }
   double Scale = 1.0;
-  FLineTypeScale = TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale)
-                       ? SaneScale(Scale)
-                       : 1.0;
+  StoreLineTypeScale(TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale)
+                         ? SaneScale(Scale)
+                         : 1.0);
   int32_t Weight = StrToIntDef(vxtext::Trim(Node->GetAttribute("LineWeight")), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);
   int32_t Pen = StrToIntDef(vxtext::Trim(Node->GetAttribute("PenStyle")), psSolid);
@@ -1269,4 +1345,12 @@ std::vector<TVxEntityKindInfo> RegisteredEntityKinds() {
   std::vector<TVxEntityKindInfo> Kinds;
   for (const auto& [TypeID, Kind] : EntityKinds()) Kinds.push_back(Kind);
   return Kinds;
+}
+
+void VxUpdateEntity(TVxObject* Obj) {
+  if (!Obj) return;
+  if (TVxEntity* E = AsEntity(Obj))
+    E->Update();
+  else if (auto* U = dynamic_cast<IVxEntityUpdate*>(Obj))
+    U->Update();
 }

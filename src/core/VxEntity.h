@@ -107,10 +107,7 @@ enum class TVxEdit : uint8_t { Move, Rotate, Scale, Mirror, Offset, Extend };
 // is refused without touching the entity.
 inline constexpr double VxEditEps = 1e-8;
 
-class TVxEntity : public TVxObject,
-                  public IVxTableItem,
-                  public IVxDisplayEntity,
-                  public IVxEntityUpdate {
+class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity {
   Q_GADGET
   Q_PROPERTY(std::string Key READ Key WRITE SetKey)
   Q_PROPERTY(TVxLayer* Layer READ Layer WRITE SetLayer)
@@ -156,7 +153,11 @@ class TVxEntity : public TVxObject,
   // see FColorValue below).
   TVxColor* Color() const;
   TVxLineType* LineType() const;
-  double LineTypeScale() const { return FLineTypeScale; }
+  // 1 unless set otherwise (kept in the side record then).
+  double LineTypeScale() const {
+    const TEntitySide* S = FindEntitySide();
+    return S ? S->LineTypeScale : 1.0;
+  }
   TVxLineWeight LineWeight() const { return FLineWeight; }
   // The own colour and line-type values, read without making their objects
   // (file writers that go over many entities).
@@ -228,7 +229,7 @@ class TVxEntity : public TVxObject,
   // Regenerates through DoUpdate with the resolved axes; False while an
   // update bracket is open or without axes.
   bool Update(IVxAxes* Axes);
-  void Update() override { Update(nullptr); }
+  void Update() { Update(nullptr); }
   bool Draw(TVxCanvas* Canvas, IVxAxes* Axes = nullptr, double Scale = 1.0, int32_t Flags = 0);
   void Invalidate(IVxAxes* Axes = nullptr);
   bool InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes = nullptr);
@@ -246,9 +247,18 @@ class TVxEntity : public TVxObject,
   virtual void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const;
   virtual void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const;
 
+  // The geometry intersections use (the kinds marked IVxEntityGeometry);
+  // egNone here.
+  virtual void GetIntersectGeometry(TVxEntityGeometry& Geometry) const;
+  // The geometry the nearest point is taken on (a fitted polyline answers
+  // its segments here and its drawn curve above); the intersect geometry by
+  // default.
+  virtual void GetNearestGeometry(TVxEntityGeometry& Geometry) const {
+    GetIntersectGeometry(Geometry);
+  }
   // The point of the entity nearest to P (the Nearest object snap, the
   // perpendicular foot of commands); False (Q unchanged) when there is none.
-  // The base takes it from the entity's IVxEntityGeometry when it has one.
+  // The base takes it from the entity's nearest geometry.
   virtual bool GetNearestPoint(const TPoint2D& P, TPoint2D& Q) const;
 
   // --- Edits.  Each public edit refuses (False, nothing recorded) an entity
@@ -280,7 +290,10 @@ class TVxEntity : public TVxObject,
   // Move by P2 - P1 (one whole-entity change); the move's answer.
   bool MoveFromTo(const TPoint2D& P1, const TPoint2D& P2);
 
-  TVxEvent<void(TVxObject* Sender, const TRect& Rect)> OnRefresh;
+  using TRefreshEvent = TVxEvent<void(TVxObject* Sender, const TRect& Rect)>;
+  // Asked to repaint a pixel rectangle when the entity belongs to no layout
+  // (kept in the side record, as the other events).
+  TRefreshEvent& OnRefresh() { return EntitySide().OnRefresh; }
 
   // Increases whenever any entity's cached bounds change (spatial indexes
   // over entities use it to notice stale bounds).
@@ -342,7 +355,11 @@ class TVxEntity : public TVxObject,
   // record holds a few bytes of each); the TVxColor and TVxLineType objects
   // that Color() and LineType() hand out, with the entity's change protocol
   // hooked to them, are made from these on first request and hold the
-  // values from then on.
+  // values from then on.  TColorValue and TLineTypeValue are the whole
+  // values as they are handed around; the entity stores them compactly
+  // (ColorValue / PutColorValue and LineTypeValue / PutLineTypeValue): the
+  // identity of the objects they stand for (ID and status, nearly always
+  // -1 and 0) lives in the side record when it is not the default.
   struct TColorValue {
     int32_t ID = -1;
     uint32_t Status = 0;
@@ -398,15 +415,45 @@ class TVxEntity : public TVxObject,
     bool Registered = false;
     bool operator==(const TLineTypeValue&) const = default;
   };
-  // Rarely present parts: the key and the colour and line-type objects.
-  struct TSideRecord {
+  // Stores the line-type scale (the side record is made for a scale other
+  // than 1 only).
+  void StoreLineTypeScale(double Value);
+  TColorValue ColorValue() const;
+  void PutColorValue(const TColorValue& Value);
+  TLineTypeValue LineTypeValue() const;
+  void PutLineTypeValue(TLineTypeValue Value);
+
+ protected:
+  // The entity's part of the side record: the key, the colour and
+  // line-type objects once asked for, the refresh event and the identity
+  // of the own colour and line type.  Kinds that keep parts aside derive
+  // their record from this one.
+  struct TEntitySide : TVxObjectSide {
     std::string Key;
     std::unique_ptr<TVxColor> Color;
     std::unique_ptr<TVxLineType> LineType;
+    TRefreshEvent OnRefresh;
+    int32_t ColorID = -1;
+    uint32_t ColorStatus = 0;
+    int32_t LineTypeID = -1;
+    uint32_t LineTypeStatus = 0;
+    double LineTypeScale = 1.0;
   };
-  TSideRecord& Side() const;
-  TVxColor* ColorObject() const { return FSide ? FSide->Color.get() : nullptr; }
-  TVxLineType* LineTypeObject() const { return FSide ? FSide->LineType.get() : nullptr; }
+  std::unique_ptr<TVxObjectSide> NewSide() const override {
+    return std::make_unique<TEntitySide>();
+  }
+  TEntitySide& EntitySide() const { return static_cast<TEntitySide&>(GetSide()); }
+  TEntitySide* FindEntitySide() const { return static_cast<TEntitySide*>(FindSide()); }
+
+ private:
+  TVxColor* ColorObject() const {
+    TEntitySide* S = FindEntitySide();
+    return S ? S->Color.get() : nullptr;
+  }
+  TVxLineType* LineTypeObject() const {
+    TEntitySide* S = FindEntitySide();
+    return S ? S->LineType.get() : nullptr;
+  }
 
   static TLineTypeRef ShareLineTypeText(const std::string& Name, const std::string& Comment,
                                         const TSingleDynArray& Value);
@@ -437,28 +484,35 @@ class TVxEntity : public TVxObject,
   double OwnPatternLength() const;
 
   static constexpr int32_t FVer = 1;
+  // The fields a paint reads come first, together.
   TVxLayer* FLayer = nullptr;
-  mutable std::unique_ptr<TSideRecord> FSide;
-  // The document the colour and line type belong to.
-  TVxDocument* FStyleDocument = nullptr;
-  TLineTypeValue FLineTypeValue;
-  TColorValue FColorValue;
-  double FLineTypeScale = 1.0;
+  TLineTypeRef FLineTypeText;
   TRect2D FBounds{1, 1, -1, -1};
-  uint32_t FFlags = 17;
-  int32_t FUpdateDepth = 0;
-  // The one-byte and two-byte fields come last: a subclass's first small
-  // fields fill the bytes after them.
+  TColor FTrueColor = clWhite;
   TVxLineWeight FLineWeight = lwDefault;
+  uint16_t FUpdateDepth = 0;
+  uint8_t FColorIndex = 7;
+  uint8_t FFlags = 17;
   TPenStyle FPenStyle = psSolid;
-  bool FUsePenStyle = false;
-  bool FVisible = true;
-  mutable bool FIndexed = false;
+  // A TVxByKind, a TVxColorType and a TVxByKind.
+  uint8_t FColorByKind : 2 = bkNone;
+  uint8_t FColorType : 2 = ctIndexColor;
+  bool FColorRegistered : 1 = false;
+  uint8_t FLineTypeByKind : 2 = bkNone;
+  bool FLineTypeRegistered : 1 = false;
+  bool FUsePenStyle : 1 = false;
+  bool FVisible : 1 = true;
+  mutable bool FIndexed : 1 = false;
+  // The entity's last bytes are free for a subclass's first small fields.
 };
 
 // What an entity repaints when its bounds go from Old to New: both, or the
 // one of them that is a valid rectangle.
 TRect2D VxRepaintBounds(const TRect2D& Old, const TRect2D& New);
+
+// Regenerates an object of an entity list: a TVxEntity through Update, any
+// other object through IVxEntityUpdate when it implements it.
+void VxUpdateEntity(TVxObject* Obj);
 
 // Appends Source to Target; False (Target unchanged) when Source is empty.
 bool AppendEntities(TVxEntityArray& Target, const TVxEntityArray& Source);

@@ -1,8 +1,10 @@
 // The interfaces of the entity contract besides TVxEntity itself (VxEntity.h
 // includes this header): what the display list, the document, the object
 // snap, the intersections and the commands ask of entities and entity lists.
-// Every entity derives from IVxDisplayEntity (with IVxEntityKind) and
-// IVxEntityUpdate through TVxEntity; the other interfaces are implemented only
+// Every entity derives from IVxDisplayEntity (with IVxEntityKind) through
+// TVxEntity, which regenerates with its own Update (VxUpdateEntity reaches
+// both it and other objects that implement IVxEntityUpdate); the other
+// interfaces are implemented only
 // by the kinds that can do what they describe and are queried with
 // dynamic_cast (an interface is a view of the entity and carries no
 // reference count).
@@ -111,8 +113,8 @@ class IVxDisplayEntity : public IVxEntityKind {
 // The entities a layout or a viewport shows, in drawing order.
 using TVxDisplayList = std::vector<IVxDisplayEntity*>;
 
-// An entity that regenerates its geometry and bounds (after a line type or
-// a block it shows changed).
+// An object of an entity list, other than a TVxEntity, that regenerates its
+// geometry and bounds (after a line type or a block it shows changed).
 class IVxEntityUpdate {
  public:
   virtual ~IVxEntityUpdate() = default;
@@ -189,18 +191,12 @@ struct TVxEntityGeometry {
   TVxEntityArray Children;
 };
 
-class IVxEntityGeometry {
- public:
-  virtual ~IVxEntityGeometry() = default;
-  // The geometry intersections use.
-  virtual void GetIntersectGeometry(TVxEntityGeometry& Geometry) const = 0;
-  // The geometry the nearest point is taken on (a fitted polyline answers
-  // its segments here and its drawn curve above); the intersect geometry by
-  // default.
-  virtual void GetNearestGeometry(TVxEntityGeometry& Geometry) const {
-    GetIntersectGeometry(Geometry);
-  }
-};
+// Marks the kinds that hand out their geometry: they override
+// TVxEntity::GetIntersectGeometry (and, where the nearest point is taken on
+// other geometry, GetNearestGeometry).  The operations are virtual members
+// of the entity itself, so that an entity carries no second virtual table
+// pointer for them; the marker has none either.
+class IVxEntityGeometry {};
 
 // The point of the geometry nearest to P.  False (Foot unchanged) for
 // egNone, egChildren and an empty polyline or segarc path; for a ray False

@@ -11,7 +11,7 @@
 TVxObject::TVxObject() = default;
 
 TVxObject::TVxObject(TDocumentTag)
-    : FID(0), FIsDocRegister(true), FIsDocument(true), FDocument(nullptr) {}
+    : FDocument(nullptr), FID(0), FIsDocRegister(true), FIsDocument(true) {}
 
 TVxObject::~TVxObject() = default;
 
@@ -47,6 +47,7 @@ bool TVxObject::SetDocument(TVxDocument* ADocument, bool ARegister) {
   auto FreshID = [&]() {
     return (FIsDocRegister && FDocument && !FDocument->IsInState(2)) ? FDocument->NextID() : -1;
   };
+  FDocumentMoved = ADocument != FDocument;
   if (ADocument != FDocument) {
     if (FIsDocRegister && FDocument) FDocument->UnregisterObject(this);
     FDocument = ADocument;
@@ -73,18 +74,18 @@ bool TVxObject::DoChanging(const std::string& PropName) {
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc->IsInState(1)) return false;
   bool Allow = true;
-  if (OnChanging) OnChanging(this, PropName, Allow);
+  if (FSide && FSide->OnChanging) FSide->OnChanging(this, PropName, Allow);
   return Allow;
 }
 
 void TVxObject::DoChanged(const std::string& PropName) {
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc->IsInState(1)) return;
-  if (OnChanged) OnChanged(this, PropName);
+  if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);
 }
 
 void TVxObject::DoAssigned() {
-  if (OnAssigned) OnAssigned(this);
+  if (FSide && FSide->OnAssigned) FSide->OnAssigned(this);
 }
 
 bool TVxObject::BeforeModify(const std::string& PropName, bool Record) {

@@ -108,12 +108,52 @@ class TVxObject {
   void DoChanged(const std::string& PropName);
   void DoAssigned();
 
-  // Compact event members (one pointer each while no handler is set).
-  TVxEvent<void(TVxObject* Sender)> OnAssigned;
-  TVxEvent<void(TVxObject* Sender, const std::string& APropName)> OnChanged;
-  TVxEvent<void(TVxObject* Sender, const std::string& APropName, bool& AAllow)> OnChanging;
+  using TAssignedEvent = TVxEvent<void(TVxObject* Sender)>;
+  using TChangedEvent = TVxEvent<void(TVxObject* Sender, const std::string& APropName)>;
+  using TChangingEvent =
+      TVxEvent<void(TVxObject* Sender, const std::string& APropName, bool& AAllow)>;
+  // The events.  Nearly no object of a drawing ever has a handler, so they
+  // live in the side record (below), made when one of them is first asked
+  // for through these:
+  //   Obj->OnChanged() = [](TVxObject* Sender, const std::string& Name) { ... };
+  //   Obj->OnChanged() = nullptr;
+  TAssignedEvent& OnAssigned() { return GetSide().OnAssigned; }
+  TChangedEvent& OnChanged() { return GetSide().OnChanged; }
+  TChangingEvent& OnChanging() { return GetSide().OnChanging; }
+  // Whether a handler is set, without making the side record.
+  bool HasOnAssigned() const { return FSide && FSide->OnAssigned; }
+  bool HasOnChanged() const { return FSide && FSide->OnChanged; }
+  bool HasOnChanging() const { return FSide && FSide->OnChanging; }
 
  protected:
+  // The parts an object seldom has, kept on the heap in one record made on
+  // first need, so that an object without them holds one null pointer: the
+  // event handlers here, and what subclasses keep aside in records derived
+  // from this one (each such subclass makes its own record in NewSide).
+  struct TVxObjectSide {
+    virtual ~TVxObjectSide() = default;
+    TAssignedEvent OnAssigned;
+    TChangedEvent OnChanged;
+    TChangingEvent OnChanging;
+  };
+  // A new empty record of the class's own kind.  Never called before the
+  // object is fully constructed (the record is made on first need).
+  virtual std::unique_ptr<TVxObjectSide> NewSide() const {
+    return std::make_unique<TVxObjectSide>();
+  }
+  // The record, made when there is none yet.
+  TVxObjectSide& GetSide() const {
+    if (!FSide) FSide = NewSide();
+    return *FSide;
+  }
+  // The record when there is one, else nullptr.
+  TVxObjectSide* FindSide() const { return FSide.get(); }
+  // The document link alone (GetDocument also asks the owner).
+  TVxDocument* DocumentLink() const { return FDocument; }
+  // Whether the last SetDocument moved the object to another document (as
+  // opposed to changing only its registration); read by DocumentChanged.
+  bool DocumentMoved() const { return FDocumentMoved; }
+
   // Used by the document's constructor: ID 0, its own document, registered.
   struct TDocumentTag {};
   explicit TVxObject(TDocumentTag);
@@ -122,13 +162,13 @@ class TVxObject {
  private:
   friend class TVxDocument;
 
-  // The identifier and the flags share the first eight bytes after the
-  // virtual table pointer.
+  TVxObject* FOwner = nullptr;
+  TVxDocument* FDocument = nullptr;
+  mutable std::unique_ptr<TVxObjectSide> FSide;
   int32_t FID = -1;
   bool FIsDocRegister = false;
   bool FIsDocument = false;
-  TVxObject* FOwner = nullptr;
-  TVxDocument* FDocument = nullptr;
+  bool FDocumentMoved = false;
 };
 
 // Creates an object of class T and attaches it to a document (the virtual

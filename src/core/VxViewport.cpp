@@ -87,7 +87,7 @@ TVxViewPort::~TVxViewPort() {
   OnAxesChanging = nullptr;
   OnAxesChanged = nullptr;
   OnBoundsChanged = nullptr;
-  if (FFrame) FFrame->OnChanged = nullptr;
+  if (FFrame) FFrame->OnChanged() = nullptr;
 }
 
 void TVxViewPort::CreateFrame() {
@@ -106,7 +106,7 @@ void TVxViewPort::CreateFrame() {
   E->SetPenStyle(psSolid);
   FFrameIntf->SetFramePenWidth(1);
   FFrameIntf->SetSimpleGrip(true);
-  FFrame->OnChanged = [this](TVxObject*, const std::string& PropName) { FrameChanged(PropName); };
+  FFrame->OnChanged() = [this](TVxObject*, const std::string& PropName) { FrameChanged(PropName); };
 }
 
 // ---------------------------------------------------------------------------

@@ -76,8 +76,8 @@ TVxDimension::TVxDimension()
 TVxDimension::~TVxDimension() {
   FEntities.clear();
   ForEachGroup([](TVxDimProp* Group, const char*, const char*) {
-    Group->OnChanging = nullptr;
-    Group->OnChanged = nullptr;
+    Group->OnChanging() = nullptr;
+    Group->OnChanged() = nullptr;
   });
 }
 
@@ -92,10 +92,10 @@ const char* TVxDimension::GroupName(const TVxObject* Group) const {
 void TVxDimension::HookGroups() {
   ForEachGroup([this](TVxDimProp* Group, const char*, const char*) {
     Group->SetOwner(this);
-    Group->OnChanging = [this](TVxObject* Sender, const std::string&, bool& Allow) {
+    Group->OnChanging() = [this](TVxObject* Sender, const std::string&, bool& Allow) {
       PropChanging(Sender, Allow);
     };
-    Group->OnChanged = [this](TVxObject* Sender, const std::string&) { PropChanged(Sender); };
+    Group->OnChanged() = [this](TVxObject* Sender, const std::string&) { PropChanged(Sender); };
   });
 }
 

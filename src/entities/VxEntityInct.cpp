@@ -89,10 +89,8 @@ template <class TPrim>
 void IntersectWithEntity(const TPrim& Prim, const TVxEntity* Entity, TPoint2DArray& Points,
                          double Eps, int32_t Depth) {
   if (!Entity || Depth > 64) return;
-  auto* Source = dynamic_cast<const IVxEntityGeometry*>(Entity);
-  if (!Source) return;
   TVxEntityGeometry G;
-  Source->GetIntersectGeometry(G);
+  Entity->GetIntersectGeometry(G);
   TPoint2DArray Found;
   switch (G.Kind) {
     case egNone: return;

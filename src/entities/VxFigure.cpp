@@ -77,7 +77,7 @@ void StrokeOutline(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2
 
 TVxFigure::TVxFigure() = default;
 
-TVxFigure::~TVxFigure() = default;
+TVxFigure::~TVxFigure() { FreeBorderColor(); }
 
 // ---------------------------------------------------------------------------
 // Pen and fill
@@ -116,34 +116,23 @@ void TVxFigure::SetHasBorder(bool Value) {
   Invalidate();
 }
 
-TVxFigure::TFigureSide& TVxFigure::FigureSide() {
-  if (!FFigureSide) FFigureSide = std::make_unique<TFigureSide>();
-  return *FFigureSide;
-}
-
-void TVxFigure::DropEmptySide() {
-  if (FFigureSide && !FFigureSide->BorderColor && !FFigureSide->HasDashes) FFigureSide.reset();
-}
-
 void TVxFigure::CreateBorderColor() {
   if (BorderColorObject()) return;
   std::unique_ptr<TVxColor>& BorderColor = FigureSide().BorderColor;
   BorderColor = std::make_unique<TVxColor>();
   BorderColor->SetOwner(this);
   BorderColor->SetDocument(GetDocument(), false);
-  BorderColor->OnChanging = [this](TVxObject*, const std::string&, bool& Allow) {
+  BorderColor->OnChanging() = [this](TVxObject*, const std::string&, bool& Allow) {
     Allow = BeforeModify("BorderColor");
   };
-  BorderColor->OnChanged = [this](TVxObject*, const std::string&) {
+  BorderColor->OnChanged() = [this](TVxObject*, const std::string&) {
     Invalidate();
     AfterModify("BorderColor");
   };
 }
 
 void TVxFigure::FreeBorderColor() {
-  if (!FFigureSide) return;
-  FFigureSide->BorderColor.reset();
-  DropEmptySide();
+  if (TFigureSide* S = FindFigureSide()) S->BorderColor.reset();
 }
 
 TVxColor* TVxFigure::GetBorderColor() {
@@ -189,10 +178,9 @@ bool TVxFigure::DoUpdate(IVxAxes* Axes) {
                                        static_cast<float>(GetActualLineTypeScale()));
     }
   } else {
-    if (FFigureSide) {
-      FFigureSide->HasDashes = false;
-      TSegment2DArray().swap(FFigureSide->DashPieces);
-      DropEmptySide();
+    if (TFigureSide* S = FindFigureSide(); S && S->HasDashes) {
+      S->HasDashes = false;
+      TSegment2DArray().swap(S->DashPieces);
     }
   }
   InvalidateWorldRect(VxRepaintBounds(Old, Bounds()), Axes);

@@ -21,6 +21,69 @@ class TVxCanvas;
 // (red 255, green 0, blue 255).
 inline constexpr TColor SelectionColor = 0x00FF00FF;
 
+// The sample points of a figure: a point array made on first use, so that a
+// figure of a kind that keeps its outline itself (a line's two ends, see
+// TVxFigure::UseOwnSamplePoints) holds one null pointer for it.  It is
+// used as the TPoint2DArray it holds: it converts to one (the empty array
+// while there is none) and offers the array operations the kinds use.
+class TVxSamplePoints {
+ public:
+  TVxSamplePoints() = default;
+  TVxSamplePoints(const TVxSamplePoints&) = delete;
+  TVxSamplePoints& operator=(const TVxSamplePoints&) = delete;
+
+  operator TPoint2DArray&() { return Get(); }
+  operator const TPoint2DArray&() const { return FPoints ? *FPoints : Empty(); }
+  operator std::span<const TPoint2D>() const { return static_cast<const TPoint2DArray&>(*this); }
+  TVxSamplePoints& operator=(TPoint2DArray&& Value) {
+    Get() = std::move(Value);
+    return *this;
+  }
+  TVxSamplePoints& operator=(const TPoint2DArray& Value) {
+    Get() = Value;
+    return *this;
+  }
+
+  size_t size() const { return FPoints ? FPoints->size() : 0; }
+  bool empty() const { return !FPoints || FPoints->empty(); }
+  void clear() {
+    if (FPoints) FPoints->clear();
+  }
+  void reserve(size_t Count) { Get().reserve(Count); }
+  void push_back(const TPoint2D& P) { Get().push_back(P); }
+  TPoint2D& operator[](size_t I) { return (*FPoints)[I]; }
+  const TPoint2D& operator[](size_t I) const { return (*FPoints)[I]; }
+  TPoint2D& front() { return FPoints->front(); }
+  const TPoint2D& front() const { return FPoints->front(); }
+  TPoint2D& back() { return FPoints->back(); }
+  const TPoint2D& back() const { return FPoints->back(); }
+  TPoint2DArray::iterator begin() { return Get().begin(); }
+  TPoint2DArray::iterator end() { return Get().end(); }
+  TPoint2DArray::const_iterator begin() const {
+    return static_cast<const TPoint2DArray&>(*this).begin();
+  }
+  TPoint2DArray::const_iterator end() const {
+    return static_cast<const TPoint2DArray&>(*this).end();
+  }
+  template <class... TArgs>
+  TPoint2DArray::iterator insert(TArgs&&... Args) {
+    return Get().insert(std::forward<TArgs>(Args)...);
+  }
+  // Frees the array.
+  void Release() { FPoints.reset(); }
+
+ private:
+  static const TPoint2DArray& Empty() {
+    static const TPoint2DArray None;
+    return None;
+  }
+  TPoint2DArray& Get() {
+    if (!FPoints) FPoints = std::make_unique<TPoint2DArray>();
+    return *FPoints;
+  }
+  std::unique_ptr<TPoint2DArray> FPoints;
+};
+
 class TVxFigure : public TVxEntity {
   Q_GADGET
   Q_PROPERTY(float PenWidth READ GetPenWidth WRITE SetPenWidth)
@@ -69,11 +132,12 @@ class TVxFigure : public TVxEntity {
   // filled FSamplePoints with, or those it holds itself (OwnSamplePoints).
   std::span<const TPoint2D> SamplePoints() const {
     if (FOwnSampleCount > 0) return {OwnSamplePoints(), FOwnSampleCount};
-    return FSamplePoints;
+    return static_cast<const TPoint2DArray&>(FSamplePoints);
   }
   // The dash pieces of the last regeneration; null when there are none.
   const TSegment2DArray* DashPieces() const {
-    return FFigureSide && FFigureSide->HasDashes ? &FFigureSide->DashPieces : nullptr;
+    const TFigureSide* S = FindFigureSide();
+    return S && S->HasDashes ? &S->DashPieces : nullptr;
   }
 
   // --- TVxEntity
@@ -108,7 +172,7 @@ class TVxFigure : public TVxEntity {
   // whose regeneration decides the pen width themselves).
   void StorePenWidth(float Value) { FPenWidth = Value; }
   // The sample points of the subclasses (UpdateSamplePoints fills them).
-  TPoint2DArray FSamplePoints;
+  TVxSamplePoints FSamplePoints;
   // A kind whose outline is a few points it keeps anyway (a line's two
   // ends, a point's position) lets the figure use those instead of a heap
   // block of its own: its UpdateSamplePoints calls UseOwnSamplePoints with
@@ -117,7 +181,7 @@ class TVxFigure : public TVxEntity {
   virtual const TPoint2D* OwnSamplePoints() const { return nullptr; }
   void UseOwnSamplePoints(uint8_t Count) {
     assert(Count <= 3);
-    TPoint2DArray().swap(FSamplePoints);
+    FSamplePoints.Release();
     FOwnSampleCount = Count;
   }
 
@@ -132,21 +196,25 @@ class TVxFigure : public TVxEntity {
   void CreateBorderColor();
   void FreeBorderColor();
 
-  // Rarely present parts: the border colour and, only for figures drawn
-  // with a dash pattern, the dash pieces.
-  struct TFigureSide {
-    std::unique_ptr<TVxColor> BorderColor;
-    TSegment2DArray DashPieces;
-    bool HasDashes = false;
-  };
-  TFigureSide& FigureSide();
-  // Frees the side record once it holds nothing.
-  void DropEmptySide();
   TVxColor* BorderColorObject() const {
-    return FFigureSide ? FFigureSide->BorderColor.get() : nullptr;
+    const TFigureSide* S = FindFigureSide();
+    return S ? S->BorderColor.get() : nullptr;
   }
 
   float FPenWidth = 0;
   int32_t FFillStyle = 0;
-  std::unique_ptr<TFigureSide> FFigureSide;
+
+ protected:
+  // The figure's part of the side record: the border colour and, only for
+  // figures drawn with a dash pattern, the dash pieces.
+  struct TFigureSide : TEntitySide {
+    std::unique_ptr<TVxColor> BorderColor;
+    TSegment2DArray DashPieces;
+    bool HasDashes = false;
+  };
+  std::unique_ptr<TVxObjectSide> NewSide() const override {
+    return std::make_unique<TFigureSide>();
+  }
+  TFigureSide& FigureSide() const { return static_cast<TFigureSide&>(GetSide()); }
+  TFigureSide* FindFigureSide() const { return static_cast<TFigureSide*>(FindSide()); }
 };

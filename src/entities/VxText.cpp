@@ -92,10 +92,10 @@ TVxColor* TVxText::EnsureFillColor() const {
   FFillColor->SetOwner(Self);
   FFillColor->SetDocument(GetDocument(), false);
   FFillColor->SetColorType(ctNone);
-  FFillColor->OnChanging = [Self](TVxObject*, const std::string&, bool& Allow) {
+  FFillColor->OnChanging() = [Self](TVxObject*, const std::string&, bool& Allow) {
     Allow = Self->BeforeModify("FillColor");
   };
-  FFillColor->OnChanged = [Self](TVxObject*, const std::string&) {
+  FFillColor->OnChanged() = [Self](TVxObject*, const std::string&) {
     Self->Invalidate();
     Self->AfterModify("FillColor");
   };
@@ -108,11 +108,11 @@ void TVxText::SetFillColor(TVxColor* Value) {
   if (!Value || Value == FFillColor.get()) return;
   if (!BeforeModify("FillColor")) return;
   TVxColor* C = EnsureFillColor();
-  auto Changing = std::move(C->OnChanging);
-  auto Changed = std::move(C->OnChanged);
+  auto Changing = std::move(C->OnChanging());
+  auto Changed = std::move(C->OnChanged());
   C->CopyFrom(Value);
-  C->OnChanging = std::move(Changing);
-  C->OnChanged = std::move(Changed);
+  C->OnChanging() = std::move(Changing);
+  C->OnChanged() = std::move(Changed);
   Invalidate();
   AfterModify("FillColor");
 }
@@ -586,14 +586,14 @@ void TVxText::CopyFrom(const TVxObject* Source) {
     FDrawFrame = S->FDrawFrame;
     if (S->FFillColor || FFillColor) {
       TVxColor* C = EnsureFillColor();
-      auto Changing = std::move(C->OnChanging);
-      auto Changed = std::move(C->OnChanged);
+      auto Changing = std::move(C->OnChanging());
+      auto Changed = std::move(C->OnChanged());
       if (S->FFillColor)
         C->CopyFrom(S->FFillColor.get());
       else
         C->SetColorType(ctNone);
-      C->OnChanging = std::move(Changing);
-      C->OnChanged = std::move(Changed);
+      C->OnChanging() = std::move(Changing);
+      C->OnChanged() = std::move(Changed);
     }
     FKindsFlag = S->FKindsFlag;
     FTag = S->FTag;
@@ -624,14 +624,14 @@ void TVxText::SaveToStream(TStream& Stream) const {
 namespace {
 // Sets the colour's value without running its change hooks.
 void QuietAssign(TVxColor* Target, const TVxColor* Source, bool None) {
-  auto Changing = std::move(Target->OnChanging);
-  auto Changed = std::move(Target->OnChanged);
+  auto Changing = std::move(Target->OnChanging());
+  auto Changed = std::move(Target->OnChanged());
   if (None)
     Target->SetColorType(ctNone);
   else
     Target->CopyFrom(Source);
-  Target->OnChanging = std::move(Changing);
-  Target->OnChanged = std::move(Changed);
+  Target->OnChanging() = std::move(Changing);
+  Target->OnChanged() = std::move(Changed);
 }
 }  // namespace
 

@@ -88,7 +88,7 @@ TEST_F(BlocksTest, NamesAndLookup) {
   TVxBlock* Door = A.get();
   EXPECT_EQ(Door->Name(), "Door");
   int Changes = 0;
-  Door->OnChanged = [&](TVxObject*, const std::string&) { ++Changes; };
+  Door->OnChanged() = [&](TVxObject*, const std::string&) { ++Changes; };
   Door->SetName("Door ");
   EXPECT_EQ(Changes, 0);
   ASSERT_TRUE(Blocks.Add(A));

@@ -119,7 +119,7 @@ TEST_F(EntityListTest, ClearFiresChangedButNoRemoval) {
   AddBox(0, 0, 1, 1);
   AddBox(0, 0, 1, 1);
   int Changed = 0;
-  List->OnChanged = [&](TVxObject*, const std::string& N) {
+  List->OnChanged() = [&](TVxObject*, const std::string& N) {
     if (N.empty()) ++Changed;
   };
   List->Clear();

@@ -147,8 +147,8 @@ TEST_F(EntityTest, SetLayerLeavesTheLineWeightAlone) {
   E->Color()->SetIndexColor(3);  // bkNone from now on
   E->SetLineWeight(30);
   std::vector<std::string> Log;
-  E->OnChanging = [&](TVxObject*, const std::string& N, bool&) { Log.push_back("before " + N); };
-  E->OnChanged = [&](TVxObject*, const std::string& N) { Log.push_back("after " + N); };
+  E->OnChanging() = [&](TVxObject*, const std::string& N, bool&) { Log.push_back("before " + N); };
+  E->OnChanged() = [&](TVxObject*, const std::string& N) { Log.push_back("after " + N); };
 
   E->SetLayer(L);
   EXPECT_EQ(E->Layer(), L);
@@ -204,7 +204,7 @@ TEST_F(EntityTest, SetLayerCopiesStylesThatFollowTheLayer) {
 TEST_F(EntityTest, WritersIgnoreValuesThatChangeNothing) {
   TTestBox* E = AddBox(0, 0, 1, 1);
   int Changes = 0;
-  E->OnChanged = [&](TVxObject*, const std::string&) { ++Changes; };
+  E->OnChanged() = [&](TVxObject*, const std::string&) { ++Changes; };
   E->SetColor(nullptr);
   E->SetColor(E->Color());
   E->SetLineType(nullptr);
@@ -215,7 +215,7 @@ TEST_F(EntityTest, WritersIgnoreValuesThatChangeNothing) {
   EXPECT_DOUBLE_EQ(E->LineTypeScale(), 1.0);
 
   // A refused change leaves the entity unchanged.
-  E->OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  E->OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
   E->SetLineWeight(13);
   E->SetLineTypeScale(3);
   EXPECT_EQ(E->LineWeight(), lwDefault);
@@ -225,8 +225,8 @@ TEST_F(EntityTest, WritersIgnoreValuesThatChangeNothing) {
 TEST_F(EntityTest, ChangesOfTheOwnedColourGoThroughTheEntity) {
   TTestBox* E = AddBox(0, 0, 1, 1);
   std::vector<std::string> Log;
-  E->OnChanging = [&](TVxObject*, const std::string& N, bool&) { Log.push_back("before " + N); };
-  E->OnChanged = [&](TVxObject*, const std::string& N) { Log.push_back("after " + N); };
+  E->OnChanging() = [&](TVxObject*, const std::string& N, bool&) { Log.push_back("before " + N); };
+  E->OnChanged() = [&](TVxObject*, const std::string& N) { Log.push_back("after " + N); };
   Doc->BeginUndoGroup("colour");
   E->Color()->SetIndexColor(5);
   Doc->EndUndoGroup();
@@ -235,7 +235,7 @@ TEST_F(EntityTest, ChangesOfTheOwnedColourGoThroughTheEntity) {
   EXPECT_NE(E->Color()->IndexColor(), 5);
 
   // A refusal by the entity reaches the colour.
-  E->OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  E->OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
   const uint8_t Before = E->Color()->IndexColor();
   E->Color()->SetIndexColor(6);
   EXPECT_EQ(E->Color()->IndexColor(), Before);
@@ -366,7 +366,7 @@ TEST_F(EntityTest, InvalidateInflatesByEighteenPixels) {
   TVxAxes Axes;  // one pixel per unit from the origin
   TTestBox Loose;
   std::vector<TRect> Got;
-  Loose.OnRefresh = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
+  Loose.OnRefresh() = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
   const int32_t X0 = Axes.XToPixel(0);
   const double Unit = Axes.GetValuePerPixel(0);
   // An inverted rectangle narrower than 36 pixels still repaints.
@@ -386,7 +386,7 @@ TEST_F(EntityTest, InvalidateFarOutsideTheViewIsClamped) {
   TVxAxes Axes;
   TTestBox Loose;
   std::vector<TRect> Got;
-  Loose.OnRefresh = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
+  Loose.OnRefresh() = [&](TVxObject*, const TRect& R) { Got.push_back(R); };
   const TRect2D Cases[] = {
       {0, 0, 1e12, 0}, {-1e300, -1e300, 1e300, 1e300}, {-1e12, 5, -1e11, 1e15}};
   for (const TRect2D& R : Cases) {
@@ -657,7 +657,7 @@ TEST_F(EntityTest, FreeRoutines) {
 TEST_F(EntityTest, MoveFromToRecordsOneWholeEntityChange) {
   TTestBox* E = AddBox(0, 0, 1, 1);
   std::vector<std::string> Log;
-  E->OnChanged = [&](TVxObject*, const std::string& N) { Log.push_back(N); };
+  E->OnChanged() = [&](TVxObject*, const std::string& N) { Log.push_back(N); };
   Doc->BeginUndoGroup("move");
   EXPECT_TRUE(E->MoveFromTo(TPoint2D{0, 0}, TPoint2D{2, 3}));
   Doc->EndUndoGroup();

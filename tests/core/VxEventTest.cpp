@@ -78,17 +78,19 @@ TEST(VxEvent, CopiesAndMovesAsAStdFunction) {
   EXPECT_EQ(Calls.use_count(), 1);
 }
 
-// Objects are compact: their three events cost a pointer each, and an
-// object's events stay with it when another object's values are assigned.
+// Objects are compact: their events live in a record made when a handler
+// is first set, and an object's events stay with it when another object's
+// values are assigned.
 TEST(VxEvent, ObjectEventsAreCompactAndNotCopiedByAssign) {
-  static_assert(sizeof(TVxObject) <= 56);
+  static_assert(sizeof(TVxObject) <= 40);
   TTestItem A, B;
   int Assigned = 0;
-  A.OnAssigned = [&](TVxObject*) { ++Assigned; };
-  B.OnChanged = [](TVxObject*, const std::string&) {};
+  A.OnAssigned() = [&](TVxObject*) { ++Assigned; };
+  B.OnChanged() = [](TVxObject*, const std::string&) {};
   B.Assign(&A);
-  EXPECT_FALSE(B.OnAssigned);
-  EXPECT_TRUE(B.OnChanged);
+  EXPECT_FALSE(B.HasOnAssigned());
+  EXPECT_TRUE(B.HasOnChanged());
+  EXPECT_FALSE(B.HasOnChanging());
   A.Assign(&B);
   EXPECT_EQ(Assigned, 1);
 }

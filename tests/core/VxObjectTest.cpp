@@ -129,7 +129,7 @@ TEST(VxObject, AssignCopiesAndFiresOnAssigned) {
   TTestItem A("A"), B("B");
   A.SetStatus(3);
   int Fired = 0;
-  B.OnAssigned = [&](TVxObject* Sender) { Fired += Sender == &B; };
+  B.OnAssigned() = [&](TVxObject* Sender) { Fired += Sender == &B; };
   B.Assign(&A);
   EXPECT_EQ(B.Name(), "A");
   EXPECT_EQ(B.Status(), 3u);
@@ -181,7 +181,7 @@ TEST_F(VxChangeProtocol, SameValueFiresAndRecordsNothing) {
   TTestEntity* E = AddEntity();
   int Before = Undo->GetUndoCount();
   int Changed = 0;
-  E->OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  E->OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   E->SetLineWeight(E->LineWeight());
   EXPECT_EQ(Changed, 0);
   EXPECT_EQ(Undo->GetUndoCount(), Before);
@@ -205,10 +205,10 @@ TEST_F(VxChangeProtocol, VetoKeepsTheValueAndTheUndoCount) {
   TTestEntity* E = AddEntity();
   int Before = Undo->GetUndoCount();
   // A refusal by the object's own event ...
-  E->OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  E->OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
   E->SetLineWeight(50);
   EXPECT_EQ(E->LineWeight(), -1);
-  E->OnChanging = nullptr;
+  E->OnChanging() = nullptr;
   // ... and by the document's event.
   int After = 0;
   Doc->OnBeforeObjectModify = [](TVxObject*, TVxObject*, const std::string&, bool& Allow) {
@@ -226,7 +226,7 @@ TEST_F(VxChangeProtocol, VetoKeepsTheValueAndTheUndoCount) {
 TEST_F(VxChangeProtocol, ClearingStateRefusesEveryChangeSilently) {
   TTestEntity* E = AddEntity();
   int Changed = 0;
-  E->OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  E->OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   Doc->SetState(TVxDocument::dsClearing);
   E->SetLineWeight(70);
   EXPECT_FALSE(E->BeforeModify("LineWeight"));
@@ -239,7 +239,7 @@ TEST_F(VxChangeProtocol, UnregisteredObjectsChangeSilently) {
   TTestEntity Preview;
   Preview.SetDocument(Doc.get(), false);
   int Changed = 0, After = 0;
-  Preview.OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  Preview.OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   Doc->OnAfterObjectModify = [&](TVxObject*, TVxObject*, const std::string&) { ++After; };
   int Before = Undo->GetUndoCount();
   Preview.SetLineWeight(9);

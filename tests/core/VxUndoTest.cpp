@@ -77,7 +77,7 @@ TEST_F(VxUndo, NothingIsRecordedWhileReplaying) {
   TTestEntity* E = AddEntity();
   E->SetLineWeight(5);
   bool Checked = false;
-  E->OnChanged = [&](TVxObject*, const std::string&) {
+  E->OnChanged() = [&](TVxObject*, const std::string&) {
     if (!Undo->IsReplaying()) return;
     EXPECT_FALSE(Undo->BeginGroup("nested"));
     EXPECT_EQ(Undo->Depth(), 0);

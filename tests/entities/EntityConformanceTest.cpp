@@ -61,10 +61,8 @@ bool LiesOnEntity(int32_t Mode) {
 // bounds are that visible part; it follows a move through its geometry, not
 // through its bounds, and the ends of the visible part are points on it.
 bool IsUnbounded(const TVxEntity* E, TPoint2D* Base = nullptr) {
-  auto* G = dynamic_cast<const IVxEntityGeometry*>(E);
-  if (!G) return false;
   TVxEntityGeometry Geometry;
-  G->GetIntersectGeometry(Geometry);
+  E->GetIntersectGeometry(Geometry);
   if (Geometry.Kind != egLine && Geometry.Kind != egRay) return false;
   if (Base) *Base = Geometry.Kind == egRay ? Geometry.Ray.Base : Geometry.Line.P1;
   return true;

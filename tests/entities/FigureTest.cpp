@@ -149,11 +149,11 @@ TEST(FigureTest, SetterAnnouncesAndMayBeRefused) {
   TVxLine Line;
   std::vector<std::string> Names;
   bool Allow = true;
-  Line.OnChanging = [&](TVxObject*, const std::string& N, bool& A) {
+  Line.OnChanging() = [&](TVxObject*, const std::string& N, bool& A) {
     Names.push_back("?" + N);
     A = Allow;
   };
-  Line.OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back("!" + N); };
+  Line.OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back("!" + N); };
   Line.SetFillStyle(2);
   Line.SetFillStyle(2);  // unchanged: nothing
   Allow = false;

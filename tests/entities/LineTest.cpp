@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <span>
 
 #include "EntityTestUtil.h"
@@ -111,7 +113,7 @@ TEST_F(LineTest, SavedInEntityListAndXmlReloadsIdentical) {
 TEST_F(LineTest, PointAndCoordinateSetters) {
   auto L = MakeLine({1, 2}, {3, 7});
   std::vector<std::string> Names;
-  L->OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
+  L->OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
   L->SetEndX(3);  // unchanged
   L->SetEndX(4);
   EXPECT_EQ(Names, std::vector<std::string>{"EndX"});
@@ -263,7 +265,7 @@ TEST_F(LineTest, ExtendTowardsBoundary) {
   auto Behind = MakeLine({-5, -1}, {-5, 1});
   auto Beside = MakeLine({20, 1}, {30, 5});  // its line meets ours behind the start
   int Changes = 0;
-  L->OnChanged = [&](TVxObject*, const std::string&) { ++Changes; };
+  L->OnChanged() = [&](TVxObject*, const std::string&) { ++Changes; };
 
   // Picked near the end: the boundary lies behind that end.
   EXPECT_FALSE(L->Extend({Behind.get(), Beside.get(), L.get()}, {9, 0}));
@@ -375,4 +377,54 @@ TEST_F(LineTest, ListsOfRepeatedAndChangingStylesReadBackEachLinesOwn) {
   FromXml.SetDocument(&Doc, false);
   FromXml.LoadFromXml(&Node);
   Check(FromXml);
+}
+
+namespace {
+
+int32_t IntAt(const std::vector<uint8_t>& Bytes, size_t At) {
+  int32_t V = 0;
+  std::memcpy(&V, Bytes.data() + At, sizeof V);
+  return V;
+}
+
+}  // namespace
+
+// A line keeps its values in 160 bytes; what it seldom has (a key, a
+// line-type scale other than 1, the identity of a colour or line type read
+// from a file) is kept aside and still read, written and copied whole.
+TEST_F(LineTest, SeldomValuesAreKeptAsideAndSurvive) {
+  static_assert(sizeof(TVxLine) <= 160);
+  auto L = CreateEntity<TVxLine>(&Doc, true);
+  L->SetXData(TSegment2D{TPoint2D{1, 2}, TPoint2D{3, 4}});
+  std::vector<uint8_t> Bytes = RecordBytes(*L);
+  // The colour record follows the object record (5 bytes), the version
+  // (4), the empty key (4) and the layer name "0" (5): its identifier,
+  // then its registration flag.
+  constexpr size_t ColorID = 18;
+  ASSERT_GT(Bytes.size(), ColorID + 5);
+  ASSERT_EQ(IntAt(Bytes, ColorID), -1);
+  const int32_t Id = 4711;
+  std::memcpy(Bytes.data() + ColorID, &Id, sizeof Id);
+  Bytes[ColorID + 4] = 1;
+
+  auto Read = CreateEntity<TVxLine>(&Doc, true);
+  TMemoryStream S;
+  S.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  S.SetPosition(0);
+  Read->LoadFromStream(S);
+  EXPECT_EQ(RecordBytes(*Read), Bytes);
+  Read->SetKey("door");
+  Read->SetLineTypeScale(2.5);
+
+  auto Copy = CreateEntity<TVxLine>(&Doc, true);
+  Copy->Assign(Read.get());
+  EXPECT_EQ(Copy->Key(), "door");
+  EXPECT_DOUBLE_EQ(Copy->LineTypeScale(), 2.5);
+  // The identity of the colour is the object's own, not copied.  (The key
+  // "door" moves the colour record by its four bytes.)
+  EXPECT_EQ(IntAt(RecordBytes(*Copy), ColorID + 4), -1);
+  Read->SetLineTypeScale(1);
+  EXPECT_DOUBLE_EQ(Read->LineTypeScale(), 1);
+  const std::vector<uint8_t> Again = RecordBytes(*Read);
+  EXPECT_EQ(IntAt(Again, ColorID + 4), Id);
 }

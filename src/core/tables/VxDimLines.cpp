@@ -120,16 +120,16 @@ void TVxDimProp::AddPart(TVxObject* Part, const std::string& Name) {
 
 void TVxDimProp::ConnectChanges(TVxObject* Obj, TVxObject* Owner, const std::string& Name) {
   if (!Obj || !Owner) return;
-  Obj->OnChanging = [Owner, Name](TVxObject*, const std::string&, bool& Allow) {
+  Obj->OnChanging() = [Owner, Name](TVxObject*, const std::string&, bool& Allow) {
     if (Allow) Allow = Owner->BeforeModify(Name);
   };
-  Obj->OnChanged = [Owner, Name](TVxObject*, const std::string&) { Owner->AfterModify(Name); };
+  Obj->OnChanged() = [Owner, Name](TVxObject*, const std::string&) { Owner->AfterModify(Name); };
 }
 
 void TVxDimProp::DisconnectChanges(TVxObject* Obj) {
   if (!Obj) return;
-  Obj->OnChanging = nullptr;
-  Obj->OnChanged = nullptr;
+  Obj->OnChanging() = nullptr;
+  Obj->OnChanged() = nullptr;
 }
 
 void TVxDimProp::KeepUnregistered(TVxObject* Obj) {

@@ -9,6 +9,7 @@
 #include "VxColors.h"
 #include "VxStrings.h"
 #include "VxDocument.h"
+#include "VxEntity.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxProgramFolder.h"
@@ -269,7 +270,7 @@ void TVxLineTypes::RegenerateLayouts() {
   IVxEntitySource* Source = Doc->LayoutEntities();
   if (!Source) return;
   Source->ForEachEntity([](TVxObject* Entity) {
-    if (auto* Update = dynamic_cast<IVxEntityUpdate*>(Entity)) Update->Update();
+    VxUpdateEntity(Entity);
     return true;
   });
 }

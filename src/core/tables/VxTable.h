@@ -38,11 +38,10 @@ class IVxItemList {
   virtual bool ContainsItem(const TVxObject* Obj) const = 0;
 };
 
-// Marker of table items and entities.
-class IVxTableItem {
- public:
-  virtual ~IVxTableItem() = default;
-};
+// Marker of table items and entities.  It has no operations, so it has no
+// virtual table either: as an empty base it costs an object nothing, and a
+// dynamic_cast from any object still tells whether it carries the marker.
+class IVxTableItem {};
 
 // Base of the items of the symbol tables: the Status bits that the table
 // dialogs use for their own bookkeeping (copied by Assign, never persisted)

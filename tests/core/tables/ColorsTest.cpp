@@ -95,8 +95,8 @@ TEST(VxColor, SettersKeepBothValuesInStep) {
 
   // A refused change leaves everything as it was.
   int Changed = 0;
-  C.OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
-  C.OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  C.OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  C.OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   C.SetIndexColor(3);
   EXPECT_EQ(C.ColorType(), ctNone);
   EXPECT_EQ(Changed, 0);

@@ -75,7 +75,7 @@ TEST(DimLinesProp, DefaultsAndWriters) {
                G.ExtSuppressLine2());
 
   std::vector<std::string> Names;
-  G.OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
+  G.OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
   G.SetBaselineSpacing(-1);  // ignored
   G.SetLineWeight(300);      // not a line weight
   G.SetColor(nullptr);
@@ -100,11 +100,11 @@ TEST(DimLinesProp, PartsAnnounceTheirChangesThroughTheGroup) {
   TVxDimLinesProp G;
   std::vector<std::string> Before, After;
   bool Allow = true;
-  G.OnChanging = [&](TVxObject*, const std::string& N, bool& A) {
+  G.OnChanging() = [&](TVxObject*, const std::string& N, bool& A) {
     Before.push_back(N);
     A = Allow;
   };
-  G.OnChanged = [&](TVxObject*, const std::string& N) { After.push_back(N); };
+  G.OnChanged() = [&](TVxObject*, const std::string& N) { After.push_back(N); };
   G.ExtLineType2()->SetName("DASHED");
   G.Color()->SetIndexColor(3);
   EXPECT_EQ(Before, (std::vector<std::string>{"ExtLineType2", "Color"}));
@@ -269,7 +269,7 @@ TEST(DimTextProp, FillIsWrittenOnlyWhenThereIsOne) {
   EXPECT_EQ(Filled.FillColor()->ColorType(), ctNone);
   // Loading is no change an owner may refuse: the fill goes all the same.
   Filled.SetFillColor(&Yellow);
-  Filled.OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  Filled.OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
   S.SetPosition(0);
   Filled.LoadFromStream(S);
   EXPECT_EQ(Filled.FillColor()->ColorType(), ctNone);
@@ -308,7 +308,7 @@ TEST(DimUnitsProp, DefaultsAndWriters) {
   EXPECT_EQ(U.AngUnitFormat(), auDegrees);
 
   std::vector<std::string> Names;
-  U.OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
+  U.OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
   U.SetRoundOff(0.5);
   U.SetRoundOff(0);  // rounding turned off again
   U.SetRoundOff(-1);
@@ -373,7 +373,7 @@ TEST(DimUnitsProp, CopyPassesTheScaleThroughItsWriter) {
   ASSERT_EQ(Zero.MeasurementScale(), 0.0);
   TVxDimAltUnitsProp Target;
   std::vector<std::string> Names;
-  Target.OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
+  Target.OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
   Target.Assign(&Zero);
   EXPECT_EQ(Target.MeasurementScale(), 0.03937);
   EXPECT_EQ(Target.Precision(), 4);

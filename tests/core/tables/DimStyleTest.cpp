@@ -286,7 +286,7 @@ TEST_F(DimStyleDocTest, AChangeInsideAGroupIsOneUndoStepOfTheStyle) {
   EXPECT_EQ(Std->LinesProp()->ExtLineType2()->Name(), "HIDDEN");
 
   // The style's veto keeps the old value.
-  Std->OnChanging = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  Std->OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
   Std->ArrowsProp()->SetArrowSize(5);
   Std->TextProp()->TextColor()->SetIndexColor(1);
   EXPECT_EQ(Std->ArrowsProp()->ArrowSize(), 3.5);

@@ -192,7 +192,7 @@ TEST(HatchPatterns, RemoveAsksAndFrees) {
   EXPECT_FALSE(Lib.RemoveItem(&Other));
 
   int Changed = 0;
-  Lib.OnChanged = [&](TVxObject*, const std::string& Name) { Changed += Name.empty(); };
+  Lib.OnChanged() = [&](TVxObject*, const std::string& Name) { Changed += Name.empty(); };
   Lib.Clear();
   EXPECT_EQ(Lib.Count(), 0);
   EXPECT_EQ(Changed, 1);

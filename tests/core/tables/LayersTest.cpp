@@ -42,7 +42,7 @@ TEST(VxLayer, NewLayerAndItsOwnColourAndLineType) {
   EXPECT_EQ(L.Color()->ByKind(), bkByLayer);
 
   int Changed = 0;
-  L.OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  L.OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   L.SetColor(nullptr);
   L.SetColor(L.Color());
   L.SetLineType(nullptr);

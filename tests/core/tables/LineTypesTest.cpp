@@ -210,7 +210,7 @@ TEST_F(VxLineTypes, LoadLineTypeAddsFiresAndRecordsUndo) {
 TEST_F(VxLineTypes, ScalesIgnoreTinyAndNonPositiveChanges) {
   TVxLineTypes T(SourceLibrary());
   int Changed = 0;
-  T.OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  T.OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   T.SetGlobalScale(0);
   T.SetGlobalScale(-2);
   T.SetGlobalScale(1 + 1e-9);

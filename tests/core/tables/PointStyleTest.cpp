@@ -40,7 +40,7 @@ TEST(VxPointStyle, ModesAndStates) {
 TEST(VxPointStyle, SizeRulesAndNotifications) {
   TVxPointStyle P;
   int Changed = 0;
-  P.OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  P.OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   P.SetSize(0);
   P.SetSize(-5);
   P.SetSize(16);

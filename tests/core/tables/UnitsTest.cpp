@@ -136,7 +136,7 @@ TEST(VxUnits, BaseAndSense) {
 TEST(VxUnits, WritersAndBothForms) {
   TVxUnits U;
   std::vector<std::string> Names;
-  U.OnChanged = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
+  U.OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
   U.SetLenUnit(luDecimal);  // equal: nothing
   U.SetLenUnit(luArchitectural);
   U.SetLenPrecision(3);

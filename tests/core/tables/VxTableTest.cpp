@@ -95,7 +95,7 @@ TEST_F(VxTable, ClearKeepsTheFixedItemsOrEmptiesTheTable) {
 TEST_F(VxTable, SettingTheActiveItemAgainDoesNothing) {
   int Selected = 0, Changed = 0;
   Layers->OnSelect = [&](TVxObject*, TTestItem*) { ++Selected; };
-  Layers->OnChanged = [&](TVxObject*, const std::string&) { ++Changed; };
+  Layers->OnChanged() = [&](TVxObject*, const std::string&) { ++Changed; };
   EXPECT_FALSE(Layers->SetActiveIndex(0));
   EXPECT_FALSE(Layers->SetActiveIndex(7));
   EXPECT_EQ(Selected + Changed, 0);
