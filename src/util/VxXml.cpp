@@ -12,6 +12,10 @@
 #include <string>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "VxError.h"
 
 namespace {
@@ -31,6 +35,56 @@ constexpr size_t MaxReadDepth = 1024;
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
+// The closing ">" of a tag in [P, End), outside quotes, or End when the
+// text goes on past End; Quote is the quote open at P and at End.  A "<"
+// anywhere is malformed.
+const char* ScanTagText(const char* P, const char* End, char& Quote) {
+  // One byte of those four: true when it closes the tag.
+  auto Step = [&Quote](char X) {
+    if (X == '<') InvalidFormat();
+    if (Quote) {
+      if (X == Quote) Quote = 0;
+      return false;
+    }
+    if (X == '>') return true;
+    Quote = X;  // a double or single quote
+    return false;
+  };
+#if defined(__SSE2__)
+  const __m128i Lt = _mm_set1_epi8('<'), Gt = _mm_set1_epi8('>');
+  const __m128i Dq = _mm_set1_epi8('"'), Sq = _mm_set1_epi8('\'');
+  for (; End - P >= 16; P += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i Hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Gt)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(V, Dq), _mm_cmpeq_epi8(V, Sq)));
+    for (auto Mask = static_cast<unsigned>(_mm_movemask_epi8(Hit)); Mask; Mask &= Mask - 1) {
+      const char* At = P + __builtin_ctz(Mask);
+      if (Step(*At)) return At;
+    }
+  }
+#endif
+  for (; P < End; ++P) {
+    const char X = *P;
+    if ((X == '<' || X == '>' || X == '"' || X == '\'') && Step(X)) return P;
+  }
+  return End;
+}
+
+// Whether every byte of S is below 128 (so S is UTF-8 without a look at
+// its sequences).
+bool IsAsciiOnly(std::string_view S) {
+  const char* P = S.data();
+  size_t N = S.size();
+  uint64_t Bits = 0;
+  for (; N >= 8; P += 8, N -= 8) {
+    uint64_t Word;
+    std::memcpy(&Word, P, 8);
+    Bits |= Word;
+  }
+  for (; N > 0; ++P, --N) Bits |= static_cast<unsigned char>(*P);
+  return (Bits & 0x8080808080808080ULL) == 0;
+}
+
 char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 
 // Names compare ignoring the case of ASCII letters; other bytes (UTF-8
@@ -38,7 +92,7 @@ char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 
 bool SameName(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
   for (size_t I = 0; I < A.size(); ++I)
-    if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
+    if (A[I] != B[I] && AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
   return true;
 }
 
@@ -156,25 +210,37 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 uint64_t NameBit(std::string_view Name);
 
 // Unique tells whether no two names differ only in the case of letters, Bits
-// holds the NameBit of every name.
-bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, uint64_t& Bits) {
+// holds the NameBit of every name.  Index, when given, gets where each
+// attribute lies in Out.
+bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, uint64_t& Bits,
+                         std::vector<TVxXmlNode::TAttrEntry>* Index = nullptr) {
   Out.clear();
+  if (Index) Index->clear();
   Unique = true;
   Bits = 0;
   // The names seen so far: the usual few in a list, the rest in a set.
   constexpr size_t ListedNames = 32;
-  std::string_view Listed[ListedNames];
+  // Left uninitialised: only the first ListedCount are ever read.
+  struct TListed {
+    const char* Data;
+    size_t Size;
+    std::string_view View() const { return {Data, Size}; }
+  };
+  TListed Listed[ListedNames];
   size_t ListedCount = 0;
   std::unordered_set<std::string_view> Seen;
   auto FirstTime = [&](std::string_view Name) {
-    Bits |= NameBit(Name);
-    for (size_t I = 0; I < ListedCount; ++I) {
-      if (Listed[I].size() != Name.size()) continue;
-      if (Listed[I] == Name) return false;
-      if (SameName(Listed[I], Name)) Unique = false;
+    // A name whose bit is new differs from every name before it.
+    const uint64_t Bit = NameBit(Name);
+    const bool Known = (Bits & Bit) != 0;
+    Bits |= Bit;
+    for (size_t I = 0; Known && I < ListedCount; ++I) {
+      if (Listed[I].Size != Name.size()) continue;
+      if (Listed[I].View() == Name) return false;
+      if (SameName(Listed[I].View(), Name)) Unique = false;
     }
     if (ListedCount < ListedNames) {
-      Listed[ListedCount++] = Name;
+      Listed[ListedCount++] = {Name.data(), Name.size()};
       return true;
     }
     Unique = false;  // not looked at more closely
@@ -233,16 +299,31 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     if (Same) {
       bool Kept = Quote == '"' && Open == Eq + 1 &&
                   (!BlankBeforeEq || (Eq == NameEnd + 1 && Text[NameEnd] == ' '));
-      for (size_t I = 0; Kept && I < Value.size(); ++I) {
-        if (Value[I] == '<') return false;
-        if (Value[I] == '&') Kept = false;
+      if (Kept) {
+        const char* ValueEnd = Value.data() + Value.size();
+        const char* Hit = Value.data();
+        while (Hit != ValueEnd && *Hit != '<' && *Hit != '&') ++Hit;
+        if (Hit != ValueEnd) {
+          if (*Hit == '<') return false;
+          Kept = false;
+        }
       }
       if (!Kept) Differ(NameBegin);
     }
-    if (!Same) {
+    if (Same) {
+      if (Index)
+        Index->push_back({static_cast<uint32_t>(NameBegin), static_cast<uint32_t>(NameEnd),
+                          static_cast<uint32_t>(Open + 1), static_cast<uint32_t>(Close), true});
+    } else {
+      const size_t OutName = Out.size();
       Out.append(Name);
       Out += BlankBeforeEq ? " =\"" : "=\"";
+      const size_t OutValue = Out.size();
       if (!NormalizeValue(Value, Out)) return false;
+      if (Index)
+        Index->push_back({static_cast<uint32_t>(OutName),
+                          static_cast<uint32_t>(OutName + Name.size()),
+                          static_cast<uint32_t>(OutValue), static_cast<uint32_t>(Out.size()), true});
       Out += '"';
     }
     P = Close + 1;
@@ -404,8 +485,9 @@ struct TVxXmlAccess {
     while (!Work.empty()) {
       const TVxXmlNode* Node = Work.back();
       Work.pop_back();
-      if (!IsValidUtf8(std::string_view(Node->Name())) ||
-          !IsValidUtf8(std::string_view(Node->Attributes())))
+      const std::string_view Name(Node->Name()), Attributes(Node->Attributes());
+      if ((!IsAsciiOnly(Name) && !IsValidUtf8(Name)) ||
+          (!IsAsciiOnly(Attributes) && !IsValidUtf8(Attributes)))
         return false;
       for (const auto& Child : Loaded(*Node)) Work.push_back(Child.get());
     }
@@ -471,7 +553,8 @@ void TVxXmlNode::ForEachChild(const std::function<void(TVxXmlNode&)>& Visit) {
   TVxXMLReader Reader(Source->Stream, InFile.Begin, InFile.Size);
   TVxXmlNode Child;
   while (true) {
-    Child.Clear();
+    // The nodes of the last child take the next one.
+    Reader.Recycle(Child);
     if (!Reader.ReadNextElement(Child)) break;
     if (Source->Ansi) TVxXmlAccess::ConvertAnsi(Child);
     Visit(Child);
@@ -631,9 +714,10 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
   for (size_t K = 0; K < N; ++K) {
     const size_t I = Start + K < N ? Start + K : Start + K - N;
     const TAttrEntry& E = FAttrIndex[I];
-    if (E.NameEnd - E.NameBegin != Name.size() ||
-        !SameName(Text.substr(E.NameBegin, Name.size()), Name))
-      continue;
+    if (E.NameEnd - E.NameBegin != Name.size()) continue;
+    // The first letters tell most other names apart before a full compare.
+    if (!Name.empty() && AsciiUpper(Text[E.NameBegin]) != AsciiUpper(Name[0])) continue;
+    if (!SameName(Text.substr(E.NameBegin, Name.size()), Name)) continue;
     FLastFound = static_cast<uint32_t>(I);
     Span.NameBegin = E.NameBegin;
     Span.NameEnd = E.NameEnd;
@@ -902,20 +986,8 @@ bool TVxXMLReader::ReadRawTag(std::string_view& Tag) {
       }
       const char* First = FBuffer.data() + FIndex;
       const char* End = FBuffer.data() + FCount;
-      const char* P = First;
-      bool Closed = false;
-      for (; P < End; ++P) {
-        const char X = *P;
-        if (X == '<') InvalidFormat();
-        if (Quote) {
-          if (X == Quote) Quote = 0;
-        } else if (X == '>') {
-          Closed = true;
-          break;
-        } else if (X == '"' || X == '\'') {
-          Quote = X;
-        }
-      }
+      const char* P = ScanTagText(First, End, Quote);
+      const bool Closed = P < End;
       const size_t Stop = static_cast<size_t>(P - FBuffer.data());
       const size_t Used = static_cast<size_t>(P - First) + (Closed ? 1 : 0);
       FIndex += Used;
@@ -996,13 +1068,19 @@ TVxXMLReader::TTagKind TVxXMLReader::ReadElement(TVxXmlNode& Node) {
   Node.SetName(Name);
   bool Unique;
   uint64_t Bits;
-  if (!IsValidName(Name) || !NormalizeAttributes(Attributes, FScratch, Unique, Bits)) {
+  // Positions that do not fit the index are found by a scan instead.
+  const bool Indexed = Attributes.size() < UINT32_MAX / 8;
+  if (!IsValidName(Name) ||
+      !NormalizeAttributes(Attributes, FScratch, Unique, Bits,
+                           Indexed ? &Node.FAttrIndex : nullptr)) {
     Node.SetAttributes(Attributes);
     InvalidFormat();
   }
   Node.SetAttributes(FScratch);
   Node.FNamesUnique = Unique ? 1 : 2;
   Node.FNameBits = Bits;
+  // The attributes' places are known from the parse.
+  if (Indexed) Node.FIndexState = 1;
   return Empty ? TTagKind::Empty : TTagKind::Open;
 }
 
@@ -1021,7 +1099,7 @@ bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
     if (!ReadRawTag(Text)) InvalidFormat();
     while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
     if (Text.empty()) InvalidFormat();
-    if (Utf8 && !IsValidUtf8(Text)) Utf8 = false;
+    if (Utf8 && !IsAsciiOnly(Text) && !IsValidUtf8(Text)) Utf8 = false;
     if (Text[0] == '/') {
       if (Depth == 0) {
         const std::string_view End = Text.substr(1);
@@ -1052,15 +1130,17 @@ bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
 
 void TVxXMLReader::ReadChildren(TVxXmlNode& Node) {
   // The open elements, innermost last; children are read without recursion.
-  std::vector<TVxXmlNode*> Open{&Node};
+  std::vector<TVxXmlNode*>& Open = FOpen;
+  Open.assign(1, &Node);
   while (!Open.empty()) {
-    auto Child = std::make_unique<TVxXmlNode>();
+    auto Child = NewNode();
     const TTagKind Kind = ReadElement(*Child);
     if (Kind == TTagKind::None) InvalidFormat();  // an element is still open
     if (Kind == TTagKind::End) {
       if (!SameName(std::string_view(Child->Name()).substr(1), Open.back()->Name()))
         InvalidFormat();
       Open.pop_back();
+      FSpare.push_back(std::move(Child));
       continue;
     }
     TVxXmlNode* Added = Open.back()->AddNode(std::move(Child));
@@ -1068,6 +1148,28 @@ void TVxXMLReader::ReadChildren(TVxXmlNode& Node) {
       if (Open.size() >= MaxReadDepth) InvalidFormat();
       Open.push_back(Added);
     }
+  }
+}
+
+std::unique_ptr<TVxXmlNode> TVxXMLReader::NewNode() {
+  if (FSpare.empty()) return std::make_unique<TVxXmlNode>();
+  std::unique_ptr<TVxXmlNode> Node = std::move(FSpare.back());
+  FSpare.pop_back();
+  return Node;
+}
+
+void TVxXMLReader::Recycle(TVxXmlNode& Node) {
+  Node.FInFile.reset();
+  // Without recursion: each node taken has its children taken after it.
+  const size_t First = FSpare.size();
+  for (auto& Child : Node.FChildren) FSpare.push_back(std::move(Child));
+  Node.FChildren.clear();
+  for (size_t I = First; I < FSpare.size(); ++I) {
+    TVxXmlNode& Spare = *FSpare[I];
+    Spare.FParent = nullptr;
+    Spare.FInFile.reset();
+    for (auto& Child : Spare.FChildren) FSpare.push_back(std::move(Child));
+    Spare.FChildren.clear();
   }
 }
 
