@@ -110,6 +110,44 @@ constexpr TNameBytes NameBytes;
 
 bool IsNameByte(char C) { return NameBytes.Is[static_cast<unsigned char>(C)]; }
 
+// How many of the Left bytes from P on are name bytes.
+size_t NameRun(const char* P, size_t Left) {
+  size_t I = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: a byte up to 32, 127 or one of = < > / " ' & ends
+  // a name.
+  const __m128i Space = _mm_set1_epi8(32);
+  for (; Left - I >= 16; I += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    __m128i Stop = _mm_cmpeq_epi8(_mm_min_epu8(V, Space), V);
+    for (const char C : {'\x7f', '=', '<', '>', '/', '"', '\'', '&'})
+      Stop = _mm_or_si128(Stop, _mm_cmpeq_epi8(V, _mm_set1_epi8(C)));
+    if (const int Mask = _mm_movemask_epi8(Stop))
+      return I + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+  }
+#endif
+  while (I < Left && IsNameByte(P[I])) ++I;
+  return I;
+}
+
+// The offset of the first of the Left bytes from P on that is Quote, "<" or
+// "&"; Left when there is none.
+size_t ValueStop(const char* P, size_t Left, char Quote) {
+  size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i Q = _mm_set1_epi8(Quote), Lt = _mm_set1_epi8('<'), Amp = _mm_set1_epi8('&');
+  for (; Left - I >= 16; I += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    const __m128i Stop = _mm_or_si128(_mm_cmpeq_epi8(V, Q),
+                                      _mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Amp)));
+    if (const int Mask = _mm_movemask_epi8(Stop))
+      return I + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+  }
+#endif
+  while (I < Left && P[I] != Quote && P[I] != '<' && P[I] != '&') ++I;
+  return I;
+}
+
 // A name of an element or attribute that our reader takes back as it is.
 bool IsValidName(std::string_view Name) {
   if (Name.empty() || Name[0] == '?' || Name[0] == '!') return false;
@@ -277,7 +315,7 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     }
     First = false;
     const size_t NameBegin = P;
-    while (P < N && IsNameByte(Text[P])) ++P;
+    P += NameRun(Text.data() + P, N - P);
     std::string_view Name = Text.substr(NameBegin, P - NameBegin);
     // Made of name bytes already.
     if (Name.empty() || Name[0] == '?' || Name[0] == '!') return false;
@@ -292,21 +330,22 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     if (P >= N || (Text[P] != '"' && Text[P] != '\'')) return false;
     const size_t Open = P;
     char Quote = Text[P++];
-    size_t Close = Text.find(Quote, P);
-    if (Close == std::string_view::npos) return false;
+    // The closing quote, and the first "<" or "&" before it (0 when none).
+    size_t Close = P + ValueStop(Text.data() + P, N - P, Quote);
+    char Mark = 0;
+    if (Close < N && Text[Close] != Quote) {
+      Mark = Text[Close];
+      Close = std::min(Text.find(Quote, Close), N);
+    }
+    if (Close >= N) return false;
     if (!FirstTime(Name)) return false;
     const std::string_view Value = Text.substr(P, Close - P);
     if (Same) {
       bool Kept = Quote == '"' && Open == Eq + 1 &&
                   (!BlankBeforeEq || (Eq == NameEnd + 1 && Text[NameEnd] == ' '));
-      if (Kept) {
-        const char* ValueEnd = Value.data() + Value.size();
-        const char* Hit = Value.data();
-        while (Hit != ValueEnd && *Hit != '<' && *Hit != '&') ++Hit;
-        if (Hit != ValueEnd) {
-          if (*Hit == '<') return false;
-          Kept = false;
-        }
+      if (Kept && Mark) {
+        if (Mark == '<') return false;
+        Kept = false;
       }
       if (!Kept) Differ(NameBegin);
     }
@@ -323,7 +362,8 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
       if (Index)
         Index->push_back({static_cast<uint32_t>(OutName),
                           static_cast<uint32_t>(OutName + Name.size()),
-                          static_cast<uint32_t>(OutValue), static_cast<uint32_t>(Out.size()), true});
+                          static_cast<uint32_t>(OutValue), static_cast<uint32_t>(Out.size()),
+                          true});
       Out += '"';
     }
     P = Close + 1;
@@ -1076,7 +1116,10 @@ TVxXMLReader::TTagKind TVxXMLReader::ReadElement(TVxXmlNode& Node) {
     Node.SetAttributes(Attributes);
     InvalidFormat();
   }
-  Node.SetAttributes(FScratch);
+  // The text moves into the node; its old room serves the next tag.
+  Node.FAttributes.swap(FScratch);
+  Node.FCanonical = Node.FAttributes.empty();
+  Node.FIndexState = 0;
   Node.FNamesUnique = Unique ? 1 : 2;
   Node.FNameBits = Bits;
   // The attributes' places are known from the parse.
