@@ -360,10 +360,9 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
       const size_t OutValue = Out.size();
       if (!NormalizeValue(Value, Out)) return false;
       if (Index)
-        Index->push_back({static_cast<uint32_t>(OutName),
-                          static_cast<uint32_t>(OutName + Name.size()),
-                          static_cast<uint32_t>(OutValue), static_cast<uint32_t>(Out.size()),
-                          true});
+        Index->push_back(
+            {static_cast<uint32_t>(OutName), static_cast<uint32_t>(OutName + Name.size()),
+             static_cast<uint32_t>(OutValue), static_cast<uint32_t>(Out.size()), true});
       Out += '"';
     }
     P = Close + 1;
@@ -1110,9 +1109,8 @@ TVxXMLReader::TTagKind TVxXMLReader::ReadElement(TVxXmlNode& Node) {
   uint64_t Bits;
   // Positions that do not fit the index are found by a scan instead.
   const bool Indexed = Attributes.size() < UINT32_MAX / 8;
-  if (!IsValidName(Name) ||
-      !NormalizeAttributes(Attributes, FScratch, Unique, Bits,
-                           Indexed ? &Node.FAttrIndex : nullptr)) {
+  if (!IsValidName(Name) || !NormalizeAttributes(Attributes, FScratch, Unique, Bits,
+                                                 Indexed ? &Node.FAttrIndex : nullptr)) {
     Node.SetAttributes(Attributes);
     InvalidFormat();
   }

@@ -640,8 +640,8 @@ TEST(VxXmlReader, LookupsAfterAReadAnswerAsAfterSettingTheSameText) {
       "<E  \t Short=\"1\"\r\n   Mixed='&' " + LongName + "x=\"\" z=\"" + Long + "&gt;\" />",
       "<E n1=\"1\" N2=\"ä¸­\" n3='" + Long + "' n4=\"4\"></E>",
   };
-  const std::string Probes[] = {"TypeID", "key", "STARTPOINT", "EndPoint", "a",      "B",
-                                "c",      "z",   "Short",      "mixed",    "n1",     "n2",
+  const std::string Probes[] = {"TypeID", "key", "STARTPOINT", "EndPoint",     "a",       "B",
+                                "c",      "z",   "Short",      "mixed",        "n1",      "n2",
                                 "N3",     "n4",  LongName,     LongName + "x", "Missing", ""};
   for (const std::string& Tag : Tags) {
     TVxXMLDocument Doc;
