@@ -91,6 +91,8 @@ char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 
 // sequences) must match exactly.
 bool SameName(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
+  // Mostly spelled alike: one compare of the bytes answers those.
+  if (A.empty() || std::memcmp(A.data(), B.data(), A.size()) == 0) return true;
   for (size_t I = 0; I < A.size(); ++I)
     if (A[I] != B[I] && AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
   return true;
@@ -742,21 +744,15 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
   if (FIndexState == 0) IndexAttributes();
   const std::string_view Text(FAttributes);
   if (FIndexState != 1) return FindAttribute(Text, Name, Span);
-  // The names' bits tell most absent names at once.
-  if (FNamesUnique == 1 && !(FNameBits & NameBit(Name))) return false;
   const size_t N = FAttrIndex.size();
-  // Readers ask for the attributes mostly in the order they were written,
-  // some twice in a row: with no name twice, a search starts at the
-  // attribute found last and wraps around.  Otherwise the first of a
-  // repeated name is the answer.
-  const size_t Start = FNamesUnique == 1 && FLastFound < N ? FLastFound : 0;
-  for (size_t K = 0; K < N; ++K) {
-    const size_t I = Start + K < N ? Start + K : Start + K - N;
-    const TAttrEntry& E = FAttrIndex[I];
-    if (E.NameEnd - E.NameBegin != Name.size()) continue;
+  auto Matches = [&](const TAttrEntry& E) {
+    if (E.NameEnd - E.NameBegin != Name.size()) return false;
     // The first letters tell most other names apart before a full compare.
-    if (!Name.empty() && AsciiUpper(Text[E.NameBegin]) != AsciiUpper(Name[0])) continue;
-    if (!SameName(Text.substr(E.NameBegin, Name.size()), Name)) continue;
+    if (!Name.empty() && AsciiUpper(Text[E.NameBegin]) != AsciiUpper(Name[0])) return false;
+    return SameName(Text.substr(E.NameBegin, Name.size()), Name);
+  };
+  auto Found = [&](size_t I) {
+    const TAttrEntry& E = FAttrIndex[I];
     FLastFound = static_cast<uint32_t>(I);
     Span.NameBegin = E.NameBegin;
     Span.NameEnd = E.NameEnd;
@@ -765,6 +761,24 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
     Span.Closed = E.Closed;
     Span.End = E.Closed ? E.ValueEnd + size_t{1} : E.ValueEnd;
     return true;
+  };
+  // Readers ask for the attributes mostly in the order they were written,
+  // some twice in a row.  With no name twice, the attribute found last and
+  // the one after it are looked at first, then the names' bits tell most
+  // absent names at once, and a search starts at the attribute found last
+  // and wraps around.  Otherwise the first of a repeated name is the
+  // answer.
+  const bool Unique = FNamesUnique == 1;
+  const size_t Start = Unique && FLastFound < N ? FLastFound : 0;
+  if (Unique && N > 0) {
+    if (Matches(FAttrIndex[Start])) return Found(Start);
+    const size_t Next = Start + 1 < N ? Start + 1 : 0;
+    if (Matches(FAttrIndex[Next])) return Found(Next);
+    if (!(FNameBits & NameBit(Name))) return false;
+  }
+  for (size_t K = 0; K < N; ++K) {
+    const size_t I = Start + K < N ? Start + K : Start + K - N;
+    if (Matches(FAttrIndex[I])) return Found(I);
   }
   return false;
 }
