@@ -12,6 +12,10 @@
 #include <string>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "VxError.h"
 
 namespace {
@@ -31,14 +35,66 @@ constexpr size_t MaxReadDepth = 1024;
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
 
+// The closing ">" of a tag in [P, End), outside quotes, or End when the
+// text goes on past End; Quote is the quote open at P and at End.  A "<"
+// anywhere is malformed.
+const char* ScanTagText(const char* P, const char* End, char& Quote) {
+  // One byte of those four: true when it closes the tag.
+  auto Step = [&Quote](char X) {
+    if (X == '<') InvalidFormat();
+    if (Quote) {
+      if (X == Quote) Quote = 0;
+      return false;
+    }
+    if (X == '>') return true;
+    Quote = X;  // a double or single quote
+    return false;
+  };
+#if defined(__SSE2__)
+  const __m128i Lt = _mm_set1_epi8('<'), Gt = _mm_set1_epi8('>');
+  const __m128i Dq = _mm_set1_epi8('"'), Sq = _mm_set1_epi8('\'');
+  for (; End - P >= 16; P += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    const __m128i Hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Gt)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(V, Dq), _mm_cmpeq_epi8(V, Sq)));
+    for (auto Mask = static_cast<unsigned>(_mm_movemask_epi8(Hit)); Mask; Mask &= Mask - 1) {
+      const char* At = P + __builtin_ctz(Mask);
+      if (Step(*At)) return At;
+    }
+  }
+#endif
+  for (; P < End; ++P) {
+    const char X = *P;
+    if ((X == '<' || X == '>' || X == '"' || X == '\'') && Step(X)) return P;
+  }
+  return End;
+}
+
+// Whether every byte of S is below 128 (so S is UTF-8 without a look at
+// its sequences).
+bool IsAsciiOnly(std::string_view S) {
+  const char* P = S.data();
+  size_t N = S.size();
+  uint64_t Bits = 0;
+  for (; N >= 8; P += 8, N -= 8) {
+    uint64_t Word;
+    std::memcpy(&Word, P, 8);
+    Bits |= Word;
+  }
+  for (; N > 0; ++P, --N) Bits |= static_cast<unsigned char>(*P);
+  return (Bits & 0x8080808080808080ULL) == 0;
+}
+
 char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 
 // Names compare ignoring the case of ASCII letters; other bytes (UTF-8
 // sequences) must match exactly.
 bool SameName(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
+  // Mostly spelled alike: one compare of the bytes answers those.
+  if (A.empty() || std::memcmp(A.data(), B.data(), A.size()) == 0) return true;
   for (size_t I = 0; I < A.size(); ++I)
-    if (AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
+    if (A[I] != B[I] && AsciiUpper(A[I]) != AsciiUpper(B[I])) return false;
   return true;
 }
 
@@ -55,6 +111,44 @@ struct TNameBytes {
 constexpr TNameBytes NameBytes;
 
 bool IsNameByte(char C) { return NameBytes.Is[static_cast<unsigned char>(C)]; }
+
+// How many of the Left bytes from P on are name bytes.
+size_t NameRun(const char* P, size_t Left) {
+  size_t I = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: a byte up to 32, 127 or one of = < > / " ' & ends
+  // a name.
+  const __m128i Space = _mm_set1_epi8(32);
+  for (; Left - I >= 16; I += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    __m128i Stop = _mm_cmpeq_epi8(_mm_min_epu8(V, Space), V);
+    for (const char C : {'\x7f', '=', '<', '>', '/', '"', '\'', '&'})
+      Stop = _mm_or_si128(Stop, _mm_cmpeq_epi8(V, _mm_set1_epi8(C)));
+    if (const int Mask = _mm_movemask_epi8(Stop))
+      return I + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+  }
+#endif
+  while (I < Left && IsNameByte(P[I])) ++I;
+  return I;
+}
+
+// The offset of the first of the Left bytes from P on that is Quote, "<" or
+// "&"; Left when there is none.
+size_t ValueStop(const char* P, size_t Left, char Quote) {
+  size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i Q = _mm_set1_epi8(Quote), Lt = _mm_set1_epi8('<'), Amp = _mm_set1_epi8('&');
+  for (; Left - I >= 16; I += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    const __m128i Stop = _mm_or_si128(_mm_cmpeq_epi8(V, Q),
+                                      _mm_or_si128(_mm_cmpeq_epi8(V, Lt), _mm_cmpeq_epi8(V, Amp)));
+    if (const int Mask = _mm_movemask_epi8(Stop))
+      return I + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+  }
+#endif
+  while (I < Left && P[I] != Quote && P[I] != '<' && P[I] != '&') ++I;
+  return I;
+}
 
 // A name of an element or attribute that our reader takes back as it is.
 bool IsValidName(std::string_view Name) {
@@ -156,25 +250,37 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
 uint64_t NameBit(std::string_view Name);
 
 // Unique tells whether no two names differ only in the case of letters, Bits
-// holds the NameBit of every name.
-bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, uint64_t& Bits) {
+// holds the NameBit of every name.  Index, when given, gets where each
+// attribute lies in Out.
+bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, uint64_t& Bits,
+                         std::vector<TVxXmlNode::TAttrEntry>* Index = nullptr) {
   Out.clear();
+  if (Index) Index->clear();
   Unique = true;
   Bits = 0;
   // The names seen so far: the usual few in a list, the rest in a set.
   constexpr size_t ListedNames = 32;
-  std::string_view Listed[ListedNames];
+  // Left uninitialised: only the first ListedCount are ever read.
+  struct TListed {
+    const char* Data;
+    size_t Size;
+    std::string_view View() const { return {Data, Size}; }
+  };
+  TListed Listed[ListedNames];
   size_t ListedCount = 0;
   std::unordered_set<std::string_view> Seen;
   auto FirstTime = [&](std::string_view Name) {
-    Bits |= NameBit(Name);
-    for (size_t I = 0; I < ListedCount; ++I) {
-      if (Listed[I].size() != Name.size()) continue;
-      if (Listed[I] == Name) return false;
-      if (SameName(Listed[I], Name)) Unique = false;
+    // A name whose bit is new differs from every name before it.
+    const uint64_t Bit = NameBit(Name);
+    const bool Known = (Bits & Bit) != 0;
+    Bits |= Bit;
+    for (size_t I = 0; Known && I < ListedCount; ++I) {
+      if (Listed[I].Size != Name.size()) continue;
+      if (Listed[I].View() == Name) return false;
+      if (SameName(Listed[I].View(), Name)) Unique = false;
     }
     if (ListedCount < ListedNames) {
-      Listed[ListedCount++] = Name;
+      Listed[ListedCount++] = {Name.data(), Name.size()};
       return true;
     }
     Unique = false;  // not looked at more closely
@@ -211,7 +317,7 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     }
     First = false;
     const size_t NameBegin = P;
-    while (P < N && IsNameByte(Text[P])) ++P;
+    P += NameRun(Text.data() + P, N - P);
     std::string_view Name = Text.substr(NameBegin, P - NameBegin);
     // Made of name bytes already.
     if (Name.empty() || Name[0] == '?' || Name[0] == '!') return false;
@@ -226,23 +332,39 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     if (P >= N || (Text[P] != '"' && Text[P] != '\'')) return false;
     const size_t Open = P;
     char Quote = Text[P++];
-    size_t Close = Text.find(Quote, P);
-    if (Close == std::string_view::npos) return false;
+    // The closing quote, and the first "<" or "&" before it (0 when none).
+    size_t Close = P + ValueStop(Text.data() + P, N - P, Quote);
+    char Mark = 0;
+    if (Close < N && Text[Close] != Quote) {
+      Mark = Text[Close];
+      Close = std::min(Text.find(Quote, Close), N);
+    }
+    if (Close >= N) return false;
     if (!FirstTime(Name)) return false;
     const std::string_view Value = Text.substr(P, Close - P);
     if (Same) {
       bool Kept = Quote == '"' && Open == Eq + 1 &&
                   (!BlankBeforeEq || (Eq == NameEnd + 1 && Text[NameEnd] == ' '));
-      for (size_t I = 0; Kept && I < Value.size(); ++I) {
-        if (Value[I] == '<') return false;
-        if (Value[I] == '&') Kept = false;
+      if (Kept && Mark) {
+        if (Mark == '<') return false;
+        Kept = false;
       }
       if (!Kept) Differ(NameBegin);
     }
-    if (!Same) {
+    if (Same) {
+      if (Index)
+        Index->push_back({static_cast<uint32_t>(NameBegin), static_cast<uint32_t>(NameEnd),
+                          static_cast<uint32_t>(Open + 1), static_cast<uint32_t>(Close), true});
+    } else {
+      const size_t OutName = Out.size();
       Out.append(Name);
       Out += BlankBeforeEq ? " =\"" : "=\"";
+      const size_t OutValue = Out.size();
       if (!NormalizeValue(Value, Out)) return false;
+      if (Index)
+        Index->push_back(
+            {static_cast<uint32_t>(OutName), static_cast<uint32_t>(OutName + Name.size()),
+             static_cast<uint32_t>(OutValue), static_cast<uint32_t>(Out.size()), true});
       Out += '"';
     }
     P = Close + 1;
@@ -404,8 +526,9 @@ struct TVxXmlAccess {
     while (!Work.empty()) {
       const TVxXmlNode* Node = Work.back();
       Work.pop_back();
-      if (!IsValidUtf8(std::string_view(Node->Name())) ||
-          !IsValidUtf8(std::string_view(Node->Attributes())))
+      const std::string_view Name(Node->Name()), Attributes(Node->Attributes());
+      if ((!IsAsciiOnly(Name) && !IsValidUtf8(Name)) ||
+          (!IsAsciiOnly(Attributes) && !IsValidUtf8(Attributes)))
         return false;
       for (const auto& Child : Loaded(*Node)) Work.push_back(Child.get());
     }
@@ -471,7 +594,8 @@ void TVxXmlNode::ForEachChild(const std::function<void(TVxXmlNode&)>& Visit) {
   TVxXMLReader Reader(Source->Stream, InFile.Begin, InFile.Size);
   TVxXmlNode Child;
   while (true) {
-    Child.Clear();
+    // The nodes of the last child take the next one.
+    Reader.Recycle(Child);
     if (!Reader.ReadNextElement(Child)) break;
     if (Source->Ansi) TVxXmlAccess::ConvertAnsi(Child);
     Visit(Child);
@@ -620,20 +744,15 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
   if (FIndexState == 0) IndexAttributes();
   const std::string_view Text(FAttributes);
   if (FIndexState != 1) return FindAttribute(Text, Name, Span);
-  // The names' bits tell most absent names at once.
-  if (FNamesUnique == 1 && !(FNameBits & NameBit(Name))) return false;
   const size_t N = FAttrIndex.size();
-  // Readers ask for the attributes mostly in the order they were written,
-  // some twice in a row: with no name twice, a search starts at the
-  // attribute found last and wraps around.  Otherwise the first of a
-  // repeated name is the answer.
-  const size_t Start = FNamesUnique == 1 && FLastFound < N ? FLastFound : 0;
-  for (size_t K = 0; K < N; ++K) {
-    const size_t I = Start + K < N ? Start + K : Start + K - N;
+  auto Matches = [&](const TAttrEntry& E) {
+    if (E.NameEnd - E.NameBegin != Name.size()) return false;
+    // The first letters tell most other names apart before a full compare.
+    if (!Name.empty() && AsciiUpper(Text[E.NameBegin]) != AsciiUpper(Name[0])) return false;
+    return SameName(Text.substr(E.NameBegin, Name.size()), Name);
+  };
+  auto Found = [&](size_t I) {
     const TAttrEntry& E = FAttrIndex[I];
-    if (E.NameEnd - E.NameBegin != Name.size() ||
-        !SameName(Text.substr(E.NameBegin, Name.size()), Name))
-      continue;
     FLastFound = static_cast<uint32_t>(I);
     Span.NameBegin = E.NameBegin;
     Span.NameEnd = E.NameEnd;
@@ -642,6 +761,24 @@ bool TVxXmlNode::FindAttributeSpan(std::string_view Name, TFoundAttr& Span) cons
     Span.Closed = E.Closed;
     Span.End = E.Closed ? E.ValueEnd + size_t{1} : E.ValueEnd;
     return true;
+  };
+  // Readers ask for the attributes mostly in the order they were written,
+  // some twice in a row.  With no name twice, the attribute found last and
+  // the one after it are looked at first, then the names' bits tell most
+  // absent names at once, and a search starts at the attribute found last
+  // and wraps around.  Otherwise the first of a repeated name is the
+  // answer.
+  const bool Unique = FNamesUnique == 1;
+  const size_t Start = Unique && FLastFound < N ? FLastFound : 0;
+  if (Unique && N > 0) {
+    if (Matches(FAttrIndex[Start])) return Found(Start);
+    const size_t Next = Start + 1 < N ? Start + 1 : 0;
+    if (Matches(FAttrIndex[Next])) return Found(Next);
+    if (!(FNameBits & NameBit(Name))) return false;
+  }
+  for (size_t K = 0; K < N; ++K) {
+    const size_t I = Start + K < N ? Start + K : Start + K - N;
+    if (Matches(FAttrIndex[I])) return Found(I);
   }
   return false;
 }
@@ -902,20 +1039,8 @@ bool TVxXMLReader::ReadRawTag(std::string_view& Tag) {
       }
       const char* First = FBuffer.data() + FIndex;
       const char* End = FBuffer.data() + FCount;
-      const char* P = First;
-      bool Closed = false;
-      for (; P < End; ++P) {
-        const char X = *P;
-        if (X == '<') InvalidFormat();
-        if (Quote) {
-          if (X == Quote) Quote = 0;
-        } else if (X == '>') {
-          Closed = true;
-          break;
-        } else if (X == '"' || X == '\'') {
-          Quote = X;
-        }
-      }
+      const char* P = ScanTagText(First, End, Quote);
+      const bool Closed = P < End;
       const size_t Stop = static_cast<size_t>(P - FBuffer.data());
       const size_t Used = static_cast<size_t>(P - First) + (Closed ? 1 : 0);
       FIndex += Used;
@@ -996,13 +1121,21 @@ TVxXMLReader::TTagKind TVxXMLReader::ReadElement(TVxXmlNode& Node) {
   Node.SetName(Name);
   bool Unique;
   uint64_t Bits;
-  if (!IsValidName(Name) || !NormalizeAttributes(Attributes, FScratch, Unique, Bits)) {
+  // Positions that do not fit the index are found by a scan instead.
+  const bool Indexed = Attributes.size() < UINT32_MAX / 8;
+  if (!IsValidName(Name) || !NormalizeAttributes(Attributes, FScratch, Unique, Bits,
+                                                 Indexed ? &Node.FAttrIndex : nullptr)) {
     Node.SetAttributes(Attributes);
     InvalidFormat();
   }
-  Node.SetAttributes(FScratch);
+  // The text moves into the node; its old room serves the next tag.
+  Node.FAttributes.swap(FScratch);
+  Node.FCanonical = Node.FAttributes.empty();
+  Node.FIndexState = 0;
   Node.FNamesUnique = Unique ? 1 : 2;
   Node.FNameBits = Bits;
+  // The attributes' places are known from the parse.
+  if (Indexed) Node.FIndexState = 1;
   return Empty ? TTagKind::Empty : TTagKind::Open;
 }
 
@@ -1021,7 +1154,7 @@ bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
     if (!ReadRawTag(Text)) InvalidFormat();
     while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
     if (Text.empty()) InvalidFormat();
-    if (Utf8 && !IsValidUtf8(Text)) Utf8 = false;
+    if (Utf8 && !IsAsciiOnly(Text) && !IsValidUtf8(Text)) Utf8 = false;
     if (Text[0] == '/') {
       if (Depth == 0) {
         const std::string_view End = Text.substr(1);
@@ -1052,15 +1185,17 @@ bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
 
 void TVxXMLReader::ReadChildren(TVxXmlNode& Node) {
   // The open elements, innermost last; children are read without recursion.
-  std::vector<TVxXmlNode*> Open{&Node};
+  std::vector<TVxXmlNode*>& Open = FOpen;
+  Open.assign(1, &Node);
   while (!Open.empty()) {
-    auto Child = std::make_unique<TVxXmlNode>();
+    auto Child = NewNode();
     const TTagKind Kind = ReadElement(*Child);
     if (Kind == TTagKind::None) InvalidFormat();  // an element is still open
     if (Kind == TTagKind::End) {
       if (!SameName(std::string_view(Child->Name()).substr(1), Open.back()->Name()))
         InvalidFormat();
       Open.pop_back();
+      FSpare.push_back(std::move(Child));
       continue;
     }
     TVxXmlNode* Added = Open.back()->AddNode(std::move(Child));
@@ -1068,6 +1203,28 @@ void TVxXMLReader::ReadChildren(TVxXmlNode& Node) {
       if (Open.size() >= MaxReadDepth) InvalidFormat();
       Open.push_back(Added);
     }
+  }
+}
+
+std::unique_ptr<TVxXmlNode> TVxXMLReader::NewNode() {
+  if (FSpare.empty()) return std::make_unique<TVxXmlNode>();
+  std::unique_ptr<TVxXmlNode> Node = std::move(FSpare.back());
+  FSpare.pop_back();
+  return Node;
+}
+
+void TVxXMLReader::Recycle(TVxXmlNode& Node) {
+  Node.FInFile.reset();
+  // Without recursion: each node taken has its children taken after it.
+  const size_t First = FSpare.size();
+  for (auto& Child : Node.FChildren) FSpare.push_back(std::move(Child));
+  Node.FChildren.clear();
+  for (size_t I = First; I < FSpare.size(); ++I) {
+    TVxXmlNode& Spare = *FSpare[I];
+    Spare.FParent = nullptr;
+    Spare.FInFile.reset();
+    for (auto& Child : Spare.FChildren) FSpare.push_back(std::move(Child));
+    Spare.FChildren.clear();
   }
 }
 

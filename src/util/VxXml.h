@@ -126,6 +126,13 @@ class TVxXmlNode {
   // "&") raises EVxError.
   void SetAttribute(std::string_view Name, std::string_view Value);
 
+  // Where one attribute lies in the attribute text (the escaped value,
+  // without its quotes; Closed: the closing quote is there).
+  struct TAttrEntry {
+    uint32_t NameBegin, NameEnd, ValueBegin, ValueEnd;
+    bool Closed;
+  };
+
  private:
   friend struct TVxXmlAccess;
   friend class TVxXMLReader;
@@ -143,10 +150,6 @@ class TVxXmlNode {
   // Where each attribute lies in the attribute text, made at the first
   // look-up after a change (FIndexState 0 not made, 1 made, 2 the text is
   // too long for it), and the one found last.
-  struct TAttrEntry {
-    uint32_t NameBegin, NameEnd, ValueBegin, ValueEnd;
-    bool Closed;
-  };
   mutable std::vector<TAttrEntry> FAttrIndex;
   mutable uint32_t FLastFound = 0;
   mutable int8_t FIndexState = 0;
@@ -226,6 +229,7 @@ class TVxXMLReader {
 
  private:
   friend class TVxXMLDocument;
+  friend class TVxXmlNode;
   friend struct TVxXmlAccess;
   // None: no tag is left.
   enum class TTagKind { None, End, Empty, Open };
@@ -240,6 +244,11 @@ class TVxXMLReader {
   // Reads the children of the open element Node up to its end tag without
   // keeping them, when its name is one whose children stay in the file.
   bool LeaveChildrenInFile(TVxXmlNode& Node);
+  // A node for the next element read: one taken back by Recycle, or a new
+  // one.
+  std::unique_ptr<TVxXmlNode> NewNode();
+  // Takes all descendants of Node for reuse; Node is left without children.
+  void Recycle(TVxXmlNode& Node);
 
   std::istream& FStream;
   int64_t FStart = 0;
@@ -254,6 +263,8 @@ class TVxXMLReader {
   size_t FIndex = 0;
   std::string FTag;  // the text of a tag that lies across blocks
   std::string FScratch;
+  std::vector<std::unique_ptr<TVxXmlNode>> FSpare;
+  std::vector<TVxXmlNode*> FOpen;  // the elements ReadChildren has open
   // Where children are left in the file: the file, and the names of the
   // elements whose children stay there.
   std::shared_ptr<struct TVxXmlSource> FSource;

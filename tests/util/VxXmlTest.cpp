@@ -629,6 +629,39 @@ TEST(VxXmlNode, LookupsStayRightWhenAttributesAreSetAfterARead) {
   }
 }
 
+TEST(VxXmlReader, LookupsAfterAReadAnswerAsAfterSettingTheSameText) {
+  // The reader keeps where each attribute lies from its parse; a node given
+  // the same text through SetAttributes finds them by a scan of its own.
+  const std::string Long(40, 'v');
+  const std::string LongName = "AVeryLongAttributeNameIndeed";
+  const std::string Tags[] = {
+      "<E TypeID=\"1\" Key=\"\" StartPoint=\"(-1,0.158384440324536)\" EndPoint=\"(0,0)\"/>",
+      "<E a = 'it\"s' b='x&amp;y' " + LongName + "=\"" + Long + "\" c=\"&#x4E2D;&lt;\"/>",
+      "<E  \t Short=\"1\"\r\n   Mixed='&' " + LongName + "x=\"\" z=\"" + Long + "&gt;\" />",
+      "<E n1=\"1\" N2=\"ä¸­\" n3='" + Long + "' n4=\"4\"></E>",
+  };
+  const std::string Probes[] = {"TypeID", "key", "STARTPOINT", "EndPoint",     "a",       "B",
+                                "c",      "z",   "Short",      "mixed",        "n1",      "n2",
+                                "N3",     "n4",  LongName,     LongName + "x", "Missing", ""};
+  for (const std::string& Tag : Tags) {
+    TVxXMLDocument Doc;
+    ASSERT_NO_THROW(Load(Doc, Decl + Tag)) << Tag;
+    const TVxXmlNode& Read = *Doc.Root();
+    TVxXmlNode Set;
+    Set.SetAttributes(Read.Attributes());
+    // Forwards, backwards, and each name twice in a row.
+    for (int Round = 0; Round < 3; ++Round) {
+      for (size_t K = 0; K < std::size(Probes); ++K) {
+        const std::string& Name = Probes[Round == 1 ? std::size(Probes) - 1 - K : K];
+        for (int Twice = 0; Twice < (Round == 2 ? 2 : 1); ++Twice) {
+          EXPECT_EQ(Read.HasAttribute(Name), Set.HasAttribute(Name)) << Tag << " " << Name;
+          EXPECT_EQ(Read.GetAttribute(Name), Set.GetAttribute(Name)) << Tag << " " << Name;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Children left in the file
 
