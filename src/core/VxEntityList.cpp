@@ -432,6 +432,7 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
       auto* D = dynamic_cast<IVxDisplayEntity*>(Any->EntityAt(I));
       if (Shown(D)) Out.push_back(D);
     }
+    if (Out.capacity() != Out.size()) TVxDisplayList(Out).swap(Out);
   }
 }
 

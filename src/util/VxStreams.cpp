@@ -70,7 +70,7 @@ int64_t TStream::Size() {
   return Result;
 }
 
-int64_t TStream::Remaining() {
+int64_t TStream::RemainingSlow() {
   const int64_t Left = Size() - Position();
   return Left > 0 ? Left : 0;
 }

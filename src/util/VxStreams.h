@@ -43,10 +43,10 @@ class TStream {
   virtual int64_t Size();
   virtual void SetSize(int64_t NewSize) = 0;
 
-  int64_t Position() { return Seek(0, soCurrent); }
+  inline int64_t Position();
   void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
   // Bytes between the position and the end (0 when positioned past it).
-  int64_t Remaining();
+  inline int64_t Remaining();
 
   // Read-all and write-all: raise EVxError("Stream read error") or
   // EVxError("Stream write error") when not every byte could be moved.
@@ -66,6 +66,7 @@ class TStream {
  private:
   // ReadBuffer past the memory stream's block, or on any other stream.
   void ReadBufferSlow(void* Buffer, int64_t Count);
+  int64_t RemainingSlow();
 };
 
 // A stream held in one block of memory.  Its capacity grows by whole blocks
@@ -79,7 +80,7 @@ class TMemoryStream : public TStream {
   int64_t Read(void* Buffer, int64_t Count) final;
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) final;
-  int64_t Size() override { return FSize; }
+  int64_t Size() final { return FSize; }
   // Sets the size (new bytes are zero) and the capacity for it; a position
   // beyond the new end moves to the end.
   void SetSize(int64_t NewSize) override;
@@ -129,6 +130,19 @@ inline void TStream::ReadBuffer(void* Buffer, int64_t Count) {
     }
   }
   ReadBufferSlow(Buffer, Count);
+}
+
+inline int64_t TStream::Position() {
+  if (FMemoryRead) return static_cast<TMemoryStream&>(*this).FPosition;
+  return Seek(0, soCurrent);
+}
+
+inline int64_t TStream::Remaining() {
+  if (FMemoryRead) {
+    const auto& M = static_cast<TMemoryStream&>(*this);
+    return M.FSize > M.FPosition ? M.FSize - M.FPosition : 0;
+  }
+  return RemainingSlow();
 }
 
 // Memory stream whose capacity grows in blocks of BlockSize bytes (a power of
