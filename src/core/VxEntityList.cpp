@@ -415,14 +415,18 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     // list holds exactly the shown entities, with no room to spare: a view
     // of a corner of a large drawing keeps a short list.  The first pass
     // marks them, the second takes them.
+    // The bounds are asked first: most entities of a large drawing lie
+    // outside a view, and their layer is then never looked at.
     const size_t N = static_cast<size_t>(Entities->Count());
     std::vector<bool> Mark(N);
     size_t Count = 0;
-    for (size_t I = 0; I < N; ++I)
-      if (Shown(Entities->GetItem(static_cast<int32_t>(I)))) {
+    for (size_t I = 0; I < N; ++I) {
+      const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
+      if (E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible()) {
         Mark[I] = true;
         ++Count;
       }
+    }
     if (Out.capacity() != Count) TVxDisplayList().swap(Out);
     Out.reserve(Count);
     for (size_t I = 0; I < N; ++I)
