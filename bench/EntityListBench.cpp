@@ -126,6 +126,14 @@ BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 3 s per GB in 4 KiB pages on this machine, far less in the huge pages of
 // the entity pool); the bytes the loaded list takes beyond the entity
 // objects are counted.
+// The heap's bytes in use outside the entity pool's chunks, blocks the
+// allocator maps on their own included.
+double HeapBytes() {
+  const struct mallinfo2 M = mallinfo2();
+  return static_cast<double>(M.uordblks) + static_cast<double>(M.hblkhd) -
+         static_cast<double>(TVxEntityPool::Entities().ChunkBytes());
+}
+
 void BM_LoadBinary(benchmark::State& State) {
   TMemoryStreamEx S(1u << 24);
   Shared().List->SaveToStream(S);
@@ -139,14 +147,12 @@ void BM_LoadBinary(benchmark::State& State) {
   auto LoadOnce = [&](bool Timed) {
     auto Doc = std::make_unique<TVxDocument>();
     auto* Target = dynamic_cast<TVxEntities*>(Doc->Layouts()->Model()->GetEntities());
-    const double Before = static_cast<double>(mallinfo2().uordblks) -
-                          static_cast<double>(TVxEntityPool::Entities().ChunkBytes());
+    const double Before = HeapBytes();
     S.SetPosition(0);
     if (Timed) State.ResumeTiming();
     Target->LoadFromStream(S);
     if (Timed) State.PauseTiming();
-    const double After = static_cast<double>(mallinfo2().uordblks) -
-                         static_cast<double>(TVxEntityPool::Entities().ChunkBytes());
+    const double After = HeapBytes();
     Count = Target->Count();
     Extra = (After - Before) / Count + SlotWaste;
   };

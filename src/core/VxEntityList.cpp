@@ -411,15 +411,32 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), Rect);
   };
   if (const auto* Entities = dynamic_cast<const TVxEntities*>(List)) {
-    // The usual list holds display entities: no cast for each of them.
-    Out.reserve(static_cast<size_t>(Entities->Count()));
-    for (int32_t I = 0; I < Entities->Count(); ++I)
-      if (TVxEntity* E = Entities->GetItem(I); Shown(E)) Out.push_back(E);
+    // The usual list holds display entities: no cast for each of them.  The
+    // list holds exactly the shown entities, with no room to spare: a view
+    // of a corner of a large drawing keeps a short list.  The first pass
+    // marks them, the second takes them.
+    // The bounds are asked first: most entities of a large drawing lie
+    // outside a view, and their layer is then never looked at.
+    const size_t N = static_cast<size_t>(Entities->Count());
+    std::vector<bool> Mark(N);
+    size_t Count = 0;
+    for (size_t I = 0; I < N; ++I) {
+      const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
+      if (E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible()) {
+        Mark[I] = true;
+        ++Count;
+      }
+    }
+    if (Out.capacity() != Count) TVxDisplayList().swap(Out);
+    Out.reserve(Count);
+    for (size_t I = 0; I < N; ++I)
+      if (Mark[I]) Out.push_back(Entities->GetItem(static_cast<int32_t>(I)));
   } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
     for (int32_t I = 0; I < Any->EntityCount(); ++I) {
       auto* D = dynamic_cast<IVxDisplayEntity*>(Any->EntityAt(I));
       if (Shown(D)) Out.push_back(D);
     }
+    if (Out.capacity() != Out.size()) TVxDisplayList(Out).swap(Out);
   }
 }
 

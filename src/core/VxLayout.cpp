@@ -1237,6 +1237,9 @@ void TVxLayout::ViewPortBoundsChanged() {
 // Callbacks of the owned parts
 
 void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities) {
+  // A long list grows by an eighth, not by doubling.
+  if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())
+    FDisplayList.reserve(Need + FDisplayList.size() / 8 + 16);
   for (TVxObject* O : Entities)
     if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
   if (OnAddEntities) OnAddEntities(Sender, Entities);

@@ -1,116 +1,118 @@
 #include "VxObjectRegistry.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
-// At most four fifths of the slots are used; whole groups of 16.
-size_t CapacityFor(size_t Count) { return (Count + Count / 4 + 16) / 16 * 16; }
+// Directory slots for Pages pages: a power of two at least twice as many.
+size_t DirCapacityFor(size_t Pages) { return std::bit_ceil(std::max<size_t>(16, Pages * 2)); }
 
 }  // namespace
 
+TVxObjectRegistry::~TVxObjectRegistry() { Clear(); }
+
 void TVxObjectRegistry::Clear() {
-  std::fill_n(FKeys.get(), FCapacity, EmptyKey);
+  for (size_t I = 0; I < FDirCapacity; ++I) {
+    delete FPages[I];
+    FPages[I] = nullptr;
+  }
+  FDirCount = 0;
   FCount = 0;
-  FHasMinKey = false;
-  FMinKeyObject = nullptr;
 }
 
 void TVxObjectRegistry::Reserve(size_t Count) {
-  if (CapacityFor(Count) > FCapacity) Rehash(CapacityFor(Count));
+  const size_t Pages = (Count + PageSize - 1) / PageSize;
+  if (DirCapacityFor(Pages) > FDirCapacity) Rehash(DirCapacityFor(Pages));
 }
 
-size_t TVxObjectRegistry::Slot(int32_t ID) const {
-  size_t I = Home(ID);
-  while (FKeys[I] != EmptyKey && FKeys[I] != ID) I = I + 1 == FCapacity ? 0 : I + 1;
+size_t TVxObjectRegistry::DirSlot(uint32_t Page) const {
+  const size_t Mask = FDirCapacity - 1;
+  size_t I = Home(Page);
+  while (FPages[I] && FPageKeys[I] != Page) I = (I + 1) & Mask;
   return I;
 }
 
 void TVxObjectRegistry::Rehash(size_t Capacity) {
-  std::unique_ptr<int32_t[]> OldKeys = std::move(FKeys);
-  std::unique_ptr<TVxObject*[]> OldObjects = std::move(FObjects);
-  const size_t OldCapacity = FCapacity;
-  FKeys.reset(new int32_t[Capacity]);
-  // The objects of empty slots are never read.
-  FObjects.reset(new TVxObject*[Capacity]);
-  FCapacity = Capacity;
-  std::fill_n(FKeys.get(), FCapacity, EmptyKey);
+  std::unique_ptr<uint32_t[]> OldKeys = std::move(FPageKeys);
+  std::unique_ptr<TPage*[]> OldPages = std::move(FPages);
+  const size_t OldCapacity = FDirCapacity;
+  FPageKeys.reset(new uint32_t[Capacity]);
+  FPages.reset(new TPage*[Capacity]());
+  FDirCapacity = Capacity;
+  FShift = 64 - std::countr_zero(Capacity);
   for (size_t I = 0; I < OldCapacity; ++I) {
-    if (OldKeys[I] == EmptyKey) continue;
-    const size_t S = Slot(OldKeys[I]);
-    FKeys[S] = OldKeys[I];
-    FObjects[S] = OldObjects[I];
+    if (!OldPages[I]) continue;
+    const size_t S = DirSlot(OldKeys[I]);
+    FPageKeys[S] = OldKeys[I];
+    FPages[S] = OldPages[I];
   }
 }
 
-void TVxObjectRegistry::MakeRoom() {
-  if (CapacityFor(FCount + 1) > FCapacity) Rehash(std::max<size_t>(32, FCapacity * 2));
+TVxObjectRegistry::TPage& TVxObjectRegistry::PageFor(uint32_t Page) {
+  if (FDirCapacity > 0) {
+    const size_t S = DirSlot(Page);
+    if (FPages[S]) return *FPages[S];
+  }
+  if (DirCapacityFor(FDirCount + 1) > FDirCapacity) Rehash(DirCapacityFor(FDirCount + 1));
+  const size_t S = DirSlot(Page);
+  FPages[S] = new TPage();
+  FPageKeys[S] = Page;
+  ++FDirCount;
+  return *FPages[S];
+}
+
+void TVxObjectRegistry::RemovePage(size_t Hole) {
+  delete FPages[Hole];
+  FPages[Hole] = nullptr;
+  --FDirCount;
+  // Backward shift: every page of the run after the hole whose home does
+  // not lie between the hole and itself moves into the hole.
+  const size_t Mask = FDirCapacity - 1;
+  for (size_t J = (Hole + 1) & Mask; FPages[J]; J = (J + 1) & Mask) {
+    const size_t H = Home(FPageKeys[J]);
+    const bool Between = Hole <= J ? (Hole < H && H <= J) : (Hole < H || H <= J);
+    if (Between) continue;
+    FPageKeys[Hole] = FPageKeys[J];
+    FPages[Hole] = FPages[J];
+    FPages[J] = nullptr;
+    Hole = J;
+  }
 }
 
 TVxObject* TVxObjectRegistry::Insert(int32_t ID, TVxObject* Obj) {
-  if (ID == MinKey) {
-    if (!FHasMinKey) {
-      FHasMinKey = true;
-      FMinKeyObject = Obj;
-      ++FCount;
-    }
-    return FMinKeyObject;
+  if (!Obj) return Find(ID);
+  TPage& P = PageFor(PageOf(ID));
+  TVxObject*& Slot = P.Slots[SlotOf(ID)];
+  if (!Slot) {
+    Slot = Obj;
+    ++P.Used;
+    ++FCount;
   }
-  MakeRoom();
-  const size_t S = Slot(ID);
-  if (FKeys[S] == ID) return FObjects[S];
-  FKeys[S] = ID;
-  FObjects[S] = Obj;
-  ++FCount;
-  return Obj;
+  return Slot;
 }
 
 void TVxObjectRegistry::Put(int32_t ID, TVxObject* Obj) {
-  if (ID == MinKey) {
-    if (!FHasMinKey) ++FCount;
-    FHasMinKey = true;
-    FMinKeyObject = Obj;
+  if (!Obj) {
+    Remove(ID);
     return;
   }
-  MakeRoom();
-  const size_t S = Slot(ID);
-  if (FKeys[S] != ID) {
-    FKeys[S] = ID;
+  TPage& P = PageFor(PageOf(ID));
+  TVxObject*& Slot = P.Slots[SlotOf(ID)];
+  if (!Slot) {
+    ++P.Used;
     ++FCount;
   }
-  FObjects[S] = Obj;
-}
-
-TVxObject* TVxObjectRegistry::Find(int32_t ID) const {
-  if (ID == MinKey) return FHasMinKey ? FMinKeyObject : nullptr;
-  if (FCapacity == 0) return nullptr;
-  const size_t S = Slot(ID);
-  return FKeys[S] == ID ? FObjects[S] : nullptr;
+  Slot = Obj;
 }
 
 bool TVxObjectRegistry::Remove(int32_t ID) {
-  if (ID == MinKey) {
-    if (!FHasMinKey) return false;
-    FHasMinKey = false;
-    FMinKeyObject = nullptr;
-    --FCount;
-    return true;
-  }
-  if (FCapacity == 0) return false;
-  size_t Hole = Slot(ID);
-  if (FKeys[Hole] != ID) return false;
-  // Backward shift: every entry of the run after the hole whose home does
-  // not lie between the hole and itself moves into the hole.
-  for (size_t J = Hole + 1 == FCapacity ? 0 : Hole + 1; FKeys[J] != EmptyKey;
-       J = J + 1 == FCapacity ? 0 : J + 1) {
-    const size_t H = Home(FKeys[J]);
-    const bool Between = Hole <= J ? (Hole < H && H <= J) : (Hole < H || H <= J);
-    if (Between) continue;
-    FKeys[Hole] = FKeys[J];
-    FObjects[Hole] = FObjects[J];
-    Hole = J;
-  }
-  FKeys[Hole] = EmptyKey;
+  if (FDirCount == 0) return false;
+  const size_t S = DirSlot(PageOf(ID));
+  TPage* P = FPages[S];
+  if (!P || !P->Slots[SlotOf(ID)]) return false;
+  P->Slots[SlotOf(ID)] = nullptr;
   --FCount;
+  if (--P->Used == 0) RemovePage(S);
   return true;
 }

@@ -1,8 +1,11 @@
 // The document's identifier registry: object identifiers to objects.  A
-// drawing registers every entity, so the table is kept flat: two arrays
-// (keys and objects, 12 bytes a slot, at most four fifths of the slots
-// used) with linear probing, and no heap block per entry.  The capacity is
-// a multiple of GroupSize.
+// drawing registers every entity, and identifiers are handed out one after
+// the other, so the table is kept as pages of PageSize neighbouring
+// identifiers: a page holds only the object pointers (the identifier is its
+// place), and a small directory finds the page of an identifier (open
+// addressing over the page numbers).  A run of identifiers costs about the
+// pointer of each object; no heap block per entry.  A page goes when its
+// last entry does.  A null object is never stored.
 #pragma once
 
 #include <cstddef>
@@ -14,59 +17,73 @@ class TVxObject;
 class TVxObjectRegistry {
  public:
   TVxObjectRegistry() = default;
+  ~TVxObjectRegistry();
   TVxObjectRegistry(const TVxObjectRegistry&) = delete;
   TVxObjectRegistry& operator=(const TVxObjectRegistry&) = delete;
 
+  static constexpr size_t PageSize = 32;
+
   size_t Count() const { return FCount; }
-  // Empties the table (its slots are kept).
+  // Empties the table; its pages are freed.
   void Clear();
-  // Makes room for Count entries in all without growing on the way.
+  // Makes room in the directory for Count entries in all, as a run of
+  // identifiers would need them.
   void Reserve(size_t Count);
   // Stores Obj under ID unless ID is taken; answers the object held under
-  // ID afterwards (Obj when it was stored).
+  // ID afterwards (Obj when it was stored; nullptr for a null Obj on a free
+  // ID).
   TVxObject* Insert(int32_t ID, TVxObject* Obj);
-  // Stores Obj under ID, replacing what ID held.
+  // Stores Obj under ID, replacing what ID held (a null Obj removes it).
   void Put(int32_t ID, TVxObject* Obj);
   // The object under ID, nullptr when none.
-  TVxObject* Find(int32_t ID) const;
+  TVxObject* Find(int32_t ID) const {
+    const TPage* P = FindPage(PageOf(ID));
+    return P ? P->Slots[SlotOf(ID)] : nullptr;
+  }
   // Removes the entry of ID; False when there is none.
   bool Remove(int32_t ID);
   // Calls Visit(ID, Obj) for every entry, in no particular order; Visit
   // must not change the table.
   template <class TVisit>
   void ForEach(const TVisit& Visit) const {
-    if (FHasMinKey) Visit(MinKey, FMinKeyObject);
-    for (size_t I = 0; I < FCapacity; ++I)
-      if (FKeys[I] != EmptyKey) Visit(FKeys[I], FObjects[I]);
+    for (size_t I = 0; I < FDirCapacity; ++I) {
+      const TPage* P = FPages[I];
+      if (!P) continue;
+      const uint32_t Base = FPageKeys[I] * static_cast<uint32_t>(PageSize);
+      for (size_t S = 0; S < PageSize; ++S)
+        if (P->Slots[S]) Visit(static_cast<int32_t>(Base + static_cast<uint32_t>(S)), P->Slots[S]);
+    }
   }
 
  private:
-  // The key that marks an empty slot; an entry under it is kept aside.
-  static constexpr int32_t EmptyKey = INT32_MIN;
-  static constexpr int32_t MinKey = INT32_MIN;
-
-  // Identifiers come mostly in runs (a drawing hands them out one after
-  // the other): sixteen neighbours share a group of sixteen slots, so that
-  // a run fills whole cache lines in turn, and the groups are spread over
-  // the table by Fibonacci hashing.
-  static constexpr size_t GroupSize = 16;
-  size_t Home(int32_t ID) const {
-    const uint32_t U = static_cast<uint32_t>(ID);
-    const uint32_t H = (U / GroupSize) * 0x9E3779B9u;
-    const size_t Group =
-        static_cast<size_t>((static_cast<uint64_t>(H) * (FCapacity / GroupSize)) >> 32);
-    return Group * GroupSize + U % GroupSize;
+  struct TPage {
+    uint32_t Used = 0;
+    TVxObject* Slots[PageSize] = {};
+  };
+  static uint32_t PageOf(int32_t ID) { return static_cast<uint32_t>(ID) / PageSize; }
+  static size_t SlotOf(int32_t ID) { return static_cast<uint32_t>(ID) % PageSize; }
+  // The directory slot of a page number: Fibonacci hashing over a power of
+  // two.
+  size_t Home(uint32_t Page) const {
+    return static_cast<size_t>((static_cast<uint64_t>(Page) * 0x9E3779B97F4A7C15ull) >> FShift);
   }
-  // The slot holding ID, or the empty slot where it would go.
-  size_t Slot(int32_t ID) const;
+  // The directory slot holding Page, or the empty slot where it would go.
+  size_t DirSlot(uint32_t Page) const;
+  const TPage* FindPage(uint32_t Page) const {
+    if (FDirCount == 0) return nullptr;
+    return FPages[DirSlot(Page)];
+  }
+  // The page of Page, made when there is none.
+  TPage& PageFor(uint32_t Page);
+  void RemovePage(size_t Slot);
   void Rehash(size_t Capacity);
-  // Grows when one more entry would pass the load limit.
-  void MakeRoom();
 
-  std::unique_ptr<int32_t[]> FKeys;
-  std::unique_ptr<TVxObject*[]> FObjects;
-  size_t FCapacity = 0;
+  // Directory: page numbers and their pages (nullptr: an empty slot), at
+  // most half full.
+  std::unique_ptr<uint32_t[]> FPageKeys;
+  std::unique_ptr<TPage*[]> FPages;
+  size_t FDirCapacity = 0;
+  size_t FDirCount = 0;
+  int FShift = 64;
   size_t FCount = 0;
-  bool FHasMinKey = false;
-  TVxObject* FMinKeyObject = nullptr;
 };

@@ -52,16 +52,6 @@ void WriteLE(TStream& Stream, T Value) {
   Stream.WriteBuffer(Bytes, sizeof(T));
 }
 
-template <typename T>
-T ReadLE(TStream& Stream) {
-  uint8_t Bytes[sizeof(T)];
-  Stream.ReadBuffer(Bytes, sizeof(T));
-  T Value = 0;
-  for (size_t I = 0; I < sizeof(T); ++I)
-    Value |= static_cast<T>(static_cast<T>(Bytes[I]) << (8 * I));
-  return Value;
-}
-
 TVxArcKind ReadArcKind(TStream& Stream) {
   const int32_t Kind = StreamReadInteger(Stream);
   if (Kind < akCurve || Kind > akChord) RaiseReadError();
@@ -80,20 +70,12 @@ int64_t TStream::Size() {
   return Result;
 }
 
-int64_t TStream::Remaining() {
+int64_t TStream::RemainingSlow() {
   const int64_t Left = Size() - Position();
   return Left > 0 ? Left : 0;
 }
 
-void TStream::ReadBuffer(void* Buffer, int64_t Count) {
-  if (FMemoryRead && Count > 0) {
-    auto& M = static_cast<TMemoryStream&>(*this);
-    if (M.FPosition < M.FSize && Count <= M.FSize - M.FPosition) {
-      std::memcpy(Buffer, M.FMemory + M.FPosition, static_cast<size_t>(Count));
-      M.FPosition += Count;
-      return;
-    }
-  }
+void TStream::ReadBufferSlow(void* Buffer, int64_t Count) {
   if (Count < 0) RaiseReadError();
   if (Count > 0 && Read(Buffer, Count) != Count) RaiseReadError();
 }
@@ -391,28 +373,6 @@ void StreamWriteString(TStream& Stream, const std::string& Value) {
   WriteCount(Stream, Ansi.size());
   Stream.WriteBuffer(Ansi.data(), static_cast<int64_t>(Ansi.size()));
 }
-
-bool StreamReadBoolean(TStream& Stream) { return StreamReadByte(Stream) != 0; }
-
-uint8_t StreamReadByte(TStream& Stream) {
-  uint8_t Value = 0;
-  Stream.ReadBuffer(&Value, 1);
-  return Value;
-}
-
-uint16_t StreamReadWord(TStream& Stream) { return ReadLE<uint16_t>(Stream); }
-
-uint16_t StreamReadUInt16(TStream& Stream) { return ReadLE<uint16_t>(Stream); }
-
-int32_t StreamReadInteger(TStream& Stream) {
-  return static_cast<int32_t>(ReadLE<uint32_t>(Stream));
-}
-
-uint32_t StreamReadCardinal(TStream& Stream) { return ReadLE<uint32_t>(Stream); }
-
-float StreamReadSingle(TStream& Stream) { return std::bit_cast<float>(ReadLE<uint32_t>(Stream)); }
-
-double StreamReadDouble(TStream& Stream) { return std::bit_cast<double>(ReadLE<uint64_t>(Stream)); }
 
 std::string StreamReadString(TStream& Stream) {
   const int32_t Length = StreamReadInteger(Stream);

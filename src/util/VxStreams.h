@@ -12,7 +12,9 @@
 // EVxError("Stream read error").
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,14 +43,14 @@ class TStream {
   virtual int64_t Size();
   virtual void SetSize(int64_t NewSize) = 0;
 
-  int64_t Position() { return Seek(0, soCurrent); }
+  inline int64_t Position();
   void SetPosition(int64_t Pos) { Seek(Pos, soBeginning); }
   // Bytes between the position and the end (0 when positioned past it).
-  int64_t Remaining();
+  inline int64_t Remaining();
 
   // Read-all and write-all: raise EVxError("Stream read error") or
   // EVxError("Stream write error") when not every byte could be moved.
-  void ReadBuffer(void* Buffer, int64_t Count);
+  inline void ReadBuffer(void* Buffer, int64_t Count);
   void WriteBuffer(const void* Buffer, int64_t Count);
 
   // Copies Count bytes from Source's position; Count 0 copies the whole of
@@ -60,6 +62,11 @@ class TStream {
   // block (the same bytes its Read would move, without a call through the
   // virtual table for every small value).
   bool FMemoryRead = false;
+
+ private:
+  // ReadBuffer past the memory stream's block, or on any other stream.
+  void ReadBufferSlow(void* Buffer, int64_t Count);
+  int64_t RemainingSlow();
 };
 
 // A stream held in one block of memory.  Its capacity grows by whole blocks
@@ -73,7 +80,7 @@ class TMemoryStream : public TStream {
   int64_t Read(void* Buffer, int64_t Count) final;
   int64_t Write(const void* Buffer, int64_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) final;
-  int64_t Size() override { return FSize; }
+  int64_t Size() final { return FSize; }
   // Sets the size (new bytes are zero) and the capacity for it; a position
   // beyond the new end moves to the end.
   void SetSize(int64_t NewSize) override;
@@ -110,6 +117,33 @@ class TMemoryStream : public TStream {
   int64_t FPosition = 0;
   int64_t FCapacity = 0;
 };
+
+// The bytes of a memory stream are copied here, inline: a drawing's record
+// is read a few bytes at a time.
+inline void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+  if (FMemoryRead && Count > 0) {
+    auto& M = static_cast<TMemoryStream&>(*this);
+    if (Count <= M.FSize - M.FPosition) {
+      std::memcpy(Buffer, M.FMemory + M.FPosition, static_cast<size_t>(Count));
+      M.FPosition += Count;
+      return;
+    }
+  }
+  ReadBufferSlow(Buffer, Count);
+}
+
+inline int64_t TStream::Position() {
+  if (FMemoryRead) return static_cast<TMemoryStream&>(*this).FPosition;
+  return Seek(0, soCurrent);
+}
+
+inline int64_t TStream::Remaining() {
+  if (FMemoryRead) {
+    const auto& M = static_cast<TMemoryStream&>(*this);
+    return M.FSize > M.FPosition ? M.FSize - M.FPosition : 0;
+  }
+  return RemainingSlow();
+}
 
 // Memory stream whose capacity grows in blocks of BlockSize bytes (a power of
 // two).  The native drawing file is assembled and read in one with 1 MiB
@@ -169,14 +203,37 @@ void StreamWriteDouble(TStream& Stream, double Value);  // IEEE double
 // Integer length n, then n bytes of ANSI text, no terminator.
 void StreamWriteString(TStream& Stream, const std::string& Value);
 
-bool StreamReadBoolean(TStream& Stream);  // any byte other than 0 is True
-uint8_t StreamReadByte(TStream& Stream);
-uint16_t StreamReadWord(TStream& Stream);
-uint16_t StreamReadUInt16(TStream& Stream);
-int32_t StreamReadInteger(TStream& Stream);
-uint32_t StreamReadCardinal(TStream& Stream);
-float StreamReadSingle(TStream& Stream);
-double StreamReadDouble(TStream& Stream);
+// A little-endian value of the stream (inline: the readers of a record
+// take it straight from a memory stream's block).
+template <typename T>
+inline T StreamReadLE(TStream& Stream) {
+  uint8_t Bytes[sizeof(T)];
+  Stream.ReadBuffer(Bytes, sizeof(T));
+  T Value = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&Value, Bytes, sizeof(T));
+  } else {
+    for (size_t I = 0; I < sizeof(T); ++I)
+      Value |= static_cast<T>(static_cast<T>(Bytes[I]) << (8 * I));
+  }
+  return Value;
+}
+
+inline uint8_t StreamReadByte(TStream& Stream) { return StreamReadLE<uint8_t>(Stream); }
+// Any byte other than 0 is True.
+inline bool StreamReadBoolean(TStream& Stream) { return StreamReadByte(Stream) != 0; }
+inline uint16_t StreamReadWord(TStream& Stream) { return StreamReadLE<uint16_t>(Stream); }
+inline uint16_t StreamReadUInt16(TStream& Stream) { return StreamReadLE<uint16_t>(Stream); }
+inline int32_t StreamReadInteger(TStream& Stream) {
+  return static_cast<int32_t>(StreamReadLE<uint32_t>(Stream));
+}
+inline uint32_t StreamReadCardinal(TStream& Stream) { return StreamReadLE<uint32_t>(Stream); }
+inline float StreamReadSingle(TStream& Stream) {
+  return std::bit_cast<float>(StreamReadLE<uint32_t>(Stream));
+}
+inline double StreamReadDouble(TStream& Stream) {
+  return std::bit_cast<double>(StreamReadLE<uint64_t>(Stream));
+}
 // A length of 0 or less gives the empty string and consumes only the four
 // length bytes; a length beyond the bytes left raises.
 std::string StreamReadString(TStream& Stream);

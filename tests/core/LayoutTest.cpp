@@ -315,6 +315,8 @@ TEST_F(LayoutTest, DisplayListHoldsVisibleEntitiesThatMeetTheView) {
   Add(TRect2D{View.X2 + 100, View.Y2 + 100, View.X2 + 200, View.Y2 + 200}, true);
   Model->UpdateDisplayList();
   EXPECT_EQ(Model->GetDisplayList(), TVxDisplayList{Inside});
+  // No room kept for the entities it does not show.
+  EXPECT_EQ(Model->GetDisplayList().capacity(), 1u);
 }
 
 TEST_F(LayoutTest, ThreeQuickZoomsRegenerateOnce) {

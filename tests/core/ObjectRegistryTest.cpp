@@ -106,4 +106,37 @@ TEST(ObjectRegistryTest, ClearReserveAndGrowthKeepTheEntries) {
   EXPECT_EQ(R.Find(INT32_MIN), Fake(2));
   EXPECT_TRUE(R.Remove(INT32_MIN));
   EXPECT_EQ(R.Count(), 0u);
+  // A null object is never stored: Put of one removes the entry.
+  EXPECT_EQ(R.Insert(40, nullptr), nullptr);
+  EXPECT_EQ(R.Count(), 0u);
+  R.Put(41, Fake(3));
+  EXPECT_EQ(R.Insert(41, nullptr), Fake(3));
+  R.Put(41, nullptr);
+  EXPECT_EQ(R.Find(41), nullptr);
+  EXPECT_EQ(R.Count(), 0u);
+}
+
+TEST(ObjectRegistryTest, RunsAcrossPagesComeAndGo) {
+  // Runs of identifiers as a drawing hands them out, around the page
+  // edges and the sign change, removed every other one and then all.
+  TVxObjectRegistry R;
+  std::map<int32_t, TVxObject*> Model;
+  for (int32_t Start : {-100, 0x40000000 - 50, INT32_MAX - 70})
+    for (int32_t I = 0; I < 70; ++I) {
+      R.Insert(Start + I, Fake(static_cast<uintptr_t>(Model.size())));
+      Model.emplace(Start + I, Fake(static_cast<uintptr_t>(Model.size())));
+    }
+  ExpectSame(R, Model);
+  for (auto It = Model.begin(); It != Model.end();) {
+    ASSERT_TRUE(R.Remove(It->first));
+    It = Model.erase(It);
+    if (It != Model.end()) ++It;
+  }
+  ExpectSame(R, Model);
+  for (const auto& [ID, Obj] : Model) ASSERT_TRUE(R.Remove(ID));
+  EXPECT_EQ(R.Count(), 0u);
+  int Visits = 0;
+  R.ForEach([&](int32_t, TVxObject*) { ++Visits; });
+  EXPECT_EQ(Visits, 0);
+  EXPECT_EQ(R.Find(-100), nullptr);
 }
