@@ -1,9 +1,12 @@
 #include "VxEntity.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <map>
+#include <string_view>
 #include <typeinfo>
 
 #include "VxCodec.h"
@@ -79,6 +82,28 @@ std::string ReadText(TStream& Stream, bool StreamErrors = false) {
   std::string Text(static_cast<size_t>(Length), '\0');
   Stream.ReadBuffer(Text.data(), Length);
   return IsAscii(Text) ? Text : AnsiToUtf8(Text);
+}
+
+// A text of the entity record read where it lies in a memory stream, when
+// it is ASCII: the text ReadText would give, without a copy.  False, with
+// the position unchanged, for another stream or another text.
+bool ReadAsciiInPlace(TStream& Stream, std::string_view& Text) {
+  const uint8_t* L = Stream.ReadInPlace(4);
+  if (!L) return false;
+  const int32_t Length = static_cast<int32_t>(uint32_t(L[0]) | uint32_t(L[1]) << 8 |
+                                              uint32_t(L[2]) << 16 | uint32_t(L[3]) << 24);
+  if (Length <= 0) {
+    Text = std::string_view();
+    return true;
+  }
+  if (const uint8_t* T = Stream.ReadInPlace(Length)) {
+    Text = std::string_view(reinterpret_cast<const char*>(T), static_cast<size_t>(Length));
+    if (IsAscii(Text)) return true;
+    Stream.SetPosition(Stream.Position() - Length - 4);
+    return false;
+  }
+  Stream.SetPosition(Stream.Position() - 4);
+  return false;
 }
 
 bool ValidLineWeight(int32_t V) { return V >= -3 && V <= 255; }
@@ -286,12 +311,40 @@ TVxEntity::TLineTypeRef TVxEntity::DefaultLineTypeText() {
   return Default;
 }
 
+TVxEntity::TLineTypeRef& TVxEntity::LastLineTypeText() {
+  static thread_local TLineTypeRef Last = DefaultLineTypeText();
+  return Last;
+}
+
+const TVxEntity::TLineTypeRef& TVxEntity::ShareLineTypeText(std::string_view Name,
+                                                            std::string_view Comment,
+                                                            const uint8_t* Pattern, int32_t Count) {
+  // Compared as they lie in the record (little-endian singles) while the
+  // bytes are those of the last text; else read and shared as usual.
+  const TLineTypeRef& Last = LastLineTypeText();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (Last->Name == Name && Last->Comment == Comment &&
+        Last->Value.size() == static_cast<size_t>(Count) &&
+        (Count == 0 || std::memcmp(Last->Value.data(), Pattern, size_t(Count) * 4) == 0))
+      return Last;
+  }
+  TSingleDynArray Value(static_cast<size_t>(Count));
+  for (int32_t I = 0; I < Count; ++I) {
+    const uint8_t* B = Pattern + size_t(I) * 4;
+    const uint32_t Bits =
+        uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24;
+    std::memcpy(&Value[static_cast<size_t>(I)], &Bits, 4);
+  }
+  ShareLineTypeText(std::string(Name), std::string(Comment), Value);
+  return LastLineTypeText();
+}
+
 TVxEntity::TLineTypeRef TVxEntity::ShareLineTypeText(const std::string& Name,
                                                      const std::string& Comment,
                                                      const TSingleDynArray& Value) {
   // Entities mostly take their line type from the same few sources: the
   // last text made is handed out again while it matches.
-  static thread_local TLineTypeRef Last = DefaultLineTypeText();
+  TLineTypeRef& Last = LastLineTypeText();
   if (Last->Name == Name && Last->Comment == Comment && Last->Value == Value) return Last;
   auto Text = std::make_unique<TLineTypeText>();
   Text->Name = Name;
@@ -459,19 +512,40 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
   const bool Registered = StreamReadBoolean(Stream);
   const uint8_t Kind = StreamReadByte(Stream);
   if (Kind > bkByBlock) throw EVxError("Invalid line type record");
-  const std::string Name = ReadText(Stream, true);
-  const std::string Comment = ReadText(Stream, true);
-  const int32_t N = StreamReadInteger(Stream);
-  if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
-  TSingleDynArray Pattern(static_cast<size_t>(N));
-  for (float& V : Pattern) V = StreamReadSingle(Stream);
-  TLineTypeValue V = LineTypeValue();
-  V.ID = ID;
+  // A record of a memory stream is mostly compared where it lies with the
+  // line type of the record before.
+  bool Shared = false;
+  std::string_view Name, Comment;
+  if (const int64_t At = Stream.Position(); ReadAsciiInPlace(Stream, Name)) {
+    const uint8_t* Pattern = nullptr;
+    int32_t N = -1;
+    if (ReadAsciiInPlace(Stream, Comment) && Stream.Remaining() >= 4) {
+      N = StreamReadInteger(Stream);
+      if (N >= 0 && N <= Stream.Remaining() / 4) Pattern = Stream.ReadInPlace(int64_t(N) * 4);
+    }
+    if (Pattern) {
+      // The entity mostly holds that text already (a reused entity).
+      const TLineTypeRef& Text = ShareLineTypeText(Name, Comment, Pattern, N);
+      if (!(FLineTypeText == Text)) FLineTypeText = Text;
+      Shared = true;
+    } else {
+      Stream.SetPosition(At);
+    }
+  }
+  if (!Shared) {
+    const std::string Name = ReadText(Stream, true);
+    const std::string Comment = ReadText(Stream, true);
+    const int32_t N = StreamReadInteger(Stream);
+    if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
+    TSingleDynArray Pattern(static_cast<size_t>(N));
+    for (float& V : Pattern) V = StreamReadSingle(Stream);
+    FLineTypeText = ShareLineTypeText(Name, Comment, Pattern);
+  }
+  // As PutLineTypeValue with the status kept.
+  if (ID != -1 || FindSide()) EntitySide().LineTypeID = ID;
   // A registered object always has a document.
-  V.Registered = Registered && DocumentLink() != nullptr;
-  V.ByKind = static_cast<TVxByKind>(Kind);
-  V.Text = ShareLineTypeText(Name, Comment, Pattern);
-  PutLineTypeValue(std::move(V));
+  FLineTypeRegistered = Registered && DocumentLink() != nullptr;
+  FLineTypeByKind = Kind;
 }
 
 void TVxEntity::ReadColorRecord(TStream& Stream) {
@@ -493,15 +567,14 @@ void TVxEntity::ReadColorRecord(TStream& Stream) {
   const TColor True = StreamReadInteger(Stream);
   const uint8_t Index = StreamReadByte(Stream);
   if (Kind > bkByBlock || Type > ctTrueColor) throw EVxError("Invalid colour record");
-  TColorValue V = ColorValue();
-  V.ID = ID;
+  // As PutColorValue with the status kept.
+  if (ID != -1 || FindSide()) EntitySide().ColorID = ID;
   // A registered object always has a document.
-  V.Registered = Registered && DocumentLink() != nullptr;
-  V.ByKind = static_cast<TVxByKind>(Kind);
-  V.Type = static_cast<TVxColorType>(Type);
-  V.TrueColor = True;
-  V.Index = Index;
-  PutColorValue(V);
+  FColorRegistered = Registered && DocumentLink() != nullptr;
+  FColorByKind = Kind;
+  FColorType = Type;
+  FTrueColor = True;
+  FColorIndex = Index;
 }
 
 void TVxEntity::TakeColor(const TVxColor& Loaded) {
@@ -1108,7 +1181,7 @@ void TVxEntity::CopyFrom(const TVxObject* Source) {
   FVisible = S->FVisible;
 }
 
-TVxLayer* TVxEntity::FindLayer(const std::string& Name) const {
+TVxLayer* TVxEntity::FindLayer(std::string_view Name) const {
   if (Name.empty()) return nullptr;
   TVxDocument* Doc = GetDocument();
   TVxLayers* Layers = Doc ? Doc->Layers() : nullptr;
@@ -1122,7 +1195,7 @@ TVxLayer* TVxEntity::FindLayer(const std::string& Name) const {
     TVxLayer* L = Layers->GetItem(LastIndex);
     if (L && L->GetItemName() == Name) return L;
   }
-  int32_t Index = Layers->IndexOfName(Name);
+  int32_t Index = Layers->IndexOfName(std::string(Name));
   LastTable = Layers;
   LastIndex = Index;
   LastName = Name;
@@ -1146,7 +1219,10 @@ void TVxEntity::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   StreamReadInteger(Stream);  // record version: read and ignored
   SetKey(ReadText(Stream));
-  FLayer = FindLayer(ReadText(Stream));
+  std::string_view LayerName;
+  std::string Read;
+  if (!ReadAsciiInPlace(Stream, LayerName)) LayerName = Read = ReadText(Stream);
+  FLayer = FindLayer(LayerName);
   ReadColorRecord(Stream);
   ReadLineTypeRecord(Stream);
   StoreLineTypeScale(SaneScale(StreamReadDouble(Stream)));

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -349,7 +350,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   void SetLineWeightInt(int Value) { SetLineWeight(static_cast<TVxLineWeight>(Value)); }
   int PenStyleInt() const { return FPenStyle; }
   void SetPenStyleInt(int Value) { SetPenStyle(static_cast<TPenStyle>(Value)); }
-  TVxLayer* FindLayer(const std::string& Name) const;
+  TVxLayer* FindLayer(std::string_view Name) const;
 
   // The colour and the line type are kept as plain values (an entity
   // record holds a few bytes of each); the TVxColor and TVxLineType objects
@@ -457,6 +458,11 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
 
   static TLineTypeRef ShareLineTypeText(const std::string& Name, const std::string& Comment,
                                         const TSingleDynArray& Value);
+  // The same for a pattern of Count singles as a record stores them.
+  static const TLineTypeRef& ShareLineTypeText(std::string_view Name, std::string_view Comment,
+                                               const uint8_t* Pattern, int32_t Count);
+  // The text handed out last (the first one compared).
+  static TLineTypeRef& LastLineTypeText();
   static TLineTypeRef DefaultLineTypeText();
   TVxByKind ColorKind() const;
   TVxByKind LineTypeKind() const;

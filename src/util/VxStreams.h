@@ -52,6 +52,10 @@ class TStream {
   // EVxError("Stream write error") when not every byte could be moved.
   inline void ReadBuffer(void* Buffer, int64_t Count);
   void WriteBuffer(const void* Buffer, int64_t Count);
+  // The next Count bytes of a memory stream, read where they lie: the
+  // position moves past them.  nullptr, and the position unchanged, for
+  // another stream or when fewer bytes are left.
+  inline const uint8_t* ReadInPlace(int64_t Count);
 
   // Copies Count bytes from Source's position; Count 0 copies the whole of
   // Source from its first byte.  Answers the number of bytes copied.
@@ -130,6 +134,15 @@ inline void TStream::ReadBuffer(void* Buffer, int64_t Count) {
     }
   }
   ReadBufferSlow(Buffer, Count);
+}
+
+inline const uint8_t* TStream::ReadInPlace(int64_t Count) {
+  if (!FMemoryRead || Count < 0) return nullptr;
+  auto& M = static_cast<TMemoryStream&>(*this);
+  if (Count > M.FSize - M.FPosition) return nullptr;
+  const uint8_t* At = M.FMemory + M.FPosition;
+  M.FPosition += Count;
+  return At;
 }
 
 inline int64_t TStream::Position() {
