@@ -8,8 +8,6 @@
 #include "VxEntity.h"
 #include "VxLayout.h"
 
-thread_local const TVxPaintFrame* TVxPaintFrame::GOpen = nullptr;
-
 TVxPaintFrame::TVxPaintFrame(TVxCanvas* Canvas, const IVxAxes* Axes)
     : FCanvas(Canvas), FAxes(Axes), FMap(Axes) {
   if (typeid(*Canvas) == typeid(TVxCanvas32)) {

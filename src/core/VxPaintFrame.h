@@ -64,7 +64,7 @@ class TVxPaintFrame {
 
  private:
   friend class TVxPaintFrameScope;
-  static thread_local const TVxPaintFrame* GOpen;
+  static inline thread_local const TVxPaintFrame* GOpen = nullptr;
 
   TVxCanvas* FCanvas;
   const IVxAxes* FAxes;

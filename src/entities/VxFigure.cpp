@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <typeinfo>
 
 #include "VxBitmap.h"
@@ -261,8 +260,11 @@ void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, std::span<const TPoin
         (FillStyle >= 0 && FillStyle < 8) ? static_cast<TBrushStyle>(FillStyle) : bsSolid;
   }
   if (Points.size() < 3) return;
-  const TVxPixelMapper Map(Axes);
-  TPointArray Pixels;
+  const TVxPaintFrame* Frame = TVxPaintFrame::Find(Canvas, Axes);
+  const TVxPixelMapper Map = Frame ? Frame->Map() : TVxPixelMapper(Axes);
+  // One buffer for the pixels of every fill of the thread.
+  static thread_local TPointArray Pixels;
+  Pixels.clear();
   Pixels.reserve(Points.size());
   for (const TPoint2D& P : Points) Pixels.push_back(Map.Point(P));
   Canvas->Polygon(Pixels);
@@ -334,11 +336,14 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
 bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
   // The view's pixel map, the canvas's size and the line-weight display
-  // come from the layout's open paint frame; a draw outside one works them
-  // out here.
-  std::optional<TVxPaintFrame> Own;
+  // come from the layout's open paint frame; a draw outside one opens its
+  // own.
   const TVxPaintFrame* Frame = TVxPaintFrame::Find(Canvas, Axes);
-  if (!Frame) Frame = &Own.emplace(Canvas, Axes);
+  if (!Frame) {
+    const TVxPaintFrame Own(Canvas, Axes);
+    const TVxPaintFrameScope Scope(Own);
+    return TVxFigure::DoDraw(Canvas, Axes, Scale, Flags);
+  }
 
   // The line weight counts only while the layout shows line weights: it is
   // looked up only then.
