@@ -1049,12 +1049,12 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   }
   // The entities lie all over memory and their pixels all over the back
   // buffer: the entities a few places ahead are fetched while the current
-  // one draws, and where the next ones but one will draw is fetched once
+  // one draws, and where the next few will draw is fetched once
   // their bounds have arrived.  A list entry points into its entity (at its
   // display interface): the line before it and the lines of an entity slot
   // after it are fetched.
-  constexpr size_t Ahead = 4;
-  constexpr size_t PixelsAhead = 2;
+  constexpr size_t Ahead = 8;
+  constexpr size_t PixelsAhead = 4;
   const size_t Count = Shown->size();
   TVxEntity* Next[PixelsAhead] = {};
   auto Resolve = [&](size_t J) {
