@@ -806,7 +806,7 @@ bool TVxEntity::Draw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Fla
   if (!Canvas) return false;
   IVxAxes* A = Axes ? Axes : GetAxes(nullptr);
   if (!A) return false;
-  if ((FFlags & (1u << efSelectedOnly)) && !(FFlags & (1u << efSelected))) return false;
+  if (GetFlag(efSelectedOnly) && !GetFlag(efSelected)) return false;
   if (FUpdateDepth > 0 || !IsVisible()) return false;
   if ((Flags & dfPlot) && FLayer && !FLayer->Plot()) return false;
   return DoDraw(Canvas, A, Scale, Flags);
