@@ -39,10 +39,10 @@ struct TVxPixelMap {
  private:
   // Toward zero, held within the integer range, NaN gives 0.
   static int32_t Trunc(double V) {
+    // Two tests for the values in range; NaN fails both.
+    if (V > -2147483647.0 && V < 2147483647.0) return static_cast<int32_t>(V);
     if (!(V == V)) return 0;
-    if (V >= 2147483647.0) return 2147483647;
-    if (V <= -2147483647.0) return -2147483647;
-    return static_cast<int32_t>(V);
+    return V > 0 ? 2147483647 : -2147483647;
   }
   static int32_t Shift(int32_t A, int32_t B) {
     const int64_t S = int64_t(A) + B;

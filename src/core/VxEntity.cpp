@@ -779,16 +779,17 @@ TVxEntity* TVxEntity::GetParentEntity() const {
 
 TVxColor* TVxEntity::ResolveColor(const TVxEntity*& Own) const {
   Own = this;
-  TVxEntity* Parent = GetParentEntity();
   switch (ColorKind()) {
     case bkByLayer: {
+      TVxEntity* Parent = GetParentEntity();
       TVxLayer* L = Parent ? Parent->Layer() : FLayer;
       return L ? L->Color() : nullptr;
     }
     case bkByBlock:
       // A parent without a colour of its own to give (flag 0 off) leaves
       // this entity's own.
-      if (Parent && Parent->GetFlag(efNormalDraw)) return Parent->ResolveColor(Own);
+      if (TVxEntity* Parent = GetParentEntity(); Parent && Parent->GetFlag(efNormalDraw))
+        return Parent->ResolveColor(Own);
       return nullptr;
     default: return nullptr;
   }
@@ -946,7 +947,7 @@ bool TVxEntity::Update(IVxAxes* Axes) {
 
 bool TVxEntity::Draw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas) return false;
-  IVxAxes* A = GetAxes(Axes);
+  IVxAxes* A = Axes ? Axes : GetAxes(nullptr);
   if (!A) return false;
   if (GetFlag(efSelectedOnly) && !GetFlag(efSelected)) return false;
   if (FUpdateDepth > 0 || !IsVisible()) return false;

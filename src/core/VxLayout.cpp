@@ -14,6 +14,7 @@
 #include "VxGeoText.h"
 #include "VxLayouts.h"
 #include "VxNumbers.h"
+#include "VxPaintFrame.h"
 #include "VxPrinters.h"
 #include "VxRela2D.h"
 #include "VxStreams.h"
@@ -986,6 +987,10 @@ double TVxLayout::LineWeightScale() const {
 
 void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   if (!Canvas) return;
+  // What every entity drawn through the layout's view would ask the view
+  // and the canvas is found once for the frame.
+  const TVxPaintFrame Frame(Canvas, FAxes.get());
+  const TVxPaintFrameScope FrameScope(Frame);
   TVxViewPort* VP = FModelType ? nullptr : FViewPort.get();
   const bool PaperShown = VP && (!(Mode & 1) || FPreviewMode);
   const TVxAxes* A = FAxes.get();
@@ -1042,20 +1047,29 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
                         Near);
     Shown = &Near;
   }
-  // The entities lie all over memory: the ones a few places ahead are
-  // fetched while the current one draws.
+  // The entities lie all over memory and their pixels all over the back
+  // buffer: the entities a few places ahead are fetched while the current
+  // one draws, and where the next few will draw is fetched once
+  // their bounds have arrived.  A list entry points into its entity (at its
+  // display interface): the line before it and the lines of an entity slot
+  // after it are fetched.
   constexpr size_t Ahead = 8;
+  constexpr size_t PixelsAhead = 4;
   const size_t Count = Shown->size();
+  TVxEntity* Next[PixelsAhead] = {};
+  auto Resolve = [&](size_t J) {
+    TVxEntity* E = (*Shown)[J]->DisplayedEntity();
+    if (E) Frame.PrefetchPixels(E->Bounds());
+    return E;
+  };
+  for (size_t J = 0; J < PixelsAhead && J < Count; ++J) Next[J] = Resolve(J);
   for (size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
-      const char* Next = reinterpret_cast<const char*>((*Shown)[I + Ahead]);
-      __builtin_prefetch(Next);
-      __builtin_prefetch(Next + 64);
-      __builtin_prefetch(Next + 128);
-      __builtin_prefetch(Next + 192);
+      const char* P = reinterpret_cast<const char*>((*Shown)[I + Ahead]);
+      for (int Off = -64; Off <= 320; Off += 64) __builtin_prefetch(P + Off);
     }
-    IVxDisplayEntity* Obj = (*Shown)[I];
-    TVxEntity* E = Obj->DisplayedEntity();
+    TVxEntity* E = Next[I % PixelsAhead];
+    if (I + PixelsAhead < Count) Next[I % PixelsAhead] = Resolve(I + PixelsAhead);
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
   }
   // While the model is edited through the viewport, the viewport painted the

@@ -11,6 +11,7 @@
 #include "VxEntityList.h"
 #include "VxError.h"
 #include "VxLayout.h"
+#include "VxPaintFrame.h"
 #include "VxRela2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
@@ -300,6 +301,8 @@ bool TVxViewPort::Paint(TVxCanvas* Canvas, int32_t Flags, bool NoClip, double Sc
   if (!FVisible || !Canvas || !GetPaperAxes()) return false;
   std::optional<TClipScope> Clip;
   if (!NoClip) Clip.emplace(Canvas, FramePixelRect());
+  const TVxPaintFrame Frame(Canvas, FAxes.get());
+  const TVxPaintFrameScope FrameScope(Frame);
   for (IVxDisplayEntity* Obj : FDisplayList) {
     TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Flags);

@@ -9,6 +9,7 @@
 #include "VxDash.h"
 #include "VxDrawUtil.h"
 #include "VxLayout.h"
+#include "VxPaintFrame.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxNumbers.h"
 #include "util/VxStreams.h"
@@ -22,55 +23,83 @@ TVxCanvas32* AsCanvas32(TVxCanvas* Canvas) {
   return typeid(*Canvas) == typeid(TVxCanvas32) ? static_cast<TVxCanvas32*>(Canvas) : nullptr;
 }
 
-// The pixel size of what a canvas draws on; False when unknown.
-bool CanvasExtent(TVxCanvas* Canvas, int32_t& W, int32_t& H) {
-  if (auto* C32 = AsCanvas32(Canvas)) {
-    if (!C32->Bitmap()) return false;
-    W = C32->Bitmap()->Width();
-    H = C32->Bitmap()->Height();
-    return true;
-  }
-  return Canvas->DeviceSize(W, H);
-}
+// A flag of the entity (an index of 0 to 4), read inline.
+bool HasFlag(const TVxEntity* E, int32_t Index) { return (E->Flags() >> Index) & 1u; }
 
-// One pixel in a colour, written straight into a back buffer when there is
-// one.
-void PutPixel(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color) {
-  if (auto* C32 = AsCanvas32(Canvas)) {
-    if (TVxBitmap* B = C32->Bitmap()) {
-      if (TColor32* P = B->PixelAt(X, Y)) *P = Color32(Color);
-      return;
+// Where the strokes of one figure go: the canvas and, when it is a back
+// buffer's canvas, the back buffer written directly.  Taken from the open
+// paint frame when there is one.
+struct TStrokeTarget {
+  TStrokeTarget(TVxCanvas* ACanvas, const TVxPaintFrame* Frame) : Canvas(ACanvas) {
+    if (Frame) {
+      C32 = Frame->Canvas32();
+      Bitmap = Frame->Bitmap();
+    } else if ((C32 = AsCanvas32(Canvas)) != nullptr) {
+      Bitmap = C32->Bitmap();
+      if (!Bitmap) C32 = nullptr;
     }
   }
-  Canvas->SetPixel(X, Y, Color);
-}
+  // One pixel in a colour.
+  void PutPixel(int32_t X, int32_t Y, TColor Color) const {
+    if (Bitmap) {
+      if (TColor32* P = Bitmap->PixelAt(X, Y)) *P = Color32(Color);
+      return;
+    }
+    Canvas->SetPixel(X, Y, Color);
+  }
+  // MoveTo and LineTo; a back buffer's canvas is called directly (it is of
+  // that very class).
+  void Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) const {
+    if (C32) {
+      C32->Line(X1, Y1, X2, Y2);
+      return;
+    }
+    Canvas->MoveTo(X1, Y1);
+    Canvas->LineTo(X2, Y2);
+  }
+  void MoveTo(int32_t X, int32_t Y) const {
+    if (C32)
+      C32->TVxCanvas32::MoveTo(X, Y);
+    else
+      Canvas->MoveTo(X, Y);
+  }
+  void LineTo(int32_t X, int32_t Y) const {
+    if (C32)
+      C32->TVxCanvas32::LineTo(X, Y);
+    else
+      Canvas->LineTo(X, Y);
+  }
+
+  TVxCanvas* Canvas;
+  TVxCanvas32* C32 = nullptr;
+  TVxBitmap* Bitmap = nullptr;
+};
 
 // Draws the pieces, the one segment or the polyline with the canvas's
 // current pen.
-void StrokeOutline(TVxCanvas* Canvas, const TVxPixelMapper& Map, const TSegment2DArray* Pieces,
-                   std::span<const TPoint2D> Points, const TSegment2D* Segment) {
+void StrokeOutline(const TStrokeTarget& To, const TVxPixelMapper& Map,
+                   const TSegment2DArray* Pieces, std::span<const TPoint2D> Points,
+                   const TSegment2D* Segment) {
   if (Pieces) {
-    const TColor PenColor = Canvas->Pen().Color;
+    const TColor PenColor = To.Canvas->Pen().Color;
     for (const TSegment2D& S : *Pieces) {
       int32_t X1 = Map.X(S.P1.X), Y1 = Map.Y(S.P1.Y);
       int32_t X2 = Map.X(S.P2.X), Y2 = Map.Y(S.P2.Y);
-      if (X1 == X2 && Y1 == Y2) {
-        PutPixel(Canvas, X1, Y1, PenColor);
-      } else {
-        Canvas->MoveTo(X1, Y1);
-        Canvas->LineTo(X2, Y2);
-      }
+      if (X1 == X2 && Y1 == Y2)
+        To.PutPixel(X1, Y1, PenColor);
+      else
+        To.Line(X1, Y1, X2, Y2);
     }
     return;
   }
   if (Segment) {
-    Canvas->MoveTo(Map.X(Segment->P1.X), Map.Y(Segment->P1.Y));
-    Canvas->LineTo(Map.X(Segment->P2.X), Map.Y(Segment->P2.Y));
+    To.Line(Map.X(Segment->P1.X), Map.Y(Segment->P1.Y), Map.X(Segment->P2.X),
+            Map.Y(Segment->P2.Y));
     return;
   }
   if (Points.size() < 2) return;
-  Canvas->MoveTo(Map.X(Points[0].X), Map.Y(Points[0].Y));
-  for (size_t I = 1; I < Points.size(); ++I) Canvas->LineTo(Map.X(Points[I].X), Map.Y(Points[I].Y));
+  To.MoveTo(Map.X(Points[0].X), Map.Y(Points[0].Y));
+  for (size_t I = 1; I < Points.size(); ++I) To.LineTo(Map.X(Points[I].X), Map.Y(Points[I].Y));
 }
 
 }  // namespace
@@ -219,8 +248,11 @@ void TVxFigure::DrawFill(TVxCanvas* Canvas, IVxAxes* Axes, std::span<const TPoin
         (FillStyle >= 0 && FillStyle < 8) ? static_cast<TBrushStyle>(FillStyle) : bsSolid;
   }
   if (Points.size() < 3) return;
-  const TVxPixelMapper Map(Axes);
-  TPointArray Pixels;
+  const TVxPaintFrame* Frame = TVxPaintFrame::Find(Canvas, Axes);
+  const TVxPixelMapper Map = Frame ? Frame->Map() : TVxPixelMapper(Axes);
+  // One buffer for the pixels of every fill of the thread.
+  static thread_local TPointArray Pixels;
+  Pixels.clear();
   Pixels.reserve(Points.size());
   for (const TPoint2D& P : Points) Pixels.push_back(Map.Point(P));
   Canvas->Polygon(Pixels);
@@ -241,10 +273,11 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
                             int32_t W, TColor Color, bool UseSegment, int32_t OnePixel,
                             TPoint At) const {
   if (UsePenStyle() && PenStyle() == psClear) return;
+  const TStrokeTarget To(Canvas, TVxPaintFrame::Find(Canvas, Map.Axes()));
   TVxPen& Pen = Canvas->Pen();
   Pen.Mode = pmCopy;
   Canvas->Brush().Style = bsClear;
-  const bool Selected = GetFlag(efSelected);
+  const bool Selected = HasFlag(this, efSelected);
   bool Dotted = false;
   if (W > 1 && UsePenStyle() && PenStyle() != psSolid) {
     SetGeometricPen(&Pen, Color, 0, true, W, PenStyle());
@@ -262,14 +295,14 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
 
   // Whole outline inside one pixel: that pixel alone.
   if (W <= 1 && OnePixel > 0 && Pen.Style != psClear) {
-    PutPixel(Canvas, At.X, At.Y, Pen.Color);
+    To.PutPixel(At.X, At.Y, Pen.Color);
     return;
   }
   const TRect2D& B = Bounds();
   if (W <= 1 && OnePixel < 0 && IsValidRect(B) && Pen.Style != psClear) {
     const int32_t X1 = Map.X(B.X1), Y1 = Map.Y(B.Y1);
     if (X1 == Map.X(B.X2) && Y1 == Map.Y(B.Y2)) {
-      PutPixel(Canvas, X1, Y1, Pen.Color);
+      To.PutPixel(X1, Y1, Pen.Color);
       return;
     }
   }
@@ -277,39 +310,48 @@ void TVxFigure::StrokeLines(TVxCanvas* Canvas, const TVxPixelMapper& Map,
   TSegment2D Seg;
   const TSegment2D* One = nullptr;
   if (UseSegment && !Pieces && GetOutlineSegment(Seg.P1, Seg.P2)) One = &Seg;
-  StrokeOutline(Canvas, Map, Pieces, Points, One);
+  StrokeOutline(To, Map, Pieces, Points, One);
   if (Selected && !Dotted) {
     Pen.Geometric = false;
     Pen.Mode = pmMaskPenNot;
     Pen.Style = psDot;
     Pen.Width = 1;
-    StrokeOutline(Canvas, Map, Pieces, Points, One);
+    StrokeOutline(To, Map, Pieces, Points, One);
     Pen.Mode = pmCopy;
   }
 }
 
 bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
+  // The view's pixel map, the canvas's size and the line-weight display
+  // come from the layout's open paint frame; a draw outside one opens its
+  // own.
+  const TVxPaintFrame* Frame = TVxPaintFrame::Find(Canvas, Axes);
+  if (!Frame) {
+    const TVxPaintFrame Own(Canvas, Axes);
+    const TVxPaintFrameScope Scope(Own);
+    return TVxFigure::DoDraw(Canvas, Axes, Scale, Flags);
+  }
 
   // The line weight counts only while the layout shows line weights: it is
   // looked up only then.
   int32_t W = 1;
   if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
     W = GetPenPixels(Axes, Scale, lwDefault);
-  } else if (TVxLayout* L = GetLayout(); L && L->LwtDisp()) {
+  } else if (Frame->LineWeightsShown(this)) {
     W = GetPenPixels(Axes, Scale, GetActualLineWeight());
   }
   // The bounds in pixels: nothing to do for a figure wholly outside the
   // drawing surface, one pixel for a figure within one pixel.
   bool OnePixel = false;
   TPoint At{0, 0};
-  const TVxPixelMapper Map(Axes);
+  const TVxPixelMapper& Map = Frame->Map();
   const TRect2D& B = Bounds();
   if (IsValidRect(B)) {
     const int32_t X1 = Map.X(B.X1), X2 = Map.X(B.X2);
     const int32_t Y1 = Map.Y(B.Y2), Y2 = Map.Y(B.Y1);
     int32_t CW = 0, CH = 0;
-    if (CanvasExtent(Canvas, CW, CH)) {
+    if (Frame->Extent(CW, CH)) {
       const int32_t Reach = 2 + W;
       if (std::min(X1, X2) > CW + Reach || std::max(X1, X2) < -Reach ||
           std::min(Y1, Y2) > CH + Reach || std::max(Y1, Y2) < -Reach)
@@ -321,7 +363,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
 
   const TColor Color = GetDrawColor(Flags);
   TColor LineColor = Color;
-  if (GetFlag(efNormalDraw) && IsClosed() && FFilled) {
+  if (FFilled && HasFlag(this, efNormalDraw) && IsClosed()) {
     DrawFill(Canvas, Axes, SamplePoints(), FFillStyle, Color);
     if (!FHasBorder) return true;
     if (TVxColor* Border = BorderColorObject()) LineColor = Border->GetDrawRGB(Flags);

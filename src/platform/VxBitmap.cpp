@@ -232,13 +232,29 @@ namespace {
 
 using Int128 = __int128;
 
+bool FitsInt64(Int128 V) { return V == static_cast<int64_t>(V); }
+
+// The divisions are done in 64 bits whenever both operands fit (nearly
+// always), the wide division only for lines of extreme length.
 int64_t FloorDiv(Int128 A, Int128 B) {  // B > 0
+  if (FitsInt64(A) && FitsInt64(B)) {
+    const int64_t A64 = static_cast<int64_t>(A), B64 = static_cast<int64_t>(B);
+    int64_t Q = A64 / B64;
+    if ((A64 % B64 != 0) && (A64 < 0)) --Q;
+    return Q;
+  }
   Int128 Q = A / B;
   if ((A % B != 0) && (A < 0)) --Q;
   return static_cast<int64_t>(Q);
 }
 
 int64_t CeilDiv(Int128 A, Int128 B) {  // B > 0
+  if (FitsInt64(A) && FitsInt64(B)) {
+    const int64_t A64 = static_cast<int64_t>(A), B64 = static_cast<int64_t>(B);
+    int64_t Q = A64 / B64;
+    if ((A64 % B64 != 0) && (A64 > 0)) ++Q;
+    return Q;
+  }
   Int128 Q = A / B;
   if ((A % B != 0) && (A > 0)) ++Q;
   return static_cast<int64_t>(Q);
@@ -319,25 +335,28 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
   int64_t IFirst = Continued ? 1 : 0;
   int64_t ILast = L ? A : A - 1;
 
-  bool Visible = FBits != nullptr && UL <= UR && VL <= VR;
+  // The pixels lie within the box U1 .. U1 + A, V1 .. V1 + B: a line whose
+  // box misses ClipRect draws nothing.
+  bool Visible = FBits != nullptr && UL <= UR && VL <= VR && U1 <= UR && U1 + A >= UL &&
+                 V1 <= VR && V1 + B >= VL;
   if (Visible) {
     IFirst = std::max(IFirst, UL - U1);
     ILast = std::min(ILast, UR - U1);
-    if (B == 0) {
-      Visible = V1 >= VL && V1 <= VR;
-    } else {
-      // v(i) = V1 + floor((2 B i + A) / (2 A)); ties step the minor axis.
+    // v(i) = V1 + floor((2 B i + A) / (2 A)); ties step the minor axis.
+    // v runs from V1 to V1 + B, so a side is looked for only where the line
+    // crosses it.
+    if (B != 0) {
       if (V1 < VL) IFirst = std::max(IFirst, CeilDiv(Int128(2) * A * (VL - V1) - A, Int128(2) * B));
-      if (V1 > VR)
-        Visible = false;
-      else
+      if (V1 + B > VR)
         ILast = std::min(ILast, FloorDiv(Int128(2) * A * (VR - V1 + 1) - 1 - A, Int128(2) * B));
     }
   }
 
   if (Visible && IFirst <= ILast) {
     const int64_t W = FWidth;
-    int64_t V = V1 + FloorDiv(Int128(2) * B * IFirst + A, Int128(2) * A);
+    // From the first point (the common case) the minor axis starts at V1.
+    const int64_t V =
+        IFirst == 0 ? V1 : V1 + FloorDiv(Int128(2) * B * IFirst + A, Int128(2) * A);
     int64_t E = static_cast<int64_t>(Int128(2) * B * (IFirst + 1) - A - Int128(2) * A * (V - V1));
     const int64_t U = U1 + IFirst;
     const int64_t PX = XMajor ? SU * U : SV * V;
@@ -439,10 +458,26 @@ void TVxCanvas32::LineTo(int32_t X, int32_t Y) {
     TVxCanvas::LineTo(X, Y);
     return;
   }
+  PenLine(X, Y);
+}
+
+void TVxCanvas32::Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+  const TVxPen& P = Pen();
+  if (P.Width != 1 || P.Geometric || !FBitmap) {
+    MoveTo(X1, Y1);
+    LineTo(X2, Y2);
+    return;
+  }
+  FBitmap->DashPos = 0;
+  FPenPos = TPoint{X1, Y1};
+  PenLine(X2, Y2);
+}
+
+void TVxCanvas32::PenLine(int32_t X, int32_t Y) {
+  const TVxPen& P = Pen();
   if (P.Style != psClear && P.Mode != pmNop) {
     // The pen style's pattern stands in for the bitmap's own for this line.
-    static const TVxDashPattern Solid;
-    const TVxDashPattern* Pattern = &Solid;
+    const TVxDashPattern* Pattern = nullptr;
     switch (P.Style) {
       case psDash: Pattern = &DashPatternDash(); break;
       case psDot: Pattern = &DashPatternDot(); break;
@@ -451,8 +486,12 @@ void TVxCanvas32::LineTo(int32_t X, int32_t Y) {
       case psUserStyle: Pattern = &UserPattern; break;
       default: break;
     }
-    FBitmap->LineWith(FPenPos.X, FPenPos.Y, X, Y, Color32(P.Color), true, Pattern->data(),
-                      Pattern->size());
+    const TColor32 Value = Color32(P.Color);
+    if (Pattern)
+      FBitmap->LineWith(FPenPos.X, FPenPos.Y, X, Y, Value, true, Pattern->data(),
+                        Pattern->size());
+    else
+      FBitmap->LineWith(FPenPos.X, FPenPos.Y, X, Y, Value, true, nullptr, 0);
   }
   FPenPos = TPoint{X, Y};
 }

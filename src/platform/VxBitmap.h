@@ -160,10 +160,15 @@ class TVxCanvas32 : public TVxCanvas {
   TVxBitmap* Bitmap() const { return FBitmap; }
   void MoveTo(int32_t X, int32_t Y) override;
   void LineTo(int32_t X, int32_t Y) override;
+  // MoveTo (X1, Y1), then LineTo (X2, Y2): the stroke of one segment.
+  void Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
 
   // Pattern of psUserStyle (one byte per pixel, 1 = drawn).
   TVxDashPattern UserPattern;
 
  private:
+  // The rasteriser's part of LineTo for a 1-pixel pen.
+  void PenLine(int32_t X, int32_t Y);
+
   TVxBitmap* FBitmap;
 };

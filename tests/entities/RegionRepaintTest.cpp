@@ -19,6 +19,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxPaintFrame.h"
 
 namespace {
 
@@ -160,4 +161,46 @@ TEST_F(RegionRepaintTest, AChangedEntityRepaintsARegionThatMatchesAWholeRepaint)
     Model()->Paint(&Panel, Fresh.GetCanvas(), 0);
     EXPECT_TRUE(SamePixels(Panel.Buffer, Fresh)) << C.What;
   }
+}
+
+// Lines of every kind drawn while the layout's paint frame is open (the view
+// and canvas found once) come out as lines drawn on their own: selected,
+// dashed, wide, line weights shown, far off the view, huge, within a pixel.
+TEST_F(RegionRepaintTest, LinesDrawnInAPaintFrameMatchLinesDrawnAlone) {
+  Model()->SetLwtDisp(true);
+  std::mt19937 Rng(11);
+  std::uniform_real_distribution<double> Far(-1e12, 1e12);
+  for (int I = 0; I < 3000; I += 5) {
+    TVxLine* L = LineAt(I);
+    switch (I % 8) {
+      case 0: L->SetFlag(efSelected, true); break;
+      case 1:
+        L->SetUsePenStyle(true);
+        L->SetPenStyle(psDash);
+        break;
+      case 2: L->SetLineWeight(50); break;
+      case 3: L->SetXData(TSegment2D{{Far(Rng), Far(Rng)}, {Far(Rng), Far(Rng)}}); break;
+      case 4: L->SetXData(TSegment2D{{-5e8, 150}, {5e8, 151}}); break;
+      case 5: L->SetXData(TSegment2D{{100.2, 100.2}, {100.3, 100.25}}); break;
+      case 6: L->SetXData(TSegment2D{{-10.5, -20.25}, {35.75, 12.5}}); break;
+      default: break;
+    }
+  }
+  auto* List = dynamic_cast<TVxEntities*>(Model()->GetEntities());
+  List->UpdateAll();
+  IVxAxes* Axes = Model()->GetActiveAxes();
+  TVxBitmap Framed, Alone;
+  for (TVxBitmap* B : {&Framed, &Alone}) {
+    B->SetSize(W, H);
+    B->Clear(Color32(clBlack));
+  }
+  {
+    const TVxPaintFrame Frame(Framed.GetCanvas(), Axes);
+    const TVxPaintFrameScope Scope(Frame);
+    for (int I = 0; I < List->Count(); ++I) LineAt(I)->Draw(Framed.GetCanvas(), Axes);
+  }
+  for (int I = 0; I < List->Count(); ++I) LineAt(I)->Draw(Alone.GetCanvas(), Axes);
+  EXPECT_TRUE(SamePixels(Framed, Alone));
+  // The lines were drawn at all.
+  EXPECT_NE(std::count(Framed.Bits(), Framed.Bits() + W * H, Color32(clBlack)), W * H);
 }

@@ -2,7 +2,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -185,6 +187,113 @@ TEST(BitmapTest, ExtremeCoordinatesStayInside) {
   // The diagonal crosses at y = x + 10.
   for (const auto& P : Painted(B, White)) EXPECT_EQ(P.second, P.first + 10);
   EXPECT_EQ(Painted(B, White).size(), 20u);
+}
+
+// Random lines of every kind against the pixel-by-pixel reference: inside,
+// across the sides and wholly outside a clip rectangle, far off the bitmap,
+// negative, solid and dashed, first lines of a path and continued ones.
+// Each pixel i of a line has the dash phase (DashPos - 1 + i) of a
+// continued line (whose first pixel is not drawn), else i.
+TEST(BitmapTest, RandomLinesMatchTheReferenceInAClipRect) {
+  const TRect Clip = Rect(7, 5, 57, 36);
+  std::mt19937 Rng(20261214);
+  const int32_t Reaches[] = {3, 40, 400, 20000};
+  const TVxDashPattern* Patterns[] = {nullptr, &DashPatternDash(), &DashPatternDashDotDot()};
+  for (int Case = 0; Case < 600; ++Case) {
+    const int32_t Reach = Reaches[Case % 4];
+    std::uniform_int_distribution<int32_t> Near(-Reach, 64 + Reach);
+    std::uniform_int_distribution<int32_t> Step(-Reach, Reach);
+    const int32_t X1 = Near(Rng), Y1 = Near(Rng);
+    const int32_t X2 = X1 + Step(Rng), Y2 = Y1 + Step(Rng);
+    const bool L = (Case / 3) % 2 != 0;
+    const TVxDashPattern* Pat = Patterns[Case % 3];
+    const int32_t StartPos =
+        Case % 2 == 0 ? 0 : Pat ? 1 + Case % static_cast<int32_t>(Pat->size()) : 1;
+
+    TVxBitmap B;
+    Fresh(B, 64, 44);
+    B.SetClipRect(Clip);
+    if (Pat) B.DashPattern = *Pat;
+    B.DashPos = StartPos;
+    B.Line(X1, Y1, X2, Y2, Red, L);
+
+    TPixelSet Want;
+    const bool Dashed = Pat != nullptr;
+    const bool Point = X1 == X2 && Y1 == Y2;
+    if (Dashed && (std::abs(X2 - X1) <= 1 && std::abs(Y2 - Y1) <= 1) && (X1 == X2 || Y1 == Y2)) {
+      // A single step of a dashed path: the first pixel on a fresh path,
+      // the second always (L does not apply).
+      const int64_t N = static_cast<int64_t>(Pat->size());
+      int64_t Pos = StartPos;
+      if (Pos <= 0) {
+        if ((*Pat)[0] == 1) Want.insert({X1, Y1});
+        Pos = 1;
+      }
+      if (!Point && (*Pat)[Pos >= N ? 0 : Pos] == 1) Want.insert({X2, Y2});
+    } else if (!Dashed && (X1 == X2 || Y1 == Y2)) {
+      // A solid run: the first pixel, the end pixel with L.
+      for (const auto& P : ReferenceLine(X1, Y1, X2, Y2))
+        if (P != std::make_pair<int64_t, int64_t>(X2, Y2) || L) Want.insert(P);
+    } else {
+      const int64_t N = Dashed ? static_cast<int64_t>(Pat->size()) : 1;
+      const int64_t Base = StartPos > 0 ? StartPos - 1 : 0;
+      int64_t I = 0;
+      const int64_t Last = std::max(std::abs(X2 - X1), std::abs(Y2 - Y1));
+      // ReferenceLine's set is ordered by position, not by step: walk the
+      // steps again in order.
+      const bool XMajor = std::abs(X2 - X1) > std::abs(Y2 - Y1);
+      const int64_t A = Last, Bm = XMajor ? std::abs(Y2 - Y1) : std::abs(X2 - X1);
+      const int64_t SX = X2 >= X1 ? 1 : -1, SY = Y2 >= Y1 ? 1 : -1;
+      int64_t X = X1, Y = Y1, E = 2 * Bm - A;
+      for (I = 0; I <= A; ++I) {
+        const bool Counted = (StartPos == 0 || I > 0) && (L || I < A);
+        const bool On = !Dashed || (*Pat)[(Base + I) % N] == 1;
+        if (Counted && On) Want.insert({X, Y});
+        if (E >= 0) {
+          (XMajor ? Y : X) += XMajor ? SY : SX;
+          E -= 2 * A;
+        }
+        E += 2 * Bm;
+        (XMajor ? X : Y) += XMajor ? SX : SY;
+      }
+      EXPECT_EQ(B.DashPos, Dashed ? (Base + A) % N + 1 : 1) << "case " << Case;
+    }
+    TPixelSet Inside;
+    for (const auto& P : Want)
+      if (P.first >= Clip.Left && P.first < Clip.Right && P.second >= Clip.Top &&
+          P.second < Clip.Bottom)
+        Inside.insert(P);
+    EXPECT_EQ(Painted(B, White), Inside)
+        << "case " << Case << ": " << X1 << "," << Y1 << " -> " << X2 << "," << Y2 << " L=" << L
+        << " pos " << StartPos;
+  }
+}
+
+// The one-call segment of the back buffer's canvas draws what MoveTo and
+// LineTo draw, with every pen style, and leaves the same pen position and
+// dash state.
+TEST(BitmapTest, CanvasLineIsMoveToAndLineTo) {
+  const TPenStyle Styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear};
+  const int32_t Lines[][4] = {{3, 4, 40, 17}, {50, 2, 1, 30}, {-9, 20, 70, 22}, {5, 5, 6, 5}};
+  for (TPenStyle Style : Styles)
+    for (const auto& Ln : Lines)
+      for (int32_t Width : {1, 3}) {
+        TVxBitmap A, B;
+        Fresh(A, 60, 40);
+        Fresh(B, 60, 40);
+        for (TVxBitmap* Bm : {&A, &B}) {
+          Bm->GetCanvas()->Pen().Style = Style;
+          Bm->GetCanvas()->Pen().Color = clRed;
+          Bm->GetCanvas()->Pen().Width = Width;
+        }
+        A.GetCanvas()->MoveTo(Ln[0], Ln[1]);
+        A.GetCanvas()->LineTo(Ln[2], Ln[3]);
+        B.GetCanvas()->Line(Ln[0], Ln[1], Ln[2], Ln[3]);
+        EXPECT_EQ(Painted(B, White), Painted(A, White)) << Style << " " << Ln[0] << " " << Width;
+        EXPECT_EQ(B.GetCanvas()->PenPos().X, A.GetCanvas()->PenPos().X);
+        EXPECT_EQ(B.GetCanvas()->PenPos().Y, A.GetCanvas()->PenPos().Y);
+        EXPECT_EQ(B.DashPos, A.DashPos);
+      }
 }
 
 // Gap pixels keep what was under them.
