@@ -1066,7 +1066,10 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
   for (size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
       const char* P = reinterpret_cast<const char*>((*Shown)[I + Ahead]);
-      for (int Off = -64; Off <= 320; Off += 64) __builtin_prefetch(P + Off);
+      // The entity begins 40 bytes before its display interface; a line
+      // ends 120 bytes after it.
+      for (int Off = -40; Off < 120; Off += 64) __builtin_prefetch(P + Off);
+      __builtin_prefetch(P + 119);
     }
     TVxEntity* E = Next[I % PixelsAhead];
     if (I + PixelsAhead < Count) Next[I % PixelsAhead] = Resolve(I + PixelsAhead);
