@@ -93,8 +93,7 @@ void StrokeOutline(const TStrokeTarget& To, const TVxPixelMapper& Map,
     return;
   }
   if (Segment) {
-    To.Line(Map.X(Segment->P1.X), Map.Y(Segment->P1.Y), Map.X(Segment->P2.X),
-            Map.Y(Segment->P2.Y));
+    To.Line(Map.X(Segment->P1.X), Map.Y(Segment->P1.Y), Map.X(Segment->P2.X), Map.Y(Segment->P2.Y));
     return;
   }
   if (Points.size() < 2) return;

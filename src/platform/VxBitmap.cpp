@@ -337,8 +337,8 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
 
   // The pixels lie within the box U1 .. U1 + A, V1 .. V1 + B: a line whose
   // box misses ClipRect draws nothing.
-  bool Visible = FBits != nullptr && UL <= UR && VL <= VR && U1 <= UR && U1 + A >= UL &&
-                 V1 <= VR && V1 + B >= VL;
+  bool Visible = FBits != nullptr && UL <= UR && VL <= VR && U1 <= UR && U1 + A >= UL && V1 <= VR &&
+                 V1 + B >= VL;
   if (Visible) {
     IFirst = std::max(IFirst, UL - U1);
     ILast = std::min(ILast, UR - U1);
@@ -355,8 +355,7 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
   if (Visible && IFirst <= ILast) {
     const int64_t W = FWidth;
     // From the first point (the common case) the minor axis starts at V1.
-    const int64_t V =
-        IFirst == 0 ? V1 : V1 + FloorDiv(Int128(2) * B * IFirst + A, Int128(2) * A);
+    const int64_t V = IFirst == 0 ? V1 : V1 + FloorDiv(Int128(2) * B * IFirst + A, Int128(2) * A);
     int64_t E = static_cast<int64_t>(Int128(2) * B * (IFirst + 1) - A - Int128(2) * A * (V - V1));
     const int64_t U = U1 + IFirst;
     const int64_t PX = XMajor ? SU * U : SV * V;
@@ -488,8 +487,7 @@ void TVxCanvas32::PenLine(int32_t X, int32_t Y) {
     }
     const TColor32 Value = Color32(P.Color);
     if (Pattern)
-      FBitmap->LineWith(FPenPos.X, FPenPos.Y, X, Y, Value, true, Pattern->data(),
-                        Pattern->size());
+      FBitmap->LineWith(FPenPos.X, FPenPos.Y, X, Y, Value, true, Pattern->data(), Pattern->size());
     else
       FBitmap->LineWith(FPenPos.X, FPenPos.Y, X, Y, Value, true, nullptr, 0);
   }

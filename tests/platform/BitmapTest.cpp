@@ -207,8 +207,9 @@ TEST(BitmapTest, RandomLinesMatchTheReferenceInAClipRect) {
     const int32_t X2 = X1 + Step(Rng), Y2 = Y1 + Step(Rng);
     const bool L = (Case / 3) % 2 != 0;
     const TVxDashPattern* Pat = Patterns[Case % 3];
-    const int32_t StartPos =
-        Case % 2 == 0 ? 0 : Pat ? 1 + Case % static_cast<int32_t>(Pat->size()) : 1;
+    const int32_t StartPos = Case % 2 == 0 ? 0
+                             : Pat         ? 1 + Case % static_cast<int32_t>(Pat->size())
+                                           : 1;
 
     TVxBitmap B;
     Fresh(B, 64, 44);
@@ -263,9 +264,8 @@ TEST(BitmapTest, RandomLinesMatchTheReferenceInAClipRect) {
       if (P.first >= Clip.Left && P.first < Clip.Right && P.second >= Clip.Top &&
           P.second < Clip.Bottom)
         Inside.insert(P);
-    EXPECT_EQ(Painted(B, White), Inside)
-        << "case " << Case << ": " << X1 << "," << Y1 << " -> " << X2 << "," << Y2 << " L=" << L
-        << " pos " << StartPos;
+    EXPECT_EQ(Painted(B, White), Inside) << "case " << Case << ": " << X1 << "," << Y1 << " -> "
+                                         << X2 << "," << Y2 << " L=" << L << " pos " << StartPos;
   }
 }
 
