@@ -316,18 +316,21 @@ TVxEntity::TLineTypeRef& TVxEntity::LastLineTypeText() {
   return Last;
 }
 
+bool TVxEntity::SameLineTypeText(const TLineTypeText& Text, std::string_view Name,
+                                 std::string_view Comment, const uint8_t* Pattern, int32_t Count) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  return Text.Name == Name && Text.Comment == Comment &&
+         Text.Value.size() == static_cast<size_t>(Count) &&
+         (Count == 0 || std::memcmp(Text.Value.data(), Pattern, size_t(Count) * 4) == 0);
+}
+
 const TVxEntity::TLineTypeRef& TVxEntity::ShareLineTypeText(std::string_view Name,
                                                             std::string_view Comment,
                                                             const uint8_t* Pattern, int32_t Count) {
   // Compared as they lie in the record (little-endian singles) while the
   // bytes are those of the last text; else read and shared as usual.
   const TLineTypeRef& Last = LastLineTypeText();
-  if constexpr (std::endian::native == std::endian::little) {
-    if (Last->Name == Name && Last->Comment == Comment &&
-        Last->Value.size() == static_cast<size_t>(Count) &&
-        (Count == 0 || std::memcmp(Last->Value.data(), Pattern, size_t(Count) * 4) == 0))
-      return Last;
-  }
+  if (SameLineTypeText(*Last, Name, Comment, Pattern, Count)) return Last;
   TSingleDynArray Value(static_cast<size_t>(Count));
   for (int32_t I = 0; I < Count; ++I) {
     const uint8_t* B = Pattern + size_t(I) * 4;
@@ -524,9 +527,10 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
       if (N >= 0 && N <= Stream.Remaining() / 4) Pattern = Stream.ReadInPlace(int64_t(N) * 4);
     }
     if (Pattern) {
-      // The entity mostly holds that text already (a reused entity).
-      const TLineTypeRef& Text = ShareLineTypeText(Name, Comment, Pattern, N);
-      if (!(FLineTypeText == Text)) FLineTypeText = Text;
+      // The entity mostly holds that text already (a reused entity, or the
+      // default one of a new entity).
+      if (!SameLineTypeText(*FLineTypeText, Name, Comment, Pattern, N))
+        FLineTypeText = ShareLineTypeText(Name, Comment, Pattern, N);
       Shared = true;
     } else {
       Stream.SetPosition(At);
@@ -1188,18 +1192,16 @@ TVxLayer* TVxEntity::FindLayer(std::string_view Name) const {
   TVxLayers* Layers = Doc ? Doc->Layers() : nullptr;
   if (!Layers) return nullptr;
   // Records of one list mostly name the same few layers: the last answer
-  // is checked first (still held by the table, same name).
+  // is checked first (still held by the table under that name).
   static thread_local const TVxLayers* LastTable = nullptr;
   static thread_local int32_t LastIndex = -1;
-  static thread_local std::string LastName;
-  if (LastTable == Layers && LastName == Name) {
+  if (LastTable == Layers) {
     TVxLayer* L = Layers->GetItem(LastIndex);
-    if (L && L->GetItemName() == Name) return L;
+    if (L && L->Name() == Name) return L;
   }
   int32_t Index = Layers->IndexOfName(std::string(Name));
   LastTable = Layers;
   LastIndex = Index;
-  LastName = Name;
   return Layers->GetItem(Index);
 }
 

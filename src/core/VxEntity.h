@@ -461,6 +461,10 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   // The same for a pattern of Count singles as a record stores them.
   static const TLineTypeRef& ShareLineTypeText(std::string_view Name, std::string_view Comment,
                                                const uint8_t* Pattern, int32_t Count);
+  // Whether Text holds these values as a record stores them (the pattern as
+  // Count little-endian singles); compared without reading them out.
+  static bool SameLineTypeText(const TLineTypeText& Text, std::string_view Name,
+                               std::string_view Comment, const uint8_t* Pattern, int32_t Count);
   // The text handed out last (the first one compared).
   static TLineTypeRef& LastLineTypeText();
   static TLineTypeRef DefaultLineTypeText();

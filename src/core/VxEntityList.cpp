@@ -479,6 +479,8 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     TScratchEntities Scratch(this, Doc);
     TClassCache Classes;
     for (int32_t I = 0; I < N; ++I) {
+      // The bytes a few records ahead are fetched while this one is read.
+      if (const uint8_t* Here = Stream.ReadInPlace(0)) __builtin_prefetch(Here + 1024);
       const int32_t TypeID = StreamReadInteger(Stream);
       TVxEntity* E = Scratch.For(Classes.Find(TypeID));
       if (!E) throw EVxError("Unknown entity type " + IntToStr(TypeID));
@@ -492,6 +494,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   TClassCache Classes;
   TListAxes Axes;
   for (int32_t I = 0; I < N; ++I) {
+    if (const uint8_t* Here = Stream.ReadInPlace(0)) __builtin_prefetch(Here + 1024);
     int32_t TypeID = StreamReadInteger(Stream);
     std::unique_ptr<TVxEntity> E = NewEntity(Classes.Find(TypeID));
     // Records carry no length: past an unknown kind nothing can be read.

@@ -344,7 +344,9 @@ TEST_F(LineTest, ListsOfRepeatedAndChangingStylesReadBackEachLinesOwn) {
   TVxEntities List;
   List.SetDocument(&Doc, true);
   const uint8_t Colors[] = {1, 1, 5, 5, 5, 1, 3};
-  const char* Types[] = {"A", "A", "A", "B", "B", "A", "A"};
+  // "B虚" is no ASCII text: the record reader takes it the long way, between
+  // records it compares where they lie.
+  const char* Types[] = {"A", "A", "A", "B", "B虚", "A", "A"};
   TVxLineType Type;
   for (size_t I = 0; I < std::size(Colors); ++I) {
     auto L = MakeLine({0, double(I)}, {1, double(I)});
