@@ -35,13 +35,10 @@ constexpr int32_t RepaintInflate = 18;
 bool ValidRect(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
 
 bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
-  if (!Node->HasAttribute(Name)) return Default;
-  std::string V = vxtext::Lower(vxtext::Trim(Node->GetAttribute(Name)));
-  if (V == "true") return true;
-  if (V == "false") return false;
-  int32_t N = 0;
-  if (TryStrToInt(V, N)) return N != 0;
-  return Default;
+  std::string_view V;
+  std::string Scratch;
+  if (!Node->FindAttributeValue(Name, V, Scratch)) return Default;
+  return vxstyles::StrToBoolDef(V, Default);
 }
 
 // Whether an object read from Node may take its registration from it (and
@@ -1262,7 +1259,9 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   SetKey(Node->GetAttribute("Key"));
-  FLayer = Node->HasAttribute("Layer") ? FindLayer(Node->GetAttribute("Layer")) : nullptr;
+  std::string_view Value;
+  std::string Scratch;
+  FLayer = Node->FindAttributeValue("Layer", Value, Scratch) ? FindLayer(Value) : nullptr;
   // A child is read over the current values by a loose copy of them.  The
   // outcome depends on nothing but the child's attribute text and the
   // values read over, unless the child registers (which draws an
@@ -1320,12 +1319,13 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
     }
   }
   double Scale = 1.0;
-  StoreLineTypeScale(TryStrToFloat(vxtext::Trim(Node->GetAttribute("LineTypeScale")), Scale)
-                         ? SaneScale(Scale)
-                         : 1.0);
-  int32_t Weight = StrToIntDef(vxtext::Trim(Node->GetAttribute("LineWeight")), lwDefault);
+  Node->FindAttributeValue("LineTypeScale", Value, Scratch);
+  StoreLineTypeScale(TryStrToFloat(vxtext::TrimView(Value), Scale) ? SaneScale(Scale) : 1.0);
+  Node->FindAttributeValue("LineWeight", Value, Scratch);
+  int32_t Weight = StrToIntDef(vxtext::TrimView(Value), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);
-  int32_t Pen = StrToIntDef(vxtext::Trim(Node->GetAttribute("PenStyle")), psSolid);
+  Node->FindAttributeValue("PenStyle", Value, Scratch);
+  int32_t Pen = StrToIntDef(vxtext::TrimView(Value), psSolid);
   FPenStyle = static_cast<TPenStyle>(ValidPenStyle(Pen) ? Pen : psSolid);
   FUsePenStyle = XmlBool(Node, "UsePenStyle", false);
 }

@@ -145,10 +145,17 @@ void TVxObject::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 namespace {
 
 // "True"/"False" in any letter case, or an integer (0 is False).
-bool StrToBoolDef(const std::string& S, bool Default) {
-  std::string T = vxtext::Lower(vxtext::Trim(S));
-  if (T == "true") return true;
-  if (T == "false") return false;
+bool StrToBoolDef(std::string_view S, bool Default) {
+  const std::string_view T = vxtext::TrimView(S);
+  // "true" and "false" in any case of letters.
+  auto Is = [&T](std::string_view Word) {
+    if (T.size() != Word.size()) return false;
+    for (size_t I = 0; I < T.size(); ++I)
+      if (vxtext::LowerChar(T[I]) != Word[I]) return false;
+    return true;
+  };
+  if (Is("true")) return true;
+  if (Is("false")) return false;
   int32_t N = 0;
   if (TryStrToInt(T, N)) return N != 0;
   return Default;
@@ -158,12 +165,14 @@ bool StrToBoolDef(const std::string& S, bool Default) {
 
 void TVxObject::LoadFromXml(TVxXmlNode* Node) {
   if (!Node || FIsDocument) return;
-  if (!Node->HasAttribute("IsDocRegister")) return;
-  bool Register = StrToBoolDef(Node->GetAttribute("IsDocRegister"), false);
+  std::string_view Value;
+  std::string Scratch;
+  if (!Node->FindAttributeValue("IsDocRegister", Value, Scratch)) return;
+  bool Register = StrToBoolDef(Value, false);
   if (Register && GetDocument()) {
     FIsDocRegister = true;
-    if (Node->HasAttribute("ID"))
-      FID = StrToIntDef(Node->GetAttribute("ID"), -1);
+    if (Node->FindAttributeValue("ID", Value, Scratch))
+      FID = StrToIntDef(Value, -1);
     else
       FID = AllocateID();
   } else {

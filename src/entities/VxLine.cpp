@@ -331,9 +331,11 @@ void TVxLine::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 void TVxLine::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxFigure::LoadFromXml(Node);
-  FPoints[0] = Node->HasAttribute("StartPoint") ? StrToPoint2D(Node->GetAttribute("StartPoint"))
-                                                : TPoint2D{0, 0};
-  FPoints[1] = Node->HasAttribute("EndPoint") ? StrToPoint2D(Node->GetAttribute("EndPoint"))
-                                              : TPoint2D{0, 0};
+  std::string_view Value;
+  std::string Scratch;
+  FPoints[0] =
+      Node->FindAttributeValue("StartPoint", Value, Scratch) ? StrToPoint2D(Value) : TPoint2D{0, 0};
+  FPoints[1] =
+      Node->FindAttributeValue("EndPoint", Value, Scratch) ? StrToPoint2D(Value) : TPoint2D{0, 0};
   Update(nullptr);
 }

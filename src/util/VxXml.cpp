@@ -790,6 +790,23 @@ std::string TVxXmlNode::GetAttribute(std::string_view Name) const {
       std::string_view(FAttributes).substr(Span.ValueBegin, Span.ValueEnd - Span.ValueBegin));
 }
 
+bool TVxXmlNode::FindAttributeValue(std::string_view Name, std::string_view& Value,
+                                    std::string& Scratch) const {
+  Value = std::string_view();
+  TFoundAttr Span;
+  if (!FindAttributeSpan(Name, Span)) return false;
+  if (!Span.Closed) return true;
+  const std::string_view Raw =
+      std::string_view(FAttributes).substr(Span.ValueBegin, Span.ValueEnd - Span.ValueBegin);
+  if (Raw.find('&') == std::string_view::npos) {
+    Value = Raw;
+  } else {
+    Scratch = UnescapeXmlText(Raw);
+    Value = Scratch;
+  }
+  return true;
+}
+
 bool TVxXmlNode::HasAttribute(std::string_view Name) const {
   TFoundAttr Span;
   return FindAttributeSpan(Name, Span);

@@ -120,6 +120,12 @@ class TVxXmlNode {
   // values are never folded or searched.
   std::string GetAttribute(std::string_view Name) const;
   bool HasAttribute(std::string_view Name) const;
+  // HasAttribute and GetAttribute in one look-up: whether the attribute is
+  // there, and in Value what GetAttribute answers, read where it lies when
+  // it needs no unescaping, else unescaped into Scratch (which Value then
+  // shows).
+  bool FindAttributeValue(std::string_view Name, std::string_view& Value,
+                          std::string& Scratch) const;
   // Replaces an attribute of that name (ignoring case) in place, now spelled
   // as in this call, or appends it at the end.  A name that cannot stand in
   // an attribute (empty, or holding blanks, quotes, "=", "<", ">", "/" or

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -61,6 +62,13 @@ TEST(VxXmlNode, SetAttributeEscapesAndGetAttributeRestores) {
     EXPECT_EQ(Node.GetAttribute("TEXT"), C.Value);
     EXPECT_EQ(Node.GetAttribute("text"), C.Value);
     EXPECT_TRUE(Node.HasAttribute("tExt"));
+    // The one look-up answers the same, escaped or not.
+    std::string_view Found = "stale";
+    std::string Scratch;
+    EXPECT_TRUE(Node.FindAttributeValue("TeXT", Found, Scratch));
+    EXPECT_EQ(Found, C.Value);
+    EXPECT_FALSE(Node.FindAttributeValue("Tex", Found, Scratch));
+    EXPECT_TRUE(Found.empty());
   }
 }
 

@@ -97,28 +97,41 @@ bool IsEntityObject(const TVxObject* Obj) {
 
 std::string BoolToStr(bool Value) { return Value ? "True" : "False"; }
 
-bool StrToBoolDef(const std::string& Text, bool Default) {
-  std::string T = vxtext::Lower(vxtext::Trim(Text));
-  if (T == "true") return true;
-  if (T == "false") return false;
+bool StrToBoolDef(std::string_view Text, bool Default) {
+  const std::string_view T = vxtext::TrimView(Text);
+  // "true" and "false" in any case of letters.
+  auto Is = [&T](std::string_view Word) {
+    if (T.size() != Word.size()) return false;
+    for (size_t I = 0; I < T.size(); ++I)
+      if (vxtext::LowerChar(T[I]) != Word[I]) return false;
+    return true;
+  };
+  if (Is("true")) return true;
+  if (Is("false")) return false;
   int32_t N = 0;
   if (TryStrToInt(T, N)) return N != 0;
   return Default;
 }
 
 int32_t IntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default) {
-  if (!Node || !Node->HasAttribute(Name)) return Default;
-  return StrToIntDef(Node->GetAttribute(Name), Default);
+  std::string_view V;
+  std::string Scratch;
+  if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
+  return StrToIntDef(V, Default);
 }
 
 double FloatAttr(const TVxXmlNode* Node, const char* Name, double Default) {
-  if (!Node || !Node->HasAttribute(Name)) return Default;
-  return StrToFloatDef(Node->GetAttribute(Name), Default);
+  std::string_view V;
+  std::string Scratch;
+  if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
+  return StrToFloatDef(V, Default);
 }
 
 bool BoolAttr(const TVxXmlNode* Node, const char* Name, bool Default) {
-  if (!Node || !Node->HasAttribute(Name)) return Default;
-  return StrToBoolDef(Node->GetAttribute(Name), Default);
+  std::string_view V;
+  std::string Scratch;
+  if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
+  return StrToBoolDef(V, Default);
 }
 
 }  // namespace vxstyles

@@ -127,7 +127,7 @@ namespace vxstyles {
 bool IsEntityObject(const TVxObject* Obj);
 // "True" / "False" and back (any letter case; a number is True unless 0).
 std::string BoolToStr(bool Value);
-bool StrToBoolDef(const std::string& Text, bool Default);
+bool StrToBoolDef(std::string_view Text, bool Default);
 // The attribute as an integer, Default when absent or not a number.
 int32_t IntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default);
 double FloatAttr(const TVxXmlNode* Node, const char* Name, double Default);
