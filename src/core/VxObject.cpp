@@ -7,6 +7,7 @@
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
+#include "tables/VxColors.h"
 
 TVxObject::TVxObject() = default;
 
@@ -142,33 +143,12 @@ void TVxObject::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   }
 }
 
-namespace {
-
-// "True"/"False" in any letter case, or an integer (0 is False).
-bool StrToBoolDef(std::string_view S, bool Default) {
-  const std::string_view T = vxtext::TrimView(S);
-  // "true" and "false" in any case of letters.
-  auto Is = [&T](std::string_view Word) {
-    if (T.size() != Word.size()) return false;
-    for (size_t I = 0; I < T.size(); ++I)
-      if (vxtext::LowerChar(T[I]) != Word[I]) return false;
-    return true;
-  };
-  if (Is("true")) return true;
-  if (Is("false")) return false;
-  int32_t N = 0;
-  if (TryStrToInt(T, N)) return N != 0;
-  return Default;
-}
-
-}  // namespace
-
 void TVxObject::LoadFromXml(TVxXmlNode* Node) {
   if (!Node || FIsDocument) return;
   std::string_view Value;
   std::string Scratch;
   if (!Node->FindAttributeValue("IsDocRegister", Value, Scratch)) return;
-  bool Register = StrToBoolDef(Value, false);
+  bool Register = vxstyles::StrToBoolDef(Value, false);
   if (Register && GetDocument()) {
     FIsDocRegister = true;
     if (Node->FindAttributeValue("ID", Value, Scratch))

@@ -13,6 +13,7 @@
 #include "VxStreams.h"
 #include "VxTTF.h"
 #include "VxXml.h"
+#include "VxColors.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +27,6 @@ std::string BaseName(std::string_view Name) {
   if (P != std::string::npos) T.erase(0, P + 1);
   if (T == "." || T == "..") return std::string();
   return T;
-}
-
-bool StrToBoolDef(const std::string& S, bool Default) {
-  const std::string T = vxtext::Lower(vxtext::Trim(S));
-  if (T == "true") return true;
-  if (T == "false") return false;
-  int32_t N = 0;
-  if (TryStrToInt(T, N)) return N != 0;
-  return Default;
 }
 
 double ValidHeight(double V) { return std::isfinite(V) && V > 0 ? V : TVxTextStyle::DefaultHeight; }
@@ -228,8 +220,8 @@ void TVxTextStyle::LoadFromXml(TVxXmlNode* Node) {
   FName = Node->GetAttribute("Name");
   FHeight = ValidHeight(StrToFloatDef(Node->GetAttribute("Height"), DefaultHeight));
   FWidthFactor = ValidFactor(StrToFloatDef(Node->GetAttribute("WidthFactor"), 1.0));
-  FBackward = StrToBoolDef(Node->GetAttribute("Backward"), false);
-  FUpsidedown = StrToBoolDef(Node->GetAttribute("Upsidedown"), false);
+  FBackward = vxstyles::StrToBoolDef(Node->GetAttribute("Backward"), false);
+  FUpsidedown = vxstyles::StrToBoolDef(Node->GetAttribute("Upsidedown"), false);
   const int32_t Kind = StrToIntDef(Node->GetAttribute("FontKind"), 0);
   FFontKind = Kind == 1 ? fkTTF : fkShx;
   MakeFont(FFontKind);
