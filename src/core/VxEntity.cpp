@@ -34,13 +34,6 @@ constexpr int32_t RepaintInflate = 18;
 
 bool ValidRect(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
 
-bool XmlBool(const TVxXmlNode* Node, const char* Name, bool Default) {
-  std::string_view V;
-  std::string Scratch;
-  if (!Node->FindAttributeValue(Name, V, Scratch)) return Default;
-  return vxstyles::StrToBoolDef(V, Default);
-}
-
 // Whether an object read from Node may take its registration from it (and
 // draw a fresh identifier, see TVxObject::LoadFromXml).
 bool RegistersFromXml(TVxXmlNode* Node) { return Node->HasAttribute("IsDocRegister"); }
@@ -1327,7 +1320,7 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
   Node->FindAttributeValue("PenStyle", Value, Scratch);
   int32_t Pen = StrToIntDef(vxtext::TrimView(Value), psSolid);
   FPenStyle = static_cast<TPenStyle>(ValidPenStyle(Pen) ? Pen : psSolid);
-  FUsePenStyle = XmlBool(Node, "UsePenStyle", false);
+  FUsePenStyle = vxstyles::BoolAttr(Node, "UsePenStyle", false);
 }
 
 // ---------------------------------------------------------------------------
