@@ -108,7 +108,9 @@ std::string StripMTextCodes(const std::string& Text) {
     }
     if (I + 1 >= N) break;  // a backslash at the very end is dropped
     const char Code = Text[I + 1];
-    if (Code == 'P' || Code == 'p') {
+    if (Code == 'P') {
+      // Only the capital letter breaks the line; "\p" sets the paragraph's
+      // indents and alignment up to its ";" like the other codes.
       Out += "\r\n";
       I += 2;
     } else if (Code == '\\' || Code == '{' || Code == '}') {

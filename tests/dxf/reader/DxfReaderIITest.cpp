@@ -308,6 +308,11 @@ TEST(DxfMTextCodes, Stripping) {
       {"{}", ""},
       {"x\\", "x"},
       {"a\\~b", "a b"},
+      // Only the capital letter breaks the line; the paragraph code goes
+      // with its arguments.
+      {"\\pxqc;Title\\Pnext", "Title\r\nnext"},
+      {"a\\pi-3,l3,t4;b", "ab"},
+      {"{\\pxqc;\\H1.5x;Z}", "Z"},
   };
   for (const auto& C : Cases) EXPECT_EQ(StripMTextCodes(C.In), C.Out) << C.In;
   EXPECT_EQ(DecodeDxfUnicode("\\U+00B0C {x}"), "°C {x}");
