@@ -1,6 +1,7 @@
 // LWPOLYLINE, POLYLINE with its VERTEX entities, and SPLINE: all become the
 // polyline entity.
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxDxfReadEntites.h"
@@ -48,6 +49,54 @@ TDoubleDynArray ClampedKnots(size_t Count, int32_t Degree) {
   for (size_t I = 1; I <= Inner; ++I) K.push_back(static_cast<double>(I));
   K.insert(K.end(), static_cast<size_t>(Degree) + 1, static_cast<double>(Inner + 1));
   return K;
+}
+
+// A spline clamped at both ends whose last control point is its first is
+// closed as it stands.
+bool ClosedByItsEnds(const TPoint2DArray& Points, const TDoubleDynArray& Knots, int32_t Degree) {
+  const size_t D = static_cast<size_t>(std::max(Degree, 1));
+  if (Points.size() < 3 || Knots.size() != Points.size() + D + 1 ||
+      !SamePoint(Points.front(), Points.back()))
+    return false;
+  for (size_t K = 1; K <= D; ++K)
+    if (Knots[K] != Knots[0] || Knots[Knots.size() - 1 - K] != Knots.back()) return false;
+  return true;
+}
+
+// A closed B-spline by control points runs round its distinct control
+// points: files repeat the first Degree of them at the end (with Count +
+// Degree + 1 knots) or give each once (with Count + 1 knots).  Points keeps
+// the distinct ones; Knots receives the knot vector the closed polyline
+// samples with, control point j (counted round the loop) starting at knot j,
+// or stays empty for evenly spaced knots.
+void PeriodicSpline(TPoint2DArray& Points, const TDoubleDynArray& FileKnots, int32_t Degree,
+                    TDoubleDynArray& Knots) {
+  Knots.clear();
+  const size_t D = static_cast<size_t>(std::max(Degree, 1));
+  const size_t M = Points.size();
+  bool Wrapped = M >= D + 3;
+  for (size_t K = 0; Wrapped && K < D; ++K) Wrapped = SamePoint(Points[M - D + K], Points[K]);
+  const size_t N = Wrapped ? M - D : M;
+  // One period of knot spans, from the span that starts the curve.
+  size_t First = 0;
+  if (Wrapped && FileKnots.size() == M + D + 1)
+    First = D;
+  else if (Wrapped || FileKnots.size() != M + 1)
+    First = FileKnots.size();  // no usable period: evenly spaced
+  Points.resize(N);
+  if (Degree < 2 || Degree > 3 || First + N >= FileKnots.size()) return;
+  TDoubleDynArray Spans(N);
+  bool Even = true;
+  for (size_t J = 0; J < N; ++J) {
+    const double S = FileKnots[First + J + 1] - FileKnots[First + J];
+    if (!(S > 0) || !std::isfinite(S)) return;
+    Spans[(First + J) % N] = S;
+    Even = Even && std::fabs(S - Spans[First % N]) <= 1e-9 * std::fabs(Spans[First % N]);
+  }
+  if (Even) return;
+  // The sampler walks spans 3 to N + 2 and reaches Degree knots past them.
+  Knots.assign(N + D + 4, 0.0);
+  for (size_t J = 1; J < Knots.size(); ++J) Knots[J] = Knots[J - 1] + Spans[(J - 1) % N];
 }
 
 }  // namespace
@@ -166,9 +215,11 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
         if (Common >= 0) E.SetUniformWidth(Common);
         E.SetClosed((Flags & 1) != 0);
         if (Spline) {
-          // The frame of a B-spline of that degree, clamped at its ends.
+          // The frame of a B-spline of that degree, clamped at its ends;
+          // a closed one runs evenly round its frame.
           const int32_t Degree = Smooth == 5 ? 2 : 3;
-          E.SetKnots(ClampedKnots(E.Vertexes().size(), Degree));
+          E.SetKnots((Flags & 1) != 0 ? TDoubleDynArray()
+                                      : ClampedKnots(E.Vertexes().size(), Degree));
           E.SetSplineFlag(Smooth == 5 ? sfQuadratic : sfCubic);
         }
         return true;
@@ -215,12 +266,23 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
         }
         // Control points and knots: the B-spline itself.  Degrees above
         // three are drawn as cubic ones on their control points.
+        const bool Quadratic = Degree == 2;
+        const int32_t Used = Quadratic ? 2 : 3;
+        if ((Flags & 1) != 0 && !ClosedByItsEnds(Points, Knots, Degree)) {
+          TDoubleDynArray Loop;
+          PeriodicSpline(Points, Knots, Degree, Loop);
+          V.clear();
+          for (const TPoint2D& P : Points) V.push_back(TVertex2D{P, 0});
+          if (Degree != 1) E.SetSplineFlag(Quadratic ? sfQuadratic : sfCubic);
+          E.SetKnots(Loop);
+          E.SetVertexes(V);
+          E.SetClosed(true);
+          return true;
+        }
         if (Degree == 1) {
           E.SetVertexes(V);
           return true;
         }
-        const bool Quadratic = Degree == 2;
-        const int32_t Used = Quadratic ? 2 : 3;
         if (Degree > 3 || Knots.size() != V.size() + static_cast<size_t>(Used) + 1)
           Knots = ClampedKnots(V.size(), Used);
         E.SetSplineFlag(Quadratic ? sfQuadratic : sfCubic);

@@ -290,6 +290,89 @@ TEST_F(DxfReaderIITest, SplinesByControlPointsAndByFitPoints) {
   EXPECT_TRUE(Near(P->Vertexes()[0].Point, {1, 1}));
 }
 
+// The groups of a SPLINE by control points and knots.
+TGroups SplineGroups(const char* Flags, const char* Degree, const std::vector<double>& Knots,
+                     const std::vector<TPoint2D>& Ctrl) {
+  TGroups G{{0, "SPLINE"}, {70, Flags}, {71, Degree}};
+  for (double K : Knots) G.push_back({40, std::to_string(K)});
+  for (const TPoint2D& C : Ctrl)
+    G = G + TGroups{{10, std::to_string(C.X)}, {20, std::to_string(C.Y)}};
+  return G;
+}
+
+bool PassesThrough(const TVxPolyline* P, const TPoint2D& Q, double Eps = 1e-6) {
+  for (const TPoint2D& S : P->SamplePoints())
+    if (Near(S, Q, Eps)) return true;
+  return false;
+}
+
+TEST_F(DxfReaderIITest, ClosedSplinesByControlPointsRunRoundTheirControlPoints) {
+  const std::vector<TPoint2D> Square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  // An even closed cubic passes (P[j - 1] + 4 P[j] + P[j + 1]) / 6 at its
+  // knots, and never through a control point.
+  const std::vector<TPoint2D> EvenKnotPoints{
+      {10.0 / 6, 10.0 / 6}, {50.0 / 6, 10.0 / 6}, {50.0 / 6, 50.0 / 6}, {10.0 / 6, 50.0 / 6}};
+  // Knot spans 1, 2, 1, 2 round the loop move those points (de Boor).
+  const std::vector<TPoint2D> UnevenKnotPoints{
+      {22.0 / 3, 5.0 / 6}, {22.0 / 3, 55.0 / 6}, {8.0 / 3, 55.0 / 6}, {8.0 / 3, 5.0 / 6}};
+  std::vector<TPoint2D> Wrapped = Square;
+  Wrapped.insert(Wrapped.end(), Square.begin(), Square.begin() + 3);
+  const struct {
+    const char* Name;
+    TGroups Groups;
+    const std::vector<TPoint2D>& KnotPoints;
+  } Cases[] = {
+      // The first three control points repeated at the end, 11 knots.
+      {"wrapped", SplineGroups("11", "3", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, Wrapped),
+       EvenKnotPoints},
+      // Each control point once, one knot more than control points.
+      {"periodic", SplineGroups("11", "3", {0, 1, 2, 3, 4}, Square), EvenKnotPoints},
+      {"uneven", SplineGroups("11", "3", {0, 1, 3, 4, 6}, Square), UnevenKnotPoints},
+      {"wrapped uneven", SplineGroups("11", "3", {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15}, Wrapped),
+       UnevenKnotPoints},
+      {"no knots", SplineGroups("3", "3", {}, Square), EvenKnotPoints},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(LoadEntities(C.Groups));
+    const TVxPolyline* P = Item<TVxPolyline>(Doc);
+    ASSERT_NE(P, nullptr);
+    EXPECT_TRUE(P->Closed());
+    EXPECT_EQ(P->SplineFlag(), sfCubic);
+    ASSERT_EQ(P->Vertexes().size(), 5u);  // the four, closed
+    for (size_t I = 0; I < 4; ++I) EXPECT_TRUE(Near(P->Vertexes()[I].Point, Square[I]));
+    const auto S = P->SamplePoints();
+    ASSERT_GE(S.size(), 8u);
+    EXPECT_TRUE(Near(S.front(), S.back()));
+    for (const TPoint2D& K : C.KnotPoints) EXPECT_TRUE(PassesThrough(P, K)) << K.X << ", " << K.Y;
+    EXPECT_FALSE(PassesThrough(P, Square[0], 1e-3));
+  }
+
+  // A clamped spline whose last control point is its first is closed as
+  // it stands, through that point.
+  ASSERT_TRUE(LoadEntities(SplineGroups("9", "3", {0, 0, 0, 0, 1, 2, 2, 2, 2},
+                                        {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})));
+  const TVxPolyline* P = Item<TVxPolyline>(Doc);
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->Closed());
+  EXPECT_EQ(P->Vertexes().size(), 5u);
+  EXPECT_TRUE(Near(P->SamplePoints().front(), {0, 0}));
+  EXPECT_TRUE(Near(P->SamplePoints().back(), {0, 0}));
+
+  // A closed spline-fit polyline runs evenly round its frame like the
+  // closed spline.
+  TGroups G{{0, "POLYLINE"}, {66, "1"}, {70, "5"}, {75, "6"}};
+  for (const TPoint2D& F : Square)
+    G = G +
+        TGroups{{0, "VERTEX"}, {10, std::to_string(F.X)}, {20, std::to_string(F.Y)}, {70, "16"}};
+  ASSERT_TRUE(LoadEntities(G + TGroups{{0, "SEQEND"}}));
+  P = Item<TVxPolyline>(Doc);
+  ASSERT_NE(P, nullptr);
+  EXPECT_TRUE(P->Closed());
+  for (const TPoint2D& K : EvenKnotPoints) EXPECT_TRUE(PassesThrough(P, K)) << K.X << ", " << K.Y;
+  EXPECT_FALSE(PassesThrough(P, Square[0], 1e-3));
+}
+
 // ---------------------------------------------------------------------------
 // Texts
 
