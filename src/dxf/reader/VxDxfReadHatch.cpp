@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "VxBSpline2D.h"
 #include "VxDocument.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
@@ -172,15 +173,34 @@ bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t Gr
       }
       // The fit data of newer files: fit points, start and end tangents.
       int64_t FitCount = 0;
+      TPoint2DArray Fit;
       if (C.ExpectInt(97, FitCount)) {
         const size_t F = Bounded(FitCount, GroupsLeft);
         for (size_t I = 0; I < F; ++I) {
-          double X = 0, Y = 0;
-          if (!C.ExpectNum(11, X) || !C.ExpectNum(21, Y)) break;
+          TPoint2D P;
+          if (!C.ExpectNum(11, P.X) || !C.ExpectNum(21, P.Y)) break;
+          Fit.push_back(P);
         }
         double T = 0;
         if (C.ExpectNum(12, T)) C.ExpectNum(22, T);
         if (C.ExpectNum(13, T)) C.ExpectNum(23, T);
+      }
+      if (S.CtrlPoints.size() < 2 && Fit.size() >= 2) {
+        // An edge given by its fit points alone: the cubic spline through
+        // them, or the straight edge between two.
+        TPoint2DArray Samples, Ctrl;
+        TDoubleDynArray Knots;
+        FitCubicSpline(Fit, static_cast<int32_t>(Fit.size() * 2), false, Samples, Ctrl, Knots);
+        if (Ctrl.size() < 2 || Knots.empty()) {
+          TVertexes2D V;
+          for (const TPoint2D& P : Fit) V.push_back(TVertex2D{P, 0});
+          Curve.Kind = ckVertexes;
+          Curve.Data = std::move(V);
+          break;
+        }
+        S.Degree = 3;
+        S.CtrlPoints = std::move(Ctrl);
+        S.Knots = std::move(Knots);
       }
       Curve.Kind = ckSpline;
       Curve.Data = S;

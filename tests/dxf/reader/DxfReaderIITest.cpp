@@ -592,6 +592,41 @@ TEST_F(DxfReaderIITest, HatchSplineEdgeWithFitDataKeepsTheNextPaths) {
   EXPECT_EQ(H->Style(), hsIgnore);
 }
 
+TEST_F(DxfReaderIITest, HatchSplineEdgeByFitPointsAloneKeepsItsBoundary) {
+  // As newer files give it: knots but no control points, then the fit
+  // points (0, 0), (10, -3), (20, 0) with end tangents; a line closes it.
+  const TGroups Edges{{92, "1"},  {93, "2"},  {72, "4"},  {94, "3"},  {73, "0"},  {74, "0"},
+                      {95, "8"},  {96, "0"},  {40, "0"},  {40, "0"},  {40, "0"},  {40, "0"},
+                      {40, "-3"}, {40, "-3"}, {40, "-3"}, {40, "-3"}, {97, "3"},  {11, "0"},
+                      {21, "0"},  {11, "10"}, {21, "-3"}, {11, "20"}, {21, "0"},  {12, "1"},
+                      {22, "-1"}, {13, "1"},  {23, "1"},  {72, "1"},  {10, "20"}, {20, "0"},
+                      {11, "0"},  {21, "0"},  {97, "0"}};
+  const auto Check = [](const TVxHatch* H) {
+    ASSERT_NE(H, nullptr);
+    ASSERT_EQ(H->PolyCurves().size(), 1u);
+    ASSERT_EQ(H->PolyCurves()[0].size(), 2u);
+    const auto& S = std::get<TSpline2D>(H->PolyCurves()[0][0].Data);
+    EXPECT_EQ(S.Degree, 3);
+    EXPECT_GE(S.CtrlPoints.size(), 3u);
+    EXPECT_EQ(S.Knots.size(), S.CtrlPoints.size() + 4);
+    // The curve runs through its fit points.
+    EXPECT_NEAR(H->Bounds().X1, 0, 1e-6);
+    EXPECT_NEAR(H->Bounds().X2, 20, 1e-6);
+    EXPECT_NEAR(H->Bounds().Y1, -3, 1e-6);
+    EXPECT_NEAR(H->Bounds().Y2, 0, 1e-6);
+  };
+  ASSERT_TRUE(LoadEntities(HatchHead("1", "SOLID") + TGroups{{91, "1"}} + Edges));
+  Check(Item<TVxHatch>(Doc));
+
+  // Saved and read again, the hatch comes back with its boundary.
+  TVxDxfWriter W(&Doc);
+  W.Version = 2;
+  const std::string Saved = W.SaveToString();
+  ASSERT_TRUE(Load(Saved));
+  ASSERT_EQ(Count(), 1);
+  Check(Item<TVxHatch>(Doc));
+}
+
 TEST_F(DxfReaderIITest, HatchPatternLines) {
   ASSERT_TRUE(LoadEntities(HatchHead("0", "ANSI31") + TGroups{{91, "1"},
                                                               {92, "2"},
