@@ -190,6 +190,74 @@ class TFontManager {
     return false;
   }
 
+  // The family of the face a font file holds, by the file's name (any
+  // letter case) among the added files and the installed fonts.
+  std::string FamilyOfFile(const std::string& Name) {
+    const std::string Want = LowerAscii(Name);
+    if (Want.empty()) return std::string();
+    const auto BaseOf = [](const std::string& Path) {
+      return LowerAscii(std::filesystem::path(Path).filename().string());
+    };
+    for (auto& F : FFiles)
+      if (BaseOf(F.File) == Want && !F.Faces.empty()) return F.Faces.front().Family;
+    std::string Family;
+    if (!FcInit()) return Family;
+    FcPattern* Pat = FcPatternCreate();
+    FcPatternAddBool(Pat, FC_SCALABLE, FcTrue);
+    FcObjectSet* Os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
+    FcFontSet* Set = FcFontList(nullptr, Pat, Os);
+    if (Set) {
+      int BestIndex = -1;
+      for (int I = 0; I < Set->nfont; ++I) {
+        FcChar8* File = nullptr;
+        FcChar8* Fam = nullptr;
+        int Index = 0;
+        if (FcPatternGetString(Set->fonts[I], FC_FILE, 0, &File) != FcResultMatch ||
+            FcPatternGetString(Set->fonts[I], FC_FAMILY, 0, &Fam) != FcResultMatch)
+          continue;
+        FcPatternGetInteger(Set->fonts[I], FC_INDEX, 0, &Index);
+        // The first face of a collection names it.
+        if (BaseOf(reinterpret_cast<const char*>(File)) == Want &&
+            (BestIndex < 0 || Index < BestIndex)) {
+          BestIndex = Index;
+          Family = reinterpret_cast<const char*>(Fam);
+        }
+      }
+      FcFontSetDestroy(Set);
+    }
+    FcObjectSetDestroy(Os);
+    FcPatternDestroy(Pat);
+    return Family;
+  }
+
+  // A family whose faces cover the language (an RFC 3066 tag such as
+  // "zh-cn"), as fontconfig ranks them; empty when none does.
+  static std::string FamilyForLanguage(const char* Lang) {
+    std::string Family;
+    if (!FcInit()) return Family;
+    FcPattern* Pat = FcPatternCreate();
+    FcLangSet* Langs = FcLangSetCreate();
+    FcLangSetAdd(Langs, reinterpret_cast<const FcChar8*>(Lang));
+    FcPatternAddLangSet(Pat, FC_LANG, Langs);
+    FcPatternAddBool(Pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, Pat, FcMatchPattern);
+    FcDefaultSubstitute(Pat);
+    FcResult Res = FcResultNoMatch;
+    FcPattern* Match = FcFontMatch(nullptr, Pat, &Res);
+    if (Match) {
+      FcLangSet* Has = nullptr;
+      FcChar8* Fam = nullptr;
+      if (FcPatternGetLangSet(Match, FC_LANG, 0, &Has) == FcResultMatch &&
+          FcLangSetHasLang(Has, reinterpret_cast<const FcChar8*>(Lang)) == FcLangEqual &&
+          FcPatternGetString(Match, FC_FAMILY, 0, &Fam) == FcResultMatch)
+        Family = reinterpret_cast<const char*>(Fam);
+      FcPatternDestroy(Match);
+    }
+    FcLangSetDestroy(Langs);
+    FcPatternDestroy(Pat);
+    return Family;
+  }
+
   TStringDynArray Families() {
     TStringDynArray Names;
     for (auto& F : FFiles)
@@ -570,6 +638,19 @@ TVxTTF* GetIsocpeurTTF() {
   return Font;
 }
 
+TVxTTF* GetFallbackTTF() {
+  static TVxTTF* Font = [] {
+    static TVxTTF F;
+    // The Song face that stands in for the drawings' Chinese fonts, else
+    // whatever face the system has for simplified Chinese.
+    std::string Family = ResolveFontFamily("宋体").empty() ? std::string() : "宋体";
+    if (Family.empty()) Family = TFontManager::FamilyForLanguage("zh-cn");
+    F.SetFontName(Family.empty() ? "宋体" : Family);
+    return &F;
+  }();
+  return Font;
+}
+
 bool AddFontFile(const std::string& FileName) { return TFontManager::Get().AddFile(FileName); }
 
 bool RemoveFontFile(const std::string& FileName) {
@@ -583,3 +664,20 @@ std::string ResolveFontFamily(const std::string& Name) {
 }
 
 TStringDynArray GetFontFamilies() { return TFontManager::Get().Families(); }
+
+std::string FontFamilyOfFile(const std::string& FileName) {
+  std::string Name = FileName;
+  std::replace(Name.begin(), Name.end(), '\\', '/');
+  Name = std::filesystem::path(Name).filename().string();
+  if (std::string Family = TFontManager::Get().FamilyOfFile(Name); !Family.empty()) return Family;
+  // The files of the fonts drawings name most often, by the family they
+  // hold, so that the alias table finds the faces standing in for them.
+  static const std::map<std::string, std::string> Known = {
+      {"simsun", "SimSun"}, {"nsimsun", "NSimSun"},       {"simhei", "SimHei"},
+      {"simkai", "KaiTi"},  {"simfang", "FangSong"},      {"msyh", "Microsoft YaHei"},
+      {"arial", "Arial"},   {"times", "Times New Roman"}, {"cour", "Courier New"},
+  };
+  const std::string Stem = std::filesystem::path(Name).stem().string();
+  auto It = Known.find(LowerAscii(Stem));
+  return It != Known.end() ? It->second : Stem;
+}

@@ -147,6 +147,10 @@ void GlyphToPolygon(const TVxTTF* TTF, uint32_t Code, double& X, TVxTTFPolygon& 
 // The shared fonts of the symbol escapes: "AIGDT" and "ISOCPEUR".
 TVxTTF* GetAigdtTTF();
 TVxTTF* GetIsocpeurTTF();
+// The shared font that draws a character the text's own font lacks: the
+// Song face standing in for "宋体", else the system's face for simplified
+// Chinese.
+TVxTTF* GetFallbackTTF();
 
 // ---------------------------------------------------------------------------
 // Font files and families.
@@ -166,3 +170,9 @@ std::string ResolveFontFamily(const std::string& Name);
 // All family names of the installed and added fonts, sorted
 // case-insensitively, each once.
 TStringDynArray GetFontFamilies();
+
+// The family of the font file FileName names (its folder is ignored): the
+// family of an added or installed file of that name (any letter case), else
+// the family of a well-known font file, else the file's name without its
+// extension.
+std::string FontFamilyOfFile(const std::string& FileName);

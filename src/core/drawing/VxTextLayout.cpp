@@ -194,6 +194,20 @@ uint32_t AnsiCodeToUnicode(int32_t Code) {
   return (U.size() == 1 && U[0] != 0xFFFD) ? static_cast<uint32_t>(U[0]) : 0;
 }
 
+// The glyph of Code in the text's own font; a character the font lacks (or
+// every character, when its face is not installed) is taken from the shared
+// fallback font, so that a drawing naming a font this system does not have
+// still shows its text.  A blank of the own font advances without points
+// and is no missing glyph.
+void OwnOrFallbackGlyph(const TVxTTF* Font, uint32_t Code, double& X, TVxTTFPolygon& G,
+                        double WidthFactor, double Height, double& Y) {
+  const double X0 = X;
+  GlyphToPolygon(Font, Code, X, G, WidthFactor, Height, Y);
+  if (!G.Points.empty() || X != X0 || Code == 0) return;
+  const TVxTTF* Fallback = GetFallbackTTF();
+  if (Fallback && Fallback != Font) GlyphToPolygon(Fallback, Code, X, G, WidthFactor, Height, Y);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -356,12 +370,13 @@ void TTFTextToPolygons(const TVxTTF* Font, const std::string& Text, const TPoint
           break;
         case 3:
           if (uint32_t U = AnsiCodeToUnicode(C.Code))
-            GlyphToPolygon(Font, U, X, G, Params.WidthFactor, Height, Y);
+            OwnOrFallbackGlyph(Font, U, X, G, Params.WidthFactor, Height, Y);
           else
             G.Points.clear();
           break;
         default:
-          GlyphToPolygon(Font, static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height, Y);
+          OwnOrFallbackGlyph(Font, static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height,
+                             Y);
           break;
       }
       if (!G.Points.empty()) {

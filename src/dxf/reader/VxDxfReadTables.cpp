@@ -30,6 +30,17 @@ bool FileExists(const std::string& Name) {
   return !Name.empty() && std::filesystem::is_regular_file(Name, Ec);
 }
 
+// A font file name with the extension of a TrueType or OpenType font or
+// collection.
+bool IsTrueTypeFileName(const std::string& Name) {
+  const size_t Dot = Name.find_last_of('.');
+  if (Dot == std::string::npos || Dot == 0) return false;
+  std::string Ext = Name.substr(Dot + 1);
+  std::transform(Ext.begin(), Ext.end(), Ext.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  return Ext == "ttf" || Ext == "ttc" || Ext == "otf";
+}
+
 uint8_t ByteOf(int32_t V) { return static_cast<uint8_t>(std::clamp(V, 0, 255)); }
 
 // Group 78 and 285: 4 leading, 8 trailing, 12 both.
@@ -221,7 +232,15 @@ void TVxDxfReadTables::ReadStyleEntry() {
   S->SetWidthFactor(Width);
   S->SetBackward((Gen & 2) != 0);
   S->SetUpsidedown((Gen & 4) != 0);
-  if (!App.empty() && !Family.empty()) {
+  // A primary font that is a TrueType file names a TrueType style also when
+  // the file gives no family of its own.
+  const std::string PrimaryName = BareFontFileName(Primary);
+  if (Family.empty() || App.empty()) {
+    Family.clear();
+    if (IsTrueTypeFileName(PrimaryName)) Family = FontFamilyOfFile(PrimaryName);
+    FontBits = 0;
+  }
+  if (!Family.empty()) {
     S->SetFontKind(TVxTextStyle::fkTTF);
     if (TVxTTF* F = S->TTF()) {
       F->SetFontName(Family);
@@ -232,7 +251,6 @@ void TVxDxfReadTables::ReadStyleEntry() {
     }
   } else {
     // Only a bare file name is looked up, in the fonts folder.
-    const std::string PrimaryName = BareFontFileName(Primary);
     const std::string BigName = BareFontFileName(Big);
     std::string PrimaryFile =
         PrimaryName.empty() ? std::string() : Styles->ExpandShxFileName(PrimaryName);

@@ -333,6 +333,43 @@ TEST(TextLayoutTTF, UnicodeEscapesAreUnicode) {
   }
 }
 
+TEST(TextLayoutTTF, CharactersTheFaceLacksComeFromTheFallbackFace) {
+  TVxTextParams P;
+  auto Layout = [&](const std::string& Family, const std::string& Text) {
+    TVxTTF F;
+    F.SetFontName(Family);
+    double W = 0, H = 0;
+    TPoint2DArray Frame;
+    TVxTTFPolygonArray Pg;
+    TTFTextToPolygons(&F, Text, {0, 0}, 10, P, W, H, Frame, Pg);
+    return Pg;
+  };
+  auto ExpectSame = [](const TVxTTFPolygon& Got, const TVxTTFPolygon& Want) {
+    EXPECT_EQ(Got.Counts, Want.Counts);
+    ASSERT_EQ(Got.Points.size(), Want.Points.size());
+    for (size_t K = 0; K < Want.Points.size(); ++K)
+      ExpectNear(Got.Points[K], Want.Points[K].X, Want.Points[K].Y);
+  };
+  const auto Song = Layout("宋体", "中文A");
+  ASSERT_EQ(Song.size(), 3u);
+  // A face without Chinese characters: they come from the fallback face,
+  // the Latin letter from its own face.
+  const auto Latin = Layout("Liberation Sans", "中文A");
+  ASSERT_EQ(Latin.size(), 3u);
+  ExpectSame(Latin[0], Song[0]);
+  ExpectSame(Latin[1], Song[1]);
+  const auto OwnA = Layout("Liberation Sans", "A");
+  ASSERT_EQ(OwnA.size(), 1u);
+  ASSERT_EQ(Latin[2].Points.size(), OwnA[0].Points.size());
+  const double Shift = Latin[2].Points[0].X - OwnA[0].Points[0].X;
+  for (size_t K = 0; K < OwnA[0].Points.size(); ++K)
+    ExpectNear(Latin[2].Points[K], OwnA[0].Points[K].X + Shift, OwnA[0].Points[K].Y, 1e-6);
+  // A face this system does not have: every character from the fallback.
+  const auto Missing = Layout("No Such Family Anywhere", "中文A");
+  ASSERT_EQ(Missing.size(), 3u);
+  for (size_t I = 0; I < 3; ++I) ExpectSame(Missing[I], Song[I]);
+}
+
 TEST(TextLayoutTTF, GdtEscapeFallsBackToShxSymbols) {
   // No AIGDT face is installed: %%d is drawn from GDT.SHX at 0.6 of the
   // height, raised by 0.2 of it, as polylines.

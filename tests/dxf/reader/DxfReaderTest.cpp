@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "VxArc.h"
+#include "VxAxes.h"
+#include "VxBitmap.h"
 #include "VxCircle.h"
 #include "VxColors.h"
 #include "VxStrings.h"
@@ -40,6 +45,7 @@
 #include "VxSolid.h"
 #include "VxTempDir.h"
 #include "VxTTF.h"
+#include "VxText.h"
 #include "VxTextStyle.h"
 #include "VxUndo.h"
 #include "VxUnits.h"
@@ -392,6 +398,80 @@ TEST_F(DxfReaderTest, TextStyleFonts) {
   ASSERT_NE(True->TTF(), nullptr);
   EXPECT_EQ(True->TTF()->Font().Name, "Liberation Sans");
   EXPECT_EQ(True->TTF()->Font().Style, static_cast<TVxFontStyles>(fsBold));
+}
+
+// The pixels a text entity lights in a back buffer, saved as a picture when
+// the variable VX_DXF_TEXT_PNG names a folder.
+std::vector<TColor32> TextPixels(TVxText* T, const char* Name) {
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{-5, 75}, TVxRange{-10, 20}, 800, 300, 0, 0);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(800, 300);
+  Bitmap.Clear(Color32(clBlack));
+  T->Update(&Axes);
+  T->Draw(Bitmap.GetCanvas(), &Axes);
+  if (const char* Dir = std::getenv("VX_DXF_TEXT_PNG"))
+    Bitmap.Image().save(QString::fromUtf8(std::string(Dir) + "/" + Name + ".png"));
+  std::vector<TColor32> Pixels;
+  for (int32_t Y = 0; Y < 300; ++Y)
+    for (int32_t X = 0; X < 800; ++X) Pixels.push_back(*Bitmap.PixelAt(X, Y) & 0xFFFFFF);
+  return Pixels;
+}
+
+TEST_F(DxfReaderTest, TrueTypeFileNamesMakeTrueTypeStyles) {
+  // Styles that name a TrueType file without a family of their own: one
+  // this system has (found by its file name), one it lacks.
+  ASSERT_TRUE(Load(DxfFile({},
+                           Table("STYLE", {{0, "STYLE"},
+                                           {2, "Song"},
+                                           {3, "uming.ttc"},
+                                           {0, "STYLE"},
+                                           {2, "Hei"},
+                                           {3, "C:\\Windows\\Fonts\\SIMHEI.TTF"},
+                                           {4, ""},
+                                           {0, "STYLE"},
+                                           {2, "Reference"},
+                                           {3, "宋体"},
+                                           {1001, "ACAD"},
+                                           {1000, "宋体"}}),
+                           {{0, "TEXT"},
+                            {7, "Hei"},
+                            {1, "中文字ABC"},
+                            {10, "0"},
+                            {20, "0"},
+                            {40, "10"},
+                            {0, "TEXT"},
+                            {7, "Reference"},
+                            {1, "中文字ABC"},
+                            {10, "0"},
+                            {20, "0"},
+                            {40, "10"}})));
+  TVxTextStyle* Song = Doc.TextStyles()->GetItemByName("Song");
+  ASSERT_NE(Song, nullptr);
+  ASSERT_EQ(Song->FontKind(), TVxTextStyle::fkTTF);
+  EXPECT_TRUE(Song->TTF()->IsAvailable());
+  EXPECT_EQ(Song->TTF()->FaceFile(), GetFallbackTTF()->FaceFile());
+  TVxTextStyle* Hei = Doc.TextStyles()->GetItemByName("Hei");
+  ASSERT_NE(Hei, nullptr);
+  ASSERT_EQ(Hei->FontKind(), TVxTextStyle::fkTTF);
+  EXPECT_EQ(Hei->TTF()->Font().Name, "SimHei");
+
+  // Drawn, the text of the style whose face is missing shows the fallback
+  // face's glyphs, as the program's own Song style does.
+  TVxEntities* L = ModelEntities(Doc);
+  ASSERT_EQ(L->Count(), 2);
+  auto* Text = dynamic_cast<TVxText*>(L->GetItem(0));
+  auto* Reference = dynamic_cast<TVxText*>(L->GetItem(1));
+  ASSERT_NE(Text, nullptr);
+  ASSERT_NE(Reference, nullptr);
+  ASSERT_EQ(Text->TextStyle(), Hei);
+  ASSERT_EQ(Reference->TextStyle()->TTF()->FaceFile(), GetFallbackTTF()->FaceFile());
+  const std::vector<TColor32> Got = TextPixels(Text, "hei");
+  const std::vector<TColor32> Want = TextPixels(Reference, "song");
+  EXPECT_GT(static_cast<size_t>(
+                std::count_if(Want.begin(), Want.end(), [](TColor32 C) { return C != 0; })),
+            1000u);
+  EXPECT_TRUE(Got == Want);
 }
 
 TEST_F(DxfReaderTest, DimensionStyleGroups) {
