@@ -304,7 +304,12 @@ void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, d
     if (ScaleY < 0) Piece->Mirror(P, TPoint2D{P.X + 5, P.Y});
     if (std::fabs(Rotation) > Eps) Piece->Rotate(P, Rotation);
     if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
-    if (Layer) Piece->SetLayer(Layer);
+    if (Layer) {
+      // The piece takes its layer back and keeps its own line weight.
+      const TVxLineWeight Weight = Piece->LineWeight();
+      Piece->SetLayer(Layer);
+      Piece->SetLineWeight(Weight);
+    }
   }
   const bool Wrap = E->WrapsWhenTransformed() || Ref;
   if (!Wrap) {

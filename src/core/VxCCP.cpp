@@ -81,7 +81,12 @@ TVxBlock* MapBlock(TVxBlock* Current, const TVxRemapTarget& Target, TVxRemapMode
 void RemapStyles(TVxEntity* E, const TVxRemapTarget& Target, TVxRemapMode Mode, int32_t Depth) {
   if (!E || Depth > VxMaxBlockNesting) return;
   // A child without a layer keeps none.
-  if (Depth == 0 || E->Layer()) E->SetLayer(MapLayer(Target.Layers, E->Layer(), Mode));
+  if (Depth == 0 || E->Layer()) {
+    // The copy keeps its own line weight on the mapped layer.
+    const TVxLineWeight Weight = E->LineWeight();
+    E->SetLayer(MapLayer(Target.Layers, E->Layer(), Mode));
+    E->SetLineWeight(Weight);
+  }
   RemapStyleProperty<TVxTextStyles, TVxTextStyle>(E, "TextStyle", Target.TextStyles, Mode);
   RemapStyleProperty<TVxDimStyles, TVxDimStyle>(E, "DimStyle", Target.DimStyles, Mode);
   if (auto* Subs = dynamic_cast<IVxSubEntities*>(E))

@@ -669,11 +669,11 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
   if (Value == FLayer || !BeforeModify("Layer")) return;
   FLayer = Value;
   if (Value) {
-    // Styles that follow the layer take its values; the line weight is the
-    // entity's own choice and is left as it is (by layer resolves at draw
-    // time).
+    // Styles that follow the layer take its values; the line weight is
+    // taken from the layer whatever the entity had.
     if (ColorKind() == bkByLayer && Value->Color()) CopyColor(Value->Color());
     if (LineTypeKind() == bkByLayer && Value->LineType()) CopyLineType(Value->LineType());
+    FLineWeight = Value->LineWeight();
   }
   AfterModify("Layer");
   Invalidate();

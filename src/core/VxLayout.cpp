@@ -518,10 +518,14 @@ void TVxLayout::Reset() {
     if (auto* List = dynamic_cast<IVxEntityList*>(FEntities)) List->ClearEntities();
   ApplyPaperSize();
   if (FViewPort) {
-    // The frame is placed again when the layout is next shown.
-    FViewPort->SetCenterAndSize(TPoint2D{0, 0}, 0, 0);
     FViewPort->SetActive(false);
     FViewPort->ClearDisplayList();
+    // The frame is placed on the paper again as for a new drawing, so that
+    // a cleared or newly read drawing has the paper layouts a program start
+    // gives (a reader then places them as its file says).  Without a
+    // document it waits until the layout is next shown.
+    if (!GetDocument() || !DocumentModel() || !UpdatePaper())
+      FViewPort->SetCenterAndSize(TPoint2D{0, 0}, 0, 0);
   }
   ZoomAll();
   Invalidate();

@@ -306,7 +306,9 @@ void TVxDimension::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) con
     std::unique_ptr<TVxEntity> C = E->Clone();
     if (!C) continue;
     C->BeginUpdate();
+    const TVxLineWeight Weight = C->LineWeight();
     C->SetLayer(Layer());
+    C->SetLineWeight(Weight);
     // By-block settings follow the dimension, which the pieces leave.
     if (C->Color() && C->Color()->ByKind() == bkByBlock) C->SetColor(Color());
     if (C->LineType() && C->LineType()->ByKind() == bkByBlock) C->SetLineType(LineType());
@@ -558,7 +560,12 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
 
 void TVxDimension::SetLayer(TVxLayer* Value) {
   TVxEntity::SetLayer(Value);
-  for (auto& E : FEntities) E->SetLayer(Layer());
+  // The parts keep the line weights the dimension style gave them.
+  for (auto& E : FEntities) {
+    const TVxLineWeight Weight = E->LineWeight();
+    E->SetLayer(Layer());
+    E->SetLineWeight(Weight);
+  }
 }
 
 void TVxDimension::FlagChanged(int32_t Index) {

@@ -140,7 +140,7 @@ TEST_F(EntityTest, CopyFromCopiesEveryPersistedField) {
 // ---------------------------------------------------------------------------
 // Property writers
 
-TEST_F(EntityTest, SetLayerLeavesTheLineWeightAlone) {
+TEST_F(EntityTest, SetLayerTakesTheLayersLineWeight) {
   TVxLayer* L = AddLayer("Heavy", 50);
   TTestBox* E = AddBox(0, 0, 1, 1);
   ASSERT_EQ(E->Color()->ByKind(), bkByLayer);
@@ -152,24 +152,23 @@ TEST_F(EntityTest, SetLayerLeavesTheLineWeightAlone) {
 
   E->SetLayer(L);
   EXPECT_EQ(E->Layer(), L);
-  EXPECT_EQ(E->LineWeight(), 30) << "an explicit weight stays";
-  EXPECT_EQ(E->Color()->IndexColor(), 3);
+  EXPECT_EQ(E->LineWeight(), 50) << "the layer's weight, whatever the entity had";
+  EXPECT_EQ(E->Color()->IndexColor(), 3) << "a colour of its own stays";
   EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
 
+  // By layer is no exception.
   E->SetLineWeight(lwByLayer);
   TVxLayer* Thin = AddLayer("Thin", 13);
   E->SetLayer(Thin);
-  EXPECT_EQ(E->GetActualLineWeight(), 13);
+  EXPECT_EQ(E->LineWeight(), 13);
   Doc->BeginUndoGroup("layer");
   E->SetLayer(L);
   Doc->EndUndoGroup();
-  EXPECT_EQ(E->LineWeight(), lwByLayer) << "by layer stays by layer";
-  EXPECT_EQ(E->GetActualLineWeight(), 50);
+  EXPECT_EQ(E->LineWeight(), 50);
 
-  // Undo of the layer change gives back the layer only.
+  // Undo of the layer change gives the layer back.
   Doc->Undo();
   EXPECT_EQ(E->Layer(), Thin);
-  EXPECT_EQ(E->LineWeight(), lwByLayer);
 
   // Undo back to a built-in layer (not in the registry) puts the layer back
   // and leaves both layers' contents alone.
@@ -184,10 +183,11 @@ TEST_F(EntityTest, SetLayerLeavesTheLineWeightAlone) {
   EXPECT_EQ(L->Name(), "Heavy");
 
   // A null layer clears the layer and leaves the styles, with both events.
+  E->SetLineWeight(35);
   Log.clear();
   E->SetLayer(nullptr);
   EXPECT_EQ(E->Layer(), nullptr);
-  EXPECT_EQ(E->LineWeight(), lwByLayer);
+  EXPECT_EQ(E->LineWeight(), 35);
   EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
 }
 

@@ -137,10 +137,18 @@ TEST_F(LayoutViewPort, SamePaperSizeOnlyRepaintsAnotherRefitsTheFrame) {
 }
 
 TEST_F(LayoutViewPort, ShowingALayoutSetsUpItsResetPaperAndLeavingEndsModelEditing) {
+  // A cleared drawing (a new one, or one about to be read) has its paper
+  // layout's frame on the paper, as a program start gives it.
+  VP->SetCenterAndSize(TPoint2D{60, 50}, 80, 40);
   Doc->Clear();
   ASSERT_EQ(Paper, Doc->Layouts()->GetItem(1));
   ASSERT_EQ(VP, Paper->GetViewPort());
-  EXPECT_FALSE(VP->IsValid());
+  EXPECT_TRUE(VP->IsValid());
+  EXPECT_DOUBLE_EQ(VP->Width(), 257);
+  EXPECT_DOUBLE_EQ(VP->CenterX(), 148.5);
+  // A frame without a size is set up when the layout is shown.
+  VP->SetCenterAndSize(TPoint2D{0, 0}, 0, 0);
+  ASSERT_FALSE(VP->IsValid());
   ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
   EXPECT_DOUBLE_EQ(VP->Width(), 257);
   EXPECT_DOUBLE_EQ(VP->CenterX(), 148.5);

@@ -104,6 +104,33 @@ void TVxDxfReadBlocks::ReadBlock() {
     return;
   }
   const std::string Upper = vxtext::Upper(Name);
+  if (!Name.empty() && !Upper.starts_with("*D"))
+    if (TVxBlocks* Blocks = Doc->Blocks())
+      if (TVxBlock* Same = Blocks->FindByName(Name)) {
+        // One name, one block: the file's definition takes the place of the
+        // one the drawing already has (the program's arrow blocks are there
+        // before the file is read), in the same block object, so that what
+        // refers to it stays valid.  A definition without entities leaves
+        // the block as it was.
+        AddHandleName(Owner, Upper);
+        TVxEntities* List = Same->Entities();
+        const TVxEntityArray Before = List->Items();
+        {
+          TVxDxfReadEntites Contents(Reader(), true);
+          Contents.ReadEntities(List);
+        }
+        if (List->Count() == static_cast<int32_t>(Before.size())) return;
+        const bool WasSilent = List->SilentAdd();
+        List->SetSilentAdd(true);
+        List->RemoveEntities(Before);
+        List->SetSilentAdd(WasSilent);
+        // The name keeps its spelling: dimension styles look arrow blocks
+        // up by it.
+        Same->SetDescription(Description);
+        Same->SetOrigin(Base);
+        Same->SetXrefFile(XrefPath);
+        return;
+      }
   auto Block = std::make_unique<TVxBlock>();
   Block->SetDocument(Doc, false);
   {

@@ -181,7 +181,13 @@ TVxLayer* TVxDxfReadEntites::LayerOfName(const std::string& Name) {
 
 void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Text) {
   const std::string& Name = Text.empty() ? Reader()->Header()->LayerName() : Text;
-  Entity->SetLayer(LayerOfName(Name));
+  TVxLayer* Layer = LayerOfName(Name);
+  // An entity on the layer it started with (the current one) takes that
+  // layer's line weight too, as setting another layer gives it.
+  if (Layer && Layer == Entity->Layer())
+    Entity->SetLineWeight(Layer->LineWeight());
+  else
+    Entity->SetLayer(Layer);
 }
 
 void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& Text) {

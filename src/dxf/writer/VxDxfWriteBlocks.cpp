@@ -151,10 +151,13 @@ void TVxDxfWriteBlocks::WriteBlocks() {
     const std::string Owner = GetBlockRecordHandles().GetString(Name);
     Begin(Name, Owner, Layer, "0", "0", TPoint2D{0, 0}, true, "");
     TVxViewPort* VP = L->GetViewPort();
-    if (L != Paper.Current && VP && VP->IsValid()) {
+    if (L != Paper.Current) {
+      // Viewports when the layout has a frame; its entities in any case.
       TVxDxfWriteEntites Contents(Writer());
-      Contents.WriteViewport(L, Name, 0, Owner);
-      if (VP->Visible()) Contents.WriteViewport(L, Name, 1, Owner);
+      if (VP && VP->IsValid()) {
+        Contents.WriteViewport(L, Name, 0, Owner);
+        if (VP->Visible()) Contents.WriteViewport(L, Name, 1, Owner);
+      }
       Contents.WriteEntities(L->GetEntities(), Owner, true);
     }
     End(Owner, Layer, true);

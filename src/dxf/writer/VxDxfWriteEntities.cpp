@@ -154,14 +154,17 @@ void TVxDxfWriteEntites::Execute() {
   AddValue(0, "SECTION");
   AddValue(2, "ENTITIES");
   WriteEntities(ModelList, GetModelSpaceHandle(), true);
-  TVxViewPort* VP = Paper.Current ? Paper.Current->GetViewPort() : nullptr;
-  if (VP && VP->IsValid()) {
-    const std::string Owner = GetBlockRecordHandles().GetString("*Paper_Space");
-    if (!Owner.empty()) {
+  // The current paper layout: its viewports when it has a frame, and its
+  // entities whatever its viewport is.
+  const std::string Owner =
+      Paper.Current ? GetBlockRecordHandles().GetString("*Paper_Space") : std::string();
+  if (!Owner.empty()) {
+    TVxViewPort* VP = Paper.Current->GetViewPort();
+    if (VP && VP->IsValid()) {
       WriteViewport(Paper.Current, "*Paper_Space", 0, Owner);
       if (VP->Visible()) WriteViewport(Paper.Current, "*Paper_Space", 1, Owner);
-      WriteEntities(PaperList, Owner, true);
     }
+    WriteEntities(PaperList, Owner, true);
   }
   AddValue(0, "ENDSEC");
 }

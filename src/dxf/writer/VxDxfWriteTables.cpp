@@ -20,6 +20,7 @@
 #include "tables/VxLayers.h"
 #include "tables/VxLineTypes.h"
 #include "tables/VxTextStyle.h"
+#include "util/VxStrings.h"
 #include "util/VxUtils.h"
 
 std::string DxfObjectHandle(TVxDxfWriteSection& Section, const TVxObject* Obj) {
@@ -152,13 +153,58 @@ void TVxDxfWriteTables::WriteVPortTable() {
   AddValue(0, "ENDTAB");
 }
 
+namespace {
+
+// The line types that layers and written entities name but the table does
+// not hold (a DXF read takes patterns from the .lin library without adding
+// them to the table), each once, in the order met.
+std::vector<const TVxLineType*> LineTypesOutsideTable(TVxDocument* Doc) {
+  std::unordered_set<std::string> Known;
+  if (TVxLineTypes* Types = Doc->LineTypes())
+    for (int32_t I = 0; I < Types->Count(); ++I)
+      Known.insert(vxtext::Upper(Types->GetItem(I)->Name()));
+  std::vector<const TVxLineType*> Extra;
+  auto Take = [&](const TVxLineType* T) {
+    if (T && !T->Name().empty() && Known.insert(vxtext::Upper(T->Name())).second)
+      Extra.push_back(T);
+  };
+  if (TVxLayers* Layers = Doc->Layers())
+    for (int32_t I = 0; I < Layers->Count(); ++I) Take(Layers->GetItem(I)->LineType());
+  // Entities name their own line type unless it follows the layer; the
+  // object of a line type is asked for only when its name is new.
+  auto Visit = [&](const TVxEntity* E) {
+    if (E && E->OwnLineTypeKind() != bkByLayer && !E->OwnLineTypeName().empty() &&
+        !Known.contains(vxtext::Upper(E->OwnLineTypeName())))
+      Take(E->LineType());
+  };
+  auto VisitList = [&](const TVxObject* List) {
+    if (const auto* L = dynamic_cast<const TVxEntities*>(List))
+      for (int32_t I = 0; I < L->Count(); ++I) Visit(L->GetItem(I));
+  };
+  if (TVxLayouts* Layouts = Doc->Layouts()) {
+    if (TVxLayout* Model = Layouts->Model()) VisitList(Model->GetActiveEntities());
+    for (int32_t I = 1; I < Layouts->Count(); ++I) VisitList(Layouts->GetItem(I)->GetEntities());
+  }
+  if (TVxBlocks* Blocks = Doc->Blocks())
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (!Blocks->GetItem(I)->IsXref()) VisitList(Blocks->GetItem(I)->Entities());
+  // A dimension's parts are written in its block.
+  for (const TVxDimension* D : DxfDimensionsWritten(Doc))
+    for (TVxObject* Child : D->GetSubEntityList()) Visit(dynamic_cast<const TVxEntity*>(Child));
+  return Extra;
+}
+
+}  // namespace
+
 void TVxDxfWriteTables::WriteLTypeTable() {
   TVxLineTypes* Types = GetDocument()->LineTypes();
   const int32_t N = Types ? Types->Count() : 0;
-  const std::string Table = TableHead("LTYPE", N);
-  for (int32_t I = 0; I < N; ++I) {
-    TVxLineType* T = Types->GetItem(I);
-    EntryHead("LTYPE", DxfObjectHandle(*this, T), Table, "AcDbLinetypeTableRecord");
+  const std::vector<const TVxLineType*> Extra = LineTypesOutsideTable(GetDocument());
+  const std::string Table = TableHead("LTYPE", N + static_cast<int32_t>(Extra.size()));
+  for (int32_t I = 0; I < N + static_cast<int32_t>(Extra.size()); ++I) {
+    const TVxLineType* T = I < N ? Types->GetItem(I) : Extra[static_cast<size_t>(I - N)];
+    EntryHead("LTYPE", I < N ? DxfObjectHandle(*this, T) : NewHandle(), Table,
+              "AcDbLinetypeTableRecord");
     AddText(2, T->Name());
     AddText(3, T->Comment());
     AddValue(70, "0");

@@ -158,4 +158,5 @@ def main():
         print("\n".join(lines))
 
 
-main()
+if __name__ == "__main__":
+    main()
