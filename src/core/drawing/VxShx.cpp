@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <system_error>
 
@@ -906,15 +907,93 @@ void TVxShx::DrawChar(uint16_t Code, double& X, TPoint2DArrays& Polylines, doubl
 // ---------------------------------------------------------------------------
 // TVxShx: loading
 
-void TVxShx::ReplaceFont(std::unique_ptr<TVxShxOutLines> Font) {
+void TVxShx::ReplaceFont(std::shared_ptr<const TVxShxOutLines> Font) {
   FFont = std::move(Font);
   ClearCache();
 }
 
-void TVxShx::ReplaceBigFont(std::unique_ptr<TVxShxOutLines> Font) {
+void TVxShx::ReplaceBigFont(std::shared_ptr<const TVxShxOutLines> Font) {
   FBigFont = std::move(Font);
   ClearCache();
-  if (FBigFont && FBigFont->Above == 0) MeasureBigFont();
+}
+
+std::shared_ptr<const TVxShxOutLines> TVxShx::FinishBigFont(
+    std::unique_ptr<TVxShxOutLines> Parsed) {
+  std::shared_ptr<TVxShxOutLines> Font(std::move(Parsed));
+  if (Font && Font->Above == 0 && !Font->Shapes.empty()) {
+    TVxShx Probe;
+    Probe.FBigFont = Font;
+    const int32_t Above = Probe.MeasureBigFont();
+    Font->Above = Above;
+  }
+  return Font;
+}
+
+namespace {
+
+// The parsed font files of this program run, by the file's full path, with
+// the size and time of the file they were read from.  A parsed font is
+// never changed once it is here; every TVxShx naming the file shares it.
+struct TParsedShxFile {
+  TVxShxFileKind Kind = sfkNone;
+  std::uintmax_t Size = 0;
+  fs::file_time_type Time;
+  std::shared_ptr<const TVxShxOutLines> Font;  // null: the file did not parse
+};
+
+struct TShxFileCache {
+  std::mutex Lock;
+  std::unordered_map<std::string, TParsedShxFile> Files;
+  int64_t Parsed = 0;
+};
+
+TShxFileCache& ShxFileCache() {
+  static TShxFileCache Cache;
+  return Cache;
+}
+
+// The kind of the font file at Path (an existing file) and, for a font
+// kind, its parsed form (null when it did not parse), read from disk only
+// when the file is new to the program or changed since it was read.
+TParsedShxFile ParsedShxFile(const std::string& Path) {
+  std::error_code Ec;
+  const fs::path Abs = fs::absolute(Path, Ec).lexically_normal();
+  const std::string Key = Ec ? Path : Abs.string();
+  const fs::directory_entry Entry(Key, Ec);
+  std::uintmax_t Size = Ec ? 0 : Entry.file_size(Ec);
+  fs::file_time_type Time = Ec ? fs::file_time_type() : Entry.last_write_time(Ec);
+  if (Ec) Size = 0, Time = fs::file_time_type();
+  TShxFileCache& Cache = ShxFileCache();
+  std::lock_guard<std::mutex> Guard(Cache.Lock);
+  if (auto It = Cache.Files.find(Key);
+      It != Cache.Files.end() && It->second.Size == Size && It->second.Time == Time)
+    return It->second;
+  TParsedShxFile File;
+  File.Size = Size;
+  File.Time = Time;
+  std::string Data;
+  if (ReadFileBytes(Key, Data, 64, true)) File.Kind = GetShxDataKind(Data);
+  if (File.Kind != sfkNone) {
+    ++Cache.Parsed;
+    // A file too large to be a font leaves no font.
+    if (ReadFileBytes(Key, Data, kMaxFileSize, false)) {
+      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(Data, File.Kind);
+      if (File.Kind == sfkBigFont)
+        File.Font = TVxShx::FinishBigFont(std::move(Font));
+      else
+        File.Font = std::move(Font);
+    }
+  }
+  Cache.Files.insert_or_assign(Key, File);
+  return File;
+}
+
+}  // namespace
+
+int64_t ShxFontFilesParsed() {
+  TShxFileCache& Cache = ShxFileCache();
+  std::lock_guard<std::mutex> Guard(Cache.Lock);
+  return Cache.Parsed;
 }
 
 void TVxShx::LoadShxData(const std::string& FileName, std::string_view Data) {
@@ -927,42 +1006,33 @@ void TVxShx::LoadShxData(const std::string& FileName, std::string_view Data) {
 void TVxShx::LoadBigFontData(const std::string& FileName, std::string_view Data) {
   if (GetShxDataKind(Data) != sfkBigFont) return;
   FBigFileName = FileName;
-  ReplaceBigFont(ParseShxData(Data, sfkBigFont));
+  ReplaceBigFont(FinishBigFont(ParseShxData(Data, sfkBigFont)));
 }
 
 void TVxShx::LoadShxFile(const std::string& FileName) {
   const std::string Path = ResolvePath(FileName);
   if (Path.empty()) return;
-  const TVxShxFileKind Kind = GetShxFileKind(Path);
-  if (Kind != sfkShapes && Kind != sfkUnifont) return;
-  std::string Data;
+  TParsedShxFile File = ParsedShxFile(Path);
+  if (File.Kind != sfkShapes && File.Kind != sfkUnifont) return;
   FFileName = Path;
-  if (!ReadFileBytes(Path, Data, kMaxFileSize, false)) {
-    ReplaceFont(nullptr);
-    return;
-  }
-  ReplaceFont(ParseShxData(Data, Kind));
+  ReplaceFont(std::move(File.Font));
 }
 
 void TVxShx::LoadBigFont(const std::string& FileName) {
   if (TrimBlanks(FileName).empty()) {
-    FBigFont.reset();
     FBigFileName.clear();
-    ClearCache();
-    return;
-  }
-  const std::string Path = ResolvePath(FileName);
-  if (Path.empty() || GetShxFileKind(Path) != sfkBigFont) return;
-  std::string Data;
-  FBigFileName = Path;
-  if (!ReadFileBytes(Path, Data, kMaxFileSize, false)) {
     ReplaceBigFont(nullptr);
     return;
   }
-  ReplaceBigFont(ParseShxData(Data, sfkBigFont));
+  const std::string Path = ResolvePath(FileName);
+  if (Path.empty()) return;
+  TParsedShxFile File = ParsedShxFile(Path);
+  if (File.Kind != sfkBigFont) return;
+  FBigFileName = Path;
+  ReplaceBigFont(std::move(File.Font));
 }
 
-void TVxShx::MeasureBigFont() {
+int32_t TVxShx::MeasureBigFont() {
   FMeasuring = true;
   int32_t Best = std::numeric_limits<int32_t>::min();
   const size_t Count = std::min<size_t>(3, FBigFont->Shapes.size());
@@ -988,8 +1058,8 @@ void TVxShx::MeasureBigFont() {
     Best = std::max(Best, Measure);
   }
   FMeasuring = false;
-  if (Count > 0) FBigFont->Above = Best;
   ClearCache();
+  return Best;
 }
 
 // ---------------------------------------------------------------------------

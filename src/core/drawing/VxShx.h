@@ -125,7 +125,9 @@ class TVxShx {
 
   // Sets the main font from a shapes file or a unicode font; a missing file
   // or one of another kind changes nothing; a file that fails to parse
-  // leaves no main font.
+  // leaves no main font.  A font file is parsed once per program run: every
+  // font naming the same file shares its parsed form (see
+  // ShxFontFilesParsed), which is read again only when the file changed.
   void LoadShxFile(const std::string& FileName);
   // Sets the big font; a blank name drops it; a missing file or one of
   // another kind changes nothing.  A big font of height 0 is measured.
@@ -157,6 +159,10 @@ class TVxShx {
   const TVxShxOutLines* BigFont() const { return FBigFont.get(); }
   bool Measuring() const { return FMeasuring; }
 
+  // A freshly parsed big font made ready to be shared: a height of 0 is
+  // replaced by the height measured from its first shapes.
+  static std::shared_ptr<const TVxShxOutLines> FinishBigFont(std::unique_ptr<TVxShxOutLines> Font);
+
   // First shape of Code in Font (null Font: none).
   static const TVxShxStruct* FindShape(uint16_t Code, const TVxShxOutLines* Font, bool ByRawCode);
 
@@ -168,9 +174,10 @@ class TVxShx {
  private:
   struct TGlyph;
   struct TRun;
-  void ReplaceFont(std::unique_ptr<TVxShxOutLines> Font);
-  void ReplaceBigFont(std::unique_ptr<TVxShxOutLines> Font);
-  void MeasureBigFont();
+  void ReplaceFont(std::shared_ptr<const TVxShxOutLines> Font);
+  void ReplaceBigFont(std::shared_ptr<const TVxShxOutLines> Font);
+  // The height of the big font measured from its first shapes.
+  int32_t MeasureBigFont();
   void ClearCache();
   const TVxShxStruct* Lookup(uint16_t Code, bool ByRawCode, bool& FromBig) const;
   void RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
@@ -181,8 +188,10 @@ class TVxShx {
 
   std::string FFileName;
   std::string FBigFileName;
-  std::unique_ptr<TVxShxOutLines> FFont;
-  std::unique_ptr<TVxShxOutLines> FBigFont;
+  // Parsed fonts are immutable and shared with every other font of the
+  // same file.
+  std::shared_ptr<const TVxShxOutLines> FFont;
+  std::shared_ptr<const TVxShxOutLines> FBigFont;
   bool FMeasuring = false;
   std::unordered_map<uint32_t, std::unique_ptr<TGlyph>> FCache;
 };
@@ -198,6 +207,10 @@ std::string GetShxFontsDir();
 // when not available (retried on the next call).
 TVxShx* GetGdtShx();
 TVxShx* GetSimplexShx();
+
+// How many SHX font files have been parsed from disk in this program run
+// (a file counts again only when it changed on disk).
+int64_t ShxFontFilesParsed();
 
 // Path of the file Name in Dir, matched without regard to letter case when
 // no file of exactly that name exists; empty when there is none.
