@@ -593,22 +593,23 @@ const TVxShxStruct* TVxShx::FindShape(uint16_t Code, const TVxShxOutLines* Font,
 }
 
 double TVxShx::GetHeight() const {
-  if (!FFont || FFont->Above <= 0) return 1.0;
-  return FFont->Above;
+  const TVxShxOutLines* Main = Font();
+  if (!Main || Main->Above <= 0) return 1.0;
+  return Main->Above;
 }
 
 const TVxShxStruct* TVxShx::Lookup(uint16_t Code, bool ByRawCode, bool& FromBig) const {
   FromBig = false;
   if (FMeasuring) {
     FromBig = true;
-    return FindShape(Code, FBigFont.get(), false);
+    return FindShape(Code, BigFont(), false);
   }
-  if (const TVxShxStruct* S = FindShape(Code, FFont.get(), ByRawCode)) return S;
-  if (const TVxShxStruct* S = FindShape(Code, FBigFont.get(), ByRawCode)) {
+  if (const TVxShxStruct* S = FindShape(Code, Font(), ByRawCode)) return S;
+  if (const TVxShxStruct* S = FindShape(Code, BigFont(), ByRawCode)) {
     FromBig = true;
     return S;
   }
-  return FindShape(63, FFont.get(), false);
+  return FindShape(63, Font(), false);
 }
 
 void TVxShx::RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
@@ -619,8 +620,8 @@ void TVxShx::RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double>
   double S = Params.Scale;
   if (ScaleOverride)
     S = *ScaleOverride;
-  else if (FromBig && FBigFont && FBigFont->Above != 0)
-    S = Params.Scale / std::fabs(FBigFont->Above / GetHeight());
+  else if (const TVxShxOutLines* Big = FromBig ? BigFont() : nullptr; Big && Big->Above != 0)
+    S = Params.Scale / std::fabs(Big->Above / GetHeight());
   Interpret(*Shape, Params, S, ByRawCode, Run);
 }
 
@@ -907,12 +908,12 @@ void TVxShx::DrawChar(uint16_t Code, double& X, TPoint2DArrays& Polylines, doubl
 // ---------------------------------------------------------------------------
 // TVxShx: loading
 
-void TVxShx::ReplaceFont(std::shared_ptr<const TVxShxOutLines> Font) {
+void TVxShx::ReplaceFont(std::shared_ptr<TVxShxFontFile> Font) {
   FFont = std::move(Font);
   ClearCache();
 }
 
-void TVxShx::ReplaceBigFont(std::shared_ptr<const TVxShxOutLines> Font) {
+void TVxShx::ReplaceBigFont(std::shared_ptr<TVxShxFontFile> Font) {
   FBigFont = std::move(Font);
   ClearCache();
 }
@@ -922,7 +923,7 @@ std::shared_ptr<const TVxShxOutLines> TVxShx::FinishBigFont(
   std::shared_ptr<TVxShxOutLines> Font(std::move(Parsed));
   if (Font && Font->Above == 0 && !Font->Shapes.empty()) {
     TVxShx Probe;
-    Probe.FBigFont = Font;
+    Probe.FBigFont = std::make_shared<TVxShxFontFile>(Font);
     const int32_t Above = Probe.MeasureBigFont();
     Font->Above = Above;
   }
@@ -931,20 +932,21 @@ std::shared_ptr<const TVxShxOutLines> TVxShx::FinishBigFont(
 
 namespace {
 
-// The parsed font files of this program run, by the file's full path, with
-// the size and time of the file they were read from.  A parsed font is
-// never changed once it is here; every TVxShx naming the file shares it.
-struct TParsedShxFile {
+// The font files of this program run, by the file's full path, with the
+// size and time of the file they were read from.  Every TVxShx naming the
+// file shares its entry, so the file is parsed at most once (and read again
+// only when it changed on disk).
+struct TCachedShxFile {
   TVxShxFileKind Kind = sfkNone;
   std::uintmax_t Size = 0;
   fs::file_time_type Time;
-  std::shared_ptr<const TVxShxOutLines> Font;  // null: the file did not parse
+  std::shared_ptr<TVxShxFontFile> File;  // for a font kind
 };
 
 struct TShxFileCache {
   std::mutex Lock;
-  std::unordered_map<std::string, TParsedShxFile> Files;
-  int64_t Parsed = 0;
+  std::unordered_map<std::string, TCachedShxFile> Files;
+  std::atomic<int64_t> Parsed{0};
 };
 
 TShxFileCache& ShxFileCache() {
@@ -953,9 +955,8 @@ TShxFileCache& ShxFileCache() {
 }
 
 // The kind of the font file at Path (an existing file) and, for a font
-// kind, its parsed form (null when it did not parse), read from disk only
-// when the file is new to the program or changed since it was read.
-TParsedShxFile ParsedShxFile(const std::string& Path) {
+// kind, the shared font file.
+TCachedShxFile CachedShxFile(const std::string& Path) {
   std::error_code Ec;
   const fs::path Abs = fs::absolute(Path, Ec).lexically_normal();
   const std::string Key = Ec ? Path : Abs.string();
@@ -968,21 +969,15 @@ TParsedShxFile ParsedShxFile(const std::string& Path) {
   if (auto It = Cache.Files.find(Key);
       It != Cache.Files.end() && It->second.Size == Size && It->second.Time == Time)
     return It->second;
-  TParsedShxFile File;
+  TCachedShxFile File;
   File.Size = Size;
   File.Time = Time;
   std::string Data;
   if (ReadFileBytes(Key, Data, 64, true)) File.Kind = GetShxDataKind(Data);
   if (File.Kind != sfkNone) {
-    ++Cache.Parsed;
     // A file too large to be a font leaves no font.
-    if (ReadFileBytes(Key, Data, kMaxFileSize, false)) {
-      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(Data, File.Kind);
-      if (File.Kind == sfkBigFont)
-        File.Font = TVxShx::FinishBigFont(std::move(Font));
-      else
-        File.Font = std::move(Font);
-    }
+    if (!ReadFileBytes(Key, Data, kMaxFileSize, false)) Data.clear();
+    File.File = std::make_shared<TVxShxFontFile>(std::move(Data), File.Kind);
   }
   Cache.Files.insert_or_assign(Key, File);
   return File;
@@ -990,32 +985,52 @@ TParsedShxFile ParsedShxFile(const std::string& Path) {
 
 }  // namespace
 
-int64_t ShxFontFilesParsed() {
-  TShxFileCache& Cache = ShxFileCache();
-  std::lock_guard<std::mutex> Guard(Cache.Lock);
-  return Cache.Parsed;
+TVxShxFontFile::TVxShxFontFile(std::string Data, TVxShxFileKind Kind)
+    : FData(std::move(Data)), FKind(Kind) {}
+
+TVxShxFontFile::TVxShxFontFile(std::shared_ptr<const TVxShxOutLines> Font)
+    : FParsed(true), FFont(std::move(Font)) {}
+
+const TVxShxOutLines* TVxShxFontFile::Parse() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  if (!FParsed.load(std::memory_order_relaxed)) {
+    ++ShxFileCache().Parsed;
+    if (!FData.empty()) {
+      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(FData, FKind);
+      if (FKind == sfkBigFont)
+        FFont = TVxShx::FinishBigFont(std::move(Font));
+      else
+        FFont = std::move(Font);
+    }
+    std::string().swap(FData);
+    FParsed.store(true, std::memory_order_release);
+  }
+  return FFont.get();
 }
+
+int64_t ShxFontFilesParsed() { return ShxFileCache().Parsed.load(); }
 
 void TVxShx::LoadShxData(const std::string& FileName, std::string_view Data) {
   const TVxShxFileKind Kind = GetShxDataKind(Data);
   if (Kind != sfkShapes && Kind != sfkUnifont) return;
   FFileName = FileName;
-  ReplaceFont(ParseShxData(Data, Kind));
+  ReplaceFont(std::make_shared<TVxShxFontFile>(
+      std::shared_ptr<const TVxShxOutLines>(ParseShxData(Data, Kind))));
 }
 
 void TVxShx::LoadBigFontData(const std::string& FileName, std::string_view Data) {
   if (GetShxDataKind(Data) != sfkBigFont) return;
   FBigFileName = FileName;
-  ReplaceBigFont(FinishBigFont(ParseShxData(Data, sfkBigFont)));
+  ReplaceBigFont(std::make_shared<TVxShxFontFile>(FinishBigFont(ParseShxData(Data, sfkBigFont))));
 }
 
 void TVxShx::LoadShxFile(const std::string& FileName) {
   const std::string Path = ResolvePath(FileName);
   if (Path.empty()) return;
-  TParsedShxFile File = ParsedShxFile(Path);
+  TCachedShxFile File = CachedShxFile(Path);
   if (File.Kind != sfkShapes && File.Kind != sfkUnifont) return;
   FFileName = Path;
-  ReplaceFont(std::move(File.Font));
+  ReplaceFont(std::move(File.File));
 }
 
 void TVxShx::LoadBigFont(const std::string& FileName) {
@@ -1026,22 +1041,23 @@ void TVxShx::LoadBigFont(const std::string& FileName) {
   }
   const std::string Path = ResolvePath(FileName);
   if (Path.empty()) return;
-  TParsedShxFile File = ParsedShxFile(Path);
+  TCachedShxFile File = CachedShxFile(Path);
   if (File.Kind != sfkBigFont) return;
   FBigFileName = Path;
-  ReplaceBigFont(std::move(File.Font));
+  ReplaceBigFont(std::move(File.File));
 }
 
 int32_t TVxShx::MeasureBigFont() {
   FMeasuring = true;
   int32_t Best = std::numeric_limits<int32_t>::min();
-  const size_t Count = std::min<size_t>(3, FBigFont->Shapes.size());
+  const TVxShxOutLines* Big = BigFont();
+  const size_t Count = std::min<size_t>(3, Big->Shapes.size());
   for (size_t I = 0; I < Count; ++I) {
     TVxShxParams P;
     P.Scale = 1;
     P.StartPolyline();
     TRun Run;
-    RunShape(FBigFont->Shapes[I].Code, P, std::nullopt, false, Run);
+    RunShape(Big->Shapes[I].Code, P, std::nullopt, false, Run);
     P.FinishPolyline();
     int32_t Measure = 0;
     if (!P.Polylines.empty()) {

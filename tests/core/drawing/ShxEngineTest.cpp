@@ -571,7 +571,8 @@ TEST(ShxBigFont, LoadingRules) {
   EXPECT_TRUE(F.BigFileName().empty());
 }
 
-// A font file is parsed once: every font naming it shares the parsed form,
+// A font file is parsed once, when first used: every font naming it shares
+// the parsed form,
 // a big font of height 0 is measured before it is shared, and a file that
 // changed on disk is read again without disturbing the fonts holding the old
 // form.
@@ -588,6 +589,7 @@ TEST(ShxBigFont, FontFilesAreParsedOnceAndShared) {
   TVxShx A;
   A.LoadShxFile(Main);
   A.LoadBigFont(Big);
+  EXPECT_EQ(ShxFontFilesParsed(), Before);  // parsed when first used
   ASSERT_TRUE(A.Font());
   ASSERT_TRUE(A.BigFont());
   EXPECT_EQ(ShxFontFilesParsed(), Before + 2);
@@ -605,8 +607,8 @@ TEST(ShxBigFont, FontFilesAreParsedOnceAndShared) {
   // The file changes: a new load reads it again, A keeps what it holds.
   Write("main.shx", ShapesFile(Desc(20, 2), {{65, "", {1, 0x10, 0}}, {66, "", {1, 0x20, 0}}}));
   B.LoadShxFile(Main);
-  EXPECT_EQ(ShxFontFilesParsed(), Before + 3);
   EXPECT_EQ(B.GetHeight(), 20.0);
+  EXPECT_EQ(ShxFontFilesParsed(), Before + 3);
   EXPECT_EQ(A.GetHeight(), 10.0);
   EXPECT_EQ(A.Font()->Shapes.size(), 1u);
 }
