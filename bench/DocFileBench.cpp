@@ -15,6 +15,7 @@
 #include "VxLayers.h"
 #include "VxLayouts.h"
 #include "VxStreams.h"
+#include "VxTempDir.h"
 #include "VxXml.h"
 
 namespace {
@@ -78,5 +79,37 @@ void BM_NewDocument(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_NewDocument)->Unit(benchmark::kMillisecond);
+
+// Opening a small drawing (a few layers) from its file into a
+// document, as File Open does: what an open costs besides the drawing's own
+// contents.
+void OpenSmallDrawing(benchmark::State& State, bool Xml) {
+  BenchQtApp();
+  const TVxTempDir Dir("vx_bench");
+  const std::string File = Dir.File(Xml ? "small.xml" : "small.velm");
+  {
+    TVxDocument Doc;
+    for (int I = 0; I < 5; ++I) {
+      auto Layer = std::make_unique<TVxLayer>();
+      Layer->SetName("Layer" + std::to_string(I));
+      Doc.Layers()->Add(std::move(Layer));
+    }
+    if (!(Xml ? Doc.SaveToXmlFile(File) : Doc.SaveToFile(File))) {
+      State.SkipWithError("the drawing was not saved");
+      return;
+    }
+  }
+  TVxDocument Target;
+  for (auto _ : State) {
+    if (!(Xml ? Target.LoadFromXmlFile(File) : Target.LoadFromFile(File))) {
+      State.SkipWithError("the drawing did not load");
+      break;
+    }
+  }
+}
+void BM_OpenSmallNative(benchmark::State& State) { OpenSmallDrawing(State, false); }
+BENCHMARK(BM_OpenSmallNative)->Unit(benchmark::kMillisecond);
+void BM_OpenSmallXml(benchmark::State& State) { OpenSmallDrawing(State, true); }
+BENCHMARK(BM_OpenSmallXml)->Unit(benchmark::kMillisecond);
 
 }  // namespace

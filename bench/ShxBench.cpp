@@ -3,6 +3,10 @@
 // text layout runs them (one pen state per text, pen reset per character).
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "core/drawing/VxShx.h"
 
 namespace {
@@ -61,6 +65,8 @@ void BM_ShxTextChinese10(benchmark::State& State) {
 }
 BENCHMARK(BM_ShxTextChinese10);
 
+// Loading the big font into a font object: the file is parsed once per
+// program run and shared, so after the first load this is a look-up.
 void BM_LoadBigFont(benchmark::State& State) {
   const std::string Path = FindShxFile(GetShxFontsDir(), "gbcbig.shx");
   for (auto _ : State) {
@@ -70,5 +76,18 @@ void BM_LoadBigFont(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_LoadBigFont)->Unit(benchmark::kMillisecond);
+
+// The parse itself, of the big font's file image in memory.
+void BM_ParseBigFont(benchmark::State& State) {
+  const std::string Path = FindShxFile(GetShxFontsDir(), "gbcbig.shx");
+  std::ifstream In(Path, std::ios::binary);
+  const std::string Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  for (auto _ : State) {
+    TVxShx F;
+    F.LoadBigFontData(Path, Data);
+    benchmark::DoNotOptimize(F.BigFont());
+  }
+}
+BENCHMARK(BM_ParseBigFont)->Unit(benchmark::kMillisecond);
 
 }  // namespace

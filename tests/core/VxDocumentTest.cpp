@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "VxCoreFixture.h"
+#include "VxDocFile.h"
+#include "VxShx.h"
+#include "VxStreams.h"
 #include "VxTextStyle.h"
+#include "VxXml.h"
 
 namespace {
 
@@ -343,11 +347,37 @@ TEST(VxActionRegistry, LookupInLowerCaseAndRegistrars) {
   EXPECT_EQ(Doc.Actions()->FindActionClass("move"), nullptr);
 }
 
-}  // namespace
-
 TEST(VxDocument, NewDocumentHoldsItsTextStyles) {
   TVxDocument Doc;
   ASSERT_NE(Doc.TextStyles(), nullptr);
   EXPECT_EQ(Doc.TextStyles()->Standard()->Name(), "Standard");
   EXPECT_GE(Doc.TextStyles()->IndexOfName("TTF"), 0);
 }
+
+// The fonts of the default styles are parsed when the program first needs
+// them; new, cleared and loaded documents share them instead of reading the
+// font files again.
+TEST(VxDocument, DocumentsShareTheirParsedFonts) {
+  TVxDocument First;
+  TVxTextStyle* Standard = First.TextStyles()->Standard();
+  ASSERT_TRUE(Standard->Shx() && Standard->Shx()->Font() && Standard->Shx()->BigFont())
+      << "the fonts folder should hold txt.shx and gbcbig.shx";
+  const int64_t Parsed = ShxFontFilesParsed();
+
+  TVxDocument Second;
+  Second.Clear();
+  TMemoryStreamEx Native(VxNativeFileBlockSize);
+  First.SaveToStream(Native);
+  Native.SetPosition(0);
+  Second.LoadFromStream(Native);
+  TVxXMLDocument Xml;
+  First.SaveToXml(Xml.Root());
+  Second.LoadFromXml(Xml.Root());
+  EXPECT_EQ(ShxFontFilesParsed(), Parsed);
+  const TVxShx* Loaded = Second.TextStyles()->Standard()->Shx();
+  ASSERT_TRUE(Loaded);
+  EXPECT_EQ(Loaded->Font(), Standard->Shx()->Font());
+  EXPECT_EQ(Loaded->BigFont(), Standard->Shx()->BigFont());
+}
+
+}  // namespace

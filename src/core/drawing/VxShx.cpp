@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <numbers>
 #include <system_error>
 
@@ -592,22 +593,23 @@ const TVxShxStruct* TVxShx::FindShape(uint16_t Code, const TVxShxOutLines* Font,
 }
 
 double TVxShx::GetHeight() const {
-  if (!FFont || FFont->Above <= 0) return 1.0;
-  return FFont->Above;
+  const TVxShxOutLines* Main = Font();
+  if (!Main || Main->Above <= 0) return 1.0;
+  return Main->Above;
 }
 
 const TVxShxStruct* TVxShx::Lookup(uint16_t Code, bool ByRawCode, bool& FromBig) const {
   FromBig = false;
   if (FMeasuring) {
     FromBig = true;
-    return FindShape(Code, FBigFont.get(), false);
+    return FindShape(Code, BigFont(), false);
   }
-  if (const TVxShxStruct* S = FindShape(Code, FFont.get(), ByRawCode)) return S;
-  if (const TVxShxStruct* S = FindShape(Code, FBigFont.get(), ByRawCode)) {
+  if (const TVxShxStruct* S = FindShape(Code, Font(), ByRawCode)) return S;
+  if (const TVxShxStruct* S = FindShape(Code, BigFont(), ByRawCode)) {
     FromBig = true;
     return S;
   }
-  return FindShape(63, FFont.get(), false);
+  return FindShape(63, Font(), false);
 }
 
 void TVxShx::RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
@@ -618,8 +620,8 @@ void TVxShx::RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double>
   double S = Params.Scale;
   if (ScaleOverride)
     S = *ScaleOverride;
-  else if (FromBig && FBigFont && FBigFont->Above != 0)
-    S = Params.Scale / std::fabs(FBigFont->Above / GetHeight());
+  else if (const TVxShxOutLines* Big = FromBig ? BigFont() : nullptr; Big && Big->Above != 0)
+    S = Params.Scale / std::fabs(Big->Above / GetHeight());
   Interpret(*Shape, Params, S, ByRawCode, Run);
 }
 
@@ -906,72 +908,156 @@ void TVxShx::DrawChar(uint16_t Code, double& X, TPoint2DArrays& Polylines, doubl
 // ---------------------------------------------------------------------------
 // TVxShx: loading
 
-void TVxShx::ReplaceFont(std::unique_ptr<TVxShxOutLines> Font) {
+void TVxShx::ReplaceFont(std::shared_ptr<TVxShxFontFile> Font) {
   FFont = std::move(Font);
   ClearCache();
 }
 
-void TVxShx::ReplaceBigFont(std::unique_ptr<TVxShxOutLines> Font) {
+void TVxShx::ReplaceBigFont(std::shared_ptr<TVxShxFontFile> Font) {
   FBigFont = std::move(Font);
   ClearCache();
-  if (FBigFont && FBigFont->Above == 0) MeasureBigFont();
 }
+
+std::shared_ptr<const TVxShxOutLines> TVxShx::FinishBigFont(
+    std::unique_ptr<TVxShxOutLines> Parsed) {
+  std::shared_ptr<TVxShxOutLines> Font(std::move(Parsed));
+  if (Font && Font->Above == 0 && !Font->Shapes.empty()) {
+    TVxShx Probe;
+    Probe.FBigFont = std::make_shared<TVxShxFontFile>(Font);
+    const int32_t Above = Probe.MeasureBigFont();
+    Font->Above = Above;
+  }
+  return Font;
+}
+
+namespace {
+
+// The font files of this program run, by the file's full path, with the
+// size and time of the file they were read from.  Every TVxShx naming the
+// file shares its entry, so the file is parsed at most once (and read again
+// only when it changed on disk).
+struct TCachedShxFile {
+  TVxShxFileKind Kind = sfkNone;
+  std::uintmax_t Size = 0;
+  fs::file_time_type Time;
+  std::shared_ptr<TVxShxFontFile> File;  // for a font kind
+};
+
+struct TShxFileCache {
+  std::mutex Lock;
+  std::unordered_map<std::string, TCachedShxFile> Files;
+  std::atomic<int64_t> Parsed{0};
+};
+
+TShxFileCache& ShxFileCache() {
+  static TShxFileCache Cache;
+  return Cache;
+}
+
+// The kind of the font file at Path (an existing file) and, for a font
+// kind, the shared font file.
+TCachedShxFile CachedShxFile(const std::string& Path) {
+  std::error_code Ec;
+  const fs::path Abs = fs::absolute(Path, Ec).lexically_normal();
+  const std::string Key = Ec ? Path : Abs.string();
+  const fs::directory_entry Entry(Key, Ec);
+  std::uintmax_t Size = Ec ? 0 : Entry.file_size(Ec);
+  fs::file_time_type Time = Ec ? fs::file_time_type() : Entry.last_write_time(Ec);
+  if (Ec) Size = 0, Time = fs::file_time_type();
+  TShxFileCache& Cache = ShxFileCache();
+  std::lock_guard<std::mutex> Guard(Cache.Lock);
+  if (auto It = Cache.Files.find(Key);
+      It != Cache.Files.end() && It->second.Size == Size && It->second.Time == Time)
+    return It->second;
+  TCachedShxFile File;
+  File.Size = Size;
+  File.Time = Time;
+  std::string Data;
+  if (ReadFileBytes(Key, Data, 64, true)) File.Kind = GetShxDataKind(Data);
+  if (File.Kind != sfkNone) {
+    // A file too large to be a font leaves no font.
+    if (!ReadFileBytes(Key, Data, kMaxFileSize, false)) Data.clear();
+    File.File = std::make_shared<TVxShxFontFile>(std::move(Data), File.Kind);
+  }
+  Cache.Files.insert_or_assign(Key, File);
+  return File;
+}
+
+}  // namespace
+
+TVxShxFontFile::TVxShxFontFile(std::string Data, TVxShxFileKind Kind)
+    : FData(std::move(Data)), FKind(Kind) {}
+
+TVxShxFontFile::TVxShxFontFile(std::shared_ptr<const TVxShxOutLines> Font)
+    : FParsed(true), FFont(std::move(Font)) {}
+
+const TVxShxOutLines* TVxShxFontFile::Parse() const {
+  std::lock_guard<std::mutex> Guard(FLock);
+  if (!FParsed.load(std::memory_order_relaxed)) {
+    ++ShxFileCache().Parsed;
+    if (!FData.empty()) {
+      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(FData, FKind);
+      if (FKind == sfkBigFont)
+        FFont = TVxShx::FinishBigFont(std::move(Font));
+      else
+        FFont = std::move(Font);
+    }
+    std::string().swap(FData);
+    FParsed.store(true, std::memory_order_release);
+  }
+  return FFont.get();
+}
+
+int64_t ShxFontFilesParsed() { return ShxFileCache().Parsed.load(); }
 
 void TVxShx::LoadShxData(const std::string& FileName, std::string_view Data) {
   const TVxShxFileKind Kind = GetShxDataKind(Data);
   if (Kind != sfkShapes && Kind != sfkUnifont) return;
   FFileName = FileName;
-  ReplaceFont(ParseShxData(Data, Kind));
+  ReplaceFont(std::make_shared<TVxShxFontFile>(
+      std::shared_ptr<const TVxShxOutLines>(ParseShxData(Data, Kind))));
 }
 
 void TVxShx::LoadBigFontData(const std::string& FileName, std::string_view Data) {
   if (GetShxDataKind(Data) != sfkBigFont) return;
   FBigFileName = FileName;
-  ReplaceBigFont(ParseShxData(Data, sfkBigFont));
+  ReplaceBigFont(std::make_shared<TVxShxFontFile>(FinishBigFont(ParseShxData(Data, sfkBigFont))));
 }
 
 void TVxShx::LoadShxFile(const std::string& FileName) {
   const std::string Path = ResolvePath(FileName);
   if (Path.empty()) return;
-  const TVxShxFileKind Kind = GetShxFileKind(Path);
-  if (Kind != sfkShapes && Kind != sfkUnifont) return;
-  std::string Data;
+  TCachedShxFile File = CachedShxFile(Path);
+  if (File.Kind != sfkShapes && File.Kind != sfkUnifont) return;
   FFileName = Path;
-  if (!ReadFileBytes(Path, Data, kMaxFileSize, false)) {
-    ReplaceFont(nullptr);
-    return;
-  }
-  ReplaceFont(ParseShxData(Data, Kind));
+  ReplaceFont(std::move(File.File));
 }
 
 void TVxShx::LoadBigFont(const std::string& FileName) {
   if (TrimBlanks(FileName).empty()) {
-    FBigFont.reset();
     FBigFileName.clear();
-    ClearCache();
-    return;
-  }
-  const std::string Path = ResolvePath(FileName);
-  if (Path.empty() || GetShxFileKind(Path) != sfkBigFont) return;
-  std::string Data;
-  FBigFileName = Path;
-  if (!ReadFileBytes(Path, Data, kMaxFileSize, false)) {
     ReplaceBigFont(nullptr);
     return;
   }
-  ReplaceBigFont(ParseShxData(Data, sfkBigFont));
+  const std::string Path = ResolvePath(FileName);
+  if (Path.empty()) return;
+  TCachedShxFile File = CachedShxFile(Path);
+  if (File.Kind != sfkBigFont) return;
+  FBigFileName = Path;
+  ReplaceBigFont(std::move(File.File));
 }
 
-void TVxShx::MeasureBigFont() {
+int32_t TVxShx::MeasureBigFont() {
   FMeasuring = true;
   int32_t Best = std::numeric_limits<int32_t>::min();
-  const size_t Count = std::min<size_t>(3, FBigFont->Shapes.size());
+  const TVxShxOutLines* Big = BigFont();
+  const size_t Count = std::min<size_t>(3, Big->Shapes.size());
   for (size_t I = 0; I < Count; ++I) {
     TVxShxParams P;
     P.Scale = 1;
     P.StartPolyline();
     TRun Run;
-    RunShape(FBigFont->Shapes[I].Code, P, std::nullopt, false, Run);
+    RunShape(Big->Shapes[I].Code, P, std::nullopt, false, Run);
     P.FinishPolyline();
     int32_t Measure = 0;
     if (!P.Polylines.empty()) {
@@ -988,8 +1074,8 @@ void TVxShx::MeasureBigFont() {
     Best = std::max(Best, Measure);
   }
   FMeasuring = false;
-  if (Count > 0) FBigFont->Above = Best;
   ClearCache();
+  return Best;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,8 +5,10 @@
 // interpreter once per character.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +82,33 @@ class TVxShxOutLines {
 // must match the data (see GetShxDataKind); sfkNone answers null.
 std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKind Kind);
 
+// The bytes of a font file read into memory, parsed when a font is first
+// asked for: a program that never draws with a font does not pay for its
+// parse.  The parsed font is never changed afterwards, so one file serves
+// every TVxShx that names it.
+class TVxShxFontFile {
+ public:
+  TVxShxFontFile(std::string Data, TVxShxFileKind Kind);
+  // An already parsed font (null: the data did not parse).
+  explicit TVxShxFontFile(std::shared_ptr<const TVxShxOutLines> Font);
+  TVxShxFontFile(const TVxShxFontFile&) = delete;
+  TVxShxFontFile& operator=(const TVxShxFontFile&) = delete;
+
+  // The parsed font, parsing on the first call; null when it did not parse.
+  const TVxShxOutLines* Get() const {
+    return FParsed.load(std::memory_order_acquire) ? FFont.get() : Parse();
+  }
+
+ private:
+  const TVxShxOutLines* Parse() const;
+
+  mutable std::mutex FLock;
+  mutable std::atomic<bool> FParsed{false};
+  mutable std::string FData;
+  TVxShxFileKind FKind = sfkNone;
+  mutable std::shared_ptr<const TVxShxOutLines> FFont;
+};
+
 // ---------------------------------------------------------------------------
 // Pen state of one interpretation
 
@@ -125,7 +154,10 @@ class TVxShx {
 
   // Sets the main font from a shapes file or a unicode font; a missing file
   // or one of another kind changes nothing; a file that fails to parse
-  // leaves no main font.
+  // leaves no main font.  A font file is read once per program run and
+  // parsed when a font first needs it: every font naming the same file
+  // shares it (see ShxFontFilesParsed); it is read again only when the file
+  // changed on disk.
   void LoadShxFile(const std::string& FileName);
   // Sets the big font; a blank name drops it; a missing file or one of
   // another kind changes nothing.  A big font of height 0 is measured.
@@ -153,9 +185,14 @@ class TVxShx {
 
   const std::string& FileName() const { return FFileName; }
   const std::string& BigFileName() const { return FBigFileName; }
-  const TVxShxOutLines* Font() const { return FFont.get(); }
-  const TVxShxOutLines* BigFont() const { return FBigFont.get(); }
+  // The parsed fonts; null when none is held or the file did not parse.
+  const TVxShxOutLines* Font() const { return FFont ? FFont->Get() : nullptr; }
+  const TVxShxOutLines* BigFont() const { return FBigFont ? FBigFont->Get() : nullptr; }
   bool Measuring() const { return FMeasuring; }
+
+  // A freshly parsed big font made ready to be shared: a height of 0 is
+  // replaced by the height measured from its first shapes.
+  static std::shared_ptr<const TVxShxOutLines> FinishBigFont(std::unique_ptr<TVxShxOutLines> Font);
 
   // First shape of Code in Font (null Font: none).
   static const TVxShxStruct* FindShape(uint16_t Code, const TVxShxOutLines* Font, bool ByRawCode);
@@ -168,9 +205,10 @@ class TVxShx {
  private:
   struct TGlyph;
   struct TRun;
-  void ReplaceFont(std::unique_ptr<TVxShxOutLines> Font);
-  void ReplaceBigFont(std::unique_ptr<TVxShxOutLines> Font);
-  void MeasureBigFont();
+  void ReplaceFont(std::shared_ptr<TVxShxFontFile> Font);
+  void ReplaceBigFont(std::shared_ptr<TVxShxFontFile> Font);
+  // The height of the big font measured from its first shapes.
+  int32_t MeasureBigFont();
   void ClearCache();
   const TVxShxStruct* Lookup(uint16_t Code, bool ByRawCode, bool& FromBig) const;
   void RunShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
@@ -181,8 +219,9 @@ class TVxShx {
 
   std::string FFileName;
   std::string FBigFileName;
-  std::unique_ptr<TVxShxOutLines> FFont;
-  std::unique_ptr<TVxShxOutLines> FBigFont;
+  // The font files, shared with every other font naming the same file.
+  std::shared_ptr<TVxShxFontFile> FFont;
+  std::shared_ptr<TVxShxFontFile> FBigFont;
   bool FMeasuring = false;
   std::unordered_map<uint32_t, std::unique_ptr<TGlyph>> FCache;
 };
@@ -198,6 +237,10 @@ std::string GetShxFontsDir();
 // when not available (retried on the next call).
 TVxShx* GetGdtShx();
 TVxShx* GetSimplexShx();
+
+// How many SHX font files read from disk have been parsed in this program
+// run (a file counts again only when it changed on disk).
+int64_t ShxFontFilesParsed();
 
 // Path of the file Name in Dir, matched without regard to letter case when
 // no file of exactly that name exists; empty when there is none.

@@ -571,6 +571,48 @@ TEST(ShxBigFont, LoadingRules) {
   EXPECT_TRUE(F.BigFileName().empty());
 }
 
+// A font file is parsed once, when first used: every font naming it shares
+// the parsed form,
+// a big font of height 0 is measured before it is shared, and a file that
+// changed on disk is read again without disturbing the fonts holding the old
+// form.
+TEST(ShxBigFont, FontFilesAreParsedOnceAndShared) {
+  const TVxTempDir Scratch("vxshx");
+  const auto& Dir = Scratch.Path();
+  const auto Write = [&](const char* Name, const std::string& Img) {
+    std::ofstream((Dir / Name).string(), std::ios::binary | std::ios::trunc) << Img;
+    return (Dir / Name).string();
+  };
+  const std::string Main = Write("main.shx", ShapesFile(Desc(10, 2), {{65, "", {1, 0x10, 0}}}));
+  const std::string Big = Write("big.shx", BigFontFile(0, {{0xD6D0, "", {1, 0xA4, 0}}}));
+  const int64_t Before = ShxFontFilesParsed();
+  TVxShx A;
+  A.LoadShxFile(Main);
+  A.LoadBigFont(Big);
+  EXPECT_EQ(ShxFontFilesParsed(), Before);  // parsed when first used
+  ASSERT_TRUE(A.Font());
+  ASSERT_TRUE(A.BigFont());
+  EXPECT_EQ(ShxFontFilesParsed(), Before + 2);
+  EXPECT_EQ(A.BigFont()->Above, 10);  // measured: the bar is 10 high
+
+  TVxShx B;
+  B.LoadShxFile((Dir / "MAIN.SHX").string());  // any letter case: the same file
+  B.LoadBigFont(Big);
+  B.LoadBigFont(Big);
+  EXPECT_EQ(ShxFontFilesParsed(), Before + 2);
+  EXPECT_EQ(B.Font(), A.Font());
+  EXPECT_EQ(B.BigFont(), A.BigFont());
+  EXPECT_EQ(B.BigFont()->Above, 10);
+
+  // The file changes: a new load reads it again, A keeps what it holds.
+  Write("main.shx", ShapesFile(Desc(20, 2), {{65, "", {1, 0x10, 0}}, {66, "", {1, 0x20, 0}}}));
+  B.LoadShxFile(Main);
+  EXPECT_EQ(B.GetHeight(), 20.0);
+  EXPECT_EQ(ShxFontFilesParsed(), Before + 3);
+  EXPECT_EQ(A.GetHeight(), 10.0);
+  EXPECT_EQ(A.Font()->Shapes.size(), 1u);
+}
+
 TEST(ShxParams, PolylineOperations) {
   TVxShxParams P;
   P.Polylines = {{{1, 0}, {2, 0}}, {{0, 1}}};
