@@ -6,6 +6,7 @@
 #include "VxCCP.h"
 #include "VxStrings.h"
 #include "VxHatchPatterns.h"
+#include "VxOverlayPanel.h"
 #include "VxLayouts.h"
 #include "VxTable.h"
 #include "VxColors.h"
@@ -541,14 +542,24 @@ bool TVxDocument::BeginUndoGroup(const std::string& Name) { return FUndoRedo->Be
 
 bool TVxDocument::EndUndoGroup() { return FUndoRedo->EndGroup(); }
 
+// A replayed step may touch anything the drawing shows (entities put back
+// or taken away, properties, tables, the viewport): the active layout is
+// painted again as a whole.
+static bool RepaintAfterReplay(TVxLayout* Layout, bool Replayed) {
+  if (Replayed && Layout) Layout->Invalidate();
+  return Replayed;
+}
+
 bool TVxDocument::Undo() {
   if (IVxActiveLayout* Host = ActiveLayoutHost()) Host->ClearSelection();
-  return FUndoRedo->Undo();
+  const bool Replayed = FUndoRedo->Undo();
+  return RepaintAfterReplay(ActiveLayout(), Replayed);
 }
 
 bool TVxDocument::Redo() {
   if (IVxActiveLayout* Host = ActiveLayoutHost()) Host->ClearSelection();
-  return FUndoRedo->Redo();
+  const bool Replayed = FUndoRedo->Redo();
+  return RepaintAfterReplay(ActiveLayout(), Replayed);
 }
 
 bool TVxDocument::Cut() { return FTyped.ClipboardPart && FTyped.ClipboardPart->Cut(); }
@@ -756,6 +767,7 @@ void TVxDocument::SetDrawPanel(IVxDrawPanel* Panel) {
   if (FDrawPanel) {
     // Its published tab-change event belongs to the application and stays.
     FDrawPanel->PanelCallbacks().Clear();
+    if (auto* Overlay = dynamic_cast<IVxOverlayPanel*>(FDrawPanel)) Overlay->OnOverlay = nullptr;
   }
   FDrawPanel = Panel;
   if (TVxLayouts* L = Layouts()) L->SetDrawPanel(Panel);
@@ -763,6 +775,12 @@ void TVxDocument::SetDrawPanel(IVxDrawPanel* Panel) {
   if (!Panel) return;
   TVxPanelCallbacks& C = Panel->PanelCallbacks();
   C.OnPaint = [this](IVxDrawPanel* S, TVxCanvas* Canvas) { PanelPaint(S, Canvas); };
+  if (auto* Overlay = dynamic_cast<IVxOverlayPanel*>(Panel))
+    Overlay->OnOverlay = [this](IVxDrawPanel* S, TVxCanvas* Canvas) {
+      // Nothing is painted over a drawing that is being read or cleared.
+      if (FState != dsIdle) return;
+      if (auto* Layout = ActiveLayout()) Layout->PaintOverlay(S, Canvas);
+    };
   C.OnScroll = [this](IVxDrawPanel* S, int32_t Kind, int32_t Position, TScrollCode Code) {
     if (auto* Layout = ActiveLayout()) Layout->PanelScroll(S, Kind, Position, Code);
   };
@@ -804,9 +822,16 @@ void TVxDocument::UpdateLayoutTabs() {
 }
 
 void TVxDocument::PanelPaint(IVxDrawPanel* Sender, TVxCanvas* Canvas) {
+  // While the drawing is read or cleared its entities may refer to table
+  // items already freed: nothing of it is painted, and the panel paints
+  // again once the drawing is whole.
+  if (FState != dsIdle) {
+    if (Sender) Sender->InvalidatePanel();
+    return;
+  }
   if (auto* Layout = ActiveLayout()) {
     Layout->Paint(Sender, Canvas, 0);
-    Layout->PaintOverlay(Sender, Canvas);
+    if (!dynamic_cast<IVxOverlayPanel*>(Sender)) Layout->PaintOverlay(Sender, Canvas);
   }
   if (OnUserPaint) OnUserPaint(Sender, Canvas);
 }

@@ -919,6 +919,13 @@ void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16
 
 void TVxLayout::Resize(int32_t Width, int32_t Height) {
   if (!FDrawPanel || Width < 0 || Height < 0) return;
+  // The view is the part of the panel the drawing shows in: the strip of
+  // tabs and scroll bars along the bottom and the bar on the right cover
+  // the rest, and a fit keeps its margin inside what is left.
+  if (FDrawPanel->ShowsScrollBars()) {
+    Width = std::max(Width - FDrawPanel->BarSize(), 0);
+    Height = std::max(Height - FDrawPanel->BarSize(), 0);
+  }
   TVxAxes* A = FAxes.get();
   // A panel with no room inside its margins keeps the view: its scale would
   // be infinite or negative.
@@ -1263,6 +1270,17 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
     FDisplayList.reserve(Need + FDisplayList.size() / 8 + 16);
   for (TVxObject* O : Entities)
     if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
+  // The model shown repaints where the entities are: an entity put back
+  // (redo, undo of an erase) repaints nothing of itself.
+  if (FModelType) {
+    if (Entities.size() > 64) {
+      Invalidate();
+    } else {
+      for (TVxObject* O : Entities)
+        if (auto* E = dynamic_cast<TVxEntity*>(O); E && E->IsVisible())
+          InvalidateRect(FAxes->WorldToPixelRect(E->Bounds(), RemovedInflate), true);
+    }
+  }
   if (OnAddEntities) OnAddEntities(Sender, Entities);
 }
 

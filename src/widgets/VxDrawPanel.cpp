@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "util/VxNumbers.h"
 
@@ -363,46 +364,27 @@ void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
     FStaleAll = true;
   }
   QPainter Window(this);
+  const QRect R = Event->rect().intersected(rect());
   if (!FBackBuffer->Empty()) {
-    // The stale part of the buffer is repainted; the rest still holds the
-    // drawing.
-    const TRect Part = FStale;
-    const bool Whole = FStaleAll;
-    FStaleAll = false;
-    FStale = TRect{0, 0, 0, 0};
-    FBackBuffer->Lock();
-    TVxCanvas32* Canvas = FBackBuffer->GetCanvas();
-    Canvas->Lock();
-    if (Whole || !Part.IsEmpty()) {
-      if (!Whole) {
-        FBackBuffer->SetClipRect(Part);
-        Canvas->SetClipRect(FBackBuffer->ClipRect());
-      }
-      try {
-        FBackBuffer->Clear(Color32(FColor));
-        if (OnPanelPaint) OnPanelPaint(this, Canvas);
-      } catch (...) {
-        Canvas->ResetClip();
-        FBackBuffer->ResetClipRect();
-        Canvas->Unlock();
-        FBackBuffer->Unlock();
-        throw;
-      }
-      Canvas->ResetClip();
-      FBackBuffer->ResetClipRect();
+    // While painting is held the window shows the back buffer as it stands;
+    // what is stale stays so until the hold ends.
+    if (FPaintHolds == 0) PaintBackBuffer();
+    const QImage* Shown = &FBackBuffer->Image();
+    if (FPaintHolds == 0 && OnPanelOverlay && !R.isEmpty()) {
+      ComposeOverlay(TRect{R.left(), R.top(), R.right() + 1, R.bottom() + 1});
+      Shown = &FFrame->Image();
     }
     Window.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect R = Event->rect();
-    Window.drawImage(R, FBackBuffer->Image(), R);
-    Canvas->Unlock();
-    FBackBuffer->Unlock();
+    Window.drawImage(R, *Shown, R);
+    Window.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  // The overlay: rubber bands and the cursor over the copied pixels.
+  // The cursor shape, in XOR over the copied pixels, while the pointer is
+  // over the panel.
+  if (FPreviewMode || !FPointerInside) return;
   FWindowCanvas.SetPainter(&Window);
   FWindowCanvas.Lock();
   try {
-    if (OnPanelOverlay) OnPanelOverlay(this, &FWindowCanvas);
-    if (!FPreviewMode) FXCursor->Paint(&FWindowCanvas);
+    FXCursor->Paint(&FWindowCanvas);
   } catch (...) {
     FWindowCanvas.Unlock();
     FWindowCanvas.SetPainter(nullptr);
@@ -410,6 +392,74 @@ void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
   }
   FWindowCanvas.Unlock();
   FWindowCanvas.SetPainter(nullptr);
+}
+
+// The stale part of the back buffer is painted again; the rest still holds
+// the drawing.
+void TVxDrawPanel::PaintBackBuffer() {
+  const TRect Part = FStale;
+  const bool Whole = FStaleAll;
+  if (!Whole && Part.IsEmpty()) return;
+  FStaleAll = false;
+  FStale = TRect{0, 0, 0, 0};
+  FBackBuffer->Lock();
+  TVxCanvas32* Canvas = FBackBuffer->GetCanvas();
+  Canvas->Lock();
+  struct TUnlock {
+    TVxBitmap* B;
+    TVxCanvas32* C;
+    ~TUnlock() {
+      C->ResetClip();
+      B->ResetClipRect();
+      C->Unlock();
+      B->Unlock();
+    }
+  } Unlock{FBackBuffer.get(), Canvas};
+  if (!Whole) {
+    FBackBuffer->SetClipRect(Part);
+    Canvas->SetClipRect(FBackBuffer->ClipRect());
+  }
+  FBackBuffer->Clear(Color32(FColor));
+  if (OnPanelPaint) OnPanelPaint(this, Canvas);
+}
+
+// The frame shown in the window: the drawing of the back buffer in Part,
+// and over it the overlay, painted afresh on every paint.  The back buffer
+// itself never holds the overlay, so that a preview leaves nothing behind
+// when it moves or goes.
+void TVxDrawPanel::ComposeOverlay(const TRect& Part) {
+  if (!FFrame) FFrame = std::make_unique<TVxBitmap>();
+  if (FFrame->Width() != FBackBuffer->Width() || FFrame->Height() != FBackBuffer->Height())
+    FFrame->SetSize(FBackBuffer->Width(), FBackBuffer->Height());
+  const TRect Clip{std::max(Part.Left, 0), std::max(Part.Top, 0),
+                   std::min(Part.Right, FFrame->Width()), std::min(Part.Bottom, FFrame->Height())};
+  if (Clip.IsEmpty()) return;
+  const size_t Bytes = static_cast<size_t>(Clip.Right - Clip.Left) * sizeof(TColor32);
+  for (int32_t Y = Clip.Top; Y < Clip.Bottom; ++Y)
+    std::memcpy(FFrame->ScanLine(Y) + Clip.Left, FBackBuffer->ScanLine(Y) + Clip.Left, Bytes);
+  FFrame->Lock();
+  TVxCanvas32* Canvas = FFrame->GetCanvas();
+  Canvas->Lock();
+  struct TUnlock {
+    TVxBitmap* B;
+    TVxCanvas32* C;
+    ~TUnlock() {
+      C->ResetClip();
+      B->ResetClipRect();
+      C->Unlock();
+      B->Unlock();
+    }
+  } Unlock{FFrame.get(), Canvas};
+  FFrame->SetClipRect(Clip);
+  Canvas->SetClipRect(FFrame->ClipRect());
+  OnPanelOverlay(this, Canvas);
+}
+
+void TVxDrawPanel::HoldPaint() { ++FPaintHolds; }
+
+void TVxDrawPanel::ReleasePaint() {
+  if (FPaintHolds <= 0) return;
+  if (--FPaintHolds == 0) Invalidate();
 }
 
 void TVxDrawPanel::resizeEvent(QResizeEvent* Event) {
@@ -444,8 +494,27 @@ void TVxDrawPanel::mousePressEvent(QMouseEvent* Event) {
   FInDblClick = false;
 }
 
+// The cursor shape goes with the pointer: where the pointer left the panel
+// nothing of it stays.
+void TVxDrawPanel::enterEvent(QEnterEvent* Event) {
+  QWidget::enterEvent(Event);
+  SetPointerInside(true);
+}
+
+void TVxDrawPanel::leaveEvent(QEvent* Event) {
+  QWidget::leaveEvent(Event);
+  SetPointerInside(false);
+}
+
+void TVxDrawPanel::SetPointerInside(bool Value) {
+  if (Value == FPointerInside) return;
+  FPointerInside = Value;
+  InvalidateHostRect(FXCursor->ShapeRect(FXCursor->Position()));
+}
+
 void TVxDrawPanel::mouseMoveEvent(QMouseEvent* Event) {
   if (FPreviewMode) return;
+  SetPointerInside(true);
   if (focusPolicy() != Qt::NoFocus && !hasFocus()) setFocus(Qt::MouseFocusReason);
   const QPoint P = Event->position().toPoint();
   if (OnPanelMouse)

@@ -6,8 +6,9 @@
 //
 // Each paint fills the whole back buffer with the panel colour, lets
 // OnPanelPaint draw into it, copies the invalid rectangle to the window and
-// then paints the overlay (OnPanelOverlay and the cursor shape, in XOR) over
-// it.  A mouse move repaints the old and new place of the cursor shape.
+// then paints the overlay (OnPanelOverlay into a copy of the buffer, and the
+// cursor shape in XOR on the window) over it.  A mouse move repaints the old
+// and new place of the cursor shape on the window alone.
 #pragma once
 
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "VxCursor.h"
 #include "VxDrawSurface.h"
 
+class QEnterEvent;
 class QMenu;
 class QScrollBar;
 class QTabBar;
@@ -51,8 +53,23 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
     update();
   }
   void InvalidateRect(const TRect& R, bool Erase) override;
-  // The window is painted again over the back buffer as it stands.
+  // The window is painted again over the back buffer as it stands, with
+  // the overlay painted afresh.
   void InvalidateOverlay() { update(); }
+  // While held (the calls nest), a paint shows the back buffer as it
+  // stands and calls neither OnPanelPaint nor OnPanelOverlay: the drawing
+  // behind them may be half read.  The last release repaints everything.
+  void HoldPaint();
+  void ReleasePaint();
+  bool PaintHeld() const { return FPaintHolds > 0; }
+  // What the window shows after its last paint: the back buffer with the
+  // overlay over it (the back buffer alone when nothing paints over it).
+  const QImage& ShownImage() const {
+    return FFrame && FFrame->Width() == FBackBuffer->Width() &&
+                   FFrame->Height() == FBackBuffer->Height() && OnPanelOverlay
+               ? FFrame->Image()
+               : FBackBuffer->Image();
+  }
   void UpdateScrollBars(double X1, double Y1, double X2, double Y2, double PosX, double PosY,
                         double Percent) override;
   void ClearLayoutTabs() override;
@@ -69,8 +86,12 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   bool CursorHostHasWindow() const override { return true; }
   void SetHostCursor(int32_t Cursor) override;
   int32_t HostCursor() const override { return FCursorId; }
-  void InvalidateHostRect(const TRect& R) override { InvalidateRect(R, true); }
-  void InvalidateHost() override { Invalidate(); }
+  // The cursor is painted over the window, never into the back buffer:
+  // only the window is painted again.
+  void InvalidateHostRect(const TRect& R) override {
+    if (!R.IsEmpty()) update(QRect(R.Left, R.Top, R.Width(), R.Height()));
+  }
+  void InvalidateHost() override { update(); }
 
   // The context menu shown on a right click when OnPanelQueryPopup allows it.
   void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
@@ -97,6 +118,8 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   void resizeEvent(QResizeEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
+  void enterEvent(QEnterEvent* Event) override;
+  void leaveEvent(QEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
@@ -107,6 +130,9 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
 
  private:
   void RealignBars();
+  void PaintBackBuffer();
+  void SetPointerInside(bool Value);
+  void ComposeOverlay(const TRect& Part);
   void LayoutChildren();
   void BarAction(QScrollBar* Bar, int32_t Kind, int Action);
   void TabChanged(int Index);
@@ -117,6 +143,11 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   // of it, or the region FStale (empty when none).
   bool FStaleAll = true;
   TRect FStale{0, 0, 0, 0};
+  // The back buffer with the overlay painted over it, as last shown.
+  std::unique_ptr<TVxBitmap> FFrame;
+  int32_t FPaintHolds = 0;
+  // False after the pointer left the panel, until it is back.
+  bool FPointerInside = true;
   TVxCanvas FWindowCanvas;
   std::unique_ptr<TVxCursor> FXCursor;
   bool FPreviewMode = false;

@@ -34,6 +34,21 @@ class TWaitCursor {
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+class TPaintHold {
+ public:
+  explicit TPaintHold(TVxDrawPanel* Panel) : FPanel(Panel) {
+    if (FPanel) FPanel->HoldPaint();
+  }
+  ~TPaintHold() {
+    if (FPanel) FPanel->ReleasePaint();
+  }
+  TPaintHold(const TPaintHold&) = delete;
+  TPaintHold& operator=(const TPaintHold&) = delete;
+
+ private:
+  TVxDrawPanel* FPanel;
+};
+
 // The extension the save dialog's filter at Index (from 1) gives.
 std::string FilterExtension(int Index) {
   switch (Index) {
@@ -169,6 +184,10 @@ bool TMainForm::OpenFile(const std::string& Name) {
   std::string Error;
   {
     TWaitCursor Wait;
+    // The progress of the read repaints the window at once; the drawing
+    // panel keeps its picture meanwhile and paints the drawing again when
+    // the read is over.
+    TPaintHold Hold(FDrawPanel);
     std::error_code Code;
     if (std::filesystem::is_regular_file(Name, Code)) {
       BindPropertyCombos(false);

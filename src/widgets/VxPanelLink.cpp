@@ -29,6 +29,9 @@ TVxPanelLink::TVxPanelLink(TVxDrawPanel* Panel) : FPanel(Panel) {
   FPanel->OnPanelPaint = [this](TVxCustomDrawPanel*, TVxCanvas* Canvas) {
     if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Canvas);
   };
+  FPanel->OnPanelOverlay = [this](TVxCustomDrawPanel*, TVxCanvas* Canvas) {
+    if (OnOverlay) OnOverlay(this, Canvas);
+  };
   FPanel->OnPanelScroll = [this](TVxCustomDrawPanel*, int32_t Kind, int32_t Pos, TScrollCode Code) {
     if (FCallbacks.OnScroll) FCallbacks.OnScroll(this, Kind, Pos, Code);
   };
@@ -63,6 +66,7 @@ TVxPanelLink::TVxPanelLink(TVxDrawPanel* Panel) : FPanel(Panel) {
 
 TVxPanelLink::~TVxPanelLink() {
   FPanel->OnPanelPaint = nullptr;
+  FPanel->OnPanelOverlay = nullptr;
   FPanel->OnPanelScroll = nullptr;
   FPanel->OnPanelDblClick = nullptr;
   FPanel->OnPanelKey = nullptr;

@@ -9,11 +9,12 @@
 
 #include <functional>
 
+#include "VxOverlayPanel.h"
 #include "VxPanelIntf.h"
 
 class TVxDrawPanel;
 
-class TVxPanelLink : public IVxDrawPanel {
+class TVxPanelLink : public IVxDrawPanel, public IVxOverlayPanel {
  public:
   // Takes over the panel's callbacks; the panel must outlive the link.
   explicit TVxPanelLink(TVxDrawPanel* Panel);
