@@ -37,7 +37,9 @@ void MakeRectArrayCopies(const TVxEntity* Entity, int32_t Rows, int32_t Columns,
                          double ColOffset, double Angle,
                          std::vector<std::unique_ptr<TVxEntity>>& Copies) {
   Copies.clear();
-  if (!Entity || Rows < 2 || Columns < 2) return;
+  // One row or one column is still an array: only the 1 x 1 grid, which is
+  // the source alone, makes nothing.
+  if (!Entity || Rows < 1 || Columns < 1) return;
   if (static_cast<int64_t>(Rows) * Columns > VxMaxArrayItems) return;
   Angle = FixAngle(Angle);
   const bool Straight = std::abs(Angle) < 1e-8 || std::abs(Angle - 360) < 1e-8;

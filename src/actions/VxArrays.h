@@ -18,8 +18,8 @@ inline constexpr int64_t VxMaxArrayItems = 100000;
 
 // Rows x columns - 1 copies, the columns outermost, skipping the source's
 // own place; the column j and row i lie j x RowOffset along the array angle
-// and i x ColOffset across it.  None with fewer than 2 rows or columns, or
-// above the limit.
+// and i x ColOffset across it.  A single row or column makes its copies;
+// none for a 1 x 1 grid, a count below 1 or above the limit.
 void MakeRectArrayCopies(const TVxEntity* Entity, int32_t Rows, int32_t Columns, double RowOffset,
                          double ColOffset, double Angle,
                          std::vector<std::unique_ptr<TVxEntity>>& Copies);

@@ -930,8 +930,22 @@ void TVxLayout::Resize(int32_t Width, int32_t Height) {
   // A panel with no room inside its margins keeps the view: its scale would
   // be infinite or negative.
   if (Width <= 2 * A->Margin() || Height <= 2 * A->Margin()) return;
-  double CX = (A->XValuePerPixel() * (Width - 2 * A->Margin()) - (A->XMax() - A->XMin())) / 2;
-  double CY = (A->YValuePerPixel() * (Height - 2 * A->Margin()) - (A->YMax() - A->YMin())) / 2;
+  // Each range grows or shrinks about its middle by the pixels gained or
+  // lost, at the view's scale.  An axis keeps its range exactly when its
+  // size is unchanged (scale times size may differ from the range in the
+  // last place), and when its scale does not belong to its range and size:
+  // a range read from a file was kept without the panel's size, and is
+  // shown as it was saved.
+  auto Growth = [](double ValuePerPixel, double OldSize, double NewSize, double Min, double Max) {
+    const double Range = Max - Min;
+    if (NewSize == OldSize) return 0.0;
+    if (!(std::abs(ValuePerPixel * OldSize - Range) <= 1e-9 * std::abs(Range))) return 0.0;
+    return (ValuePerPixel * NewSize - Range) / 2;
+  };
+  const double M2 = 2.0 * A->Margin();
+  const double CX = Growth(A->XValuePerPixel(), A->Width() - M2, Width - M2, A->XMin(), A->XMax());
+  const double CY =
+      Growth(A->YValuePerPixel(), A->Height() - M2, Height - M2, A->YMin(), A->YMax());
   const TVxRange XR{A->XMin() - CX, A->XMax() + CX};
   const TVxRange YR{A->YMin() - CY, A->YMax() + CY};
   if (!std::isfinite(XR.Min) || !std::isfinite(XR.Max) || !std::isfinite(YR.Min) ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "VxCanvas.h"
@@ -196,11 +197,18 @@ bool TVxSelection::DrawGrips(TVxCanvas* Canvas) const {
         Poly = {Axes->PointToPixel(P1), Axes->PointToPixel(P2), Axes->PointToPixel(P3),
                 Axes->PointToPixel(P1)};
       } else {
-        const int32_t X = Axes->XToPixel(G.Point.X);
-        const int32_t Y = Axes->YToPixel(G.Point.Y);
-        const int32_t R = Aperture;
-        Poly = {TPoint{X - R, Y - R}, TPoint{X + R, Y - R}, TPoint{X + R, Y + R},
-                TPoint{X - R, Y + R}};
+        // The view clamps a far point's pixel to the ends of the int range:
+        // the square's corners are found in 64 bits and clamped again.
+        const int64_t X = Axes->XToPixel(G.Point.X);
+        const int64_t Y = Axes->YToPixel(G.Point.Y);
+        const int64_t R = Aperture;
+        auto At = [](int64_t PX, int64_t PY) {
+          constexpr int64_t Lo = std::numeric_limits<int32_t>::min();
+          constexpr int64_t Hi = std::numeric_limits<int32_t>::max();
+          return TPoint{static_cast<int32_t>(std::clamp(PX, Lo, Hi)),
+                        static_cast<int32_t>(std::clamp(PY, Lo, Hi))};
+        };
+        Poly = {At(X - R, Y - R), At(X + R, Y - R), At(X + R, Y + R), At(X - R, Y + R)};
       }
       Canvas->Polygon(Poly);
     }

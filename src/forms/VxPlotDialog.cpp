@@ -208,7 +208,10 @@ void TVxPlotForm::UpdateControls() {
 
   cbxPrinter->clear();
   int Selected = -1;
-  for (const std::string& Name : Printers->Printers()) {
+  // Every printer the list holds, in its order (the box's index is the
+  // list's): the system's printers, or the "Virtual Printer" without one.
+  for (int32_t I = 0; I < Printers->PrinterCount(); ++I) {
+    const std::string& Name = Printers->GetPrinter(I)->Name();
     if (Selected < 0 && Name == FConfig.PrinterName) Selected = cbxPrinter->count();
     cbxPrinter->addItem(ToQ(Name));
   }

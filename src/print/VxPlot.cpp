@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "VxActionPickWindow.h"
 #include "VxCanvas.h"
@@ -109,6 +110,27 @@ std::unique_ptr<TVxLayout> TVxPlot::CreatePlotLayout(const TVxPlotConfig& Config
   return L;
 }
 
+namespace {
+
+std::map<const TVxDocument*, std::string>& DrawingNames() {
+  static std::map<const TVxDocument*, std::string> Names;
+  return Names;
+}
+
+}  // namespace
+
+void VxSetDrawingName(const TVxDocument* Document, const std::string& Name) {
+  if (Name.empty())
+    DrawingNames().erase(Document);
+  else
+    DrawingNames()[Document] = Name;
+}
+
+std::string VxDrawingName(const TVxDocument* Document) {
+  const auto It = DrawingNames().find(Document);
+  return It == DrawingNames().end() ? std::string() : It->second;
+}
+
 bool TVxPlot::Print(const TVxPlotConfig& Config) {
   if (!FLayout) return false;
   TVxPrinters* Printers = GetPrinters();
@@ -128,8 +150,15 @@ bool TVxPlot::Print(const TVxPlotConfig& Config) {
   struct TRestoreName {
     TVxCustomPrinter* P;
     std::string Name;
-    ~TRestoreName() { P->SetFileName(Name); }
-  } RestoreName{P, KeptFileName};
+    std::string Title;
+    ~TRestoreName() {
+      P->SetFileName(Name);
+      P->SetTitle(Title);
+    }
+  } RestoreName{P, KeptFileName, P->Title()};
+  // The job (and the PDF the virtual printer writes) is titled with the
+  // drawing's name.
+  P->SetTitle(VxDrawingName(FDocument));
 
   P->LoadCapabilities();
   const bool Landscape = Config.Orientation != 0;

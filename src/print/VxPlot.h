@@ -18,6 +18,13 @@
 
 class QWidget;
 class QString;
+
+// The name of a drawing as its print jobs carry it (the PDF's title): the
+// window that shows the drawing names it when it is opened or saved; an
+// empty name forgets it.  Jobs of an unnamed drawing carry the default job
+// title.
+void VxSetDrawingName(const TVxDocument* Document, const std::string& Name);
+std::string VxDrawingName(const TVxDocument* Document);
 class TVxPlotForm;
 class TVxPreviewForm;
 

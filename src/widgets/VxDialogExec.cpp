@@ -5,12 +5,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,7 +141,39 @@ QAbstractButton* OkButton(QDialog& Dialog) {
 
 }  // namespace
 
+void VxCenterDialog(QDialog& Dialog) {
+  QWidget* Parent = Dialog.parentWidget() ? Dialog.parentWidget()->window() : nullptr;
+  QScreen* Screen = Parent ? Parent->screen() : Dialog.screen();
+  if (!Screen) Screen = QGuiApplication::primaryScreen();
+  if (!Screen) return;
+  const QRect Area =
+      Parent && Parent->isVisible() ? Parent->frameGeometry() : Screen->availableGeometry();
+  // A dialog not shown yet takes the size its first showing would give it.
+  if (!Dialog.testAttribute(Qt::WA_WState_Created) && !Dialog.testAttribute(Qt::WA_Resized)) {
+    Dialog.ensurePolished();
+    Dialog.adjustSize();
+  }
+  // The frame's size once the dialog has been on the screen; before, its
+  // own size (the frame is not known yet).
+  const QSize Size = Dialog.isVisible() || Dialog.testAttribute(Qt::WA_WState_Created)
+                         ? Dialog.frameGeometry().size()
+                         : Dialog.size();
+  QRect R(QPoint(0, 0), Size.isValid() ? Size : Dialog.sizeHint());
+  R.moveCenter(Area.center());
+  // Kept on the screen, its title bar first.
+  const QRect Avail = Screen->availableGeometry();
+  R.moveRight(std::min(R.right(), Avail.right()));
+  R.moveBottom(std::min(R.bottom(), Avail.bottom()));
+  R.moveLeft(std::max(R.left(), Avail.left()));
+  R.moveTop(std::max(R.top(), Avail.top()));
+  Dialog.move(R.topLeft());
+}
+
 int VxExecDialog(QDialog& Dialog) {
+  // Placed afresh each time: a dialog shown again after a pick in the
+  // drawing comes back where it first appeared, not where the window
+  // system's frame moved it.
+  VxCenterDialog(Dialog);
   if (Answerers().Dialogs) return Answerers().Dialogs(Dialog);
   return Dialog.exec();
 }

@@ -22,8 +22,12 @@ using TVxMessageAnswerer = std::function<QMessageBox::StandardButton(
     QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default)>;
 
 // Shows a dialog modally (or hands it to the installed answerer) and gives
-// back its result.
+// back its result.  The dialog is centred on its parent window (the screen
+// without one) each time.
 int VxExecDialog(QDialog& Dialog);
+// Moves a dialog so that its frame is centred on its parent window, or on
+// the screen without one, and lies on the screen.
+void VxCenterDialog(QDialog& Dialog);
 
 // Shows a message box modally (or hands it to the installed answerer) and
 // gives back the button pressed.

@@ -484,6 +484,8 @@ void TVxDrawPanel::mousePressEvent(QMouseEvent* Event) {
     bool Allow = true;
     if (OnPanelQueryPopup) OnPanelQueryPopup(this, Allow);
     const TShiftState Shift = ShiftOf(Event->modifiers(), Event->buttons());
+    FRightPressed = Event->button() == Qt::RightButton;
+    FRightPressAllowsMenu = Allow;
     const bool MenuTakesIt =
         FPopupMenu && Allow && Event->button() == Qt::RightButton && (Shift & ssRight);
     if (!MenuTakesIt && OnPanelMouse) {
@@ -613,9 +615,17 @@ void TVxDrawPanel::keyReleaseEvent(QKeyEvent* Event) {
   Event->accept();
 }
 
-void TVxDrawPanel::contextMenuEvent(QContextMenuEvent* Event) {
+bool TVxDrawPanel::PopupAllowed(const QContextMenuEvent* Event) {
+  if (Event->reason() == QContextMenuEvent::Mouse && FRightPressed) {
+    FRightPressed = false;
+    return FRightPressAllowsMenu;
+  }
   bool Allow = true;
   if (OnPanelQueryPopup) OnPanelQueryPopup(this, Allow);
-  if (Allow && FPopupMenu) FPopupMenu->popup(Event->globalPos());
+  return Allow;
+}
+
+void TVxDrawPanel::contextMenuEvent(QContextMenuEvent* Event) {
+  if (PopupAllowed(Event) && FPopupMenu) FPopupMenu->popup(Event->globalPos());
   Event->accept();
 }

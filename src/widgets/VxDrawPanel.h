@@ -96,6 +96,12 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   // The context menu shown on a right click when OnPanelQueryPopup allows it.
   void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
   QMenu* PopupMenu() const { return FPopupMenu; }
+  // Whether a context-menu request may open the menu.  A request that
+  // follows a right press gets the answer given when the button went down:
+  // the press may have ended the command that refused the menu, and the
+  // click that ends a command is spent on it.  Other requests (the menu
+  // key) ask OnPanelQueryPopup now.
+  bool PopupAllowed(const QContextMenuEvent* Event);
 
   QScrollBar* XScrollBar() const { return FXBar; }
   QScrollBar* YScrollBar() const { return FYBar; }
@@ -156,6 +162,9 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   TColor FColor = clBlack;
   int32_t FCursorId = crDefault;
   bool FInDblClick = false;
+  // The last press was a right press, and whether the menu was allowed then.
+  bool FRightPressed = false;
+  bool FRightPressAllowsMenu = true;
   QMenu* FPopupMenu = nullptr;
   QWidget* FBottomBox = nullptr;
   QWidget* FRightBox = nullptr;

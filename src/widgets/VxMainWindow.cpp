@@ -15,11 +15,16 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
+#include "VxAxes.h"
 #include "VxCmdLine.h"
 #include "VxColors.h"
 #include "VxDialogCommands.h"
@@ -31,6 +36,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxPanelLink.h"
+#include "VxPlot.h"
 #include "VxTableCombos.h"
 #include "VxUnits.h"
 
@@ -60,18 +66,26 @@ struct TToolbarSpec {
   const char* Name;
   const char* Title;
   Qt::ToolBarArea Area;
+  // Starts a new row (top) or column (left, right) of its dock.
+  bool NewLine;
 };
 
-// The toolbar docks; their buttons are added by the window's commands.
-constexpr TToolbarSpec ToolbarSpecs[] = {{"StdToolbar", "Standard", Qt::TopToolBarArea},
-                                         {"PropToolbar", "Object Properties", Qt::TopToolBarArea},
-                                         {"InquiryToobar", "Inquiry", Qt::TopToolBarArea},
-                                         {"OrderToolbar", "Order", Qt::TopToolBarArea},
-                                         {"TestToolbar", "Test", Qt::TopToolBarArea},
-                                         {"SnapToolbar", "Object Snap", Qt::RightToolBarArea},
-                                         {"DimToolbar", "Dimention", Qt::RightToolBarArea},
-                                         {"DrawToolbar", "Draw", Qt::LeftToolBarArea},
-                                         {"ModifyToolbar", "Modify", Qt::LeftToolBarArea}};
+// The toolbar docks; their buttons are added by the window's commands.  Each
+// dock lays its toolbars out in rows (columns at the sides) so that every
+// button and box shows at the window's start size: the standard toolbar
+// with the short inquiry, order and test toolbars, then the property boxes
+// on a row of their own; draw and modify side by side on the left, object
+// snap and dimension on the right.
+constexpr TToolbarSpec ToolbarSpecs[] = {
+    {"StdToolbar", "Standard", Qt::TopToolBarArea, false},
+    {"InquiryToobar", "Inquiry", Qt::TopToolBarArea, false},
+    {"OrderToolbar", "Order", Qt::TopToolBarArea, false},
+    {"TestToolbar", "Test", Qt::TopToolBarArea, false},
+    {"PropToolbar", "Object Properties", Qt::TopToolBarArea, true},
+    {"SnapToolbar", "Object Snap", Qt::RightToolBarArea, false},
+    {"DimToolbar", "Dimention", Qt::RightToolBarArea, true},
+    {"DrawToolbar", "Draw", Qt::LeftToolBarArea, false},
+    {"ModifyToolbar", "Modify", Qt::LeftToolBarArea, true}};
 
 void SetCaptionColor(QToolButton* Button, bool Checked) {
   QPalette P = Button->palette();
@@ -173,10 +187,31 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
     L->Model()->SetBackColor(ModelBackColor);
 
   resize(ClientWidth, ClientHeight);
-  if (QScreen* Screen = QGuiApplication::primaryScreen()) {
-    QRect R = frameGeometry();
-    R.moveCenter(Screen->availableGeometry().center());
+  if (QScreen* Screen = QGuiApplication::primaryScreen())
+    PlaceOnScreen(Screen->availableGeometry());
+}
+
+QSize TMainForm::StartSize() const {
+  // The designed client area, grown to what the docks need to show every
+  // toolbar whole (the layout's size hint lays each toolbar out at its full
+  // length).
+  return sizeHint().expandedTo(QSize(ClientWidth, ClientHeight));
+}
+
+void TMainForm::PlaceOnScreen(const QRect& Available) {
+  const QSize Size = StartSize();
+  if (Size.width() + FrameAllowance.width() <= Available.width() &&
+      Size.height() + FrameAllowance.height() <= Available.height()) {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    resize(Size);
+    QRect R(QPoint(0, 0), Size + FrameAllowance);
+    R.moveCenter(Available.center());
     move(R.topLeft());
+  } else {
+    // A screen too small for that: the window takes all of it.
+    resize(Size.boundedTo(Available.size()));
+    move(Available.topLeft());
+    setWindowState(windowState() | Qt::WindowMaximized);
   }
 }
 
@@ -187,6 +222,7 @@ TMainForm::~TMainForm() {
   FDocument->SetCmdLine(nullptr);
   FDocument->SetDrawPanel(nullptr);
   FDocument->UndoRedo()->OnChange = nullptr;
+  VxSetDrawingName(FDocument.get(), std::string());
   FDrawPanel->removeEventFilter(this);
   FDocument.reset();
   FPanelLink.reset();
@@ -201,6 +237,7 @@ void TMainForm::CreateDocks() {
   for (const TToolbarSpec& S : ToolbarSpecs) {
     auto* Bar = new QToolBar(QString::fromUtf8(S.Title), this);
     Bar->setObjectName(S.Name);
+    if (S.NewLine) addToolBarBreak(S.Area);
     addToolBar(S.Area, Bar);
   }
 
@@ -274,8 +311,11 @@ void TMainForm::CreateStatusBar() {
 
 void TMainForm::ConnectDocument() {
   TVxDocument* Doc = FDocument.get();
-  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState, const TPoint&,
-                             const TPoint2D& P) { DocMousePoint(P); };
+  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState,
+                             const TPoint& Pixel, const TPoint2D& P) {
+    FLastPixel = Pixel;
+    DocMousePoint(P);
+  };
   Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { DocLayoutSelect(); };
   Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject* Obj, const std::string& Prop) {
     DocAfterObjectModify(Obj, Prop);
@@ -286,7 +326,10 @@ void TMainForm::ConnectDocument() {
   Doc->OnColorSelect = [this](TVxObject*, TVxColor*) { RefreshDocumentProperties(); };
   Doc->OnLineTypeSelect = [this](TVxObject*, TVxLineType*) { RefreshDocumentProperties(); };
   Doc->OnLayerSelect = [this](TVxObject*, TVxLayer*) { RefreshDocumentProperties(); };
-  Doc->OnAxesChanged = [this](TVxObject*) { RefreshDocumentProperties(); };
+  Doc->OnAxesChanged = [this](TVxObject*) {
+    RefreshDocumentProperties();
+    RefreshPositionLabel();
+  };
   Doc->OnAddSelectedEntities = [this](TVxObject*, const TVxObjectArray&) {
     DocAddSelectedEntities();
   };
@@ -308,6 +351,16 @@ void TMainForm::DocLayoutSelect() {
 void TMainForm::DocAfterObjectModify(TVxObject* Obj, const std::string&) {
   if (!FPnlProperties->isHidden() && Obj) FPropsForm->RefreshObject(Obj);
   UpdateDraftingButtons();
+  // A value set in the properties panel (or undone) may change what the
+  // property boxes show for the selection: they follow once the change is
+  // done, however many objects it touched.
+  if (!FCombosPending) {
+    FCombosPending = true;
+    QTimer::singleShot(0, this, [this] {
+      FCombosPending = false;
+      UpdatePropertyCombos();
+    });
+  }
 }
 
 void TMainForm::RefreshDocumentProperties() {
@@ -516,10 +569,17 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   if (Watched == statusBar() && Event->type() == QEvent::Resize) StatusBarResize();
+  // A wheel zoom moves the drawing under a pointer that stays: the position
+  // shown follows once the panel has zoomed.
+  if (Watched == FDrawPanel && Event->type() == QEvent::Wheel) {
+    auto* W = static_cast<QWheelEvent*>(Event);
+    const QPoint P = W->position().toPoint();
+    FLastPixel = TPoint{P.x(), P.y()};
+    QTimer::singleShot(0, this, [this] { RefreshPositionLabel(); });
+  }
   if (Watched == FDrawPanel && Event->type() == QEvent::ContextMenu && FPopupMenu) {
-    bool Allow = true;
-    FDocument->PanelQueryPopup(nullptr, Allow);
-    if (Allow) FPopupMenu->popup(static_cast<QContextMenuEvent*>(Event)->globalPos());
+    auto* E = static_cast<QContextMenuEvent*>(Event);
+    if (FDrawPanel->PopupAllowed(E)) FPopupMenu->popup(E->globalPos());
     return true;
   }
   return QMainWindow::eventFilter(Watched, Event);
@@ -527,8 +587,18 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 QToolBar* TMainForm::Toolbar(const QString& Name) const { return findChild<QToolBar*>(Name); }
 
-void TMainForm::SetFileName(const std::string& Name) {
+void TMainForm::SetFileName(const std::string& AName) {
+  // The name as a plain absolute path: "a/../b" and "./" parts are
+  // resolved, so the caption and later saves name the file plainly.
+  std::string Name = AName;
+  if (!Name.empty()) {
+    std::error_code Error;
+    std::filesystem::path P = std::filesystem::absolute(std::filesystem::path(Name), Error);
+    if (!Error) Name = P.lexically_normal().string();
+  }
   FFileName = Name;
+  // Its print jobs are titled with the file's name without its extension.
+  VxSetDrawingName(FDocument.get(), std::filesystem::path(Name).stem().string());
   // An untitled drawing shows the program's title.
   setWindowTitle(Name.empty() ? QString::fromUtf8(AppTitle) : ToQ(FileCaptionPrefix + Name));
 }
@@ -568,6 +638,13 @@ void TMainForm::DocMousePoint(const TPoint2D& Point) {
   if (!Units) return;
   FLblPos->setText(ToQ(Units->FormatLength(Point.X) + ", " + Units->FormatLength(Point.Y) + ", " +
                        Units->FormatLength(0)));
+}
+
+void TMainForm::RefreshPositionLabel() {
+  TVxLayout* L = FDocument ? FDocument->ActiveLayout() : nullptr;
+  TVxAxes* A = L ? L->GetActiveAxes() : nullptr;
+  if (!A || !FLastPixel) return;
+  DocMousePoint(A->PixelToPoint(*FLastPixel));
 }
 
 void TMainForm::DocProgress(int32_t Progress, int32_t ProgressMax) {

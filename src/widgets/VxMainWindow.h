@@ -7,6 +7,8 @@
 // undo/redo items follow the document.
 #pragma once
 
+#include <optional>
+
 #include <QApplication>
 #include <QHash>
 #include <QMainWindow>
@@ -54,6 +56,15 @@ class TMainForm : public QMainWindow {
   static constexpr TColor ModelBackColor = 2755584;
   static constexpr int32_t ClientWidth = 1097;
   static constexpr int32_t ClientHeight = 656;
+  // Room left for the frame the window system puts around the window.
+  static constexpr QSize FrameAllowance{16, 40};
+
+  // The client size the window opens at: the designed size, or larger
+  // where the toolbars need more to show whole.
+  QSize StartSize() const;
+  // Opens at StartSize centred in Available (a screen's free area), or
+  // maximised when that size does not fit in it.
+  void PlaceOnScreen(const QRect& Available);
   // The progress bar takes the status bar's width less this.
   static constexpr int32_t StatusBarReserve = 560;
 
@@ -100,6 +111,9 @@ class TMainForm : public QMainWindow {
   void StatusBarResize();
   // The document's events.
   void DocMousePoint(const TPoint2D& Point);
+  // lblPos shows the drawing point under the pointer's last pixel again
+  // (after the view changed under a pointer that stayed where it was).
+  void RefreshPositionLabel();
   void DocProgress(int32_t Progress, int32_t ProgressMax);
   void DocLayoutSelect();
   void DocAfterObjectModify(TVxObject* Obj, const std::string& PropName);
@@ -214,6 +228,10 @@ class TMainForm : public QMainWindow {
   TVxCmdLine* FCmdLine = nullptr;
   std::string FFileName;
   bool FShown = false;
+  // The pixel of the last mouse event over the drawing, if any.
+  std::optional<TPoint> FLastPixel;
+  // An update of the property boxes is queued.
+  bool FCombosPending = false;
 
   QWidget* FPnlClient = nullptr;
   QDockWidget* FPnlCmdLine = nullptr;

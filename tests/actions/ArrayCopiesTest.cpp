@@ -31,8 +31,15 @@ TEST_F(ArrayCopiesTest, RectangularCopiesLieInColumnOrder) {
   const TCase Cases[] = {
       {2, 2, 100, 100, 0, {{0, 100}, {100, 0}, {100, 100}}},
       {2, 3, 10, 50, 0, {{0, 50}, {10, 0}, {10, 50}, {20, 0}, {20, 50}}},
-      {3, 1, 10, 10, 0, {}},
+      // One column or one row still makes its copies: up the column by the
+      // column offset, along the row by the row offset.
+      {3, 1, 10, 20, 0, {{0, 20}, {0, 40}}},
+      {1, 4, 10, 20, 0, {{10, 0}, {20, 0}, {30, 0}}},
+      {4, 1, 10, 20, 0, {{0, 20}, {0, 40}, {0, 60}}},
+      {1, 2, 10, 20, 0, {{10, 0}}},
+      {1, 3, 10, 20, 90, {{0, 10}, {0, 20}}},
       {1, 1, 10, 10, 0, {}},
+      {0, 3, 10, 10, 0, {}},
       // The second column lies 10 units up, its rows to the left.
       {2, 2, 10, 5, 90, {{-5, 0}, {0, 10}, {-5, 10}}},
       {2, 2, 10, 5, 360, {{0, 5}, {10, 0}, {10, 5}}},

@@ -3,10 +3,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "VxDialogExec.h"
 
@@ -112,6 +117,31 @@ TEST(DialogExecTest, ExecGoesThroughTheInstalledAnswerer) {
   EXPECT_EQ(VxExecDialog(D), QDialog::Accepted);
   VxSetDialogAnswerers(nullptr, nullptr);
   EXPECT_EQ(Asked, 1);
+}
+
+TEST(DialogExecTest, ADialogShownAgainComesBackWhereItFirstAppeared) {
+  // Shown, closed and shown again (as after a pick in the drawing), the
+  // dialog is centred on the screen each time, wherever it was left.
+  TSampleDialog D;
+  const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+  std::vector<QPoint> Centres;
+  VxSetDialogAnswerers(
+      [&](QDialog& Dialog) {
+        QString Error;
+        const int R = VxAnswerDialog(Dialog, {{"name", "a"}}, true, Error);
+        Centres.push_back(Dialog.frameGeometry().center());
+        // The window system moved it while it was up.
+        Dialog.move(Dialog.pos() + QPoint(0, 23));
+        return R;
+      },
+      nullptr);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(VxExecDialog(D), QDialog::Accepted);
+  VxSetDialogAnswerers(nullptr, nullptr);
+  ASSERT_EQ(Centres.size(), 3u);
+  for (const QPoint& C : Centres) {
+    EXPECT_LE(std::abs(C.x() - Screen.center().x()), 2);
+    EXPECT_LE(std::abs(C.y() - Screen.center().y()), 2);
+  }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QImage>
 #include <QPainter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,13 +29,16 @@
 #include "VxColors.h"
 #include "VxDialogExec.h"
 #include "VxDocument.h"
+#include "VxDrawPanel.h"
 #include "VxEntityList.h"
 #include "VxGeoText.h"
 #include "VxIcons.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxLine.h"
 #include "VxMainWindow.h"
+#include "VxPlot.h"
 #include "VxProgram.h"
 #include "VxSelection.h"
 #include "VxTableCombos.h"
@@ -581,4 +586,180 @@ TEST_F(MainCommandsTest, SaveAsDxfWritesThroughTheExchange) {
   std::getline(In, First);
   EXPECT_NE(First.find("0"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(Dxf + ".saving~"));
+}
+
+// A right click as the window system delivers it: the press, the request
+// for the context menu, the release.  True when the menu opened.
+bool RightClickOpensMenu(TMainForm* Form, QPoint Pixel) {
+  QWidget* P = Form->DrawPanel();
+  const QPointF G(P->mapToGlobal(Pixel));
+  QMouseEvent Down(QEvent::MouseButtonPress, QPointF(Pixel), G, Qt::RightButton, Qt::RightButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(P, &Down);
+  QContextMenuEvent Menu(QContextMenuEvent::Mouse, Pixel, G.toPoint());
+  QApplication::sendEvent(P, &Menu);
+  QMouseEvent Up(QEvent::MouseButtonRelease, QPointF(Pixel), G, Qt::RightButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(P, &Up);
+  const bool Shown = Form->PopupMenu()->isVisible();
+  Form->PopupMenu()->hide();
+  return Shown;
+}
+
+TEST_F(MainCommandsTest, TheRightClickThatEndsACommandOpensNoMenu) {
+  auto Line = CreateEntity<TVxLine>(Form->Document(), false);
+  Line->SetXData(TSegment2D{{0, 0}, {100, 0}});
+  TVxLine* Src = Line.get();
+  std::unique_ptr<TVxObject> Obj(Line.release());
+  ASSERT_TRUE(Active()->AddEntity(Obj));
+  const QPoint Pixel(200, 150);
+  // With no command running the click opens the menu.
+  EXPECT_TRUE(RightClickOpensMenu(Form.get(), Pixel));
+  EXPECT_TRUE(Active()->IsIdle());
+
+  // Trim with its boundary chosen before: the right click ends the picks.
+  Active()->SelectEntity(Src);
+  Form->Document()->ExecCommand("trim");
+  ASSERT_FALSE(Active()->IsIdle());
+  EXPECT_FALSE(RightClickOpensMenu(Form.get(), Pixel));
+  EXPECT_TRUE(Active()->IsIdle());
+
+  // The array dialog left to select objects: the right click brings the
+  // dialog back, whose OK ends the command.
+  Active()->SelectEntity(Src);
+  int Shown = 0;
+  VxSetDialogAnswerers(
+      [&](QDialog& D) {
+        QString E;
+        return ++Shown == 1 ? VxAnswerDialog(D, {{"selectobjects", "click"}}, true, E)
+                            : VxAnswerDialog(D, {}, true, E);
+      },
+      nullptr);
+  Form->Document()->ExecCommand("array");
+  ASSERT_EQ(Shown, 1);
+  ASSERT_FALSE(Active()->IsIdle());
+  EXPECT_FALSE(RightClickOpensMenu(Form.get(), Pixel));
+  EXPECT_EQ(Shown, 2);
+  EXPECT_TRUE(Active()->IsIdle());
+  // The next right click is the user's own again.
+  EXPECT_TRUE(RightClickOpensMenu(Form.get(), Pixel));
+}
+
+TEST_F(MainCommandsTest, CaptionShowsTheFilesPlainPath) {
+  TVxTempDir Dir("vx_mainfile");
+  std::filesystem::create_directory(Dir.File("clone"));
+  std::filesystem::create_directory(Dir.File("out"));
+  Form->NextFile = QString::fromStdString(Dir.File("clone/../out/./part.VELM"));
+  Form->NextFilter = 1;
+  ASSERT_TRUE(Form->FileSaveAs());
+  const std::string Part = Dir.File("out/part.VELM");
+  EXPECT_TRUE(std::filesystem::exists(Part));
+  EXPECT_EQ(Form->FileName(), Part);
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vexel CAD - " + Part);
+  // Its print jobs carry the drawing's name.
+  EXPECT_EQ(VxDrawingName(Form->Document()), "part");
+}
+
+TEST_F(MainCommandsTest, TheLayerBoxFollowsAChangeMadeInThePropertiesPanel) {
+  TVxDocument* Doc = Form->Document();
+  TVxLayers* Layers = Doc->Layers();
+  auto Walls = std::make_unique<TVxLayer>();
+  Walls->SetName("walls");
+  TVxLayer* WallsLayer = Walls.get();
+  std::unique_ptr<TVxObject> LayerObj(Walls.release());
+  ASSERT_TRUE(Layers->AddItem(LayerObj));
+  auto Line = CreateEntity<TVxLine>(Doc, false);
+  Line->SetXData(TSegment2D{{0, 0}, {100, 0}});
+  TVxLine* E = Line.get();
+  std::unique_ptr<TVxObject> Obj(Line.release());
+  ASSERT_TRUE(Active()->AddEntity(Obj));
+  Form->ShowPropertiesPanel(true);
+  Active()->SelectEntity(E);
+  QApplication::processEvents();
+  ASSERT_NE(E->Layer(), WallsLayer);
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), E->Layer());
+
+  // The panel writes the value into the selection as one undo step.
+  Doc->BeginUndoGroup("Layer");
+  E->SetLayer(WallsLayer);
+  Doc->EndUndoGroup();
+  QApplication::processEvents();
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), WallsLayer);
+  // Undone, the box shows the layer the line is back on.
+  Doc->Undo();
+  QApplication::processEvents();
+  EXPECT_NE(E->Layer(), WallsLayer);
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), E->Layer());
+}
+
+// Whether a toolbar shows all its items: no extension button, and every
+// button and box inside the bar.
+bool ShowsWhole(QToolBar* Bar, std::string& Why) {
+  for (QToolButton* B : Bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    if (B->objectName() == "qt_toolbar_ext_button" && B->isVisible()) {
+      Why = Bar->objectName().toStdString() + " has its extension button";
+      return false;
+    }
+  for (QAction* A : Bar->actions()) {
+    if (!A->isVisible() || A->isSeparator()) continue;
+    QWidget* W = Bar->widgetForAction(A);
+    if (!W || !W->isVisible() || !Bar->rect().contains(W->geometry())) {
+      Why = Bar->objectName().toStdString() + ": " + A->text().toStdString() + " hidden";
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(MainCommandsTest, ToolbarsLieInRowsThatShowEveryButtonAndBox) {
+  const char* const Top[] = {"StdToolbar", "InquiryToobar", "OrderToolbar", "TestToolbar",
+                             "PropToolbar"};
+  const char* const All[] = {"StdToolbar",  "InquiryToobar", "OrderToolbar",
+                             "TestToolbar", "PropToolbar",   "SnapToolbar",
+                             "DimToolbar",  "DrawToolbar",   "ModifyToolbar"};
+  std::string Why;
+  // At the designed client size the top toolbars and the four property
+  // boxes show whole.
+  Form->resize(TMainForm::ClientWidth, TMainForm::ClientHeight);
+  QApplication::processEvents();
+  for (const char* Name : Top) EXPECT_TRUE(ShowsWhole(Form->Toolbar(Name), Why)) << Why;
+  for (QWidget* Box : std::initializer_list<QWidget*>{
+           Form->LayerCombo(), Form->ColorCombo(), Form->LineTypeCombo(), Form->LineWeightCombo()})
+    EXPECT_TRUE(Box->isVisible()) << Box->metaObject()->className();
+  // The property boxes have a row of their own below the standard toolbar;
+  // draw and modify stand side by side, as do object snap and dimension.
+  auto Geometry = [this](const char* Name) { return Form->Toolbar(Name)->geometry(); };
+  EXPECT_GE(Geometry("PropToolbar").top(), Geometry("StdToolbar").bottom());
+  EXPECT_EQ(Geometry("InquiryToobar").top(), Geometry("StdToolbar").top());
+  for (auto [A, B] :
+       {std::pair{"DrawToolbar", "ModifyToolbar"}, std::pair{"SnapToolbar", "DimToolbar"}}) {
+    EXPECT_FALSE(Geometry(A).intersects(Geometry(B))) << A << " " << B;
+    EXPECT_EQ(Geometry(A).top(), Geometry(B).top()) << A << " " << B;
+  }
+
+  // At the size the window opens at, every toolbar shows whole.
+  const QSize Start = Form->StartSize();
+  EXPECT_GE(Start.width(), TMainForm::ClientWidth);
+  EXPECT_GE(Start.height(), TMainForm::ClientHeight);
+  Form->resize(Start);
+  QApplication::processEvents();
+  for (const char* Name : All) EXPECT_TRUE(ShowsWhole(Form->Toolbar(Name), Why)) << Why;
+  if (const char* Png = std::getenv("VX_MAINWINDOW_PNG"))
+    Form->grab().save(QString(Png).replace(".png", "-start.png"));
+}
+
+TEST_F(MainCommandsTest, TheWindowOpensCentredAtItsStartSizeOrMaximised) {
+  const QSize Start = Form->StartSize();
+  const QRect Wide(0, 0, 2560, 1440);
+  Form->PlaceOnScreen(Wide);
+  EXPECT_FALSE(Form->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(Form->size(), Start);
+  const QPoint Centre = Form->geometry().center();
+  EXPECT_LE(std::abs(Centre.x() - Wide.center().x()), TMainForm::FrameAllowance.width());
+  EXPECT_LE(std::abs(Centre.y() - Wide.center().y()), TMainForm::FrameAllowance.height());
+  // A screen too small for every toolbar: maximised.
+  Form->PlaceOnScreen(QRect(0, 0, Start.width() - 100, Start.height()));
+  EXPECT_TRUE(Form->windowState() & Qt::WindowMaximized);
+  Form->PlaceOnScreen(Wide);
+  EXPECT_FALSE(Form->windowState() & Qt::WindowMaximized);
 }

@@ -15,11 +15,14 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <QThread>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 
 #include "VxActionIntf.h"
+#include "VxAxes.h"
 #include "VxActionRegistry.h"
 #include "VxCmdLine.h"
 #include "VxDrawPanel.h"
@@ -243,6 +246,51 @@ TEST_F(MainWindowTest, PositionLabelShowsThePointInTheDocumentsUnits) {
                       Units->FormatLength(0));
   // Feet and inches, not plain decimals.
   EXPECT_NE(Text.find('"'), std::string::npos) << Text;
+}
+
+TEST_F(MainWindowTest, PositionLabelFollowsAViewThatChangesUnderARestingPointer) {
+  QWidget* P = Form->DrawPanel();
+  const QPoint Pixel(P->width() / 3, P->height() / 4);
+  // The first position shown may change the status bar's height, and with
+  // it the drawing's: that is let settle first.
+  MouseOnDrawing(QEvent::MouseMove, Pixel, Qt::NoButton);
+  QApplication::processEvents();
+  MouseOnDrawing(QEvent::MouseMove, Pixel, Qt::NoButton);
+  TVxUnits* Units = Form->Document()->Units();
+  auto Shown = [&] {
+    const TPoint2D E = Active()->GetActiveAxes()->PixelToPoint(TPoint{Pixel.x(), Pixel.y()});
+    return Units->FormatLength(E.X) + ", " + Units->FormatLength(E.Y) + ", " +
+           Units->FormatLength(0);
+  };
+  const std::string Before = Form->PosLabel()->text().toStdString();
+  EXPECT_EQ(Before, Shown());
+
+  // Three notches of the wheel, each a little off the last move (a hand
+  // that turns the wheel shakes the mouse without moving it by an event).
+  for (int I = 1; I <= 3; ++I) {
+    const QPoint At = Pixel + QPoint(3 * I, 2 * I);
+    QWheelEvent W(QPointF(At), QPointF(P->mapToGlobal(At)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(P, &W);
+    QApplication::processEvents();
+    const TPoint2D E = Active()->GetActiveAxes()->PixelToPoint(TPoint{At.x(), At.y()});
+    EXPECT_EQ(
+        Form->PosLabel()->text().toStdString(),
+        Units->FormatLength(E.X) + ", " + Units->FormatLength(E.Y) + ", " + Units->FormatLength(0))
+        << I;
+  }
+
+  // A pan by the view (a scroll bar, a command) while the pointer rests:
+  // once the view reports its change the label shows the new point.
+  MouseOnDrawing(QEvent::MouseMove, Pixel, Qt::NoButton);
+  const std::string Rest = Form->PosLabel()->text().toStdString();
+  Active()->GetActiveAxes()->PanBy(true, 40, 25);
+  for (int I = 0; I < 200 && Form->PosLabel()->text().toStdString() == Rest; ++I) {
+    QThread::msleep(10);
+    QApplication::processEvents();
+  }
+  EXPECT_NE(Form->PosLabel()->text().toStdString(), Rest);
+  EXPECT_EQ(Form->PosLabel()->text().toStdString(), Shown());
 }
 
 TEST_F(MainWindowTest, ProgressBarShowsWhileProgressIsAboveZero) {

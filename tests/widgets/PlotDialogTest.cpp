@@ -43,7 +43,10 @@ TEST_F(PlotDialogTest, WithoutPrintersTheVirtualPrinterOffersEveryStandardPaper)
   // The defaults on the current printer, A4 landscape.
   EXPECT_EQ(Form.Config().PrinterName, "Virtual Printer");
   EXPECT_EQ(Form.Config().PaperSize, 9);
-  EXPECT_EQ(Form.PrinterBox()->count(), 0);
+  // The box lists the virtual printer, chosen.
+  ASSERT_EQ(Form.PrinterBox()->count(), 1);
+  EXPECT_EQ(Form.PrinterBox()->itemText(0), "Virtual Printer");
+  EXPECT_EQ(Form.PrinterBox()->currentIndex(), 0);
   ASSERT_EQ(Form.PaperBox()->count(), 67);
   EXPECT_EQ(Form.PaperBox()->itemText(0), "Custom");
   EXPECT_EQ(Form.PaperBox()->itemData(0).toInt(), 256);
@@ -173,8 +176,37 @@ TEST_F(PlotDialogTest, APrinterThatIsNotInstalledGivesWayToTheCurrentOne) {
   TVxPlotForm Form;
   Form.SetConfig(In);
   EXPECT_EQ(Form.Config().PrinterName, "Virtual Printer");
-  EXPECT_EQ(Form.PrinterBox()->currentIndex(), -1);
+  EXPECT_EQ(Form.PrinterBox()->currentText(), "Virtual Printer");
   EXPECT_EQ(Form.PaperSizeLabel()->text(), "420 x 297 mm");
+}
+
+// Two system printers, the second the default.
+class TTwoPrinters : public TVxPrinterProvider {
+ public:
+  std::vector<TVxPrinterEntry> EnumeratePrinters() override {
+    return {{"Office Laser", ""}, {"Plotter", ""}};
+  }
+  std::string GetDefaultPrinterName() override { return "Plotter"; }
+  std::unique_ptr<TVxCustomPrinter> CreatePrinter(const std::string& Name,
+                                                  const std::string& Port) override {
+    return std::make_unique<TVxCustomPrinter>(Name, Port);
+  }
+};
+
+TEST_F(PlotDialogTest, ThePrinterBoxListsTheSystemsPrinters) {
+  SetPrinterProvider(std::make_unique<TTwoPrinters>());
+  TVxPlotForm Form;
+  ASSERT_EQ(Form.PrinterBox()->count(), 2);
+  EXPECT_EQ(Form.PrinterBox()->itemText(0), "Office Laser");
+  EXPECT_EQ(Form.PrinterBox()->itemText(1), "Plotter");
+  EXPECT_EQ(Form.PrinterBox()->currentText(), "Plotter");
+  TPlotAnswers Answers;
+  QString Error;
+  ASSERT_EQ(VxAnswerDialog(Form, {{"printer", "Office Laser"}}, true, Error), QDialog::Accepted)
+      << Error.toStdString();
+  EXPECT_EQ(Form.Config().PrinterName, "Office Laser");
+  EXPECT_EQ(Form.PrinterBox()->currentText(), "Office Laser");
+  SetPrinterProvider(nullptr);
 }
 
 TEST_F(PlotDialogTest, CopiesTakeDigitsOnlyAndNeverFallBelowOne) {

@@ -58,6 +58,19 @@ QImage RenderPdf(const std::string& Pdf, const TVxTempDir& Dir) {
   return QImage(Out + QStringLiteral(".ppm"));
 }
 
+// The title poppler's pdfinfo reads from a PDF file.
+std::string PdfTitle(const std::string& Pdf) {
+  QProcess P;
+  P.start(QStringLiteral("pdfinfo"), {QString::fromStdString(Pdf)});
+  if (!P.waitForFinished(60000) || P.exitCode() != 0) {
+    ADD_FAILURE() << "pdfinfo (poppler-utils) could not read " << Pdf;
+    return std::string();
+  }
+  for (const QString& Line : QString::fromUtf8(P.readAllStandardOutput()).split('\n'))
+    if (Line.startsWith(QStringLiteral("Title:"))) return Line.mid(6).trimmed().toStdString();
+  return std::string();
+}
+
 QByteArray Head(const std::string& File, int Count) {
   QFile F(QString::fromStdString(File));
   if (!F.open(QIODevice::ReadOnly)) return QByteArray();
@@ -181,6 +194,24 @@ TEST_F(PrintDriverTest, APaperLayoutPrintsOnTheVirtualPrinterAsAPdfPage) {
   EXPECT_EQ(Paper->GetDisplayList().size(), Entities);
   // The printer's file name stays as it was given.
   EXPECT_EQ(P->FileName(), Pdf);
+  P->SetFileName(std::string());
+}
+
+TEST_F(PrintDriverTest, ThePdfIsTitledWithTheDrawingsName) {
+  AddLine(Paper, {50, 50}, {250, 50});
+  const std::string Pdf = Dir.File("named.pdf");
+  TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+  ASSERT_NE(P, nullptr);
+  P->SetFileName(Pdf);
+  TVxPlot Plot(Doc.get(), Paper);
+  VxSetDrawingName(Doc.get(), "第一层平面");
+  ASSERT_TRUE(Plot.Print(A4Landscape()));
+  EXPECT_EQ(PdfTitle(Pdf), "第一层平面");
+  // An unnamed drawing's job keeps the default title.
+  VxSetDrawingName(Doc.get(), std::string());
+  ASSERT_TRUE(Plot.Print(A4Landscape()));
+  EXPECT_EQ(PdfTitle(Pdf), VxDefaultJobTitle);
+  EXPECT_TRUE(P->Title().empty());
   P->SetFileName(std::string());
 }
 
