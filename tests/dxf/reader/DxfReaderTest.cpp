@@ -413,8 +413,9 @@ TEST_F(DxfReaderTest, LineTypeDashes) {
   // The scale of a shape element sizes the shape, not the dashes.
   EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->GetValue(), (TSingleDynArray{0.5f, -0.25f}));
   EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->Comment(), "shape");
-  // A count beyond what the file holds is bounded by it.
-  EXPECT_LE(Doc.LineTypes()->GetItemByName("Huge")->GetValue().size(), 8u);
+  // A count beyond what the file holds is bounded by it (the groups left
+  // after it, the empty ENTITIES section and the end mark included).
+  EXPECT_LE(Doc.LineTypes()->GetItemByName("Huge")->GetValue().size(), 11u);
   EXPECT_TRUE(Doc.LineTypes()->GetItemByName("Bad")->GetValue().empty());
 }
 
