@@ -218,6 +218,7 @@ bool TVxDocument::SaveToFile(const std::string& FileName) {
 
 bool TVxDocument::LoadFromFile(const std::string& FileName) {
   FLastFileError.clear();
+  FLastFileWarning.clear();
   if (!IsFile(FileName)) {
     FLastFileError = "The file does not exist";
     return false;
@@ -325,6 +326,7 @@ bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
 
 bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   FLastFileError.clear();
+  FLastFileWarning.clear();
   if (!IsFile(FileName)) {
     FLastFileError = "The file does not exist";
     return false;
@@ -450,6 +452,8 @@ bool TVxDocument::SaveToDxf(const std::string& FileName) {
 
 bool TVxDocument::LoadFromDxf(const std::string& FileName) {
   const TVxDxfHooks& Hooks = VxDxfHooks();
+  FLastFileError.clear();
+  FLastFileWarning.clear();
   if (!Hooks.LoadDxf) return false;
   bool Result = false;
   {
@@ -459,7 +463,8 @@ bool TVxDocument::LoadFromDxf(const std::string& FileName) {
       ~TIdle() { State = dsIdle; }
     } Idle{FState};
     Result = Hooks.LoadDxf(this, FileName);
-    ZoomModelExtents(*this);
+    // A refused file leaves the drawing, and its view, as they were.
+    if (Result) ZoomModelExtents(*this);
   }
   UpdateLayoutTabs();
   return Result;

@@ -1,4 +1,7 @@
 #include "VxDocument.h"
+
+#include <typeinfo>
+
 #include "VxEvent.h"
 
 #include "VxBlocks.h"
@@ -399,6 +402,127 @@ bool TVxDocument::Clear() {
     ResetIDs();
   }
   FLastCommand.clear();
+  return true;
+}
+
+namespace {
+
+// The parts a drawing file fills, and the order in which they are freed
+// (the layouts' entities before the tables their entities use).
+constexpr TVxDocPart ContentParts[] = {
+    TVxDocPart::Layouts,     TVxDocPart::Layers,     TVxDocPart::Colors,     TVxDocPart::LineTypes,
+    TVxDocPart::LineWeights, TVxDocPart::PointStyle, TVxDocPart::TextStyles, TVxDocPart::DimStyles,
+    TVxDocPart::Units,       TVxDocPart::Blocks};
+
+// The parts that keep their identity when a read content replaces the
+// drawing (the property boxes and dialogs hold them): the tables take the
+// read items, the others the read values.
+constexpr TVxDocPart KeptTables[] = {TVxDocPart::Layers, TVxDocPart::Colors, TVxDocPart::LineTypes,
+                                     TVxDocPart::TextStyles, TVxDocPart::DimStyles};
+constexpr TVxDocPart KeptValues[] = {TVxDocPart::LineWeights, TVxDocPart::PointStyle,
+                                     TVxDocPart::Units};
+
+}  // namespace
+
+bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
+  constexpr size_t Count = static_cast<size_t>(TVxDocPart::Count);
+  std::unique_ptr<TVxObject> Aside[Count];
+  TVxObjectRegistry AsideRegistry;
+  const int32_t AsideSeed = FIDSeed;
+  const int32_t State = FState;
+
+  // Frees the parts in Parts (layouts first) with the document clearing.
+  auto FreeParts = [this](std::unique_ptr<TVxObject>* Parts) {
+    TStateGuard Guard{FState, FState};
+    FState = dsClearing;
+    for (TVxDocPart Slot : ContentParts) Parts[SlotIndex(Slot)].reset();
+  };
+
+  // The drawing goes aside whole: its active layout lets go of the panel.
+  if (TVxLayouts* L = Layouts()) L->SetDrawPanel(nullptr);
+  for (TVxDocPart Slot : ContentParts) {
+    Aside[SlotIndex(Slot)] = std::move(FParts[SlotIndex(Slot)]);
+    BindPart(Slot, nullptr);
+  }
+  FRegistry.Swap(AsideRegistry);
+  // Puts the drawing back as it was; the read content is freed first.
+  auto Restore = [&] {
+    std::unique_ptr<TVxObject> ReadParts[Count];
+    for (TVxDocPart Slot : ContentParts) {
+      ReadParts[SlotIndex(Slot)] = std::move(FParts[SlotIndex(Slot)]);
+      BindPart(Slot, nullptr);
+    }
+    FreeParts(ReadParts);
+    FRegistry.Clear();
+    FRegistry.Swap(AsideRegistry);
+    for (TVxDocPart Slot : ContentParts) {
+      FParts[SlotIndex(Slot)] = std::move(Aside[SlotIndex(Slot)]);
+      BindPart(Slot, FParts[SlotIndex(Slot)].get());
+    }
+    FIDSeed = AsideSeed;
+    FState = State;
+    ConnectStyleEvents();
+    ConnectLayouts();
+    if (TVxLayouts* L = Layouts()) L->SetDrawPanel(FDrawPanel);
+    UpdateLayoutTabs();
+  };
+
+  bool Ok = false;
+  try {
+    // The content of a new document, as its constructor makes it.
+    FState = dsCreating;
+    CreateStyleParts();
+    InstallPart(TVxDocPart::Blocks, std::make_unique<TVxBlocks>());
+    CreateLayouts();
+    ResetIDs();
+    FIDSeed = 512;
+    if (TVxLayouts* L = Layouts()) L->SetDrawPanel(FDrawPanel);
+    // Nothing the read does is recorded for undo.
+    FState = State == dsIdle ? dsImporting : State;
+    Ok = Read();
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  if (!Ok) {
+    Restore();
+    return false;
+  }
+
+  // The read content stays.  The tables and value parts of the drawing keep
+  // their identity and take what was read; the read objects, now holding
+  // the old items, go with the rest of the old drawing.
+  for (TVxDocPart Slot : KeptTables) {
+    auto* Old = dynamic_cast<TVxTableBase*>(Aside[SlotIndex(Slot)].get());
+    auto* New = dynamic_cast<TVxTableBase*>(FParts[SlotIndex(Slot)].get());
+    if (!Old || !New || typeid(*Old) != typeid(*New)) continue;
+    Old->SwapItems(*New);
+  }
+  for (TVxDocPart Slot : KeptValues) {
+    TVxObject* Old = Aside[SlotIndex(Slot)].get();
+    TVxObject* New = FParts[SlotIndex(Slot)].get();
+    if (!Old || !New || typeid(*Old) != typeid(*New)) continue;
+    Old->CopyFrom(New);
+  }
+  for (TVxDocPart Slot : KeptTables) std::swap(Aside[SlotIndex(Slot)], FParts[SlotIndex(Slot)]);
+  for (TVxDocPart Slot : KeptValues) std::swap(Aside[SlotIndex(Slot)], FParts[SlotIndex(Slot)]);
+  for (TVxDocPart Slot : ContentParts) {
+    TVxObject* P = FParts[SlotIndex(Slot)].get();
+    BindPart(Slot, P);
+    if (!P) continue;
+    // The kept part takes the read one's place in the registry.
+    if (TVxObject* Other = Aside[SlotIndex(Slot)].get(); Other && Other != P)
+      UnregisterObject(Other);
+    RegisterObject(P);
+  }
+  // Copies in the clipboard use the old tables and blocks.
+  if (TVxCCP* Clip = Clipboard()) Clip->Clear();
+  FreeParts(Aside);
+  FState = State;
+  ConnectStyleEvents();
+  FUndoRedo->Clear();
+  FLastCommand.clear();
+  ++FSharedChanges;
   return true;
 }
 

@@ -301,6 +301,17 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
 
   // A new, empty drawing.
   bool Clear();
+  // Reads a drawing into new content: the drawing's tables, blocks,
+  // layouts and identifiers are put aside and the document gets the
+  // content of a new document, which Read fills.  When Read answers True
+  // the read content stays (in the same table objects as before) and the
+  // old one is freed, with the undo history and the clipboard emptied as
+  // after any open; when it answers False or raises, what it read is freed
+  // and the drawing, its undo history and its identifiers are back as they
+  // were (the exception passes on).  The read runs in the state the
+  // caller gave the document (the import state when it was idle: nothing
+  // read is recorded for undo).
+  bool ReadIntoNewContent(const std::function<bool()>& Read);
 
   // Status bits of the table items for the table dialogs: 1 active, 2 unused.
   void UpdateLayersStatus();
@@ -401,6 +412,13 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // Why the last LoadFromFile or LoadFromXmlFile answered False (the
   // reader's message); empty after a load that succeeded.
   const std::string& LastFileError() const { return FLastFileError; }
+  // Set by the readers the exchange library installs (VxDocFile.h).
+  void SetLastFileError(const std::string& Value) { FLastFileError = Value; }
+  // What the last open that succeeded found wrong with its file (a DXF
+  // file cut off or damaged, read as far as it goes), for the window to
+  // tell; empty when nothing was wrong.
+  const std::string& LastFileWarning() const { return FLastFileWarning; }
+  void SetLastFileWarning(const std::string& Value) { FLastFileWarning = Value; }
 
   TVxPromptEvent OnPrompt;
   TVxPaintEvent OnUserPaint;
@@ -492,6 +510,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t FIDSeed = 0;
   bool FTrialRead = false;
   std::string FLastFileError;
+  std::string FLastFileWarning;
   TVxObjectRegistry FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
   // The parts by their class and the interfaces the document uses, taken

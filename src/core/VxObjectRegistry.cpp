@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -11,6 +12,15 @@ size_t DirCapacityFor(size_t Pages) { return std::bit_ceil(std::max<size_t>(16, 
 }  // namespace
 
 TVxObjectRegistry::~TVxObjectRegistry() { Clear(); }
+
+void TVxObjectRegistry::Swap(TVxObjectRegistry& Other) noexcept {
+  std::swap(FPageKeys, Other.FPageKeys);
+  std::swap(FPages, Other.FPages);
+  std::swap(FDirCapacity, Other.FDirCapacity);
+  std::swap(FDirCount, Other.FDirCount);
+  std::swap(FShift, Other.FShift);
+  std::swap(FCount, Other.FCount);
+}
 
 void TVxObjectRegistry::Clear() {
   for (size_t I = 0; I < FDirCapacity; ++I) {

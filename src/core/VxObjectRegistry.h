@@ -26,6 +26,8 @@ class TVxObjectRegistry {
   size_t Count() const { return FCount; }
   // Empties the table; its pages are freed.
   void Clear();
+  // Exchanges the whole content with another registry.
+  void Swap(TVxObjectRegistry& Other) noexcept;
   // Makes room in the directory for Count entries in all, as a run of
   // identifiers would need them.
   void Reserve(size_t Count);

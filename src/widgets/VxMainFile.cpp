@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "VxDialogExec.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
@@ -221,6 +222,10 @@ bool TMainForm::OpenFile(const std::string& Name) {
   UndoRedoChanged();
   FModified = false;
   FDrawPanel->update();
+  // A file read only in part (cut off or damaged) is said so before anyone
+  // saves over it.
+  if (const std::string& Warning = FDocument->LastFileWarning(); !Warning.empty())
+    VxMessageBox(this, QMessageBox::Warning, QStringLiteral("警告"), ToQ(Warning));
   return true;
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "VxBlocks.h"
 #include "VxCoreFixture.h"
 #include "VxDocFile.h"
 #include "VxShx.h"
 #include "VxStreams.h"
 #include "VxTextStyle.h"
+#include "VxError.h"
+#include "VxLayers.h"
+#include "VxLayouts.h"
+#include "VxLineWeights.h"
+#include "VxUndo.h"
 #include "VxXml.h"
 
 namespace {
@@ -378,6 +384,86 @@ TEST(VxDocument, DocumentsShareTheirParsedFonts) {
   ASSERT_TRUE(Loaded);
   EXPECT_EQ(Loaded->Font(), Standard->Shx()->Font());
   EXPECT_EQ(Loaded->BigFont(), Standard->Shx()->BigFont());
+}
+
+namespace {
+
+// A read into new content: the drawing stays unless the read succeeds; a
+// read that succeeds leaves its content in the drawing's own tables.
+TEST(VxDocument, ReadIntoNewContentKeepsTheDrawingUnlessTheReadSucceeds) {
+  TVxDocument Doc;
+  TVxLayers* Layers = Doc.Layers();
+  TVxLineWeights* Weights = Doc.LineWeights();
+  TVxLayouts* Layouts = Doc.Layouts();
+  TVxBlocks* Blocks = Doc.Blocks();
+  Doc.BeginUndoGroup("add");
+  TVxLayer* Extra = Layers->Add(std::make_unique<TVxLayer>("Extra"));
+  Doc.EndUndoGroup();
+  ASSERT_NE(Extra, nullptr);
+  const int32_t Undos = Doc.UndoRedo()->GetUndoCount();
+  ASSERT_GT(Undos, 0);
+  const int32_t Seed = Doc.IDSeed(), Registered = Doc.RegisteredCount(), ExtraID = Extra->ID();
+
+  for (const bool Throw : {false, true}) {
+    SCOPED_TRACE(Throw ? "raised" : "refused");
+    const auto Read = [&] {
+      // The read fills new tables, layouts and blocks.
+      EXPECT_NE(Doc.Layers(), Layers);
+      EXPECT_NE(Doc.Layouts(), Layouts);
+      EXPECT_NE(Doc.Blocks(), Blocks);
+      EXPECT_EQ(Doc.Layers()->GetItemByName("Extra"), nullptr);
+      Doc.Layers()->Add(std::make_unique<TVxLayer>("Read"));
+      Doc.LineWeights()->SetActive(30);
+      if (Throw) throw EVxError("broken");
+      return false;
+    };
+    if (Throw)
+      EXPECT_THROW(Doc.ReadIntoNewContent(Read), EVxError);
+    else
+      EXPECT_FALSE(Doc.ReadIntoNewContent(Read));
+    EXPECT_EQ(Doc.Layers(), Layers);
+    EXPECT_EQ(Doc.LineWeights(), Weights);
+    EXPECT_EQ(Doc.Layouts(), Layouts);
+    EXPECT_EQ(Doc.Blocks(), Blocks);
+    EXPECT_EQ(Layers->GetItemByName("Read"), nullptr);
+    EXPECT_EQ(Layers->GetItemByName("Extra"), Extra);
+    EXPECT_NE(Weights->GetActiveWeight(), 30);
+    EXPECT_EQ(Doc.FindObject(ExtraID), Extra);
+    EXPECT_EQ(Doc.IDSeed(), Seed);
+    EXPECT_EQ(Doc.RegisteredCount(), Registered);
+    EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), Undos);
+  }
+
+  TVxLayer* Read = nullptr;
+  ASSERT_TRUE(Doc.ReadIntoNewContent([&] {
+    Read = Doc.Layers()->Add(std::make_unique<TVxLayer>("Read"));
+    Doc.Layers()->SetActiveObject(Read);
+    Doc.LineWeights()->SetActive(30);
+    return true;
+  }));
+  // The drawing's tables hold what was read; layouts and blocks are the
+  // read ones.
+  EXPECT_EQ(Doc.Layers(), Layers);
+  EXPECT_EQ(Doc.LineWeights(), Weights);
+  EXPECT_EQ(Layers->GetItemByName("Extra"), nullptr);
+  ASSERT_EQ(Layers->GetItemByName("Read"), Read);
+  EXPECT_EQ(Read->Owner(), Layers);
+  EXPECT_EQ(Layers->Active(), Read);
+  EXPECT_EQ(Weights->GetActiveWeight(), 30);
+  EXPECT_EQ(Doc.FindObject(Read->ID()), Read);
+  EXPECT_EQ(Doc.FindObject(Layers->ID()), Layers);
+  EXPECT_EQ(Doc.FindObject(Doc.Layouts()->ID()), Doc.Layouts());
+  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 0);
+  // The tables still tell the document, and their changes are recorded.
+  int32_t Added = 0;
+  Doc.OnLayerAdd = [&](TVxObject*, TVxLayer*) { ++Added; };
+  Doc.BeginUndoGroup("add");
+  Layers->Add(std::make_unique<TVxLayer>("After"));
+  Doc.EndUndoGroup();
+  EXPECT_EQ(Added, 1);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_EQ(Layers->GetItemByName("After"), nullptr);
+  EXPECT_EQ(Layers->GetItemByName("Read"), Read);
 }
 
 }  // namespace

@@ -481,6 +481,43 @@ TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
   EXPECT_EQ(Form->FileName(), Good);
 }
 
+// A DXF file cut off before its end mark opens with what it holds, and a
+// message box and the command line say so; one in which no drawing starts
+// is refused and the drawing stays.
+TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDrawingIsRefused) {
+  TVxTempDir Dir("vx_mainfile");
+  const std::string Cut = Dir.File("cut.dxf"), None = Dir.File("none.dxf");
+  std::ofstream(Cut, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n5\n0\nCIRCLE\n40\n";
+  std::ofstream(None, std::ios::binary) << "0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n";
+  std::vector<QString> Boxes;
+  VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); },
+                       [&](QMessageBox::Icon, const QString& Title, const QString& Text,
+                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+                         Boxes.push_back(Title + ": " + Text);
+                         return QMessageBox::Ok;
+                       });
+  ASSERT_TRUE(Form->OpenFile(Cut));
+  EXPECT_EQ(Form->FileName(), Cut);
+  auto* Model = dynamic_cast<TVxEntities*>(Form->Document()->GetModelLayout()->GetActiveEntities());
+  ASSERT_NE(Model, nullptr);
+  EXPECT_EQ(Model->Count(), 2);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_TRUE(Boxes[0].contains(QStringLiteral("cut off"))) << Boxes[0].toStdString();
+  EXPECT_TRUE(Boxes[0].contains(QStringLiteral("2 entities read"))) << Boxes[0].toStdString();
+  EXPECT_NE(Log().find("2 entities read"), std::string::npos) << Log();
+  EXPECT_TRUE(Form->Reports.empty());
+
+  EXPECT_FALSE(Form->OpenFile(None));
+  ASSERT_EQ(Form->Reports.size(), 1u);
+  EXPECT_TRUE(Form->Reports[0].contains(QStringLiteral("no HEADER or ENTITIES section")))
+      << Form->Reports[0].toStdString();
+  EXPECT_EQ(Form->FileName(), Cut);
+  EXPECT_EQ(Model, Form->Document()->GetModelLayout()->GetActiveEntities());
+  EXPECT_EQ(Model->Count(), 2);
+  EXPECT_EQ(Boxes.size(), 1u);
+}
+
 TEST_F(MainCommandsTest, ExitAsksBeforeDiscardingChanges) {
   // A fresh drawing closes without a question.
   EXPECT_FALSE(Form->Modified());

@@ -484,6 +484,10 @@ class TRunner {
       throw EScriptError("cannot read \"" + Path +
                          "\": " + (Why.empty() ? std::string("not a drawing of its format") : Why));
     }
+    // A file read only in part is said so, as the main window says it.
+    if (const std::string& Warning = FDoc->LastFileWarning(); !Warning.empty())
+      VxMessageBox(nullptr, QMessageBox::Warning, QStringLiteral("警告"),
+                   QString::fromStdString(Warning));
     // The opened drawing is shown in its own view: wait for its delayed
     // regeneration, as after any change of view.
     FViewChanged = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 #include "VxStrings.h"
 #include "VxDocument.h"
@@ -127,6 +128,16 @@ bool TVxTableBase::SetActiveIndex(int32_t Index) {
   FireSelect(Item);
   AfterModify("Active", true);
   return true;
+}
+
+void TVxTableBase::SwapItems(TVxTableBase& Other) {
+  if (&Other == this) return;
+  FItems.swap(Other.FItems);
+  FFixed.swap(Other.FFixed);
+  std::swap(FActive, Other.FActive);
+  for (auto& Item : FItems) Item->SetOwner(this);
+  for (auto& Item : Other.FItems) Item->SetOwner(&Other);
+  CopyTableFields(Other);
 }
 
 void TVxTableBase::Clear(bool All) {

@@ -106,6 +106,11 @@ class TVxTableBase : public TVxObject, public IVxItemList, public IVxActiveItem 
   bool SetActiveByName(const std::string& Name) { return SetActiveIndex(IndexOfName(Name)); }
   // Empties the table: all items (All) or all but the fixed items it keeps.
   void Clear(bool All);
+  // Exchanges the items, the fixed references and the active item with
+  // another table of the same class, and takes its table fields: a drawing
+  // read into new tables of the same document moves into this one, which
+  // keeps its identity.  Nothing is recorded and no event fires.
+  void SwapItems(TVxTableBase& Other);
 
   // IVxActiveItem
   bool SetActiveIndex(int32_t Index) override;

@@ -273,6 +273,7 @@ TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVx
     Added = Target->Add(std::move(Entity));
     Target->SetSilentAdd(WasSilent);
   }
+  if (Added) Reader()->CountEntityRead();
   return Added ? Target : nullptr;
 }
 

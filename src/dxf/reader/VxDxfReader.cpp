@@ -171,48 +171,55 @@ void TVxDxfReader::SetCodePage(const std::string& DwgCodePage) {
   }
 }
 
-bool TVxDxfReader::CheckText(std::string_view Text, std::string& Error, size_t* Groups) {
+bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Error) {
+  Scan = TScan{};
   if (Text.starts_with("AutoCAD Binary DXF")) {
     Error = "binary DXF files are not read; save the drawing as ASCII DXF";
     return false;
   }
-  size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0, Line = 0, Count = 0;
+  size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0, Line = 0;
   std::string_view CodeLine, Value;
   bool InSection = false, ExpectName = false;
   while (NextLine(Text, Pos, CodeLine)) {
     ++Line;
     const int32_t Code = ParseCode(CodeLine);
     if (Code == -1 && TrimView(CodeLine) != "-1") {
-      Error = "line " + std::to_string(Line) + ": the group code \"" +
-              std::string(TrimView(CodeLine).substr(0, 40)) + "\" is not a number";
-      return false;
+      if (Scan.BadCodes++ == 0)
+        Scan.FirstBadCode = "line " + std::to_string(Line) + ": the group code \"" +
+                            std::string(TrimView(CodeLine).substr(0, 40)) + "\" is not a number";
     }
     if (!NextLine(Text, Pos, Value)) break;
     ++Line;
-    ++Count;
+    ++Scan.Groups;
     if (ExpectName) {
+      // The name of a section is the value of the group after "SECTION",
+      // whatever its code, as the read takes it.
       ExpectName = false;
+      if (Value == "HEADER" || Value == "ENTITIES") Scan.HasStart = true;
       continue;
     }
     if (Code != 0) continue;
     if (Value == "EOF") {
-      if (Groups) *Groups = Count;
-      return true;
+      Scan.HasEndMark = true;
+      break;
     }
     if (Value == "SECTION") {
-      if (InSection) {
-        Error =
+      if (InSection && Scan.FirstNesting.empty())
+        Scan.FirstNesting =
             "line " + std::to_string(Line) + ": a section starts before the one before it ended";
-        return false;
-      }
       InSection = true;
       ExpectName = true;
     } else if (Value == "ENDSEC") {
       InSection = false;
     }
   }
-  Error = "the file ends before its end mark (0, EOF): it is cut off or no DXF file";
-  return false;
+  if (!Scan.HasStart) {
+    Error = Scan.HasEndMark || Scan.Groups > 0
+                ? "no HEADER or ENTITIES section starts in it: it is no DXF drawing"
+                : "it is empty or no DXF file";
+    return false;
+  }
+  return true;
 }
 
 bool TVxDxfReader::LoadFromFile(const std::string& FileName) {
@@ -225,15 +232,33 @@ bool TVxDxfReader::LoadFromFile(const std::string& FileName) {
 
 bool TVxDxfReader::LoadFromText(std::string Text) {
   FErrorText.clear();
+  FWarningText.clear();
+  FEntitiesRead = 0;
   if (!FDocument) return false;
-  size_t Groups = 0;
-  if (!CheckText(Text, FErrorText, &Groups)) return false;
+  if (!ScanText(Text, FScan, FErrorText)) return false;
   FData = std::move(Text);
   // A byte-order mark says UTF-8 and is no part of the first group.
   if (FData.starts_with("\xEF\xBB\xBF")) FData.erase(0, 3);
   FIsUtf8 = IsValidUtf8(FData);
-  FGroupTotal = Groups;
-  return ReadAll();
+  FGroupTotal = FScan.Groups;
+  const bool Ok = ReadAll();
+  // A file cut off or damaged has been read as far as it goes: the user is
+  // told, so that nobody saves over the original unaware.
+  std::string Faults;
+  if (!FScan.HasEndMark) Faults = "it is cut off (it ends before its end mark 0/EOF)";
+  const auto Add = [&Faults](const std::string& Fault) {
+    Faults += (Faults.empty() ? "" : "; ") + Fault;
+  };
+  if (FScan.BadCodes > 0)
+    Add("it is damaged (" + FScan.FirstBadCode +
+        (FScan.BadCodes > 1 ? ", and " + std::to_string(FScan.BadCodes - 1) + " more such lines"
+                            : std::string()) +
+        ")");
+  if (!FScan.FirstNesting.empty()) Add("it is damaged (" + FScan.FirstNesting + ")");
+  if (!Faults.empty())
+    FWarningText = Faults + "; read as far as it goes: " + std::to_string(FEntitiesRead) +
+                   " entities read. Save the drawing under another name to keep the original.";
+  return Ok;
 }
 
 bool TVxDxfReader::ReadAll() {
@@ -416,6 +441,7 @@ void TVxDxfReader::ResolvePendingInserts() {
     P.List->SetSilentAdd(true);
     P.List->Remove(P.Insert);
     P.List->SetSilentAdd(WasSilent);
+    --FEntitiesRead;
   }
 }
 
@@ -491,32 +517,32 @@ void VxInstallDxfReader() {
   RegisterDxfEntityNames();
   VxDxfHooks().LoadDxf = [](TVxDocument* Document, const std::string& FileName) -> bool {
     if (!Document) return false;
-    std::string Error, Text;
+    std::string Error, Warning, Text;
+    Document->SetLastFileWarning(std::string());
     if (ReadWholeFile(FileName, Text, Error)) {
       try {
-        // First into a throw-away document: only a file that reads there
-        // touches the open drawing.
-        {
-          TVxDocument Trial;
-          Trial.SetState(Document->State());
-          TVxDxfReader Reader(&Trial);
-          if (!Reader.LoadFromText(Text)) Error = Reader.ErrorText();
-        }
+        // Read once, into new content: the open drawing is replaced only
+        // when the read succeeds.
+        Document->ReadIntoNewContent([&]() {
+          TVxDxfReader Reader(Document);
+          const bool Ok = Reader.LoadFromText(std::move(Text));
+          if (!Ok) Error = Reader.ErrorText();
+          Warning = Reader.WarningText();
+          return Ok;
+        });
       } catch (const std::exception& E) {
         Error = E.what();
       }
-      if (Error.empty()) {
-        try {
-          TVxDxfReader Reader(Document);
-          if (!Reader.LoadFromText(std::move(Text))) Error = Reader.ErrorText();
-        } catch (const std::exception& E) {
-          // What read in the trial failed here: no half-read drawing stays.
-          Document->Clear();
-          Error = E.what();
-        }
-      }
     }
-    if (Error.empty()) return true;
+    if (Error.empty()) {
+      if (!Warning.empty()) {
+        Warning = "DXF file \"" + FileName + "\": " + Warning;
+        Document->SetLastFileWarning(Warning);
+        Document->Prompt(Warning, pkLog);
+      }
+      return true;
+    }
+    Document->SetLastFileError(Error);
     Document->Prompt("DXF file \"" + FileName + "\" not read: " + Error, pkLog);
     return false;
   };

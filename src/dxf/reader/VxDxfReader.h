@@ -118,16 +118,35 @@ class TVxDxfReader {
   TVxDxfReader& operator=(const TVxDxfReader&) = delete;
 
   // Reads the file into the document, replacing its content.  False for no
-  // document, a missing or unreadable file, and a file that is no DXF (a
-  // group code that is no number, no end mark, a section left open); the
-  // document is then untouched and ErrorText tells why.
+  // document, a missing or unreadable file, a binary DXF file and a file in
+  // which no HEADER or ENTITIES section starts; the document is then
+  // untouched and ErrorText tells why.  A file that ends before its end
+  // mark is read as far as it goes, and a group code that is no number
+  // reads as -1; both answer True with WarningText telling the user.
   bool LoadFromFile(const std::string& FileName);
-  // The same from text in memory (FileName only names it in messages).
+  // The same from text in memory.
   bool LoadFromText(std::string Text);
   const std::string& ErrorText() const { return FErrorText; }
+  // After a load of a file that is cut off or damaged: what is wrong with
+  // it and how many entities were read; empty after a load of a sound file.
+  const std::string& WarningText() const { return FWarningText; }
+  // Entities the last load put into layouts and blocks.
+  int64_t EntitiesRead() const { return FEntitiesRead; }
+  void CountEntityRead() { ++FEntitiesRead; }
 
-  // Checks that Text is a whole DXF file; the reason in Error when not.
-  static bool CheckText(std::string_view Text, std::string& Error, size_t* Groups = nullptr);
+  // What a look over a whole file finds before it is read.
+  struct TScan {
+    size_t Groups = 0;         // whole groups (code and value line)
+    bool HasStart = false;     // a HEADER or ENTITIES section starts
+    bool HasEndMark = false;   // the group (0, "EOF") is there
+    int64_t BadCodes = 0;      // code lines that are no number
+    std::string FirstBadCode;  // where the first of them is, and what it says
+    std::string FirstNesting;  // where a section starts inside another
+  };
+  // Looks over Text; False (the reason in Error) for a file that cannot be
+  // read at all: a binary DXF file, or one without a HEADER or ENTITIES
+  // section.
+  static bool ScanText(std::string_view Text, TScan& Scan, std::string& Error);
 
   TVxDocument* Document() const { return FDocument; }
   bool IsUtf8() const { return FIsUtf8; }
@@ -192,6 +211,9 @@ class TVxDxfReader {
   size_t FGroupsRead = 0;
   TVxDxfRecord FCurrent;
   std::string FErrorText;
+  std::string FWarningText;
+  TScan FScan;
+  int64_t FEntitiesRead = 0;
   std::vector<std::unique_ptr<TVxDxfReadSection>> FSections;
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
   TVxStrStrHashMap FHandleNames{8};
@@ -215,7 +237,10 @@ bool DxfColorToColor(TVxDocument* Document, TVxColor* Color, const std::string& 
 std::string DxfCodePageCharset(const std::string& DwgCodePage);
 
 // Installs the DXF reader as the document's DXF open (VxDxfHooks).  The
-// open reads the file into a throw-away document first: a file that does
-// not read leaves the open drawing, its name and its undo history as they
-// were, and its reason is told on the document's command line.
+// open reads the file once, into new content of the document
+// (TVxDocument::ReadIntoNewContent): a file that does not read leaves the
+// open drawing, its name and its undo history as they were, and its reason
+// is told on the document's command line.  A file cut off or damaged is
+// read as far as it goes and said so on the command line and in
+// TVxDocument::LastFileWarning.
 void VxInstallDxfReader();

@@ -79,7 +79,11 @@ std::string DxfFile(const TGroups& Tables, const TGroups& Blocks, const TGroups&
   TGroups G;
   Section(G, "TABLES", Tables);
   Section(G, "BLOCKS", Blocks);
-  Section(G, "ENTITIES", Entities);
+  // Every drawing has its ENTITIES section, also an empty one.
+  G.push_back({0, "SECTION"});
+  G.push_back({2, "ENTITIES"});
+  G.insert(G.end(), Entities.begin(), Entities.end());
+  G.push_back({0, "ENDSEC"});
   Section(G, "OBJECTS", Objects);
   G.push_back({0, "EOF"});
   return Dxf(G);

@@ -73,7 +73,11 @@ std::string DxfFile(const TGroups& Header, const TGroups& Tables, const TGroups&
   };
   Section("HEADER", Header);
   Section("TABLES", Tables);
-  Section("ENTITIES", Entities);
+  // Every drawing has its ENTITIES section, also an empty one.
+  G.push_back({0, "SECTION"});
+  G.push_back({2, "ENTITIES"});
+  G.insert(G.end(), Entities.begin(), Entities.end());
+  G.push_back({0, "ENDSEC"});
   G.push_back({0, "EOF"});
   return Dxf(G);
 }
@@ -116,10 +120,10 @@ class DxfReaderTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Driver
 
-TEST_F(DxfReaderTest, FileOfOnlyTheEndMarkClearsTheDrawing) {
+TEST_F(DxfReaderTest, EmptyDrawingClearsTheDrawing) {
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {10, "1"}}));
   ASSERT_EQ(ModelEntities(Doc)->Count(), 1);
-  EXPECT_TRUE(Load(Dxf({{0, "EOF"}})));
+  EXPECT_TRUE(Load(Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}, {0, "EOF"}})));
   EXPECT_EQ(ModelEntities(Doc)->Count(), 0);
   EXPECT_EQ(Doc.LineWeights()->GetActiveWeight(), lwByLayer);
 }
@@ -127,34 +131,90 @@ TEST_F(DxfReaderTest, FileOfOnlyTheEndMarkClearsTheDrawing) {
 TEST_F(DxfReaderTest, CodeLinesAreTrimmedAndValueLinesKeptAsTheyAre) {
   ASSERT_TRUE(Load(" 0 \r\nSECTION\r\n  2\r\nTABLES\r\n" +
                    Dxf(Table("LAYER", {{0, "LAYER"}, {2, "Walls "}, {62, "3"}})) +
-                   "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
+                   "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n"
+                   "  0\r\nEOF\r\n"));
   const TVxLayer* L = Doc.Layers()->GetItemByName("Walls");
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->Name(), "Walls ");  // the blank stays, the line end does not
 }
 
-// Files that are no whole DXF are refused before the drawing is touched.
-TEST_F(DxfReaderTest, BrokenFilesAreRefusedAndLeaveTheDrawing) {
+// Files in which no drawing starts are refused before the drawing is
+// touched.
+TEST_F(DxfReaderTest, FilesWithoutADrawingAreRefusedAndLeaveTheDrawing) {
   const struct {
     const char* Name;
     std::string Text;
     const char* Reason;
   } Cases[] = {
-      {"cut off", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n", "ends before its end mark"},
-      {"code no number", "0\nSECTION\n2\nENTITIES\n1O\nx\n0\nENDSEC\n0\nEOF\n", "is not a number"},
-      {"odd lines", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\n", "ends before its end mark"},
-      {"section in section", "0\nSECTION\n2\nENTITIES\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n",
-       "before the one before it ended"},
-      {"empty", "", "ends before its end mark"},
+      {"only the end mark", "0\nEOF\n", "no HEADER or ENTITIES section"},
+      {"tables only", Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "ENDSEC"}, {0, "EOF"}}),
+       "no HEADER or ENTITIES section"},
+      {"text", "Dear reader,\nthis is a letter.\n", "no HEADER or ENTITIES section"},
+      {"empty", "", "empty or no DXF file"},
       {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "binary DXF"},
   };
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {11, "5"}}));
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    EXPECT_FALSE(Load(C.Text));
-    EXPECT_NE(Error.find(C.Reason), std::string::npos) << Error;
+    TVxDxfReader Reader(&Doc);
+    EXPECT_FALSE(Reader.LoadFromText(C.Text));
+    EXPECT_NE(Reader.ErrorText().find(C.Reason), std::string::npos) << Reader.ErrorText();
+    EXPECT_TRUE(Reader.WarningText().empty());
     EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
   }
+}
+
+// A file cut off or damaged is read as far as it goes, and the reader says
+// what is wrong and how many entities it read.
+TEST_F(DxfReaderTest, CutOffAndDamagedFilesReadAsFarAsTheyGo) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    int32_t Lines;
+    std::vector<const char*> Said;
+  } Cases[] = {
+      {"cut off in an entity",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n5\n",
+       1,
+       {"cut off", "1 entities read"}},
+      {"cut off after a code line",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nLINE\n0\n",
+       2,
+       {"cut off", "2 entities read"}},
+      {"code no number",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\nx\n11\n5\n0\nENDSEC\n0\nEOF\n",
+       1,
+       {"damaged", "line 7: the group code \"1O\" is not a number", "1 entities read"}},
+      {"two codes no number",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\nx\n#\ny\n0\nENDSEC\n0\nEOF\n",
+       1,
+       {"damaged", "\"1O\"", "and 1 more such lines"}},
+      {"section in section",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n",
+       1,
+       {"damaged", "a section starts before the one before it ended"}},
+      {"cut off and damaged",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\nten\n5\n",
+       1,
+       {"cut off", "damaged", "\"ten\"", "1 entities read"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(LoadEntities({{0, "CIRCLE"}, {40, "1"}, {0, "CIRCLE"}, {40, "2"}, {0, "ARC"}}));
+    TVxDxfReader Reader(&Doc);
+    ASSERT_TRUE(Reader.LoadFromText(C.Text)) << Reader.ErrorText();
+    EXPECT_EQ(ModelEntities(Doc)->Count(), C.Lines);
+    for (int32_t I = 0; I < ModelEntities(Doc)->Count(); ++I)
+      EXPECT_NE(dynamic_cast<TVxLine*>(ModelEntities(Doc)->GetItem(I)), nullptr);
+    EXPECT_EQ(Reader.EntitiesRead(), C.Lines);
+    for (const char* Text : C.Said)
+      EXPECT_NE(Reader.WarningText().find(Text), std::string::npos) << Reader.WarningText();
+  }
+  // A sound file says nothing.
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromText(DxfFile({}, {}, {{0, "LINE"}})));
+  EXPECT_TRUE(Reader.WarningText().empty()) << Reader.WarningText();
+  EXPECT_EQ(Reader.EntitiesRead(), 1);
 }
 
 TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
@@ -165,7 +225,8 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
     return Dir.File(Name);
   };
   const std::string Good = Write("good.dxf", DxfFile({}, {}, {{0, "CIRCLE"}, {40, "2"}}));
-  const std::string Cut = Write("cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n40\n2\n");
+  const std::string NoStart = Write("nostart.dxf", "0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n");
+  const std::string Junk = Write("junk.dxf", "not\na\ndrawing\n");
   std::vector<std::string> Log;
   Doc.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
   ASSERT_TRUE(Doc.LoadFromDxf(Good));
@@ -176,14 +237,59 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
   Doc.EndUndoGroup();
   const int32_t UndoCount = Doc.UndoRedo()->GetUndoCount();
   ASSERT_GT(UndoCount, 0);
-  EXPECT_FALSE(Doc.LoadFromDxf(Cut));
-  EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
-  EXPECT_NE(Doc.Layers()->GetItemByName("Extra"), nullptr);
-  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), UndoCount);
+  TVxObject* Circle = ModelEntities(Doc)->GetItem(0);
+  for (const std::string& Bad : {NoStart, Junk, Dir.File("missing.dxf")}) {
+    SCOPED_TRACE(Bad);
+    EXPECT_FALSE(Doc.LoadFromDxf(Bad));
+    EXPECT_TRUE(Doc.LastFileWarning().empty());
+    ASSERT_EQ(ModelEntities(Doc)->Count(), 1);
+    EXPECT_EQ(ModelEntities(Doc)->GetItem(0), Circle);
+    EXPECT_TRUE(Doc.IsObjectHeld(Circle));
+    EXPECT_NE(Doc.Layers()->GetItemByName("Extra"), nullptr);
+    EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), UndoCount);
+    ASSERT_FALSE(Log.empty());
+    EXPECT_NE(Log.back().find(std::filesystem::path(Bad).filename().string()), std::string::npos)
+        << Log.back();
+    EXPECT_NE(Log.back().find("not read"), std::string::npos) << Log.back();
+  }
+  // The undo history still works on the drawing.
+  EXPECT_TRUE(Doc.Undo());
+  EXPECT_EQ(Doc.Layers()->GetItemByName("Extra"), nullptr);
+}
+
+// A cut-off file replaces the drawing with what it holds, and the command
+// line says that it is cut off and how many entities were read.
+TEST_F(DxfReaderTest, OpenOfACutOffFileSaysSo) {
+  VxInstallDxfReader();
+  const TVxTempDir Dir("vx_dxf_reader");
+  const std::string Cut = Dir.File("cut.dxf");
+  std::ofstream(Cut, std::ios::binary)
+      << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n0\nENDTAB\n"
+         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\nWalls\n40\n2\n0\nLINE\n11\n";
+  std::vector<std::string> Log;
+  Doc.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
+  ASSERT_TRUE(LoadEntities({{0, "ARC"}, {0, "ARC"}, {0, "ARC"}}));
+  TVxLayers* Layers = Doc.Layers();
+  ASSERT_TRUE(Doc.LoadFromDxf(Cut));
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 2);
+  EXPECT_EQ(Doc.Layers(), Layers);  // the same table, holding the read layers
+  const TVxLayer* Walls = Layers->GetItemByName("Walls");
+  ASSERT_NE(Walls, nullptr);
+  EXPECT_EQ(dynamic_cast<TVxEntity*>(ModelEntities(Doc)->GetItem(0))->Layer(), Walls);
+  EXPECT_EQ(Walls->Owner(), Layers);
+  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 0);
+  const std::string& Warning = Doc.LastFileWarning();
+  EXPECT_NE(Warning.find("cut.dxf"), std::string::npos) << Warning;
+  EXPECT_NE(Warning.find("cut off"), std::string::npos) << Warning;
+  EXPECT_NE(Warning.find("2 entities read"), std::string::npos) << Warning;
   ASSERT_FALSE(Log.empty());
-  EXPECT_NE(Log.back().find("cut.dxf"), std::string::npos) << Log.back();
-  EXPECT_FALSE(Doc.LoadFromDxf(Dir.File("missing.dxf")));
-  EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+  EXPECT_EQ(Log.back(), Warning);
+  // A sound file afterwards says nothing.
+  const std::string Good = Dir.File("good.dxf");
+  std::ofstream(Good, std::ios::binary) << DxfFile({}, {}, {{0, "LINE"}});
+  ASSERT_TRUE(Doc.LoadFromDxf(Good));
+  EXPECT_TRUE(Doc.LastFileWarning().empty());
+  EXPECT_EQ(Layers->GetItemByName("Walls"), nullptr);
 }
 
 TEST_F(DxfReaderTest, ByteOrderMarkIsPassedOver) {
@@ -313,8 +419,9 @@ TEST_F(DxfReaderTest, LineTypeDashes) {
   // The scale of a shape element sizes the shape, not the dashes.
   EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->GetValue(), (TSingleDynArray{0.5f, -0.25f}));
   EXPECT_EQ(Doc.LineTypes()->GetItemByName("Scaled")->Comment(), "shape");
-  // A count beyond what the file holds is bounded by it.
-  EXPECT_LE(Doc.LineTypes()->GetItemByName("Huge")->GetValue().size(), 8u);
+  // A count beyond what the file holds is bounded by it (the groups left
+  // after it, the empty ENTITIES section and the end mark included).
+  EXPECT_LE(Doc.LineTypes()->GetItemByName("Huge")->GetValue().size(), 11u);
   EXPECT_TRUE(Doc.LineTypes()->GetItemByName("Bad")->GetValue().empty());
 }
 
