@@ -73,6 +73,9 @@ function(vx_add_tests name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
+  if(VX_SANITIZE)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/VxAsanOptions.cpp)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
     VX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

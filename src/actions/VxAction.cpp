@@ -3,6 +3,7 @@
 #include "VxStrings.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
+#include "VxUnits.h"
 
 TVxAction::TVxAction(TVxDocument* ADocument, TVxLayout* ALayout, const std::string&)
     : FDocument(ADocument), FLayout(ALayout) {
@@ -129,9 +130,18 @@ bool TVxAction::Refuse(const std::string& Text) {
   return false;
 }
 
-std::string TVxAction::FormatLength(double Value) const { return FloatToStrF(Value, 3); }
+// Lengths and angles go through the drawing's units (unit, precision, angle
+// base and direction); without a document, fixed notation with three
+// decimals.
+std::string TVxAction::FormatLength(double Value) const {
+  if (const TVxUnits* U = FDocument ? FDocument->Units() : nullptr) return U->FormatLength(Value);
+  return FloatToStrF(Value, 3);
+}
 
-std::string TVxAction::FormatAngle(double Value) const { return FloatToStrF(Value, 3); }
+std::string TVxAction::FormatAngle(double Value) const {
+  if (const TVxUnits* U = FDocument ? FDocument->Units() : nullptr) return U->FormatAngle(Value);
+  return FloatToStrF(Value, 3);
+}
 
 std::string TVxAction::FormatPoint(const TPoint2D& P) const {
   return "(" + FormatLength(P.X) + ", " + FormatLength(P.Y) + ")";
@@ -139,7 +149,11 @@ std::string TVxAction::FormatPoint(const TPoint2D& P) const {
 
 bool TVxAction::ParseAngle(const std::string& Text, double& Angle) const {
   double V = 0;
-  if (!TryStrToFloat(vxtext::Trim(Text), V)) return false;
+  if (const TVxUnits* U = FDocument ? FDocument->Units() : nullptr) {
+    if (!U->ParseAngle(Text, V)) return false;
+  } else if (!TryStrToFloat(vxtext::Trim(Text), V)) {
+    return false;
+  }
   Angle = V;
   return true;
 }

@@ -93,8 +93,9 @@ class TVxAction : public IVxAction {
   std::string FormatLength(double Value) const;
   std::string FormatAngle(double Value) const;
   std::string FormatPoint(const TPoint2D& P) const;
-  // A typed angle in degrees.  False (Angle untouched) when the text is not
-  // an angle; any number is one, -1 included.
+  // A typed angle in the drawing's angle unit, base and direction, turned
+  // into internal degrees.  False (Angle untouched) when the text is not an
+  // angle; any number is one, -1 included.
   bool ParseAngle(const std::string& Text, double& Angle) const;
 
   // --- Entities and selection

@@ -10,6 +10,30 @@ namespace {
 
 IVxClipboard* ClipboardOf(TVxDocument* Doc) { return dynamic_cast<IVxClipboard*>(Doc); }
 
+// The bounds of what the visible entities draw, from their geometry alone:
+// a block reference's own bounds carry a margin of a few pixels for the
+// screen, so its copies are measured instead (nested ones too).
+void AddGeometryBounds(const TVxEntityArray& Entities, bool& Any, TRect2D& R, int32_t Depth) {
+  for (const TVxEntity* E : Entities) {
+    if (!E || !E->IsVisible()) continue;
+    if (auto* Children = dynamic_cast<const IVxOSnapChildren*>(E); Children && Depth < 64) {
+      AddGeometryBounds(Children->GetSubEntities(), Any, R, Depth + 1);
+      continue;
+    }
+    const TRect2D& B = E->Bounds();
+    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
+    if (!Any) {
+      R = B;
+      Any = true;
+      continue;
+    }
+    R.X1 = std::min(R.X1, B.X1);
+    R.Y1 = std::min(R.Y1, B.Y1);
+    R.X2 = std::max(R.X2, B.X2);
+    R.Y2 = std::max(R.Y2, B.Y2);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,7 +126,9 @@ TVxActionPasteClip::TVxActionPasteClip(TVxDocument* ADocument, TVxLayout* ALayou
   // (its own flag or its layer's) never moves the base point.
   TVxEntityArray Sources;
   for (const std::unique_ptr<TVxEntity>& S : FSources) Sources.push_back(S.get());
-  const TRect2D R = GetEntityListBounds(Sources, true);
+  bool Any = false;
+  TRect2D R{0, 0, 0, 0};
+  AddGeometryBounds(Sources, Any, R, 0);
   FBasePoint = TPoint2D{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2)};
   FCurrentPoint = GetCursorPoint();
   UpdatePreviews();

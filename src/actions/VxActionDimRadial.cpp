@@ -207,7 +207,10 @@ void TVxActionDimJogged::Click(const TPoint2D& P) {
       Dimension()->SetOverrideCenter(P);
       SetLastPoint(P);
       Prompt(std::string(CenterPrompt) + ":" + FormatPoint(P), pkLog);
-      ReturnToMain();
+      // The chord-point step names the shown centre in its prompt; a return
+      // from the text options asks without it.
+      Prompt(std::string(MainPrompt) + ":" + FormatPoint(P), pkCmd);
+      SetStep(StepMain);
       return;
     case StepMain:
       Update(P);

@@ -1,5 +1,7 @@
 #include "VxActionOffset.h"
 
+#include <cmath>
+
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
 #include "VxDist2D.h"
@@ -77,7 +79,9 @@ bool TVxActionOffset::SetSecondPoint(const TPoint2D& P) {
 }
 
 bool TVxActionOffset::SetDistance(std::optional<double> Value) {
-  if (Value && !(*Value > MinDistance)) return Refuse(NeedNumber);
+  // A distance is taken as typed, a negative one too (the entity's offset
+  // decides what it means); 0 would put the copy on its source.
+  if (Value && !(std::fabs(*Value) > MinDistance)) return Refuse(NeedNumber);
   SetDraftingFlag(TVxActionPermission::ObjectSnap, false);
   SetDraftingFlag(TVxActionPermission::Ortho, false);
   SetCursorStyle(csPick);

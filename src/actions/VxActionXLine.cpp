@@ -11,6 +11,7 @@
 #include "VxPolyline.h"
 #include "VxRay.h"
 #include "VxRela2D.h"
+#include "VxUnits.h"
 
 namespace {
 
@@ -30,6 +31,16 @@ double GAngle = 0.0;
 double GDistance = 10.0;
 
 }  // namespace
+
+// The remembered angle as it is typed back: degrees in the drawing's angle
+// precision, with neither the unit nor the base or direction of the drawing
+// applied (a typed angle takes none of them), so that the value offered
+// and the value typed mean the same direction.
+std::string TVxActionXLine::FormatTypedAngle(double Degrees) const {
+  const TVxUnits* U = Document() ? Document()->Units() : nullptr;
+  if (!U) return FormatAngle(Degrees);
+  return AngleToStr(auDegrees, U->AngPrecision(), false, false, Degrees);
+}
 
 double TVxActionXLine::RememberedAngle() { return GAngle; }
 double TVxActionXLine::RememberedDistance() { return GDistance; }
@@ -246,7 +257,7 @@ bool TVxActionXLine::CommandInput(const std::string& Text) {
         StartFixedAngle(90);
       } else if (In.IsKeyword(2)) {
         SetStep(3);
-        Prompt(std::string(AnglePrompt) + "<" + FormatAngle(GAngle) + ">", pkCmd);
+        Prompt(std::string(AnglePrompt) + "<" + FormatTypedAngle(GAngle) + ">", pkCmd);
       } else if (In.IsKeyword(3)) {
         SetStep(5);
         FPreview->SetVisible(false);
@@ -273,8 +284,11 @@ bool TVxActionXLine::CommandInput(const std::string& Text) {
       const TVxInput In = VxReadInput(Text);
       double A = GAngle;
       if (In.Is(TVxInputKind::Point)) return SetAngleFirstPoint(In.Point);
-      // A typed direction, in the drawing's angle unit.
-      if (!In.Is(TVxInputKind::Enter) && !VxReadDirection(Document(), In.Text, A))
+      // A typed number is the direction in degrees as typed: no unit, base
+      // or direction of the drawing is applied to it.
+      if (In.Is(TVxInputKind::Number))
+        A = In.Number;
+      else if (!In.Is(TVxInputKind::Enter))
         return Refuse(VxInvalidPoint);
       FAngle = GAngle = A;
       FRefLine->SetVisible(false);

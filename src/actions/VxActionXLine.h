@@ -50,6 +50,7 @@ class TVxActionXLine : public TVxDrawAction {
   void CommitPreview();
   void EnterPickStep(const TPoint2D* LastPoint);
   void StartFixedAngle(double Angle);
+  std::string FormatTypedAngle(double Degrees) const;
 
   std::unique_ptr<TVxLine> FRefLine;
   std::unique_ptr<TVxXLine> FPreview;

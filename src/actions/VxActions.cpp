@@ -293,6 +293,15 @@ void VxInstallCommandRegistry() {
       if (!Cls && std::string(W.Group) == "dialog") Cls = NoDialogClass(W);
       if (Cls) Actions.RegisterAction(W.Word, Cls);
     }
+    // A command also answers to its own name where no word of the table
+    // says it ("dimaupdate" beside "dimupdate"): the dispatcher remembers
+    // that name, and the popup menu's repeat item sends it back.
+    for (const TVxCommandWord& W : VxCommandWords()) {
+      const TVxActionClass* Cls = Actions.FindActionClass(W.Word);
+      if (!Cls || Cls->CommandName.empty() || Cls->CommandName[0] == '\'') continue;
+      if (!Actions.FindActionClass("_" + Cls->CommandName))
+        Actions.RegisterAction("_" + Cls->CommandName, Cls);
+    }
   });
 }
 

@@ -26,17 +26,3 @@ bool VxReadRelativeAngle(const TVxDocument* Document, const std::string& Text, d
   Degrees = V;
   return true;
 }
-
-bool VxReadDirection(const TVxDocument* Document, const std::string& Text, double& Degrees) {
-  const std::string S = vxtext::Trim(Text);
-  double V = 0;
-  if (S.empty()) return false;
-  if (Document && Document->Units()) {
-    if (!Document->Units()->ParseAngle(S, V)) return false;
-  } else if (!StrToAngle(S, auDegrees, V)) {
-    return false;
-  }
-  if (!Finite(V)) return false;
-  Degrees = V;
-  return true;
-}

@@ -40,6 +40,3 @@ bool VxCommitPreview(Action& A, std::unique_ptr<T>& Entity) {
 // included angle, an ellipse parameter): read in the drawing's angle unit,
 // without its base direction or turning sense.  False for unreadable text.
 bool VxReadRelativeAngle(const TVxDocument* Document, const std::string& Text, double& Degrees);
-// A typed direction: the drawing's angle unit, base direction and turning
-// sense, turned into degrees counter-clockwise from +X.
-bool VxReadDirection(const TVxDocument* Document, const std::string& Text, double& Degrees);

@@ -287,6 +287,9 @@ bool TVxUndoGroup::Replay(bool Backward) {
 TVxUndoRedo::TVxUndoRedo() = default;
 
 TVxUndoRedo::~TVxUndoRedo() {
+  // A manager going away announces nothing: whoever listens may be gone
+  // already (the document is half destroyed when its manager goes).
+  OnChange = nullptr;
   Clear();
   FReplayRemoved.clear();
 }

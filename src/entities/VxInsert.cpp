@@ -209,6 +209,11 @@ void TVxInsert::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {
   }
 }
 
+void TVxInsert::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
+  Geometry.Kind = egChildren;
+  Geometry.Children = FEntities->Items();
+}
+
 void TVxInsert::GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const {
   Points.clear();
   TPoint2DArray Part;

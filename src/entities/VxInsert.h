@@ -104,6 +104,9 @@ class TVxInsert : public TVxEntity,
   bool HitTestRect(const TRect2D& Rect, bool Crossing) const override;
   void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
   void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
+  // Intersections are those of the copies, in list order, nested inserts
+  // followed; the copies already carry the insert's transform.
+  void GetIntersectGeometry(TVxEntityGeometry& Geometry) const override;
 
   // --- TVxObject
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;

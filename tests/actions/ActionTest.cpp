@@ -10,6 +10,8 @@
 
 #include "VxActions.h"
 #include "VxStrings.h"
+#include "VxNumbers.h"
+#include "VxUnits.h"
 #include "VxBaseActions.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -432,6 +434,44 @@ TEST_F(ActionTest, TextHelpers) {
     double Angle = 7;
     EXPECT_EQ(A.ParseAngle(C.Text, Angle), C.Ok) << C.Text;
     EXPECT_DOUBLE_EQ(Angle, C.Angle) << C.Text;
+  }
+}
+
+// With a document the helpers speak the drawing's units: precision, angle
+// unit, base angle and direction, both ways.
+TEST_F(ActionTest, TextHelpersUseTheDrawingsUnits) {
+  TVxAction A(Doc.get(), nullptr, "");
+  TVxUnits* U = Doc->Units();
+  EXPECT_EQ(A.FormatPoint(TPoint2D{1.5, 2}), "(1.5000, 2.0000)");  // a new drawing's format
+  EXPECT_EQ(A.FormatAngle(53.13), "53");
+  struct TCase {
+    uint8_t LenPrecision;
+    TVxAngleUnit AngUnit;
+    uint8_t AngPrecision;
+    double Base;
+    bool ClockWise;
+    double Angle;
+    const char* Shown;
+    const char* Typed;
+    double Parsed;
+  } Cases[] = {
+      {2, auDegrees, 1, 0, false, 53.13, "53.1", "30", 30},
+      {2, auDegrees, 0, 90, false, 120, "30", "30", 120},
+      {3, auDegrees, 0, 90, true, 60, "30", "30", 60},
+      {1, auGrads, 2, 0, false, 90, "100.00g", "100", 90},
+  };
+  for (const TCase& C : Cases) {
+    U->SetLenPrecision(C.LenPrecision);
+    U->SetAngUnit(C.AngUnit);
+    U->SetAngPrecision(C.AngPrecision);
+    U->SetAngBase(C.Base);
+    U->SetAngClockWise(C.ClockWise);
+    EXPECT_EQ(A.FormatLength(5), FloatToStrF(5, C.LenPrecision));
+    EXPECT_EQ(A.FormatAngle(C.Angle), C.Shown) << C.Angle;
+    double Angle = -7;
+    EXPECT_TRUE(A.ParseAngle(C.Typed, Angle)) << C.Typed;
+    EXPECT_NEAR(Angle, C.Parsed, 1e-9) << C.Typed;
+    EXPECT_FALSE(A.ParseAngle("abc", Angle));
   }
 }
 

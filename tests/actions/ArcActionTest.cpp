@@ -128,7 +128,7 @@ TEST_F(ArcActionTest, ChordAndAngleOutOfRangeAddNothing) {
   EXPECT_EQ(CmdLine.Log.back(), "制定夹角: 90.00");
   Run({"arc", "l", "0,0", "10,0", "20"});  // the diameter: a half circle
   ExpectArc(1, {0, 0}, 10, 0, 180);
-  EXPECT_EQ(CmdLine.Log.back(), "指定弦长: 20.000");
+  EXPECT_EQ(CmdLine.Log.back(), "指定弦长: 20.0000");
 }
 
 TEST_F(ArcActionTest, IncludedAngleIsReadInTheDrawingsAngleUnit) {

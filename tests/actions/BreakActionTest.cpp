@@ -30,7 +30,7 @@ TEST_F(BreakActionTest, TwoPointsTakeThePartBetweenThemAway) {
   EXPECT_EQ(CmdLine.Prompt, "指定第二个打断点");
   Type("@20,0");  // absolute
   EXPECT_FALSE(Running());
-  EXPECT_EQ(LastLog(), "指定第二个打断点: (20.000, 0.000)");
+  EXPECT_EQ(LastLog(), "指定第二个打断点: (20.0000, 0.0000)");
   EXPECT_EQ(Entities()->IndexOf(L), -1);
   EXPECT_TRUE(Layout->GetSelectedList().empty());
   const std::vector<TSegment2D> S = Segments();
@@ -51,7 +51,7 @@ TEST_F(BreakActionTest, OnePointSplitsTheObject) {
   Type("12,0");
   EXPECT_FALSE(Running());
   EXPECT_EQ(LastLog(), "指定第二个打断点: @");
-  EXPECT_TRUE(CmdLine.Logged("指定第一个打断点: (12.000, 0.000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定第一个打断点: (12.0000, 0.0000)"));
   const std::vector<TSegment2D> S = Segments();
   ASSERT_EQ(S.size(), 2u);
   EXPECT_TRUE(SamePoint(S[0].P2, {12, 0}));

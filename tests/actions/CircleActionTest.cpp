@@ -63,7 +63,7 @@ TEST_F(CircleActionTest, RadiusTypedRememberedOrRefused) {
   ExpectCircle(1, {0, 0}, 5);
   Type("circle");
   Type("1,1");
-  EXPECT_EQ(CmdLine.Prompt, "指定圆的半径 <-5.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定圆的半径 <-5.0000>");
   Type("");
   ExpectCircle(2, {1, 1}, 5);
   TVxActionCircleCR::SetRememberedRadius(10.0);

@@ -3,6 +3,8 @@
 
 #include "InteractiveFixture.h"
 #include "VxActionClipboard.h"
+#include "VxBlocks.h"
+#include "VxInsert.h"
 #include "VxLayers.h"
 
 namespace {
@@ -67,6 +69,39 @@ TEST_F(ClipboardActionTest, InvisibleEntitiesNeverMoveThePasteBase) {
   ASSERT_EQ(Segments().size(), 4u);
   EXPECT_TRUE(SamePoint(Segments()[2].P1, {50, 50}));
   EXPECT_TRUE(SamePoint(Segments()[3].P1, {-60, -70}));
+}
+
+// The base point comes from what the entities draw: a block reference's
+// bounds carry a margin of some pixels for the screen, which must not shift
+// the pasted reference off the point clicked.
+TEST_F(ClipboardActionTest, PastedBlockReferenceLandsOnThePointClicked) {
+  auto B = std::make_unique<TVxBlock>();
+  B->SetName("Plate");
+  TVxBlock* Block = B.get();
+  ASSERT_TRUE(Doc->Blocks()->Add(B));
+  auto Edge = CreateEntity<TVxLine>(Doc.get(), false);
+  Edge->SetXData(TSegment2D{{0, 0}, {10, 5}});
+  Block->Entities()->Add(std::move(Edge));
+  auto I = CreateEntity<TVxInsert>(Doc.get(), false);
+  I->SetBlock(Block);
+  I->SetPosition({20, 30});
+  std::unique_ptr<TVxObject> Obj(I.release());
+  ASSERT_TRUE(Layout->AddEntity(Obj));
+  AddLine(25, 40, 40, 40);
+  Layout->UpdateDisplayList();
+  SelectAll();
+  Type("copyclip");
+  Type("pasteclip");
+  ASSERT_NE(Paste(), nullptr);
+  EXPECT_TRUE(SamePoint(Paste()->BasePoint(), {20, 30}));
+  Click(50, 50);
+  std::vector<TVxInsert*> Inserts;
+  for (TVxEntity* E : Entities()->Items())
+    if (auto* X = dynamic_cast<TVxInsert*>(E)) Inserts.push_back(X);
+  ASSERT_EQ(Inserts.size(), 2u);
+  EXPECT_TRUE(SamePoint(Inserts[1]->Position(), {50, 50}));
+  ASSERT_EQ(Segments().size(), 2u);
+  EXPECT_TRUE(SamePoint(Segments()[1].P1, {55, 60}));
 }
 
 TEST_F(ClipboardActionTest, CopyLeavesDrawingAndSelectionAsTheyWere) {

@@ -111,11 +111,11 @@ TEST_F(DimAngularActionTest, CircleProjectsItsEndPoints) {
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("40,0");  // far outside: the circle point in that direction
   EXPECT_TRUE(SamePoint(Sub->Dimension()->ExtLine1Point(), {10, 0}));
-  EXPECT_EQ(CmdLine.Log.back(), "指定角的第一个端点:(10.000, 0.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定角的第一个端点:(10.0000, 0.0000)");
   // Relative to the centre.
   Type("@0,3");
   EXPECT_TRUE(SamePoint(Sub->Dimension()->ExtLine2Point(), {0, 10}));
-  EXPECT_EQ(CmdLine.Log.back(), "指定角的第二个端点:(0.000, 10.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定角的第二个端点:(0.0000, 10.0000)");
   Click(5, 5);
   const auto D = All<TVxDim3PointAngular>();
   ASSERT_EQ(D.size(), 1u);

@@ -130,7 +130,7 @@ TEST_F(DimEditTest, AlignKeepsOnlyTheSelectedDimensionsAndTakesAnAngle) {
   Type("390");
   EXPECT_FALSE(Running());
   EXPECT_NEAR(D->TextAngle(), 30, 1e-9);
-  EXPECT_EQ(CmdLine.Log.back(), "指定标注文本的角度: 390.000");
+  EXPECT_EQ(CmdLine.Log.back(), "指定标注文本的角度: 390");
 }
 
 TEST_F(DimEditTest, AlignAngleByTwoPoints) {
@@ -147,7 +147,7 @@ TEST_F(DimEditTest, AlignAngleByTwoPoints) {
   Type("5");
   EXPECT_FALSE(Running());
   EXPECT_NEAR(D->TextAngle(), 90, 1e-9);
-  EXPECT_TRUE(CmdLine.Logged("指定第二点: (100.000, 105.000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定第二点: (100.0000, 105.0000)"));
 }
 
 TEST_F(DimEditTest, AlignWithNothingSelectedPicksDimensionsOnly) {
@@ -204,6 +204,15 @@ TEST_F(DimEditTest, UpdateCopiesTheStyleAsOneUndoableStep) {
   Type("");
   EXPECT_FALSE(Running());
   EXPECT_DOUBLE_EQ(D->TextProp()->TextHeight(), 9);
+  // The command's own name runs it too, and it is the name remembered for
+  // repeating.
+  EXPECT_EQ(Doc->LastCommand(), "dimaupdate");
+  Type("dimaupdate");
+  EXPECT_EQ(CmdLine.Prompt, "选择对象");
+  Click(20, 10);
+  Click(300, 300, mbRight);
+  EXPECT_FALSE(Running());
+  EXPECT_DOUBLE_EQ(D->TextProp()->TextHeight(), 3.5);
 }
 
 TEST_F(DimEditTest, DraggingTheTextIsOneUndoStep) {

@@ -90,7 +90,7 @@ TEST_F(DimLinearActionTest, LevelOriginsKeepTheirOrientation) {
   Type("30");
   EXPECT_EQ(Rotation(), 30);
   EXPECT_TRUE(Command()->Box().empty());
-  EXPECT_TRUE(CmdLine.Logged("指定标注线的角度30.000"));
+  EXPECT_TRUE(CmdLine.Logged("指定标注线的角度30"));
   EXPECT_EQ(CmdLine.Prompt, "[文字(T)/角度(A)/水平(H)/垂直(V)/旋转(R)]");
 }
 
@@ -114,15 +114,15 @@ TEST_F(DimLinearActionTest, RotationByTwoPointsLogsBoth) {
   EXPECT_EQ(CmdLine.Prompt, "指定第二点");
   Type("@0,4");  // relative to the first point of the pair
   EXPECT_EQ(Rotation(), 90);
-  EXPECT_TRUE(CmdLine.Logged("指定第一点: (1.000, 1.000)"));
-  EXPECT_TRUE(CmdLine.Logged("指定第二点: (1.000, 5.000)"));
-  EXPECT_TRUE(CmdLine.Logged("指定标注线的角度90.000"));
+  EXPECT_TRUE(CmdLine.Logged("指定第一点: (1.0000, 1.0000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定第二点: (1.0000, 5.0000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定标注线的角度90"));
 }
 
 TEST_F(DimLinearActionTest, TextAngleAndTextOverride) {
   Run({"dimlinear", "0,0", "10,0", "a", "45"});
   EXPECT_NEAR(Command()->Dimension()->TextAngle(), 45, 1e-9);
-  EXPECT_TRUE(CmdLine.Logged("指定标注文本的角度45.000"));
+  EXPECT_TRUE(CmdLine.Logged("指定标注文本的角度45"));
   // By two points: the band follows the cursor; a distance typed with the
   // cursor on the first point has no direction and is refused.
   Run({"a", "2,2"});

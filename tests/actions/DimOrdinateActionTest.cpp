@@ -42,7 +42,7 @@ TEST_F(DimOrdinateActionTest, LeaderDirectionChoosesTheDatum) {
   EXPECT_TRUE(SamePoint(D[1]->DefinitionPoint(), {10, 10}));
   EXPECT_EQ(CmdLine.Log.back(), "标注文本 = " + D[3]->GetDimText(dtkLinear, D[3]->Measurement()));
   EXPECT_TRUE(
-      CmdLine.Logged("指定引线端点或 [X 基准(X)/Y 基准(Y)/文字(T)/角度(A)]:(8.000, -5.000)"));
+      CmdLine.Logged("指定引线端点或 [X 基准(X)/Y 基准(Y)/文字(T)/角度(A)]:(8.0000, -5.0000)"));
 }
 
 TEST_F(DimOrdinateActionTest, KeywordFixesTheDatum) {

@@ -129,7 +129,7 @@ TEST_F(DimRadialActionTest, TextOptionsBeforePlacement) {
   EXPECT_EQ(CmdLine.Log.back(), "需要点或选项关键字.");
   Type("@-3,0");
   EXPECT_NEAR(Cmd->Dimension()->TextAngle(), 180, 1e-9);
-  EXPECT_TRUE(CmdLine.Logged("指定第二点: (-1.000, 2.000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定第二点: (-1.0000, 2.0000)"));
   Type("t");
   EXPECT_EQ(CmdLine.Prompt, "输入标注文本<10>");
   Type("R=<>");
@@ -186,7 +186,9 @@ TEST_F(DimRadialActionTest, JoggedChordPointComesFromThePick) {
   EXPECT_TRUE(SamePoint(Cmd->Dimension()->OverrideCenter(), {20, 25}));
   Type("@30,30");  // the mark is ignored here
   EXPECT_TRUE(SamePoint(Cmd->Dimension()->OverrideCenter(), {30, 30}));
-  EXPECT_TRUE(CmdLine.Logged("指定图示中心位置:(30.000, 30.000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定图示中心位置:(30.0000, 30.0000)"));
+  // The chord-point step names the shown centre.
+  EXPECT_EQ(CmdLine.Prompt, "选择标注线的原点或 [文本(T)/角度(A)]:(30.0000, 30.0000)");
   Type("");
   EXPECT_EQ(CmdLine.Log.back(), "需要点或选项关键字.");
   // A click outside the sweep leaves the chord point where the arc was
@@ -201,7 +203,7 @@ TEST_F(DimRadialActionTest, JoggedChordPointComesFromThePick) {
   EXPECT_TRUE(SamePoint(D[0]->ChordPoint(), Pick));
   EXPECT_TRUE(SamePoint(D[0]->JogPoint(), {12, 14}));
   EXPECT_TRUE(SamePoint(D[0]->Center(), {0, 0}));
-  EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "指定折弯位置:(12.000, 14.000)");
+  EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "指定折弯位置:(12.0000, 14.0000)");
   EXPECT_EQ(CmdLine.Log.back(), "标注文本 = 10");
 }
 

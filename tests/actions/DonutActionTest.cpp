@@ -57,10 +57,10 @@ class DonutActionTest : public InteractiveTest {
 
 TEST_F(DonutActionTest, RemembersDiametersAndPlacesRingsUntilEnter) {
   Type("donut");
-  EXPECT_EQ(CmdLine.Prompt, "指定圆环的内径<0.500>");
+  EXPECT_EQ(CmdLine.Prompt, "指定圆环的内径<0.5000>");
   Type("");
-  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的内径<0.500>");
-  EXPECT_EQ(CmdLine.Prompt, "指定圆环的外径<1.000>");
+  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的内径<0.5000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定圆环的外径<1.0000>");
   Type("");
   EXPECT_EQ(CmdLine.Prompt, "指定圆环的中心点");
   Click(0, 0);
@@ -79,12 +79,12 @@ TEST_F(DonutActionTest, RemembersDiametersAndPlacesRingsUntilEnter) {
 
   // Typed diameters (a negative one counts as its size) are offered next.
   TypeAll({"donut", "-3", "4"});
-  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的外径<4.000>");
+  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的外径<4.0000>");
   Type("*");
   Type("donut");
-  EXPECT_EQ(CmdLine.Prompt, "指定圆环的内径<3.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定圆环的内径<3.0000>");
   Type("");
-  EXPECT_EQ(CmdLine.Prompt, "指定圆环的外径<4.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定圆环的外径<4.0000>");
   Type("*");
 }
 
@@ -114,21 +114,21 @@ TEST_F(DonutActionTest, InnerDiameterZeroIsAFilledDisc) {
 TEST_F(DonutActionTest, MeasuredDiameters) {
   Type("donut");
   Click(0, 0);
-  EXPECT_EQ(CmdLine.Log.back(), "指定第一点: (0.000, 0.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第一点: (0.0000, 0.0000)");
   EXPECT_EQ(CmdLine.Prompt, "指定第二点");
   Move(0, 30);
   EXPECT_TRUE(SamePoint(Action()->RubberLine()->EndPoint(), {0, 30}));
   // A distance towards the cursor.
   Type("2");
-  EXPECT_TRUE(CmdLine.Logged("指定第二点: (0.000, 2.000)"));
-  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的内径<2.000>");
+  EXPECT_TRUE(CmdLine.Logged("指定第二点: (0.0000, 2.0000)"));
+  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的内径<2.0000>");
   // Without a direction a distance is refused.
   Type("10,10");
   Move(10, 10);
   Type("4");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("@6,0");
-  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的外径<6.000>");
+  EXPECT_EQ(CmdLine.Log.back(), "指定圆环的外径<6.0000>");
   // The first preview stands at the second point.
   ASSERT_TRUE(Action()->PreviewRing()->GetVisible());
   EXPECT_TRUE(SamePoint(Action()->PreviewRing()->Vertexes()[0].Point, {16 - 2, 10}));

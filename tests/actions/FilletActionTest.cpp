@@ -90,7 +90,7 @@ TEST_F(CornerActionTest, RadiusZeroMeetsAtTheCornerAndEachPieceKeepsItsOwnProper
   EXPECT_TRUE(CmdLine.Logged("(TRIM mode) 当前圆角半径 = 10"));
   Type("r");
   Type("0");
-  EXPECT_TRUE(CmdLine.Logged("指定圆角半径: 0.000"));
+  EXPECT_TRUE(CmdLine.Logged("指定圆角半径: 0.0000"));
   Click(20, 0);
   Click(50, 30);
   // Two new lines, no arc; the first keeps red and 0.50, the second blue
@@ -242,7 +242,7 @@ TEST_F(CornerActionTest, ChamferCutsEachLineByItsDistanceAndKeepsItsProperties) 
   EXPECT_TRUE(CmdLine.Logged("(TRIM mode) 当前倒角距离1 = 10, 距离2 = 10"));
   Type("dist");
   Type("2");
-  EXPECT_EQ(CmdLine.Prompt, "指定第二个倒角距离 <2.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定第二个倒角距离 <2.0000>");
   Type("4");
   Click(20, 0);
   Click(50, 30);

@@ -33,7 +33,7 @@ TEST_F(MoveCopyActionTest, MoveTakesTheSelectionAndRelativeInputFromTheBasePoint
   EXPECT_TRUE(SamePoint(L->Segment().P1, {5, -2}));
   EXPECT_TRUE(SamePoint(L->Segment().P2, {15, -2}));
   EXPECT_TRUE(SamePoint(I->Position(), {25, 3}));
-  EXPECT_EQ(LastLog(), "指定第二点: (10.000, -2.000)");
+  EXPECT_EQ(LastLog(), "指定第二点: (10.0000, -2.0000)");
   EXPECT_TRUE(Layout->GetSelectedList().empty());
   ASSERT_EQ(Undo->GetUndoCount(), Groups + 1);
   EXPECT_EQ(LastGroup(), "move");
@@ -100,7 +100,7 @@ TEST_F(MoveCopyActionTest, CopyMakesASetPerNewPointAndUndoesInOneStep) {
   Click(3, 3, mbRight);
   EXPECT_FALSE(Running());
   EXPECT_EQ(Count(), 6u);
-  EXPECT_EQ(std::count(CmdLine.Log.begin(), CmdLine.Log.end(), "指定第二点: (0.000, 10.000)"), 2);
+  EXPECT_EQ(std::count(CmdLine.Log.begin(), CmdLine.Log.end(), "指定第二点: (0.0000, 10.0000)"), 2);
   std::vector<double> Ys;
   for (TVxLine* Line : All<TVxLine>()) Ys.push_back(Line->Segment().P1.Y);
   EXPECT_EQ(Ys, (std::vector<double>{0, 5, 10}));

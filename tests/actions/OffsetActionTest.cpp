@@ -20,13 +20,13 @@ TEST_F(OffsetActionTest, TypedDistanceOnEachSideOfALineAndACircle) {
   TVxCircle* C = AddCircle({30, 0}, 4);
   const int32_t Groups = Undo->GetUndoCount();
   Type("offset");
-  EXPECT_EQ(CmdLine.Prompt, "指定偏移长度 <5.000>");
-  for (const char* Bad : {"0", "-3", "abc", "1,1"}) {
+  EXPECT_EQ(CmdLine.Prompt, "指定偏移长度 <5.0000>");
+  for (const char* Bad : {"0", "-0.000000001", "abc", "1,1"}) {
     Type(Bad);
     EXPECT_EQ(LastLog(), "需要数值") << Bad;
   }
   Type("2");
-  EXPECT_TRUE(CmdLine.Logged("指定偏移长度 <2.000>"));
+  EXPECT_TRUE(CmdLine.Logged("指定偏移长度 <2.0000>"));
   EXPECT_EQ(CmdLine.Prompt, "选择偏移对象");
   Click(5, 0);
   EXPECT_TRUE(L->IsSelected());
@@ -35,7 +35,7 @@ TEST_F(OffsetActionTest, TypedDistanceOnEachSideOfALineAndACircle) {
   EXPECT_EQ(LastLog(), "无效的点.");
   Click(5, 6);
   EXPECT_FALSE(L->IsSelected());
-  EXPECT_EQ(LastLog(), "指定点以确定偏移所在一侧: (5.000, 6.000)");
+  EXPECT_EQ(LastLog(), "指定点以确定偏移所在一侧: (5.0000, 6.0000)");
   Click(5, 0);
   Type("5,-6");
   Click(34, 0);
@@ -58,6 +58,26 @@ TEST_F(OffsetActionTest, TypedDistanceOnEachSideOfALineAndACircle) {
   EXPECT_EQ(Count(), 2u);
 }
 
+// A negative distance is taken as typed and remembered; the entity's offset
+// decides what it means (for a line: the other side of the side point).
+TEST_F(OffsetActionTest, NegativeDistanceIsTakenAsTyped) {
+  AddLine(0, 0, 10, 0);
+  Type("offset");
+  Type("-2");
+  EXPECT_TRUE(CmdLine.Logged("指定偏移长度 <-2.0000>"));
+  EXPECT_EQ(CmdLine.Prompt, "选择偏移对象");
+  EXPECT_DOUBLE_EQ(TVxActionOffset::OffsetDistance(), -2);
+  Click(5, 0);
+  Click(5, 6);
+  Type("");
+  EXPECT_FALSE(Running());
+  std::vector<double> Ys;
+  for (TVxLine* Line : All<TVxLine>()) Ys.push_back(Line->Segment().P1.Y);
+  EXPECT_EQ(Ys, (std::vector<double>{0, -2}));
+  Type("offset");
+  EXPECT_EQ(CmdLine.Prompt, "指定偏移长度 <-2.0000>");
+}
+
 TEST_F(OffsetActionTest, DistanceFromTwoPointsIsRememberedForTheNextRun) {
   AddArc({0, 0}, 10, 0, 90);
   AddPolyline({{20, 0}, {30, 0}, {30, 10}});
@@ -73,7 +93,7 @@ TEST_F(OffsetActionTest, DistanceFromTwoPointsIsRememberedForTheNextRun) {
   EXPECT_EQ(LastLog(), "无效的点.");
   Click(7, 20);
   EXPECT_TRUE(CmdLine.Logged("指定第二点"));
-  EXPECT_TRUE(CmdLine.Logged("指定偏移长度 <7.000>"));
+  EXPECT_TRUE(CmdLine.Logged("指定偏移长度 <7.0000>"));
   Click(0, 10);  // the arc, then a side point inside it
   Click(0, 1);
   ASSERT_EQ(All<TVxArc>().size(), 2u);
@@ -86,7 +106,7 @@ TEST_F(OffsetActionTest, DistanceFromTwoPointsIsRememberedForTheNextRun) {
   EXPECT_FALSE(Running());
   // The next run offers 7; Enter keeps it.
   Type("offset");
-  EXPECT_EQ(CmdLine.Prompt, "指定偏移长度 <7.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定偏移长度 <7.0000>");
   Type("");
   EXPECT_EQ(CmdLine.Prompt, "选择偏移对象");
   EXPECT_DOUBLE_EQ(TVxActionOffset::OffsetDistance(), 7.0);

@@ -87,7 +87,7 @@ TEST_F(PolygonActionTest, TypedRadiusPutsTheBottomSideLevel) {
   // A typed radius with the cursor on the centre is still the radius.
   Move(0, 0);
   Type("10");
-  EXPECT_EQ(CmdLine.Log.back(), "指定圆的半径: 10.000");
+  EXPECT_EQ(CmdLine.Log.back(), "指定圆的半径: 10.0000");
   ExpectRegular(Polylines().back(), {0, 0}, 6, 10);
   const TVertexes2D& V = Polylines().back()->Vertexes();
   EXPECT_NEAR(V[0].Point.Y, V[1].Point.Y, 1e-9);

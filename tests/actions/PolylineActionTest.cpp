@@ -83,7 +83,7 @@ TEST_F(PolylineActionTest, HalfCircleAfterAStraightPiece) {
   // A half circle turning left has bulge 1.
   EXPECT_NEAR(V[1].Bulge, 1.0, 1e-9);
   EXPECT_TRUE(SamePoint(V[2].Point, {10, 10}));
-  EXPECT_TRUE(CmdLine.Logged("指定下一个点或 [直线(L)/放弃(U)/闭合(C)]: (10.000, 10.000)"));
+  EXPECT_TRUE(CmdLine.Logged("指定下一个点或 [直线(L)/放弃(U)/闭合(C)]: (10.0000, 10.0000)"));
 }
 
 TEST_F(PolylineActionTest, CloseNeedsMoreThanOneStraightPiece) {

@@ -36,12 +36,12 @@ TEST_F(QLeaderTest, ThreePointsAndTwoLinesMakeOneUndoStep) {
   Type("qleader");
   EXPECT_EQ(CmdLine.Prompt, "指定第一个引线点");
   Click(0, 0);
-  EXPECT_EQ(CmdLine.Log.back(), "指定第一个引线点:(0.000, 0.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第一个引线点:(0.0000, 0.0000)");
   EXPECT_EQ(CmdLine.Prompt, "指定下一个点");
   Click(0, 0);  // the same point again is ignored
-  EXPECT_EQ(CmdLine.Log.back(), "指定第一个引线点:(0.000, 0.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第一个引线点:(0.0000, 0.0000)");
   Click(10, 10);
-  EXPECT_EQ(CmdLine.Log.back(), "指定下一个点:(10.000, 10.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定下一个点:(10.0000, 10.0000)");
   Type("20,10");
   EXPECT_EQ(CmdLine.Prompt, "输入注释文字的第一行");
   ASSERT_EQ(All<TVxLeader>().size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(QLeaderTest, DistancesRelativePointsAndRefusals) {
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Move(3, 40);
   Type("5");
-  EXPECT_EQ(CmdLine.Log.back(), "指定下一个点:(3.000, 9.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "指定下一个点:(3.0000, 9.0000)");
   Type("xyz");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("@10,0");

@@ -3,6 +3,7 @@
 // to picked lines at a distance or through points; the remembered angle and
 // distance; refusals and the undo of a run.
 #include <cmath>
+#include <cstring>
 
 #include "InteractiveFixture.h"
 #include "VxActionRay.h"
@@ -93,12 +94,12 @@ TEST_F(RayXLineActionTest, ThroughTwoPointsAndFixedAngles) {
 
 TEST_F(RayXLineActionTest, AngleTypedMeasuredAndRemembered) {
   Run({"xline", "a"});
-  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<0.000>");
+  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<0>");
   Run({"30", "1,1", ""});
   ASSERT_EQ(Items<TVxXLine>().size(), 1u);
   EXPECT_NEAR(LineAngle(Items<TVxXLine>()[0]), 30, 1e-9);
   Run({"xline", "a"});
-  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<30.000>");
+  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<30>");
   Run({"", "0,0", ""});
   EXPECT_NEAR(LineAngle(Items<TVxXLine>()[1]), 30, 1e-9);
   // Two reference points: (0,0) to (1,1) is 45 degrees; Enter at the
@@ -108,18 +109,54 @@ TEST_F(RayXLineActionTest, AngleTypedMeasuredAndRemembered) {
   Run({"1,1", "5,5", ""});
   EXPECT_NEAR(LineAngle(Items<TVxXLine>()[2]), 45, 1e-9);
   EXPECT_DOUBLE_EQ(TVxActionXLine::RememberedAngle(), 45);
-  // In grads, 100 is a right angle.
-  Doc->Units()->SetAngUnit(auGrads);
-  Run({"xline", "a", "100", "0,0", ""});
-  Doc->Units()->SetAngUnit(auDegrees);
-  EXPECT_NEAR(LineAngle(Items<TVxXLine>()[3]), 90, 1e-9);
+}
+
+// The typed angle is degrees as typed, whatever the drawing's angle unit,
+// base and direction; the angle offered next time is that same number in
+// the drawing's angle precision, and typing it back gives the same line.
+TEST_F(RayXLineActionTest, TypedAngleIsDegreesAndTheOfferedAngleTypesBack) {
+  struct TCase {
+    TVxAngleUnit Unit;
+    double Base;
+    bool ClockWise;
+    uint8_t Precision;
+    const char* Typed;
+    double Degrees;
+    const char* Offered;
+  } Cases[] = {
+      {auDegrees, 90, false, 0, "30", 30, "<30>"},
+      {auDegrees, 0, true, 1, "30", 30, "<30.0>"},
+      {auGrads, 0, false, 2, "100", 100, "<100.00>"},
+      {auRadians, 45, false, 3, "12.5", 12.5, "<12.500>"},
+  };
+  for (const TCase& C : Cases) {
+    Doc->Units()->SetAngUnit(C.Unit);
+    Doc->Units()->SetAngBase(C.Base);
+    Doc->Units()->SetAngClockWise(C.ClockWise);
+    Doc->Units()->SetAngPrecision(C.Precision);
+    const size_t Before = Items<TVxXLine>().size();
+    Run({"xline", "a", C.Typed, "0,0", ""});
+    ASSERT_EQ(Items<TVxXLine>().size(), Before + 1) << C.Typed;
+    EXPECT_NEAR(LineAngle(Items<TVxXLine>().back()), C.Degrees, 1e-9) << C.Typed;
+    Run({"xline", "a"});
+    EXPECT_EQ(CmdLine.Prompt, std::string("输入构造线的角度") + C.Offered);
+    // What is offered, typed back, is the same direction.
+    const std::string Offered = std::string(C.Offered).substr(1, std::strlen(C.Offered) - 2);
+    Run({Offered.c_str(), "0,0", ""});
+    EXPECT_NEAR(LineAngle(Items<TVxXLine>().back()), C.Degrees, 1e-9) << Offered;
+  }
+  Type("xline");
+  Type("a");
+  Type("30d");  // no number
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("*");
 }
 
 TEST_F(RayXLineActionTest, OffsetAtADistanceAndThroughAPoint) {
   AddLine(0, 0, 100, 0);
   Doc->UndoRedo()->Clear();
   Run({"xline", "o"});
-  EXPECT_EQ(CmdLine.Prompt, "指定偏移距离或 [通过(T)]<10.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定偏移距离或 [通过(T)]<10.0000>");
   Type("5");
   EXPECT_EQ(CmdLine.Prompt, "选择一个线对象");
   Click(50, 0);
@@ -143,7 +180,7 @@ TEST_F(RayXLineActionTest, OffsetAtADistanceAndThroughAPoint) {
   std::unique_ptr<TVxObject> Obj(C.release());
   Layout->AddEntity(Obj);
   Run({"xline", "o"});
-  EXPECT_EQ(CmdLine.Prompt, "指定偏移距离或 [通过(T)]<5.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定偏移距离或 [通过(T)]<5.0000>");
   Run({"0"});
   EXPECT_EQ(CmdLine.Log.back(), "需要点或选项关键字.");
   Run({"t"});

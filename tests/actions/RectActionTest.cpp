@@ -132,7 +132,7 @@ TEST_F(RectActionTest, WholeTurnsAreNoRotation) {
     Type(Turn);
     ASSERT_EQ(Rects().size(), 1u) << Turn;
     ExpectRect(Rects()[0], {1, 2}, 6, 4, 0);
-    EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 0.000");
+    EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 0");
     Doc->Undo();
   }
   // A picked rotation straight east of the centre is 0 too.

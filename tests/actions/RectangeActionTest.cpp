@@ -70,10 +70,10 @@ TEST_F(RectangeActionTest, PlainRectangleRunsFromTheFirstCorner) {
 
 TEST_F(RectangeActionTest, FilletedCornersAndTheModeLine) {
   TypeAll({"rectange", "f"});
-  EXPECT_EQ(CmdLine.Prompt, "指定矩形的圆角半径<0.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定矩形的圆角半径<0.0000>");
   Type("2");
-  EXPECT_TRUE(CmdLine.Logged("指定矩形的圆角半径: 2.000"));
-  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 圆角=2.000  ");
+  EXPECT_TRUE(CmdLine.Logged("指定矩形的圆角半径: 2.0000"));
+  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 圆角=2.0000  ");
   TypeAll({"0,0", "10,5"});
   const TSegarc2DArray Pieces = Polylines().back()->GetSegarcs();
   ASSERT_EQ(Pieces.size(), 8u);
@@ -85,7 +85,7 @@ TEST_F(RectangeActionTest, FilletedCornersAndTheModeLine) {
     }
   EXPECT_EQ(Arcs, 4);
   Type("rectange");
-  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 圆角=2.000  ");
+  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 圆角=2.0000  ");
   Type("*");
 }
 
@@ -122,11 +122,11 @@ TEST_F(RectangeActionTest, CutsTooLargeForASideLeaveTheCornersSquare) {
 
 TEST_F(RectangeActionTest, ChamferWidthAndOptionsOff) {
   TypeAll({"rectange", "c", "1"});
-  EXPECT_EQ(CmdLine.Prompt, "指定矩形的第二个倒角距离 <1.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定矩形的第二个倒角距离 <1.0000>");
   Type("2");
-  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 倒角=1.000 x 2.000  ");
+  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 倒角=1.0000 x 2.0000  ");
   TypeAll({"w", "0.5"});
-  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 倒角=1.000 x 2.000  线宽=0.500  ");
+  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 倒角=1.0000 x 2.0000  线宽=0.5000  ");
   TypeAll({"0,0", "10,5"});
   const TVxPolyline* P = Polylines().back();
   EXPECT_EQ(Outline().size(), 8u);
@@ -154,11 +154,11 @@ TEST_F(RectangeActionTest, ChamferWidthAndOptionsOff) {
 
 TEST_F(RectangeActionTest, RotationAndWholeTurns) {
   TypeAll({"rectange", "0,0", "r"});
-  EXPECT_EQ(CmdLine.Prompt, "指定旋转角度<0.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定旋转角度<0>");
   Type("1,1");
   EXPECT_EQ(CmdLine.Log.back(), "需要数值");
   Type("30");
-  EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 30.000");
+  EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 30");
   // The other corner 10 along the first side and 5 across.
   const double C = std::cos(M_PI / 6), S = std::sin(M_PI / 6);
   const TPoint2D Other{10 * C - 5 * S, 10 * S + 5 * C};
@@ -167,13 +167,13 @@ TEST_F(RectangeActionTest, RotationAndWholeTurns) {
   ASSERT_EQ(V.size(), 4u);
   EXPECT_NEAR(GetAngle(V[0].Point, V[1].Point), 30, 1e-4);
   Type("rectange");
-  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 旋转角度=30.000  ");
+  EXPECT_EQ(CmdLine.Log.back(), "当前矩形模式: 旋转角度=30  ");
   Type("*");
 
   // Whole turns are no rotation: an upright, uncrossed rectangle.
   for (const char* Turn : {"360", "720", "-360"}) {
     TypeAll({"rectange", "0,0", "r", Turn});
-    EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 0.000") << Turn;
+    EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 0") << Turn;
     Type("10,5");
     ExpectCorners({{0, 0}, {10, 0}, {10, 5}, {0, 5}});
     EXPECT_NEAR(Polylines().back()->GetArea(), 50, 1e-9);
@@ -181,7 +181,7 @@ TEST_F(RectangeActionTest, RotationAndWholeTurns) {
   // A picked rotation.
   TypeAll({"rectange", "0,0", "r"});
   Click(0, 20);
-  EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 90.000");
+  EXPECT_EQ(CmdLine.Log.back(), "指定旋转角度: 90");
   Type("-5,10");
   ExpectCorners({{0, 0}, {0, 10}, {-5, 10}, {-5, 0}});
 }
@@ -211,12 +211,12 @@ TEST_F(RectangeActionTest, PickedDistancesAndKeptValues) {
   EXPECT_EQ(CmdLine.Prompt, "指定第二点");
   Type("@3,4");
   EXPECT_TRUE(CmdLine.Logged("指定第二点"));
-  EXPECT_TRUE(CmdLine.Logged("指定矩形的圆角半径: 5.000"));
+  EXPECT_TRUE(CmdLine.Logged("指定矩形的圆角半径: 5.0000"));
   EXPECT_DOUBLE_EQ(TVxActionRectange::Options().Radius, 5.0);
   // A right click keeps the value shown.
   Type("f");
   Click(0, 0, mbRight);
-  EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "指定矩形的圆角半径: 5.000");
+  EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "指定矩形的圆角半径: 5.0000");
   EXPECT_EQ(Action()->Step(), 0);
   // A right click at the first corner ends the command.
   Click(0, 0, mbRight);

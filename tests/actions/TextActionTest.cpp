@@ -97,8 +97,8 @@ TEST_F(TextActionTest, WithEveryPickLeftOnTheScreenItAsksPointHeightAndRotation)
   EXPECT_EQ(T[0]->Contents(), "Vexel");
   EXPECT_EQ(T[0]->TextStyle(), Doc->TextStyles()->Active());
   EXPECT_EQ(LogSince(Mark),
-            (std::vector<std::string>{"命令: text", "指定文本的插入点: (10.000, 20.000)",
-                                      "指定文本的高度: 2.500", "指定文本的高旋转角度: 0.000"}));
+            (std::vector<std::string>{"命令: text", "指定文本的插入点: (10.0000, 20.0000)",
+                                      "指定文本的高度: 2.5000", "指定文本的高旋转角度: 0"}));
   EXPECT_EQ(Undo->GetUndoCount(), UndoBefore + 1);
   ASSERT_TRUE(Doc->Undo());
   EXPECT_TRUE(Texts().empty());
@@ -118,8 +118,8 @@ TEST_F(TextActionTest, PicksGiveHeightAndRotationFromTheInsertionPoint) {
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_DOUBLE_EQ(Texts()[0]->Height(), 5);
   EXPECT_DOUBLE_EQ(Texts()[0]->Rotation(), 90);
-  EXPECT_TRUE(CmdLine.Logged("指定文本的高度: 5.000"));
-  EXPECT_TRUE(CmdLine.Logged("指定文本的高旋转角度: 90.000"));
+  EXPECT_TRUE(CmdLine.Logged("指定文本的高度: 5.0000"));
+  EXPECT_TRUE(CmdLine.Logged("指定文本的高旋转角度: 90"));
 }
 
 TEST_F(TextActionTest, TypedValuesAtEachStep) {

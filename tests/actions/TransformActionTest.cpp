@@ -24,7 +24,7 @@ TEST_F(TransformActionTest, RotateByAPointAboveTheBaseTurnsNinetyDegrees) {
   EXPECT_EQ(LastLog(), "需要点或选项关键字.");
   Click(0, 7);
   EXPECT_FALSE(Running());
-  EXPECT_EQ(LastLog(), "指定旋转角度或 [复制(C)]:: (0.000, 7.000)");
+  EXPECT_EQ(LastLog(), "指定旋转角度或 [复制(C)]:: (0.0000, 7.0000)");
   EXPECT_TRUE(SamePoint(L->Segment().P2, {0, 10}));
   EXPECT_TRUE(NearPoint(I->Position(), {-5, 5}));
   EXPECT_TRUE(Near(I->Rotation(), 120));
@@ -75,7 +75,7 @@ TEST_F(TransformActionTest, ScaleRefusesZeroAndTakesTheAbsoluteFactor) {
   }
   Type("-2");
   EXPECT_FALSE(Running());
-  EXPECT_EQ(LastLog(), "指定比例因子或 [复制(C)]: 2.000");
+  EXPECT_EQ(LastLog(), "指定比例因子或 [复制(C)]: 2.0000");
   EXPECT_TRUE(SamePoint(C->Center(), {20, 0}));
   EXPECT_TRUE(Near(C->Radius(), 4));
   EXPECT_TRUE(SamePoint(L->Segment().P2, {0, 8}));
@@ -112,7 +112,7 @@ TEST_F(TransformActionTest, MirrorAddsMirroredCopiesAndKeepsTheSources) {
   EXPECT_EQ(LastLog(), "需要点.");
   Type("@0,1");  // the Y axis
   EXPECT_FALSE(Running());
-  EXPECT_EQ(LastLog(), "指定第二点: (0.000, 1.000)");
+  EXPECT_EQ(LastLog(), "指定第二点: (0.0000, 1.0000)");
   ASSERT_EQ(Count(), 4u);
   EXPECT_TRUE(SamePoint(L->Segment().P1, {1, 1}));
   EXPECT_TRUE(SamePoint(All<TVxLine>()[1]->Segment().P2, {-4, 2}));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "VxCoreFixture.h"
+#include "VxUndo.h"
 
 namespace {
 
@@ -60,6 +63,20 @@ TEST_F(VxUndo, BracketRules) {
   EXPECT_FALSE(Doc->Undo());
   EXPECT_EQ(E->LineWeight(), 5);
   Doc->EndUndoGroup();
+  // The handler counts into this test's frame: it goes before the frame.
+  Undo->OnChange = nullptr;
+}
+
+// Clear announces itself; the destructor does not, as whoever listens may
+// already be gone when the manager goes.
+TEST(VxUndoLifetime, DestructionFiresNoChange) {
+  auto Changes = std::make_shared<int>(0);
+  auto U = std::make_unique<TVxUndoRedo>();
+  U->OnChange = [Changes](TVxObject*) { ++*Changes; };
+  U->Clear();
+  EXPECT_EQ(*Changes, 1);
+  U.reset();
+  EXPECT_EQ(*Changes, 1);
 }
 
 TEST_F(VxUndo, NewChangeAfterUndoDropsTheRedoList) {

@@ -12,6 +12,7 @@
 #include "VxTempDir.h"
 #include "VxBlocks.h"
 #include "VxCCP.h"
+#include "VxCircle.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
 #include "VxInsert.h"
@@ -19,6 +20,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxDrafting.h"
+#include "VxEntityInct.h"
 #include "VxOSnap.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
@@ -431,4 +433,52 @@ TEST_F(InsertTest, ObjectSnapLooksIntoTheCopies) {
     ExpectPoint(Found, C.Found.X, C.Found.Y);
   }
   TVxObjectSnap::SetTickSource(nullptr);
+}
+
+// A block reference takes part in intersections through its copies (a
+// nested reference's too), placed by the reference's transform, whichever
+// side asks; lines trim at it and extend to it.
+TEST_F(InsertTest, IntersectionsGoThroughTheCopies) {
+  TVxBlock* Hoop = AddBlock("Hoop", {});
+  auto Circle = CreateEntity<TVxCircle>(&Doc, false);
+  Circle->SetXData(TCircle2D{{0, 0}, 1});
+  Hoop->Entities()->Add(std::move(Circle));
+  TVxBlock* Post = AddBlock("Post", {{{0, -2}, {0, 2}}});
+  Post->Entities()->Add(MakeInsert(Hoop, {3, 0}, 2, 2));
+  // The post at x = 10 from y -3 to 3, the hoop round (14.5, 0) with radius 3.
+  auto I = MakeInsert(Post, {10, 0}, 1.5, 1.5);
+
+  TPoint2DArray P{{-1, -1}};
+  IntersectSegmentWithEntity(TSegment2D{{0, 0}, {20, 0}}, I.get(), P);
+  ASSERT_EQ(P.size(), 3u);
+  ExpectPoint(P[0], 10, 0);  // the post first, then the nested hoop
+  EXPECT_NEAR(std::min(P[1].X, P[2].X), 11.5, 1e-9);
+  EXPECT_NEAR(std::max(P[1].X, P[2].X), 17.5, 1e-9);
+  IntersectLineWithEntity(TLine2D{{0, 2}, {1, 2}}, I.get(), P);
+  EXPECT_EQ(P.size(), 3u);
+  IntersectSegmentWithEntity(TSegment2D{{0, 5}, {20, 5}}, I.get(), P);
+  EXPECT_TRUE(P.empty());
+
+  // The same points whichever entity asks.
+  auto L = MakeLine({0, 0}, {20, 0});
+  TPoint2DArray FromLine, FromInsert;
+  L->Intersect(I.get(), FromLine);
+  I->Intersect(L.get(), FromInsert);
+  ASSERT_EQ(FromLine.size(), 3u);
+  ASSERT_EQ(FromInsert.size(), 3u);
+  SortPointsByDistance(FromLine, {0, 0});
+  SortPointsByDistance(FromInsert, {0, 0});
+  for (size_t K = 0; K < 3; ++K) ExpectPoint(FromLine[K], FromInsert[K].X, FromInsert[K].Y);
+
+  // Extend to the post, trim at it.
+  auto Short = MakeLine({0, 1}, {5, 1});
+  ASSERT_TRUE(Short->Extend({I.get()}, {4, 1}));
+  ExpectPoint(Short->EndPoint(), 10, 1);
+  std::vector<std::unique_ptr<TVxEntity>> Pieces;
+  L->Trim({I.get()}, {5, 0}, Pieces);
+  ASSERT_EQ(Pieces.size(), 1u);
+  auto* Left = dynamic_cast<TVxLine*>(Pieces[0].get());
+  ASSERT_NE(Left, nullptr);
+  ExpectPoint(Left->StartPoint(), 10, 0);
+  ExpectPoint(Left->EndPoint(), 20, 0);
 }

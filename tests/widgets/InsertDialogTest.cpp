@@ -163,7 +163,7 @@ TEST_F(InsertDialogTest, CommandAsksForTheOnScreenValuesInOrder) {
   Type("7");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("100,0");
-  EXPECT_EQ(CmdLine.Prompt, "指定旋转角度<30.000>");
+  EXPECT_EQ(CmdLine.Prompt, "指定旋转角度<30>");
   Type("");
   EXPECT_DOUBLE_EQ(Last()->Rotation(), 30);
   EXPECT_EQ(List->Count(), 2);

@@ -314,6 +314,15 @@ TEST_F(MainCommandsTest, PopupOffersItsItemsByStateAndRepeatsTheLastCommand) {
   EXPECT_EQ(Sent, std::vector<std::string>{"line"});
   EXPECT_FALSE(Active()->IsIdle());
   Active()->CancelAllActions();
+  // A command whose own name is not the word typed repeats under its name.
+  Form->SendCommand("dimupdate");
+  ASSERT_FALSE(Active()->IsIdle());
+  Active()->CancelAllActions();
+  Visible();
+  EXPECT_EQ(Form->Item("nRepeat")->text().toStdString(), "重复 dimaupdate");
+  Form->Item("nRepeat")->trigger();
+  EXPECT_FALSE(Active()->IsIdle());
+  Active()->CancelAllActions();
 }
 
 TEST_F(MainCommandsTest, CopyAndUndoKeysActOnTheEditBoxTextOnlyWhenItHasSome) {

@@ -242,7 +242,7 @@ TEST_F(ToleranceDialogTest, TheCommandPlacesTheFrameOfTheDialog) {
   Doc->CmdLineUserText(&CmdLine, "abc");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Doc->CmdLineUserText(&CmdLine, "10,20");
-  EXPECT_EQ(CmdLine.Log.back(), "输入公差位置:(10.000, 20.000)");
+  EXPECT_EQ(CmdLine.Log.back(), "输入公差位置:(10.0000, 20.0000)");
   EXPECT_EQ(Layout->ActionCount(), 0);
   ASSERT_EQ(Tolerances().size(), 1u);
   TVxTolerance* T = Tolerances()[0];
