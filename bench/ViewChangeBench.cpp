@@ -24,6 +24,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxPanelIntf.h"
+#include "util/VxWorkers.h"
 
 namespace {
 
@@ -138,11 +139,19 @@ double Seconds(TClock::time_point From) {
   return std::chrono::duration<double>(TClock::now() - From).count();
 }
 
+// The threads a change of view may use: the second argument (0: the
+// processors the process may run on), for the time of a benchmark.
+struct TWorkers {
+  explicit TWorkers(int64_t Count) { VxSetWorkerCount(static_cast<int32_t>(Count)); }
+  ~TWorkers() { VxSetWorkerCount(0); }
+};
+
 // One notch of the wheel at full view, in (positive argument) or out,
 // about a point left of and above the panel's middle; the view goes back to
 // full view between iterations (not timed).
 void BM_WheelNotch(benchmark::State& State) {
   TScene& S = Scene();
+  const TWorkers Workers(State.range(1));
   const auto Delta = static_cast<int16_t>(State.range(0));
   int64_t Repaints = 0;
   for (auto _ : State) {
@@ -161,6 +170,7 @@ void BM_WheelNotch(benchmark::State& State) {
 // back, in turn.
 void BM_PanStep(benchmark::State& State) {
   TScene& S = Scene();
+  const TWorkers Workers(State.range(0));
   S.FullView();
   int32_t Sign = 1;
   int64_t Repaints = 0;
@@ -179,6 +189,7 @@ void BM_PanStep(benchmark::State& State) {
 // The regeneration of the view alone (the display list rebuilt for it).
 void BM_RegenerateView(benchmark::State& State) {
   TScene& S = Scene();
+  const TWorkers Workers(State.range(0));
   S.FullView();
   for (auto _ : State) S.Model()->RegenerateView();
 }
@@ -186,6 +197,7 @@ void BM_RegenerateView(benchmark::State& State) {
 // The panel's repaint alone, the view unchanged.
 void BM_PanelRepaint(benchmark::State& State) {
   TScene& S = Scene();
+  const TWorkers Workers(State.range(0));
   S.FullView();
   for (auto _ : State) {
     S.Panel.InvalidatePanel();
@@ -196,12 +208,21 @@ void BM_PanelRepaint(benchmark::State& State) {
 
 }  // namespace
 
+// Second argument (first for the others): the threads, 0 for the
+// processors the process may run on, 1 for one thread.
 BENCHMARK(BM_WheelNotch)
-    ->Arg(120)
-    ->Arg(-120)
+    ->Args({120, 0})
+    ->Args({-120, 0})
+    ->Args({120, 1})
+    ->Args({-120, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK(BM_PanStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RegenerateView)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PanelRepaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PanStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_RegenerateView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PanelRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

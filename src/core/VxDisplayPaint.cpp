@@ -1,7 +1,6 @@
 #include "VxDisplayPaint.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -9,8 +8,6 @@
 #include "util/VxWorkers.h"
 
 namespace {
-
-std::atomic<int32_t> GThreadLimit{0};
 
 // Entries described per part at least, and segments rasterised in bands at
 // least: below these one thread does the work sooner than several.
@@ -33,8 +30,6 @@ void PrefetchEntry(const IVxDisplayEntity* D) {
 bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
 
 }  // namespace
-
-void TVxDisplayPainter::SetThreadLimit(int32_t Count) { GThreadLimit = std::max(Count, 0); }
 
 void TVxDisplayPainter::DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List,
                                  IVxAxes* Axes, double Scale, int32_t Mode) {
@@ -66,8 +61,7 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
     DrawEach(Frame, List, Axes, Scale, Mode);
     return;
   }
-  const int32_t Limit = GThreadLimit.load();
-  const int32_t Threads = Limit > 0 ? Limit : VxWorkerCount();
+  const int32_t Threads = VxWorkerCount();
 
   // The bands of rows of the clip rectangle the segments are rasterised in.
   const TRect Clip = Bitmap->ClipRect();

@@ -8,6 +8,7 @@
 // band getting exactly its own pixels of every segment, in list order.  The
 // other entities are drawn between them, in their place in the list, on the
 // calling thread.  The picture is the one drawing each entity in turn gives.
+// The threads are those of VxWorkerCount.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,6 @@ class TVxDisplayPainter {
   void Paint(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes, double Scale,
              int32_t Mode);
 
-  // The number of threads a paint may use; 0 (the default) for the
-  // processors the process may run on.
-  static void SetThreadLimit(int32_t Count);
   // Lists shorter than this are drawn entity by entity.
   static constexpr size_t MinBatch = 2048;
 

@@ -1,6 +1,7 @@
 #include "VxWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -11,8 +12,17 @@
 #include <sched.h>
 #endif
 
+namespace {
+
+std::atomic<int32_t> GWorkerCount{0};
+
+}  // namespace
+
+void VxSetWorkerCount(int32_t Count) { GWorkerCount = std::max(Count, 0); }
+
 int32_t VxWorkerCount(int32_t Max) {
-  int32_t N = 0;
+  int32_t N = GWorkerCount.load();
+  if (N > 0) return std::clamp(N, 1, std::max(Max, 1));
 #ifdef __linux__
   cpu_set_t Set;
   CPU_ZERO(&Set);

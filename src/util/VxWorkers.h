@@ -8,8 +8,11 @@
 #include <functional>
 
 // The processors this process may run on (its affinity mask), at least 1
-// and at most Max.
+// and at most Max; or the count set with VxSetWorkerCount.
 int32_t VxWorkerCount(int32_t Max = 8);
+// Makes VxWorkerCount answer Count (at most its Max) whatever the
+// processors; 0 goes back to the processors.
+void VxSetWorkerCount(int32_t Count);
 
 // Runs Task(0) .. Task(Parts - 1) at the same time and returns once all
 // have ended.  A part whose thread cannot be started runs on the calling

@@ -10,6 +10,7 @@
 #include "VxEntityTypes.h"
 #include "VxPaintFrame.h"
 #include "VxSelection.h"
+#include "util/VxWorkers.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ class ViewPaintTest : public ::testing::TestWithParam<int32_t> {
  public:
   void SetUp() override {
     RegisterEntityTypes();
-    TVxDisplayPainter::SetThreadLimit(GetParam());
+    VxSetWorkerCount(GetParam());
   }
-  void TearDown() override { TVxDisplayPainter::SetThreadLimit(0); }
+  void TearDown() override { VxSetWorkerCount(0); }
 };
 
 }  // namespace

@@ -9,6 +9,10 @@
 TEST(VxWorkersTest, EveryPartRunsOnceAndAllEndBeforeTheCallReturns) {
   EXPECT_GE(VxWorkerCount(), 1);
   EXPECT_LE(VxWorkerCount(3), 3);
+  VxSetWorkerCount(5);
+  EXPECT_EQ(VxWorkerCount(), 5);
+  EXPECT_EQ(VxWorkerCount(3), 3);
+  VxSetWorkerCount(0);
   for (const int32_t Parts : {0, 1, 2, 5, 16}) {
     std::vector<int32_t> Runs(static_cast<size_t>(Parts), 0);
     // Each part writes its own slot only.
