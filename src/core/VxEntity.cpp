@@ -18,6 +18,7 @@
 #include "VxGeoText.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
+#include "VxPaintFrame.h"
 #include "VxSelection.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -947,6 +948,21 @@ bool TVxEntity::Draw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Fla
   if (FUpdateDepth > 0 || !IsVisible()) return false;
   if ((Flags & dfPlot) && FLayer && !FLayer->Plot()) return false;
   return DoDraw(Canvas, A, Scale, Flags);
+}
+
+TVxPaintKind TVxEntity::PaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                                     TVxPaintSegment& Out) const {
+  // Draw's own tests, for the frame's canvas and view.
+  if (!Frame.Canvas() || !Frame.Axes()) return TVxPaintKind::Draw;
+  if (GetFlag(efSelectedOnly) && !GetFlag(efSelected)) return TVxPaintKind::None;
+  if (FUpdateDepth > 0 || !IsVisible()) return TVxPaintKind::None;
+  if ((Flags & dfPlot) && FLayer && !FLayer->Plot()) return TVxPaintKind::None;
+  return DoPaintSegment(Frame, Scale, Flags, Out);
+}
+
+TVxPaintKind TVxEntity::DoPaintSegment(const TVxPaintFrame&, double, int32_t,
+                                       TVxPaintSegment&) const {
+  return TVxPaintKind::Draw;
 }
 
 bool TVxEntity::RefreshRect(const TRect& Rect) {

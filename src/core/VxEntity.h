@@ -49,6 +49,9 @@
 class TVxCanvas;
 class TVxDocument;
 class TVxEntity;
+class TVxPaintFrame;
+struct TVxPaintSegment;
+enum class TVxPaintKind : uint8_t;
 class TVxLayout;
 class TVxPointStyle;
 class TVxTextStyles;
@@ -232,6 +235,13 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   bool Update(IVxAxes* Axes);
   void Update() { Update(nullptr); }
   bool Draw(TVxCanvas* Canvas, IVxAxes* Axes = nullptr, double Scale = 1.0, int32_t Flags = 0);
+  // What Draw (the frame's canvas and view, Scale, Flags) would put on the
+  // frame's back buffer when that is one solid 1-pixel segment (Out), or
+  // nothing; Draw when the entity has to be drawn to know.  Reads the
+  // entity and its tables only, so that the entities of a display list may
+  // be asked from several threads at once while nothing changes them.
+  TVxPaintKind PaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                            TVxPaintSegment& Out) const;
   void Invalidate(IVxAxes* Axes = nullptr);
   bool InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes = nullptr);
   bool RefreshRect(const TRect& Rect);
@@ -240,6 +250,9 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   virtual void FlagChanged(int32_t Index);
   virtual bool DoUpdate(IVxAxes* Axes);
   virtual bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags);
+  // PaintSegment once Draw's own tests have passed; the base answers Draw.
+  virtual TVxPaintKind DoPaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                                      TVxPaintSegment& Out) const;
   virtual void GetGripPoints(TVxGripPointArray& Grips) const;
   virtual void GetOSnapPoints(TVxOSnapPointArray& Points) const;
   virtual bool MoveGripPoint(const TVxGripPoint& Grip);

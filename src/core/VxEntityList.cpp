@@ -13,6 +13,7 @@
 #include "VxRela2D.h"
 #include "VxStreams.h"
 #include "VxXml.h"
+#include "util/VxWorkers.h"
 
 namespace {
 
@@ -414,23 +415,44 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     // The usual list holds display entities: no cast for each of them.  The
     // list holds exactly the shown entities, with no room to spare: a view
     // of a corner of a large drawing keeps a short list.  The first pass
-    // marks them, the second takes them.
+    // marks them, the second takes them; each pass goes over parts of the
+    // list at once (the entities are only read).
     // The bounds are asked first: most entities of a large drawing lie
     // outside a view, and their layer is then never looked at.
     const size_t N = static_cast<size_t>(Entities->Count());
-    std::vector<bool> Mark(N);
-    size_t Count = 0;
-    for (size_t I = 0; I < N; ++I) {
-      const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
-      if (E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible()) {
-        Mark[I] = true;
-        ++Count;
+    constexpr size_t MinPart = 32768;
+    const auto Parts = static_cast<int32_t>(
+        std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
+    auto From = [&](int32_t P) { return N * static_cast<size_t>(P) / static_cast<size_t>(Parts); };
+    std::vector<uint8_t> Mark(N);
+    std::vector<size_t> Counts(static_cast<size_t>(Parts) + 1, 0);
+    VxRunParts(Parts, [&](int32_t P) {
+      // The entities lie all over memory: those a few places ahead are
+      // fetched while the current one is looked at.
+      constexpr size_t Ahead = 8;
+      const size_t To = From(P + 1);
+      size_t Count = 0;
+      for (size_t I = From(P); I < To; ++I) {
+        if (I + Ahead < To)
+          if (const TVxEntity* A = Entities->GetItem(static_cast<int32_t>(I + Ahead)))
+            __builtin_prefetch(&A->Bounds());
+        const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
+        if (E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible()) {
+          Mark[I] = 1;
+          ++Count;
+        }
       }
-    }
+      Counts[static_cast<size_t>(P) + 1] = Count;
+    });
+    for (size_t P = 0; P < static_cast<size_t>(Parts); ++P) Counts[P + 1] += Counts[P];
+    const size_t Count = Counts.back();
     if (Out.capacity() != Count) TVxDisplayList().swap(Out);
-    Out.reserve(Count);
-    for (size_t I = 0; I < N; ++I)
-      if (Mark[I]) Out.push_back(Entities->GetItem(static_cast<int32_t>(I)));
+    Out.resize(Count);
+    VxRunParts(Parts, [&](int32_t P) {
+      size_t At = Counts[static_cast<size_t>(P)];
+      for (size_t I = From(P), To = From(P + 1); I < To; ++I)
+        if (Mark[I]) Out[At++] = Entities->GetItem(static_cast<int32_t>(I));
+    });
   } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
     for (int32_t I = 0; I < Any->EntityCount(); ++I) {
       auto* D = dynamic_cast<IVxDisplayEntity*>(Any->EntityAt(I));

@@ -11,6 +11,7 @@
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxError.h"
+#include "VxDisplayPaint.h"
 #include "VxGeoText.h"
 #include "VxLayouts.h"
 #include "VxNumbers.h"
@@ -471,6 +472,11 @@ TRect2D TVxLayout::GetExtents() const {
 }
 
 void TVxLayout::UpdateDisplayList() {
+  CollectDisplayList();
+  FDisplayIndex.Build(FDisplayList);
+}
+
+void TVxLayout::CollectDisplayList() {
   struct TFlag {
     bool& F;
     ~TFlag() { F = false; }
@@ -479,7 +485,9 @@ void TVxLayout::UpdateDisplayList() {
   const TRect2D R = GetViewRect();
   CollectShownEntities(FEntities, R, FDisplayList);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
-  FDisplayIndex.Build(FDisplayList);
+  // The index over the list is built when it is first asked (a search or a
+  // repaint of a part of the panel).
+  FDisplayIndex.Invalidate();
   ++FDisplayListBuilds;
 }
 
@@ -1072,34 +1080,8 @@ void TVxLayout::Paint(IVxDrawPanel*, TVxCanvas* Canvas, int32_t Mode) {
                         Near);
     Shown = &Near;
   }
-  // The entities lie all over memory and their pixels all over the back
-  // buffer: the entities a few places ahead are fetched while the current
-  // one draws, and where the next few will draw is fetched once
-  // their bounds have arrived.  A list entry points into its entity (at its
-  // display interface): the line before it and the lines of an entity slot
-  // after it are fetched.
-  constexpr size_t Ahead = 8;
-  constexpr size_t PixelsAhead = 4;
-  const size_t Count = Shown->size();
-  TVxEntity* Next[PixelsAhead] = {};
-  auto Resolve = [&](size_t J) {
-    TVxEntity* E = (*Shown)[J]->DisplayedEntity();
-    if (E) Frame.PrefetchPixels(E->Bounds());
-    return E;
-  };
-  for (size_t J = 0; J < PixelsAhead && J < Count; ++J) Next[J] = Resolve(J);
-  for (size_t I = 0; I < Count; ++I) {
-    if (I + Ahead < Count) {
-      const char* P = reinterpret_cast<const char*>((*Shown)[I + Ahead]);
-      // The entity begins 40 bytes before its display interface; a line
-      // ends 120 bytes after it.
-      for (int Off = -40; Off < 120; Off += 64) __builtin_prefetch(P + Off);
-      __builtin_prefetch(P + 119);
-    }
-    TVxEntity* E = Next[I % PixelsAhead];
-    if (I + PixelsAhead < Count) Next[I % PixelsAhead] = Resolve(I + PixelsAhead);
-    if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Mode);
-  }
+  if (!FPainter) FPainter = std::make_unique<TVxDisplayPainter>();
+  FPainter->Paint(Frame, *Shown, FAxes.get(), Scale, Mode);
   // While the model is edited through the viewport, the viewport painted the
   // selection.
   if (IsViewPortActive()) return;
@@ -1335,7 +1317,10 @@ void TVxLayout::AxesChanging() {
 void TVxLayout::RegenerateView() {
   FRegenTimer->SetEnabled(false);
   if (FViewPort && FViewPort->IsValid()) FViewPort->UpdateView();
-  UpdateDisplayList();
+  // The list for the new view; its index waits until a search or a partial
+  // repaint asks for it, so that the views a burst of zoom and pan steps
+  // passes through are not indexed.
+  CollectDisplayList();
   if (OnAxesChanging) OnAxesChanging(this);
   Invalidate();
 }

@@ -32,6 +32,7 @@
 #include "VxViewport.h"
 
 class TVxCanvas;
+class TVxDisplayPainter;
 class TVxSingleShot;
 class TVxTimer;
 
@@ -398,6 +399,9 @@ class TVxLayout : public TVxObject,
   // The selection's grips and the drafting aids (grid, snap marker,
   // tracking paths).
   void PaintGrips(TVxCanvas* Canvas);
+  // UpdateDisplayList without building the list's index (built when first
+  // asked).
+  void CollectDisplayList();
   // The repaint after a command started or ended: of what commands draw
   // over the drawing, and of the whole drawing when the model's shared
   // objects changed since (the entities repaint their own regions).
@@ -446,6 +450,8 @@ class TVxLayout : public TVxObject,
   int32_t FDisplayListBuilds = 0;
   TVxDisplayList FDisplayList;
   TVxEntityGrid FDisplayIndex;
+  // Paints the display list (its buffers are kept from frame to frame).
+  std::unique_ptr<TVxDisplayPainter> FPainter;
   std::unique_ptr<TVxSelection> FSelectionObj;
   bool FGripsOn = true;
   TPoint2D FCurrentPoint{0, 0};

@@ -22,6 +22,26 @@ class TVxCanvas32;
 class TVxDocument;
 class TVxEntity;
 
+// How an entity paints in a frame, as far as its paint can be told without
+// drawing (TVxEntity::PaintSegment).
+enum class TVxPaintKind : uint8_t {
+  // Nothing reaches the canvas.
+  None,
+  // One solid segment of a 1-pixel pen with its end pixel (a single pixel
+  // when both ends are equal): the pixels of TVxPixelTarget::Segment.
+  Segment,
+  // One pixel put at the segment's first end without a stroke.
+  Pixel,
+  // Anything else: the entity is drawn (TVxEntity::Draw).
+  Draw,
+};
+
+// The pixel ends of a segment and the colour of its pen.
+struct TVxPaintSegment {
+  int32_t X1, Y1, X2, Y2;
+  TColor Color;
+};
+
 class TVxPaintFrame {
  public:
   TVxPaintFrame(TVxCanvas* Canvas, const IVxAxes* Axes);

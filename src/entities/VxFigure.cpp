@@ -218,7 +218,8 @@ bool TVxFigure::DoUpdate(IVxAxes* Axes) {
 // ---------------------------------------------------------------------------
 // Drawing
 
-int32_t TVxFigure::GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight LineWeight) const {
+int32_t TVxFigure::GetPenPixels(const IVxAxes* Axes, double Factor,
+                                TVxLineWeight LineWeight) const {
   int32_t W = 1;
   if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
     double Px = FFixedPenWidth ? FPenWidth : (Axes ? Axes->GetPixelPerValue(0) : 1.0) * FPenWidth;
@@ -374,6 +375,63 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
     Pieces = Dashes;
   StrokeLines(Canvas, Map, Pieces, SamplePoints(), W, LineColor, true, OnePixel ? 1 : 0, At);
   return true;
+}
+
+TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                                            TVxPaintSegment& Out) const {
+  // DoDraw's steps, for a figure drawn on a back buffer, not selected, with
+  // a 1-pixel solid pen, unfilled and without dashes: its only drawing is
+  // then the one segment (or pixel).  Nothing here is written.
+  TPoint2D P1, P2;
+  const IVxAxes* Axes = Frame.Axes();
+  if (!Frame.Bitmap() || !Axes || HasFlag(this, efSelected) || !GetOutlineSegment(P1, P2))
+    return TVxPaintKind::Draw;
+  int32_t W = 1;
+  if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
+    W = GetPenPixels(Axes, Scale, lwDefault);
+  } else if (const TVxLayout* L = GetLayout(); L && L->LwtDisp()) {
+    W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+  }
+  if (W != 1) return TVxPaintKind::Draw;
+  const TVxPixelMapper& Map = Frame.Map();
+  const TRect2D& B = Bounds();
+  bool OnePixel = false;
+  TPoint At{0, 0};
+  if (IsValidRect(B)) {
+    const int32_t X1 = Map.X(B.X1), X2 = Map.X(B.X2);
+    const int32_t Y1 = Map.Y(B.Y2), Y2 = Map.Y(B.Y1);
+    int32_t CW = 0, CH = 0;
+    if (Frame.Extent(CW, CH)) {
+      const int32_t Reach = 2 + W;
+      if (std::min(X1, X2) > CW + Reach || std::max(X1, X2) < -Reach ||
+          std::min(Y1, Y2) > CH + Reach || std::max(Y1, Y2) < -Reach)
+        return TVxPaintKind::None;
+    }
+    OnePixel = X1 == X2 && Y1 == Y2;
+    At = TPoint{X1, Y1};
+  }
+  const TColor Color = GetDrawColor(Flags);
+  if (FFilled && HasFlag(this, efNormalDraw) && IsClosed()) return TVxPaintKind::Draw;
+  if (const TSegment2DArray* Dashes = DashPieces();
+      Dashes &&
+      GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
+    return TVxPaintKind::Draw;
+  // StrokeLines with that pen.
+  if (UsePenStyle()) {
+    if (PenStyle() == psClear) return TVxPaintKind::None;
+    if (PenStyle() != psSolid) return TVxPaintKind::Draw;
+  }
+  Out.Color = Color;
+  if (OnePixel) {
+    Out.X1 = Out.X2 = At.X;
+    Out.Y1 = Out.Y2 = At.Y;
+    return TVxPaintKind::Pixel;
+  }
+  Out.X1 = Map.X(P1.X);
+  Out.Y1 = Map.Y(P1.Y);
+  Out.X2 = Map.X(P2.X);
+  Out.Y2 = Map.Y(P2.Y);
+  return TVxPaintKind::Segment;
 }
 
 // ---------------------------------------------------------------------------

@@ -154,7 +154,7 @@ class TVxFigure : public TVxEntity {
 
   // The pen width in pixels the outline is drawn with for these axes and
   // line-weight factor.
-  int32_t GetPenPixels(IVxAxes* Axes, double Factor, TVxLineWeight LineWeight) const;
+  int32_t GetPenPixels(const IVxAxes* Axes, double Factor, TVxLineWeight LineWeight) const;
 
  protected:
   // Fills Points as one polygon: in SelectionColor when selected, else in
@@ -168,6 +168,12 @@ class TVxFigure : public TVxEntity {
   // A figure whose outline is one straight segment answers it here, so that
   // painting need not visit the sample points.
   virtual bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const;
+  // DoPaintSegment of a kind drawn by DoDraw as its outline segment: the
+  // segment DoDraw strokes on a back buffer with a 1-pixel solid pen, or
+  // the pixel it puts for an outline within one pixel, or nothing for an
+  // outline off the canvas; Draw for every other way of drawing it.
+  TVxPaintKind PaintOutlineSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                                   TVxPaintSegment& Out) const;
   // Stores the pen width directly, without the change protocol (for kinds
   // whose regeneration decides the pen width themselves).
   void StorePenWidth(float Value) { FPenWidth = Value; }

@@ -82,6 +82,12 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
   void Intersect(const TVxEntity* Other, TPoint2DArray& Points) const override;
   void GetPerpendicularPoints(const TPoint2D& Point, TPoint2DArray& Points) const override;
 
+  // A line drawn as its segment by the figure.
+  TVxPaintKind DoPaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                              TVxPaintSegment& Out) const override {
+    return PaintOutlineSegment(Frame, Scale, Flags, Out);
+  }
+
   // --- IVxEntityGeometry: a segment.
   void GetIntersectGeometry(TVxEntityGeometry& Geometry) const override;
 

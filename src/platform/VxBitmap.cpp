@@ -210,22 +210,30 @@ void TVxBitmap::FillRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
 }
 
 void TVxBitmap::HorzLine(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) {
-  if (!FBits || Y < FClipRect.Top || Y >= FClipRect.Bottom) return;
-  if (X2 < X1) std::swap(X1, X2);
-  X1 = std::max(X1, FClipRect.Left);
-  X2 = std::min(X2, FClipRect.Right - 1);
-  if (X1 > X2) return;
-  TColor32* Row = FBits + static_cast<ptrdiff_t>(Y) * FWidth;
-  std::fill(Row + X1, Row + X2 + 1, Value);
+  Target().HorzLine(X1, Y, X2, Value);
 }
 
 void TVxBitmap::VertLine(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) {
-  if (!FBits || X < FClipRect.Left || X >= FClipRect.Right) return;
+  Target().VertLine(X, Y1, Y2, Value);
+}
+
+void TVxPixelTarget::HorzLine(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) const {
+  if (!Bits || Y < Clip.Top || Y >= Clip.Bottom) return;
+  if (X2 < X1) std::swap(X1, X2);
+  X1 = std::max(X1, Clip.Left);
+  X2 = std::min(X2, Clip.Right - 1);
+  if (X1 > X2) return;
+  TColor32* Row = Bits + static_cast<ptrdiff_t>(Y) * Width;
+  std::fill(Row + X1, Row + X2 + 1, Value);
+}
+
+void TVxPixelTarget::VertLine(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) const {
+  if (!Bits || X < Clip.Left || X >= Clip.Right) return;
   if (Y2 < Y1) std::swap(Y1, Y2);
-  Y1 = std::max(Y1, FClipRect.Top);
-  Y2 = std::min(Y2, FClipRect.Bottom - 1);
-  for (ptrdiff_t Off = static_cast<ptrdiff_t>(Y1) * FWidth + X; Y1 <= Y2; ++Y1, Off += FWidth)
-    FBits[Off] = Value;
+  Y1 = std::max(Y1, Clip.Top);
+  Y2 = std::min(Y2, Clip.Bottom - 1);
+  for (ptrdiff_t Off = static_cast<ptrdiff_t>(Y1) * Width + X; Y1 <= Y2; ++Y1, Off += Width)
+    Bits[Off] = Value;
 }
 
 namespace {
@@ -268,6 +276,12 @@ void TVxBitmap::Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Va
 
 void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool L,
                          const uint8_t* Pat, size_t PatLen) {
+  Target().Line(X1, Y1, X2, Y2, Value, L, Pat, PatLen, DashPos);
+  Changed();
+}
+
+void TVxPixelTarget::Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool L,
+                          const uint8_t* Pat, size_t PatLen, int32_t& DashPos) const {
   const int64_t N = static_cast<int64_t>(PatLen);
   const bool Patterned = N > 1;
   const int64_t DX = int64_t(X2) - X1;
@@ -287,7 +301,6 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
         HorzLine(X2 + 1, Y1, X1, Value);
     }
     if (L) SetPixel(X2, Y2, Value);
-    Changed();
     return;
   }
 
@@ -302,7 +315,6 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
       if (Pat[DashPos] == 1) SetPixel(X2, Y2, Value);
       ++DashPos;
     }
-    Changed();
     return;
   }
 
@@ -320,10 +332,10 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
   const int64_t U1 = SU * (XMajor ? X1 : Y1);
   const int64_t V1 = SV * (XMajor ? Y1 : X1);
 
-  const int64_t MajLo = XMajor ? FClipRect.Left : FClipRect.Top;
-  const int64_t MajHi = (XMajor ? FClipRect.Right : FClipRect.Bottom) - 1;
-  const int64_t MinLo = XMajor ? FClipRect.Top : FClipRect.Left;
-  const int64_t MinHi = (XMajor ? FClipRect.Bottom : FClipRect.Right) - 1;
+  const int64_t MajLo = XMajor ? Clip.Left : Clip.Top;
+  const int64_t MajHi = (XMajor ? Clip.Right : Clip.Bottom) - 1;
+  const int64_t MinLo = XMajor ? Clip.Top : Clip.Left;
+  const int64_t MinHi = (XMajor ? Clip.Bottom : Clip.Right) - 1;
   const int64_t UL = SU > 0 ? MajLo : -MajHi;
   const int64_t UR = SU > 0 ? MajHi : -MajLo;
   const int64_t VL = SV > 0 ? MinLo : -MinHi;
@@ -337,7 +349,7 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
 
   // The pixels lie within the box U1 .. U1 + A, V1 .. V1 + B: a line whose
   // box misses ClipRect draws nothing.
-  bool Visible = FBits != nullptr && UL <= UR && VL <= VR && U1 <= UR && U1 + A >= UL && V1 <= VR &&
+  bool Visible = Bits != nullptr && UL <= UR && VL <= VR && U1 <= UR && U1 + A >= UL && V1 <= VR &&
                  V1 + B >= VL;
   if (Visible) {
     IFirst = std::max(IFirst, UL - U1);
@@ -353,7 +365,7 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
   }
 
   if (Visible && IFirst <= ILast) {
-    const int64_t W = FWidth;
+    const int64_t W = Width;
     // From the first point (the common case) the minor axis starts at V1.
     const int64_t V = IFirst == 0 ? V1 : V1 + FloorDiv(Int128(2) * B * IFirst + A, Int128(2) * A);
     int64_t E = static_cast<int64_t>(Int128(2) * B * (IFirst + 1) - A - Int128(2) * A * (V - V1));
@@ -366,7 +378,7 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
     const int64_t TwoB = 2 * B;
     ptrdiff_t Off = static_cast<ptrdiff_t>(PY * W + PX);
     int64_t Count = ILast - IFirst + 1;
-    TColor32* const Pix = FBits;
+    TColor32* const Pix = Bits;
     if (!Patterned) {
       for (;;) {
         Pix[Off] = Value;
@@ -398,7 +410,6 @@ void TVxBitmap::LineWith(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor3
   // or not the pixels were inside the bitmap.
   const int64_t Next = Base + A + 1;
   DashPos = Patterned ? static_cast<int32_t>((Next - 1) % N + 1) : 1;
-  Changed();
 }
 
 void TVxBitmap::Assign(const TVxBitmap* Source) {

@@ -4,6 +4,7 @@
 // lines to that rasteriser and everything else to a QPainter on the image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +58,38 @@ const TVxDashPattern& DashPatternDashDotDot();  // 9, 3, 3, 3, 3, 3
 
 class TVxCanvas32;
 
+// The pixel memory of a bitmap seen through a clip rectangle: the 1-pixel
+// rasteriser of the back buffer.  A line drawn through a smaller clip
+// rectangle gets exactly those of its pixels that lie inside it, so that
+// targets over disjoint bands of one bitmap may draw the same lines at the
+// same time and leave the very pixels one target over the whole would.
+struct TVxPixelTarget {
+  TColor32* Bits = nullptr;
+  // Pixels per row of the bitmap.
+  int32_t Width = 0;
+  // Within the bitmap.
+  TRect Clip;
+
+  void SetPixel(int32_t X, int32_t Y, TColor32 Value) const {
+    if (Bits && X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom)
+      Bits[static_cast<ptrdiff_t>(Y) * Width + X] = Value;
+  }
+  void HorzLine(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) const;
+  void VertLine(int32_t X, int32_t Y1, int32_t Y2, TColor32 Value) const;
+  // TVxBitmap::LineWith, with the dash position passed in and out.
+  void Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, bool L,
+            const uint8_t* Pattern, size_t PatLen, int32_t& DashPos) const;
+  // One solid segment with its end pixel, as a 1-pixel pen strokes it.
+  void Segment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) const {
+    if (X1 == X2 && Y1 == Y2) {
+      SetPixel(X2, Y2, Value);
+      return;
+    }
+    int32_t Pos = 0;
+    Line(X1, Y1, X2, Y2, Value, true, nullptr, 0, Pos);
+  }
+};
+
 class TVxBitmap : public TVxThreadObject {
  public:
   TVxBitmap();
@@ -88,6 +121,8 @@ class TVxBitmap : public TVxThreadObject {
   // Restricts pixel writes to R (within the bitmap).
   void SetClipRect(const TRect& R);
   void ResetClipRect();
+  // The pixel memory through ClipRect.
+  TVxPixelTarget Target() const { return TVxPixelTarget{FBits, FWidth, FClipRect}; }
 
   TColor32 OuterColor() const { return FOuterColor; }
   void SetOuterColor(TColor32 Value) { FOuterColor = Value; }

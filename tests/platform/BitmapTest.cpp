@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "VxBitmap.h"
 #include "util/VxError.h"
@@ -371,4 +372,50 @@ TEST(BitmapTest, AssignCopiesPixels) {
   EXPECT_EQ(B.OuterColor(), 0x12345678u);
   B.Assign(nullptr);
   EXPECT_TRUE(B.Empty());
+}
+
+// Segments drawn through targets over bands of rows, band after band, leave
+// the pixels one target over the whole bitmap leaves, in the same order:
+// short, long, steep, flat, off the bitmap, single points, overlapping.
+TEST(PixelTargetTest, BandsOfRowsDrawTheVeryPixelsOfTheWholeBitmap) {
+  constexpr int32_t W = 97, H = 61;
+  std::mt19937 Rng(17);
+  std::uniform_int_distribution<int32_t> Near(-20, 120), Far(-3000000, 3000000), Small(-3, 3);
+  struct TSeg {
+    int32_t X1, Y1, X2, Y2;
+    TColor32 C;
+  };
+  std::vector<TSeg> Segs;
+  for (int32_t I = 0; I < 4000; ++I) {
+    TSeg S{Near(Rng), Near(Rng), 0, 0, 0xFF000000u | static_cast<TColor32>(I * 2654435761u)};
+    switch (I % 5) {
+      case 0: S.X2 = Near(Rng), S.Y2 = Near(Rng); break;
+      case 1: S.X2 = S.X1 + Small(Rng), S.Y2 = S.Y1 + Small(Rng); break;
+      case 2: S.X2 = Far(Rng), S.Y2 = Far(Rng); break;
+      case 3: S.X2 = S.X1, S.Y2 = Near(Rng); break;
+      default: S.X2 = Near(Rng), S.Y2 = S.Y1; break;
+    }
+    Segs.push_back(S);
+  }
+  TVxBitmap Whole;
+  Whole.SetSize(W, H);
+  Whole.Clear(White);
+  // The canvas's 1-pixel stroke of each segment.
+  for (const TSeg& S : Segs) {
+    Whole.DashPos = 0;
+    Whole.Line(S.X1, S.Y1, S.X2, S.Y2, S.C, true);
+  }
+  for (const int32_t Bands : {1, 2, 3, 7, 16, H}) {
+    TVxBitmap Banded;
+    Banded.SetSize(W, H);
+    Banded.Clear(White);
+    for (int32_t B = 0; B < Bands; ++B) {
+      TVxPixelTarget T = Banded.Target();
+      T.Clip.Top = H * B / Bands;
+      T.Clip.Bottom = H * (B + 1) / Bands;
+      for (const TSeg& S : Segs) T.Segment(S.X1, S.Y1, S.X2, S.Y2, S.C);
+    }
+    EXPECT_TRUE(std::equal(Whole.Bits(), Whole.Bits() + W * H, Banded.Bits())) << Bands;
+  }
+  EXPECT_NE(std::count(Whole.Bits(), Whole.Bits() + W * H, White), W * H);
 }

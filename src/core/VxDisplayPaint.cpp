@@ -1,0 +1,173 @@
+#include "VxDisplayPaint.h"
+
+#include <algorithm>
+
+#include "VxBitmap.h"
+#include "VxCanvas.h"
+#include "VxEntity.h"
+#include "util/VxWorkers.h"
+
+namespace {
+
+// Entries described per part at least, and segments rasterised in bands at
+// least: below these one thread does the work sooner than several.
+constexpr size_t DescribeChunk = 16384;
+constexpr size_t BandedRaster = 8192;
+
+// The entities lie all over memory: the entries a few places ahead are
+// fetched while the current one is looked at.  A list entry points into its
+// entity (at its display interface): the line before it and the lines of
+// an entity slot after it are fetched.
+constexpr size_t Ahead = 8;
+void PrefetchEntry(const IVxDisplayEntity* D) {
+  const char* P = reinterpret_cast<const char*>(D);
+  // The entity begins 40 bytes before its display interface; a line ends
+  // 120 bytes after it.
+  for (int Off = -40; Off < 120; Off += 64) __builtin_prefetch(P + Off);
+  __builtin_prefetch(P + 119);
+}
+
+bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
+
+}  // namespace
+
+void TVxDisplayPainter::DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List,
+                                 IVxAxes* Axes, double Scale, int32_t Mode) {
+  // Where the next few entities will draw is fetched once their bounds have
+  // arrived.
+  constexpr size_t PixelsAhead = 4;
+  TVxCanvas* Canvas = Frame.Canvas();
+  const size_t Count = List.size();
+  TVxEntity* Next[PixelsAhead] = {};
+  auto Resolve = [&](size_t J) {
+    TVxEntity* E = List[J]->DisplayedEntity();
+    if (E) Frame.PrefetchPixels(E->Bounds());
+    return E;
+  };
+  for (size_t J = 0; J < PixelsAhead && J < Count; ++J) Next[J] = Resolve(J);
+  for (size_t I = 0; I < Count; ++I) {
+    if (I + Ahead < Count) PrefetchEntry(List[I + Ahead]);
+    TVxEntity* E = Next[I % PixelsAhead];
+    if (I + PixelsAhead < Count) Next[I % PixelsAhead] = Resolve(I + PixelsAhead);
+    if (E && !E->IsSelected()) E->Draw(Canvas, Axes, Scale, Mode);
+  }
+}
+
+void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes,
+                              double Scale, int32_t Mode) {
+  const size_t N = List.size();
+  TVxBitmap* Bitmap = Frame.Bitmap();
+  if (!Bitmap || Bitmap->Empty() || N < MinBatch || Axes != Frame.Axes()) {
+    DrawEach(Frame, List, Axes, Scale, Mode);
+    return;
+  }
+  const int32_t Threads = VxWorkerCount();
+
+  // The bands of rows of the clip rectangle the segments are rasterised in.
+  const TRect Clip = Bitmap->ClipRect();
+  const int32_t Rows = Clip.Bottom - Clip.Top;
+  FBands = std::clamp(std::min(Threads, MaxBands), 1, std::max(Rows, 1));
+  for (int32_t B = 0; B <= FBands; ++B)
+    FBandTop[B] = Clip.Top + static_cast<int32_t>(int64_t(Rows) * B / FBands);
+
+  // What each entry paints, in parts of the list at once, and which bands
+  // its pixels may fall in.
+  FKinds.resize(N);
+  FSegments.resize(N);
+  FBandMasks.resize(N);
+  const auto Parts =
+      static_cast<int32_t>(std::clamp<size_t>(N / DescribeChunk, 1, static_cast<size_t>(Threads)));
+  VxRunParts(Parts, [&](int32_t Part) {
+    const size_t From = N * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
+    const size_t To = N * static_cast<size_t>(Part + 1) / static_cast<size_t>(Parts);
+    for (size_t I = From; I < To; ++I) {
+      if (I + Ahead < To) PrefetchEntry(List[I + Ahead]);
+      const TVxEntity* E = List[I]->DisplayedEntity();
+      const TVxPaintKind K = !E || E->IsSelected()
+                                 ? TVxPaintKind::None
+                                 : E->PaintSegment(Frame, Scale, Mode, FSegments[I]);
+      FKinds[I] = K;
+      uint8_t Mask = 0;
+      if (IsStroke(K)) {
+        const TVxPaintSegment& S = FSegments[I];
+        const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
+        for (int32_t B = 0; B < FBands; ++B)
+          if (Y1 < FBandTop[B + 1] && Y2 >= FBandTop[B]) Mask |= uint8_t(1u << B);
+      }
+      FBandMasks[I] = Mask;
+    }
+  });
+
+  // The runs of segments rasterised, the other entities drawn between them.
+  constexpr size_t NoStroke = static_cast<size_t>(-1);
+  size_t LastStroke = NoStroke;
+  size_t I = 0;
+  while (I < N) {
+    size_t J = I;
+    while (J < N && FKinds[J] != TVxPaintKind::Draw) ++J;
+    if (J > I) {
+      Raster(Frame, I, J);
+      for (size_t K = J; K > I; --K)
+        if (IsStroke(FKinds[K - 1])) {
+          LastStroke = K - 1;
+          break;
+        }
+    }
+    if (J == N) break;
+    if (LastStroke != NoStroke) LeaveStateOf(Frame, LastStroke);
+    LastStroke = NoStroke;
+    if (TVxEntity* E = List[J]->DisplayedEntity()) E->Draw(Frame.Canvas(), Axes, Scale, Mode);
+    I = J + 1;
+  }
+  if (LastStroke != NoStroke) LeaveStateOf(Frame, LastStroke);
+}
+
+void TVxDisplayPainter::Raster(const TVxPaintFrame& Frame, size_t First, size_t Last) {
+  TVxBitmap* Bitmap = Frame.Bitmap();
+  const TVxPixelTarget Whole = Bitmap->Target();
+  const TVxPaintKind* Kinds = FKinds.data();
+  const TVxPaintSegment* Segs = FSegments.data();
+  const uint8_t* Masks = FBandMasks.data();
+  bool Lines = false;
+  for (size_t K = First; K < Last && !Lines; ++K) Lines = Kinds[K] == TVxPaintKind::Segment;
+  if (FBands == 1 || Last - First < BandedRaster) {
+    for (size_t K = First; K < Last; ++K)
+      if (Masks[K]) {
+        const TVxPaintSegment& S = Segs[K];
+        Whole.Segment(S.X1, S.Y1, S.X2, S.Y2, Color32(S.Color));
+      }
+  } else {
+    // Each band of rows takes every segment that reaches it, in list order,
+    // and writes only its own rows.
+    VxRunParts(FBands, [&](int32_t Band) {
+      TVxPixelTarget T = Whole;
+      T.Clip.Top = FBandTop[Band];
+      T.Clip.Bottom = FBandTop[Band + 1];
+      const auto Bit = static_cast<uint8_t>(1u << Band);
+      for (size_t K = First; K < Last; ++K)
+        if (Masks[K] & Bit) {
+          const TVxPaintSegment& S = Segs[K];
+          T.Segment(S.X1, S.Y1, S.X2, S.Y2, Color32(S.Color));
+        }
+    });
+  }
+  if (Lines) Bitmap->Changed();
+}
+
+void TVxDisplayPainter::LeaveStateOf(const TVxPaintFrame& Frame, size_t I) const {
+  // The pen of a figure's 1-pixel solid stroke; a stroked segment also
+  // moves the pen and leaves the rasteriser's dash position.
+  const TVxPaintSegment& S = FSegments[I];
+  TVxCanvas* Canvas = Frame.Canvas();
+  TVxPen& Pen = Canvas->Pen();
+  Pen.Mode = pmCopy;
+  Canvas->Brush().Style = bsClear;
+  Pen.Geometric = false;
+  Pen.Width = 1;
+  Pen.Color = S.Color;
+  Pen.Style = psSolid;
+  if (FKinds[I] == TVxPaintKind::Segment) {
+    Canvas->SetPenPos(TPoint{S.X2, S.Y2});
+    Frame.Bitmap()->DashPos = S.X1 == S.X2 || S.Y1 == S.Y2 ? 0 : 1;
+  }
+}

@@ -1,0 +1,55 @@
+// The painting of a display list into a frame: every entity that is not
+// selected drawn in list order, as TVxEntity::Draw draws it.
+//
+// On a back buffer the entities that paint as one 1-pixel solid segment or
+// one pixel (TVxEntity::PaintSegment, most lines of a drawing) are not
+// drawn one by one: their pixel ends are worked out in parts of the list at
+// once, and the segments are then rasterised in bands of rows at once, each
+// band getting exactly its own pixels of every segment, in list order.  The
+// other entities are drawn between them, in their place in the list, on the
+// calling thread.  The picture is the one drawing each entity in turn gives.
+// The threads are those of VxWorkerCount.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "VxEntityIntf.h"
+#include "VxPaintFrame.h"
+
+class IVxAxes;
+class TVxEntity;
+
+class TVxDisplayPainter {
+ public:
+  // Draws every entity of List that is not selected with the frame's canvas,
+  // Axes (the frame's view), Scale and Mode.  The frame must be open
+  // (TVxPaintFrameScope) on the calling thread.
+  void Paint(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes, double Scale,
+             int32_t Mode);
+
+  // Lists shorter than this are drawn entity by entity.
+  static constexpr size_t MinBatch = 2048;
+
+ private:
+  // Entity by entity, as Draw draws them.
+  static void DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes,
+                       double Scale, int32_t Mode);
+  // Rasterises the segments and pixels of entries First .. Last - 1.
+  void Raster(const TVxPaintFrame& Frame, size_t First, size_t Last);
+  // Leaves the canvas, its pen and the back buffer as drawing entry I (a
+  // segment or a pixel) would.
+  void LeaveStateOf(const TVxPaintFrame& Frame, size_t I) const;
+
+  // At most this many bands of rows (one bit each in a band mask).
+  static constexpr int32_t MaxBands = 8;
+
+  std::vector<TVxPaintSegment> FSegments;
+  std::vector<TVxPaintKind> FKinds;
+  // Per entry the bands of rows its segment reaches (0: not drawn).
+  std::vector<uint8_t> FBandMasks;
+  // Band B holds the rows FBandTop[B] .. FBandTop[B + 1] - 1 of the clip
+  // rectangle.
+  int32_t FBands = 1;
+  int32_t FBandTop[MaxBands + 1] = {};
+};

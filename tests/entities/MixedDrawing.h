@@ -1,0 +1,174 @@
+// A drawing of many lines of mixed colours (true, index, by layer), line
+// types, line weights (shown), pen widths and pen styles, with circles, a
+// hidden layer and a selection among them, shown in a panel whose back
+// buffer the layout paints; and a fingerprint of the pixels it paints.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "VxBitmap.h"
+#include "VxCircle.h"
+#include "VxDocument.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxPanelIntf.h"
+
+namespace vxmixed {
+
+constexpr int32_t W = 640;
+constexpr int32_t H = 480;
+
+// A panel without a window: its whole back buffer is repainted on request.
+class TPanel : public IVxDrawPanel {
+ public:
+  TPanel() { Buffer.SetSize(W, H); }
+  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
+  int32_t PanelWidth() const override { return W; }
+  int32_t PanelHeight() const override { return H; }
+  void SetPanelColor(TColor) override {}
+  bool ShowsScrollBars() const override { return false; }
+  int32_t BarSize() const override { return 0; }
+  TVxCursorStyle CursorStyle() const override { return csIdle; }
+  void SetCursorStyle(TVxCursorStyle) override {}
+  void SetArrowCursor() override {}
+  void InvalidatePanel() override {}
+  void InvalidateOverlay() override {}
+  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
+  TPoint ScreenToClient(const TPoint& P) const override { return P; }
+  int32_t TabCount() const override { return 0; }
+  std::string TabText(int32_t) const override { return {}; }
+  void AddTab(const std::string&) override {}
+  void DeleteTab(int32_t) override {}
+  void ClearTabs() override {}
+  int32_t TabIndex() const override { return -1; }
+  void SetTabIndex(int32_t) override {}
+
+  // The panel's repaint: cleared, then the document paints.
+  void Paint() {
+    Buffer.Clear(Color32(clBlack));
+    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Buffer.GetCanvas());
+  }
+
+  TVxBitmap Buffer;
+
+ private:
+  TVxPanelCallbacks FCallbacks;
+};
+
+// FNV-1a over the pixel values.
+inline uint64_t Fingerprint(const TVxBitmap& B) {
+  uint64_t F = 1469598103934665603ull;
+  const TColor32* P = B.Bits();
+  for (size_t I = 0, N = size_t(B.Width()) * size_t(B.Height()); I < N; ++I) {
+    F ^= P[I];
+    F *= 1099511628211ull;
+  }
+  return F;
+}
+
+struct TDrawing {
+  // Count lines over 640 x 480 units (one pixel per unit at full view).
+  explicit TDrawing(int32_t Count) {
+    Doc = std::make_unique<TVxDocument>();
+    Doc->SetDrawPanel(&Panel);
+    TVxLayout* M = Model();
+    M->GetActiveAxes()->SetView(TVxRange{0, W}, TVxRange{0, H}, W, H, 0, 0);
+    M->SetLwtDisp(true);
+    auto Green = std::make_unique<TVxLayer>();
+    Green->SetName("Green");
+    TVxLayer* GreenLayer = Doc->Layers()->Add(std::move(Green));
+    GreenLayer->Color()->SetIndexColor(3);
+    auto Hidden = std::make_unique<TVxLayer>();
+    Hidden->SetName("Hidden");
+    TVxLayer* HiddenLayer = Doc->Layers()->Add(std::move(Hidden));
+    HiddenLayer->SetVisible(false);
+    TVxLineType Dashed;
+    Dashed.SetValue(TSingleDynArray{12.0f, -6.0f});
+    TVxLineType Fine;
+    Fine.SetValue(TSingleDynArray{0.5f, -0.25f});
+
+    std::mt19937 Rng(20241215);
+    std::uniform_real_distribution<double> X(-20, W + 20), Y(-20, H + 20), Len(0.2, 40),
+        Ang(0, 6.283185307179586);
+    std::vector<std::unique_ptr<TVxEntity>> New;
+    for (int32_t I = 0; I < Count; ++I) {
+      const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng);
+      if (I % 31 == 0) {
+        auto C = CreateEntity<TVxCircle>(Doc.get(), false);
+        C->SetXData(TCircle2D{{X0, Y0}, D});
+        C->Color()->SetIndexColor(static_cast<uint8_t>(1 + I % 7));
+        New.push_back(std::move(C));
+        continue;
+      }
+      auto L = CreateEntity<TVxLine>(Doc.get(), false);
+      L->SetXData(TSegment2D{{X0, Y0}, {X0 + D * std::cos(A), Y0 + D * std::sin(A)}});
+      switch (I % 5) {
+        case 0: L->SetLayer(GreenLayer); break;
+        case 1: L->Color()->SetIndexColor(static_cast<uint8_t>(1 + I % 254)); break;
+        default: L->Color()->SetTrueColor(RGB(I % 256, (I / 7) % 256, 255 - I % 256)); break;
+      }
+      if (I % 11 == 0) L->SetLineType(&Dashed);
+      if (I % 37 == 0) L->SetLineType(&Fine);
+      if (I % 13 == 0) L->SetLineWeight(50);
+      if (I % 17 == 0) L->SetPenWidth(2);
+      if (I % 19 == 0) {
+        L->SetUsePenStyle(true);
+        L->SetPenStyle(psDot);
+      }
+      if (I % 23 == 0) {
+        L->SetUsePenStyle(true);
+        L->SetPenStyle(psClear);
+      }
+      if (I % 43 == 0) L->SetLayer(HiddenLayer);
+      New.push_back(std::move(L));
+    }
+    auto* List = dynamic_cast<TVxEntities*>(M->GetEntities());
+    List->SetSilentAdd(true);
+    List->AddEntities(std::move(New));
+    List->SetSilentAdd(false);
+    List->UpdateAll();
+    M->UpdateDisplayList();
+    for (int32_t I = 3; I < List->Count(); I += 29) M->SelectEntity(List->GetItem(I));
+  }
+  ~TDrawing() { Doc->SetDrawPanel(nullptr); }
+  TVxLayout* Model() const { return Doc->Layouts()->Model(); }
+  // What the layout's timers run after a change of view.
+  void Settle() {
+    Model()->RegenerateView();
+    Model()->AxesChanged();
+  }
+
+  TPanel Panel;
+  std::unique_ptr<TVxDocument> Doc;
+};
+
+// The view states the fingerprints are taken in, one after the other: the
+// whole drawing, a wheel notch in, a pan step, a notch out about another
+// point, a pan far to the left, two notches in.
+inline void StepView(TDrawing& D, int32_t Step) {
+  TVxLayout* M = D.Model();
+  switch (Step) {
+    case 1: M->PanelWheel(&D.Panel, 0, 120, 200, 150); break;
+    case 2: M->PanByPixels(37, -21); break;
+    case 3: M->PanelWheel(&D.Panel, 0, -120, 500, 400); break;
+    case 4: M->PanByPixels(-300, 5); break;
+    case 5:
+      M->PanelWheel(&D.Panel, 0, 120, 320, 240);
+      M->PanelWheel(&D.Panel, 0, 120, 320, 240);
+      break;
+    default: break;
+  }
+  D.Settle();
+}
+inline constexpr int32_t ViewSteps = 6;
+
+}  // namespace vxmixed

@@ -1,0 +1,77 @@
+// The layout's repaint after changes of view (wheel notches and pan steps,
+// through the layout's own zoom, pan and regeneration) paints the very
+// pixels the drawing painted entity by entity, with threads or without.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "MixedDrawing.h"
+#include "VxDisplayPaint.h"
+#include "VxEntityTypes.h"
+#include "VxPaintFrame.h"
+#include "VxSelection.h"
+#include "util/VxWorkers.h"
+
+namespace {
+
+using namespace vxmixed;
+
+// Fingerprints of the panel's pixels in the view states of StepView, as
+// the layout painted them entity by entity.
+constexpr uint64_t Expected[ViewSteps] = {
+    0xcd95359ff2354134ull, 0x4ca59431131a516dull, 0x4299d0caf39fdebdull,
+    0x2145a539336a0c33ull, 0x92b65e6177bc0d73ull, 0x11735ded8abedae7ull,
+};
+
+// The model painted as the layout paints it, one entity after another:
+// the display list without the selection, then the selection and its
+// grips.
+void PaintEachEntity(TVxLayout* M, TVxBitmap& B) {
+  B.Clear(Color32(clBlack));
+  TVxCanvas32* C = B.GetCanvas();
+  IVxAxes* A = M->GetActiveAxes();
+  const TVxPaintFrame Frame(C, A);
+  const TVxPaintFrameScope Scope(Frame);
+  for (IVxDisplayEntity* D : M->GetDisplayList())
+    if (TVxEntity* E = D->DisplayedEntity(); E && !E->IsSelected()) E->Draw(C, A, 1.0, 0);
+  for (TVxEntity* E : M->GetSelectedList()) E->Draw(C, A, 1.0, 0);
+  M->Selection()->DrawGrips(C);
+}
+
+class ViewPaintTest : public ::testing::TestWithParam<int32_t> {
+ public:
+  void SetUp() override {
+    RegisterEntityTypes();
+    VxSetWorkerCount(GetParam());
+  }
+  void TearDown() override { VxSetWorkerCount(0); }
+};
+
+}  // namespace
+
+TEST_P(ViewPaintTest, WheelNotchesAndPanStepsPaintThePixelsOfEntityByEntityPainting) {
+  TDrawing D(12000);
+  ASSERT_GE(D.Model()->GetDisplayList().size(), TVxDisplayPainter::MinBatch);
+  TVxBitmap Layout, Each;
+  Layout.SetSize(W, H);
+  Each.SetSize(W, H);
+  for (int32_t S = 0; S < ViewSteps; ++S) {
+    StepView(D, S);
+    D.Panel.Paint();
+    EXPECT_EQ(Fingerprint(D.Panel.Buffer), Expected[S]) << "view " << S;
+
+    // The layout's paint alone against the entities drawn in turn, and the
+    // canvas left as they leave it.
+    Layout.Clear(Color32(clBlack));
+    D.Model()->Paint(&D.Panel, Layout.GetCanvas(), 0);
+    PaintEachEntity(D.Model(), Each);
+    EXPECT_EQ(std::memcmp(Layout.Bits(), Each.Bits(), sizeof(TColor32) * W * H), 0) << "view " << S;
+    EXPECT_TRUE(Layout.GetCanvas()->Pen() == Each.GetCanvas()->Pen()) << "view " << S;
+    EXPECT_EQ(Layout.GetCanvas()->PenPos().X, Each.GetCanvas()->PenPos().X) << "view " << S;
+    EXPECT_EQ(Layout.GetCanvas()->PenPos().Y, Each.GetCanvas()->PenPos().Y) << "view " << S;
+    EXPECT_EQ(Layout.DashPos, Each.DashPos) << "view " << S;
+  }
+}
+
+// One thread (parts run in turn), and several bands of rows at once.
+INSTANTIATE_TEST_SUITE_P(Threads, ViewPaintTest, ::testing::Values(1, 4));
