@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   TVxApplication App(argc, argv);
   TVxApplication::setApplicationName(TMainForm::AppTitle);
+  VxInstallQtTranslations();
   VxInstallProgramParts();
   InstallQtPrinters();
   int Result = 0;

@@ -60,8 +60,9 @@ TSegarc2D HalfCircle(const TCircle2D& C, double Start, double End) {
   return ArcToSegarc(TArc2D{C.Center, C.Radius, Start, End, false, akCurve});
 }
 
-// Feeds one candidate's curve to the loop search, owner 0.
-void AddToSearch(TVxLoopSearch& Search, const TVxEntity* E) {
+}  // namespace
+
+void AddToLoopSearch(TVxLoopSearch& Search, const TVxEntity* E) {
   if (auto* L = dynamic_cast<const TVxLine*>(E)) {
     Search.AddSegment(L->Segment(), 0);
   } else if (auto* A = dynamic_cast<const TVxArc*>(E)) {
@@ -78,8 +79,6 @@ void AddToSearch(TVxLoopSearch& Search, const TVxEntity* E) {
     Search.AddPoints(SplineSamples(S), 0);
   }
 }
-
-}  // namespace
 
 bool IsHatchBoundaryEntity(const TVxEntity* E) {
   return dynamic_cast<const TVxLine*>(E) || dynamic_cast<const TVxArc*>(E) ||
@@ -143,7 +142,7 @@ bool FindBoundaryLoops(const TPoint2D& P, const TVxEntityArray& Entities, TSegar
   const size_t Count = std::min(Candidates.size(), MaxBoundaryCandidates);
   std::stable_sort(Candidates.begin(), Candidates.end(), CompareCandidateDistance);
   TVxLoopSearch Search;
-  for (size_t I = 0; I < Count; ++I) AddToSearch(Search, Candidates[I].Entity);
+  for (size_t I = 0; I < Count; ++I) AddToLoopSearch(Search, Candidates[I].Entity);
   Search.Search();
   // The face P lies in: among nested figures the innermost loop.
   int32_t Region = -1;

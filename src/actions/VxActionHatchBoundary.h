@@ -8,8 +8,15 @@
 #include "VxEntity.h"
 #include "VxGeoBase.h"
 
+class TVxLoopSearch;
+
 // Lines, arcs, circles, rectangles, ellipses, polylines and splines.
 bool IsHatchBoundaryEntity(const TVxEntity* Entity);
+
+// Feeds a boundary entity's curve to a closed-loop search with owner 0 (a
+// circle as a full circle, an ellipse as its chords, a spline as its drawn
+// points); any other kind is skipped.
+void AddToLoopSearch(TVxLoopSearch& Search, const TVxEntity* Entity);
 
 // The distance from P to a boundary entity's curve; -1 for any other kind.
 double DistanceToBoundaryEntity(const TPoint2D& P, const TVxEntity* Entity);

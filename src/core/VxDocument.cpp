@@ -1,5 +1,6 @@
 #include "VxDocument.h"
 
+#include <cmath>
 #include <typeinfo>
 
 #include "VxEvent.h"
@@ -367,6 +368,20 @@ bool TVxDocument::SetActiveDimStyle(TVxDimStyle* Style) {
 
 TVxLayout* TVxDocument::ActiveLayout() const {
   return FTyped.Layouts ? FTyped.Layouts->Active() : nullptr;
+}
+
+double TVxDocument::ViewHeight() const {
+  const TVxLayout* L = ActiveLayout();
+  if (!L) return 0;
+  const TRect2D R = L->GetViewRect();
+  return std::abs(R.Y2 - R.Y1);
+}
+
+double TVxDocument::ViewWidth() const {
+  const TVxLayout* L = ActiveLayout();
+  if (!L) return 0;
+  const TRect2D R = L->GetViewRect();
+  return std::abs(R.X2 - R.X1);
 }
 
 bool TVxDocument::SetActiveLayout(TVxLayout* Layout) {

@@ -206,6 +206,8 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   Q_PROPERTY(TVxLineTypes* LineTypes READ LineTypes)
   Q_PROPERTY(TVxTextStyles* TextStyles READ TextStyles)
   Q_PROPERTY(TVxDimStyles* DimStyles READ DimStyles)
+  Q_PROPERTY(double ViewHeight READ ViewHeight)
+  Q_PROPERTY(double ViewWidth READ ViewWidth)
 
  public:
   // State word values.
@@ -279,6 +281,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxDimStyle* ActiveDimStyle() const;
   bool SetActiveDimStyle(TVxDimStyle* Style);
   TVxLayout* ActiveLayout() const;
+  // The size, in drawing units, of what the active layout shows; 0 without
+  // an active layout.
+  double ViewHeight() const;
+  double ViewWidth() const;
   bool SetActiveLayout(TVxLayout* Layout);
   TVxLayout* GetModelLayout() const;
   // The active layout's command side, nullptr without one.

@@ -317,6 +317,22 @@ QComboBox* TVxDimStylesForm::AddChoice(QWidget* Parent, const QString& Caption, 
   return Box;
 }
 
+void TVxDimStylesForm::AddText(QWidget* Parent, const QString& Caption, const char* Name, int X,
+                               int Y, std::function<std::string(TVxDimStyle*)> Get,
+                               std::function<void(TVxDimStyle*, const std::string&)> Set) {
+  Label(Parent, Caption, X, Y + 2, 40);
+  auto* Edit = new QLineEdit(Parent);
+  Edit->setObjectName(Name);
+  Edit->setGeometry(X + 42, Y, 80, 22);
+  const size_t Index = FTexts.size();
+  FTexts.push_back({Edit, std::move(Get), std::move(Set)});
+  connect(Edit, &QLineEdit::textChanged, this, [this, Index](const QString& Text) {
+    if (FLoading || !FStyle) return;
+    FTexts[Index].Set(FStyle, ToStd(Text));
+    RefreshPreview();
+  });
+}
+
 void TVxDimStylesForm::BuildLinesPage(QWidget* Page) {
   QGroupBox* G = Group(Page, QStringLiteral("尺寸线"), 8, 4, 290, 180);
   FLinesGroup = G;
@@ -723,19 +739,27 @@ void TVxDimStylesForm::BuildUnitsPage(QWidget* Page) {
       G, QStringLiteral("舍入:"), "roundoff", 10, 106,
       [](TVxDimStyle* S) { return S->UnitsProp()->RoundOff(); },
       [](TVxDimStyle* S, double V) { S->UnitsProp()->SetRoundOff(V); }, 0.005);
+  AddText(
+      G, QStringLiteral("前缀:"), "prefix", 10, 134,
+      [](TVxDimStyle* S) { return S->UnitsProp()->Prefix(); },
+      [](TVxDimStyle* S, const std::string& V) { S->UnitsProp()->SetPrefix(V); });
+  AddText(
+      G, QStringLiteral("后缀:"), "suffix", 150, 134,
+      [](TVxDimStyle* S) { return S->UnitsProp()->Suffix(); },
+      [](TVxDimStyle* S, const std::string& V) { S->UnitsProp()->SetSuffix(V); });
   AddNumber(
-      G, QStringLiteral("测量比例因子:"), "measurementscale", 10, 134,
+      G, QStringLiteral("测量比例因子:"), "measurementscale", 10, 162,
       [](TVxDimStyle* S) { return S->UnitsProp()->MeasurementScale(); },
       [](TVxDimStyle* S, double V) { S->UnitsProp()->SetMeasurementScale(V); }, 0.005);
   AddFlag(
-      G, QStringLiteral("前导"), "suppressleading", 10, 190,
+      G, QStringLiteral("前导"), "suppressleading", 10, 214,
       [](TVxDimStyle* S) { return S->UnitsProp()->SuppressLeading(); },
       [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetSuppressLeading(V); });
   AddFlag(
-      G, QStringLiteral("后续"), "suppresstrailing", 140, 190,
+      G, QStringLiteral("后续"), "suppresstrailing", 140, 214,
       [](TVxDimStyle* S) { return S->UnitsProp()->SuppressTrailing(); },
       [](TVxDimStyle* S, bool V) { S->UnitsProp()->SetSuppressTrailing(V); });
-  Label(G, QStringLiteral("消零"), 10, 166);
+  Label(G, QStringLiteral("消零"), 10, 192);
   G = Group(Page, QStringLiteral("角度标注"), 8, 262, 290, 88);
   AddChoice(
       G, QStringLiteral("单位格式:"), "angunitformat", 10, 20, 150,
@@ -785,13 +809,21 @@ void TVxDimStylesForm::BuildAltUnitsPage(QWidget* Page) {
       G, QStringLiteral("舍入精度:"), "altround", 10, 106,
       [](TVxDimStyle* S) { return S->AltUnitsProp()->RoundOff(); },
       [](TVxDimStyle* S, double V) { S->AltUnitsProp()->SetRoundOff(V); }, 0.005, true, false);
-  Label(G, QStringLiteral("消零"), 10, 146);
+  AddText(
+      G, QStringLiteral("前缀:"), "altprefix", 10, 134,
+      [](TVxDimStyle* S) { return S->AltUnitsProp()->Prefix(); },
+      [](TVxDimStyle* S, const std::string& V) { S->AltUnitsProp()->SetPrefix(V); });
+  AddText(
+      G, QStringLiteral("后缀:"), "altsuffix", 150, 134,
+      [](TVxDimStyle* S) { return S->AltUnitsProp()->Suffix(); },
+      [](TVxDimStyle* S, const std::string& V) { S->AltUnitsProp()->SetSuffix(V); });
+  Label(G, QStringLiteral("消零"), 10, 164);
   AddFlag(
-      G, QStringLiteral("前导"), "altsuppressleading", 10, 168,
+      G, QStringLiteral("前导"), "altsuppressleading", 10, 186,
       [](TVxDimStyle* S) { return S->AltUnitsProp()->SuppressLeading(); },
       [](TVxDimStyle* S, bool V) { S->AltUnitsProp()->SetSuppressLeading(V); });
   AddFlag(
-      G, QStringLiteral("后续"), "altsuppresstrailing", 140, 168,
+      G, QStringLiteral("后续"), "altsuppresstrailing", 140, 186,
       [](TVxDimStyle* S) { return S->AltUnitsProp()->SuppressTrailing(); },
       [](TVxDimStyle* S, bool V) { S->AltUnitsProp()->SetSuppressTrailing(V); });
   G = Group(Page, QStringLiteral("位置"), 8, 278, 290, 70);
@@ -871,6 +903,7 @@ void TVxDimStylesForm::DisplayStyle(TVxDimStyle* Style) {
     if (ltbDimStyles->currentRow() != Index) ltbDimStyles->setCurrentRow(Index);
     for (const TNumber& N : FNumbers) N.Edit->setText(FloatToStr(N.Get(Style)));
     for (const TFlag& F : FFlags) F.Box->setChecked(F.Get(Style));
+    for (const TText& T : FTexts) T.Edit->setText(ToQ(T.Get(Style)));
     FillPrecision(cbxPrecision, false, Style->UnitsProp()->UnitFormat(),
                   Style->UnitsProp()->Precision());
     FillPrecision(cbxAngPrecision, true, Style->UnitsProp()->AngUnitFormat(),

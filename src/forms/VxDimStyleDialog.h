@@ -119,6 +119,12 @@ class TVxDimStylesForm : public QDialog {
     std::function<int(TVxDimStyle*)> Get;
     std::function<void(TVxDimStyle*, int)> Set;
   };
+  // One free text edit (prefix, suffix): the text goes to the property.
+  struct TText {
+    QLineEdit* Edit;
+    std::function<std::string(TVxDimStyle*)> Get;
+    std::function<void(TVxDimStyle*, const std::string&)> Set;
+  };
 
   void BuildListPage(QWidget* Page);
   void BuildLinesPage(QWidget* Page);
@@ -137,6 +143,9 @@ class TVxDimStylesForm : public QDialog {
   QComboBox* AddChoice(QWidget* Parent, const QString& Caption, const char* Name, int X, int Y,
                        int Width, const QStringList& Items, std::function<int(TVxDimStyle*)> Get,
                        std::function<void(TVxDimStyle*, int)> Set);
+  void AddText(QWidget* Parent, const QString& Caption, const char* Name, int X, int Y,
+               std::function<std::string(TVxDimStyle*)> Get,
+               std::function<void(TVxDimStyle*, const std::string&)> Set);
   void StepNumber(const TNumber& N, int Direction);
   void FillStyleList();
   void FillPrecision(QComboBox* Box, bool Angular, int Format, int Precision);
@@ -176,6 +185,7 @@ class TVxDimStylesForm : public QDialog {
   std::vector<TNumber> FNumbers;
   std::vector<TFlag> FFlags;
   std::vector<TChoice> FChoices;
+  std::vector<TText> FTexts;
 
   QTabWidget* PageControl1 = nullptr;
   QWidget* pnlPreview = nullptr;

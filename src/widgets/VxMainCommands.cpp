@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,7 +23,15 @@
 #include <exception>
 
 #include "VxAboutDialog.h"
+#include "VxActionHatchBoundary.h"
 #include "VxActions.h"
+#include "VxBlocks.h"
+#include "VxEntityList.h"
+#include "VxGeo2DBasic.h"
+#include "VxGeo2DMeasure.h"
+#include "VxGeo2DTess.h"
+#include "VxLoopSearch.h"
+#include "VxXml.h"
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxEllipse.h"
@@ -289,7 +298,7 @@ const std::vector<TItemSpec>& MenuSpecs() {
       {"btnAddPoints", "Add Points", "!addpoints", nullptr, 0},
       {"btnAddSegarc", "Add Segarc", "!addsegarc", nullptr, 0},
       {"btnAddSegarcs", "Add Segarcs", "!addsegarcs", nullptr, 0},
-      {"btnArrowBlocks", "ArrowBlocks", "", nullptr, 0},
+      {"btnArrowBlocks", "ArrowBlocks", "!arrowblocks", nullptr, 0},
       End,
   };
   return Specs;
@@ -386,7 +395,7 @@ const std::vector<TToolbarItems>& ToolbarSpecs() {
         Sep,
         {"tbBringAbove", "Bring Above Objects", "draworder a", "bringabove", 0},
         {"tbSendUnder", "Send Under Objects", "draworder u", "sendunder", 0}}},
-      {"TestToolbar", {{"btnLoopSearch", "LoopSearch", "", "loopsearch", 0}}},
+      {"TestToolbar", {{"btnLoopSearch", "LoopSearch", "!loopsearch", "loopsearch", 0}}},
       {"SnapToolbar", SnapSpecs(true)},
       {"DimToolbar",
        {{"tbDimLinear", "Linear", "dimlinear", nullptr, 0},
@@ -770,6 +779,10 @@ void TMainForm::RunItemWord(const std::string& Word) {
   } else if (Word == "!exitcommand") {
     if (TVxLayout* L = FDocument->Layouts() ? FDocument->Layouts()->Active() : nullptr)
       L->FinishAction();
+  } else if (Word == "!loopsearch") {
+    SearchSelectedLoops();
+  } else if (Word == "!arrowblocks") {
+    WriteBlocksFile();
   } else if (Word.rfind("!add", 0) == 0) {
     AddTestEntity(Word.substr(4));
   } else if (Word.rfind("!snap ", 0) == 0) {
@@ -897,5 +910,60 @@ void TMainForm::AddTestEntity(const std::string& Kind) {
     Report(QString::fromUtf8(E.what()));
   }
   if (Made) L->AddEntity(Made);
+  L->Invalidate();
+}
+
+std::string TMainForm::BlocksTestFileName() {
+  return (QDir::homePath() + QStringLiteral("/ArrowBlocks.xml")).toStdString();
+}
+
+void TMainForm::WriteBlocksFile() {
+  if (!FDocument->Blocks()) return;
+  TVxXMLDocument Xml;
+  Xml.SetFormatted(true);
+  FDocument->Blocks()->SaveToXml(Xml.Root());
+  try {
+    Xml.SaveToFile(BlocksTestFileName());
+  } catch (const std::exception& E) {
+    Report(QString::fromUtf8(E.what()));
+  }
+}
+
+void TMainForm::SearchSelectedLoops() {
+  TVxLayout* L = FDocument->Layouts() ? FDocument->Layouts()->Active() : nullptr;
+  if (!L || !L->Selection()) return;
+  TVxLoopSearch Search;
+  for (TVxEntity* E : L->Selection()->Items()) AddToLoopSearch(Search, E);
+  if (!Search.Search()) return;
+  // The found loops go beside the selection: the regions to its right in
+  // blue, the outlines below it in red.
+  bool Any = false;
+  TRect2D Box{};
+  for (const TSegarc2DArray& Loop : Search.Outlines) {
+    const TRect2D R = GetSegarcsBounds(Loop);
+    if (!Any) {
+      Box = R;
+      Any = true;
+      continue;
+    }
+    Box.X1 = std::min(Box.X1, R.X1);
+    Box.Y1 = std::min(Box.Y1, R.Y1);
+    Box.X2 = std::max(Box.X2, R.X2);
+    Box.Y2 = std::max(Box.Y2, R.Y2);
+  }
+  const double Width = Box.X2 - Box.X1, Height = Box.Y2 - Box.Y1;
+  auto AddLoop = [&](const TSegarc2DArray& Loop, double DX, double DY, TColor Color) {
+    TSegarc2DArray Moved;
+    MoveSegarcs(Loop, Moved, DX, DY);
+    TVertexes2D Vertexes;
+    SegarcsToVertexes(Moved, false, Vertexes);
+    auto E = CreateEntity<TVxPolyline>(FDocument.get(), false);
+    E->SetVertexes(Vertexes);
+    E->Color()->SetTrueColor(Color);
+    std::unique_ptr<TVxObject> Obj(E.release());
+    L->AddEntity(Obj);
+  };
+  for (const TSegarc2DArray& Loop : Search.Loops) AddLoop(Loop, Width * 1.1, 0, 16711680);
+  for (const TSegarc2DArray& Loop : Search.Outlines) AddLoop(Loop, 0, -Height * 1.1, 255);
   L->Invalidate();
 }

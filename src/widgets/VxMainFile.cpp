@@ -99,6 +99,10 @@ void TMainForm::Report(const QString& Text) {
   QMessageBox::warning(this, QStringLiteral("错误"), Text);
 }
 
+void TMainForm::Advise(const QString& Text) {
+  QMessageBox::information(this, QStringLiteral("提示"), Text);
+}
+
 bool TMainForm::ChooseFileName(bool Saving, QString& Name, int& FilterIndex) {
   const QString Filter = Saving ? SaveFilter() : OpenFilter();
   const QStringList Filters = Filter.split(QStringLiteral(";;"));
@@ -214,6 +218,15 @@ bool TMainForm::OpenFile(const std::string& Name) {
     Report(QStringLiteral("打开文件出错：\r\n") + ToQ(Name) +
            (Error.empty() ? QStringLiteral("\r\nnot a drawing of its form")
                           : QStringLiteral("\r\n") + ToQ(Error)));
+    // The converter's complaint about a damaged symbol table: the user can
+    // often rescue the drawing by copying it into a fresh one.
+    if (Format == TVxFileFormat::Dwg && Error == "Invalid Symbol Table name")
+      Advise(
+          QStringLiteral("当前要打开的文件Symbol表有错误，请尝试以下操作：\r\n"
+                         "  1.把当前DWG文件使用AutoCAD打开;\r\n"
+                         "  2.选中全部图形后,进行\"复制\";\r\n"
+                         "  3.在AutoCAD中新建的文件，并进行\"粘贴\"\r\n"
+                         "  4.把该文件保存之后，再尝试重新打开！"));
     FDrawPanel->update();
     return false;
   }

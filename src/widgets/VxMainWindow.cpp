@@ -171,6 +171,12 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
     Box->OnSelecting = [this](TVxTableComboBox* Sender, TVxObject* Item, bool& Handled) {
       SelectingProperty(Sender, Item, Handled);
     };
+  FColorCombo->OnGetUsrRGBColor = [this](TVxColorComboBox*, const TVxColor* Color, int32_t& RGB,
+                                         bool& Handled) { GetUsrRGBColor(Color, RGB, Handled); };
+  FLineTypeCombo->OnGetUsrLineTypeValue = [this](TVxLntypComboBox*, const TVxLineType* Type,
+                                                 std::vector<float>& Value, bool& Handled) {
+    GetUsrLineTypeValue(Type, Value, Handled);
+  };
   FLineWeightCombo->OnSelectingLineWeight = [this](TVxLwtComboBox*, int Weight, bool& Handled) {
     SelectingLineWeight(Weight, Handled);
   };
@@ -517,6 +523,31 @@ void TMainForm::SelectingProperty(TVxTableComboBox* Sender, TVxObject* Item, boo
   FDocument->EndUndoGroup();
   Handled = true;
   UpdatePropertyCombos();
+}
+
+// The layer the "ByLayer" pictures stand for: the one the layer box shows
+// for an idle, non-empty selection.
+TVxLayer* TMainForm::SelectionLayer() const {
+  TVxLayout* L = IdleLayout();
+  if (!L || L->GetSelectedList().empty()) return nullptr;
+  return FLayerCombo->GetLayer();
+}
+
+void TMainForm::GetUsrRGBColor(const TVxColor* Color, int32_t& RGB, bool& Handled) const {
+  if (!Color || Color->Name() != "ByLayer") return;
+  TVxLayer* Layer = SelectionLayer();
+  if (!Layer || !Layer->Color()) return;
+  RGB = Layer->Color()->RGBValue();
+  Handled = true;
+}
+
+void TMainForm::GetUsrLineTypeValue(const TVxLineType* LineType, std::vector<float>& Value,
+                                    bool& Handled) const {
+  if (!LineType || LineType->Name() != "ByLayer") return;
+  TVxLayer* Layer = SelectionLayer();
+  if (!Layer || !Layer->LineType()) return;
+  Value = Layer->LineType()->GetValue();
+  Handled = true;
 }
 
 void TMainForm::SelectingLineWeight(int Weight, bool& Handled) {

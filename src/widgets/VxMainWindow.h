@@ -18,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VxDocument.h"
 
@@ -161,6 +162,12 @@ class TMainForm : public QMainWindow {
   // A pick in a box with entities selected (and no command running) goes
   // to every selected entity; Handled keeps the table's active item.
   void SelectingProperty(TVxTableComboBox* Sender, TVxObject* Item, bool& Handled);
+  // The "ByLayer" pictures of the colour and line-type boxes: with an idle
+  // selection whose layer the layer box shows, that layer's colour and dash
+  // pattern.
+  void GetUsrRGBColor(const TVxColor* Color, int32_t& RGB, bool& Handled) const;
+  void GetUsrLineTypeValue(const TVxLineType* LineType, std::vector<float>& Value,
+                           bool& Handled) const;
   void SelectingLineWeight(int Weight, bool& Handled);
 
   // --- File commands
@@ -183,6 +190,8 @@ class TMainForm : public QMainWindow {
   virtual QMessageBox::StandardButton Ask(const QString& Text,
                                           QMessageBox::StandardButtons Buttons);
   virtual void Report(const QString& Text);
+  // An information box captioned "提示".
+  virtual void Advise(const QString& Text);
   // The file dialogs; FilterIndex counts from 1 (see OpenFilter and
   // SaveFilter).  False when cancelled.
   virtual bool ChooseFileName(bool Saving, QString& Name, int& FilterIndex);
@@ -192,6 +201,14 @@ class TMainForm : public QMainWindow {
   // "ellipse", "points", "segarc", "segarcs") and adds its entity to the
   // active layout.
   void AddTestEntity(const std::string& Kind);
+  // A hidden test item: the closed loops among the selected entities, drawn
+  // beside them (regions right of the selection in blue, outlines below it
+  // in red).
+  void SearchSelectedLoops();
+  // A hidden test item: the document's blocks in their XML form, written to
+  // BlocksTestFileName (ArrowBlocks.xml in the user's home folder).
+  void WriteBlocksFile();
+  static std::string BlocksTestFileName();
   static QString OpenFilter();
   static QString SaveFilter();
 
@@ -218,6 +235,7 @@ class TMainForm : public QMainWindow {
   void FormShow();
   // The active layout when no command runs on it, else nullptr.
   TVxLayout* IdleLayout() const;
+  TVxLayer* SelectionLayer() const;
   // Empties the panel without showing the document (the document's tables
   // are about to be replaced), or shows the document again.
   void DetachPropsForm(bool Detach);

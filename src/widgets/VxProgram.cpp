@@ -1,5 +1,9 @@
 #include "VxProgram.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "VxActionArrayFrm.h"
 #include "VxActionBlockFrm.h"
 #include "VxActionHatchFrm.h"
@@ -51,4 +55,16 @@ void VxInstallProgramParts() {
   VxInstallDxfReader();
   VxInstallPlotDriver();
   VxInstallToleranceDialog();
+}
+
+bool VxInstallQtTranslations(const QString& Folder) {
+  const QString Dir =
+      Folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : Folder;
+  auto* Texts = new QTranslator(QCoreApplication::instance());
+  if (!Texts->load(QStringLiteral("qtbase_zh_CN"), Dir) ||
+      !QCoreApplication::installTranslator(Texts)) {
+    delete Texts;
+    return false;
+  }
+  return true;
 }

@@ -6,3 +6,11 @@
 // every layout and the command registry) and the window's own dialog
 // commands.
 void VxInstallProgramParts();
+
+#include <QString>
+
+// Loads Qt's own Chinese texts (standard buttons, file dialogs) from the
+// folder given, by default Qt's translations folder, and installs them on
+// the application.  False, and Qt keeps its English texts, when they are
+// missing.
+bool VxInstallQtTranslations(const QString& Folder = QString());

@@ -1,6 +1,7 @@
 #include "VxPropsPanel.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -123,6 +124,7 @@ void TPropsForm::resizeEvent(QResizeEvent* Event) {
   for (int i = 0; i < 3; ++i) Buttons[i]->move(W - 83 + 26 * i, 4);
   FPnlPropInsp->setGeometry(4, 33, std::max(W - 9, 10), std::max(H - 37, 10));
   FInspector->setGeometry(0, 0, FPnlPropInsp->width(), FPnlPropInsp->height());
+  FitNameColumn();
 }
 
 bool TPropsForm::ShowsDocument() const {
@@ -202,6 +204,25 @@ void TPropsForm::ShowAllObjects() {
   std::vector<TVxObject*> All;
   for (const auto& G : FGroups) All.insert(All.end(), G.second.begin(), G.second.end());
   FInspector->SetObjects(&All);
+  FitNameColumn();
+}
+
+// The name column is as wide as the widest top-level caption needs (the
+// captions are measured in the inspector's own font), never narrower than
+// the inspector's default and never wider than three fifths of the panel.
+void TPropsForm::FitNameColumn() {
+  TVxPropsPageItems* Items = FInspector->Items();
+  if (!Items) return;
+  const QFontMetrics Metrics(FInspector->font());
+  int Widest = DefaultNameColumn;
+  for (int32_t I = 0; I < Items->Count(); ++I) {
+    const TVxPropsPageItem* Item = Items->Item(I);
+    // The indent, the expand box of 13 pixels, the text and a margin.
+    Widest = std::max(Widest,
+                      Item->GetIndent() + 13 + Metrics.horizontalAdvance(ToQ(Item->Caption())) + 6);
+  }
+  FInspector->SetSplitter(
+      std::min(Widest, std::max(DefaultNameColumn, FInspector->width() * 3 / 5)));
 }
 
 void TPropsForm::RefreshSelectionBox() {
@@ -221,7 +242,10 @@ void TPropsForm::RefreshSelectionBox() {
     } else {
       FCbxSelection->addItem(QStringLiteral("No Selection"));
       FCbxSelection->setCurrentIndex(0);
-      if (FDocument && FInspector->IndexOfObject(FDocument) < 0) FInspector->AddObject(FDocument);
+      if (FDocument && FInspector->IndexOfObject(FDocument) < 0) {
+        FInspector->AddObject(FDocument);
+        FitNameColumn();
+      }
     }
   } catch (...) {
     FBoxHandler = true;
@@ -242,6 +266,7 @@ void TPropsForm::cbxSelectionChange() {
     if (G.first == Name) {
       FInspector->ClearObjects();
       FInspector->SetObjects(&G.second);
+      FitNameColumn();
       return;
     }
 }

@@ -56,6 +56,8 @@ class TPropsForm : public QWidget {
 
   // --- Internal steps (open for tests)
   void ShowAllObjects();
+  void FitNameColumn();
+  static constexpr int DefaultNameColumn = 84;
   void RefreshSelectionBox();
   void cbxSelectionChange();
   void btnSelectObjsClick();

@@ -215,7 +215,10 @@ void TVxColorComboBox::DrawRow(QPainter& P, const QRect& Rect, int Index, bool F
   if (C && !(C == FCurrent && !FSelectedValid)) {
     P.save();
     P.setPen(Qt::black);
-    P.setBrush(ToQColor(C->RGBValue()));
+    TColor RGB = C->RGBValue();
+    bool Handled = false;
+    if (OnGetUsrRGBColor) OnGetUsrRGBColor(const_cast<TVxColorComboBox*>(this), C, RGB, Handled);
+    P.setBrush(ToQColor(Handled ? RGB : C->RGBValue()));
     P.drawRect(Swatch.adjusted(0, 0, -1, -1));
     P.restore();
   }
@@ -268,7 +271,11 @@ void TVxLntypComboBox::DrawRow(QPainter& P, const QRect& Rect, int Index, bool F
   if (L && !(L == FCurrent && !FSelectedValid)) {
     // The pattern's dashes and gaps, scaled so that one repeat fills a
     // third of the picture; an empty pattern is a continuous line.
-    const TSingleDynArray V = L->GetValue();
+    TSingleDynArray V;
+    bool Handled = false;
+    if (OnGetUsrLineTypeValue)
+      OnGetUsrLineTypeValue(const_cast<TVxLntypComboBox*>(this), L, V, Handled);
+    if (!Handled) V = L->GetValue();
     double Total = 0;
     for (float F : V) Total += std::abs(F);
     const int Y = Pic.center().y();

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class TVxColor;
 class TVxColors;
@@ -77,6 +79,10 @@ class TVxColorComboBox : public TVxTableComboBox {
   // the same name); none for nullptr.
   bool ShowColor(const TVxColor* Color);
   void DrawRow(QPainter& P, const QRect& Rect, int Index, bool Face) const override;
+  // Lets the owner give the swatch colour of an item (a Windows colour
+  // value, blue in the high byte): setting the flag uses RGB.
+  std::function<void(TVxColorComboBox* Sender, const TVxColor* Color, int32_t& RGB, bool& Handled)>
+      OnGetUsrRGBColor;
 
  protected:
   void ActivateIndex(int Index) override;
@@ -94,6 +100,11 @@ class TVxLntypComboBox : public TVxTableComboBox {
   void FillItems() override;
   bool ShowLineType(const TVxLineType* LineType);
   void DrawRow(QPainter& P, const QRect& Rect, int Index, bool Face) const override;
+  // Lets the owner give the dash pattern drawn for an item: setting the
+  // flag uses Value.
+  std::function<void(TVxLntypComboBox* Sender, const TVxLineType* LineType,
+                     std::vector<float>& Value, bool& Handled)>
+      OnGetUsrLineTypeValue;
 
  protected:
   void ActivateIndex(int Index) override;

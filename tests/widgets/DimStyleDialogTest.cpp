@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "TableDialogTestSupport.h"
 #include "VxColors.h"
 #include "VxDimRotated.h"
@@ -308,4 +310,52 @@ TEST_F(DimStyleDialogTest, OtherLineTypeIsPickedFromTheCopy) {
   ASSERT_EQ(VxAnswerDialog(Form, {}, true, Error), QDialog::Accepted) << Error.toStdString();
   EXPECT_EQ(Spare->LinesProp()->ExtLineType1()->Name(), Name);
   EXPECT_EQ(Doc->LineTypes()->Count(), Before);
+}
+
+TEST_F(DimStyleDialogTest, PrefixAndSuffixReachTheSampleAndTheStyle) {
+  Spare->UnitsProp()->SetPrefix("R");
+  const int32_t Undos = Doc->UndoRedo()->GetUndoCount();
+  for (const bool Ok : {false, true}) {
+    TVxDimStylesForm Form;
+    Form.SetDimStyles(Styles);
+    Field<QListWidget>(Form, "styles")->setCurrentRow(2);
+    TVxDimStyle* S = Form.Displayed();
+    ASSERT_EQ(S->Name(), "spare");
+    // The edits show the style's own texts.
+    EXPECT_EQ(Field<QLineEdit>(Form, "prefix")->text(), "R");
+    EXPECT_EQ(Field<QLineEdit>(Form, "suffix")->text(), "");
+    const QImage Before = Preview(Form);
+    Field<QLineEdit>(Form, "prefix")->setText("长");
+    Field<QLineEdit>(Form, "suffix")->setText("mm");
+    Field<QLineEdit>(Form, "altprefix")->setText("[");
+    Field<QLineEdit>(Form, "altsuffix")->setText("in]");
+    EXPECT_EQ(S->UnitsProp()->Prefix(), "长");
+    EXPECT_EQ(S->UnitsProp()->Suffix(), "mm");
+    EXPECT_EQ(S->AltUnitsProp()->Prefix(), "[");
+    EXPECT_EQ(S->AltUnitsProp()->Suffix(), "in]");
+    EXPECT_NE(Preview(Form), Before);
+    if (const char* Dir = std::getenv("VX_PICTURES"); Dir && Ok) {
+      auto* Pages = Form.findChild<QTabWidget*>();
+      for (int I = 0; Pages && I < Pages->count(); ++I)
+        if (Pages->tabText(I) == QStringLiteral("主单位") ||
+            Pages->tabText(I) == QStringLiteral("换算单位")) {
+          Pages->setCurrentIndex(I);
+          Form.grab().save(QString::fromUtf8(Dir) + QStringLiteral("/dimstyle_page%1.png").arg(I));
+        }
+    }
+    QString Error;
+    VxAnswerDialog(Form, {}, Ok, Error);
+    if (!Ok) {
+      // Cancel leaves the document's style as it was.
+      EXPECT_EQ(Spare->UnitsProp()->Prefix(), "R");
+      EXPECT_EQ(Spare->UnitsProp()->Suffix(), "");
+      EXPECT_EQ(Spare->AltUnitsProp()->Suffix(), "");
+      EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Undos);
+    }
+  }
+  EXPECT_EQ(Spare->UnitsProp()->Prefix(), "长");
+  EXPECT_EQ(Spare->UnitsProp()->Suffix(), "mm");
+  EXPECT_EQ(Spare->AltUnitsProp()->Prefix(), "[");
+  EXPECT_EQ(Spare->AltUnitsProp()->Suffix(), "in]");
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Undos + 1);
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "VxBlocks.h"
 #include "VxDwg.h"
 #include "VxCmdLine.h"
 #include "VxColors.h"
@@ -32,6 +33,7 @@
 #include "VxDrawPanel.h"
 #include "VxEntityList.h"
 #include "VxGeoText.h"
+#include "VxPolyline.h"
 #include "VxIcons.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
@@ -66,6 +68,8 @@ class TScriptedForm : public TMainForm {
     return A;
   }
   void Report(const QString& Text) override { Reports.push_back(Text); }
+  std::vector<QString> Advice;
+  void Advise(const QString& Text) override { Advice.push_back(Text); }
   QString NextText;
   QString InputText(const QString&) override { return NextText; }
   bool ChooseFileName(bool, QString& Name, int& FilterIndex) override {
@@ -525,6 +529,105 @@ TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDrawingIsRefused) {
   EXPECT_EQ(Model, Form->Document()->GetModelLayout()->GetActiveEntities());
   EXPECT_EQ(Model->Count(), 2);
   EXPECT_EQ(Boxes.size(), 1u);
+}
+
+TEST_F(MainCommandsTest, DamagedSymbolTableIsFollowedByAdvice) {
+  TVxTempDir Dir("vx_mainfile");
+  const std::string Converter = Dir.File("ODA/TeighaFileConverter");
+  std::filesystem::create_directories(Dir.File("ODA"));
+  // A converter that fails every file with the error text of ERRTEXT.
+  {
+    std::ofstream Out(Converter);
+    Out << "#!/bin/sh\nfor f in \"$1\"/*; do b=$(basename \"$f\"); "
+           "printf 'Errors:\\r\\n%s\\r\\n' \"$ERRTEXT\" > \"$2/${b%.*}.$4.err\"; done\n";
+  }
+  std::filesystem::permissions(Converter, std::filesystem::perms::owner_all);
+  SetDwgConverterPath(Converter);
+  { std::ofstream(Dir.File("a.dwg")) << "a drawing"; }
+  const std::string Before = Form->FileName();
+  setenv("ERRTEXT", "Invalid Symbol Table name", 1);
+  EXPECT_FALSE(Form->OpenFile(Dir.File("a.dwg")));
+  ASSERT_EQ(Form->Reports.size(), 1u);
+  EXPECT_TRUE(Form->Reports[0].startsWith(QStringLiteral("打开文件出错：\r\n")));
+  EXPECT_TRUE(Form->Reports[0].endsWith(QStringLiteral("Invalid Symbol Table name")));
+  ASSERT_EQ(Form->Advice.size(), 1u);
+  const QStringList Lines = Form->Advice[0].split(QStringLiteral("\r\n"));
+  ASSERT_EQ(Lines.size(), 5);
+  EXPECT_EQ(Lines[0], QStringLiteral("当前要打开的文件Symbol表有错误，请尝试以下操作："));
+  EXPECT_EQ(Lines[2], QStringLiteral("  2.选中全部图形后,进行\"复制\";"));
+  EXPECT_EQ(Lines[3], QStringLiteral("  3.在AutoCAD中新建的文件，并进行\"粘贴\""));
+  EXPECT_EQ(Form->FileName(), Before);
+  // Any other complaint of the converter gets the error box alone.
+  setenv("ERRTEXT", "Invalid Symbol Table name here", 1);
+  EXPECT_FALSE(Form->OpenFile(Dir.File("a.dwg")));
+  EXPECT_EQ(Form->Reports.size(), 2u);
+  EXPECT_EQ(Form->Advice.size(), 1u);
+  unsetenv("ERRTEXT");
+  SetDwgConverterPath(std::string());
+}
+
+TEST_F(MainCommandsTest, TestItemsAddEntitiesSearchLoopsAndWriteBlocks) {
+  TVxEntities* List = dynamic_cast<TVxEntities*>(Active()->GetActiveEntities());
+  ASSERT_NE(List, nullptr);
+  // The Add items read their record through the input dialog; a record that
+  // fails its test adds nothing.
+  Form->NextText = "((0,0),(10,0))";
+  Form->Item("btnAddLine")->trigger();
+  Form->NextText = "((0,10),(0,10))";
+  Form->Item("btnAddLine")->trigger();
+  Form->NextText = "((0,0),(0,10))";
+  Form->Item("btnAddLine")->trigger();
+  Form->NextText = "((10,10),(0,10))";
+  Form->Item("btnAddLine")->trigger();
+  Form->NextText = "((10,0),(10,10))";
+  Form->Item("btnAddLine")->trigger();
+  Form->NextText = "((0,0),(10,10))";
+  Form->Item("btnAddLine")->trigger();
+  ASSERT_EQ(List->Count(), 5);
+  // LoopSearch over a square with its diagonal: the two triangles go right
+  // of it in blue, the square's outline below it in red.
+  for (TVxEntity* E : List->Items()) Active()->Selection()->Add(E);
+  QToolButton* Button = nullptr;
+  for (QToolButton* B : Form->Toolbar("TestToolbar")->findChildren<QToolButton*>())
+    if (B->defaultAction() == Form->Item("btnLoopSearch")) Button = B;
+  ASSERT_NE(Button, nullptr);
+  Button->click();
+  ASSERT_EQ(List->Count(), 8);
+  int Blue = 0, Red = 0;
+  for (int32_t I = 5; I < 8; ++I) {
+    auto* P = dynamic_cast<TVxPolyline*>(List->GetItem(I));
+    ASSERT_NE(P, nullptr);
+    const TRect2D B = P->GetBounds();
+    if (P->Color()->TrueColor() == 16711680) {
+      ++Blue;
+      EXPECT_NEAR(B.X1, 11, 1e-9);
+      EXPECT_NEAR(B.X2, 21, 1e-9);
+      EXPECT_NEAR(B.Y1, 0, 1e-9);
+      EXPECT_NEAR(P->GetArea(), 50, 1e-9);
+    } else {
+      EXPECT_EQ(P->Color()->TrueColor(), 255);
+      ++Red;
+      EXPECT_NEAR(B.X1, 0, 1e-9);
+      EXPECT_NEAR(B.Y1, -11, 1e-9);
+      EXPECT_NEAR(B.Y2, -1, 1e-9);
+    }
+  }
+  EXPECT_EQ(Blue, 2);
+  EXPECT_EQ(Red, 1);
+  // ArrowBlocks writes the blocks' XML form, which reads back as the
+  // arrowhead file does.
+  TVxTempDir Dir("vx_arrowblocks");
+  const QByteArray OldHome = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(Dir.File("")));
+  Form->Item("btnArrowBlocks")->trigger();
+  const std::string Written = TMainForm::BlocksTestFileName();
+  qputenv("HOME", OldHome);
+  ASSERT_TRUE(std::filesystem::exists(Written)) << Written;
+  TVxBlocks Read;
+  Read.Clear();
+  ASSERT_TRUE(Read.LoadBlocksFile(Written));
+  EXPECT_EQ(Read.GetCount(), Form->Document()->Blocks()->GetCount());
+  EXPECT_GT(Read.GetCount(), 0);
 }
 
 TEST_F(MainCommandsTest, ExitAsksBeforeDiscardingChanges) {

@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -359,4 +362,21 @@ TEST_F(MainWindowTest, DrawsSelectsErasesAndUndoesWithTheProgramsCommands) {
   if (const char* Png = std::getenv("VX_MAINWINDOW_PNG")) Form->grab().save(QString(Png));
   Form.reset();
   QApplication::processEvents();
+}
+
+TEST(QtTranslations, StandardButtonsSpeakChineseAndFallBackToEnglish) {
+  auto Caption = [] {
+    QDialogButtonBox Box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    return Box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')) + "|" +
+           Box.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&'));
+  };
+  // A folder without Qt's texts leaves the English ones.
+  EXPECT_FALSE(VxInstallQtTranslations(QStringLiteral("/nonexistent")));
+  EXPECT_EQ(Caption().toStdString(), "Cancel|Open");
+  ASSERT_TRUE(VxInstallQtTranslations());
+  EXPECT_EQ(Caption(), QStringLiteral("取消|打开"));
+  for (QTranslator* T : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(T);
+    delete T;
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDockWidget>
 #include <QImage>
 #include <QPixmap>
@@ -210,6 +211,77 @@ TEST_F(PropsPanelWindowTest, PanelAndBoxesFollowTheSelection) {
   Active()->Selection()->Clear(true);
   EXPECT_TRUE(Panel().ShowsDocument());
   EXPECT_EQ(Form->LayerCombo()->GetLayer(), Doc->ActiveLayer());
+}
+
+TEST_F(PropsPanelWindowTest, ByLayerPicturesShowTheSelectionsLayer) {
+  Red->LineType()->SetValue({6, -2});
+  TVxColor* ByLayer = Doc->Colors()->ByLayer();
+  TVxLineType* TypeByLayer = Doc->LineTypes()->ByLayer();
+  int32_t RGB = 0;
+  std::vector<float> Dashes;
+  bool Handled = false;
+  // Nothing selected: the boxes draw the items' own pictures.
+  Form->GetUsrRGBColor(ByLayer, RGB, Handled);
+  Form->GetUsrLineTypeValue(TypeByLayer, Dashes, Handled);
+  EXPECT_FALSE(Handled);
+  Active()->SelectEntity(L1);
+  ASSERT_EQ(Form->LayerCombo()->GetLayer(), Red);
+  Form->GetUsrRGBColor(ByLayer, RGB, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(RGB, Red->Color()->RGBValue());
+  Handled = false;
+  Form->GetUsrLineTypeValue(TypeByLayer, Dashes, Handled);
+  EXPECT_TRUE(Handled);
+  EXPECT_EQ(Dashes, (std::vector<float>{6, -2}));
+  // Other items keep their own pictures.
+  Handled = false;
+  Form->GetUsrRGBColor(Doc->Colors()->ByBlock(), RGB, Handled);
+  EXPECT_FALSE(Handled);
+  // The colour box's face shows the "ByLayer" swatch in the layer's red.
+  ASSERT_EQ(Form->ColorCombo()->CurrentObject(), ByLayer);
+  const QImage Face = Form->ColorCombo()->grab().toImage();
+  const QRgb Swatch = Face.pixel(Face.height() / 2 + 4, Face.height() / 2);
+  EXPECT_GT(qRed(Swatch), 200);
+  EXPECT_LT(qGreen(Swatch), 60);
+  if (const char* Dir = std::getenv("VX_PICTURES")) {
+    Face.save(QString::fromUtf8(Dir) + "/colorcombo_bylayer.png");
+    Form->LineTypeCombo()->grab().save(QString::fromUtf8(Dir) + "/lntypcombo_bylayer.png");
+  }
+  // Two layers: no common layer, no borrowed picture.
+  Active()->SelectEntities({L1, L2});
+  Handled = false;
+  Form->GetUsrRGBColor(ByLayer, RGB, Handled);
+  EXPECT_FALSE(Handled);
+}
+
+TEST_F(PropsPanelWindowTest, DocumentRowsFollowTheView) {
+  Form->resize(1000, 640);
+  Form->RunItemWord("!properties");
+  QApplication::processEvents();
+  ASSERT_TRUE(Panel().ShowsDocument());
+  TVxPropertyInspectorItem* Height = Row(Panel(), "ViewHeight");
+  TVxPropertyInspectorItem* Width = Row(Panel(), "ViewWidth");
+  ASSERT_NE(Height, nullptr);
+  ASSERT_NE(Width, nullptr);
+  const TRect2D View = Active()->GetViewRect();
+  EXPECT_DOUBLE_EQ(Doc->ViewHeight(), View.Y2 - View.Y1);
+  EXPECT_DOUBLE_EQ(Doc->ViewWidth(), View.X2 - View.X1);
+  const std::string Before = Row(Panel(), "ViewHeight")->GetDisplayValue();
+  const TRect2D Quarter{View.X1, View.Y1, (View.X1 + View.X2) / 2, (View.Y1 + View.Y2) / 2};
+  ASSERT_TRUE(Active()->ZoomWindow(Quarter, true));
+  // The view reports its change once the zoom has come to rest.
+  QElapsedTimer Waited;
+  Waited.start();
+  while (Row(Panel(), "ViewHeight")->GetDisplayValue() == Before && Waited.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_LT(Doc->ViewHeight(), 0.75 * (View.Y2 - View.Y1));
+  EXPECT_NE(Row(Panel(), "ViewHeight")->GetDisplayValue(), Before);
+  // The captions are readable at the panel's opening width: the widest
+  // document caption fits its column.
+  const int Column = Panel().Inspector()->Splitter();
+  const QFontMetrics Metrics(Panel().Inspector()->font());
+  for (const char* Caption : {"ActiveLineWeight", "ActiveTextStyle", "ViewHeight"})
+    EXPECT_LE(Metrics.horizontalAdvance(QString::fromLatin1(Caption)) + 16, Column) << Caption;
 }
 
 TEST_F(PropsPanelWindowTest, ABoxPickWithASelectionChangesTheEntitiesNotTheCurrentItem) {
