@@ -386,6 +386,8 @@ TEST(VxDocument, DocumentsShareTheirParsedFonts) {
   EXPECT_EQ(Loaded->BigFont(), Standard->Shx()->BigFont());
 }
 
+}  // namespace
+
 namespace {
 
 // A read into new content: the drawing stays unless the read succeeds; a
