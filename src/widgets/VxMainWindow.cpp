@@ -317,11 +317,8 @@ void TMainForm::CreateStatusBar() {
 
 void TMainForm::ConnectDocument() {
   TVxDocument* Doc = FDocument.get();
-  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState,
-                             const TPoint& Pixel, const TPoint2D& P) {
-    FLastPixel = Pixel;
-    DocMousePoint(P);
-  };
+  Doc->OnMousePoint = [this](IVxDrawPanel*, TVxMouseKind, TMouseButton, TShiftState, const TPoint&,
+                             const TPoint2D& P) { DocMousePoint(P); };
   Doc->OnLayoutSelect = [this](TVxObject*, TVxLayout*) { DocLayoutSelect(); };
   Doc->OnAfterObjectModify = [this](TVxObject*, TVxObject* Obj, const std::string& Prop) {
     DocAfterObjectModify(Obj, Prop);
@@ -600,6 +597,16 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   if (Watched == statusBar() && Event->type() == QEvent::Resize) StatusBarResize();
+  // The pixel the pointer rests on, as the panel got it: the pixel the
+  // document reports back is that of the (snapped) point, which truncation
+  // may put one pixel off, so a later change of view would show the point
+  // beside the pointer.
+  if (Watched == FDrawPanel &&
+      (Event->type() == QEvent::MouseMove || Event->type() == QEvent::MouseButtonPress ||
+       Event->type() == QEvent::MouseButtonRelease)) {
+    const QPoint P = static_cast<QMouseEvent*>(Event)->position().toPoint();
+    FLastPixel = TPoint{P.x(), P.y()};
+  }
   // A wheel zoom moves the drawing under a pointer that stays: the position
   // shown follows once the panel has zoomed.
   if (Watched == FDrawPanel && Event->type() == QEvent::Wheel) {
