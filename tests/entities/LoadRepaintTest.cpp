@@ -17,6 +17,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxTestPanel.h"
 
 namespace {
 
@@ -24,33 +25,20 @@ constexpr int32_t W = 320;
 constexpr int32_t H = 240;
 
 // A panel that paints whenever asked, into a buffer of its own.
-class TPaintingPanel : public IVxDrawPanel {
+class TPaintingPanel : public TVxTestPanel {
  public:
-  TPaintingPanel() { Buffer.SetSize(W, H); }
-  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
-  int32_t PanelWidth() const override { return W; }
-  int32_t PanelHeight() const override { return H; }
-  void SetPanelColor(TColor) override {}
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return csIdle; }
-  void SetCursorStyle(TVxCursorStyle) override {}
-  void SetArrowCursor() override {}
+  TPaintingPanel() {
+    Width = W;
+    Height = H;
+    Bare = true;
+    Buffer.SetSize(W, H);
+  }
   void InvalidatePanel() override { Stale = true; }
-  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return 0; }
-  std::string TabText(int32_t) const override { return {}; }
-  void AddTab(const std::string&) override {}
-  void DeleteTab(int32_t) override {}
-  void ClearTabs() override {}
-  int32_t TabIndex() const override { return -1; }
-  void SetTabIndex(int32_t) override {}
 
   void Paint() {
     Stale = false;
     Buffer.Clear(Color32(clBlack));
-    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Buffer.GetCanvas());
+    if (Callbacks.OnPaint) Callbacks.OnPaint(this, Buffer.GetCanvas());
   }
   int LitPixels() const {
     int N = 0;
@@ -61,9 +49,6 @@ class TPaintingPanel : public IVxDrawPanel {
 
   TVxBitmap Buffer;
   bool Stale = false;
-
- private:
-  TVxPanelCallbacks FCallbacks;
 };
 
 class LoadRepaintTest : public ::testing::Test {

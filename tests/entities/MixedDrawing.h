@@ -21,6 +21,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxPanelIntf.h"
+#include "VxTestPanel.h"
 
 namespace vxmixed {
 
@@ -28,40 +29,22 @@ constexpr int32_t W = 640;
 constexpr int32_t H = 480;
 
 // A panel without a window: its whole back buffer is repainted on request.
-class TPanel : public IVxDrawPanel {
+class TPanel : public TVxTestPanel {
  public:
-  TPanel() { Buffer.SetSize(W, H); }
-  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
-  int32_t PanelWidth() const override { return W; }
-  int32_t PanelHeight() const override { return H; }
-  void SetPanelColor(TColor) override {}
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return csIdle; }
-  void SetCursorStyle(TVxCursorStyle) override {}
-  void SetArrowCursor() override {}
-  void InvalidatePanel() override {}
-  void InvalidateOverlay() override {}
-  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return 0; }
-  std::string TabText(int32_t) const override { return {}; }
-  void AddTab(const std::string&) override {}
-  void DeleteTab(int32_t) override {}
-  void ClearTabs() override {}
-  int32_t TabIndex() const override { return -1; }
-  void SetTabIndex(int32_t) override {}
+  TPanel() {
+    Width = W;
+    Height = H;
+    Bare = true;
+    Buffer.SetSize(W, H);
+  }
 
   // The panel's repaint: cleared, then the document paints.
   void Paint() {
     Buffer.Clear(Color32(clBlack));
-    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Buffer.GetCanvas());
+    if (Callbacks.OnPaint) Callbacks.OnPaint(this, Buffer.GetCanvas());
   }
 
   TVxBitmap Buffer;
-
- private:
-  TVxPanelCallbacks FCallbacks;
 };
 
 // FNV-1a over the pixel values.
