@@ -242,6 +242,11 @@ bool ReadFileBytes(const std::string& FileName, std::string& Data, size_t MaxByt
   std::ifstream In(FileName, std::ios::binary);
   if (!In) return false;
   Data.clear();
+  // The room the file says it needs, taken at once.
+  In.seekg(0, std::ios::end);
+  const std::streamoff End = In.tellg();
+  In.seekg(0, std::ios::beg);
+  if (End > 0) Data.reserve(static_cast<size_t>(std::min<std::uintmax_t>(End, MaxBytes)));
   char Buf[65536];
   while (In) {
     In.read(Buf, sizeof Buf);
@@ -974,19 +979,15 @@ TCachedShxFile CachedShxFile(const std::string& Path) {
   File.Time = Time;
   std::string Data;
   if (ReadFileBytes(Key, Data, 64, true)) File.Kind = GetShxDataKind(Data);
-  if (File.Kind != sfkNone) {
-    // A file too large to be a font leaves no font.
-    if (!ReadFileBytes(Key, Data, kMaxFileSize, false)) Data.clear();
-    File.File = std::make_shared<TVxShxFontFile>(std::move(Data), File.Kind);
-  }
+  if (File.Kind != sfkNone) File.File = std::make_shared<TVxShxFontFile>(Key, File.Kind);
   Cache.Files.insert_or_assign(Key, File);
   return File;
 }
 
 }  // namespace
 
-TVxShxFontFile::TVxShxFontFile(std::string Data, TVxShxFileKind Kind)
-    : FData(std::move(Data)), FKind(Kind) {}
+TVxShxFontFile::TVxShxFontFile(std::string Path, TVxShxFileKind Kind)
+    : FPath(std::move(Path)), FKind(Kind) {}
 
 TVxShxFontFile::TVxShxFontFile(std::shared_ptr<const TVxShxOutLines> Font)
     : FParsed(true), FFont(std::move(Font)) {}
@@ -995,14 +996,17 @@ const TVxShxOutLines* TVxShxFontFile::Parse() const {
   std::lock_guard<std::mutex> Guard(FLock);
   if (!FParsed.load(std::memory_order_relaxed)) {
     ++ShxFileCache().Parsed;
-    if (!FData.empty()) {
-      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(FData, FKind);
+    // A file too large to be a font, or gone since its head was read,
+    // leaves no font.
+    std::string Data;
+    if (!FPath.empty() && ReadFileBytes(FPath, Data, kMaxFileSize, false) && !Data.empty() &&
+        GetShxDataKind(Data) == FKind) {
+      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(Data, FKind);
       if (FKind == sfkBigFont)
         FFont = TVxShx::FinishBigFont(std::move(Font));
       else
         FFont = std::move(Font);
     }
-    std::string().swap(FData);
     FParsed.store(true, std::memory_order_release);
   }
   return FFont.get();

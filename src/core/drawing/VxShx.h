@@ -82,13 +82,14 @@ class TVxShxOutLines {
 // must match the data (see GetShxDataKind); sfkNone answers null.
 std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKind Kind);
 
-// The bytes of a font file read into memory, parsed when a font is first
-// asked for: a program that never draws with a font does not pay for its
-// parse.  The parsed font is never changed afterwards, so one file serves
-// every TVxShx that names it.
+// A font file, read and parsed when a font is first asked for: a program
+// that never draws with a font pays neither for reading its bytes nor for
+// its parse.  The parsed font is never changed afterwards, so one file
+// serves every TVxShx that names it.
 class TVxShxFontFile {
  public:
-  TVxShxFontFile(std::string Data, TVxShxFileKind Kind);
+  // The file at Path, whose head said it is a font of Kind.
+  TVxShxFontFile(std::string Path, TVxShxFileKind Kind);
   // An already parsed font (null: the data did not parse).
   explicit TVxShxFontFile(std::shared_ptr<const TVxShxOutLines> Font);
   TVxShxFontFile(const TVxShxFontFile&) = delete;
@@ -104,7 +105,7 @@ class TVxShxFontFile {
 
   mutable std::mutex FLock;
   mutable std::atomic<bool> FParsed{false};
-  mutable std::string FData;
+  std::string FPath;
   TVxShxFileKind FKind = sfkNone;
   mutable std::shared_ptr<const TVxShxOutLines> FFont;
 };

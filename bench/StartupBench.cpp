@@ -1,0 +1,89 @@
+// vx-bench-deps: vx_util
+// The whole headless program as a user starts it: vxrun with an empty
+// script (the program's start and end: libraries, Qt, the fonts, one
+// document), and vxrun opening a small native drawing (a few layers and
+// lines) and a small drawing of SHX and big-font texts (what an open adds
+// to the start).  Each iteration is one process, spawned and waited for.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "VxTempDir.h"
+
+extern char** environ;
+
+namespace {
+
+// The exit status of vxrun run on Script, -1 when it did not start.
+int RunVxrun(const std::string& Script) {
+  std::vector<std::string> Args{VX_VXRUN_PATH, Script};
+  std::vector<char*> Argv;
+  for (auto& A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t Pid = 0;
+  const int Err = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Err != 0) return -1;
+  int Status = 0;
+  if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
+
+void WriteText(const std::string& Path, const std::string& Text) {
+  std::ofstream(Path, std::ios::binary) << Text;
+}
+
+void Spawned(benchmark::State& State, const std::string& Script) {
+  for (auto _ : State) {
+    if (RunVxrun(Script) != 0) {
+      State.SkipWithError("vxrun failed");
+      break;
+    }
+  }
+}
+
+void BM_VxrunEmptyScript(benchmark::State& State) {
+  const TVxTempDir Dir("vx_bench");
+  const std::string Script = Dir.File("empty.vxs");
+  WriteText(Script, "");
+  Spawned(State, Script);
+}
+BENCHMARK(BM_VxrunEmptyScript)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opens the drawing the setup script made and saved as Saved.
+void OpenSmall(benchmark::State& State, const std::string& Setup, const std::string& Saved) {
+  const TVxTempDir Dir("vx_bench");
+  const std::string Drawing = Dir.File(Saved);
+  WriteText(Dir.File("make.vxs"), Setup + "!save " + Drawing + "\n");
+  if (RunVxrun(Dir.File("make.vxs")) != 0) {
+    State.SkipWithError("the small drawing was not made");
+    return;
+  }
+  WriteText(Dir.File("open.vxs"), "!open " + Drawing + "\n");
+  Spawned(State, Dir.File("open.vxs"));
+}
+
+void BM_VxrunOpenSmallLines(benchmark::State& State) {
+  OpenSmall(State,
+            "!dialog layer new=click new=click new=click ok\nlayer\n"
+            "line\n0,0\n100,0\n100,60\n0,60\nc\n"
+            "circle\n50,30\n20\n",
+            "lines.velm");
+}
+BENCHMARK(BM_VxrunOpenSmallLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VxrunOpenSmallTexts(benchmark::State& State) {
+  OpenSmall(State, "!open " VX_SOURCE_DIR "/tools/vxrun/tests/annotations.xml\n", "texts.velm");
+}
+BENCHMARK(BM_VxrunOpenSmallTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
