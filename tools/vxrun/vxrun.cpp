@@ -344,15 +344,15 @@ class TRunner {
     FCmdLine.Type(13);
   }
 
-  // Lets queued work run (freeing finished commands), waits out the
-  // delayed view regeneration after a change of view, and repaints.
+  // Lets queued work run (freeing finished commands), runs the delayed
+  // view regeneration after a change of view at once (what its timer would
+  // do a moment later), and repaints.
   void Settle() {
     QCoreApplication::processEvents();
     if (FViewChanged) {
       FViewChanged = false;
-      QEventLoop Loop;
-      QTimer::singleShot(TVxLayout::RegenerateDelay * 2, &Loop, &QEventLoop::quit);
-      Loop.exec();
+      if (TVxLayout* Layout = FDoc->ActiveLayout()) Layout->RegenerateIfPending();
+      QCoreApplication::processEvents();
     }
     FPanel.PaintIfDirty();
   }
