@@ -9,6 +9,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,9 +21,16 @@ extern char** environ;
 
 namespace {
 
+// The program timed: the one built beside this benchmark, or the one
+// VX_BENCH_VXRUN names (an earlier build, for a before-and-after).
+std::string VxrunPath() {
+  const char* Other = std::getenv("VX_BENCH_VXRUN");
+  return Other && *Other ? Other : VX_VXRUN_PATH;
+}
+
 // The exit status of vxrun run on Script, -1 when it did not start.
 int RunVxrun(const std::string& Script) {
-  std::vector<std::string> Args{VX_VXRUN_PATH, Script};
+  std::vector<std::string> Args{VxrunPath(), Script};
   std::vector<char*> Argv;
   for (auto& A : Args) Argv.push_back(A.data());
   Argv.push_back(nullptr);
@@ -42,6 +51,9 @@ void WriteText(const std::string& Path, const std::string& Text) {
   std::ofstream(Path, std::ios::binary) << Text;
 }
 
+double MinOf(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
+double MaxOf(const std::vector<double>& V) { return *std::max_element(V.begin(), V.end()); }
+
 void Spawned(benchmark::State& State, const std::string& Script) {
   for (auto _ : State) {
     if (RunVxrun(Script) != 0) {
@@ -57,7 +69,11 @@ void BM_VxrunEmptyScript(benchmark::State& State) {
   WriteText(Script, "");
   Spawned(State, Script);
 }
-BENCHMARK(BM_VxrunEmptyScript)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VxrunEmptyScript)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
 
 // Opens the drawing the setup script made and saved as Saved.
 void OpenSmall(benchmark::State& State, const std::string& Setup, const std::string& Saved) {
@@ -79,11 +95,20 @@ void BM_VxrunOpenSmallLines(benchmark::State& State) {
             "circle\n50,30\n20\n",
             "lines.velm");
 }
-BENCHMARK(BM_VxrunOpenSmallLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VxrunOpenSmallLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
 
 void BM_VxrunOpenSmallTexts(benchmark::State& State) {
-  OpenSmall(State, "!open " VX_SOURCE_DIR "/tools/vxrun/tests/annotations.xml\n", "texts.velm");
+  OpenSmall(State, "!open " VX_SOURCE_DIR "/tools/vxrun/tests/data/annotations.xml\n",
+            "texts.velm");
 }
-BENCHMARK(BM_VxrunOpenSmallTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VxrunOpenSmallTexts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
 
 }  // namespace
