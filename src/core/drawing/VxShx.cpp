@@ -110,18 +110,24 @@ TPiece ReadNamedDefinition(TShxReader& R, size_t Length, TVxShxStruct& Shape, bo
 }
 
 // One copy of the file image for all shapes (zeros added where a definition
-// runs past its end); each shape views its piece of it.
-void AttachBytes(TVxShxOutLines& Font, std::string_view Data, const std::vector<TPiece>& Pieces) {
+// runs past its end); each shape views its piece of it.  Own, when given,
+// holds the bytes Data views, which the font then takes over uncopied.
+void AttachBytes(TVxShxOutLines& Font, std::string_view Data, const std::vector<TPiece>& Pieces,
+                 std::vector<uint8_t>* Own) {
   size_t End = Data.size();
   for (const TPiece& P : Pieces) End = std::max(End, P.Offset + P.Length);
-  Font.Bytes.assign(Data.begin(), Data.end());
+  if (Own && Own->size() == Data.size() &&
+      static_cast<const void*>(Own->data()) == static_cast<const void*>(Data.data()))
+    Font.Bytes = std::move(*Own);
+  else
+    Font.Bytes.assign(Data.begin(), Data.end());
   Font.Bytes.resize(End, 0);
   for (size_t I = 0; I < Pieces.size(); ++I)
     Font.Shapes[I].Data =
         std::span<const uint8_t>(Font.Bytes.data() + Pieces[I].Offset, Pieces[I].Length);
 }
 
-std::unique_ptr<TVxShxOutLines> ParseShapes(std::string_view Data) {
+std::unique_ptr<TVxShxOutLines> ParseShapes(std::string_view Data, std::vector<uint8_t>* Own) {
   TShxReader R(Data);
   auto Font = std::make_unique<TVxShxOutLines>();
   R.Seek(28);
@@ -147,11 +153,11 @@ std::unique_ptr<TVxShxOutLines> ParseShapes(std::string_view Data) {
     Pieces.push_back(ReadNamedDefinition(R, Index[I].second, Shape, false));
     Font->Shapes.push_back(std::move(Shape));
   }
-  AttachBytes(*Font, Data, Pieces);
+  AttachBytes(*Font, Data, Pieces, Own);
   return Font;
 }
 
-std::unique_ptr<TVxShxOutLines> ParseUnifont(std::string_view Data) {
+std::unique_ptr<TVxShxOutLines> ParseUnifont(std::string_view Data, std::vector<uint8_t>* Own) {
   TShxReader R(Data);
   auto Font = std::make_unique<TVxShxOutLines>();
   R.Seek(25);
@@ -171,7 +177,7 @@ std::unique_ptr<TVxShxOutLines> ParseUnifont(std::string_view Data) {
     Pieces.push_back(ReadNamedDefinition(R, L, Shape, true));
     Font->Shapes.push_back(std::move(Shape));
   }
-  AttachBytes(*Font, Data, Pieces);
+  AttachBytes(*Font, Data, Pieces, Own);
   return Font;
 }
 
@@ -185,7 +191,7 @@ uint16_t BigCodeToUnicode(uint16_t Number) {
   return Number;
 }
 
-std::unique_ptr<TVxShxOutLines> ParseBigFont(std::string_view Data) {
+std::unique_ptr<TVxShxOutLines> ParseBigFont(std::string_view Data, std::vector<uint8_t>* Own) {
   TShxReader R(Data);
   auto Font = std::make_unique<TVxShxOutLines>();
   R.Seek(25);
@@ -228,7 +234,7 @@ std::unique_ptr<TVxShxOutLines> ParseBigFont(std::string_view Data) {
     Font->Shapes.push_back(std::move(Shape));
     Pieces.push_back(Piece);
   }
-  AttachBytes(*Font, Data, Pieces);
+  AttachBytes(*Font, Data, Pieces, Own);
   return Font;
 }
 
@@ -258,6 +264,22 @@ bool ReadFileBytes(const std::string& FileName, std::string& Data, size_t MaxByt
     Data.append(Buf, Got);
   }
   return true;
+}
+
+// The whole file, read straight into Data; false when it cannot be read or
+// holds more than MaxBytes.
+bool ReadWholeFile(const std::string& FileName, std::vector<uint8_t>& Data, size_t MaxBytes) {
+  std::ifstream In(FileName, std::ios::binary);
+  if (!In) return false;
+  In.seekg(0, std::ios::end);
+  const std::streamoff End = In.tellg();
+  In.seekg(0, std::ios::beg);
+  if (End < 0 || static_cast<std::uintmax_t>(End) > MaxBytes) return false;
+  Data.resize(static_cast<size_t>(End));
+  In.read(reinterpret_cast<char*>(Data.data()), End);
+  // A file that changed size meanwhile is not the font its head promised.
+  return static_cast<std::streamoff>(In.gcount()) == End &&
+         In.peek() == std::char_traits<char>::eof();
 }
 
 bool FileExists(const std::string& Path) {
@@ -309,13 +331,16 @@ TVxShxFileKind GetShxFileKind(const std::string& FileName) {
   return GetShxDataKind(Head);
 }
 
-std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKind Kind) {
+namespace {
+
+std::unique_ptr<TVxShxOutLines> ParseShxBytes(std::string_view Data, TVxShxFileKind Kind,
+                                              std::vector<uint8_t>* Own) {
   std::unique_ptr<TVxShxOutLines> Font;
   try {
     switch (Kind) {
-      case sfkShapes: Font = ParseShapes(Data); break;
-      case sfkUnifont: Font = ParseUnifont(Data); break;
-      case sfkBigFont: Font = ParseBigFont(Data); break;
+      case sfkShapes: Font = ParseShapes(Data, Own); break;
+      case sfkUnifont: Font = ParseUnifont(Data, Own); break;
+      case sfkBigFont: Font = ParseBigFont(Data, Own); break;
       case sfkNone: return nullptr;
     }
   } catch (const TShxParseFault&) {
@@ -323,6 +348,17 @@ std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKi
   }
   if (Font) Font->BuildIndex();
   return Font;
+}
+
+}  // namespace
+
+std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKind Kind) {
+  return ParseShxBytes(Data, Kind, nullptr);
+}
+
+std::unique_ptr<TVxShxOutLines> ParseShxData(std::vector<uint8_t>&& Data, TVxShxFileKind Kind) {
+  const std::string_view View(reinterpret_cast<const char*>(Data.data()), Data.size());
+  return ParseShxBytes(View, Kind, &Data);
 }
 
 std::string FindShxFile(const std::string& Dir, const std::string& Name) {
@@ -998,10 +1034,11 @@ const TVxShxOutLines* TVxShxFontFile::Parse() const {
     ++ShxFileCache().Parsed;
     // A file too large to be a font, or gone since its head was read,
     // leaves no font.
-    std::string Data;
-    if (!FPath.empty() && ReadFileBytes(FPath, Data, kMaxFileSize, false) && !Data.empty() &&
-        GetShxDataKind(Data) == FKind) {
-      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(Data, FKind);
+    std::vector<uint8_t> Data;
+    if (!FPath.empty() && ReadWholeFile(FPath, Data, kMaxFileSize) && !Data.empty() &&
+        GetShxDataKind(std::string_view(reinterpret_cast<const char*>(Data.data()), Data.size())) ==
+            FKind) {
+      std::unique_ptr<TVxShxOutLines> Font = ParseShxData(std::move(Data), FKind);
       if (FKind == sfkBigFont)
         FFont = TVxShx::FinishBigFont(std::move(Font));
       else

@@ -81,6 +81,8 @@ class TVxShxOutLines {
 // Parsers of the three kinds.  Any fault in the data answers null.  Kind
 // must match the data (see GetShxDataKind); sfkNone answers null.
 std::unique_ptr<TVxShxOutLines> ParseShxData(std::string_view Data, TVxShxFileKind Kind);
+// The same, the font taking over the bytes instead of copying them.
+std::unique_ptr<TVxShxOutLines> ParseShxData(std::vector<uint8_t>&& Data, TVxShxFileKind Kind);
 
 // A font file, read and parsed when a font is first asked for: a program
 // that never draws with a font pays neither for reading its bytes nor for
