@@ -160,6 +160,15 @@ TEST_F(LoadRepaintTest, ReadRepaintsTheWholeViewOnceItEnds) {
       EXPECT_TRUE(Panel.Stale);
       Panel.Paint();
       EXPECT_GT(Panel.LitPixels(), 500);
+      // The entities read are picked where they lie and selected; the read
+      // left nothing to undo.
+      TVxEntity* Picked = Model()->PickEntity(TPoint2D{20, 100});
+      ASSERT_NE(Picked, nullptr);
+      EXPECT_EQ(Picked->Owner(), Model()->GetEntities());
+      EXPECT_TRUE(Model()->SelectEntity(Picked));
+      EXPECT_EQ(Model()->GetSelectedList().size(), 1u);
+      Model()->ClearSelection();
+      EXPECT_FALSE(Doc->Undo());
     }
   }
 }
