@@ -227,6 +227,19 @@ int ColdLoadChild(const char* File) {
   std::_Exit(0);
 }
 
+// Opens the XML file File into a new document and prints whether it loaded
+// and the seconds the open took.
+int XmlLoadChild(const char* File) {
+  BenchQtApp();
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  const TClock::time_point Start = TClock::now();
+  const bool Loaded = Doc.LoadFromXmlFile(File);
+  std::printf("%d %.9f\n", Loaded ? 1 : 0, SecondsSince(Start));
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 // Runs this program as a cold-load child on File; False when it fails.
 bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
   int Pipe[2];
@@ -281,11 +294,13 @@ BENCHMARK(BM_NativeColdLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseM
 }  // namespace
 
 // "--vx-cold-load FILE" runs the child of the cold load alone (for a
-// profiler); "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
+// profiler), "--vx-xml-load FILE" the open of an XML file in a fresh process
+// alike; "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
 // native file of the 1,000,000 lines and the XML file of the 100,000 lines
 // the benchmarks read.
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--vx-cold-load") == 0) return ColdLoadChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--vx-xml-load") == 0) return XmlLoadChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--vx-write-lines") == 0)
     return LineDrawing(NativeLines)->SaveToFile(argv[2]) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "--vx-write-xml") == 0)

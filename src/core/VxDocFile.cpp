@@ -404,6 +404,9 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   ZoomModelExtents(*this);
+  // The entities read repainted nothing of their own: the view shows the
+  // drawing read now.
+  if (TVxLayout* Active = ActiveLayout()) Active->Invalidate();
   ReportSkippedEntities();
 }
 

@@ -75,14 +75,19 @@ std::string ReadText(TStream& Stream, bool StreamErrors = false) {
   return IsAscii(Text) ? Text : AnsiToUtf8(Text);
 }
 
+// The Integer whose four little-endian bytes start at B.
+int32_t LittleEndianInteger(const uint8_t* B) {
+  return static_cast<int32_t>(uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 |
+                              uint32_t(B[3]) << 24);
+}
+
 // A text of the entity record read where it lies in a memory stream, when
 // it is ASCII: the text ReadText would give, without a copy.  False, with
 // the position unchanged, for another stream or another text.
 bool ReadAsciiInPlace(TStream& Stream, std::string_view& Text) {
   const uint8_t* L = Stream.ReadInPlace(4);
   if (!L) return false;
-  const int32_t Length = static_cast<int32_t>(uint32_t(L[0]) | uint32_t(L[1]) << 8 |
-                                              uint32_t(L[2]) << 16 | uint32_t(L[3]) << 24);
+  const int32_t Length = LittleEndianInteger(L);
   if (Length <= 0) {
     Text = std::string_view();
     return true;
@@ -133,10 +138,18 @@ I* AtOffset(TVxObject* O, std::ptrdiff_t Offset) {
 const TClassKinds& KindsOf(const TVxObject* O) {
   static thread_local std::array<TClassKinds, 8> Cache;
   static thread_local size_t Next = 0;
+  // Asked mostly for objects of the class asked last (the owners of a
+  // list's entities).
+  static thread_local const TClassKinds* Last = nullptr;
   const std::type_info* Type = &typeid(*O);
+  if (Last && Last->Type == Type) return *Last;
   for (const TClassKinds& K : Cache)
-    if (K.Type == Type) return K;
+    if (K.Type == Type) {
+      Last = &K;
+      return K;
+    }
   TClassKinds& K = Cache[Next];
+  Last = &K;
   Next = (Next + 1) % Cache.size();
   K.Type = Type;
   K.Entity = dynamic_cast<const TVxEntity*>(O) != nullptr;
@@ -501,13 +514,39 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
     return;
   }
   // The record of TVxLineType::LoadFromStream, read straight into the
-  // plain value (ASCII texts without the code-page conversion).
-  const int32_t ID = StreamReadInteger(Stream);
-  const bool Registered = StreamReadBoolean(Stream);
-  const uint8_t Kind = StreamReadByte(Stream);
+  // plain value (ASCII texts without the code-page conversion): ID,
+  // Registered and ByKind, six bytes taken at once, then the texts.
+  uint8_t Head[6];
+  Stream.ReadBuffer(Head, sizeof Head);
+  const int32_t ID = LittleEndianInteger(Head);
+  const bool Registered = Head[4] != 0;
+  const uint8_t Kind = Head[5];
   if (Kind > bkByBlock) throw EVxError("Invalid line type record");
-  // A record of a memory stream is mostly compared where it lies with the
-  // line type of the record before.
+  // As PutLineTypeValue with the status kept.
+  auto TakeIdentity = [&] {
+    if (ID != -1 || FindSide()) EntitySide().LineTypeID = ID;
+    // A registered object always has a document.
+    FLineTypeRegistered = Registered && DocumentLink() != nullptr;
+    FLineTypeByKind = Kind;
+  };
+  // The texts of a record in a memory stream mostly repeat, byte for byte,
+  // those of the record before: the text they gave is taken again.
+  struct TLastTexts {
+    std::string Bytes;
+    TLineTypeRef Text;
+  };
+  static thread_local TLastTexts Last;
+  const uint8_t* Begin = Stream.ReadInPlace(0);
+  if (Begin && !Last.Bytes.empty() &&
+      Stream.Remaining() >= static_cast<int64_t>(Last.Bytes.size()) &&
+      std::memcmp(Begin, Last.Bytes.data(), Last.Bytes.size()) == 0) {
+    Stream.ReadInPlace(static_cast<int64_t>(Last.Bytes.size()));
+    if (!(FLineTypeText == Last.Text)) FLineTypeText = Last.Text;
+    TakeIdentity();
+    return;
+  }
+  // Else a record of a memory stream is mostly compared where it lies with
+  // the line type of the record before.
   bool Shared = false;
   std::string_view Name, Comment;
   if (const int64_t At = Stream.Position(); ReadAsciiInPlace(Stream, Name)) {
@@ -523,6 +562,12 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
       if (!SameLineTypeText(*FLineTypeText, Name, Comment, Pattern, N))
         FLineTypeText = ShareLineTypeText(Name, Comment, Pattern, N);
       Shared = true;
+      // Short texts only: a long pattern is not worth keeping twice.
+      const auto Size = static_cast<size_t>(Stream.Position() - At);
+      if (Size <= 256) {
+        Last.Bytes.assign(reinterpret_cast<const char*>(Begin), Size);
+        Last.Text = FLineTypeText;
+      }
     } else {
       Stream.SetPosition(At);
     }
@@ -536,11 +581,7 @@ void TVxEntity::ReadLineTypeRecord(TStream& Stream) {
     for (float& V : Pattern) V = StreamReadSingle(Stream);
     FLineTypeText = ShareLineTypeText(Name, Comment, Pattern);
   }
-  // As PutLineTypeValue with the status kept.
-  if (ID != -1 || FindSide()) EntitySide().LineTypeID = ID;
-  // A registered object always has a document.
-  FLineTypeRegistered = Registered && DocumentLink() != nullptr;
-  FLineTypeByKind = Kind;
+  TakeIdentity();
 }
 
 void TVxEntity::ReadColorRecord(TStream& Stream) {
@@ -554,13 +595,16 @@ void TVxEntity::ReadColorRecord(TStream& Stream) {
     return;
   }
   // The record of TVxColor::LoadFromStream, read straight into the plain
-  // value.
-  const int32_t ID = StreamReadInteger(Stream);
-  const bool Registered = StreamReadBoolean(Stream);
-  const uint8_t Kind = StreamReadByte(Stream);
-  const uint8_t Type = StreamReadByte(Stream);
-  const TColor True = StreamReadInteger(Stream);
-  const uint8_t Index = StreamReadByte(Stream);
+  // value: ID, Registered, ByKind, ColorType, TrueColor, IndexColor, twelve
+  // bytes taken at once.
+  uint8_t Head[12];
+  Stream.ReadBuffer(Head, sizeof Head);
+  const int32_t ID = LittleEndianInteger(Head);
+  const bool Registered = Head[4] != 0;
+  const uint8_t Kind = Head[5];
+  const uint8_t Type = Head[6];
+  const TColor True = LittleEndianInteger(Head + 7);
+  const uint8_t Index = Head[11];
   if (Kind > bkByBlock || Type > ctTrueColor) throw EVxError("Invalid colour record");
   // As PutColorValue with the status kept.
   if (ID != -1 || FindSide()) EntitySide().ColorID = ID;
@@ -986,6 +1030,11 @@ bool TVxEntity::RefreshRect(const TRect& Rect) {
 }
 
 bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
+  // Nothing of a drawing being read is painted, and its whole view repaints
+  // once the read ends (TVxDocument::FinishFileLoad): an entity read has no
+  // region of its own to repaint meanwhile.
+  if (const TVxDocument* Doc = DocumentLink(); Doc && Doc->State() == TVxDocument::dsLoading)
+    return false;
   IVxAxes* A = GetAxes(Axes);
   if (!A) return false;
   return RefreshRect(A->WorldToPixelRect(Rect, RepaintInflate));
@@ -1141,13 +1190,16 @@ void TVxEntity::DocumentChanged(TVxDocument* ADocument, bool) {
   // document or registration gives them a fresh (empty) identity.
   if (ColorObject()) ColorObject()->SetDocument(ADocument, false);
   if (LineTypeObject()) LineTypeObject()->SetDocument(ADocument, false);
-  if (DocumentMoved() || FColorRegistered) {
+  // Without a side record and unregistered, the identity is empty already
+  // (a new entity, as every entity a file read makes).
+  const bool Identified = FindSide() != nullptr;
+  if ((DocumentMoved() || FColorRegistered) && (Identified || FColorRegistered)) {
     TColorValue V = ColorValue();
     V.ID = -1;
     V.Registered = false;
     PutColorValue(V);
   }
-  if (DocumentMoved() || FLineTypeRegistered) {
+  if ((DocumentMoved() || FLineTypeRegistered) && (Identified || FLineTypeRegistered)) {
     TLineTypeValue V = LineTypeValue();
     V.ID = -1;
     V.Registered = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,7 +49,15 @@ class TProgress {
 std::unique_ptr<TVxEntity> NewEntity(const TVxObjectClass* Cls) {
   if (!Cls || !Cls->Create) return nullptr;
   std::unique_ptr<TVxObject> Obj = Cls->Create();
-  if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
+  if (!Obj) return nullptr;
+  // Whether the objects of one class are entities is asked once: a cast
+  // through the class hierarchy costs more than reading a small entity.
+  static thread_local const std::type_info* LastEntityType = nullptr;
+  const std::type_info* Type = &typeid(*Obj);
+  if (Type != LastEntityType) {
+    if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
+    LastEntityType = Type;
+  }
   return std::unique_ptr<TVxEntity>(static_cast<TVxEntity*>(Obj.release()));
 }
 

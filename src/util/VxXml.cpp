@@ -242,6 +242,38 @@ bool NormalizeValue(std::string_view Value, std::string& Out) {
   return true;
 }
 
+// Takes an attribute text that is in the canonical form (see
+// NormalizeAttributes) as it is: every name passes through FirstTime and,
+// with Index, where each attribute lies goes there.  False at the first
+// thing that is not canonical, or a name FirstTime refuses.
+template <class TFirstTime>
+bool CanonicalAttributes(std::string_view Text, TFirstTime& FirstTime,
+                         std::vector<TVxXmlNode::TAttrEntry>* Index) {
+  const char* D = Text.data();
+  const size_t N = Text.size();
+  size_t P = 0;
+  while (P < N) {
+    const size_t NameBegin = P;
+    P += NameRun(D + P, N - P);
+    if (P == NameBegin || D[NameBegin] == '?' || D[NameBegin] == '!') return false;
+    if (N - P < 2 || D[P] != '=' || D[P + 1] != '"') return false;
+    const size_t NameEnd = P;
+    P += 2;
+    const size_t Close = P + ValueStop(D + P, N - P, '"');
+    if (Close >= N || D[Close] != '"') return false;
+    if (!FirstTime(Text.substr(NameBegin, NameEnd - NameBegin))) return false;
+    if (Index)
+      Index->push_back({static_cast<uint32_t>(NameBegin), static_cast<uint32_t>(NameEnd),
+                        static_cast<uint32_t>(P), static_cast<uint32_t>(Close), true});
+    P = Close + 1;
+    if (P == N) break;
+    // One blank, then the next name.
+    if (D[P] != ' ' || P + 1 == N || IsBlank(D[P + 1])) return false;
+    ++P;
+  }
+  return true;
+}
+
 // Parses an attribute text strictly: name="value" or name='value' pairs
 // separated by white space, blanks allowed around "=", no name twice.
 // Writes the canonical form (pairs separated by one blank, double quotes,
@@ -286,6 +318,18 @@ bool NormalizeAttributes(std::string_view Text, std::string& Out, bool& Unique, 
     Unique = false;  // not looked at more closely
     return Seen.insert(Name).second;
   };
+  // Mostly the text is in the canonical form already: name="value" pairs
+  // one blank apart, values without "<" or "&".  One pass takes such a
+  // text; at anything else the text is read again in full below.
+  if (CanonicalAttributes(Text, FirstTime, Index)) {
+    Out.assign(Text);
+    return true;
+  }
+  if (Index) Index->clear();
+  Unique = true;
+  Bits = 0;
+  ListedCount = 0;
+  Seen.clear();
   size_t P = 0;
   const size_t N = Text.size();
   auto SkipBlanks = [&] {

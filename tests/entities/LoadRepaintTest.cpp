@@ -131,3 +131,44 @@ TEST_F(LoadRepaintTest, ProgressOfAReadPaintsNothingOfTheDrawingUntilItIsRead) {
     Doc->OnProgress = nullptr;
   }
 }
+
+TEST_F(LoadRepaintTest, ReadRepaintsTheWholeViewOnceItEnds) {
+  // No progress report paints meanwhile: the read itself asks for the
+  // repaint that shows the drawing read (the entities read ask for none of
+  // their own).
+  struct TCase {
+    const char* File;
+    bool (TVxDocument::*Save)(const std::string&);
+    bool (TVxDocument::*Load)(const std::string&);
+  };
+  const TCase Cases[] = {
+      {"drawing.VELM", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
+      {"drawing.XML", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
+  };
+  DrawLines();
+  Panel.Paint();
+  ASSERT_GT(Panel.LitPixels(), 500);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Path = (Dir / C.File).string();
+    ASSERT_TRUE((Doc.get()->*C.Save)(Path));
+    // Twice: the second read shows the same view as the first one.
+    for (int Round = 0; Round < 2; ++Round) {
+      SCOPED_TRACE(Round);
+      Panel.Stale = false;
+      ASSERT_TRUE((Doc.get()->*C.Load)(Path)) << Doc->LastFileError();
+      EXPECT_TRUE(Panel.Stale);
+      Panel.Paint();
+      EXPECT_GT(Panel.LitPixels(), 500);
+      // The entities read are picked where they lie and selected; the read
+      // left nothing to undo.
+      TVxEntity* Picked = Model()->PickEntity(TPoint2D{20, 100});
+      ASSERT_NE(Picked, nullptr);
+      EXPECT_EQ(Picked->Owner(), Model()->GetEntities());
+      EXPECT_TRUE(Model()->SelectEntity(Picked));
+      EXPECT_EQ(Model()->GetSelectedList().size(), 1u);
+      Model()->ClearSelection();
+      EXPECT_FALSE(Doc->Undo());
+    }
+  }
+}

@@ -156,6 +156,50 @@ TEST(VxXmlReader, ManyAttributesAndARepeatedNameFarDown) {
   EXPECT_EQ(Raw.GetAttribute("a70"), "70");
 }
 
+TEST(VxXmlReader, AttributeTextsCanonicalUpToAPointReadAsAnyOther) {
+  // Texts that start in the canonical form and leave it further on: each
+  // reads to its canonical form with every value found, or is refused.
+  struct TCase {
+    const char* Text;
+    const char* Canonical;  // nullptr: refused
+    const char* B;          // the value of b
+    const char* C;          // the value of c (case ignored)
+  };
+  const TCase Cases[] = {
+      {R"(a="1" b="2" c="3")", R"(a="1" b="2" c="3")", "2", "3"},
+      {R"(a="1" b="2"  c="3")", R"(a="1" b="2" c="3")", "2", "3"},
+      {"a=\"1\" b=\"2\"\tc=\"3\"", R"(a="1" b="2" c="3")", "2", "3"},
+      {R"(a="1" b='2' c="3")", R"(a="1" b="2" c="3")", "2", "3"},
+      {R"(a="1" b="x&y" c="3")", R"(a="1" b="x&amp;y" c="3")", "x&y", "3"},
+      {R"(a="1" b="x&lt;y" c="3")", R"(a="1" b="x&lt;y" c="3")", "x<y", "3"},
+      {R"(a="1" b ="2" c="3")", R"(a="1" b ="2" c="3")", "2", "3"},
+      {R"(a="1" b= "2" c="3")", R"(a="1" b="2" c="3")", "2", "3"},
+      {R"(a="1" b="2" c="3" )", R"(a="1" b="2" c="3")", "2", "3"},
+      {R"(a="1" b="2" C="3")", R"(a="1" b="2" C="3")", "2", "3"},
+      {R"(a="1" b="2" a="3")", nullptr, "", ""},
+      {R"(a="1" b="2"c="3")", nullptr, "", ""},
+      {R"(a="1" b="x<y" c="3")", nullptr, "", ""},
+      {R"(a="1" b="2" c)", nullptr, "", ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    TVxXMLDocument Doc;
+    const std::string Text = Decl + "<R " + C.Text + "/>";
+    if (!C.Canonical) {
+      EXPECT_THROW(Load(Doc, Text), EVxError);
+      continue;
+    }
+    ASSERT_NO_THROW(Load(Doc, Text));
+    const TVxXmlNode* R = Doc.Root();
+    EXPECT_EQ(R->Attributes(), C.Canonical);
+    // Looked up in another order than written, one of them twice.
+    EXPECT_EQ(R->GetAttribute("c"), C.C);
+    EXPECT_EQ(R->GetAttribute("a"), "1");
+    EXPECT_EQ(R->GetAttribute("b"), C.B);
+    EXPECT_EQ(R->GetAttribute("c"), C.C);
+  }
+}
+
 TEST(VxXmlNode, ValuesAreNeverCaseFolded) {
   // GBK bytes whose trail bytes are ASCII letters, UTF-8 text and mixed-case
   // Latin letters all come back byte for byte.
