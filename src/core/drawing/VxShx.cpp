@@ -465,21 +465,6 @@ struct TVxShx::TRun {
   }
 };
 
-// A character's strokes at scale 1 and origin 0, and the pen state it ends in.
-struct TVxShx::TGlyph {
-  bool Found = false;
-  TPoint2DArrays Strokes;
-  TPoint2DArray Polyline;
-  std::vector<TPoint2D> Positions;
-  int32_t PenDown = 1;
-  bool Execute = true;
-  double AdvanceX = 0;
-  double AdvanceY = 0;
-  double KeptMin = 0;
-  double DroppedMax = 0;
-  bool Cacheable = true;
-};
-
 namespace {
 
 // LineTo with the tolerance decisions reported to the run.
@@ -815,11 +800,49 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
 // ---------------------------------------------------------------------------
 // TVxShx: the glyph cache
 
-const TVxShx::TGlyph* TVxShx::CachedGlyph(uint16_t Code, bool ByRawCode) {
-  const uint32_t Key = Code | (ByRawCode ? 0x10000u : 0u);
-  auto It = FCache.find(Key);
-  if (It != FCache.end()) return It->second.get();
-  auto G = std::make_unique<TGlyph>();
+namespace {
+
+// The glyphs of every SHX font of the program run, by the serials of the
+// main and big font and the code; made once, kept to the end of the run.
+struct TShxGlyphKey {
+  uint64_t Main = 0;
+  uint64_t Big = 0;
+  uint32_t Code = 0;
+  friend bool operator==(const TShxGlyphKey&, const TShxGlyphKey&) = default;
+};
+
+struct TShxGlyphKeyHash {
+  size_t operator()(const TShxGlyphKey& K) const {
+    uint64_t H = K.Main * 0x9E3779B97F4A7C15ull;
+    H ^= (K.Big + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    H ^= K.Code * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(H ^ (H >> 29));
+  }
+};
+
+struct TShxGlyphStore {
+  std::mutex Lock;
+  std::unordered_map<TShxGlyphKey, std::unique_ptr<const TVxShxGlyph>, TShxGlyphKeyHash> Glyphs;
+};
+
+TShxGlyphStore& ShxGlyphStore() {
+  static TShxGlyphStore* Store = new TShxGlyphStore;  // glyphs outlive every text
+  return *Store;
+}
+
+std::atomic<uint64_t> ShxFontSerials{0};
+
+}  // namespace
+
+TVxShxOutLines::TVxShxOutLines() : Serial(++ShxFontSerials) {}
+
+bool TVxShxGlyph::ScalesTo(double Scale) const {
+  const double AK = std::fabs(Scale);
+  return Cacheable && AK * KeptMin > 4 * kEps && AK * DroppedMax < kEps / 4;
+}
+
+std::unique_ptr<TVxShxGlyph> TVxShx::MakeGlyph(uint16_t Code, bool ByRawCode) {
+  auto G = std::make_unique<TVxShxGlyph>();
   TVxShxParams P;
   P.Scale = 1;
   P.Height = GetHeight();
@@ -828,6 +851,7 @@ const TVxShx::TGlyph* TVxShx::CachedGlyph(uint16_t Code, bool ByRawCode) {
   Run.Record = true;
   bool FromBig = false;
   G->Found = Lookup(Code, ByRawCode, FromBig) != nullptr;
+  G->FontHeight = GetHeight();
   RunShape(Code, P, std::nullopt, ByRawCode, Run);
   size_t Points = P.Polyline.size();
   for (const auto& L : P.Polylines) Points += L.size();
@@ -842,10 +866,37 @@ const TVxShx::TGlyph* TVxShx::CachedGlyph(uint16_t Code, bool ByRawCode) {
   G->KeptMin = Run.KeptMin;
   G->DroppedMax = Run.DroppedMax;
   if (!G->Cacheable) {  // keep only the verdict
-    G->Strokes.clear();
-    G->Polyline.clear();
+    TPoint2DArrays().swap(G->Strokes);
+    TPoint2DArray().swap(G->Polyline);
   }
-  return FCache.emplace(Key, std::move(G)).first->second.get();
+  for (TPoint2DArray& L : G->Strokes) L.shrink_to_fit();
+  G->Strokes.shrink_to_fit();
+  G->Polyline.shrink_to_fit();
+  G->Positions.shrink_to_fit();
+  return G;
+}
+
+const TVxShxGlyph* TVxShx::Glyph(uint16_t Code, bool ByRawCode) {
+  const uint32_t Code32 = Code | (ByRawCode ? 0x10000u : 0u);
+  if (auto It = FCache.find(Code32); It != FCache.end()) return It->second;
+  const TVxShxOutLines* Main = Font();
+  const TVxShxOutLines* Big = BigFont();
+  const TShxGlyphKey Key{Main ? Main->Serial : 0, Big ? Big->Serial : 0, Code32};
+  TShxGlyphStore& Store = ShxGlyphStore();
+  const TVxShxGlyph* Found = nullptr;
+  {
+    std::lock_guard<std::mutex> Guard(Store.Lock);
+    if (auto It = Store.Glyphs.find(Key); It != Store.Glyphs.end()) Found = It->second.get();
+  }
+  if (!Found) {
+    // Made outside the lock: the interpreter reads only the parsed fonts,
+    // which never change.  Another thread's glyph made meanwhile wins.
+    std::unique_ptr<const TVxShxGlyph> Made = MakeGlyph(Code, ByRawCode);
+    std::lock_guard<std::mutex> Guard(Store.Lock);
+    Found = Store.Glyphs.try_emplace(Key, std::move(Made)).first->second.get();
+  }
+  FCache.emplace(Code32, Found);
+  return Found;
 }
 
 void TVxShx::ClearCache() { FCache.clear(); }
@@ -861,10 +912,9 @@ void TVxShx::DrawShape(uint16_t Code, TVxShxParams& Params, std::optional<double
                      Params.Positions[0].Y == 0 && Params.Polyline.size() == 1 &&
                      Params.Polyline[0].X == Params.OriginX && Params.Polyline[0].Y == 0;
   if (Fresh) {
-    const TGlyph* G = CachedGlyph(Code, ByRawCode);
-    const double AK = std::fabs(K);
+    const TVxShxGlyph* G = Glyph(Code, ByRawCode);
     if (!G->Found) return;
-    if (G->Cacheable && AK * G->KeptMin > 4 * kEps && AK * G->DroppedMax < kEps / 4) {
+    if (G->ScalesTo(K)) {
       const double OX = Params.OriginX;
       for (const TPoint2DArray& L : G->Strokes) {
         TPoint2DArray& Out = Params.Polylines.emplace_back();

@@ -11,11 +11,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "VxGeoBase.h"
+#include "VxGlyph.h"
 #include "VxTTF.h"
 
 class TVxShx;
@@ -47,6 +50,59 @@ using TVxCharToCode = std::function<int32_t(char32_t)>;
 // Splits one line (no line breaks) into character codes, reading escapes.
 void ParseCharCodes(std::u32string_view Line, const TVxCharToCode& CharToCode,
                     TVxCharCodeArray& Codes);
+
+// A laid-out text: for each drawn character its glyph (a font's shared
+// glyph, or in rare cases one of the layout's own) and where the pen stood,
+// where each line goes, and the insertion point, height and parameters it
+// was laid out with.  The strokes and polygons are worked out from these
+// whenever they are asked for: a text keeps no points of its glyphs.
+class TVxTextGlyphs {
+ public:
+  TVxTextGlyphs() = default;
+  ~TVxTextGlyphs();
+  TVxTextGlyphs(const TVxTextGlyphs&) = delete;
+  TVxTextGlyphs& operator=(const TVxTextGlyphs&) = delete;
+
+  void Clear();
+  bool Empty() const { return FGlyphs.empty(); }
+  // SHX strokes, or TrueType polygons.
+  bool IsShx() const { return FShx; }
+
+  // One piece: an SHX stroke (Counts empty); a TrueType glyph, its
+  // contours one after the other with the points of each in Counts; or a
+  // stroke of an SHX symbol standing in for a missing TrueType glyph
+  // (Counts empty).  Points is only valid during the call; False stops.
+  using TPieceFn =
+      std::function<bool(const TPoint2DArray& Points, std::span<const int32_t> Counts)>;
+  // Calls Piece for each piece in drawing order; False when Piece stopped.
+  bool ForEachPiece(const TPieceFn& Piece) const;
+
+ private:
+  friend struct TVxTextGlyphsBuilder;
+  struct TPlaced {
+    const TVxGlyph* Glyph;  // a gkRaw glyph is owned by the layout
+    double X;               // the pen's X where the glyph starts
+  };
+  struct TLine {
+    uint32_t First;  // its first glyph
+    TPoint2D Offset;
+  };
+  std::vector<TPlaced> FGlyphs;
+  std::vector<TLine> FLines;
+  TPoint2D FPosition{0, 0};
+  double FHeight = 0;
+  TVxTextParams FParams;
+  bool FShx = true;
+};
+
+// Lays out Text (UTF-8) in an SHX font or a TrueType font as the functions
+// below do (Frame gets the four corners of the text box), into Glyphs.
+void LayoutShxText(TVxShx* Font, const std::string& Text, const TPoint2D& Position, double Height,
+                   const TVxTextParams& Params, double& Width, double& TextHeight,
+                   TPoint2DArray& Frame, TVxTextGlyphs& Glyphs);
+void LayoutTTFText(const TVxTTF* Font, const std::string& Text, const TPoint2D& Position,
+                   double Height, const TVxTextParams& Params, double& Width, double& TextHeight,
+                   TPoint2DArray& Frame, TVxTextGlyphs& Glyphs);
 
 // Lays out Text (UTF-8) in an SHX font.  An empty text gives no strokes,
 // zero sizes and a frame of four points at Position.
