@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <numbers>
 #include <system_error>
@@ -800,34 +801,42 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
 // ---------------------------------------------------------------------------
 // TVxShx: the glyph cache
 
+// The glyphs of one main font with one big font, by code.
+class TVxShxGlyphSet {
+ public:
+  std::mutex Lock;
+  std::unordered_map<uint32_t, std::unique_ptr<const TVxShxGlyph>> Glyphs;
+};
+
 namespace {
 
-// The glyphs of every SHX font of the program run, by the serials of the
-// main and big font and the code; made once, kept to the end of the run.
-struct TShxGlyphKey {
-  uint64_t Main = 0;
-  uint64_t Big = 0;
-  uint32_t Code = 0;
-  friend bool operator==(const TShxGlyphKey&, const TShxGlyphKey&) = default;
-};
-
-struct TShxGlyphKeyHash {
-  size_t operator()(const TShxGlyphKey& K) const {
-    uint64_t H = K.Main * 0x9E3779B97F4A7C15ull;
-    H ^= (K.Big + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    H ^= K.Code * 0x165667B19E3779F9ull;
-    return static_cast<size_t>(H ^ (H >> 29));
-  }
-};
-
-struct TShxGlyphStore {
+// The glyph sets in use, by the serials of their main and big font: every
+// TVxShx drawing with the same font files shares one.
+struct TShxGlyphSets {
   std::mutex Lock;
-  std::unordered_map<TShxGlyphKey, std::unique_ptr<const TVxShxGlyph>, TShxGlyphKeyHash> Glyphs;
+  std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<TVxShxGlyphSet>> Sets;
+  size_t Purged = 0;  // entries after the last sweep of dead sets
 };
 
-TShxGlyphStore& ShxGlyphStore() {
-  static TShxGlyphStore* Store = new TShxGlyphStore;  // glyphs outlive every text
-  return *Store;
+TShxGlyphSets& ShxGlyphSets() {
+  static TShxGlyphSets* Sets = new TShxGlyphSets;  // used until the very end
+  return *Sets;
+}
+
+std::shared_ptr<TVxShxGlyphSet> GlyphSetFor(const TVxShxOutLines* Main, const TVxShxOutLines* Big) {
+  TShxGlyphSets& R = ShxGlyphSets();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  std::weak_ptr<TVxShxGlyphSet>& Slot = R.Sets[{Main ? Main->Serial : 0, Big ? Big->Serial : 0}];
+  std::shared_ptr<TVxShxGlyphSet> Set = Slot.lock();
+  if (!Set) {
+    Set = std::make_shared<TVxShxGlyphSet>();
+    Slot = Set;
+  }
+  if (R.Sets.size() > 2 * R.Purged + 16) {
+    std::erase_if(R.Sets, [](const auto& E) { return E.second.expired(); });
+    R.Purged = R.Sets.size();
+  }
+  return Set;
 }
 
 std::atomic<uint64_t> ShxFontSerials{0};
@@ -876,30 +885,36 @@ std::unique_ptr<TVxShxGlyph> TVxShx::MakeGlyph(uint16_t Code, bool ByRawCode) {
   return G;
 }
 
+std::shared_ptr<const TVxShxGlyphSet> TVxShx::GlyphSet() {
+  if (!FGlyphSet) FGlyphSet = GlyphSetFor(Font(), BigFont());
+  return FGlyphSet;
+}
+
 const TVxShxGlyph* TVxShx::Glyph(uint16_t Code, bool ByRawCode) {
   const uint32_t Code32 = Code | (ByRawCode ? 0x10000u : 0u);
   if (auto It = FCache.find(Code32); It != FCache.end()) return It->second;
-  const TVxShxOutLines* Main = Font();
-  const TVxShxOutLines* Big = BigFont();
-  const TShxGlyphKey Key{Main ? Main->Serial : 0, Big ? Big->Serial : 0, Code32};
-  TShxGlyphStore& Store = ShxGlyphStore();
+  if (!FGlyphSet) FGlyphSet = GlyphSetFor(Font(), BigFont());
+  TVxShxGlyphSet& Set = *FGlyphSet;
   const TVxShxGlyph* Found = nullptr;
   {
-    std::lock_guard<std::mutex> Guard(Store.Lock);
-    if (auto It = Store.Glyphs.find(Key); It != Store.Glyphs.end()) Found = It->second.get();
+    std::lock_guard<std::mutex> Guard(Set.Lock);
+    if (auto It = Set.Glyphs.find(Code32); It != Set.Glyphs.end()) Found = It->second.get();
   }
   if (!Found) {
     // Made outside the lock: the interpreter reads only the parsed fonts,
     // which never change.  Another thread's glyph made meanwhile wins.
     std::unique_ptr<const TVxShxGlyph> Made = MakeGlyph(Code, ByRawCode);
-    std::lock_guard<std::mutex> Guard(Store.Lock);
-    Found = Store.Glyphs.try_emplace(Key, std::move(Made)).first->second.get();
+    std::lock_guard<std::mutex> Guard(Set.Lock);
+    Found = Set.Glyphs.try_emplace(Code32, std::move(Made)).first->second.get();
   }
   FCache.emplace(Code32, Found);
   return Found;
 }
 
-void TVxShx::ClearCache() { FCache.clear(); }
+void TVxShx::ClearCache() {
+  FCache.clear();
+  FGlyphSet.reset();
+}
 
 void TVxShx::DrawShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
                        bool ByRawCode) {
@@ -1142,8 +1157,10 @@ struct TSharedFonts {
 };
 
 TSharedFonts& Shared() {
-  static TSharedFonts S;
-  return S;
+  // Never destroyed: texts laid out in the shared fonts point at their
+  // glyphs until the very end.
+  static TSharedFonts* S = new TSharedFonts;
+  return *S;
 }
 
 TVxShx* SharedFont(std::unique_ptr<TVxShx>& Slot, const char* Name) {

@@ -149,9 +149,9 @@ class TVxShxParams {
 
 // ---------------------------------------------------------------------------
 // A character's strokes at scale 1 with the pen at the origin, and the pen
-// state the shape ends in.  One is kept per main font, big font and code for
-// the whole program run and shared by every TVxShx drawing with those fonts
-// (see TVxGlyph); it never changes once made.
+// state the shape ends in.  One is kept per main font, big font and code in
+// a TVxShxGlyphSet shared by every TVxShx drawing with those fonts (see
+// TVxGlyph); it never changes once made and lives as long as its set.
 
 struct TVxShxGlyph : TVxGlyph {
   TVxShxGlyph() : TVxGlyph(gkShx) {}
@@ -175,6 +175,11 @@ struct TVxShxGlyph : TVxGlyph {
   // that scale (its tolerance decisions come out the same).
   bool ScalesTo(double Scale) const;
 };
+
+// The glyphs of one main font with one big font: shared by every TVxShx
+// with those fonts, and alive while one of them, or a text showing one of
+// its glyphs, holds it.
+class TVxShxGlyphSet;
 
 // ---------------------------------------------------------------------------
 // An SHX font: a main font and an optional big font
@@ -212,8 +217,10 @@ class TVxShx {
                  std::optional<double> ScaleOverride = std::nullopt, bool ByRawCode = false);
 
   // The shared glyph of Code at scale 1 (see TVxShxGlyph); never null.
-  // Not while the font is being measured.
+  // Not while the font is being measured.  It stays valid while its set
+  // (GlyphSet) is held; the font holds it until its fonts are replaced.
   const TVxShxGlyph* Glyph(uint16_t Code, bool ByRawCode = false);
+  std::shared_ptr<const TVxShxGlyphSet> GlyphSet();
 
   // Draws one character with a fresh pen state at Height; the strokes are
   // stretched by WidthFactor (when > 0), moved by (X, Y), and X advances by
@@ -261,7 +268,8 @@ class TVxShx {
   std::shared_ptr<TVxShxFontFile> FFont;
   std::shared_ptr<TVxShxFontFile> FBigFont;
   bool FMeasuring = false;
-  // The shared glyphs this font has asked for, by code.
+  // The glyphs of the fonts held, and those this font has asked for.
+  std::shared_ptr<TVxShxGlyphSet> FGlyphSet;
   std::unordered_map<uint32_t, const TVxShxGlyph*> FCache;
 };
 

@@ -275,6 +275,7 @@ void TVxTextGlyphs::Clear() {
     if (P.Glyph->Kind == gkRaw) delete static_cast<const TVxRawGlyph*>(P.Glyph);
   FGlyphs.clear();
   FLines.clear();
+  FKeep.reset();
 }
 
 // Fills a layout line by line; Finish trims the storage to what it holds.
@@ -298,8 +299,10 @@ struct TVxTextGlyphsBuilder {
     G.FGlyphs.reserve(G.FGlyphs.size() + 1);
     Add(Raw.release(), 0);
   }
+  void Keep(std::shared_ptr<const TVxShxGlyphSet> Set) { G.FKeep = std::move(Set); }
   void Finish(const std::vector<TPoint2D>& Offsets) {
     if (G.FGlyphs.empty()) {
+      G.FKeep.reset();
       std::vector<TVxTextGlyphs::TPlaced>().swap(G.FGlyphs);
       std::vector<TVxTextGlyphs::TLine>().swap(G.FLines);
       return;
@@ -431,6 +434,7 @@ void LayoutShxText(TVxShx* Font, const std::string& Text, const TPoint2D& Positi
     B.Finish({});
     return;
   }
+  if (Font) B.Keep(Font->GlyphSet());
   const std::vector<std::string_view> Lines = SplitLines(Text);
   std::vector<double> Widths(Lines.size(), 0.0);
   TVxCharCodeArray Codes;

@@ -22,6 +22,7 @@
 #include "VxTTF.h"
 
 class TVxShx;
+class TVxShxGlyphSet;
 
 struct TVxTextParams {
   double WidthFactor = 1.0;
@@ -89,6 +90,9 @@ class TVxTextGlyphs {
   };
   std::vector<TPlaced> FGlyphs;
   std::vector<TLine> FLines;
+  // Keeps the SHX glyphs of the text's font alive (those of the shared
+  // symbol fonts live as long as the program).
+  std::shared_ptr<const TVxShxGlyphSet> FKeep;
   TPoint2D FPosition{0, 0};
   double FHeight = 0;
   TVxTextParams FParams;
