@@ -328,6 +328,20 @@ bool ForEachShxStroke(const TVxShxGlyph& G, TFn&& Fn) {
 
 bool HasShxStrokes(const TVxShxGlyph& G) { return !G.Strokes.empty() || G.Polyline.size() >= 2; }
 
+// The steps a layout takes with its points, written as the stroke and
+// polyline operations they stand for write them.
+void StretchBy(TPoint2D* Q, size_t N, double WF) {
+  for (size_t I = 0; I < N; ++I) Q[I] = {0.0 + (Q[I].X - 0.0) * WF, 0.0 + (Q[I].Y - 0.0) * 1.0};
+}
+
+void MoveBy(TPoint2D* Q, size_t N, const TPoint2D& D) {
+  for (size_t I = 0; I < N; ++I) Q[I] = {Q[I].X + D.X, Q[I].Y + D.Y};
+}
+
+void ApplyTo(const TAffine& T, TPoint2D* Q, size_t N) {
+  for (size_t I = 0; I < N; ++I) Q[I] = T.Apply(Q[I]);
+}
+
 }  // namespace
 
 // Every point goes through the steps the layout once took with it, in the
@@ -353,13 +367,16 @@ bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
         // An SHX text: the character's strokes at the pen, all stretched,
         // each line moved to its place, then turned and mirrored.
         const auto Place = [&](const TPoint2DArray& L, double K, double OX, bool Scaled) {
-          Points.resize(L.size());
-          for (size_t I = 0; I < L.size(); ++I) {
-            TPoint2D Q = Scaled ? TPoint2D{OX + K * L[I].X, K * L[I].Y} : L[I];
-            if (Stretch) Q = {0.0 + (Q.X - 0.0) * WF, 0.0 + (Q.Y - 0.0) * 1.0};
-            if (Move) Q = {Q.X + Off.X, Q.Y + Off.Y};
-            Points[I] = T.Identity ? Q : T.Apply(Q);
-          }
+          const size_t N = L.size();
+          Points.resize(N);
+          TPoint2D* Q = Points.data();
+          if (Scaled)
+            for (size_t I = 0; I < N; ++I) Q[I] = {OX + K * L[I].X, K * L[I].Y};
+          else
+            std::copy(L.begin(), L.end(), Q);
+          if (Stretch) StretchBy(Q, N, WF);
+          if (Move) MoveBy(Q, N, Off);
+          if (!T.Identity) ApplyTo(T, Q, N);
           return Piece(Points, NoCounts);
         };
         if (P.Glyph->Kind == gkShx) {
@@ -375,10 +392,9 @@ bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
       }
       // A TrueType text: each glyph placed on its line, then turned and
       // mirrored.
-      const auto Finish = [&](TPoint2D Q) {
-        Q.X += Off.X;
-        Q.Y += Off.Y;
-        return T.Identity ? Q : T.Apply(Q);
+      const auto Finish = [&](TPoint2D* Q, size_t N) {
+        MoveBy(Q, N, Off);
+        if (!T.Identity) ApplyTo(T, Q, N);
       };
       switch (P.Glyph->Kind) {
         case gkTTF: {
@@ -387,9 +403,11 @@ bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
           const double M = WF * L;
           const double RX = P.X + G.GlyphOrigin.X * M;
           const double RY = 0.0 + G.GlyphOrigin.Y * L;
-          Points.resize(G.Points.size());
-          for (size_t I = 0; I < G.Points.size(); ++I)
-            Points[I] = Finish({RX + M * G.Points[I].X, RY + L * G.Points[I].Y});
+          const size_t N = G.Points.size();
+          Points.resize(N);
+          TPoint2D* Q = Points.data();
+          for (size_t I = 0; I < N; ++I) Q[I] = {RX + M * G.Points[I].X, RY + L * G.Points[I].Y};
+          Finish(Q, N);
           if (!Piece(Points, G.Counts)) return false;
           break;
         }
@@ -397,16 +415,16 @@ bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
           // An SHX symbol standing in, three fifths high, a fifth up.
           const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
           const double K = Height * 0.6 / G.FontHeight;
-          const double SY = 0.0 + Height * 0.2;
-          const bool Shift = !(IsEqual(P.X, 0.0) && IsEqual(SY, 0.0));
+          const TPoint2D Shift{P.X, 0.0 + Height * 0.2};
+          const bool Shifted = !(IsEqual(Shift.X, 0.0) && IsEqual(Shift.Y, 0.0));
           const bool Ok = ForEachShxStroke(G, [&](const TPoint2DArray& S) {
-            Points.resize(S.size());
-            for (size_t I = 0; I < S.size(); ++I) {
-              TPoint2D Q{0.0 + K * S[I].X, K * S[I].Y};
-              if (Stretch) Q = {0.0 + (Q.X - 0.0) * WF, 0.0 + (Q.Y - 0.0) * 1.0};
-              if (Shift) Q = {Q.X + P.X, Q.Y + SY};
-              Points[I] = Finish(Q);
-            }
+            const size_t N = S.size();
+            Points.resize(N);
+            TPoint2D* Q = Points.data();
+            for (size_t I = 0; I < N; ++I) Q[I] = {0.0 + K * S[I].X, K * S[I].Y};
+            if (Stretch) StretchBy(Q, N, WF);
+            if (Shifted) MoveBy(Q, N, Shift);
+            Finish(Q, N);
             return Piece(Points, NoCounts);
           });
           if (!Ok) return false;
@@ -414,8 +432,8 @@ bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
         }
         case gkRaw:
           for (const TPoint2DArray& S : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes) {
-            Points.resize(S.size());
-            for (size_t I = 0; I < S.size(); ++I) Points[I] = Finish(S[I]);
+            Points.assign(S.begin(), S.end());
+            Finish(Points.data(), Points.size());
             if (!Piece(Points, NoCounts)) return false;
           }
           break;
