@@ -4,7 +4,8 @@
 // (one frame), and the regeneration alone; a frame zoomed in so that about
 // a thousand of them are painted glyph by glyph, in the SHX style and in a
 // TrueType style; and the heap bytes one text holds in a drawing read from
-// the native file and from the XML file.
+// the native file and from the XML file, with the bytes of its object in
+// the entity pool apart.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,6 +17,7 @@
 #include "VxAxes.h"
 #include "VxBitmap.h"
 #include "VxDocument.h"
+#include "VxEntityPool.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -145,19 +147,34 @@ void BM_TextBytes(benchmark::State& State) {
       return;
     }
   }
+  // The heap held by the drawing, and the entity pool's slots it holds (the
+  // pool keeps its chunks, so after the first load the heap no longer shows
+  // the entity objects themselves).
+  struct THeld {
+    double Heap = -1;
+    double Pool = 0;
+  };
   const auto Held = [Xml](const std::string& File) {
     malloc_trim(0);
+    THeld H;
     const double Before = HeapInUse();
+    const double PoolBefore = static_cast<double>(TVxEntityPool::Entities().InUseBytes());
     auto Doc = std::make_unique<TVxDocument>();
-    if (!(Xml ? Doc->LoadFromXmlFile(File) : Doc->LoadFromFile(File))) return -1.0;
-    const double After = HeapInUse();
+    if (!(Xml ? Doc->LoadFromXmlFile(File) : Doc->LoadFromFile(File))) return H;
+    H.Heap = HeapInUse() - Before;
+    H.Pool = static_cast<double>(TVxEntityPool::Entities().InUseBytes()) - PoolBefore;
     Doc.reset();
-    return After - Before;
+    return H;
   };
   Held(Full);  // warms the heap
-  double Bytes = 0;
-  for (auto _ : State) Bytes = (Held(Full) - Held(Empty)) / TextCount;
+  double Bytes = 0, Pool = 0;
+  for (auto _ : State) {
+    const THeld F = Held(Full), E = Held(Empty);
+    Bytes = (F.Heap - E.Heap) / TextCount;
+    Pool = (F.Pool - E.Pool) / TextCount;
+  }
   State.counters["bytes_per_text"] = Bytes;
+  State.counters["pool_bytes_per_text"] = Pool;
   State.SetLabel(Xml ? "xml" : "native");
 }
 

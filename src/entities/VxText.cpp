@@ -248,7 +248,6 @@ TVxTextStyle* TVxText::ActualStyle() const {
 
 bool TVxText::Regenerate() {
   FGlyphs.Clear();
-  FHasBox = false;
   FBoxWidth = 0;
   FBoxHeight = 0;
   if (FContents.empty()) return false;
@@ -269,23 +268,18 @@ bool TVxText::Regenerate() {
     LayoutShxText(Shx, FContents, FPosition, FHeight, Params, FBoxWidth, FBoxHeight, Box, FGlyphs);
   else
     LayoutTTFText(TTF, FContents, FPosition, FHeight, Params, FBoxWidth, FBoxHeight, Box, FGlyphs);
-  if (Box.size() >= 4) {
-    std::copy_n(Box.begin(), 4, FBox);
-    FHasBox = true;
-  }
   return true;
 }
 
 TPoint2DArray TVxText::Box() const {
-  if (!FHasBox) return {};
-  TPoint2DArray B(FBox, FBox + 4);
+  TPoint2DArray B = FGlyphs.Box();
   ClosePolygon(B);
   return B;
 }
 
 TPoint2DArray TVxText::Frame() const {
   TPoint2DArray F;
-  if (FHasBox) GrowBox(Box(), 0.2 * FBoxHeight, F);
+  if (FGlyphs.HasBox()) GrowBox(Box(), 0.2 * FBoxHeight, F);
   return F;
 }
 
@@ -320,9 +314,10 @@ bool TVxText::DoUpdate(IVxAxes* Axes) {
 
 void TVxText::DrawTiny(TVxCanvas* Canvas, IVxAxes* Axes, TColor Color) const {
   // A text of a pixel or two: the base line of its box.
-  if (!FHasBox) return;
-  const TPoint A = Axes->PointToPixel(FBox[0]);
-  const TPoint B = Axes->PointToPixel(FBox[3]);
+  const TPoint2DArray Corners = FGlyphs.Box();
+  if (Corners.size() < 4) return;
+  const TPoint A = Axes->PointToPixel(Corners[0]);
+  const TPoint B = Axes->PointToPixel(Corners[3]);
   const TColor C = GetFlag(efSelected) ? SelectionColor : Color;
   if (A.X == B.X && A.Y == B.Y) {
     if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas); C32 && C32->Bitmap()) {
@@ -413,7 +408,7 @@ void TVxText::DrawGlyphs(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, TColor 
 
 bool TVxText::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
-  if (FGlyphs.Empty() && !FHasBox) return true;
+  if (!FGlyphs.HasBox()) return true;
   const TColor Color = GetDrawColor(Flags);
   const TRect2D& B = Bounds();
   if (IsValidRect(B)) {

@@ -178,9 +178,7 @@ class TVxText : public TVxEntity {
   bool FUpsidedown = false;
   TVxTextStyle* FTextStyle = nullptr;
   bool FIsShx = true;
-  bool FHasBox = false;
   TVxTextGlyphs FGlyphs;
-  TPoint2D FBox[4]{};
   double FBoxWidth = 0;
   double FBoxHeight = 0;
   bool FDrawFrame = false;

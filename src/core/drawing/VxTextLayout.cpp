@@ -272,27 +272,57 @@ TVxTextGlyphs::~TVxTextGlyphs() { Clear(); }
 
 void TVxTextGlyphs::Clear() {
   for (const TPlaced& P : FGlyphs)
-    if (P.Glyph->Kind == gkRaw) delete static_cast<const TVxRawGlyph*>(P.Glyph);
+    if (P.Glyph && P.Glyph->Kind == gkRaw) delete static_cast<const TVxRawGlyph*>(P.Glyph);
   FGlyphs.clear();
-  FLines.clear();
   FKeep.reset();
+  FHasBox = false;
+}
+
+TVxTextParams TVxTextGlyphs::Params() const {
+  TVxTextParams P;
+  P.WidthFactor = FWidthFactor;
+  P.Rotation = FRotation;
+  P.Backward = FBackward;
+  P.Upsidedown = FUpsidedown;
+  return P;
+}
+
+TPoint2DArray TVxTextGlyphs::Box() const {
+  if (!FHasBox) return {};
+  TPoint2DArray B{{FBoxX1, FBoxY1}, {FBoxX1, FBoxY2}, {FBoxX2, FBoxY2}, {FBoxX2, FBoxY1}};
+  bool Rotate = false;
+  const TAffine T = TextTransform(FPosition, Params(), Rotate);
+  if (!T.Identity) ApplyTo(T, B);
+  return B;
 }
 
 // Fills a layout line by line; Finish trims the storage to what it holds.
 struct TVxTextGlyphsBuilder {
   TVxTextGlyphs& G;
+  std::vector<size_t> LineAt;
+  size_t Glyphs = 0;
 
-  TVxTextGlyphsBuilder(TVxTextGlyphs& Glyphs, bool Shx, const TPoint2D& Position, double Height,
+  TVxTextGlyphsBuilder(TVxTextGlyphs& Layout, bool Shx, const TPoint2D& Position, double Height,
                        const TVxTextParams& Params)
-      : G(Glyphs) {
+      : G(Layout) {
     G.Clear();
     G.FShx = Shx;
     G.FPosition = Position;
     G.FHeight = Height;
-    G.FParams = Params;
+    G.FWidthFactor = Params.WidthFactor;
+    G.FRotation = Params.Rotation;
+    G.FBackward = Params.Backward;
+    G.FUpsidedown = Params.Upsidedown;
   }
-  void StartLine() { G.FLines.push_back({static_cast<uint32_t>(G.FGlyphs.size()), {0, 0}}); }
-  void Add(const TVxGlyph* Glyph, double X) { G.FGlyphs.push_back({Glyph, X}); }
+  void StartLine() {
+    LineAt.push_back(G.FGlyphs.size());
+    G.FGlyphs.push_back({nullptr, 0});
+    G.FGlyphs.push_back({nullptr, 0});
+  }
+  void Add(const TVxGlyph* Glyph, double X) {
+    G.FGlyphs.push_back({Glyph, X});
+    ++Glyphs;
+  }
   void AddOwned(TPoint2DArrays&& Strokes) {
     auto Raw = std::make_unique<TVxRawGlyph>();
     Raw->Strokes = std::move(Strokes);
@@ -300,17 +330,22 @@ struct TVxTextGlyphsBuilder {
     Add(Raw.release(), 0);
   }
   void Keep(std::shared_ptr<const TVxShxGlyphSet> Set) { G.FKeep = std::move(Set); }
-  void Finish(const std::vector<TPoint2D>& Offsets) {
-    if (G.FGlyphs.empty()) {
-      G.FKeep.reset();
+  // The lines' offsets and the box (its four corners before the turn).
+  void Finish(const std::vector<TPoint2D>& Offsets, const TPoint2DArray& Box) {
+    if (Box.size() == 4) {
+      G.FBoxX1 = Box[0].X, G.FBoxY1 = Box[0].Y, G.FBoxX2 = Box[2].X, G.FBoxY2 = Box[2].Y;
+      G.FHasBox = true;
+    }
+    if (Glyphs == 0) {
       std::vector<TVxTextGlyphs::TPlaced>().swap(G.FGlyphs);
-      std::vector<TVxTextGlyphs::TLine>().swap(G.FLines);
+      G.FKeep.reset();
       return;
     }
-    for (size_t I = 0; I < G.FLines.size() && I < Offsets.size(); ++I)
-      G.FLines[I].Offset = Offsets[I];
+    for (size_t I = 0; I < LineAt.size() && I < Offsets.size(); ++I) {
+      G.FGlyphs[LineAt[I]].X = Offsets[I].X;
+      G.FGlyphs[LineAt[I] + 1].X = Offsets[I].Y;
+    }
     G.FGlyphs.shrink_to_fit();
-    G.FLines.shrink_to_fit();
   }
 };
 
@@ -349,95 +384,96 @@ void ApplyTo(const TAffine& T, TPoint2D* Q, size_t N) {
 bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
   if (FGlyphs.empty()) return true;
   bool Rotate = false;
-  const TAffine T = TextTransform(FPosition, FParams, Rotate);
-  const double WF = FParams.WidthFactor;
+  const TAffine T = TextTransform(FPosition, Params(), Rotate);
+  const double WF = FWidthFactor;
   const double Height = FHeight;
   // The stretch by the width factor, about the origin.
   const bool Stretch = WF > 0 && !(IsEqual(WF, 1.0) && IsEqual(1.0, 1.0));
   TPoint2DArray Points;
   const std::span<const int32_t> NoCounts;
-  for (size_t Li = 0; Li < FLines.size(); ++Li) {
-    const size_t First = FLines[Li].First;
-    const size_t End = Li + 1 < FLines.size() ? FLines[Li + 1].First : FGlyphs.size();
-    const TPoint2D Off = FLines[Li].Offset;
-    const bool Move = !(IsEqual(Off.X, 0.0) && IsEqual(Off.Y, 0.0));
-    for (size_t Gi = First; Gi < End; ++Gi) {
-      const TPlaced& P = FGlyphs[Gi];
-      if (FShx) {
-        // An SHX text: the character's strokes at the pen, all stretched,
-        // each line moved to its place, then turned and mirrored.
-        const auto Place = [&](const TPoint2DArray& L, double K, double OX, bool Scaled) {
-          const size_t N = L.size();
-          Points.resize(N);
-          TPoint2D* Q = Points.data();
-          if (Scaled)
-            for (size_t I = 0; I < N; ++I) Q[I] = {OX + K * L[I].X, K * L[I].Y};
-          else
-            std::copy(L.begin(), L.end(), Q);
-          if (Stretch) StretchBy(Q, N, WF);
-          if (Move) MoveBy(Q, N, Off);
-          if (!T.Identity) ApplyTo(T, Q, N);
-          return Piece(Points, NoCounts);
-        };
-        if (P.Glyph->Kind == gkShx) {
-          const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
-          const double K = Height / G.FontHeight;
-          if (!ForEachShxStroke(G, [&](const TPoint2DArray& L) { return Place(L, K, P.X, true); }))
-            return false;
-        } else if (P.Glyph->Kind == gkRaw) {
-          for (const TPoint2DArray& L : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes)
-            if (!Place(L, 1, 0, false)) return false;
-        }
-        continue;
-      }
-      // A TrueType text: each glyph placed on its line, then turned and
-      // mirrored.
-      const auto Finish = [&](TPoint2D* Q, size_t N) {
-        MoveBy(Q, N, Off);
+  TPoint2D Off{0, 0};
+  bool Move = false;
+  for (size_t Gi = 0; Gi < FGlyphs.size(); ++Gi) {
+    const TPlaced& P = FGlyphs[Gi];
+    if (!P.Glyph) {  // a line starts
+      Off = {P.X, FGlyphs[++Gi].X};
+      Move = !(IsEqual(Off.X, 0.0) && IsEqual(Off.Y, 0.0));
+      continue;
+    }
+    if (FShx) {
+      // An SHX text: the character's strokes at the pen, all stretched,
+      // each line moved to its place, then turned and mirrored.
+      const auto Place = [&](const TPoint2DArray& L, double K, double OX, bool Scaled) {
+        const size_t N = L.size();
+        Points.resize(N);
+        TPoint2D* Q = Points.data();
+        if (Scaled)
+          for (size_t I = 0; I < N; ++I) Q[I] = {OX + K * L[I].X, K * L[I].Y};
+        else
+          std::copy(L.begin(), L.end(), Q);
+        if (Stretch) StretchBy(Q, N, WF);
+        if (Move) MoveBy(Q, N, Off);
         if (!T.Identity) ApplyTo(T, Q, N);
+        return Piece(Points, NoCounts);
       };
-      switch (P.Glyph->Kind) {
-        case gkTTF: {
-          const auto& G = *static_cast<const TVxTTFGlyph*>(P.Glyph);
-          const double L = Height / G.CellHeight;
-          const double M = WF * L;
-          const double RX = P.X + G.GlyphOrigin.X * M;
-          const double RY = 0.0 + G.GlyphOrigin.Y * L;
-          const size_t N = G.Points.size();
+      if (P.Glyph->Kind == gkShx) {
+        const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
+        const double K = Height / G.FontHeight;
+        if (!ForEachShxStroke(G, [&](const TPoint2DArray& L) { return Place(L, K, P.X, true); }))
+          return false;
+      } else if (P.Glyph->Kind == gkRaw) {
+        for (const TPoint2DArray& L : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes)
+          if (!Place(L, 1, 0, false)) return false;
+      }
+      continue;
+    }
+    // A TrueType text: each glyph placed on its line, then turned and
+    // mirrored.
+    const auto Finish = [&](TPoint2D* Q, size_t N) {
+      MoveBy(Q, N, Off);
+      if (!T.Identity) ApplyTo(T, Q, N);
+    };
+    switch (P.Glyph->Kind) {
+      case gkTTF: {
+        const auto& G = *static_cast<const TVxTTFGlyph*>(P.Glyph);
+        const double L = Height / G.CellHeight;
+        const double M = WF * L;
+        const double RX = P.X + G.GlyphOrigin.X * M;
+        const double RY = 0.0 + G.GlyphOrigin.Y * L;
+        const size_t N = G.Points.size();
+        Points.resize(N);
+        TPoint2D* Q = Points.data();
+        for (size_t I = 0; I < N; ++I) Q[I] = {RX + M * G.Points[I].X, RY + L * G.Points[I].Y};
+        Finish(Q, N);
+        if (!Piece(Points, G.Counts)) return false;
+        break;
+      }
+      case gkShx: {
+        // An SHX symbol standing in, three fifths high, a fifth up.
+        const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
+        const double K = Height * 0.6 / G.FontHeight;
+        const TPoint2D Shift{P.X, 0.0 + Height * 0.2};
+        const bool Shifted = !(IsEqual(Shift.X, 0.0) && IsEqual(Shift.Y, 0.0));
+        const bool Ok = ForEachShxStroke(G, [&](const TPoint2DArray& S) {
+          const size_t N = S.size();
           Points.resize(N);
           TPoint2D* Q = Points.data();
-          for (size_t I = 0; I < N; ++I) Q[I] = {RX + M * G.Points[I].X, RY + L * G.Points[I].Y};
+          for (size_t I = 0; I < N; ++I) Q[I] = {0.0 + K * S[I].X, K * S[I].Y};
+          if (Stretch) StretchBy(Q, N, WF);
+          if (Shifted) MoveBy(Q, N, Shift);
           Finish(Q, N);
-          if (!Piece(Points, G.Counts)) return false;
-          break;
-        }
-        case gkShx: {
-          // An SHX symbol standing in, three fifths high, a fifth up.
-          const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
-          const double K = Height * 0.6 / G.FontHeight;
-          const TPoint2D Shift{P.X, 0.0 + Height * 0.2};
-          const bool Shifted = !(IsEqual(Shift.X, 0.0) && IsEqual(Shift.Y, 0.0));
-          const bool Ok = ForEachShxStroke(G, [&](const TPoint2DArray& S) {
-            const size_t N = S.size();
-            Points.resize(N);
-            TPoint2D* Q = Points.data();
-            for (size_t I = 0; I < N; ++I) Q[I] = {0.0 + K * S[I].X, K * S[I].Y};
-            if (Stretch) StretchBy(Q, N, WF);
-            if (Shifted) MoveBy(Q, N, Shift);
-            Finish(Q, N);
-            return Piece(Points, NoCounts);
-          });
-          if (!Ok) return false;
-          break;
-        }
-        case gkRaw:
-          for (const TPoint2DArray& S : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes) {
-            Points.assign(S.begin(), S.end());
-            Finish(Points.data(), Points.size());
-            if (!Piece(Points, NoCounts)) return false;
-          }
-          break;
+          return Piece(Points, NoCounts);
+        });
+        if (!Ok) return false;
+        break;
       }
+      case gkRaw:
+        for (const TPoint2DArray& S : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes) {
+          Points.assign(S.begin(), S.end());
+          Finish(Points.data(), Points.size());
+          if (!Piece(Points, NoCounts)) return false;
+        }
+        break;
     }
   }
   return true;
@@ -449,7 +485,7 @@ void LayoutShxText(TVxShx* Font, const std::string& Text, const TPoint2D& Positi
   TVxTextGlyphsBuilder B(Glyphs, true, Position, Height, Params);
   if (Text.empty()) {
     EmptyResult(Position, Width, TextHeight, Frame);
-    B.Finish({});
+    B.Finish({}, {});
     return;
   }
   if (Font) B.Keep(Font->GlyphSet());
@@ -497,7 +533,7 @@ void LayoutShxText(TVxShx* Font, const std::string& Text, const TPoint2D& Positi
     Widths[Li] = Drawn ? OX * Params.WidthFactor : 0.0;
   }
   TPlacement Pl = PlaceLines(Widths, Position, Height, Params);
-  B.Finish(Pl.Offsets);
+  B.Finish(Pl.Offsets, Pl.Frame);
   bool Rotate = false;
   const TAffine T = TextTransform(Position, Params, Rotate);
   if (!T.Identity) ApplyTo(T, Pl.Frame);
@@ -565,7 +601,7 @@ void LayoutTTFText(const TVxTTF* Font, const std::string& Text, const TPoint2D& 
   TVxTextGlyphsBuilder B(Glyphs, false, Position, Height, Params);
   if (Text.empty()) {
     EmptyResult(Position, Width, TextHeight, Frame);
-    B.Finish({});
+    B.Finish({}, {});
     return;
   }
   const std::vector<std::string_view> Lines = SplitLines(Text);
@@ -637,7 +673,7 @@ void LayoutTTFText(const TVxTTF* Font, const std::string& Text, const TPoint2D& 
     Widths[Li] = Any ? X : 0.0;
   }
   TPlacement Pl = PlaceLines(Widths, Position, Height, Params);
-  B.Finish(Pl.Offsets);
+  B.Finish(Pl.Offsets, Pl.Frame);
   bool Rotate = false;
   const TAffine T = TextTransform(Position, Params, Rotate);
   if (!T.Identity) ApplyTo(T, Pl.Frame);

@@ -68,6 +68,11 @@ class TVxTextGlyphs {
   bool Empty() const { return FGlyphs.empty(); }
   // SHX strokes, or TrueType polygons.
   bool IsShx() const { return FShx; }
+  // Whether a text was laid out (empty contents give no box).
+  bool HasBox() const { return FHasBox; }
+  // The four corners of the text box (left-bottom, left-top, right-top,
+  // right-bottom); none without a box.
+  TPoint2DArray Box() const;
 
   // One piece: an SHX stroke (Counts empty); a TrueType glyph, its
   // contours one after the other with the points of each in Counts; or a
@@ -80,23 +85,28 @@ class TVxTextGlyphs {
 
  private:
   friend struct TVxTextGlyphsBuilder;
+  // The glyphs in drawing order; each line starts with two entries without
+  // a glyph whose X hold the X and Y of the line's offset.
   struct TPlaced {
     const TVxGlyph* Glyph;  // a gkRaw glyph is owned by the layout
     double X;               // the pen's X where the glyph starts
   };
-  struct TLine {
-    uint32_t First;  // its first glyph
-    TPoint2D Offset;
-  };
+  TVxTextParams Params() const;
+
   std::vector<TPlaced> FGlyphs;
-  std::vector<TLine> FLines;
   // Keeps the SHX glyphs of the text's font alive (those of the shared
   // symbol fonts live as long as the program).
   std::shared_ptr<const TVxShxGlyphSet> FKeep;
+  // What the text was laid out with, and its box before the turn.
   TPoint2D FPosition{0, 0};
   double FHeight = 0;
-  TVxTextParams FParams;
+  double FWidthFactor = 1;
+  double FRotation = 0;
+  double FBoxX1 = 0, FBoxY1 = 0, FBoxX2 = 0, FBoxY2 = 0;
+  bool FBackward = false;
+  bool FUpsidedown = false;
   bool FShx = true;
+  bool FHasBox = false;
 };
 
 // Lays out Text (UTF-8) in an SHX font or a TrueType font as the functions
