@@ -247,10 +247,7 @@ TVxTextStyle* TVxText::ActualStyle() const {
 }
 
 bool TVxText::Regenerate() {
-  FGlyphs.clear();
-  FGlyphCounts.clear();
-  FBox.clear();
-  FFrame.clear();
+  FGlyphs.Clear();
   FBoxWidth = 0;
   FBoxHeight = 0;
   if (FContents.empty()) return false;
@@ -266,29 +263,48 @@ bool TVxText::Regenerate() {
   if (!Shx && !TTF) TTF = GlobalTextTTF();
   FIsShx = Shx != nullptr;
   const TVxTextParams Params = GetTextParams();
-  if (Shx) {
-    ShxTextToStrokes(Shx, FContents, FPosition, FHeight, Params, FBoxWidth, FBoxHeight, FBox,
-                     FGlyphs);
-  } else {
-    TVxTTFPolygonArray Polygons;
-    TTFTextToPolygons(TTF, FContents, FPosition, FHeight, Params, FBoxWidth, FBoxHeight, FBox,
-                      Polygons);
-    FGlyphs.reserve(Polygons.size());
-    FGlyphCounts.reserve(Polygons.size());
-    for (TVxTTFPolygon& P : Polygons) {
-      FGlyphs.push_back(std::move(P.Points));
-      FGlyphCounts.push_back(std::move(P.Counts));
-    }
-  }
-  ClosePolygon(FBox);
-  GrowBox(FBox, 0.2 * FBoxHeight, FFrame);
+  TPoint2DArray Box;
+  if (Shx)
+    LayoutShxText(Shx, FContents, FPosition, FHeight, Params, FBoxWidth, FBoxHeight, Box, FGlyphs);
+  else
+    LayoutTTFText(TTF, FContents, FPosition, FHeight, Params, FBoxWidth, FBoxHeight, Box, FGlyphs);
   return true;
+}
+
+TPoint2DArray TVxText::Box() const {
+  TPoint2DArray B = FGlyphs.Box();
+  ClosePolygon(B);
+  return B;
+}
+
+TPoint2DArray TVxText::Frame() const {
+  TPoint2DArray F;
+  if (FGlyphs.HasBox()) GrowBox(Box(), 0.2 * FBoxHeight, F);
+  return F;
+}
+
+TPoint2DArrays TVxText::Glyphs() const {
+  TPoint2DArrays Out;
+  FGlyphs.ForEachPiece([&](const TPoint2DArray& Points, std::span<const int32_t>) {
+    Out.push_back(Points);
+    return true;
+  });
+  return Out;
+}
+
+std::vector<std::vector<int32_t>> TVxText::GlyphCounts() const {
+  std::vector<std::vector<int32_t>> Out;
+  FGlyphs.ForEachPiece([&](const TPoint2DArray&, std::span<const int32_t> Counts) {
+    Out.emplace_back(Counts.begin(), Counts.end());
+    return true;
+  });
+  return Out;
 }
 
 bool TVxText::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
   if (!Regenerate()) return false;
-  SetBounds(GetPointsBounds(FFrame));
+  SetBounds(GetPointsBounds(Frame()));
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
   return true;
 }
@@ -298,9 +314,10 @@ bool TVxText::DoUpdate(IVxAxes* Axes) {
 
 void TVxText::DrawTiny(TVxCanvas* Canvas, IVxAxes* Axes, TColor Color) const {
   // A text of a pixel or two: the base line of its box.
-  if (FBox.size() < 4) return;
-  const TPoint A = Axes->PointToPixel(FBox[0]);
-  const TPoint B = Axes->PointToPixel(FBox[3]);
+  const TPoint2DArray Corners = FGlyphs.Box();
+  if (Corners.size() < 4) return;
+  const TPoint A = Axes->PointToPixel(Corners[0]);
+  const TPoint B = Axes->PointToPixel(Corners[3]);
   const TColor C = GetFlag(efSelected) ? SelectionColor : Color;
   if (A.X == B.X && A.Y == B.Y) {
     if (auto* C32 = dynamic_cast<TVxCanvas32*>(Canvas); C32 && C32->Bitmap()) {
@@ -338,25 +355,25 @@ void TVxText::DrawGlyphs(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, TColor 
       if (TVxLayout* L = GetLayout(); L && L->LwtDisp())
         Pen.Width = std::max(1, LineWeightToPixels(GetActualLineWeight(), Scale));
     }
-    for (const TPoint2DArray& G : FGlyphs) {
-      if (G.size() < 2) continue;
+    FGlyphs.ForEachPiece([&](const TPoint2DArray& G, std::span<const int32_t>) {
+      if (G.size() < 2) return true;
       Canvas->MoveTo(Axes->XToPixel(G[0].X), Axes->YToPixel(G[0].Y));
       for (size_t I = 1; I < G.size(); ++I)
         Canvas->LineTo(Axes->XToPixel(G[I].X), Axes->YToPixel(G[I].Y));
-    }
+      return true;
+    });
     return;
   }
   Pen.Style = psSolid;
   Canvas->SetPolyFillMode(fmWinding);
-  for (size_t I = 0; I < FGlyphs.size(); ++I) {
-    const TPoint2DArray& G = FGlyphs[I];
-    if (G.size() < 2) continue;
+  std::vector<TPointArray> Rings;
+  FGlyphs.ForEachPiece([&](const TPoint2DArray& G, std::span<const int32_t> Counts) {
+    if (G.size() < 2) return true;
     const TPointArray Pixels = Axes->PointsToPixels(G);
-    const std::vector<int32_t>* Counts = I < FGlyphCounts.size() ? &FGlyphCounts[I] : nullptr;
-    if (Counts && !Counts->empty()) {
-      std::vector<TPointArray> Rings;
+    if (!Counts.empty()) {
+      Rings.clear();
       size_t At = 0;
-      for (int32_t N : *Counts) {
+      for (int32_t N : Counts) {
         if (N <= 0 || At + static_cast<size_t>(N) > Pixels.size()) break;
         Rings.emplace_back(Pixels.begin() + static_cast<std::ptrdiff_t>(At),
                            Pixels.begin() + static_cast<std::ptrdiff_t>(At + N));
@@ -385,12 +402,13 @@ void TVxText::DrawGlyphs(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, TColor 
       Canvas->Polyline(Pixels);
       Pen.Width = 1;
     }
-  }
+    return true;
+  });
 }
 
 bool TVxText::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes) return false;
-  if (FGlyphs.empty() && FFrame.empty()) return true;
+  if (!FGlyphs.HasBox()) return true;
   const TColor Color = GetDrawColor(Flags);
   const TRect2D& B = Bounds();
   if (IsValidRect(B)) {
@@ -421,7 +439,7 @@ bool TVxText::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Fla
     } else {
       Canvas->Brush().Style = bsClear;
     }
-    if (FFrame.size() > 2) Canvas->Polygon(Axes->PointsToPixels(FFrame));
+    if (const TPoint2DArray F = Frame(); F.size() > 2) Canvas->Polygon(Axes->PointsToPixels(F));
   }
   DrawGlyphs(Canvas, Axes, Scale, Color);
   return true;
@@ -449,23 +467,24 @@ bool TVxText::MoveGripPoint(const TVxGripPoint& Grip) {
 bool TVxText::HitTest(const TPoint2D& Point) const {
   if (!IsEntitySelectable(this) || FContents.empty()) return false;
   const double Aperture = PickAperture();
-  if (HasFill()) return IsPointInPolygon(Point, FFrame, Aperture);
-  if (FDrawFrame && IsPointOnPolyline(Point, FFrame, Aperture)) return true;
+  if (HasFill()) return IsPointInPolygon(Point, Frame(), Aperture);
+  if (FDrawFrame && IsPointOnPolyline(Point, Frame(), Aperture)) return true;
   // Outside the frame grown by the aperture no stroke can be near.
   const TRect2D& B = Bounds();
   if (Point.X < B.X1 - Aperture || Point.X > B.X2 + Aperture || Point.Y < B.Y1 - Aperture ||
       Point.Y > B.Y2 + Aperture)
     return false;
-  for (const TPoint2DArray& G : FGlyphs)
-    if (G.size() >= 2 && IsPointOnPolyline(Point, G, Aperture)) return true;
-  return false;
+  // Stopped at the first stroke near the point.
+  return !FGlyphs.ForEachPiece([&](const TPoint2DArray& G, std::span<const int32_t>) {
+    return G.size() < 2 || !IsPointOnPolyline(Point, G, Aperture);
+  });
 }
 
 bool TVxText::HitTestRect(const TRect2D& Rect, bool Crossing) const {
   if (!IsEntitySelectable(this) || FContents.empty()) return false;
   const TRect2D R = MakeBoundsRectXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
   if (GetRectRelation(Bounds(), R) == 4) return true;
-  return Crossing && IsPolylineCrossRect(R, FFrame);
+  return Crossing && IsPolylineCrossRect(R, Frame());
 }
 
 // ---------------------------------------------------------------------------
@@ -489,7 +508,7 @@ void TVxText::MirrorReadable(const TPoint2D& P1, const TPoint2D& P2) {
   TPoint2D Target{0, 0};
   if (!Centered) {
     Regenerate();
-    Target = MirrorPoint(Line, GetPolygonCentroid(FBox));
+    Target = MirrorPoint(Line, GetPolygonCentroid(Box()));
   }
   const double A = GetAngle(P1, P2, TextEps);
   const bool Steep = (A > 45 && A < 135) || (A > 225 && A < 315);
@@ -505,7 +524,7 @@ void TVxText::MirrorReadable(const TPoint2D& P1, const TPoint2D& P2) {
     if (I == taMiddleCenter || I == Had) continue;
     FAlignment = static_cast<TVxTextAlign>(I);
     Regenerate();
-    if (DistPointToPoint(GetPolygonCentroid(FBox), Target) < FHeight / 4) return;
+    if (DistPointToPoint(GetPolygonCentroid(Box()), Target) < FHeight / 4) return;
   }
   FAlignment = Had;
 }

@@ -1,10 +1,12 @@
 // The text entity: one or more lines of text at an insertion point with a
 // height, width factor, line spacing, rotation, one of nine alignments, two
 // mirror flags, an optional frame and an optional background fill.  Every
-// regeneration hands the contents to the font engine of the text style (SHX
-// strokes or TrueType polygons) and keeps the glyphs and the text box that
-// come back; the frame, the fill, the bounds and picking use the box grown
-// by a fifth of its height.
+// regeneration hands the contents to the font engine of the text style and
+// keeps the layout that comes back (the font's shared glyphs and where they
+// go, no points of its own) and the text box; painting, picking and every
+// other use work the SHX strokes or TrueType polygons out of the layout as
+// they go.  The frame, the fill, the bounds and picking use the box grown by
+// a fifth of its height.
 #pragma once
 
 #include <cstdint>
@@ -92,12 +94,24 @@ class TVxText : public TVxEntity {
   // --- Generated geometry
   TVxTextParams GetTextParams() const;
   bool IsShx() const { return FIsShx; }
-  const TPoint2DArrays& Glyphs() const { return FGlyphs; }
-  const std::vector<std::vector<int32_t>>& GlyphCounts() const { return FGlyphCounts; }
+  bool HasGlyphs() const { return !FGlyphs.Empty(); }
+  // The glyphs worked out on request: SHX strokes, or one polygon per
+  // TrueType glyph (its contours one after the other) with the point count
+  // of each contour in GlyphCounts (empty for a polyline: an SHX symbol
+  // standing in for a missing glyph).
+  TPoint2DArrays Glyphs() const;
+  std::vector<std::vector<int32_t>> GlyphCounts() const;
+  // Calls Piece with each glyph's points (and contour counts) in turn,
+  // without keeping them; False when Piece stopped.
+  bool ForEachGlyph(const TVxTextGlyphs::TPieceFn& Piece) const {
+    return FGlyphs.ForEachPiece(Piece);
+  }
   // Four corners (left-bottom, left-top, right-top, right-bottom) and a
-  // copy of the first.
-  const TPoint2DArray& Box() const { return FBox; }
-  const TPoint2DArray& Frame() const { return FFrame; }
+  // copy of the first; empty before the first regeneration or for empty
+  // contents.
+  TPoint2DArray Box() const;
+  // The box grown by a fifth of its height.
+  TPoint2DArray Frame() const;
   double BoxWidth() const { return FBoxWidth; }
   double BoxHeight() const { return FBoxHeight; }
 
@@ -164,10 +178,7 @@ class TVxText : public TVxEntity {
   bool FUpsidedown = false;
   TVxTextStyle* FTextStyle = nullptr;
   bool FIsShx = true;
-  TPoint2DArrays FGlyphs;
-  std::vector<std::vector<int32_t>> FGlyphCounts;
-  TPoint2DArray FBox;
-  TPoint2DArray FFrame;
+  TVxTextGlyphs FGlyphs;
   double FBoxWidth = 0;
   double FBoxHeight = 0;
   bool FDrawFrame = false;

@@ -385,7 +385,7 @@ TVxText* TVxTolerance::AddFrameText(const TPoint2D& P, const std::string& Text, 
   Raw->EndUpdate();
   // Without axes of its own the text is laid out all the same: the frame
   // needs its width.
-  if (Raw->Glyphs().empty() && Raw->Box().empty()) Raw->DoUpdate(nullptr);
+  if (!Raw->HasGlyphs() && Raw->Box().empty()) Raw->DoUpdate(nullptr);
   return Raw;
 }
 

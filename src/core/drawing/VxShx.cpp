@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <numbers>
 #include <system_error>
@@ -506,21 +507,6 @@ struct TVxShx::TRun {
   }
 };
 
-// A character's strokes at scale 1 and origin 0, and the pen state it ends in.
-struct TVxShx::TGlyph {
-  bool Found = false;
-  TPoint2DArrays Strokes;
-  TPoint2DArray Polyline;
-  std::vector<TPoint2D> Positions;
-  int32_t PenDown = 1;
-  bool Execute = true;
-  double AdvanceX = 0;
-  double AdvanceY = 0;
-  double KeptMin = 0;
-  double DroppedMax = 0;
-  bool Cacheable = true;
-};
-
 namespace {
 
 // LineTo with the tolerance decisions reported to the run.
@@ -856,11 +842,57 @@ void TVxShx::Interpret(const TVxShxStruct& Shape, TVxShxParams& P, double S, boo
 // ---------------------------------------------------------------------------
 // TVxShx: the glyph cache
 
-const TVxShx::TGlyph* TVxShx::CachedGlyph(uint16_t Code, bool ByRawCode) {
-  const uint32_t Key = Code | (ByRawCode ? 0x10000u : 0u);
-  auto It = FCache.find(Key);
-  if (It != FCache.end()) return It->second.get();
-  auto G = std::make_unique<TGlyph>();
+// The glyphs of one main font with one big font, by code.
+class TVxShxGlyphSet {
+ public:
+  std::mutex Lock;
+  std::unordered_map<uint32_t, std::unique_ptr<const TVxShxGlyph>> Glyphs;
+};
+
+namespace {
+
+// The glyph sets in use, by the serials of their main and big font: every
+// TVxShx drawing with the same font files shares one.
+struct TShxGlyphSets {
+  std::mutex Lock;
+  std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<TVxShxGlyphSet>> Sets;
+  size_t Purged = 0;  // entries after the last sweep of dead sets
+};
+
+TShxGlyphSets& ShxGlyphSets() {
+  static TShxGlyphSets* Sets = new TShxGlyphSets;  // used until the very end
+  return *Sets;
+}
+
+std::shared_ptr<TVxShxGlyphSet> GlyphSetFor(const TVxShxOutLines* Main, const TVxShxOutLines* Big) {
+  TShxGlyphSets& R = ShxGlyphSets();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  std::weak_ptr<TVxShxGlyphSet>& Slot = R.Sets[{Main ? Main->Serial : 0, Big ? Big->Serial : 0}];
+  std::shared_ptr<TVxShxGlyphSet> Set = Slot.lock();
+  if (!Set) {
+    Set = std::make_shared<TVxShxGlyphSet>();
+    Slot = Set;
+  }
+  if (R.Sets.size() > 2 * R.Purged + 16) {
+    std::erase_if(R.Sets, [](const auto& E) { return E.second.expired(); });
+    R.Purged = R.Sets.size();
+  }
+  return Set;
+}
+
+std::atomic<uint64_t> ShxFontSerials{0};
+
+}  // namespace
+
+TVxShxOutLines::TVxShxOutLines() : Serial(++ShxFontSerials) {}
+
+bool TVxShxGlyph::ScalesTo(double Scale) const {
+  const double AK = std::fabs(Scale);
+  return Cacheable && AK * KeptMin > 4 * kEps && AK * DroppedMax < kEps / 4;
+}
+
+std::unique_ptr<TVxShxGlyph> TVxShx::MakeGlyph(uint16_t Code, bool ByRawCode) {
+  auto G = std::make_unique<TVxShxGlyph>();
   TVxShxParams P;
   P.Scale = 1;
   P.Height = GetHeight();
@@ -869,6 +901,7 @@ const TVxShx::TGlyph* TVxShx::CachedGlyph(uint16_t Code, bool ByRawCode) {
   Run.Record = true;
   bool FromBig = false;
   G->Found = Lookup(Code, ByRawCode, FromBig) != nullptr;
+  G->FontHeight = GetHeight();
   RunShape(Code, P, std::nullopt, ByRawCode, Run);
   size_t Points = P.Polyline.size();
   for (const auto& L : P.Polylines) Points += L.size();
@@ -883,13 +916,46 @@ const TVxShx::TGlyph* TVxShx::CachedGlyph(uint16_t Code, bool ByRawCode) {
   G->KeptMin = Run.KeptMin;
   G->DroppedMax = Run.DroppedMax;
   if (!G->Cacheable) {  // keep only the verdict
-    G->Strokes.clear();
-    G->Polyline.clear();
+    TPoint2DArrays().swap(G->Strokes);
+    TPoint2DArray().swap(G->Polyline);
   }
-  return FCache.emplace(Key, std::move(G)).first->second.get();
+  for (TPoint2DArray& L : G->Strokes) L.shrink_to_fit();
+  G->Strokes.shrink_to_fit();
+  G->Polyline.shrink_to_fit();
+  G->Positions.shrink_to_fit();
+  return G;
 }
 
-void TVxShx::ClearCache() { FCache.clear(); }
+std::shared_ptr<const TVxShxGlyphSet> TVxShx::GlyphSet() {
+  if (!FGlyphSet) FGlyphSet = GlyphSetFor(Font(), BigFont());
+  return FGlyphSet;
+}
+
+const TVxShxGlyph* TVxShx::Glyph(uint16_t Code, bool ByRawCode) {
+  const uint32_t Code32 = Code | (ByRawCode ? 0x10000u : 0u);
+  if (auto It = FCache.find(Code32); It != FCache.end()) return It->second;
+  if (!FGlyphSet) FGlyphSet = GlyphSetFor(Font(), BigFont());
+  TVxShxGlyphSet& Set = *FGlyphSet;
+  const TVxShxGlyph* Found = nullptr;
+  {
+    std::lock_guard<std::mutex> Guard(Set.Lock);
+    if (auto It = Set.Glyphs.find(Code32); It != Set.Glyphs.end()) Found = It->second.get();
+  }
+  if (!Found) {
+    // Made outside the lock: the interpreter reads only the parsed fonts,
+    // which never change.  Another thread's glyph made meanwhile wins.
+    std::unique_ptr<const TVxShxGlyph> Made = MakeGlyph(Code, ByRawCode);
+    std::lock_guard<std::mutex> Guard(Set.Lock);
+    Found = Set.Glyphs.try_emplace(Code32, std::move(Made)).first->second.get();
+  }
+  FCache.emplace(Code32, Found);
+  return Found;
+}
+
+void TVxShx::ClearCache() {
+  FCache.clear();
+  FGlyphSet.reset();
+}
 
 void TVxShx::DrawShape(uint16_t Code, TVxShxParams& Params, std::optional<double> ScaleOverride,
                        bool ByRawCode) {
@@ -902,10 +968,9 @@ void TVxShx::DrawShape(uint16_t Code, TVxShxParams& Params, std::optional<double
                      Params.Positions[0].Y == 0 && Params.Polyline.size() == 1 &&
                      Params.Polyline[0].X == Params.OriginX && Params.Polyline[0].Y == 0;
   if (Fresh) {
-    const TGlyph* G = CachedGlyph(Code, ByRawCode);
-    const double AK = std::fabs(K);
+    const TVxShxGlyph* G = Glyph(Code, ByRawCode);
     if (!G->Found) return;
-    if (G->Cacheable && AK * G->KeptMin > 4 * kEps && AK * G->DroppedMax < kEps / 4) {
+    if (G->ScalesTo(K)) {
       const double OX = Params.OriginX;
       for (const TPoint2DArray& L : G->Strokes) {
         TPoint2DArray& Out = Params.Polylines.emplace_back();
@@ -1133,8 +1198,10 @@ struct TSharedFonts {
 };
 
 TSharedFonts& Shared() {
-  static TSharedFonts S;
-  return S;
+  // Never destroyed: texts laid out in the shared fonts point at their
+  // glyphs until the very end.
+  static TSharedFonts* S = new TSharedFonts;
+  return *S;
 }
 
 TVxShx* SharedFont(std::unique_ptr<TVxShx>& Slot, const char* Name) {

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "VxGlyph.h"
 #include "util/VxGeoBase.h"
 
 // ---------------------------------------------------------------------------
@@ -55,10 +56,14 @@ struct TVxShxRange {
 // One parsed font file.
 class TVxShxOutLines {
  public:
-  TVxShxOutLines() = default;
+  TVxShxOutLines();
   // The shapes view Bytes: a font is never copied.
   TVxShxOutLines(const TVxShxOutLines&) = delete;
   TVxShxOutLines& operator=(const TVxShxOutLines&) = delete;
+
+  // Tells this font from every other one parsed in the program run (never
+  // 0, never used again): the shared glyphs are kept under it.
+  const uint64_t Serial;
 
   int32_t Above = 1;                 // font height in shape units
   int32_t Below = 0;                 // depth below the base line
@@ -146,6 +151,40 @@ class TVxShxParams {
 };
 
 // ---------------------------------------------------------------------------
+// A character's strokes at scale 1 with the pen at the origin, and the pen
+// state the shape ends in.  One is kept per main font, big font and code in
+// a TVxShxGlyphSet shared by every TVxShx drawing with those fonts (see
+// TVxGlyph); it never changes once made and lives as long as its set.
+
+struct TVxShxGlyph : TVxGlyph {
+  TVxShxGlyph() : TVxGlyph(gkShx) {}
+
+  bool Found = false;     // the code has a shape (or the font's "?")
+  bool Cacheable = true;  // false: too large to keep; only the verdict is
+  bool Execute = true;    // the pen state at the end
+  int32_t PenDown = 1;
+  double FontHeight = 1;  // TVxShx::GetHeight of the fonts that made it
+  double AdvanceX = 0;
+  double AdvanceY = 0;
+  // The closest point comparisons on either side of the interpreter's
+  // tolerance: they tell the scales at which scaled strokes are exact.
+  double KeptMin = 0;
+  double DroppedMax = 0;
+  TPoint2DArrays Strokes;  // the finished strokes
+  TPoint2DArray Polyline;  // the stroke being drawn when the shape ended
+  std::vector<TPoint2D> Positions;
+
+  // Whether these strokes times Scale are what the interpreter draws at
+  // that scale (its tolerance decisions come out the same).
+  bool ScalesTo(double Scale) const;
+};
+
+// The glyphs of one main font with one big font: shared by every TVxShx
+// with those fonts, and alive while one of them, or a text showing one of
+// its glyphs, holds it.
+class TVxShxGlyphSet;
+
+// ---------------------------------------------------------------------------
 // An SHX font: a main font and an optional big font
 
 class TVxShx {
@@ -180,6 +219,12 @@ class TVxShx {
   void DrawShape(uint16_t Code, TVxShxParams& Params,
                  std::optional<double> ScaleOverride = std::nullopt, bool ByRawCode = false);
 
+  // The shared glyph of Code at scale 1 (see TVxShxGlyph); never null.
+  // Not while the font is being measured.  It stays valid while its set
+  // (GlyphSet) is held; the font holds it until its fonts are replaced.
+  const TVxShxGlyph* Glyph(uint16_t Code, bool ByRawCode = false);
+  std::shared_ptr<const TVxShxGlyphSet> GlyphSet();
+
   // Draws one character with a fresh pen state at Height; the strokes are
   // stretched by WidthFactor (when > 0), moved by (X, Y), and X advances by
   // WidthFactor times the character's advance (a blank leaves X unchanged).
@@ -206,7 +251,6 @@ class TVxShx {
   static constexpr int32_t MaxPositions = 1024;   // position stack entries
 
  private:
-  struct TGlyph;
   struct TRun;
   void ReplaceFont(std::shared_ptr<TVxShxFontFile> Font);
   void ReplaceBigFont(std::shared_ptr<TVxShxFontFile> Font);
@@ -218,7 +262,8 @@ class TVxShx {
                 bool ByRawCode, TRun& Run);
   void Interpret(const TVxShxStruct& Shape, TVxShxParams& Params, double S, bool ByRawCode,
                  TRun& Run);
-  const TGlyph* CachedGlyph(uint16_t Code, bool ByRawCode);
+  // Interprets Code at scale 1 for the shared glyphs.
+  std::unique_ptr<TVxShxGlyph> MakeGlyph(uint16_t Code, bool ByRawCode);
 
   std::string FFileName;
   std::string FBigFileName;
@@ -226,7 +271,9 @@ class TVxShx {
   std::shared_ptr<TVxShxFontFile> FFont;
   std::shared_ptr<TVxShxFontFile> FBigFont;
   bool FMeasuring = false;
-  std::unordered_map<uint32_t, std::unique_ptr<TGlyph>> FCache;
+  // The glyphs of the fonts held, and those this font has asked for.
+  std::shared_ptr<TVxShxGlyphSet> FGlyphSet;
+  std::unordered_map<uint32_t, const TVxShxGlyph*> FCache;
 };
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -485,26 +486,26 @@ void TVxTTF::AssignFont(const TVxTTFFont* Font) {
   if (!Font || *Font == FFont) return;
   const bool Outline = Font->Name != FFont.Name || Font->Style != FFont.Style;
   FFont = *Font;
-  if (Outline) FCache.clear();
+  if (Outline) ClearCaches();
 }
 
 void TVxTTF::SetFontName(const std::string& Name) {
   if (Name == FFont.Name) return;
   FFont.Name = Name;
-  FCache.clear();
+  ClearCaches();
 }
 
 void TVxTTF::SetFontStyle(TVxFontStyles Style) {
   if (Style == FFont.Style) return;
   FFont.Style = Style;
-  FCache.clear();
+  ClearCaches();
 }
 
 void TVxTTF::SetCurveSteps(int32_t Steps) {
   Steps = std::max(Steps, 1);
   if (Steps == FCurveSteps) return;
   FCurveSteps = Steps;
-  FCache.clear();
+  ClearCaches();
 }
 
 bool TVxTTF::IsAvailable() const {
@@ -524,10 +525,80 @@ std::string TVxTTF::FaceFile() const {
 
 void TVxTTF::CheckCache() const {
   const uint64_t G = TFontManager::Get().Generation();
-  if (G != FCacheGeneration || FCache.size() > 65536) {
+  if (G != FCacheGeneration || FCache.size() > 65536 || FGlyphs.size() > 65536) {
     FCache.clear();
+    FGlyphs.clear();
     FCacheGeneration = G;
   }
+}
+
+void TVxTTF::ClearCaches() {
+  FCache.clear();
+  FGlyphs.clear();
+}
+
+namespace {
+
+// The glyphs of every face of the program run, by the face (its file, its
+// index in the file, the made-up bold and italic and the curve steps) and
+// the character; made once, kept to the end of the run.
+struct TTTFGlyphStore {
+  std::mutex Lock;
+  std::unordered_map<std::string, uint32_t> Faces;
+  std::unordered_map<uint64_t, std::unique_ptr<const TVxTTFGlyph>> Glyphs;
+};
+
+TTTFGlyphStore& TTFGlyphStore() {
+  static TTTFGlyphStore* Store = new TTTFGlyphStore;  // glyphs outlive every text
+  return *Store;
+}
+
+std::unique_ptr<const TVxTTFGlyph> MakeTTFGlyph(const TVxTTF* TTF, uint32_t Code) {
+  std::unique_ptr<TVxTTFStrokes> S = GetGlyphStrokes(TTF, Code);
+  if (!S || S->CellHeight <= 0) return nullptr;
+  auto G = std::make_unique<TVxTTFGlyph>();
+  G->CellIncX = S->CellIncX;
+  G->CellHeight = S->CellHeight;
+  G->GlyphOrigin = S->GlyphOrigin;
+  if (S->Count() > 0) {
+    const TVxTTFBounds B = S->GetBounds();
+    G->Points.reserve(static_cast<size_t>(S->Count()));
+    G->Counts.assign(static_cast<size_t>(S->GetContourCount()), 0);
+    for (const auto& St : S->Strokes()) {
+      ++G->Counts[static_cast<size_t>(St.Contour)];
+      G->Points.push_back(
+          {static_cast<double>(St.X1 - B.Left), static_cast<double>(St.Y1 - B.Top)});
+    }
+  }
+  return G;
+}
+
+}  // namespace
+
+const TVxTTFGlyph* TVxTTF::Glyph(uint32_t Code) const {
+  CheckCache();
+  if (auto It = FGlyphs.find(Code); It != FGlyphs.end()) return It->second;
+  auto& M = TFontManager::Get();
+  const TResolvedFace& R = M.Resolve(FFont.Name, FFont.Style);
+  const TVxTTFGlyph* Found = nullptr;
+  if (M.Face(R)) {
+    std::string Face = R.File;
+    Face += '\0';
+    Face += std::to_string(R.Index);
+    Face += R.SynthBold ? 'b' : '-';
+    Face += R.SynthItalic ? 'i' : '-';
+    Face += std::to_string(FCurveSteps);
+    TTTFGlyphStore& Store = TTFGlyphStore();
+    std::lock_guard<std::mutex> Guard(Store.Lock);
+    const uint32_t FaceId =
+        Store.Faces.try_emplace(Face, static_cast<uint32_t>(Store.Faces.size())).first->second;
+    const uint64_t Key = (static_cast<uint64_t>(FaceId) << 32) | Code;
+    auto It = Store.Glyphs.find(Key);
+    if (It == Store.Glyphs.end()) It = Store.Glyphs.emplace(Key, MakeTTFGlyph(this, Code)).first;
+    Found = It->second.get();
+  }
+  FGlyphs.emplace(Code, Found);
+  return Found;
 }
 
 std::shared_ptr<const TVxTTFStrokes> TVxTTF::CachedStrokes(uint32_t Code) const {

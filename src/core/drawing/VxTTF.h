@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VxGeoBase.h"
+#include "VxGlyph.h"
 #include "VxGraphics.h"
 
 // ---------------------------------------------------------------------------
@@ -90,6 +91,21 @@ struct TVxTTFPolygon {
 };
 using TVxTTFPolygonArray = std::vector<TVxTTFPolygon>;
 
+// The contours of one glyph in outline units, with the metrics that place
+// it (see TVxTTFStrokes).  One is kept per face, curve steps and character
+// for the whole program run and shared by every font object and text that
+// shows it (see TVxGlyph); it never changes once made.
+struct TVxTTFGlyph : TVxGlyph {
+  TVxTTFGlyph() : TVxGlyph(gkTTF) {}
+  int32_t CellIncX = 0;
+  int32_t CellHeight = 0;  // above 0
+  TVxTTFOrigin GlyphOrigin;
+  // Every contour's points, contour after contour, measured from the least
+  // corner of the ink box; Counts holds the points of each contour.
+  TPoint2DArray Points;
+  std::vector<int32_t> Counts;
+};
+
 // ---------------------------------------------------------------------------
 // A TrueType font.  Strokes are cached per character; the cache follows the
 // font's name and style and the set of font files added to the program.
@@ -121,14 +137,19 @@ class TVxTTF {
   // The strokes of Code (a Unicode code point), shared with the cache; null
   // when the font or the glyph is missing.
   std::shared_ptr<const TVxTTFStrokes> CachedStrokes(uint32_t Code) const;
+  // The shared glyph of Code (see TVxTTFGlyph); null when the font or the
+  // glyph is missing, as for GlyphToPolygon.
+  const TVxTTFGlyph* Glyph(uint32_t Code) const;
 
  private:
   void CheckCache() const;
+  void ClearCaches();
 
   TVxTTFFont FFont;
   int32_t FCurveSteps = 2;
   mutable uint64_t FCacheGeneration = 0;
   mutable std::unordered_map<uint32_t, std::shared_ptr<const TVxTTFStrokes>> FCache;
+  mutable std::unordered_map<uint32_t, const TVxTTFGlyph*> FGlyphs;
 };
 
 // The strokes of Code (a Unicode code point), owned by the caller.  Null when

@@ -265,57 +265,293 @@ void ParseCharCodes(std::u32string_view Line, const TVxCharToCode& CharToCode,
   }
 }
 
-void ShxTextToStrokes(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
-                      double Height, const TVxTextParams& Params, double& Width, double& TextHeight,
-                      TPoint2DArray& Frame, TPoint2DArrays& Strokes) {
-  Strokes.clear();
+// ---------------------------------------------------------------------------
+// Laid-out texts
+
+TVxTextGlyphs::~TVxTextGlyphs() { Clear(); }
+
+void TVxTextGlyphs::Clear() {
+  for (const TPlaced& P : FGlyphs)
+    if (P.Glyph && P.Glyph->Kind == gkRaw) delete static_cast<const TVxRawGlyph*>(P.Glyph);
+  FGlyphs.clear();
+  FKeep.reset();
+  FHasBox = false;
+}
+
+TVxTextParams TVxTextGlyphs::Params() const {
+  TVxTextParams P;
+  P.WidthFactor = FWidthFactor;
+  P.Rotation = FRotation;
+  P.Backward = FBackward;
+  P.Upsidedown = FUpsidedown;
+  return P;
+}
+
+TPoint2DArray TVxTextGlyphs::Box() const {
+  if (!FHasBox) return {};
+  TPoint2DArray B{{FBoxX1, FBoxY1}, {FBoxX1, FBoxY2}, {FBoxX2, FBoxY2}, {FBoxX2, FBoxY1}};
+  bool Rotate = false;
+  const TAffine T = TextTransform(FPosition, Params(), Rotate);
+  if (!T.Identity) ApplyTo(T, B);
+  return B;
+}
+
+// Fills a layout line by line; Finish trims the storage to what it holds.
+struct TVxTextGlyphsBuilder {
+  TVxTextGlyphs& G;
+  std::vector<size_t> LineAt;
+  size_t Glyphs = 0;
+
+  TVxTextGlyphsBuilder(TVxTextGlyphs& Layout, bool Shx, const TPoint2D& Position, double Height,
+                       const TVxTextParams& Params)
+      : G(Layout) {
+    G.Clear();
+    G.FShx = Shx;
+    G.FPosition = Position;
+    G.FHeight = Height;
+    G.FWidthFactor = Params.WidthFactor;
+    G.FRotation = Params.Rotation;
+    G.FBackward = Params.Backward;
+    G.FUpsidedown = Params.Upsidedown;
+  }
+  void StartLine() {
+    LineAt.push_back(G.FGlyphs.size());
+    G.FGlyphs.push_back({nullptr, 0});
+    G.FGlyphs.push_back({nullptr, 0});
+  }
+  void Add(const TVxGlyph* Glyph, double X) {
+    G.FGlyphs.push_back({Glyph, X});
+    ++Glyphs;
+  }
+  void AddOwned(TPoint2DArrays&& Strokes) {
+    auto Raw = std::make_unique<TVxRawGlyph>();
+    Raw->Strokes = std::move(Strokes);
+    G.FGlyphs.reserve(G.FGlyphs.size() + 1);
+    Add(Raw.release(), 0);
+  }
+  void Keep(std::shared_ptr<const TVxShxGlyphSet> Set) { G.FKeep = std::move(Set); }
+  // The lines' offsets and the box (its four corners before the turn).
+  void Finish(const std::vector<TPoint2D>& Offsets, const TPoint2DArray& Box) {
+    if (Box.size() == 4) {
+      G.FBoxX1 = Box[0].X, G.FBoxY1 = Box[0].Y, G.FBoxX2 = Box[2].X, G.FBoxY2 = Box[2].Y;
+      G.FHasBox = true;
+    }
+    if (Glyphs == 0) {
+      std::vector<TVxTextGlyphs::TPlaced>().swap(G.FGlyphs);
+      G.FKeep.reset();
+      return;
+    }
+    for (size_t I = 0; I < LineAt.size() && I < Offsets.size(); ++I) {
+      G.FGlyphs[LineAt[I]].X = Offsets[I].X;
+      G.FGlyphs[LineAt[I] + 1].X = Offsets[I].Y;
+    }
+    G.FGlyphs.shrink_to_fit();
+  }
+};
+
+namespace {
+
+// The strokes of an SHX glyph: the finished ones, then the one still being
+// drawn when the shape ended (when it is a stroke).
+template <class TFn>
+bool ForEachShxStroke(const TVxShxGlyph& G, TFn&& Fn) {
+  for (const TPoint2DArray& L : G.Strokes)
+    if (!Fn(L)) return false;
+  if (G.Polyline.size() >= 2 && !Fn(G.Polyline)) return false;
+  return true;
+}
+
+bool HasShxStrokes(const TVxShxGlyph& G) { return !G.Strokes.empty() || G.Polyline.size() >= 2; }
+
+// The steps a layout takes with its points, written as the stroke and
+// polyline operations they stand for write them.
+void StretchBy(TPoint2D* Q, size_t N, double WF) {
+  for (size_t I = 0; I < N; ++I) Q[I] = {0.0 + (Q[I].X - 0.0) * WF, 0.0 + (Q[I].Y - 0.0) * 1.0};
+}
+
+void MoveBy(TPoint2D* Q, size_t N, const TPoint2D& D) {
+  for (size_t I = 0; I < N; ++I) Q[I] = {Q[I].X + D.X, Q[I].Y + D.Y};
+}
+
+void ApplyTo(const TAffine& T, TPoint2D* Q, size_t N) {
+  for (size_t I = 0; I < N; ++I) Q[I] = T.Apply(Q[I]);
+}
+
+}  // namespace
+
+// Every point goes through the steps the layout once took with it, in the
+// same order, so that it comes out as it always did, to the last bit.
+bool TVxTextGlyphs::ForEachPiece(const TPieceFn& Piece) const {
+  if (FGlyphs.empty()) return true;
+  bool Rotate = false;
+  const TAffine T = TextTransform(FPosition, Params(), Rotate);
+  const double WF = FWidthFactor;
+  const double Height = FHeight;
+  // The stretch by the width factor, about the origin.
+  const bool Stretch = WF > 0 && !(IsEqual(WF, 1.0) && IsEqual(1.0, 1.0));
+  TPoint2DArray Points;
+  const std::span<const int32_t> NoCounts;
+  TPoint2D Off{0, 0};
+  bool Move = false;
+  for (size_t Gi = 0; Gi < FGlyphs.size(); ++Gi) {
+    const TPlaced& P = FGlyphs[Gi];
+    if (!P.Glyph) {  // a line starts
+      Off = {P.X, FGlyphs[++Gi].X};
+      Move = !(IsEqual(Off.X, 0.0) && IsEqual(Off.Y, 0.0));
+      continue;
+    }
+    if (FShx) {
+      // An SHX text: the character's strokes at the pen, all stretched,
+      // each line moved to its place, then turned and mirrored.
+      const auto Place = [&](const TPoint2DArray& L, double K, double OX, bool Scaled) {
+        const size_t N = L.size();
+        Points.resize(N);
+        TPoint2D* Q = Points.data();
+        if (Scaled)
+          for (size_t I = 0; I < N; ++I) Q[I] = {OX + K * L[I].X, K * L[I].Y};
+        else
+          std::copy(L.begin(), L.end(), Q);
+        if (Stretch) StretchBy(Q, N, WF);
+        if (Move) MoveBy(Q, N, Off);
+        if (!T.Identity) ApplyTo(T, Q, N);
+        return Piece(Points, NoCounts);
+      };
+      if (P.Glyph->Kind == gkShx) {
+        const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
+        const double K = Height / G.FontHeight;
+        if (!ForEachShxStroke(G, [&](const TPoint2DArray& L) { return Place(L, K, P.X, true); }))
+          return false;
+      } else if (P.Glyph->Kind == gkRaw) {
+        for (const TPoint2DArray& L : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes)
+          if (!Place(L, 1, 0, false)) return false;
+      }
+      continue;
+    }
+    // A TrueType text: each glyph placed on its line, then turned and
+    // mirrored.
+    const auto Finish = [&](TPoint2D* Q, size_t N) {
+      MoveBy(Q, N, Off);
+      if (!T.Identity) ApplyTo(T, Q, N);
+    };
+    switch (P.Glyph->Kind) {
+      case gkTTF: {
+        const auto& G = *static_cast<const TVxTTFGlyph*>(P.Glyph);
+        const double L = Height / G.CellHeight;
+        const double M = WF * L;
+        const double RX = P.X + G.GlyphOrigin.X * M;
+        const double RY = 0.0 + G.GlyphOrigin.Y * L;
+        const size_t N = G.Points.size();
+        Points.resize(N);
+        TPoint2D* Q = Points.data();
+        for (size_t I = 0; I < N; ++I) Q[I] = {RX + M * G.Points[I].X, RY + L * G.Points[I].Y};
+        Finish(Q, N);
+        if (!Piece(Points, G.Counts)) return false;
+        break;
+      }
+      case gkShx: {
+        // An SHX symbol standing in, three fifths high, a fifth up.
+        const auto& G = *static_cast<const TVxShxGlyph*>(P.Glyph);
+        const double K = Height * 0.6 / G.FontHeight;
+        const TPoint2D Shift{P.X, 0.0 + Height * 0.2};
+        const bool Shifted = !(IsEqual(Shift.X, 0.0) && IsEqual(Shift.Y, 0.0));
+        const bool Ok = ForEachShxStroke(G, [&](const TPoint2DArray& S) {
+          const size_t N = S.size();
+          Points.resize(N);
+          TPoint2D* Q = Points.data();
+          for (size_t I = 0; I < N; ++I) Q[I] = {0.0 + K * S[I].X, K * S[I].Y};
+          if (Stretch) StretchBy(Q, N, WF);
+          if (Shifted) MoveBy(Q, N, Shift);
+          Finish(Q, N);
+          return Piece(Points, NoCounts);
+        });
+        if (!Ok) return false;
+        break;
+      }
+      case gkRaw:
+        for (const TPoint2DArray& S : static_cast<const TVxRawGlyph*>(P.Glyph)->Strokes) {
+          Points.assign(S.begin(), S.end());
+          Finish(Points.data(), Points.size());
+          if (!Piece(Points, NoCounts)) return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+void LayoutShxText(TVxShx* Font, const std::string& Text, const TPoint2D& Position, double Height,
+                   const TVxTextParams& Params, double& Width, double& TextHeight,
+                   TPoint2DArray& Frame, TVxTextGlyphs& Glyphs) {
+  TVxTextGlyphsBuilder B(Glyphs, true, Position, Height, Params);
   if (Text.empty()) {
     EmptyResult(Position, Width, TextHeight, Frame);
+    B.Finish({}, {});
     return;
   }
+  if (Font) B.Keep(Font->GlyphSet());
   const std::vector<std::string_view> Lines = SplitLines(Text);
-  TVxShxParams P;
   std::vector<double> Widths(Lines.size(), 0.0);
-  std::vector<std::pair<int32_t, int32_t>> Ranges(Lines.size());
   TVxCharCodeArray Codes;
   const TVxCharToCode ToCode = ShxCharToCode;
   for (size_t Li = 0; Li < Lines.size(); ++Li) {
-    P.OriginX = 0;
-    P.OriginY = 0;
-    const int32_t First = static_cast<int32_t>(P.Polylines.size());
+    B.StartLine();
+    double OX = 0;
+    bool Drawn = false;
     ParseCharCodes(Utf8ToUtf32(Lines[Li]), ToCode, Codes);
     for (const TVxCharCode& C : Codes) {
       if (C.Code < 0 || C.Code > 0xFFFF) continue;
       TVxShx* F = ShxFontForCode(Font, C);
       if (!F) continue;
+      const auto Code = static_cast<uint16_t>(C.Code);
+      const bool Raw = C.Kind == 3;
+      const TVxShxGlyph* G = F->Glyph(Code, Raw);
+      if (!G->Found) continue;
+      const double K = Height / F->GetHeight();
+      if (std::isfinite(K) && G->ScalesTo(K)) {
+        if (HasShxStrokes(*G)) {
+          B.Add(G, OX);
+          Drawn = true;
+        }
+        OX += K * G->AdvanceX;
+        continue;
+      }
+      // Strokes that scaling would not give: drawn at this size, kept.
+      TVxShxParams P;
+      P.OriginX = OX;
       P.ResetPen();
       P.Height = Height;
-      P.Scale = Height / F->GetHeight();
+      P.Scale = K;
       P.StartPolyline();
-      F->DrawShape(static_cast<uint16_t>(C.Code), P, std::nullopt, C.Kind == 3);
+      F->DrawShape(Code, P, std::nullopt, Raw);
       P.FinishPolyline();
+      OX = P.OriginX;
+      if (!P.Polylines.empty()) {
+        B.AddOwned(std::move(P.Polylines));
+        Drawn = true;
+      }
     }
-    const int32_t Last = static_cast<int32_t>(P.Polylines.size()) - 1;
-    Ranges[Li] = {First, Last};
-    Widths[Li] = Last >= First ? P.OriginX * Params.WidthFactor : 0.0;
+    Widths[Li] = Drawn ? OX * Params.WidthFactor : 0.0;
   }
-  const int32_t Count = static_cast<int32_t>(P.Polylines.size());
-  if (Params.WidthFactor > 0) P.ScalePolylines({0, 0}, 0, Count - 1, Params.WidthFactor, 1);
-
   TPlacement Pl = PlaceLines(Widths, Position, Height, Params);
-  for (size_t Li = 0; Li < Lines.size(); ++Li)
-    P.MovePolylines(Ranges[Li].first, Ranges[Li].second, Pl.Offsets[Li].X, Pl.Offsets[Li].Y);
-
+  B.Finish(Pl.Offsets, Pl.Frame);
   bool Rotate = false;
   const TAffine T = TextTransform(Position, Params, Rotate);
-  Strokes = std::move(P.Polylines);
-  if (!T.Identity) {
-    for (auto& Line : Strokes) ApplyTo(T, Line);
-    ApplyTo(T, Pl.Frame);
-  }
+  if (!T.Identity) ApplyTo(T, Pl.Frame);
   Frame = std::move(Pl.Frame);
   Width = Pl.Width;
   TextHeight = Pl.TextHeight;
+}
+
+void ShxTextToStrokes(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
+                      double Height, const TVxTextParams& Params, double& Width, double& TextHeight,
+                      TPoint2DArray& Frame, TPoint2DArrays& Strokes) {
+  TVxTextGlyphs Glyphs;
+  LayoutShxText(Font, Text, Position, Height, Params, Width, TextHeight, Frame, Glyphs);
+  Strokes.clear();
+  Glyphs.ForEachPiece([&](const TPoint2DArray& Points, std::span<const int32_t>) {
+    Strokes.push_back(Points);
+    return true;
+  });
 }
 
 void ShxTextToStrokesAndFrame(TVxShx* Font, const std::string& Text, const TPoint2D& Position,
@@ -331,88 +567,129 @@ void ShxTextToStrokesOnly(TVxShx* Font, const std::string& Text, const TPoint2D&
   ShxTextToStrokesAndFrame(Font, Text, Position, Height, Params, Frame, Strokes);
 }
 
-void TTFTextToPolygons(const TVxTTF* Font, const std::string& Text, const TPoint2D& Position,
-                       double Height, const TVxTextParams& Params, double& Width,
-                       double& TextHeight, TPoint2DArray& Frame, TVxTTFPolygonArray& Polygons) {
-  Polygons.clear();
+namespace {
+
+// The glyph of Code at pen X as GlyphToPolygon places it: null (and X
+// unchanged) when the font lacks it; a blank advances X but gives no glyph.
+const TVxTTFGlyph* TTFGlyphAt(const TVxTTF* Font, uint32_t Code, double& X, double WidthFactor,
+                              double Height, double& At) {
+  const TVxTTFGlyph* G = Font ? Font->Glyph(Code) : nullptr;
+  if (!G) return nullptr;
+  const double L = Height / G->CellHeight;
+  const double M = WidthFactor * L;
+  At = X;
+  X += M * G->CellIncX;
+  return G->Points.empty() ? nullptr : G;
+}
+
+// OwnOrFallbackGlyph for the layout.
+const TVxTTFGlyph* OwnOrFallbackGlyphAt(const TVxTTF* Font, uint32_t Code, double& X,
+                                        double WidthFactor, double Height, double& At) {
+  const double X0 = X;
+  const TVxTTFGlyph* G = TTFGlyphAt(Font, Code, X, WidthFactor, Height, At);
+  if (G || X != X0 || Code == 0) return G;
+  const TVxTTF* Fallback = GetFallbackTTF();
+  if (Fallback && Fallback != Font) return TTFGlyphAt(Fallback, Code, X, WidthFactor, Height, At);
+  return nullptr;
+}
+
+}  // namespace
+
+void LayoutTTFText(const TVxTTF* Font, const std::string& Text, const TPoint2D& Position,
+                   double Height, const TVxTextParams& Params, double& Width, double& TextHeight,
+                   TPoint2DArray& Frame, TVxTextGlyphs& Glyphs) {
+  TVxTextGlyphsBuilder B(Glyphs, false, Position, Height, Params);
   if (Text.empty()) {
     EmptyResult(Position, Width, TextHeight, Frame);
+    B.Finish({}, {});
     return;
   }
   const std::vector<std::string_view> Lines = SplitLines(Text);
   std::vector<double> Widths(Lines.size(), 0.0);
-  std::vector<std::pair<size_t, size_t>> Ranges(Lines.size());
   TVxCharCodeArray Codes;
   // TrueType glyphs are looked up by Unicode code point.
   const TVxCharToCode ToCode = [](char32_t C) { return static_cast<int32_t>(C); };
-  TVxTTFPolygon G;
+  const double WF = Params.WidthFactor;
   TPoint2DArrays Lines2;
   for (size_t Li = 0; Li < Lines.size(); ++Li) {
-    const size_t First = Polygons.size();
+    B.StartLine();
     double X = 0, Y = 0;
+    bool Any = false;
     ParseCharCodes(Utf8ToUtf32(Lines[Li]), ToCode, Codes);
     for (const TVxCharCode& C : Codes) {
       const double X0 = X;
-      bool Drawn = false;
+      double At = 0;
+      const TVxTTFGlyph* G = nullptr;
       switch (C.Kind) {
         case 1:
-          GlyphToPolygon(GetAigdtTTF(), static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor,
-                         Height, Y);
+          G = TTFGlyphAt(GetAigdtTTF(), static_cast<uint32_t>(C.Code), X, WF, Height, At);
           break;
         case 2:
           // The style's own font first, then the shared symbol font.
-          GlyphToPolygon(Font, static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height, Y);
-          if (G.Points.empty()) {
+          G = TTFGlyphAt(Font, static_cast<uint32_t>(C.Code), X, WF, Height, At);
+          if (!G) {
             X = X0;
-            GlyphToPolygon(GetIsocpeurTTF(), static_cast<uint32_t>(C.Code), X, G,
-                           Params.WidthFactor, Height, Y);
+            G = TTFGlyphAt(GetIsocpeurTTF(), static_cast<uint32_t>(C.Code), X, WF, Height, At);
           }
           break;
         case 3:
           if (uint32_t U = AnsiCodeToUnicode(C.Code))
-            OwnOrFallbackGlyph(Font, U, X, G, Params.WidthFactor, Height, Y);
-          else
-            G.Points.clear();
+            G = OwnOrFallbackGlyphAt(Font, U, X, WF, Height, At);
           break;
         default:
-          OwnOrFallbackGlyph(Font, static_cast<uint32_t>(C.Code), X, G, Params.WidthFactor, Height,
-                             Y);
+          G = OwnOrFallbackGlyphAt(Font, static_cast<uint32_t>(C.Code), X, WF, Height, At);
           break;
       }
-      if (!G.Points.empty()) {
-        Polygons.push_back(G);
-        Drawn = true;
+      if (G) {
+        B.Add(G, At);
+        Any = true;
+        continue;
       }
-      if (!Drawn && (C.Kind == 1 || C.Kind == 2) && C.Code >= 0 && C.Code <= 0xFFFF) {
+      if ((C.Kind == 1 || C.Kind == 2) && C.Code >= 0 && C.Code <= 0xFFFF) {
         TVxShx* Shx = C.Kind == 1 ? GetGdtShx() : GetSimplexShx();
-        if (Shx) {
-          X = X0;
-          double SY = Y + Height * 0.2;
-          Shx->DrawChar(static_cast<uint16_t>(C.Code), X, Lines2, Params.WidthFactor, Height * 0.6,
-                        SY);
-          for (auto& PL : Lines2) Polygons.push_back({std::move(PL), {}});
+        if (!Shx) continue;
+        X = X0;
+        const auto Code = static_cast<uint16_t>(C.Code);
+        const double H6 = Height * 0.6;
+        const TVxShxGlyph* S = Shx->Glyph(Code);
+        const double K = H6 / Shx->GetHeight();
+        if (!S->Found) continue;
+        if (std::isfinite(K) && S->ScalesTo(K)) {
+          if (!HasShxStrokes(*S)) continue;  // DrawChar leaves X alone
+          B.Add(S, X);
+          Any = true;
+          X += WF * (0.0 + K * S->AdvanceX);
+          continue;
         }
+        double SY = Y + Height * 0.2;
+        Shx->DrawChar(Code, X, Lines2, WF, H6, SY);
+        if (!Lines2.empty()) {
+          B.AddOwned(std::move(Lines2));
+          Any = true;
+        }
+        Lines2.clear();
       }
     }
-    Ranges[Li] = {First, Polygons.size()};
-    Widths[Li] = Polygons.size() > First ? X : 0.0;
+    Widths[Li] = Any ? X : 0.0;
   }
-
   TPlacement Pl = PlaceLines(Widths, Position, Height, Params);
-  for (size_t Li = 0; Li < Lines.size(); ++Li)
-    for (size_t K = Ranges[Li].first; K < Ranges[Li].second; ++K)
-      for (auto& Q : Polygons[K].Points) {
-        Q.X += Pl.Offsets[Li].X;
-        Q.Y += Pl.Offsets[Li].Y;
-      }
-
+  B.Finish(Pl.Offsets, Pl.Frame);
   bool Rotate = false;
   const TAffine T = TextTransform(Position, Params, Rotate);
-  if (!T.Identity) {
-    for (auto& Pg : Polygons) ApplyTo(T, Pg.Points);
-    ApplyTo(T, Pl.Frame);
-  }
+  if (!T.Identity) ApplyTo(T, Pl.Frame);
   Frame = std::move(Pl.Frame);
   Width = Pl.Width;
   TextHeight = Pl.TextHeight;
+}
+
+void TTFTextToPolygons(const TVxTTF* Font, const std::string& Text, const TPoint2D& Position,
+                       double Height, const TVxTextParams& Params, double& Width,
+                       double& TextHeight, TPoint2DArray& Frame, TVxTTFPolygonArray& Polygons) {
+  TVxTextGlyphs Glyphs;
+  LayoutTTFText(Font, Text, Position, Height, Params, Width, TextHeight, Frame, Glyphs);
+  Polygons.clear();
+  Glyphs.ForEachPiece([&](const TPoint2DArray& Points, std::span<const int32_t> Counts) {
+    Polygons.push_back({Points, {Counts.begin(), Counts.end()}});
+    return true;
+  });
 }
