@@ -496,11 +496,14 @@ void TVxEntity::CopyOwnColorTo(TVxColor& Target) const {
     Target.CopyFrom(ColorObject());
     return;
   }
-  TMemoryStream S;
-  WriteColorRecord(S);
-  S.SetPosition(0);
-  Target.LoadFromStream(S);
-  Target.SetStatus(ColorValue().Status);
+  // The values of the colour's own record (WriteColorRecord), as
+  // NewColorObject loads them.
+  const TColorValue V = ColorValue();
+  Target.FByKind = V.ByKind;
+  Target.FColorType = V.Type;
+  Target.FTrueColor = V.TrueColor;
+  Target.FIndexColor = V.Index;
+  Target.SetStatus(V.Status);
 }
 
 TVxColor* TVxEntity::Color() const {

@@ -124,6 +124,10 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   FLayerCache.clear();
   FLineTypeCache.clear();
   FTextStyleCache.clear();
+  FBlockCache.clear();
+  FIndexColorsAdded.reset();
+  FLastOwnerHandle.clear();
+  FLastOwner = nullptr;
   while (Current().Code != 0) Next();
   for (;;) {
     const int32_t Kind = DxfEntityKind(Current().Value);
@@ -183,6 +187,17 @@ TVxLayer* TVxDxfReadEntites::LayerOfName(const std::string& Name) {
   return L;
 }
 
+TVxBlock* TVxDxfReadEntites::BlockOfName(const std::string& Name) {
+  TVxBlocks* Blocks = GetDocument()->Blocks();
+  if (!Blocks) return nullptr;
+  // Only blocks found are kept: one the file defines later is looked for
+  // again.
+  if (const auto It = FBlockCache.find(Name); It != FBlockCache.end()) return It->second;
+  TVxBlock* Block = Blocks->FindByName(Name);
+  if (Block) FBlockCache.emplace(Name, Block);
+  return Block;
+}
+
 TVxLineType* TVxDxfReadEntites::LineTypeOfName(const std::string& Name) {
   TVxLineTypes* Types = GetDocument()->LineTypes();
   if (!Types || Name.empty()) return nullptr;
@@ -216,7 +231,18 @@ void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& T
       Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
   TVxColor C;
   Entity->CopyOwnColorTo(C);
-  if (DxfColorToColor(GetDocument(), &C, Number)) Entity->SetColor(&C);
+  const int32_t N = DxfInt(Number, 256);
+  if (N > 0 && N < 256 && FIndexColorsAdded[static_cast<size_t>(N)]) {
+    // As DxfColorToColor, the colour table already holding the colour.
+    C.SetByKind(bkNone);
+    C.SetColorType(ctIndexColor);
+    C.SetIndexColor(static_cast<uint8_t>(N));
+    Entity->SetColor(&C);
+    return;
+  }
+  if (!DxfColorToColor(GetDocument(), &C, Number)) return;
+  if (N > 0 && N < 256) FIndexColorsAdded.set(static_cast<size_t>(N));
+  Entity->SetColor(&C);
 }
 
 bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text) {
@@ -256,7 +282,13 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
       return true;
     }
     case 330:
-      if (!FBlockMode) Owner = Reader()->GetEntitiesByHandle(Rec.Value);
+      if (!FBlockMode) {
+        if (Rec.Value != FLastOwnerHandle || FLastOwnerHandle.empty()) {
+          FLastOwner = Reader()->GetEntitiesByHandle(Rec.Value);
+          FLastOwnerHandle = Rec.Value;
+        }
+        Owner = FLastOwner;
+      }
       return true;
     default: return false;
   }
@@ -475,8 +507,7 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
           Pts.Take(R);
       },
       [&](TVxInsert& E, bool Mirrored) {
-        TVxBlocks* Blocks = GetDocument()->Blocks();
-        TVxBlock* Block = Blocks ? Blocks->FindByName(Name) : nullptr;
+        TVxBlock* Block = BlockOfName(Name);
         // A block the file defines later is given after the blocks are
         // read; an empty name names no block.
         if (!Block && vxtext::Trim(Name).empty()) return false;

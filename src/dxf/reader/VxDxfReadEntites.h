@@ -3,6 +3,7 @@
 // entities.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -153,6 +154,8 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // The text style of that name (the standard style for an empty name);
   // nullptr for none.
   TVxTextStyle* TextStyleOfName(const std::string& Name);
+  // The block of that name the drawing has so far; nullptr for none.
+  TVxBlock* BlockOfName(const std::string& Name);
   TVxEntities* PaperEntities() const;
   // Adds a finished entity to its owner list, else to List.
   TVxEntities* AddToList(std::unique_ptr<TVxEntity> Entity, TVxEntities* Owner, TVxEntities* List);
@@ -179,6 +182,12 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   std::unordered_map<std::string, TVxLayer*> FLayerCache;
   std::unordered_map<std::string, TVxLineType*> FLineTypeCache;
   std::unordered_map<std::string, TVxTextStyle*> FTextStyleCache;
+  std::unordered_map<std::string, TVxBlock*> FBlockCache;
+  // The index colours already put into the colour table.
+  std::bitset<256> FIndexColorsAdded;
+  // The owner list of the last owner handle (group 330).
+  std::string FLastOwnerHandle;
+  TVxEntities* FLastOwner = nullptr;
   // The entity list being read (for the viewports of a paper layout).
   TVxEntities* FList = nullptr;
   // The owner list of the dimension being built.
