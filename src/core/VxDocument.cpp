@@ -1,5 +1,6 @@
 #include "VxDocument.h"
 
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -646,10 +647,39 @@ void TVxDocument::RefreshInserts() {
   }
 }
 
+namespace {
+
+// Whether objects of O's class are entities, and entity lists: asked on
+// every change of every object, so the casts are made once per class.
+struct TModifyKinds {
+  const std::type_info* Type = nullptr;
+  bool Entity = false;
+  bool EntityList = false;
+};
+
+const TModifyKinds& ModifyKindsOf(const TVxObject* O) {
+  static thread_local std::array<TModifyKinds, 8> Cache;
+  static thread_local size_t Next = 0;
+  const std::type_info* Type = &typeid(*O);
+  for (const TModifyKinds& K : Cache)
+    if (K.Type == Type) return K;
+  TModifyKinds& K = Cache[Next];
+  Next = (Next + 1) % Cache.size();
+  K.Type = Type;
+  K.Entity = dynamic_cast<const TVxEntity*>(O) != nullptr;
+  K.EntityList = dynamic_cast<const IVxEntityList*>(O) != nullptr;
+  return K;
+}
+
+}  // namespace
+
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
-  if (Obj && !dynamic_cast<TVxEntity*>(Obj) && !dynamic_cast<IVxEntityList*>(Obj) &&
-      !dynamic_cast<TVxEntity*>(Obj->Owner()))
-    ++FSharedChanges;
+  if (Obj) {
+    const TModifyKinds& Kinds = ModifyKindsOf(Obj);
+    const TVxObject* Owner = Obj->Owner();
+    if (!Kinds.Entity && !Kinds.EntityList && !(Owner && ModifyKindsOf(Owner).Entity))
+      ++FSharedChanges;
+  }
   if (IsInState(0) || !IsObjectHeld(Obj)) return;
   if (Obj->GetTypeID() == VxBlockTypeID && vxtext::Upper(PropName) == "ENTITIES") RefreshInserts();
   if (Record && FState == dsIdle) {

@@ -1,5 +1,6 @@
 #include "VxEntity.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -350,14 +351,27 @@ TVxEntity::TLineTypeRef TVxEntity::ShareLineTypeText(const std::string& Name,
                                                      const std::string& Comment,
                                                      const TSingleDynArray& Value) {
   // Entities mostly take their line type from the same few sources: the
-  // last text made is handed out again while it matches.
+  // last text made is handed out again while it matches, and so are the
+  // few before it (a new entity starts with the drawing's current line type
+  // and then takes its layer's: two texts in turn).
   TLineTypeRef& Last = LastLineTypeText();
-  if (Last->Name == Name && Last->Comment == Comment && Last->Value == Value) return Last;
+  const auto Matches = [&](const TLineTypeRef& T) {
+    return T && T->Name == Name && T->Comment == Comment && T->Value == Value;
+  };
+  if (Matches(Last)) return Last;
+  static thread_local std::array<TLineTypeRef, 4> Earlier;
+  for (TLineTypeRef& E : Earlier)
+    if (Matches(E)) {
+      std::swap(E, Last);
+      return Last;
+    }
   auto Text = std::make_unique<TLineTypeText>();
   Text->Name = Name;
   Text->Comment = Comment;
   Text->Value = Value;
   Text->PatternLength = SumOfMagnitudes(Text->Value);
+  std::move_backward(Earlier.begin(), Earlier.end() - 1, Earlier.end());
+  Earlier[0] = std::move(Last);
   Last = TLineTypeRef(Text.release());
   return Last;
 }
@@ -488,6 +502,21 @@ std::unique_ptr<TVxLineType> TVxEntity::NewLineTypeObject(TVxObject* AOwner,
   Values.SetStatus(Own.Status);
   L->CopyFrom(&Values);
   return L;
+}
+
+void TVxEntity::CopyOwnColorTo(TVxColor& Target) const {
+  if (ColorObject()) {
+    Target.CopyFrom(ColorObject());
+    return;
+  }
+  // The values of the colour's own record (WriteColorRecord), as
+  // NewColorObject loads them.
+  const TColorValue V = ColorValue();
+  Target.FByKind = V.ByKind;
+  Target.FColorType = V.Type;
+  Target.FTrueColor = V.TrueColor;
+  Target.FIndexColor = V.Index;
+  Target.SetStatus(V.Status);
 }
 
 TVxColor* TVxEntity::Color() const {
@@ -1032,9 +1061,12 @@ bool TVxEntity::RefreshRect(const TRect& Rect) {
 bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
   // Nothing of a drawing being read is painted, and its whole view repaints
   // once the read ends (TVxDocument::FinishFileLoad): an entity read has no
-  // region of its own to repaint meanwhile.
-  if (const TVxDocument* Doc = DocumentLink(); Doc && Doc->State() == TVxDocument::dsLoading)
-    return false;
+  // region of its own to repaint meanwhile.  An entity an import is making
+  // (in its update bracket, in no list yet) is shown nowhere either.
+  if (const TVxDocument* Doc = DocumentLink()) {
+    if (Doc->State() == TVxDocument::dsLoading) return false;
+    if (FUpdateDepth > 0 && !Owner() && Doc->IsInState(2)) return false;
+  }
   IVxAxes* A = GetAxes(Axes);
   if (!A) return false;
   return RefreshRect(A->WorldToPixelRect(Rect, RepaintInflate));

@@ -157,6 +157,9 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   // see FColorValue below).
   TVxColor* Color() const;
   TVxLineType* LineType() const;
+  // The own colour's values, status included, into Target, as Color()
+  // would hand them out but without making the colour object.
+  void CopyOwnColorTo(TVxColor& Target) const;
   // 1 unless set otherwise (kept in the side record then).
   double LineTypeScale() const {
     const TEntitySide* S = FindEntitySide();

@@ -79,6 +79,9 @@ class TVxColor : public TVxTableItem {
   // kind when given a value).
   bool OwnedByEntity() const;
 
+  // An entity hands out its compactly kept colour values (CopyOwnColorTo).
+  friend class TVxEntity;
+
   TVxByKind FByKind = bkNone;
   TVxColorType FColorType = ctIndexColor;
   TColor FTrueColor = clWhite;

@@ -21,7 +21,7 @@
 namespace {
 
 double Num(const std::string& S, double Def = 0.0) {
-  const double V = StrToFloatDef(S, Def);
+  const double V = DxfReal(S, Def);
   return std::isfinite(V) ? V : Def;
 }
 
@@ -309,7 +309,7 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   if (Config.PrinterName.size() > static_cast<size_t>(VxMaxPrinterNameBytes))
     Config.PrinterName.clear();
   Config.PlotWindow = TRect2D{Real(48, 0), Real(49, 0), Real(140, 0), Real(141, 0)};
-  Config.Orientation = StrToIntDef(Get(73), 1);
+  Config.Orientation = DxfInt(Get(73), 1);
   Config.PaperSize = FindDxfPaperCode(Config.PrinterName, Get(4));
   const TPoint2D LimMin{Real(10, 0), Real(20, 0)}, LimMax{Real(11, 297), Real(21, 210)};
   const TPoint2D F1{Real(14, 30), Real(24, 30)}, F2{Real(15, 260), Real(25, 180)};

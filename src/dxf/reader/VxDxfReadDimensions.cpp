@@ -36,7 +36,7 @@
 namespace {
 
 double Num(const std::string& S, double Def = 0.0) {
-  const double V = StrToFloatDef(S, Def);
+  const double V = DxfReal(S, Def);
   return std::isfinite(V) ? V : Def;
 }
 
@@ -155,7 +155,7 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
     Builder = DimBuilderOfMarker(Marker, KindName);
   } else if (G.Has(70)) {
     // An old file without subclass markers: the type says the kind.
-    Builder = DimBuilderOfType(StrToIntDef(G.Get(70), 0), KindName);
+    Builder = DimBuilderOfType(DxfInt(G.Get(70), 0), KindName);
   }
   if (!Builder) {
     if (!KindName.empty()) Reader()->NoteMissingKind(KindName);
@@ -166,7 +166,7 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
   if (!Dim) return;
   std::unique_ptr<TVxEntity> Entity(Dim);
   TVxEntities* Owner = FDimOwner;
-  if (!Owner && !FBlockMode && StrToIntDef(G.Get(67), 0) == 1) Owner = PaperEntities();
+  if (!Owner && !FBlockMode && DxfInt(G.Get(67), 0) == 1) Owner = PaperEntities();
   AddToList(std::move(Entity), Owner, List);
 }
 
@@ -256,7 +256,7 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
 
 void TVxDxfReadEntites::ApplyMovedText(TVxDimension* Dim, const TDimGroups& G) {
   // Bit 128 of the type: the text was placed by the user.
-  if ((StrToIntDef(G.Get(70), 0) & 128) != 0) Dim->TextProp()->SetHorizontalPosition(htpCustom);
+  if ((DxfInt(G.Get(70), 0) & 128) != 0) Dim->TextProp()->SetHorizontalPosition(htpCustom);
 }
 
 namespace {
@@ -351,7 +351,7 @@ TVxDimension* TVxDxfReadEntites::ReadDimOrdinate(const TDimGroups& G) {
   Dim->SetDefinitionPoint(G.Point(13));
   Dim->SetLeaderEndPoint(G.Point(14));
   // Bit 64 of the type: the X ordinate.
-  Dim->SetUseXAxis((StrToIntDef(G.Get(70), 0) & 64) != 0);
+  Dim->SetUseXAxis((DxfInt(G.Get(70), 0) & 64) != 0);
   Dim->EndUpdate();
   return Dim.release();
 }
@@ -367,7 +367,7 @@ TVxDimension* TVxDxfReadEntites::ReadDimArcLength(const TDimGroups& G) {
   Dim->SetTextPoint(DimTextPoint(G, Reader()));
   // The arc dimension's own 71 (whether it shows its leader) comes with its
   // leader points; without them 71 is the text attachment of the frame.
-  if (G.Has(16)) Dim->SetShowLeader(StrToIntDef(G.Get(71), 0) != 0);
+  if (G.Has(16)) Dim->SetShowLeader(DxfInt(G.Get(71), 0) != 0);
   ApplyMovedText(Dim.get(), G);
   Dim->EndUpdate();
   return Dim.release();
@@ -420,8 +420,8 @@ void TVxDxfReadEntites::ReadLeader(TVxEntities* List) {
           case 20:
             if (!Points.empty()) Points.back().Y = Num(R.Value);
             break;
-          case 71: Arrow = StrToIntDef(R.Value, 1) != 0; break;
-          case 72: Spline = StrToIntDef(R.Value, 0) != 0; break;
+          case 71: Arrow = DxfInt(R.Value, 1) != 0; break;
+          case 72: Spline = DxfInt(R.Value, 0) != 0; break;
           default: break;
         }
       },

@@ -39,7 +39,7 @@ std::unique_ptr<TVxStrHashMap>& EntityNames() {
 constexpr int32_t StandardWeights[] = {-1, -2, -3, 0,  5,  9,  13,  15,  18,  20,  25,  30,  35, 40,
                                        50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
-double Num(const std::string& S, double Def = 0.0) { return StrToFloatDef(S, Def); }
+double Num(const std::string& S, double Def = 0.0) { return DxfReal(S, Def); }
 
 // Degrees into 0 .. 360.
 double Normal360(double A) {
@@ -104,8 +104,6 @@ TVxDxfReadEntites::TVxDxfReadEntites(TVxDxfReader* AReader, bool ABlockMode)
 
 void TVxDxfReadEntites::Read() {
   Next();
-  FLastLayer = nullptr;
-  FLastLayerName.clear();
   if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
     ReadEntities(dynamic_cast<TVxEntities*>(Model->GetActiveEntities()));
 }
@@ -121,6 +119,15 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   } Restore{List, WasSilent};
   FViewportCount = 0;
   FList = List;
+  FLastLayer = nullptr;
+  FLastLayerName.clear();
+  FLayerCache.clear();
+  FLineTypeCache.clear();
+  FTextStyleCache.clear();
+  FBlockCache.clear();
+  FIndexColorsAdded.reset();
+  FLastOwnerHandle.clear();
+  FLastOwner = nullptr;
   while (Current().Code != 0) Next();
   for (;;) {
     const int32_t Kind = DxfEntityKind(Current().Value);
@@ -172,11 +179,35 @@ TVxLayer* TVxDxfReadEntites::LayerOfName(const std::string& Name) {
   if (FLastLayer && Name == FLastLayerName) return FLastLayer;
   TVxLayers* Layers = GetDocument()->Layers();
   if (!Layers || Name.empty()) return nullptr;
-  TVxLayer* L = Layers->GetItemByName(Name);
+  TVxLayer*& L = FLayerCache[Name];
+  if (!L) L = Layers->GetItemByName(Name);
   if (!L) L = Layers->Add(std::make_unique<TVxLayer>(Name));
   FLastLayer = L;
   FLastLayerName = Name;
   return L;
+}
+
+TVxBlock* TVxDxfReadEntites::BlockOfName(const std::string& Name) {
+  TVxBlocks* Blocks = GetDocument()->Blocks();
+  if (!Blocks) return nullptr;
+  // Only blocks found are kept: one the file defines later is looked for
+  // again.
+  if (const auto It = FBlockCache.find(Name); It != FBlockCache.end()) return It->second;
+  TVxBlock* Block = Blocks->FindByName(Name);
+  if (Block) FBlockCache.emplace(Name, Block);
+  return Block;
+}
+
+TVxLineType* TVxDxfReadEntites::LineTypeOfName(const std::string& Name) {
+  TVxLineTypes* Types = GetDocument()->LineTypes();
+  if (!Types || Name.empty()) return nullptr;
+  const auto [It, Fresh] = FLineTypeCache.try_emplace(Name, nullptr);
+  if (Fresh) {
+    TVxLineType* T = Types->GetItemByName(Name);
+    if (!T) T = Types->FindLibraryLineType(vxtext::Upper(Name));
+    It->second = T;
+  }
+  return It->second;
 }
 
 void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Text) {
@@ -192,19 +223,26 @@ void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Tex
 
 void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& Text) {
   const std::string& Name = Text.empty() ? Reader()->Header()->LineTypeName() : Text;
-  TVxLineTypes* Types = GetDocument()->LineTypes();
-  if (!Types || Name.empty()) return;
-  TVxLineType* T = Types->GetItemByName(Name);
-  if (!T) T = Types->FindLibraryLineType(vxtext::Upper(Name));
-  if (T) Entity->SetLineType(T);
+  if (TVxLineType* T = LineTypeOfName(Name)) Entity->SetLineType(T);
 }
 
 void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
   const std::string Number =
       Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
   TVxColor C;
-  if (Entity->Color()) C.CopyFrom(Entity->Color());
-  if (DxfColorToColor(GetDocument(), &C, Number)) Entity->SetColor(&C);
+  Entity->CopyOwnColorTo(C);
+  const int32_t N = DxfInt(Number, 256);
+  if (N > 0 && N < 256 && FIndexColorsAdded[static_cast<size_t>(N)]) {
+    // As DxfColorToColor, the colour table already holding the colour.
+    C.SetByKind(bkNone);
+    C.SetColorType(ctIndexColor);
+    C.SetIndexColor(static_cast<uint8_t>(N));
+    Entity->SetColor(&C);
+    return;
+  }
+  if (!DxfColorToColor(GetDocument(), &C, Number)) return;
+  if (N > 0 && N < 256) FIndexColorsAdded.set(static_cast<size_t>(N));
+  Entity->SetColor(&C);
 }
 
 bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text) {
@@ -212,7 +250,7 @@ bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::strin
     Entity->SetLineWeight(static_cast<TVxLineWeight>(Reader()->Header()->LineWeight()));
     return true;
   }
-  const int32_t W = StrToIntDef(Text, -100);
+  const int32_t W = DxfInt(Text, -100);
   for (int32_t S : StandardWeights)
     if (S == W) {
       Entity->SetLineWeight(static_cast<TVxLineWeight>(W));
@@ -236,15 +274,21 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
     case 370: return ApplyLineWeightValue(Entity, Rec.Value);
     case 420: {
       TVxColor C;
-      if (Entity->Color()) C.CopyFrom(Entity->Color());
+      Entity->CopyOwnColorTo(C);
       C.SetByKind(bkNone);
-      C.SetTrueColor(TrueColorFromDxf(StrToIntDef(Rec.Value, 1)));
+      C.SetTrueColor(TrueColorFromDxf(DxfInt(Rec.Value, 1)));
       C.SetColorType(ctTrueColor);
       Entity->SetColor(&C);
       return true;
     }
     case 330:
-      if (!FBlockMode) Owner = Reader()->GetEntitiesByHandle(Rec.Value);
+      if (!FBlockMode) {
+        if (Rec.Value != FLastOwnerHandle || FLastOwnerHandle.empty()) {
+          FLastOwner = Reader()->GetEntitiesByHandle(Rec.Value);
+          FLastOwnerHandle = Rec.Value;
+        }
+        Owner = FLastOwner;
+      }
       return true;
     default: return false;
   }
@@ -284,9 +328,9 @@ struct TPoints {
   TPoint2D P[4] = {};
   bool Take(const TVxDxfRecord& R) {
     if (R.Code >= 10 && R.Code <= 13)
-      P[R.Code - 10].X = StrToFloatDef(R.Value, 0);
+      P[R.Code - 10].X = DxfReal(R.Value, 0);
     else if (R.Code >= 20 && R.Code <= 23)
-      P[R.Code - 20].Y = StrToFloatDef(R.Value, 0);
+      P[R.Code - 20].Y = DxfReal(R.Value, 0);
     else
       return false;
     return true;
@@ -463,8 +507,7 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
           Pts.Take(R);
       },
       [&](TVxInsert& E, bool Mirrored) {
-        TVxBlocks* Blocks = GetDocument()->Blocks();
-        TVxBlock* Block = Blocks ? Blocks->FindByName(Name) : nullptr;
+        TVxBlock* Block = BlockOfName(Name);
         // A block the file defines later is given after the blocks are
         // read; an empty name names no block.
         if (!Block && vxtext::Trim(Name).empty()) return false;

@@ -3,10 +3,12 @@
 // entities.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VxDxfReader.h"
@@ -17,6 +19,8 @@ class TVxDimension;
 class TVxDimAligned;
 class TVxHatch;
 class TVxText;
+class TVxTextStyle;
+class TVxLineType;
 class TVxStrStrHashMap;
 
 // The entity kinds of the dispatch; 0 for a name the map does not hold.
@@ -144,6 +148,14 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   TVxEntities* ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish);
   // The layer of that name; one the file does not define is created.
   TVxLayer* LayerOfName(const std::string& Name);
+  // The line type of that name, in the drawing or else in the library;
+  // nullptr for none.
+  TVxLineType* LineTypeOfName(const std::string& Name);
+  // The text style of that name (the standard style for an empty name);
+  // nullptr for none.
+  TVxTextStyle* TextStyleOfName(const std::string& Name);
+  // The block of that name the drawing has so far; nullptr for none.
+  TVxBlock* BlockOfName(const std::string& Name);
   TVxEntities* PaperEntities() const;
   // Adds a finished entity to its owner list, else to List.
   TVxEntities* AddToList(std::unique_ptr<TVxEntity> Entity, TVxEntities* Owner, TVxEntities* List);
@@ -162,8 +174,20 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
 
   bool FBlockMode;
   int32_t FViewportCount = 0;
+  // The tables' items by the names the entities give, as found: a file
+  // names the same few layers, line types and styles over and over.  Only
+  // valid while one entity list is read (the tables do not change then).
   std::string FLastLayerName;
   TVxLayer* FLastLayer = nullptr;
+  std::unordered_map<std::string, TVxLayer*> FLayerCache;
+  std::unordered_map<std::string, TVxLineType*> FLineTypeCache;
+  std::unordered_map<std::string, TVxTextStyle*> FTextStyleCache;
+  std::unordered_map<std::string, TVxBlock*> FBlockCache;
+  // The index colours already put into the colour table.
+  std::bitset<256> FIndexColorsAdded;
+  // The owner list of the last owner handle (group 330).
+  std::string FLastOwnerHandle;
+  TVxEntities* FLastOwner = nullptr;
   // The entity list being read (for the viewports of a paper layout).
   TVxEntities* FList = nullptr;
   // The owner list of the dimension being built.

@@ -29,6 +29,9 @@ struct TVxDxfReadEntites::TFrame {
 template <class TEntity, class TOwn, class TFinish>
 TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish) {
   auto Entity = std::make_unique<TEntity>();
+  // One update, when every group is in: the entity is worked out once,
+  // not after each of its settings.
+  Entity->BeginUpdate();
   Entity->InitWithDocument(GetDocument(), true);
   InitEntityDefaults(Entity.get());
   TFrame Frame;
@@ -38,14 +41,13 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
     if (R.Code == 0) break;
     if (ReadCommonGroup(Entity.get(), R, Frame.Owner)) continue;
     switch (R.Code) {
-      case 67: Frame.Paper = StrToIntDef(R.Value, 0) == 1; break;
-      case 210: Frame.Extrusion[0] = StrToFloatDef(R.Value, 0.0); break;
-      case 220: Frame.Extrusion[1] = StrToFloatDef(R.Value, 0.0); break;
-      case 230: Frame.Extrusion[2] = StrToFloatDef(R.Value, 1.0); break;
+      case 67: Frame.Paper = DxfInt(R.Value, 0) == 1; break;
+      case 210: Frame.Extrusion[0] = DxfReal(R.Value, 0.0); break;
+      case 220: Frame.Extrusion[1] = DxfReal(R.Value, 0.0); break;
+      case 230: Frame.Extrusion[2] = DxfReal(R.Value, 1.0); break;
       default: Own(R); break;
     }
   }
-  Entity->BeginUpdate();
   const bool Keep = Finish(*Entity, Frame.Mirrored());
   Entity->EndUpdate();
   if (!Keep) return nullptr;

@@ -15,7 +15,7 @@
 namespace {
 
 double Num(const std::string& S, double Def = 0.0) {
-  const double V = StrToFloatDef(S, Def);
+  const double V = DxfReal(S, Def);
   return std::isfinite(V) ? V : Def;
 }
 
@@ -61,7 +61,7 @@ struct TVxDxfHatchCursor {
   bool ExpectInt(int32_t Code, int64_t& Value, int64_t Def = 0) {
     std::string V;
     if (!Expect(Code, V)) return false;
-    Value = StrToIntDef(V, Def);
+    Value = DxfInt(V, Def);
     return true;
   }
   // The next group whatever its code; False at an entity's end.
@@ -151,7 +151,7 @@ bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t Gr
       int64_t Degree = 2, Flag = 0, KnotCount = 0, CtrlCount = 0;
       std::string V;
       if (!C.Expect(94, V)) return false;
-      Degree = StrToIntDef(V, 2);
+      Degree = DxfInt(V, 2);
       if (!C.ExpectInt(73, Flag) || !C.ExpectInt(74, Flag) || !C.ExpectInt(95, KnotCount) ||
           !C.ExpectInt(96, CtrlCount))
         return false;
@@ -220,7 +220,7 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
   {
     std::string V;
     if (!C.Expect(91, V)) return false;
-    Paths = StrToIntDef(V, 0);
+    Paths = DxfInt(V, 0);
   }
   const size_t PathCount = Bounded(Paths, GroupsLeft());
   for (size_t P = 0; P < PathCount; ++P) {
@@ -265,7 +265,7 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
           Broken = true;
           break;
         }
-        if (!ReadEdge(C, StrToIntDef(R->Value, 0), Loop, GroupsLeft())) {
+        if (!ReadEdge(C, DxfInt(R->Value, 0), Loop, GroupsLeft())) {
           Broken = true;
           break;
         }
@@ -366,7 +366,7 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
       if (R.Code == 0) break;
       if (ReadCommonGroup(Hatch.get(), R, Owner)) continue;
       switch (R.Code) {
-        case 67: Paper = StrToIntDef(R.Value, 0) == 1; break;
+        case 67: Paper = DxfInt(R.Value, 0) == 1; break;
         case 2: PatternName = R.Value; break;
         case 41: {
           const double S = Num(R.Value, 1.0);
@@ -374,9 +374,9 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
           break;
         }
         case 52: Hatch->SetHatchAngle(Num(R.Value)); break;
-        case 70: Solid = StrToIntDef(R.Value, 1) != 0; break;
+        case 70: Solid = DxfInt(R.Value, 1) != 0; break;
         case 75: {
-          const int32_t S = StrToIntDef(R.Value, 0);
+          const int32_t S = DxfInt(R.Value, 0);
           if (S >= 0 && S <= 2) Hatch->SetStyle(static_cast<TVxHatchStyle>(S));
           break;
         }

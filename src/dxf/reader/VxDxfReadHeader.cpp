@@ -57,9 +57,9 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
   const std::string& V = Rec.Value;
   auto* Dim = dynamic_cast<TVxDimStyle*>(Doc->ActiveDimStyle());
   auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout());
-  const auto Real = [&](double Def) { return StrToFloatDef(V, Def); };
-  const auto Int = [&](int32_t Def) { return StrToIntDef(V, Def); };
-  const auto Bool = [&] { return StrToIntDef(V, 0) != 0; };
+  const auto Real = [&](double Def) { return DxfReal(V, Def); };
+  const auto Int = [&](int32_t Def) { return DxfInt(V, Def); };
+  const auto Bool = [&] { return DxfInt(V, 0) != 0; };
   switch (Rec.Code) {
     case 1:
       if (Name == "$ACADVER") FVersionName = V;

@@ -12,7 +12,7 @@
 namespace {
 
 double Num(const std::string& S, double Def = 0.0) {
-  const double V = StrToFloatDef(S, Def);
+  const double V = DxfReal(S, Def);
   return std::isfinite(V) ? V : Def;
 }
 
@@ -114,7 +114,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         switch (R.Code) {
           case 90: {
             // The count is bounded by the groups left: each vertex needs two.
-            const int64_t N = StrToIntDef(R.Value, 0);
+            const int64_t N = DxfInt(R.Value, 0);
             Count = std::max<int64_t>(
                 0, std::min<int64_t>(N, static_cast<int64_t>(GroupsLeft() / 2 + 1)));
             V.assign(static_cast<size_t>(Count), TVertex2D{});
@@ -138,7 +138,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
             if (InRange()) V[static_cast<size_t>(Counter)].Bulge = Num(R.Value);
             break;
           case 43: Uniform = Num(R.Value, -1.0); break;
-          case 70: Flags = StrToIntDef(R.Value, 0); break;
+          case 70: Flags = DxfInt(R.Value, 0); break;
           default: break;
         }
       },
@@ -149,6 +149,14 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         W.resize(Read);
         MirrorVertexes(V, Mirrored);
         const bool Closed = (Flags & 1) != 0 || SamePoint(V.front().Point, V.back().Point);
+        // A closed polyline ends on its first point: the closing vertex
+        // (no bulge, no width) goes in with the others, as closing would
+        // add it, so that the lists are made at their size once.
+        if (Closed && Uniform < 0 && V.size() >= 2 &&
+            !IsEqualPoint(V.front().Point, V.back().Point)) {
+          V.push_back(TVertex2D{V.front().Point, 0});
+          W.push_back(TPoint2D{0, 0});
+        }
         E.SetVertexes(V);
         E.SetWidths(W);
         if (Uniform >= 0) E.SetUniformWidth(Uniform);
@@ -164,8 +172,8 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
       List,
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
-          case 70: Flags = StrToIntDef(R.Value, 0); break;
-          case 75: Smooth = StrToIntDef(R.Value, 0); break;
+          case 70: Flags = DxfInt(R.Value, 0); break;
+          case 75: Smooth = DxfInt(R.Value, 0); break;
           case 40: StartWidth = std::max(0.0, Num(R.Value)); break;
           case 41: EndWidth = std::max(0.0, Num(R.Value)); break;
           default: break;
@@ -195,7 +203,7 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
               case 40: Width.X = std::max(0.0, Num(R.Value)); break;
               case 41: Width.Y = std::max(0.0, Num(R.Value)); break;
               case 42: X.Bulge = Num(R.Value); break;
-              case 70: VFlags = StrToIntDef(R.Value, 0); break;
+              case 70: VFlags = DxfInt(R.Value, 0); break;
               default: break;
             }
           }
@@ -244,8 +252,8 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
           case 11: Open(Fit, FitCount)->X = Num(R.Value); break;
           case 21: Open(Fit, FitCount++)->Y = Num(R.Value); break;
           case 40: Knots.push_back(Num(R.Value)); break;
-          case 70: Flags = StrToIntDef(R.Value, 0); break;
-          case 71: Degree = StrToIntDef(R.Value, 3); break;
+          case 70: Flags = DxfInt(R.Value, 0); break;
+          case 71: Degree = DxfInt(R.Value, 3); break;
           default: break;
         }
       },

@@ -112,7 +112,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
       case 73: {
         // Every element stands in a group of its own: the count is bounded
         // by the groups the file still holds.
-        const int32_t N = StrToIntDef(R.Value, 0);
+        const int32_t N = DxfInt(R.Value, 0);
         const size_t Count = N > 0 ? std::min<size_t>(static_cast<size_t>(N), GroupsLeft()) : 0;
         Dashes.assign(Count, 0.0f);
         Filled = 0;
@@ -121,7 +121,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
       }
       case 49:
         if (Counted && Filled < Dashes.size())
-          Dashes[Filled++] = static_cast<float>(StrToFloatDef(R.Value, 0));
+          Dashes[Filled++] = static_cast<float>(DxfReal(R.Value, 0));
         break;
       default:
         // 46 is the scale of a shape or text element of the pattern: it
@@ -156,10 +156,10 @@ void TVxDxfReadTables::ReadLayerEntry() {
     switch (R.Code) {
       case 2: Name = R.Value; break;
       case 6: LineType = R.Value; break;
-      case 62: Color = StrToIntDef(R.Value, 0); break;
-      case 70: Flags = StrToIntDef(R.Value, 0); break;
-      case 290: PlotFlag = StrToIntDef(R.Value, 1); break;
-      case 370: Weight = StrToIntDef(R.Value, -3); break;
+      case 62: Color = DxfInt(R.Value, 0); break;
+      case 70: Flags = DxfInt(R.Value, 0); break;
+      case 290: PlotFlag = DxfInt(R.Value, 1); break;
+      case 370: Weight = DxfInt(R.Value, -3); break;
       default: break;
     }
   }
@@ -210,12 +210,12 @@ void TVxDxfReadTables::ReadStyleEntry() {
       case 3: Primary = R.Value; break;
       case 4: Big = R.Value; break;
       case 5: Handle = R.Value; break;
-      case 40: Height = StrToFloatDef(R.Value, 2.5); break;
-      case 41: Width = StrToFloatDef(R.Value, 1.0); break;
-      case 71: Gen = StrToIntDef(R.Value, 0); break;
+      case 40: Height = DxfReal(R.Value, 2.5); break;
+      case 41: Width = DxfReal(R.Value, 1.0); break;
+      case 71: Gen = DxfInt(R.Value, 0); break;
       case 1000: Family = R.Value; break;
       case 1001: App = R.Value; break;
-      case 1071: FontBits = StrToIntDef(R.Value, 0); break;
+      case 1071: FontBits = DxfInt(R.Value, 0); break;
       default: break;
     }
   }
@@ -297,9 +297,9 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
 bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord& Rec) {
   if (!Style) return false;
   const std::string& V = Rec.Value;
-  const auto Real = [&](double Def) { return StrToFloatDef(V, Def); };
-  const auto Int = [&](int32_t Def) { return StrToIntDef(V, Def); };
-  const auto Bool = [&] { return StrToIntDef(V, 0) != 0; };
+  const auto Real = [&](double Def) { return DxfReal(V, Def); };
+  const auto Int = [&](int32_t Def) { return DxfInt(V, Def); };
+  const auto Bool = [&] { return DxfInt(V, 0) != 0; };
   TVxDimLinesProp* Lines = Style->LinesProp();
   TVxDimSymbolArrowsProp* Arrows = Style->ArrowsProp();
   TVxDimTextProp* Text = Style->TextProp();

@@ -15,7 +15,7 @@
 namespace {
 
 double Num(const std::string& S, double Def = 0.0) {
-  const double V = StrToFloatDef(S, Def);
+  const double V = DxfReal(S, Def);
   return std::isfinite(V) ? V : Def;
 }
 
@@ -138,16 +138,15 @@ std::string StripMTextCodes(const std::string& Text) {
   return Out;
 }
 
-namespace {
-
-TVxTextStyle* TextStyleOfName(TVxDocument* Doc, const std::string& Name) {
+TVxTextStyle* TVxDxfReadEntites::TextStyleOfName(const std::string& Name) {
+  TVxDocument* Doc = GetDocument();
   TVxTextStyles* Styles = Doc ? Doc->TextStyles() : nullptr;
   if (!Styles) return nullptr;
   if (Name.empty()) return Styles->Standard();
-  return Styles->GetItemByName(Name);
+  const auto [It, Fresh] = FTextStyleCache.try_emplace(Name, nullptr);
+  if (Fresh) It->second = Styles->GetItemByName(Name);
+  return It->second;
 }
-
-}  // namespace
 
 void TVxDxfReadEntites::ReadText(TVxEntities* List) {
   // ATTRIB keeps its vertical alignment in 74 (its 73 is a field length).
@@ -173,13 +172,13 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
           case 40: Height = Num(R.Value, 2.5); break;
           case 41: Width = Num(R.Value, 1.0); break;
           case 50: Rotation = Num(R.Value); break;
-          case 71: Flags = StrToIntDef(R.Value, 0); break;
-          case 72: HAlign = StrToIntDef(R.Value, 0); break;
+          case 71: Flags = DxfInt(R.Value, 0); break;
+          case 72: HAlign = DxfInt(R.Value, 0); break;
           case 73:
-            if (!Attrib) VAlign = StrToIntDef(R.Value, 0);
+            if (!Attrib) VAlign = DxfInt(R.Value, 0);
             break;
           case 74:
-            if (Attrib) VAlign = StrToIntDef(R.Value, 0);
+            if (Attrib) VAlign = DxfInt(R.Value, 0);
             break;
           default: break;
         }
@@ -212,7 +211,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         }
         E.SetKindsFlag(1);
         E.SetContents(Contents);
-        E.SetTextStyle(TextStyleOfName(GetDocument(), Style));
+        E.SetTextStyle(TextStyleOfName(Style));
         if (Height > 0) E.SetHeight(Height);
         E.SetAlignment(Align);
         E.SetPosition(Position);
@@ -262,9 +261,9 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 40: Height = Num(R.Value, 2.5); break;
           case 44: LineSpace = Num(R.Value, 0.0); break;
           case 50: Rotation = Num(R.Value); break;
-          case 63: FillColor = StrToIntDef(R.Value, 7); break;
-          case 71: Attachment = StrToIntDef(R.Value, 1); break;
-          case 90: FillFlag = StrToIntDef(R.Value, 0); break;
+          case 63: FillColor = DxfInt(R.Value, 7); break;
+          case 71: Attachment = DxfInt(R.Value, 1); break;
+          case 90: FillFlag = DxfInt(R.Value, 0); break;
           default: break;
         }
       },
@@ -284,7 +283,7 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
         }
         E.SetKindsFlag(AttDef ? 0 : 2);
         E.SetContents(Contents);
-        E.SetTextStyle(TextStyleOfName(GetDocument(), Style));
+        E.SetTextStyle(TextStyleOfName(Style));
         if (Height > 0) E.SetHeight(Height);
         E.SetPosition(Position);
         E.SetRotation(Rotation);

@@ -1,9 +1,16 @@
 #include "VxDxfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "VxBlocks.h"
 #include "VxCodec.h"
@@ -49,20 +56,42 @@ std::string_view TrimView(std::string_view S) {
   return S;
 }
 
+// Where the first line end of P[0, N) is; N for none.  Eight bytes at a
+// time: the lines of a DXF file are short, and a library search costs more
+// in its call than in its work for them.
+inline size_t FindLineEnd(const char* P, size_t N) {
+  constexpr uint64_t Ones = 0x0101010101010101ull, Highs = 0x8080808080808080ull;
+  constexpr uint64_t Ends = Ones * '\n';
+  size_t I = 0;
+  for (; I + 8 <= N; I += 8) {
+    uint64_t W;
+    std::memcpy(&W, P + I, 8);
+    const uint64_t X = W ^ Ends;
+    // The lowest flagged byte is the first zero byte of X.
+    if (const uint64_t Zero = (X - Ones) & ~X & Highs)
+      return I + static_cast<size_t>(std::countr_zero(Zero) >> 3);
+  }
+  for (; I < N; ++I)
+    if (P[I] == '\n') return I;
+  return N;
+}
+
 // The next line of Data from Pos, without its line end ("\n" or "\r\n");
 // false at the end of the data.
-bool NextLine(std::string_view Data, size_t& Pos, std::string_view& Line) {
-  if (Pos >= Data.size()) return false;
-  const size_t End = Data.find('\n', Pos);
-  const size_t Stop = End == std::string_view::npos ? Data.size() : End;
-  Line = Data.substr(Pos, Stop - Pos);
-  if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
-  Pos = End == std::string_view::npos ? Data.size() : End + 1;
+inline bool NextLine(std::string_view Data, size_t& Pos, std::string_view& Line) {
+  const size_t Size = Data.size();
+  if (Pos >= Size) return false;
+  const char* const Base = Data.data() + Pos;
+  const size_t End = FindLineEnd(Base, Size - Pos);
+  size_t Stop = End;
+  if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
+  Line = std::string_view(Base, Stop);
+  Pos = End < Size - Pos ? Pos + End + 1 : Size;
   return true;
 }
 
 // The group code of a code line; -1 when it is no integer.
-int32_t ParseCode(std::string_view Line) {
+int32_t ParseCodeSlow(std::string_view Line) {
   Line = TrimView(Line);
   if (!Line.empty() && Line.front() == '+') Line.remove_prefix(1);
   int32_t Code = 0;
@@ -71,34 +100,37 @@ int32_t ParseCode(std::string_view Line) {
   return Code;
 }
 
+// The same, at once for the usual form: digits after blanks.
+inline int32_t ParseCode(std::string_view Line) {
+  const char* P = Line.data();
+  const char* const End = P + Line.size();
+  while (P < End && *P == ' ') ++P;
+  const char* const Digits = P;
+  int32_t Code = 0;
+  while (P < End && P - Digits < 9 && static_cast<unsigned char>(*P - '0') < 10)
+    Code = Code * 10 + (*P++ - '0');
+  if (P == End && P != Digits) return Code;
+  return ParseCodeSlow(Line);
+}
+
+// True when no byte of S is 0x80 or above; eight bytes at a time.
+bool IsAsciiBytes(std::string_view S) {
+  const char* P = S.data();
+  size_t N = S.size();
+  uint64_t Any = 0;
+  for (; N >= 8; P += 8, N -= 8) {
+    uint64_t W;
+    std::memcpy(&W, P, 8);
+    Any |= W;
+  }
+  for (; N > 0; ++P, --N) Any |= static_cast<unsigned char>(*P);
+  return (Any & 0x8080808080808080ull) == 0;
+}
+
 const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",      "_DOT",      "_ARCHTICK", "_OBLIQUE",
                             "_OPEN",        "_ORIGIN",      "_ORIGIN2",  "_OPEN90",   "_OPEN30",
                             "_DOTSMALL",    "_DOTBLANK",    "_SMALL",    "_BOXBLANK", "_BOXFILLED",
                             "_DATUMBLANK",  "_DATUMFILLED", "_INTEGRAL", "_NONE"};
-
-// The whole file into Text, in one piece; the reason in Error when it
-// cannot be read.
-bool ReadWholeFile(const std::string& FileName, std::string& Text, std::string& Error) {
-  std::error_code Ec;
-  std::ifstream In(FileName, std::ios::binary | std::ios::ate);
-  if (!std::filesystem::is_regular_file(FileName, Ec) || !In) {
-    Error = "cannot open \"" + FileName + "\"";
-    return false;
-  }
-  const std::streamoff Size = In.tellg();
-  In.seekg(0);
-  if (Size < 0 || !In) {
-    Error = "cannot read \"" + FileName + "\"";
-    return false;
-  }
-  Text.resize(static_cast<size_t>(Size));
-  In.read(Text.data(), Size);
-  if (In.gcount() != Size) {
-    Error = "cannot read \"" + FileName + "\"";
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -225,21 +257,42 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
 bool TVxDxfReader::LoadFromFile(const std::string& FileName) {
   FErrorText.clear();
   if (!FDocument) return false;
-  std::string Text;
-  if (!ReadWholeFile(FileName, Text, FErrorText)) return false;
-  return LoadFromText(std::move(Text));
+  auto Buffer = std::make_unique<TVxDxfFileBuffer>();
+  if (!Buffer->ReadFile(FileName, FErrorText)) return false;
+  return LoadFromBuffer(std::move(Buffer));
 }
 
 bool TVxDxfReader::LoadFromText(std::string Text) {
+  FData = std::move(Text);
+  FText = FData;
+  return LoadText();
+}
+
+bool TVxDxfReader::LoadFromBuffer(std::unique_ptr<TVxDxfFileBuffer> Buffer) {
+  FBuffer = std::move(Buffer);
+  FText = FBuffer ? FBuffer->Text() : std::string_view();
+  return LoadText();
+}
+
+bool TVxDxfReader::LoadText() {
   FErrorText.clear();
   FWarningText.clear();
   FEntitiesRead = 0;
+  // The file's bytes go with the read, whatever its outcome.
+  struct TLetGo {
+    TVxDxfReader* R;
+    ~TLetGo() {
+      R->FText = std::string_view();
+      R->FData.clear();
+      R->FData.shrink_to_fit();
+      R->FBuffer.reset();
+    }
+  } LetGo{this};
   if (!FDocument) return false;
-  if (!ScanText(Text, FScan, FErrorText)) return false;
-  FData = std::move(Text);
+  if (!ScanText(FText, FScan, FErrorText)) return false;
   // A byte-order mark says UTF-8 and is no part of the first group.
-  if (FData.starts_with("\xEF\xBB\xBF")) FData.erase(0, 3);
-  FIsUtf8 = IsValidUtf8(FData);
+  if (FText.starts_with("\xEF\xBB\xBF")) FText.remove_prefix(3);
+  FIsUtf8 = IsAsciiBytes(FText) || IsValidUtf8(FText);
   FGroupTotal = FScan.Groups;
   const bool Ok = ReadAll();
   // A file cut off or damaged has been read as far as it goes: the user is
@@ -263,6 +316,7 @@ bool TVxDxfReader::LoadFromText(std::string Text) {
 
 bool TVxDxfReader::ReadAll() {
   FPos = 0;
+  FNextRelease = 0;
   FGroupsRead = 0;
   FCurrent = TVxDxfRecord{};
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
@@ -293,8 +347,10 @@ bool TVxDxfReader::ReadAll() {
       }
     }
   }
+  FText = std::string_view();
   FData.clear();
   FData.shrink_to_fit();
+  FBuffer.reset();
   ResolvePendingInserts();
   if (!FMissingKinds.empty()) {
     std::string Text = "DXF: left out, kinds the program does not have:";
@@ -327,8 +383,8 @@ bool TVxDxfReader::ReadAll() {
 
 void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
   std::string_view CodeLine, Value;
-  if (FGroupsRead >= FGroupTotal || !NextLine(FData, FPos, CodeLine) ||
-      !NextLine(FData, FPos, Value)) {
+  if (FGroupsRead >= FGroupTotal || !NextLine(FText, FPos, CodeLine) ||
+      !NextLine(FText, FPos, Value)) {
     FGroupsRead = FGroupTotal;
     Rec.Code = 0;
     Rec.Value = "EOF";
@@ -336,15 +392,26 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
   }
   ++FGroupsRead;
   Rec.Code = ParseCode(CodeLine);
-  if (FIsUtf8)
-    Rec.Value.assign(Value);
+  // Plain ASCII reads the same in every code page.
+  if (FIsUtf8 || IsAsciiBytes(Value))
+    Rec.Value.assign(Value.data(), Value.size());
   else
     Rec.Value = CharsetToUtf8(Value, FCharset);
   FLinesRead += 2;
+  if (FPos >= FNextRelease) ReleaseRead();
   if (FDocument && FLinesRead >= FNextProgress) {
     FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
     FNextProgress += std::max(FLineTotal / 20, 1);
   }
+}
+
+void TVxDxfReader::ReleaseRead() {
+  // Every few megabytes the bytes read so far go back to the system, so
+  // that a large file and the drawing read from it are not held at once.
+  constexpr size_t Step = size_t{8} << 20;
+  if (FBuffer)
+    FBuffer->ReleaseBefore(static_cast<size_t>(FText.data() - FBuffer->Text().data()) + FPos);
+  FNextRelease = FPos + Step;
 }
 
 size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }
@@ -470,11 +537,118 @@ void TVxDxfReader::ResolveDimStyleArrows() {
 }
 
 // ---------------------------------------------------------------------------
+// The file's bytes
+
+TVxDxfFileBuffer::~TVxDxfFileBuffer() {
+  if (FData) munmap(FData, FMapped);
+}
+
+bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error) {
+  std::error_code Ec;
+  const int Fd = std::filesystem::is_regular_file(FileName, Ec)
+                     ? open(FileName.c_str(), O_RDONLY | O_CLOEXEC)
+                     : -1;
+  if (Fd < 0) {
+    Error = "cannot open \"" + FileName + "\"";
+    return false;
+  }
+  struct TClose {
+    int Fd;
+    ~TClose() { close(Fd); }
+  } Close{Fd};
+  struct stat St {};
+  if (fstat(Fd, &St) != 0 || St.st_size < 0) {
+    Error = "cannot read \"" + FileName + "\"";
+    return false;
+  }
+  const size_t Size = static_cast<size_t>(St.st_size);
+  if (Size > 0) {
+    // Memory of its own (not the heap's), so that its pages can be given
+    // back one by one.
+    void* P = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (P == MAP_FAILED) {
+      Error = "cannot read \"" + FileName + "\": not enough memory";
+      return false;
+    }
+    FData = static_cast<char*>(P);
+    FMapped = Size;
+    // In large pages where the system offers them: a few faults instead of
+    // one per 4 KB.
+    madvise(P, Size, MADV_HUGEPAGE);
+  }
+  size_t Done = 0;
+  while (Done < Size) {
+    const ssize_t N = read(Fd, FData + Done, Size - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Done += static_cast<size_t>(N);
+  }
+  if (Done != Size) {
+    Error = "cannot read \"" + FileName + "\"";
+    return false;
+  }
+  FSize = Size;
+  FReleased = 0;
+  return true;
+}
+
+void TVxDxfFileBuffer::ReleaseBefore(size_t Offset) {
+  const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t End = std::min(Offset, FSize) / Page * Page;
+  if (!FData || End <= FReleased) return;
+  madvise(FData + FReleased, End - FReleased, MADV_DONTNEED);
+  FReleased = End;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+double DxfReal(std::string_view Text, double Default) {
+  // Plain decimals ("-12.5", "0.00000001", "3") with at most 19 digits whose
+  // integer is exact in a double and at most 22 decimals: the integer over
+  // the power of ten, both exact, divided once is the correctly rounded
+  // value, as from_chars gives it.
+  static constexpr double Tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  const bool Negative = P < End && *P == '-';
+  if (Negative) ++P;
+  uint64_t Mantissa = 0;
+  int32_t Digits = 0, Decimals = 0;
+  for (; P < End && static_cast<unsigned char>(*P - '0') < 10; ++P, ++Digits)
+    Mantissa = Mantissa * 10 + static_cast<uint64_t>(*P - '0');
+  if (P < End && *P == '.') {
+    for (++P; P < End && static_cast<unsigned char>(*P - '0') < 10; ++P, ++Digits, ++Decimals)
+      Mantissa = Mantissa * 10 + static_cast<uint64_t>(*P - '0');
+  }
+  if (P == End && Digits > 0 && Digits <= 19 && Decimals <= 22 && Mantissa <= (uint64_t{1} << 53)) {
+    const double V = static_cast<double>(Mantissa) / Tens[Decimals];
+    return Negative ? -V : V;
+  }
+  return StrToFloatDef(Text, Default);
+}
+
+int32_t DxfInt(std::string_view Text, int32_t Default) {
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  const bool Negative = P < End && *P == '-';
+  if (Negative) ++P;
+  const char* const Digits = P;
+  int32_t V = 0;
+  while (P < End && P - Digits < 9 && static_cast<unsigned char>(*P - '0') < 10)
+    V = V * 10 + (*P++ - '0');
+  if (P == End && P != Digits) return Negative ? -V : V;
+  return StrToIntDef(Text, Default);
+}
+
+// ---------------------------------------------------------------------------
 // Colours and code pages
 
 bool DxfColorToColor(TVxDocument* Document, TVxColor* Color, const std::string& Text) {
   if (!Color) return false;
-  const int32_t N = StrToIntDef(Text, 256);
+  const int32_t N = DxfInt(Text, 256);
   if (N == 0) {
     Color->SetByKind(bkByBlock);
   } else if (N == 256) {
@@ -517,15 +691,16 @@ void VxInstallDxfReader() {
   RegisterDxfEntityNames();
   VxDxfHooks().LoadDxf = [](TVxDocument* Document, const std::string& FileName) -> bool {
     if (!Document) return false;
-    std::string Error, Warning, Text;
+    std::string Error, Warning;
     Document->SetLastFileWarning(std::string());
-    if (ReadWholeFile(FileName, Text, Error)) {
+    auto Buffer = std::make_unique<TVxDxfFileBuffer>();
+    if (Buffer->ReadFile(FileName, Error)) {
       try {
         // Read once, into new content: the open drawing is replaced only
         // when the read succeeds.
         Document->ReadIntoNewContent([&]() {
           TVxDxfReader Reader(Document);
-          const bool Ok = Reader.LoadFromText(std::move(Text));
+          const bool Ok = Reader.LoadFromBuffer(std::move(Buffer));
           if (!Ok) Error = Reader.ErrorText();
           Warning = Reader.WarningText();
           return Ok;

@@ -24,6 +24,7 @@ class TVxDxfReader;
 class TVxDxfReadHeader;
 class TVxDxfReadTables;
 class TVxDxfReadEntites;
+class TVxDxfFileBuffer;
 
 // One group: the code line as an integer (-1 when it is none) and the value
 // line, in UTF-8.
@@ -126,6 +127,9 @@ class TVxDxfReader {
   bool LoadFromFile(const std::string& FileName);
   // The same from text in memory.
   bool LoadFromText(std::string Text);
+  // The same from a whole file's bytes (ReadDxfFile); the bytes are let go
+  // of as the read passes them.
+  bool LoadFromBuffer(std::unique_ptr<TVxDxfFileBuffer> Buffer);
   const std::string& ErrorText() const { return FErrorText; }
   // After a load of a file that is cut off or damaged: what is wrong with
   // it and how many entities were read; empty after a load of a sound file.
@@ -197,7 +201,10 @@ class TVxDxfReader {
   bool GetDimBlockTextPoint(const std::string& UpperName, TPoint2D& P) const;
 
  private:
+  bool LoadText();
   bool ReadAll();
+  // Gives back the memory of the file's bytes the read has passed.
+  void ReleaseRead();
 
   TVxDocument* FDocument;
   bool FIsUtf8 = false;
@@ -205,8 +212,12 @@ class TVxDxfReader {
   int32_t FNextProgress = 0;
   int32_t FLineTotal = 0;
   int32_t FLinesRead = 0;
+  // The file's bytes: owned text, or a file buffer; FText views them.
   std::string FData;
+  std::unique_ptr<TVxDxfFileBuffer> FBuffer;
+  std::string_view FText;
   size_t FPos = 0;
+  size_t FNextRelease = 0;
   size_t FGroupTotal = 0;
   size_t FGroupsRead = 0;
   TVxDxfRecord FCurrent;
@@ -226,6 +237,35 @@ class TVxDxfReader {
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, TPoint2D> FDimBlockTextPoints;
 };
+
+// The whole file's bytes, read at once into memory of their own that is
+// given back piece by piece as a read passes it.
+class TVxDxfFileBuffer {
+ public:
+  TVxDxfFileBuffer() = default;
+  ~TVxDxfFileBuffer();
+  TVxDxfFileBuffer(const TVxDxfFileBuffer&) = delete;
+  TVxDxfFileBuffer& operator=(const TVxDxfFileBuffer&) = delete;
+
+  // Reads the file; False with the reason in Error when it cannot be read.
+  bool ReadFile(const std::string& FileName, std::string& Error);
+  std::string_view Text() const { return std::string_view(FData, FSize); }
+  // Gives back the whole memory pages before Offset; the bytes there must
+  // not be read again.
+  void ReleaseBefore(size_t Offset);
+
+ private:
+  char* FData = nullptr;
+  size_t FSize = 0;
+  size_t FMapped = 0;
+  size_t FReleased = 0;
+};
+
+// Numbers of group values, locale-free: the same values as StrToFloatDef
+// and StrToIntDef give (blanks around, a leading '+', exponents), with a
+// fast path for the plain decimal forms files hold.
+double DxfReal(std::string_view Text, double Default = 0.0);
+int32_t DxfInt(std::string_view Text, int32_t Default = 0);
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
 // 255 the index colour (added to the document's colour table when a

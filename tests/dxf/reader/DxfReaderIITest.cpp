@@ -196,6 +196,55 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
                             {20, "0"}}));
   EXPECT_FALSE(Item<TVxPolyline>(Doc)->Closed());
   EXPECT_DOUBLE_EQ(Item<TVxPolyline>(Doc)->GetUniformWidth(), 0.5);
+
+  // Closing adds the first point again with neither bulge nor width, after
+  // the vertexes' own widths and after a uniform width; a polyline that
+  // ends on its first point keeps its vertexes.
+  const struct {
+    const char* Name;
+    TGroups Widths;
+    size_t Vertexes;
+    std::vector<TPoint2D> ExpectedWidths;
+  } Closing[] = {
+      {"own widths",
+       {{10, "0"},
+        {20, "0"},
+        {40, "1"},
+        {41, "2"},
+        {10, "4"},
+        {20, "0"},
+        {40, "3"},
+        {41, "4"},
+        {10, "4"},
+        {20, "3"}},
+       4,
+       {{1, 2}, {3, 4}, {0, 0}, {0, 0}}},
+      {"uniform width",
+       {{43, "0.5"}, {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"}},
+       4,
+       {{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0, 0}}},
+      {"ends on its start",
+       {{10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "0"}, {20, "0"}},
+       3,
+       {{0, 0}, {0, 0}, {0, 0}}},
+  };
+  for (const auto& C : Closing) {
+    SCOPED_TRACE(C.Name);
+    TGroups G{{0, "LWPOLYLINE"}, {90, "3"}, {70, "1"}};
+    G.insert(G.end(), C.Widths.begin(), C.Widths.end());
+    ASSERT_TRUE(LoadEntities(G));
+    const TVxPolyline* Q = Item<TVxPolyline>(Doc);
+    ASSERT_NE(Q, nullptr);
+    EXPECT_TRUE(Q->Closed());
+    ASSERT_EQ(Q->Vertexes().size(), C.Vertexes);
+    EXPECT_TRUE(Near(Q->Vertexes().back().Point, {0, 0}));
+    EXPECT_EQ(Q->Vertexes().back().Bulge, 0);
+    ASSERT_EQ(Q->Widths().size(), C.ExpectedWidths.size());
+    for (size_t I = 0; I < C.ExpectedWidths.size(); ++I) {
+      EXPECT_EQ(Q->Widths()[I].X, C.ExpectedWidths[I].X) << I;
+      EXPECT_EQ(Q->Widths()[I].Y, C.ExpectedWidths[I].Y) << I;
+    }
+  }
 }
 
 TEST_F(DxfReaderIITest, OldStylePolylinesKeepTheirBulges) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,7 @@
 #include "VxLine.h"
 #include "VxLineTypes.h"
 #include "VxLineWeights.h"
+#include "VxNumbers.h"
 #include "VxPoint.h"
 #include "VxRay.h"
 #include "VxSolid.h"
@@ -136,6 +138,124 @@ TEST_F(DxfReaderTest, CodeLinesAreTrimmedAndValueLinesKeptAsTheyAre) {
   const TVxLayer* L = Doc.Layers()->GetItemByName("Walls");
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->Name(), "Walls ");  // the blank stays, the line end does not
+}
+
+// Group codes written in every form a code line may take read as the
+// number they are; one that is none reads as -1 (and is reported).
+TEST_F(DxfReaderTest, CodeLinesInEveryFormReadAsTheirNumber) {
+  const struct {
+    const char* Code;
+    bool Taken;  // read as 10, the start point's X
+  } Cases[] = {
+      {"10", true},   {"  10", true}, {" 10 ", true},         {"\t10", true},
+      {"+10", true},  {"010", true},  {"0000000010", true},   {"00000000000000000010", true},
+      {"10\r", true}, {"1 0", false}, {"99999999999", false}, {"-10", false},
+      {"1O", false},  {"", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string("code line \"") + C.Code + "\"");
+    ASSERT_TRUE(Load("0\nSECTION\n2\nENTITIES\n0\nLINE\n" + std::string(C.Code) +
+                     "\n7.5\n20\n2\n0\nENDSEC\n0\nEOF\n"));
+    const TVxLine* Line = Only<TVxLine>(Doc);
+    ASSERT_NE(Line, nullptr);
+    EXPECT_EQ(Line->StartX(), C.Taken ? 7.5 : 0.0);
+    EXPECT_EQ(Line->StartY(), 2);
+  }
+}
+
+// The group values' numbers read through the reader's fast path are the
+// numbers the general conversion gives, bit for bit (the sign of zero
+// too), whatever the form: exponents, signs, blanks, long digit strings,
+// and text that is no number.
+TEST(DxfNumbers, FastPathGivesTheGeneralConversionsValues) {
+  std::vector<std::string> Texts = {"0",
+                                    "-0",
+                                    "0.0",
+                                    "-0.0",
+                                    "1",
+                                    "-1",
+                                    "+1",
+                                    "+1.5",
+                                    "++1",
+                                    "+-1",
+                                    "1.",
+                                    ".5",
+                                    "-.5",
+                                    ".",
+                                    "-",
+                                    "",
+                                    " ",
+                                    " 1",
+                                    "1 ",
+                                    "\t2.5",
+                                    "2.5\r",
+                                    "1e3",
+                                    "1E3",
+                                    "1e-3",
+                                    "-1.5e+10",
+                                    "1e400",
+                                    "-1e400",
+                                    "1e-400",
+                                    "inf",
+                                    "nan",
+                                    "0x10",
+                                    "1,5",
+                                    "1.2.3",
+                                    "12345.50000000",
+                                    "0.00000001",
+                                    "3.141593",
+                                    "0.41421356",
+                                    "7250.00000000",
+                                    "123456789012345678",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "0.1",
+                                    "0.3",
+                                    "2.675",
+                                    "1.0000000000000002",
+                                    "0.30000000000000004",
+                                    "0.000000000000000000001",
+                                    "0.0000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "1.2345678901234567890123",
+                                    "100000000000000000000000",
+                                    "99999999999999999999.99",
+                                    "-123.456",
+                                    "000000000000000000000000001.5",
+                                    "4.9e-324",
+                                    "1.7976931348623157e308",
+                                    "2147483647",
+                                    "-2147483648",
+                                    "2147483648",
+                                    "1e",
+                                    "e5",
+                                    "1e+",
+                                    "5-",
+                                    "1-2",
+                                    "12a",
+                                    "a12"};
+  // And random plain decimals of every length.
+  uint64_t Seed = 12345;
+  const auto Next = [&Seed] {
+    Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+    return Seed >> 33;
+  };
+  for (int I = 0; I < 20000; ++I) {
+    std::string T = Next() % 3 == 0 ? "-" : "";
+    const int Whole = static_cast<int>(Next() % 12), Decimals = static_cast<int>(Next() % 24);
+    for (int D = 0; D < Whole; ++D) T += static_cast<char>('0' + Next() % 10);
+    if (Decimals > 0 || Next() % 2) T += '.';
+    for (int D = 0; D < Decimals; ++D) T += static_cast<char>('0' + Next() % 10);
+    Texts.push_back(T);
+  }
+  for (const std::string& T : Texts) {
+    SCOPED_TRACE("\"" + T + "\"");
+    const double Fast = DxfReal(T, -7.25), General = StrToFloatDef(T, -7.25);
+    EXPECT_EQ(std::bit_cast<uint64_t>(Fast), std::bit_cast<uint64_t>(General))
+        << Fast << " against " << General;
+    EXPECT_EQ(DxfInt(T, -7), StrToIntDef(T, -7));
+  }
 }
 
 // Files in which no drawing starts are refused before the drawing is
