@@ -43,17 +43,11 @@ bool RegistersFromXml(TVxXmlNode* Node) { return Node->HasAttribute("IsDocRegist
 // A line-type scale read from a file: positive and finite, else the default.
 double SaneScale(double V) { return std::isfinite(V) && V > 0 ? V : 1.0; }
 
-bool IsAscii(std::string_view S) {
-  for (char C : S)
-    if (static_cast<unsigned char>(C) >= 0x80) return false;
-  return true;
-}
-
 // Strings of the entity record.  ASCII text reads and writes the same in
 // UTF-8 and in the file's code page, so it skips the conversion (the bytes
 // are those of StreamWriteString / StreamReadString).
 void WriteText(TStream& Stream, const std::string& Value) {
-  if (!IsAscii(Value)) {
+  if (!IsAsciiText(Value)) {
     StreamWriteString(Stream, Value);
     return;
   }
@@ -73,7 +67,7 @@ std::string ReadText(TStream& Stream, bool StreamErrors = false) {
   }
   std::string Text(static_cast<size_t>(Length), '\0');
   Stream.ReadBuffer(Text.data(), Length);
-  return IsAscii(Text) ? Text : AnsiToUtf8(Text);
+  return IsAsciiText(Text) ? Text : AnsiToUtf8(Text);
 }
 
 // The Integer whose four little-endian bytes start at B.
@@ -95,7 +89,7 @@ bool ReadAsciiInPlace(TStream& Stream, std::string_view& Text) {
   }
   if (const uint8_t* T = Stream.ReadInPlace(Length)) {
     Text = std::string_view(reinterpret_cast<const char*>(T), static_cast<size_t>(Length));
-    if (IsAscii(Text)) return true;
+    if (IsAsciiText(Text)) return true;
     Stream.SetPosition(Stream.Position() - Length - 4);
     return false;
   }

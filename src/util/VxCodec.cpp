@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "VxError.h"
@@ -171,17 +173,19 @@ size_t AnsiCharLength(std::string_view S) {
 
 }  // namespace
 
-namespace {
-
-// Code page 936 (as GB18030) and UTF-8 share the ASCII bytes: a text of
-// those alone needs no conversion either way.
+// Eight bytes at a time.
 bool IsAsciiText(std::string_view S) {
-  for (char C : S)
-    if (static_cast<unsigned char>(C) >= 0x80) return false;
-  return true;
+  const char* P = S.data();
+  size_t N = S.size();
+  uint64_t Bits = 0;
+  for (; N >= 8; P += 8, N -= 8) {
+    uint64_t Word;
+    std::memcpy(&Word, P, 8);
+    Bits |= Word;
+  }
+  for (; N > 0; ++P, --N) Bits |= static_cast<unsigned char>(*P);
+  return (Bits & 0x8080808080808080ULL) == 0;
 }
-
-}  // namespace
 
 std::string Utf8ToAnsi(std::string_view Utf8) {
   if (IsAsciiText(Utf8)) return std::string(Utf8);

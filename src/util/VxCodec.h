@@ -19,6 +19,10 @@ std::string AnsiToUtf8(std::string_view Ansi);
 // character set raises EVxError.
 std::string CharsetToUtf8(std::string_view Text, const std::string& Charset);
 
+// Whether every byte of S is below 0x80: such a text reads the same as
+// UTF-8, GB18030 and code page 936, and needs no conversion either way.
+bool IsAsciiText(std::string_view S);
+
 // Whether S is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view S);
 

@@ -70,21 +70,6 @@ const char* ScanTagText(const char* P, const char* End, char& Quote) {
   return End;
 }
 
-// Whether every byte of S is below 128 (so S is UTF-8 without a look at
-// its sequences).
-bool IsAsciiOnly(std::string_view S) {
-  const char* P = S.data();
-  size_t N = S.size();
-  uint64_t Bits = 0;
-  for (; N >= 8; P += 8, N -= 8) {
-    uint64_t Word;
-    std::memcpy(&Word, P, 8);
-    Bits |= Word;
-  }
-  for (; N > 0; ++P, --N) Bits |= static_cast<unsigned char>(*P);
-  return (Bits & 0x8080808080808080ULL) == 0;
-}
-
 char AsciiUpper(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
 
 // Names compare ignoring the case of ASCII letters; other bytes (UTF-8
@@ -571,8 +556,8 @@ struct TVxXmlAccess {
       const TVxXmlNode* Node = Work.back();
       Work.pop_back();
       const std::string_view Name(Node->Name()), Attributes(Node->Attributes());
-      if ((!IsAsciiOnly(Name) && !IsValidUtf8(Name)) ||
-          (!IsAsciiOnly(Attributes) && !IsValidUtf8(Attributes)))
+      if ((!IsAsciiText(Name) && !IsValidUtf8(Name)) ||
+          (!IsAsciiText(Attributes) && !IsValidUtf8(Attributes)))
         return false;
       for (const auto& Child : Loaded(*Node)) Work.push_back(Child.get());
     }
@@ -1215,7 +1200,7 @@ bool TVxXMLReader::LeaveChildrenInFile(TVxXmlNode& Node) {
     if (!ReadRawTag(Text)) InvalidFormat();
     while (!Text.empty() && IsBlank(Text.back())) Text.remove_suffix(1);
     if (Text.empty()) InvalidFormat();
-    if (Utf8 && !IsAsciiOnly(Text) && !IsValidUtf8(Text)) Utf8 = false;
+    if (Utf8 && !IsAsciiText(Text) && !IsValidUtf8(Text)) Utf8 = false;
     if (Text[0] == '/') {
       if (Depth == 0) {
         const std::string_view End = Text.substr(1);

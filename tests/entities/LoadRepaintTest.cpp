@@ -88,22 +88,24 @@ class LoadRepaintTest : public ::testing::Test {
   std::filesystem::path Dir;
 };
 
+// The two forms a drawing is saved in and read back from.
+struct TFileCase {
+  const char* File;
+  bool (TVxDocument::*Save)(const std::string&);
+  bool (TVxDocument::*Load)(const std::string&);
+};
+const TFileCase Cases[] = {
+    {"drawing.VELM", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
+    {"drawing.XML", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
+};
+
 }  // namespace
 
 TEST_F(LoadRepaintTest, ProgressOfAReadPaintsNothingOfTheDrawingUntilItIsRead) {
-  struct TCase {
-    const char* File;
-    bool (TVxDocument::*Save)(const std::string&);
-    bool (TVxDocument::*Load)(const std::string&);
-  };
-  const TCase Cases[] = {
-      {"drawing.VELM", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
-      {"drawing.XML", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
-  };
   DrawLines();
   Panel.Paint();
   ASSERT_GT(Panel.LitPixels(), 500);
-  for (const TCase& C : Cases) {
+  for (const TFileCase& C : Cases) {
     SCOPED_TRACE(C.File);
     const std::string Path = (Dir / C.File).string();
     ASSERT_TRUE((Doc.get()->*C.Save)(Path));
@@ -136,19 +138,10 @@ TEST_F(LoadRepaintTest, ReadRepaintsTheWholeViewOnceItEnds) {
   // No progress report paints meanwhile: the read itself asks for the
   // repaint that shows the drawing read (the entities read ask for none of
   // their own).
-  struct TCase {
-    const char* File;
-    bool (TVxDocument::*Save)(const std::string&);
-    bool (TVxDocument::*Load)(const std::string&);
-  };
-  const TCase Cases[] = {
-      {"drawing.VELM", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
-      {"drawing.XML", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
-  };
   DrawLines();
   Panel.Paint();
   ASSERT_GT(Panel.LitPixels(), 500);
-  for (const TCase& C : Cases) {
+  for (const TFileCase& C : Cases) {
     SCOPED_TRACE(C.File);
     const std::string Path = (Dir / C.File).string();
     ASSERT_TRUE((Doc.get()->*C.Save)(Path));

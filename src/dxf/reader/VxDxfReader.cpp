@@ -113,20 +113,6 @@ inline int32_t ParseCode(std::string_view Line) {
   return ParseCodeSlow(Line);
 }
 
-// True when no byte of S is 0x80 or above; eight bytes at a time.
-bool IsAsciiBytes(std::string_view S) {
-  const char* P = S.data();
-  size_t N = S.size();
-  uint64_t Any = 0;
-  for (; N >= 8; P += 8, N -= 8) {
-    uint64_t W;
-    std::memcpy(&W, P, 8);
-    Any |= W;
-  }
-  for (; N > 0; ++P, --N) Any |= static_cast<unsigned char>(*P);
-  return (Any & 0x8080808080808080ull) == 0;
-}
-
 const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",      "_DOT",      "_ARCHTICK", "_OBLIQUE",
                             "_OPEN",        "_ORIGIN",      "_ORIGIN2",  "_OPEN90",   "_OPEN30",
                             "_DOTSMALL",    "_DOTBLANK",    "_SMALL",    "_BOXBLANK", "_BOXFILLED",
@@ -292,7 +278,7 @@ bool TVxDxfReader::LoadText() {
   if (!ScanText(FText, FScan, FErrorText)) return false;
   // A byte-order mark says UTF-8 and is no part of the first group.
   if (FText.starts_with("\xEF\xBB\xBF")) FText.remove_prefix(3);
-  FIsUtf8 = IsAsciiBytes(FText) || IsValidUtf8(FText);
+  FIsUtf8 = IsAsciiText(FText) || IsValidUtf8(FText);
   FGroupTotal = FScan.Groups;
   const bool Ok = ReadAll();
   // A file cut off or damaged has been read as far as it goes: the user is
@@ -393,7 +379,7 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
   ++FGroupsRead;
   Rec.Code = ParseCode(CodeLine);
   // Plain ASCII reads the same in every code page.
-  if (FIsUtf8 || IsAsciiBytes(Value))
+  if (FIsUtf8 || IsAsciiText(Value))
     Rec.Value.assign(Value.data(), Value.size());
   else
     Rec.Value = CharsetToUtf8(Value, FCharset);

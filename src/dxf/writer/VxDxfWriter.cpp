@@ -87,12 +87,6 @@ std::string DxfHex(int64_t Value) {
 
 namespace {
 
-bool IsAscii(std::string_view S) {
-  for (unsigned char C : S)
-    if (C >= 0x80) return false;
-  return true;
-}
-
 void AppendUnicodeEscape(std::string& Out, uint32_t Unit) {
   char Buf[8];
   std::snprintf(Buf, sizeof(Buf), "%04X", Unit & 0xFFFF);
@@ -103,7 +97,7 @@ void AppendUnicodeEscape(std::string& Out, uint32_t Unit) {
 }  // namespace
 
 std::string DxfText(std::string_view Utf8) {
-  if (IsAscii(Utf8)) return std::string(Utf8);
+  if (IsAsciiText(Utf8)) return std::string(Utf8);
   std::string Out;
   Out.reserve(Utf8.size() + 8);
   for (char32_t C : Utf8ToUtf32(Utf8)) {
@@ -198,7 +192,7 @@ void TVxDxfWriteSection::AddInt(int32_t Code, int64_t Value) {
   FWriter->AddValue(Code, std::string_view(Buf, static_cast<size_t>(R.ptr - Buf)));
 }
 void TVxDxfWriteSection::AddText(int32_t Code, std::string_view Utf8) {
-  if (IsAscii(Utf8))
+  if (IsAsciiText(Utf8))
     FWriter->AddValue(Code, Utf8);
   else
     FWriter->AddValue(Code, DxfText(Utf8));
