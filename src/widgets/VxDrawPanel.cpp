@@ -24,6 +24,19 @@ namespace {
 constexpr int32_t SplitterWidth = 6;
 const std::string LayoutWord = "布局";
 
+// Ends a paint into a bitmap through its canvas, both locked for it: the
+// clip rectangles go and the locks are released.
+struct TPaintUnlock {
+  TVxBitmap* B;
+  TVxCanvas32* C;
+  ~TPaintUnlock() {
+    C->ResetClip();
+    B->ResetClipRect();
+    C->Unlock();
+    B->Unlock();
+  }
+};
+
 std::string Trimmed(const std::string& S) { return std::string(vxtext::TrimChars(S, " \t\r\n")); }
 
 TShiftState ShiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B) {
@@ -405,16 +418,7 @@ void TVxDrawPanel::PaintBackBuffer() {
   FBackBuffer->Lock();
   TVxCanvas32* Canvas = FBackBuffer->GetCanvas();
   Canvas->Lock();
-  struct TUnlock {
-    TVxBitmap* B;
-    TVxCanvas32* C;
-    ~TUnlock() {
-      C->ResetClip();
-      B->ResetClipRect();
-      C->Unlock();
-      B->Unlock();
-    }
-  } Unlock{FBackBuffer.get(), Canvas};
+  const TPaintUnlock Unlock{FBackBuffer.get(), Canvas};
   if (!Whole) {
     FBackBuffer->SetClipRect(Part);
     Canvas->SetClipRect(FBackBuffer->ClipRect());
@@ -440,16 +444,7 @@ void TVxDrawPanel::ComposeOverlay(const TRect& Part) {
   FFrame->Lock();
   TVxCanvas32* Canvas = FFrame->GetCanvas();
   Canvas->Lock();
-  struct TUnlock {
-    TVxBitmap* B;
-    TVxCanvas32* C;
-    ~TUnlock() {
-      C->ResetClip();
-      B->ResetClipRect();
-      C->Unlock();
-      B->Unlock();
-    }
-  } Unlock{FFrame.get(), Canvas};
+  const TPaintUnlock Unlock{FFrame.get(), Canvas};
   FFrame->SetClipRect(Clip);
   Canvas->SetClipRect(FFrame->ClipRect());
   OnPanelOverlay(this, Canvas);
