@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "VxActionSelection.h"
+#include "VxGeo2DEdit.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 
@@ -22,15 +23,8 @@ void AddGeometryBounds(const TVxEntityArray& Entities, bool& Any, TRect2D& R, in
     }
     const TRect2D& B = E->Bounds();
     if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
-    if (!Any) {
-      R = B;
-      Any = true;
-      continue;
-    }
-    R.X1 = std::min(R.X1, B.X1);
-    R.Y1 = std::min(R.Y1, B.Y1);
-    R.X2 = std::max(R.X2, B.X2);
-    R.Y2 = std::max(R.Y2, B.Y2);
+    R = Any ? UnionRects(R, B) : B;
+    Any = true;
   }
 }
 

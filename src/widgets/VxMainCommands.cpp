@@ -28,6 +28,7 @@
 #include "VxBlocks.h"
 #include "VxEntityList.h"
 #include "VxGeo2DBasic.h"
+#include "VxGeo2DEdit.h"
 #include "VxGeo2DMeasure.h"
 #include "VxGeo2DTess.h"
 #include "VxLoopSearch.h"
@@ -941,15 +942,8 @@ void TMainForm::SearchSelectedLoops() {
   TRect2D Box{};
   for (const TSegarc2DArray& Loop : Search.Outlines) {
     const TRect2D R = GetSegarcsBounds(Loop);
-    if (!Any) {
-      Box = R;
-      Any = true;
-      continue;
-    }
-    Box.X1 = std::min(Box.X1, R.X1);
-    Box.Y1 = std::min(Box.Y1, R.Y1);
-    Box.X2 = std::max(Box.X2, R.X2);
-    Box.Y2 = std::max(Box.Y2, R.Y2);
+    Box = Any ? UnionRects(Box, R) : R;
+    Any = true;
   }
   const double Width = Box.X2 - Box.X1, Height = Box.Y2 - Box.Y1;
   auto AddLoop = [&](const TSegarc2DArray& Loop, double DX, double DY, TColor Color) {
