@@ -107,34 +107,7 @@ std::string RunScript(const char* Script, const QStringList& Args) {
 using TBag = std::map<std::string, int>;
 using TBags = std::map<std::string, TBag>;  // by file name (without folder)
 
-std::string KindName(const TVxEntity* E) {
-  switch (E->GetTypeID()) {
-    case tidLine: return "LINE";
-    case tidRay: return "RAY";
-    case tidXLine: return "XLINE";
-    case tidCircle: return "CIRCLE";
-    case tidArc: return "ARC";
-    case tidEllipse: return "ELLIPSE";
-    case tidPoint: return "POINT";
-    case tidSolid: return "SOLID";
-    case tidPolyline: return "POLYLINE";
-    case tidText: return "TEXT";
-    case tidHatch: return "HATCH";
-    case tidInsert: return "INSERT";
-    case tidTolerance: return "TOLERANCE";
-    case tidDimRotated: return "DIMROTATED";
-    case tidDimAligned: return "DIMALIGNED";
-    case tidDimRadial: return "DIMRADIAL";
-    case tidDimDiametric: return "DIMDIAMETRIC";
-    case tidDimRadialLarge: return "DIMRADIALLARGE";
-    case tidDimOrdinate: return "DIMORDINATE";
-    case tidDimArcLength: return "DIMARCLENGTH";
-    case tidDim2LineAngular: return "DIM2LINEANGULAR";
-    case tidDim3PointAngular: return "DIM3POINTANGULAR";
-    case tidLeader: return "LEADER";
-    default: return "OTHER" + std::to_string(E->GetTypeID());
-  }
-}
+using dxf_test::KindName;
 
 std::string PropsOf(int32_t Layout, const TVxEntity* E) {
   std::string Colour;

@@ -54,6 +54,7 @@
 #include "VxTextStyle.h"
 #include "VxTolerance.h"
 #include "VxViewport.h"
+#include "../writer/DxfTestUtil.h"
 
 namespace {
 
@@ -1310,34 +1311,7 @@ TEST_F(DxfReaderIITest, EveryKindTheWriterWritesReadsBack) {
 // independent reader (ezdxf) finds there, and the kinds the program does not
 // have are listed in the log.
 
-std::string KindName(const TVxEntity* E) {
-  switch (E->GetTypeID()) {
-    case tidLine: return "LINE";
-    case tidRay: return "RAY";
-    case tidXLine: return "XLINE";
-    case tidCircle: return "CIRCLE";
-    case tidArc: return "ARC";
-    case tidEllipse: return "ELLIPSE";
-    case tidPoint: return "POINT";
-    case tidSolid: return "SOLID";
-    case tidPolyline: return "POLYLINE";
-    case tidText: return "TEXT";
-    case tidHatch: return "HATCH";
-    case tidInsert: return "INSERT";
-    case tidTolerance: return "TOLERANCE";
-    case tidDimRotated: return "DIMROTATED";
-    case tidDimAligned: return "DIMALIGNED";
-    case tidDimRadial: return "DIMRADIAL";
-    case tidDimDiametric: return "DIMDIAMETRIC";
-    case tidDimRadialLarge: return "DIMRADIALLARGE";
-    case tidDimOrdinate: return "DIMORDINATE";
-    case tidDimArcLength: return "DIMARCLENGTH";
-    case tidDim2LineAngular: return "DIM2LINEANGULAR";
-    case tidDim3PointAngular: return "DIM3POINTANGULAR";
-    case tidLeader: return "LEADER";
-    default: return "OTHER" + std::to_string(E->GetTypeID());
-  }
-}
+using dxf_test::KindName;
 
 TEST_F(DxfReaderIITest, SampleFilesHoldPerLayoutWhatAnIndependentReaderFinds) {
   const std::filesystem::path Dir = std::filesystem::path(VX_CORPUS_DIR) / "dxf";

@@ -19,6 +19,8 @@
 
 #include "VxDocument.h"
 #include "VxDxfWriter.h"
+#include "VxEntity.h"
+#include "VxEntityTypeIDs.h"
 
 namespace dxf_test {
 
@@ -30,6 +32,37 @@ using TGroups = std::vector<TGroup>;
 
 // The groups of a DXF text (lines ending CR LF); a malformed code line fails
 // the test.
+// The DXF name of an entity's kind, as ezdxf names it in the summaries
+// the tests compare with.
+inline std::string KindName(const TVxEntity* E) {
+  switch (E->GetTypeID()) {
+    case tidLine: return "LINE";
+    case tidRay: return "RAY";
+    case tidXLine: return "XLINE";
+    case tidCircle: return "CIRCLE";
+    case tidArc: return "ARC";
+    case tidEllipse: return "ELLIPSE";
+    case tidPoint: return "POINT";
+    case tidSolid: return "SOLID";
+    case tidPolyline: return "POLYLINE";
+    case tidText: return "TEXT";
+    case tidHatch: return "HATCH";
+    case tidInsert: return "INSERT";
+    case tidTolerance: return "TOLERANCE";
+    case tidDimRotated: return "DIMROTATED";
+    case tidDimAligned: return "DIMALIGNED";
+    case tidDimRadial: return "DIMRADIAL";
+    case tidDimDiametric: return "DIMDIAMETRIC";
+    case tidDimRadialLarge: return "DIMRADIALLARGE";
+    case tidDimOrdinate: return "DIMORDINATE";
+    case tidDimArcLength: return "DIMARCLENGTH";
+    case tidDim2LineAngular: return "DIM2LINEANGULAR";
+    case tidDim3PointAngular: return "DIM3POINTANGULAR";
+    case tidLeader: return "LEADER";
+    default: return "OTHER" + std::to_string(E->GetTypeID());
+  }
+}
+
 inline TGroups ParseGroups(const std::string& Text) {
   TGroups Out;
   size_t Pos = 0;
