@@ -1,5 +1,6 @@
 #include "VxDocument.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <typeinfo>
@@ -73,7 +74,6 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
   FActions = CreateWithDocument<TVxActions>(this, true);
   FState = dsIdle;
   ResetIDs();
-  FIDSeed = 512;
 }
 
 TVxDocument::~TVxDocument() {
@@ -102,7 +102,58 @@ bool TVxDocument::IsInState(int32_t Index) const {
 
 int32_t TVxDocument::NextID() { return ++FIDSeed; }
 
+int32_t TVxDocument::HighestContentID() const {
+  int32_t Top = 0;
+  const auto See = [&Top](const TVxObject* Obj) {
+    if (Obj) Top = std::max(Top, Obj->ID());
+  };
+  // An entity and the entities it is built from.
+  const std::function<void(const TVxObject*, int32_t)> SeeEntity = [&](const TVxObject* E,
+                                                                       int32_t Depth) {
+    See(E);
+    if (auto* Sub = dynamic_cast<const IVxSubEntities*>(E); Sub && Depth < 16)
+      for (const TVxObject* Child : Sub->GetSubEntityList()) SeeEntity(Child, Depth + 1);
+  };
+  See(FOptions.get());
+  for (size_t I = 0; I < std::size(FParts); ++I) {
+    const TVxDocPart Slot = static_cast<TVxDocPart>(I);
+    See(Part(Slot));
+    if (const TVxTableBase* T = Table(Slot))
+      for (int32_t J = 0; J < T->Count(); ++J) See(T->GetObject(J));
+  }
+  if (const TVxBlocks* B = Blocks())
+    for (int32_t J = 0; J < B->GetCount(); ++J) {
+      See(B->GetItem(J));
+      See(B->GetItem(J)->Entities());
+    }
+  if (const TVxLayouts* L = Layouts())
+    for (int32_t J = 0; J < L->Count(); ++J) See(L->GetItem(J));
+  ForEachEntity([&](TVxObject* E) {
+    SeeEntity(E, 0);
+    return true;
+  });
+  // Registered objects whose owners lead to the document (an object
+  // registered on its own, outside the drawing, does not count).
+  FRegistry.ForEach([&](int32_t Key, TVxObject* Obj) {
+    if (Key <= Top || Obj == this || Obj->ID() != Key) return;
+    const TVxObject* O = Obj;
+    for (int32_t Depth = 0; O && Depth < 64; ++Depth) {
+      if (O == this || O == FOptions.get() ||
+          std::any_of(std::begin(FParts), std::end(FParts),
+                      [O](const auto& P) { return P.get() == O; })) {
+        Top = Key;
+        return;
+      }
+      O = O->Owner() == O ? nullptr : O->Owner();
+    }
+  });
+  return Top;
+}
+
 bool TVxDocument::ResetIDs() {
+  // Taken before the registry empties: the items, blocks and layouts the
+  // drawing keeps hold their identifiers, and new ones must not repeat them.
+  const int32_t Top = HighestContentID();
   FIDSeed = 0;
   FRegistry.Clear();
   RegisterObject(this);
@@ -114,7 +165,7 @@ bool TVxDocument::ResetIDs() {
       TVxDocPart::HatchPatterns, TVxDocPart::Layouts};
   for (TVxDocPart Slot : Order)
     if (TVxObject* P = Part(Slot)) RegisterObject(P);
-  FIDSeed = 512;
+  FIDSeed = std::max({FIDSeed, Top, 512});
   return true;
 }
 
@@ -491,7 +542,6 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
     InstallPart(TVxDocPart::Blocks, std::make_unique<TVxBlocks>());
     CreateLayouts();
     ResetIDs();
-    FIDSeed = 512;
     if (TVxLayouts* L = Layouts()) L->SetDrawPanel(FDrawPanel);
     // Nothing the read does is recorded for undo.
     FState = State == dsIdle ? dsImporting : State;

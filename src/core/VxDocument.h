@@ -233,7 +233,14 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t IDSeed() const { return FIDSeed; }
   void SetIDSeed(int32_t Value) { FIDSeed = Value; }
   int32_t NextID();
+  // Empties the registry and registers the document and its parts again;
+  // the counter restarts at 512, or above the highest identifier the
+  // drawing's content still holds (table items, blocks and their entities,
+  // layouts, registered objects of the content), so that no identifier
+  // handed out later is one in use.
   bool ResetIDs();
+  // The highest identifier the drawing's content holds, 0 for none.
+  int32_t HighestContentID() const;
   bool RegisterObject(TVxObject* Obj);
   bool UnregisterObject(TVxObject* Obj);
   // Makes room for Count more registered objects (a loader that knows how

@@ -289,7 +289,7 @@ bool LoadDocumentFromDwg(TVxDocument* Document, const std::string& FileName, std
   if (!ConvertDwgToDxf(FileName, Dxf, Error)) return false;
   if (!Document->LoadFromDxf(Dxf)) {
     Error = Document->LastFileError();
-    if (Error.empty()) Error = "the converted file is not a drawing";
+    if (Error.empty()) Error = "转换得到的文件不是图形文件";
     return false;
   }
   return true;

@@ -107,17 +107,28 @@ TPoint2D TBSpline2D::PointAt(int32_t Span, double T) const {
   return TPoint2D{SafeDiv(X[0], W[0]), SafeDiv(Y[0], W[0])};
 }
 
+int32_t TBSpline2D::FirstSpan() const {
+  if (!Closed) return Degree;
+  if (!FitPoints.empty()) return Degree + 2;
+  // Knots clamped at the start (a closed curve read with the knots of its
+  // file, first control point repeated at the end) start the curve at its
+  // first control point, as for an open curve; a quadratic started at span
+  // 3 would leave out its first span.
+  const size_t D = static_cast<size_t>(Degree);
+  if (Knots.size() > D + 1 &&
+      std::all_of(Knots.begin(), Knots.begin() + static_cast<ptrdiff_t>(D) + 1,
+                  [&](double K) { return K == Knots[0]; }))
+    return Degree;
+  return 3;
+}
+
 void TBSpline2D::GetPoints(TPoint2DArray& Points) const {
   Points.clear();
   const int32_t Count = static_cast<int32_t>(CtrlPoints.size());
   if (Count < 2 || Knots.empty() || Degree < 1 || Degree > 3) return;
   Points.reserve(300);
   const double TEnd = Knots.back();
-  int32_t I;
-  if (Closed)
-    I = FitPoints.empty() ? 3 : Degree + 2;
-  else
-    I = Degree;
+  int32_t I = FirstSpan();
   double T0 = GetKnot(I);
   // A span needs its control points I - Degree .. I; that also bounds the
   // walk for knot vectors that do not grow.
@@ -131,6 +142,90 @@ void TBSpline2D::GetPoints(TPoint2DArray& Points) const {
     }
     ++I;
   }
+}
+
+namespace {
+
+// Inserts the knot T into span K (Knots[K] <= T < Knots[K + 1]) of a
+// B-spline of degree D without changing the curve (Boehm).
+void InsertKnot(TPoint2DArray& P, TDoubleDynArray& U, int32_t D, int32_t K, double T) {
+  const int32_t M = static_cast<int32_t>(P.size());
+  TPoint2DArray Q(static_cast<size_t>(M) + 1);
+  for (int32_t I = 0; I <= M; ++I) {
+    if (I <= K - D) {
+      Q[I] = P[I];
+    } else if (I <= K) {
+      const double A = SafeDiv(T - U[I], U[I + D] - U[I]);
+      Q[I] = TPoint2D{(1 - A) * P[I - 1].X + A * P[I].X, (1 - A) * P[I - 1].Y + A * P[I].Y};
+    } else {
+      Q[I] = P[I - 1];
+    }
+  }
+  P = std::move(Q);
+  U.insert(U.begin() + K + 1, T);
+}
+
+// Cuts a B-spline of degree D at the parameter A, which lies within its
+// knots, keeping the curve from A on with D + 1 knots A at its start.
+void ClampStart(TPoint2DArray& P, TDoubleDynArray& U, int32_t D, double A) {
+  int32_t K = static_cast<int32_t>(std::upper_bound(U.begin(), U.end(), A) - U.begin()) - 1;
+  int32_t Mult = 0;
+  for (int32_t J = K; J >= 0 && U[J] == A; --J) ++Mult;
+  for (; Mult < D; ++Mult, ++K) InsertKnot(P, U, D, K, A);
+  // Knots K - D + 1 .. K are A now: control point K - D is the curve's
+  // point at A, and the knot before it no longer matters.
+  const int32_t Drop = K - D;
+  P.erase(P.begin(), P.begin() + Drop);
+  U.erase(U.begin(), U.begin() + Drop);
+  U[0] = A;
+}
+
+// The same curve run backwards: control points reversed, knots negated.
+void Reverse(TPoint2DArray& P, TDoubleDynArray& U) {
+  std::reverse(P.begin(), P.end());
+  std::reverse(U.begin(), U.end());
+  for (double& K : U) K = -K;
+}
+
+}  // namespace
+
+bool TBSpline2D::GetClampedForm(TPoint2DArray& OutCtrl, TDoubleDynArray& OutKnots) const {
+  OutCtrl.clear();
+  OutKnots.clear();
+  const int32_t Count = static_cast<int32_t>(CtrlPoints.size());
+  if (Count < 2 || Knots.empty() || Degree < 1 || Degree > 3) return false;
+  // The spans GetPoints draws, walked as it walks them.
+  const double TEnd = Knots.back();
+  int32_t I = FirstSpan(), First = -1, Last = -1;
+  double T0 = GetKnot(I), A = 0, B = 0;
+  while (T0 < TEnd && I < Count && I - Degree >= 0) {
+    const double T1 = std::min(GetKnot(I + 1), TEnd);
+    if (T1 > T0) {
+      if (First < 0) {
+        First = I;
+        A = T0;
+      }
+      Last = I;
+      B = T1;
+      T0 = T1;
+    }
+    ++I;
+  }
+  if (First < 0) return false;
+  // The control points and knots those spans use.
+  TPoint2DArray P(CtrlPoints.begin() + (First - Degree), CtrlPoints.begin() + Last + 1);
+  TDoubleDynArray U;
+  for (int32_t J = First - Degree; J <= Last + Degree + 1; ++J) U.push_back(GetKnot(J));
+  if (!std::is_sorted(U.begin(), U.end()) || !(U[static_cast<size_t>(Degree)] <= A) ||
+      !(B <= U[U.size() - 1 - static_cast<size_t>(Degree)]))
+    return false;
+  ClampStart(P, U, Degree, A);
+  Reverse(P, U);
+  ClampStart(P, U, Degree, -B);
+  Reverse(P, U);
+  OutCtrl = std::move(P);
+  OutKnots = std::move(U);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -268,6 +363,15 @@ void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed,
   Knots = Spline->Knots;
   CtrlPoints = Spline->CtrlPoints;
   Spline->GetPoints(OutPoints);
+}
+
+bool FitCubicSplineClamped(const TPoint2DArray& Points, bool Closed, TPoint2DArray& CtrlPoints,
+                           TDoubleDynArray& Knots) {
+  CtrlPoints.clear();
+  Knots.clear();
+  std::unique_ptr<TBSpline2D> Spline;
+  if (Points.size() >= 3) Spline = CreateFitSpline(Points, Closed, 8);
+  return Spline && Spline->GetClampedForm(CtrlPoints, Knots);
 }
 
 void FitCubicSplinePoints(const TPoint2DArray& Points, int32_t Segments, bool Closed,

@@ -22,6 +22,11 @@ class TBSpline2D {
   // The curve point at parameter T computed in knot span Span (de Boor).
   TPoint2D PointAt(int32_t Span, double T) const;
   void GetPoints(TPoint2DArray& Points) const;
+  // The curve GetPoints draws as a B-spline in the form files exchange:
+  // Degree + 1 equal knots at each end and as many knots as control points
+  // plus Degree + 1, over the same parameters.  False (both arrays empty)
+  // when nothing is drawn or the knots run backwards.
+  bool GetClampedForm(TPoint2DArray& OutCtrlPoints, TDoubleDynArray& OutKnots) const;
 
   TPoint2DArray CtrlPoints;
   int32_t Segments = 8;
@@ -29,6 +34,10 @@ class TBSpline2D {
   bool Closed = false;
   TDoubleDynArray Knots;
   TPoint2DArray FitPoints;
+
+ private:
+  // The knot span the drawing starts with.
+  int32_t FirstSpan() const;
 };
 
 // n + 1 knots: Degree + 1 zeros, then i - Degree at index i, then one more.
@@ -51,6 +60,11 @@ std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Cl
 // is the input and CtrlPoints and Knots are not written.
 void FitCubicSpline(const TPoint2DArray& Points, int32_t Segments, bool Closed,
                     TPoint2DArray& OutPoints, TPoint2DArray& CtrlPoints, TDoubleDynArray& Knots);
+// The curve FitCubicSpline draws as a clamped cubic B-spline
+// (TBSpline2D::GetClampedForm); False, the arrays empty, where it gives no
+// spline.
+bool FitCubicSplineClamped(const TPoint2DArray& Points, bool Closed, TPoint2DArray& CtrlPoints,
+                           TDoubleDynArray& Knots);
 void FitCubicSplinePoints(const TPoint2DArray& Points, int32_t Segments, bool Closed,
                           TPoint2DArray& OutPoints);
 

@@ -72,7 +72,7 @@ std::string UpperExtension(const std::string& Name) {
 std::string Unavailable(TVxFileFormat Format, bool Saving) {
   const TVxDxfHooks& Dxf = VxDxfHooks();
   if (Format == TVxFileFormat::Dxf && !(Saving ? Dxf.SaveDxf : Dxf.LoadDxf))
-    return Saving ? "DXF drawings cannot be written yet." : "DXF drawings cannot be opened yet.";
+    return Saving ? "暂时不能保存 DXF 图形。" : "暂时不能打开 DXF 图形。";
   return std::string();
 }
 
@@ -211,12 +211,12 @@ bool TMainForm::OpenFile(const std::string& Name) {
       BindPropertyCombos(true);
       DetachPropsForm(false);
     } else {
-      Error = "the file does not exist";
+      Error = "文件不存在";
     }
   }
   if (!Ok) {
     Report(QStringLiteral("打开文件出错：\r\n") + ToQ(Name) +
-           (Error.empty() ? QStringLiteral("\r\nnot a drawing of its form")
+           (Error.empty() ? QStringLiteral("\r\n不是该格式的图形文件")
                           : QStringLiteral("\r\n") + ToQ(Error)));
     // The converter's complaint about a damaged symbol table: the user can
     // often rescue the drawing by copying it into a fresh one.

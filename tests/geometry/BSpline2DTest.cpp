@@ -148,3 +148,76 @@ TEST(BSpline2D, FitWithTooFewPointsReturnsTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed quadratic given clamped knots and its first control point
+// repeated at the end (as DXF files give a closed spline) is drawn whole,
+// like the cubic: from its first control point round to it again.
+TEST(BSpline2D, ClosedSplinesOnClampedKnotsAreDrawnWhole) {
+  const TPoint2DArray Loop{P(0, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 0)};
+  const struct {
+    int32_t Degree;
+    TDoubleDynArray Knots;
+  } Cases[] = {{2, {0, 0, 0, 1, 2, 3, 3, 3}}, {3, {0, 0, 0, 0, 1, 2, 2, 2, 2}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Degree);
+    TPoint2DArray Open, Closed;
+    TBSpline2D(Loop, C.Knots, false, C.Degree, 8).GetPoints(Open);
+    TBSpline2D(Loop, C.Knots, true, C.Degree, 8).GetPoints(Closed);
+    ASSERT_EQ(Closed.size(), Open.size());
+    for (size_t I = 0; I < Open.size(); ++I) EXPECT_TRUE(IsEqualPoint(Closed[I], Open[I], 1e-12));
+    EXPECT_TRUE(IsEqualPoint(Closed.front(), P(0, 0), 1e-12));
+    EXPECT_TRUE(IsEqualPoint(Closed.back(), P(0, 0), 1e-12));
+  }
+}
+
+// The clamped form of a spline is the curve drawn, over the same
+// parameters: sampled as an open clamped spline it gives the same points.
+TEST(BSpline2D, ClampedFormDrawsTheSameCurve) {
+  const TPoint2DArray Fit{P(100, 50), P(120, 70), P(140, 50), P(120, 40), P(105, 45)};
+  for (const bool Closed : {false, true}) {
+    SCOPED_TRACE(Closed);
+    const auto Spline = CreateFitSpline(Fit, Closed, 8);
+    ASSERT_NE(Spline, nullptr);
+    TPoint2DArray Drawn, Ctrl, Again;
+    TDoubleDynArray Knots;
+    Spline->GetPoints(Drawn);
+    ASSERT_TRUE(Spline->GetClampedForm(Ctrl, Knots));
+    ASSERT_EQ(Knots.size(), Ctrl.size() + 4);
+    for (size_t I = 1; I < 4; ++I) {
+      EXPECT_EQ(Knots[I], Knots[0]);
+      EXPECT_EQ(Knots[Knots.size() - 1 - I], Knots.back());
+    }
+    TBSpline2D(Ctrl, Knots, false, 3, 8).GetPoints(Again);
+    ASSERT_EQ(Again.size(), Drawn.size());
+    for (size_t I = 0; I < Drawn.size(); ++I)
+      EXPECT_TRUE(IsEqualPoint(Again[I], Drawn[I], 1e-9)) << I;
+    EXPECT_TRUE(IsEqualPoint(Ctrl.front(), Drawn.front(), 1e-9));
+    EXPECT_TRUE(IsEqualPoint(Ctrl.back(), Drawn.back(), 1e-9));
+    TPoint2DArray Ctrl2;
+    TDoubleDynArray Knots2;
+    ASSERT_TRUE(FitCubicSplineClamped(Fit, Closed, Ctrl2, Knots2));
+    ASSERT_EQ(Ctrl2.size(), Ctrl.size());
+    for (size_t I = 0; I < Ctrl.size(); ++I) EXPECT_TRUE(IsEqualPoint(Ctrl2[I], Ctrl[I], 1e-12));
+    EXPECT_EQ(Knots2, Knots);
+  }
+  // Unclamped knots: the curve runs from knot 3 to knot 6.
+  const TPoint2DArray Six{P(0, 0), P(1, 2), P(3, 3), P(5, 2), P(6, 0), P(8, 1)};
+  const TBSpline2D Cut(Six, {0, 1, 2, 3, 4, 5, 6, 7}, false, 3, 8);
+  TPoint2DArray Drawn, Ctrl, Again;
+  TDoubleDynArray Knots;
+  Cut.GetPoints(Drawn);
+  ASSERT_TRUE(Cut.GetClampedForm(Ctrl, Knots));
+  EXPECT_EQ(Knots.front(), 3);
+  EXPECT_EQ(Knots.back(), 6);
+  TBSpline2D(Ctrl, Knots, false, 3, 8).GetPoints(Again);
+  ASSERT_EQ(Again.size(), Drawn.size());
+  for (size_t I = 0; I < Drawn.size(); ++I) EXPECT_TRUE(IsEqualPoint(Again[I], Drawn[I], 1e-9));
+  // Nothing drawn, nothing given.
+  EXPECT_FALSE(TBSpline2D({P(1, 1)}, {}, false, 3, 8).GetClampedForm(Ctrl, Knots));
+  EXPECT_TRUE(Ctrl.empty() && Knots.empty());
+  EXPECT_FALSE(FitCubicSplineClamped({P(0, 0), P(1, 1)}, false, Ctrl, Knots));
+}
+
+}  // namespace

@@ -495,14 +495,18 @@ TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
 }
 
 // A DXF file cut off before its end mark opens with what it holds, and a
-// message box and the command line say so; one in which no drawing starts
-// is refused and the drawing stays.
-TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDrawingIsRefused) {
+// message box and the command line say so in Chinese; a file of tables
+// only opens; a file that is no DXF file is refused and the drawing stays.
+TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDxfIsRefused) {
   TVxTempDir Dir("vx_mainfile");
-  const std::string Cut = Dir.File("cut.dxf"), None = Dir.File("none.dxf");
+  const std::string Cut = Dir.File("cut.dxf"), Tables = Dir.File("tables.dxf"),
+                    None = Dir.File("none.dxf");
   std::ofstream(Cut, std::ios::binary)
       << "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n5\n0\nCIRCLE\n40\n";
-  std::ofstream(None, std::ios::binary) << "0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n";
+  std::ofstream(Tables, std::ios::binary)
+      << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n70\n0\n0\nENDTAB\n"
+         "0\nENDSEC\n0\nEOF\n";
+  std::ofstream(None, std::ios::binary) << "Dear reader,\nthis is a letter.\n";
   std::vector<QString> Boxes;
   VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); },
                        [&](QMessageBox::Icon, const QString& Title, const QString& Text,
@@ -516,19 +520,33 @@ TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDrawingIsRefused) {
   ASSERT_NE(Model, nullptr);
   EXPECT_EQ(Model->Count(), 2);
   ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_TRUE(Boxes[0].contains(QStringLiteral("cut off"))) << Boxes[0].toStdString();
-  EXPECT_TRUE(Boxes[0].contains(QStringLiteral("2 entities read"))) << Boxes[0].toStdString();
-  EXPECT_NE(Log().find("2 entities read"), std::string::npos) << Log();
+  EXPECT_EQ(Boxes[0].toStdString(),
+            "警告: DXF 文件\"" + Cut +
+                "\"：文件不完整（在结束标记 0/EOF 之前就结束了）；已尽可能读取，读入 2 个实体。"
+                "请用另一个文件名保存图形，以保留原文件。");
+  EXPECT_NE(Log().find("读入 2 个实体"), std::string::npos) << Log();
   EXPECT_TRUE(Form->Reports.empty());
 
   EXPECT_FALSE(Form->OpenFile(None));
   ASSERT_EQ(Form->Reports.size(), 1u);
-  EXPECT_TRUE(Form->Reports[0].contains(QStringLiteral("no HEADER or ENTITIES section")))
-      << Form->Reports[0].toStdString();
+  EXPECT_EQ(Form->Reports[0].toStdString(),
+            "打开文件出错：\r\n" + None + "\r\n不是 DXF 文件：第 1 行\"Dear reader,\"不是组码");
   EXPECT_EQ(Form->FileName(), Cut);
   EXPECT_EQ(Model, Form->Document()->GetModelLayout()->GetActiveEntities());
   EXPECT_EQ(Model->Count(), 2);
   EXPECT_EQ(Boxes.size(), 1u);
+
+  ASSERT_TRUE(Form->OpenFile(Tables));
+  EXPECT_EQ(Form->FileName(), Tables);
+  EXPECT_NE(Form->Document()->Layers()->GetItemByName("Walls"), nullptr);
+  EXPECT_EQ(Boxes.size(), 1u);
+  EXPECT_EQ(Form->Reports.size(), 1u);
+
+  // A file that is not there: said in Chinese too.
+  EXPECT_FALSE(Form->OpenFile(Dir.File("missing.dxf")));
+  ASSERT_EQ(Form->Reports.size(), 2u);
+  EXPECT_EQ(Form->Reports[1].toStdString(),
+            "打开文件出错：\r\n" + Dir.File("missing.dxf") + "\r\n文件不存在");
 }
 
 TEST_F(MainCommandsTest, DamagedSymbolTableIsFollowedByAdvice) {

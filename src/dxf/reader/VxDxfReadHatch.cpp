@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "VxBSpline2D.h"
+#include "VxDist2D.h"
 #include "VxDocument.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
+#include "VxGeo2DTess.h"
 #include "VxHatch.h"
 #include "VxHatchLines.h"
 #include "VxHatchPatterns.h"
@@ -212,6 +214,67 @@ bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t Gr
   return true;
 }
 
+// The first and last point of an edge as the hatch traces it; False for an
+// edge that traces nothing.
+bool EdgeEnds(const TCurve2D& Curve, TPoint2D& Start, TPoint2D& End) {
+  TSegarc2DArray Pieces;
+  CurveToSegarcs(Curve, Pieces);
+  if (Pieces.empty()) return false;
+  Start = Pieces.front().Segment.P1;
+  End = Pieces.back().Segment.P2;
+  return true;
+}
+
+// Edges whose ends miss the next edge's start by a little (coordinates
+// rounded by the program that wrote the file) are joined, the loop's last
+// edge to its first too: a straight edge or a polyline takes the other end
+// point, two curved edges get a short straight edge between them.  A gap
+// counts as little up to a thousandth of the loop's size.
+void JoinEdgeEnds(TCurve2DArray& Loop) {
+  const size_t N = Loop.size();
+  TSegarc2DArray All;
+  for (const TCurve2D& C : Loop) CurveToSegarcs(C, All);
+  if (All.empty()) return;
+  const TRect2D B = GetSegarcsBounds(All);
+  const double Tolerance = 1e-3 * std::max(B.X2 - B.X1, B.Y2 - B.Y1);
+  if (!std::isfinite(Tolerance) || !(Tolerance > 0)) return;
+  std::vector<size_t> Bridged;  // edges followed by a joining segment
+  std::vector<TSegment2D> Bridges;
+  for (size_t I = 0; I < N; ++I) {
+    TCurve2D& A = Loop[I];
+    TCurve2D& Next = Loop[(I + 1) % N];
+    TPoint2D AStart, AEnd, NStart, NEnd;
+    if (!EdgeEnds(A, AStart, AEnd) || !EdgeEnds(Next, NStart, NEnd)) continue;
+    const double Gap = DistPointToPoint(AEnd, NStart);
+    if (!(Gap > 0) || Gap > Tolerance) continue;
+    if (auto* S = std::get_if<TSegment2D>(&A.Data)) {
+      S->P2 = NStart;
+    } else if (auto* T = std::get_if<TSegment2D>(&Next.Data)) {
+      T->P1 = AEnd;
+    } else if (auto* V = std::get_if<TVertexes2D>(&A.Data); V && !V->empty()) {
+      V->back().Point = NStart;
+    } else if (auto* W = std::get_if<TVertexes2D>(&Next.Data); W && !W->empty()) {
+      W->front().Point = AEnd;
+    } else {
+      Bridged.push_back(I);
+      Bridges.push_back(TSegment2D{AEnd, NStart});
+    }
+  }
+  if (Bridged.empty()) return;
+  TCurve2DArray Joined;
+  Joined.reserve(N + Bridged.size());
+  for (size_t I = 0, K = 0; I < N; ++I) {
+    Joined.push_back(std::move(Loop[I]));
+    if (K < Bridged.size() && Bridged[K] == I) {
+      TCurve2D Bridge;
+      Bridge.Kind = ckSegment;
+      Bridge.Data = Bridges[K++];
+      Joined.push_back(std::move(Bridge));
+    }
+  }
+  Loop = std::move(Joined);
+}
+
 }  // namespace
 
 bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
@@ -279,7 +342,15 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
       for (size_t I = 0; I < N; ++I)
         if (!C.Expect(330, Handle)) break;
     }
-    if (!Loop.empty()) Hatch->AddLoop(Loop);
+    if (!Loop.empty()) {
+      JoinEdgeEnds(Loop);
+      // A loop the hatch cannot take (not closed, or of no size) is said
+      // in the log at the end of the load.
+      if (!Hatch->AddLoop(Loop))
+        Reader()->NoteUnused("{} 条图案填充边界没有闭合或没有大小，未能使用");
+    } else if (Broken) {
+      Reader()->NoteUnused("{} 条图案填充边界的数据不完整，未能使用");
+    }
     FreeCurve2DArray(Loop);
     if (Broken) break;
   }
@@ -388,5 +459,8 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
     if (Solid) Hatch->SetPatternName("SOLID");
   }
   if (!Owner && Paper && !FBlockMode) Owner = PaperEntities();
+  // A hatch without a usable loop is kept (its boundary may be mended in
+  // the drawing), and the log says that it shows nothing.
+  if (Hatch->PolyCurves().empty()) Reader()->NoteUnused("{} 个图案填充没有可用的边界，不会显示");
   AddToList(std::move(Hatch), Owner, List);
 }

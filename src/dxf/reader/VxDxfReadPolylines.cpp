@@ -266,10 +266,13 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
         V.reserve(Points.size());
         for (const TPoint2D& P : Points) V.push_back(TVertex2D{P, 0});
         if (!Fit.empty()) {
-          // A spline through its fit points.
+          // A spline through its fit points; one whose last fit point is its
+          // first is closed, whatever its flags: the polyline keeps the
+          // closing point, and the fit runs round the loop.
+          const bool Loop = V.size() >= 3 && SamePoint(V.front().Point, V.back().Point);
           E.SetSplineFlag(sfFitting);
           E.SetVertexes(V);
-          E.SetClosed((Flags & 1) != 0);
+          E.SetClosed((Flags & 1) != 0 || Loop);
           return true;
         }
         // Control points and knots: the B-spline itself.  Degrees above

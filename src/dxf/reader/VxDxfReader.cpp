@@ -192,7 +192,7 @@ void TVxDxfReader::SetCodePage(const std::string& DwgCodePage) {
 bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Error) {
   Scan = TScan{};
   if (Text.starts_with("AutoCAD Binary DXF")) {
-    Error = "binary DXF files are not read; save the drawing as ASCII DXF";
+    Error = "这是二进制 DXF 文件，不能读取；请把图形另存为 ASCII DXF 文件";
     return false;
   }
   size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0, Line = 0;
@@ -201,11 +201,16 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
   while (NextLine(Text, Pos, CodeLine)) {
     ++Line;
     const int32_t Code = ParseCode(CodeLine);
-    if (Code == -1 && TrimView(CodeLine) != "-1") {
-      if (Scan.BadCodes++ == 0)
-        Scan.FirstBadCode = "line " + std::to_string(Line) + ": the group code \"" +
-                            std::string(TrimView(CodeLine).substr(0, 40)) + "\" is not a number";
+    const bool BadCode = Code == -1 && TrimView(CodeLine) != "-1";
+    if (Line == 1 && BadCode) {
+      // A file whose first line is no group code is no DXF file at all.
+      Error =
+          "不是 DXF 文件：第 1 行\"" + std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是组码";
+      return false;
     }
+    if (BadCode && Scan.BadCodes++ == 0)
+      Scan.FirstBadCode = "第 " + std::to_string(Line) + " 行的组码\"" +
+                          std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是数字";
     if (!NextLine(Text, Pos, Value)) break;
     ++Line;
     ++Scan.Groups;
@@ -213,7 +218,6 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
       // The name of a section is the value of the group after "SECTION",
       // whatever its code, as the read takes it.
       ExpectName = false;
-      if (Value == "HEADER" || Value == "ENTITIES") Scan.HasStart = true;
       continue;
     }
     if (Code != 0) continue;
@@ -224,17 +228,18 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
     if (Value == "SECTION") {
       if (InSection && Scan.FirstNesting.empty())
         Scan.FirstNesting =
-            "line " + std::to_string(Line) + ": a section starts before the one before it ended";
+            "第 " + std::to_string(Line) + " 行：上一个段还没有结束，又开始了一个段";
       InSection = true;
       ExpectName = true;
     } else if (Value == "ENDSEC") {
       InSection = false;
     }
   }
-  if (!Scan.HasStart) {
-    Error = Scan.HasEndMark || Scan.Groups > 0
-                ? "no HEADER or ENTITIES section starts in it: it is no DXF drawing"
-                : "it is empty or no DXF file";
+  // Every file of groups is read, whatever sections it holds (tables or
+  // blocks only, or the end mark alone: an empty drawing).
+  if (Scan.Groups == 0) {
+    Error = TrimView(Text).empty() ? "文件是空的，不是 DXF 文件"
+                                   : "不是 DXF 文件：没有一组完整的组码和值";
     return false;
   }
   return true;
@@ -284,19 +289,19 @@ bool TVxDxfReader::LoadText() {
   // A file cut off or damaged has been read as far as it goes: the user is
   // told, so that nobody saves over the original unaware.
   std::string Faults;
-  if (!FScan.HasEndMark) Faults = "it is cut off (it ends before its end mark 0/EOF)";
+  if (!FScan.HasEndMark) Faults = "文件不完整（在结束标记 0/EOF 之前就结束了）";
   const auto Add = [&Faults](const std::string& Fault) {
-    Faults += (Faults.empty() ? "" : "; ") + Fault;
+    Faults += (Faults.empty() ? "" : "；") + Fault;
   };
   if (FScan.BadCodes > 0)
-    Add("it is damaged (" + FScan.FirstBadCode +
-        (FScan.BadCodes > 1 ? ", and " + std::to_string(FScan.BadCodes - 1) + " more such lines"
+    Add("文件已损坏（" + FScan.FirstBadCode +
+        (FScan.BadCodes > 1 ? "，另有 " + std::to_string(FScan.BadCodes - 1) + " 行同样的错误"
                             : std::string()) +
-        ")");
-  if (!FScan.FirstNesting.empty()) Add("it is damaged (" + FScan.FirstNesting + ")");
+        "）");
+  if (!FScan.FirstNesting.empty()) Add("文件已损坏（" + FScan.FirstNesting + "）");
   if (!Faults.empty())
-    FWarningText = Faults + "; read as far as it goes: " + std::to_string(FEntitiesRead) +
-                   " entities read. Save the drawing under another name to keep the original.";
+    FWarningText = Faults + "；已尽可能读取，读入 " + std::to_string(FEntitiesRead) +
+                   " 个实体。请用另一个文件名保存图形，以保留原文件。";
   return Ok;
 }
 
@@ -312,6 +317,7 @@ bool TVxDxfReader::ReadAll() {
   FHandleNames.Clear();
   FPendingInserts.clear();
   FMissingKinds.clear();
+  FUnused.clear();
   FDimBlockTextPoints.clear();
   FLinesRead = 0;
   struct TEndMark {
@@ -339,11 +345,17 @@ bool TVxDxfReader::ReadAll() {
   FBuffer.reset();
   ResolvePendingInserts();
   if (!FMissingKinds.empty()) {
-    std::string Text = "DXF: left out, kinds the program does not have:";
+    std::string Text = "DXF：已跳过本程序没有的对象类型：";
     for (const auto& [Name, Count] : FMissingKinds)
-      Text += " " + Name + " " + std::to_string(Count) + ",";
-    Text.pop_back();
-    FDocument->Prompt(Text, pkLog);
+      Text += Name + " " + std::to_string(Count) + " 个，";
+    Text.resize(Text.size() - std::string_view("，").size());
+    FDocument->Prompt(Text + "。", pkLog);
+  }
+  for (const auto& [What, Count] : FUnused) {
+    std::string Text = What;
+    if (const size_t At = Text.find("{}"); At != std::string::npos)
+      Text.replace(At, 2, std::to_string(Count));
+    FDocument->Prompt("DXF：" + Text + "。", pkLog);
   }
   ResolveDimStyleArrows();
   TVxDocument& Doc = *FDocument;
@@ -500,6 +512,8 @@ void TVxDxfReader::ResolvePendingInserts() {
 
 void TVxDxfReader::NoteMissingKind(const std::string& Name) { ++FMissingKinds[Name]; }
 
+void TVxDxfReader::NoteUnused(const std::string& What) { ++FUnused[What]; }
+
 void TVxDxfReader::SetDimBlockTextPoint(const std::string& UpperName, const TPoint2D& P) {
   FDimBlockTextPoints[UpperName] = P;
 }
@@ -535,7 +549,7 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
                      ? open(FileName.c_str(), O_RDONLY | O_CLOEXEC)
                      : -1;
   if (Fd < 0) {
-    Error = "cannot open \"" + FileName + "\"";
+    Error = "不能打开文件\"" + FileName + "\"";
     return false;
   }
   struct TClose {
@@ -544,7 +558,7 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
   } Close{Fd};
   struct stat St {};
   if (fstat(Fd, &St) != 0 || St.st_size < 0) {
-    Error = "cannot read \"" + FileName + "\"";
+    Error = "不能读取文件\"" + FileName + "\"";
     return false;
   }
   const size_t Size = static_cast<size_t>(St.st_size);
@@ -553,7 +567,7 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
     // back one by one.
     void* P = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (P == MAP_FAILED) {
-      Error = "cannot read \"" + FileName + "\": not enough memory";
+      Error = "不能读取文件\"" + FileName + "\"：内存不足";
       return false;
     }
     FData = static_cast<char*>(P);
@@ -570,7 +584,7 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
     Done += static_cast<size_t>(N);
   }
   if (Done != Size) {
-    Error = "cannot read \"" + FileName + "\"";
+    Error = "不能读取文件\"" + FileName + "\"";
     return false;
   }
   FSize = Size;
@@ -691,20 +705,22 @@ void VxInstallDxfReader() {
           Warning = Reader.WarningText();
           return Ok;
         });
+      } catch (const std::bad_alloc&) {
+        Error = "内存不足";
       } catch (const std::exception& E) {
-        Error = E.what();
+        Error = std::string("读取时出错：") + E.what();
       }
     }
     if (Error.empty()) {
       if (!Warning.empty()) {
-        Warning = "DXF file \"" + FileName + "\": " + Warning;
+        Warning = "DXF 文件\"" + FileName + "\"：" + Warning;
         Document->SetLastFileWarning(Warning);
         Document->Prompt(Warning, pkLog);
       }
       return true;
     }
     Document->SetLastFileError(Error);
-    Document->Prompt("DXF file \"" + FileName + "\" not read: " + Error, pkLog);
+    Document->Prompt("DXF 文件\"" + FileName + "\"未能读取：" + Error, pkLog);
     return false;
   };
 }

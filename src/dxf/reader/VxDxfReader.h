@@ -119,11 +119,13 @@ class TVxDxfReader {
   TVxDxfReader& operator=(const TVxDxfReader&) = delete;
 
   // Reads the file into the document, replacing its content.  False for no
-  // document, a missing or unreadable file, a binary DXF file and a file in
-  // which no HEADER or ENTITIES section starts; the document is then
-  // untouched and ErrorText tells why.  A file that ends before its end
-  // mark is read as far as it goes, and a group code that is no number
-  // reads as -1; both answer True with WarningText telling the user.
+  // document, a missing or unreadable file, a binary DXF file and a file
+  // that is no DXF file (its first line no group code, or not one whole
+  // group in it); the document is then untouched and ErrorText tells why.
+  // Any other file is read, whatever sections it holds: one of tables or
+  // blocks only, or of the end mark alone, gives a drawing of what it has.  A file that ends before
+  // its end mark is read as far as it goes, and a group code that is no number reads as -1; both
+  // answer True with WarningText telling the user.
   bool LoadFromFile(const std::string& FileName);
   // The same from text in memory.
   bool LoadFromText(std::string Text);
@@ -141,15 +143,13 @@ class TVxDxfReader {
   // What a look over a whole file finds before it is read.
   struct TScan {
     size_t Groups = 0;         // whole groups (code and value line)
-    bool HasStart = false;     // a HEADER or ENTITIES section starts
     bool HasEndMark = false;   // the group (0, "EOF") is there
     int64_t BadCodes = 0;      // code lines that are no number
     std::string FirstBadCode;  // where the first of them is, and what it says
     std::string FirstNesting;  // where a section starts inside another
   };
   // Looks over Text; False (the reason in Error) for a file that cannot be
-  // read at all: a binary DXF file, or one without a HEADER or ENTITIES
-  // section.
+  // read at all: a binary DXF file, or one that is no DXF file.
   static bool ScanText(std::string_view Text, TScan& Scan, std::string& Error);
 
   TVxDocument* Document() const { return FDocument; }
@@ -194,6 +194,11 @@ class TVxDxfReader {
   // dimension kind); listed in the log at the end of the load.
   void NoteMissingKind(const std::string& Name);
   const std::map<std::string, int32_t>& MissingKinds() const { return FMissingKinds; }
+  // Something read that the drawing cannot use, by its description with
+  // "{}" where the count goes; each is counted and listed in the log at the
+  // end of the load, so that nothing read goes unsaid.
+  void NoteUnused(const std::string& What);
+  const std::map<std::string, int32_t>& Unused() const { return FUnused; }
 
   // The text position of an anonymous dimension block ("*D..."), for old
   // dimensions without a text point.
@@ -235,6 +240,7 @@ class TVxDxfReader {
   };
   std::vector<TPendingInsert> FPendingInserts;
   std::map<std::string, int32_t> FMissingKinds;
+  std::map<std::string, int32_t> FUnused;
   std::map<std::string, TPoint2D> FDimBlockTextPoints;
 };
 

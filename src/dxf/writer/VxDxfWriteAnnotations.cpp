@@ -161,7 +161,10 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
   const auto* H = dynamic_cast<const TVxHatch*>(E);
   if (!H) return false;
   const TCurve2DArrays& Loops = H->PolyCurves();
-  if (Loops.empty()) return false;
+  if (Loops.empty()) {
+    Note("DXF：没有边界的图案填充没有写入。");
+    return false;
+  }
   const bool Solid = H->IsSolidFill();
   AddValue(0, "HATCH");
   WriteEntityHeader(E, "AcDbHatch", InLayout, Owner);
@@ -351,7 +354,7 @@ bool TVxDxfWriteEntites::WriteInsert(const TVxEntity* E, const std::string& Owne
   if (!I || !I->Block()) return false;
   // A reference to a block without a record would name nothing.
   if (GetBlockRecordHandles().GetString(I->Block()->Name()).empty()) {
-    Note("DXF: a reference to the block \"" + I->Block()->Name() + "\" is left out");
+    Note("DXF：对块\"" + I->Block()->Name() + "\"的引用没有写入。");
     return false;
   }
   AddValue(0, "INSERT");

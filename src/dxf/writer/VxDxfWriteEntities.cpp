@@ -507,17 +507,17 @@ bool TVxDxfWriteEntites::WriteSpline(const TVxEntity* E, const std::string& Owne
 
 bool TVxDxfWriteEntites::WriteFitSpline(const TVxEntity* E, const TPoint2DArray& FitPoints,
                                         bool Closed, const std::string& Owner, bool InLayout) {
-  TPoint2DArray Samples, Ctrl;
+  // The curve the fit draws, closed or open, as a clamped cubic: as many
+  // knots as control points plus four.
+  TPoint2DArray Ctrl;
   TDoubleDynArray Knots;
-  FitCubicSpline(FitPoints, static_cast<int32_t>(FitPoints.size() * 2), Closed, Samples, Ctrl,
-                 Knots);
-  if (Ctrl.empty() || Knots.empty()) {
+  if (!FitCubicSplineClamped(FitPoints, Closed, Ctrl, Knots)) {
     // No spline: what the points draw.
     TPoint2DArray Distinct;
-    for (const TPoint2D& P : Samples)
+    for (const TPoint2D& P : FitPoints)
       if (Distinct.empty() || !SamePoint(Distinct.back(), P)) Distinct.push_back(P);
     if (Distinct.size() < 2) {
-      Note("DXF: a spline with fewer than two distinct points is left out");
+      Note("DXF：少于两个不同点的样条曲线没有写入。");
       return false;
     }
     if (Distinct.size() == 2) {

@@ -19,6 +19,7 @@
 #include "VxArc.h"
 #include "VxAxes.h"
 #include "VxBitmap.h"
+#include "VxBlocks.h"
 #include "VxCircle.h"
 #include "VxColors.h"
 #include "VxStrings.h"
@@ -258,20 +259,20 @@ TEST(DxfNumbers, FastPathGivesTheGeneralConversionsValues) {
   }
 }
 
-// Files in which no drawing starts are refused before the drawing is
-// touched.
-TEST_F(DxfReaderTest, FilesWithoutADrawingAreRefusedAndLeaveTheDrawing) {
+// Files that are no DXF files are refused before the drawing is touched;
+// any file of groups is read, whatever sections it holds.
+TEST_F(DxfReaderTest, FilesThatAreNoDxfAreRefusedAndLeaveTheDrawing) {
   const struct {
     const char* Name;
     std::string Text;
     const char* Reason;
   } Cases[] = {
-      {"only the end mark", "0\nEOF\n", "no HEADER or ENTITIES section"},
-      {"tables only", Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "ENDSEC"}, {0, "EOF"}}),
-       "no HEADER or ENTITIES section"},
-      {"text", "Dear reader,\nthis is a letter.\n", "no HEADER or ENTITIES section"},
-      {"empty", "", "empty or no DXF file"},
-      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "binary DXF"},
+      {"text", "Dear reader,\nthis is a letter.\n",
+       "不是 DXF 文件：第 1 行\"Dear reader,\"不是组码"},
+      {"empty", "", "文件是空的"},
+      {"blank lines", "\n  \r\n", "文件是空的"},
+      {"one code line", "0\n", "没有一组完整的组码和值"},
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "二进制 DXF"},
   };
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {11, "5"}}));
   for (const auto& C : Cases) {
@@ -282,6 +283,40 @@ TEST_F(DxfReaderTest, FilesWithoutADrawingAreRefusedAndLeaveTheDrawing) {
     EXPECT_TRUE(Reader.WarningText().empty());
     EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
   }
+}
+
+// A file of the end mark alone is an empty drawing; one of tables only, or
+// of blocks only, gives what it holds.
+TEST_F(DxfReaderTest, FilesWithoutHeaderOrEntitiesAreRead) {
+  ASSERT_TRUE(LoadEntities({{0, "LINE"}, {11, "5"}}));
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromText("  0\r\nEOF\r\n")) << Reader.ErrorText();
+  EXPECT_TRUE(Reader.WarningText().empty()) << Reader.WarningText();
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 0);
+
+  TGroups Tables{{0, "SECTION"}, {2, "TABLES"}};
+  for (const auto& G : Table("LAYER", {{0, "LAYER"}, {2, "Walls"}, {70, "0"}})) Tables.push_back(G);
+  Tables.insert(Tables.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  ASSERT_TRUE(Load(Dxf(Tables))) << Error;
+  EXPECT_NE(Doc.Layers()->GetItemByName("Walls"), nullptr);
+
+  ASSERT_TRUE(Load(Dxf({{0, "SECTION"},
+                        {2, "BLOCKS"},
+                        {0, "BLOCK"},
+                        {2, "Door"},
+                        {70, "0"},
+                        {10, "0"},
+                        {20, "0"},
+                        {0, "LINE"},
+                        {11, "4"},
+                        {0, "ENDBLK"},
+                        {0, "ENDSEC"},
+                        {0, "EOF"}})))
+      << Error;
+  const TVxBlock* Door = Doc.Blocks()->FindByName("Door");
+  ASSERT_NE(Door, nullptr);
+  EXPECT_EQ(Door->Entities()->Count(), 1);
+  EXPECT_EQ(ModelEntities(Doc)->Count(), 0);
 }
 
 // A file cut off or damaged is read as far as it goes, and the reader says
@@ -296,27 +331,27 @@ TEST_F(DxfReaderTest, CutOffAndDamagedFilesReadAsFarAsTheyGo) {
       {"cut off in an entity",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n5\n",
        1,
-       {"cut off", "1 entities read"}},
+       {"不完整", "读入 1 个实体"}},
       {"cut off after a code line",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nLINE\n0\n",
        2,
-       {"cut off", "2 entities read"}},
+       {"不完整", "读入 2 个实体"}},
       {"code no number",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\nx\n11\n5\n0\nENDSEC\n0\nEOF\n",
        1,
-       {"damaged", "line 7: the group code \"1O\" is not a number", "1 entities read"}},
+       {"已损坏", "第 7 行的组码\"1O\"不是数字", "读入 1 个实体"}},
       {"two codes no number",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\nx\n#\ny\n0\nENDSEC\n0\nEOF\n",
        1,
-       {"damaged", "\"1O\"", "and 1 more such lines"}},
+       {"已损坏", "\"1O\"", "另有 1 行同样的错误"}},
       {"section in section",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n",
        1,
-       {"damaged", "a section starts before the one before it ended"}},
+       {"已损坏", "上一个段还没有结束，又开始了一个段"}},
       {"cut off and damaged",
        "0\nSECTION\n2\nENTITIES\n0\nLINE\nten\n5\n",
        1,
-       {"cut off", "damaged", "\"ten\"", "1 entities read"}},
+       {"不完整", "已损坏", "\"ten\"", "读入 1 个实体"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -345,7 +380,6 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
     return Dir.File(Name);
   };
   const std::string Good = Write("good.dxf", DxfFile({}, {}, {{0, "CIRCLE"}, {40, "2"}}));
-  const std::string NoStart = Write("nostart.dxf", "0\nSECTION\n2\nTABLES\n0\nENDSEC\n0\nEOF\n");
   const std::string Junk = Write("junk.dxf", "not\na\ndrawing\n");
   std::vector<std::string> Log;
   Doc.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
@@ -358,7 +392,7 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
   const int32_t UndoCount = Doc.UndoRedo()->GetUndoCount();
   ASSERT_GT(UndoCount, 0);
   TVxObject* Circle = ModelEntities(Doc)->GetItem(0);
-  for (const std::string& Bad : {NoStart, Junk, Dir.File("missing.dxf")}) {
+  for (const std::string& Bad : {Junk, Dir.File("missing.dxf")}) {
     SCOPED_TRACE(Bad);
     EXPECT_FALSE(Doc.LoadFromDxf(Bad));
     EXPECT_TRUE(Doc.LastFileWarning().empty());
@@ -370,7 +404,7 @@ TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
     ASSERT_FALSE(Log.empty());
     EXPECT_NE(Log.back().find(std::filesystem::path(Bad).filename().string()), std::string::npos)
         << Log.back();
-    EXPECT_NE(Log.back().find("not read"), std::string::npos) << Log.back();
+    EXPECT_NE(Log.back().find("未能读取"), std::string::npos) << Log.back();
   }
   // The undo history still works on the drawing.
   EXPECT_TRUE(Doc.Undo());
@@ -400,8 +434,8 @@ TEST_F(DxfReaderTest, OpenOfACutOffFileSaysSo) {
   EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 0);
   const std::string& Warning = Doc.LastFileWarning();
   EXPECT_NE(Warning.find("cut.dxf"), std::string::npos) << Warning;
-  EXPECT_NE(Warning.find("cut off"), std::string::npos) << Warning;
-  EXPECT_NE(Warning.find("2 entities read"), std::string::npos) << Warning;
+  EXPECT_NE(Warning.find("不完整"), std::string::npos) << Warning;
+  EXPECT_NE(Warning.find("读入 2 个实体"), std::string::npos) << Warning;
   ASSERT_FALSE(Log.empty());
   EXPECT_EQ(Log.back(), Warning);
   // A sound file afterwards says nothing.

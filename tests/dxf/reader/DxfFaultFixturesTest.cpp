@@ -1,0 +1,311 @@
+// DXF files made by another program (ezdxf) that came in wrong: each is
+// read, saved and read back by ezdxf, which compares what went wrong
+// (handles given twice, hatch loops with small gaps, splines closed on
+// their first point or written without all their knots, closed quadratic
+// splines), and audits every file written.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxBSpline2D.h"
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxHatch.h"
+#include "VxLayout.h"
+#include "VxLine.h"
+#include "VxPolyline.h"
+
+#include "../writer/DxfTestUtil.h"
+
+namespace {
+
+std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
+
+TVxEntities* ModelEntities(const TVxDocument& Doc) {
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+}
+
+// What ezdxf finds in each file (fault_props.py), one object per file.
+std::vector<QJsonObject> Look(const std::vector<std::string>& Paths) {
+  QStringList Args{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/fault_props.py")};
+  for (const std::string& P : Paths) Args << QString::fromStdString(P);
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"), Args);
+  std::vector<QJsonObject> Out;
+  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
+    ADD_FAILURE() << "fault_props.py: " << Proc.readAllStandardError().toStdString();
+    return Out;
+  }
+  for (const QByteArray& Line : Proc.readAllStandardOutput().split('\n'))
+    if (!Line.trimmed().isEmpty()) Out.push_back(QJsonDocument::fromJson(Line).object());
+  return Out;
+}
+
+TPoint2DArray Points(const QJsonValue& V) {
+  TPoint2DArray Out;
+  for (const QJsonValue& P : V.toArray())
+    Out.push_back(TPoint2D{P.toArray()[0].toDouble(), P.toArray()[1].toDouble()});
+  return Out;
+}
+
+void ExpectSamePoints(const TPoint2DArray& Got, const TPoint2DArray& Want, double Eps) {
+  ASSERT_EQ(Got.size(), Want.size());
+  for (size_t I = 0; I < Got.size(); ++I)
+    EXPECT_TRUE(IsEqualPoint(Got[I], Want[I], Eps))
+        << I << ": " << Got[I].X << "," << Got[I].Y << " against " << Want[I].X << "," << Want[I].Y;
+}
+
+// The model-space entities ezdxf finds of one kind.
+std::vector<QJsonObject> OfKind(const QJsonObject& File, const char* Kind) {
+  std::vector<QJsonObject> Out;
+  for (const QJsonValue& E : File["entities"].toArray())
+    if (E.toObject()["kind"].toString() == QLatin1String(Kind)) Out.push_back(E.toObject());
+  return Out;
+}
+
+class DxfFaultFixtures : public dxf_test::TDxfScratch {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+    Doc.OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+  }
+
+  // Reads the file into Doc as the program opens a DXF file.
+  void Read(TVxDocument& D, const std::string& Path) {
+    TVxDxfReader Reader(&D);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+  }
+
+  // Saves D as Name and gives what ezdxf finds there; its audit finds
+  // nothing to report or mend, and no handle is given twice.
+  QJsonObject SaveAndLook(TVxDocument& D, const std::string& Name) {
+    TVxDxfWriter W(&D);
+    W.Version = 2;
+    EXPECT_TRUE(W.SaveToFile(PathOf(Name)));
+    const std::vector<QJsonObject> Files = Look({PathOf(Name)});
+    if (Files.size() != 1) {
+      ADD_FAILURE() << Name << ": not read";
+      return {};
+    }
+    const QJsonObject& F = Files[0];
+    EXPECT_FALSE(F.contains("error")) << Name << ": " << F["error"].toString().toStdString();
+    const auto Text = [](const QJsonValue& V) {
+      return QJsonDocument(V.toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_TRUE(F["errors"].toArray().isEmpty()) << Name << ": " << Text(F["errors"]);
+    EXPECT_TRUE(F["fixes"].toArray().isEmpty()) << Name << ": " << Text(F["fixes"]);
+    EXPECT_TRUE(F["repeated"].toArray().isEmpty()) << Name << ": " << Text(F["repeated"]);
+    return F;
+  }
+
+  TVxDocument Doc;
+  std::string Log;
+};
+
+// ---------------------------------------------------------------------------
+// Handles
+
+// Every handle of a file written is unique and the counter of identifiers
+// lies above every identifier the drawing holds: after a DXF file is read,
+// in a new drawing, after a new drawing is made of one that handed out many
+// identifiers, and after a DXF file is opened into such a drawing.
+TEST_F(DxfFaultFixtures, HandlesAreUniqueAfterOpenAndAfterANewDrawing) {
+  const auto Busy = [](TVxDocument& D) {
+    for (int I = 0; I < 700; ++I) {
+      auto L = std::make_unique<TVxLine>();
+      L->InitWithDocument(&D, true);
+      ASSERT_TRUE(ModelEntities(D)->Add(std::move(L)));
+    }
+  };
+  {
+    SCOPED_TRACE("read");
+    Read(Doc, Fixture("duplicate-handles-after-open.dxf"));
+    EXPECT_GE(Doc.IDSeed(), Doc.HighestContentID());
+    const QJsonObject F = SaveAndLook(Doc, "after-open.dxf");
+    EXPECT_EQ(OfKind(F, "LINE").size(), 1u);
+  }
+  {
+    SCOPED_TRACE("new");
+    TVxDocument D;
+    EXPECT_GE(D.IDSeed(), D.HighestContentID());
+    SaveAndLook(D, "new.dxf");
+  }
+  {
+    SCOPED_TRACE("cleared");
+    TVxDocument D;
+    Busy(D);
+    D.Clear();
+    EXPECT_GE(D.IDSeed(), D.HighestContentID());
+    SaveAndLook(D, "cleared.dxf");
+  }
+  {
+    SCOPED_TRACE("opened into a busy drawing");
+    VxInstallDxfReader();
+    TVxDocument D;
+    Busy(D);
+    ASSERT_TRUE(D.LoadFromDxf(Fixture("duplicate-handles-after-open.dxf")));
+    EXPECT_GE(D.IDSeed(), D.HighestContentID());
+    const QJsonObject F = SaveAndLook(D, "opened.dxf");
+    EXPECT_EQ(OfKind(F, "LINE").size(), 1u);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hatches
+
+// A hatch whose line edges leave a small gap (1e-4 on a 40 by 20 loop) comes
+// in with its loop and goes out again; so does one of two arcs 2e-3 apart.
+// A hatch whose loop stays open (a gap of 5 on 50) is kept without it, and
+// the log says what could not be used, on reading and on saving.
+TEST_F(DxfFaultFixtures, HatchLoopsWithSmallGapsAreJoined) {
+  Read(Doc, Fixture("hatch-edge-gap.dxf"));
+  ASSERT_EQ(ModelEntities(Doc)->Count(), 2);
+  auto* H = dynamic_cast<TVxHatch*>(ModelEntities(Doc)->GetItem(0));
+  ASSERT_NE(H, nullptr);
+  EXPECT_EQ(H->PolyCurves().size(), 1u);
+  EXPECT_EQ(Log.find("未能使用"), std::string::npos) << Log;
+  {
+    const QJsonObject F = SaveAndLook(Doc, "gap.dxf");
+    const auto Hatches = OfKind(F, "HATCH");
+    ASSERT_EQ(Hatches.size(), 1u);
+    EXPECT_EQ(Hatches[0]["paths"].toInt(), 1);
+  }
+
+  Log.clear();
+  Read(Doc, Fixture("hatch-edge-gaps.dxf"));
+  ASSERT_EQ(ModelEntities(Doc)->Count(), 2);
+  auto* Arcs = dynamic_cast<TVxHatch*>(ModelEntities(Doc)->GetItem(0));
+  auto* Open = dynamic_cast<TVxHatch*>(ModelEntities(Doc)->GetItem(1));
+  ASSERT_TRUE(Arcs && Open);
+  ASSERT_EQ(Arcs->PolyCurves().size(), 1u);
+  EXPECT_EQ(Arcs->PolyCurves()[0].size(), 4u) << "two arcs and the edges between them";
+  EXPECT_TRUE(Open->PolyCurves().empty());
+  EXPECT_NE(Log.find("DXF：1 条图案填充边界没有闭合或没有大小，未能使用。"), std::string::npos)
+      << Log;
+  EXPECT_NE(Log.find("DXF：1 个图案填充没有可用的边界，不会显示。"), std::string::npos) << Log;
+  Log.clear();
+  const QJsonObject F = SaveAndLook(Doc, "gaps.dxf");
+  const auto Hatches = OfKind(F, "HATCH");
+  ASSERT_EQ(Hatches.size(), 1u);
+  EXPECT_EQ(Hatches[0]["paths"].toInt(), 1);
+  EXPECT_NE(Log.find("DXF：没有边界的图案填充没有写入。"), std::string::npos) << Log;
+}
+
+// ---------------------------------------------------------------------------
+// Splines
+
+// Fit splines come in closed when their flags say so and when their last fit
+// point is their first (flags 0), and every SPLINE written carries as many
+// knots as control points plus degree plus one: ezdxf's curve of the file
+// written is the one drawn, point for point over each knot span.  The file
+// written reads back with the same polylines.
+TEST_F(DxfFaultFixtures, FitSplinesAreWrittenWithTheCurveDrawn) {
+  const struct {
+    const char* File;
+    TPoint2D Start;
+  } Cases[] = {{"closed-fit-spline-knots.dxf", {100, 50}},
+               {"fit-spline-ends-on-start.dxf", {0, 0}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    Read(Doc, Fixture(C.File));
+    ASSERT_EQ(ModelEntities(Doc)->Count(), 1);
+    auto* P = dynamic_cast<TVxPolyline*>(ModelEntities(Doc)->GetItem(0));
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->SplineFlag(), sfFitting);
+    EXPECT_TRUE(P->Closed());
+    const auto S = P->SamplePoints();
+    ASSERT_GE(S.size(), 8u);
+    EXPECT_TRUE(IsEqualPoint(S.front(), S.back(), 1e-9));
+    TPoint2DArray Fit;
+    for (const TVertex2D& V : P->Vertexes()) Fit.push_back(V.Point);
+    EXPECT_TRUE(IsEqualPoint(Fit.front(), C.Start, 1e-9));
+    // An open fit spline through the same points goes out with it.
+    auto Open = std::make_unique<TVxPolyline>();
+    Open->InitWithDocument(&Doc, true);
+    TPoint2DArray OpenFit(Fit.begin(), Fit.end() - 1);
+    Open->SetPoints(OpenFit);
+    Open->SetSplineFlag(sfFitting);
+    ASSERT_TRUE(ModelEntities(Doc)->Add(std::move(Open)));
+
+    const QJsonObject F = SaveAndLook(Doc, "splines.dxf");
+    const auto Splines = OfKind(F, "SPLINE");
+    ASSERT_EQ(Splines.size(), 2u);
+    for (size_t I = 0; I < 2; ++I) {
+      SCOPED_TRACE(I == 0 ? "closed" : "open");
+      const QJsonObject& W = Splines[I];
+      const bool Closed = I == 0;
+      EXPECT_EQ(W["flags"].toInt() & 1, Closed ? 1 : 0);
+      EXPECT_EQ(W["degree"].toInt(), 3);
+      EXPECT_EQ(W["knots"].toArray().size(), W["ctrl"].toArray().size() + 4);
+      const auto Spline = CreateFitSpline(Closed ? Fit : OpenFit, Closed, 8);
+      ASSERT_NE(Spline, nullptr);
+      TPoint2DArray Drawn;
+      Spline->GetPoints(Drawn);
+      ExpectSamePoints(Points(W["points"]), Drawn, 1e-5);
+    }
+
+    // Read back: the same two fit splines.
+    TVxDocument Back;
+    Read(Back, PathOf("splines.dxf"));
+    ASSERT_EQ(ModelEntities(Back)->Count(), 2);
+    for (int32_t I = 0; I < 2; ++I) {
+      auto* A = dynamic_cast<TVxPolyline*>(ModelEntities(Doc)->GetItem(I));
+      auto* B = dynamic_cast<TVxPolyline*>(ModelEntities(Back)->GetItem(I));
+      ASSERT_TRUE(A && B);
+      EXPECT_EQ(B->SplineFlag(), sfFitting);
+      EXPECT_EQ(B->Closed(), A->Closed());
+      const auto SA = A->SamplePoints(), SB = B->SamplePoints();
+      ExpectSamePoints(TPoint2DArray(SB.begin(), SB.end()), TPoint2DArray(SA.begin(), SA.end()),
+                       1e-5);
+    }
+  }
+}
+
+// A closed quadratic SPLINE on clamped knots (its first control point
+// repeated at the end) is drawn whole, as ezdxf evaluates it, and goes out
+// as a closed curve from that point round to it again.
+TEST_F(DxfFaultFixtures, ClosedQuadraticSplineIsDrawnClosed) {
+  const std::string File = Fixture("closed-quadratic-spline.dxf");
+  const auto Original = Look({File});
+  ASSERT_EQ(Original.size(), 1u);
+  const auto Splines = OfKind(Original[0], "SPLINE");
+  ASSERT_EQ(Splines.size(), 1u);
+  Read(Doc, File);
+  ASSERT_EQ(ModelEntities(Doc)->Count(), 1);
+  auto* P = dynamic_cast<TVxPolyline*>(ModelEntities(Doc)->GetItem(0));
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->SplineFlag(), sfQuadratic);
+  EXPECT_TRUE(P->Closed());
+  TPoint2DArray Ctrl;
+  for (const TVertex2D& V : P->Vertexes()) Ctrl.push_back(V.Point);
+  // The drawing's sampling, eight steps a span, is ezdxf's curve.
+  TPoint2DArray Drawn;
+  TBSpline2D(Ctrl, P->Knots(), P->Closed(), 2, 8).GetPoints(Drawn);
+  ExpectSamePoints(Drawn, Points(Splines[0]["points"]), 1e-9);
+  const auto S = P->SamplePoints();
+  ASSERT_GE(S.size(), 8u);
+  EXPECT_TRUE(IsEqualPoint(S.front(), TPoint2D{0, 0}, 1e-9));
+  EXPECT_TRUE(IsEqualPoint(S.back(), TPoint2D{0, 0}, 1e-9));
+
+  const QJsonObject F = SaveAndLook(Doc, "quadratic.dxf");
+  const auto Polylines = OfKind(F, "POLYLINE");
+  ASSERT_EQ(Polylines.size(), 1u);
+  EXPECT_TRUE(Polylines[0]["closed"].toBool());
+  ExpectSamePoints(Points(Polylines[0]["fitted"]), TPoint2DArray(S.begin(), S.end()), 1e-5);
+}
+
+}  // namespace
