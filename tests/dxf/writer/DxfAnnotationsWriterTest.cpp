@@ -263,7 +263,9 @@ TEST_F(DxfAnnotations, TextJustificationIsWrittenBack) {
     EXPECT_EQ(T->KindsFlag(), Cases[I].Kinds);
     EXPECT_NEAR(T->Position().X, Texts[I]->Position().X, 1e-5);
     EXPECT_NEAR(T->Position().Y, Texts[I]->Position().Y, 1e-5);
-    EXPECT_NEAR(T->Rotation(), 30, 1e-6);
+    // The second point of an aligned or fitted text has six decimals: its
+    // direction comes back to about 1e-6 degrees.
+    EXPECT_NEAR(T->Rotation(), 30, 1e-5);
     EXPECT_NEAR(T->Height(), 2, 1e-5);
     EXPECT_NEAR(T->WidthFactor(), 1, 1e-5);
   }
