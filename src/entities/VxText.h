@@ -21,6 +21,12 @@
 
 class TVxTTF;
 
+// Bits of TVxText::KindsFlag beside 1 (read from a DXF TEXT) and 2 (from an
+// MTEXT): a TEXT that ran from its first alignment point to its second,
+// aligned (its height fitted) or fit (its width factor fitted).
+constexpr uint32_t tkfAligned = 4;
+constexpr uint32_t tkfFit = 8;
+
 class TVxText : public TVxEntity {
   Q_GADGET
   Q_PROPERTY(std::string Contents READ Contents WRITE SetContents)

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
+#include <iterator>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -17,7 +20,12 @@
 
 #include "VxBlocks.h"
 #include "VxCircle.h"
+#include "VxDimension.h"
 #include "VxDocument.h"
+#include "VxColors.h"
+#include "VxDimText.h"
+#include "VxDimLines.h"
+#include "VxDimStyles.h"
 #include "VxDxfColor.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
@@ -375,6 +383,115 @@ TEST_F(DxfExchangeTest, LineTypesTakenFromTheLibraryAreInTheSavedTable) {
 }
 
 // ---------------------------------------------------------------------------
+// Paper layouts keep the names of their LAYOUT objects
+
+TEST_F(DxfExchangeTest, PaperLayoutsKeepTheirNames) {
+  // Records in file order; each LAYOUT names the record it belongs to.
+  auto Layouts = [](const std::vector<std::string>& Names) {
+    TGroupList Records{{0, "BLOCK_RECORD"}, {5, "1F"}, {2, "*Model_Space"}};
+    TGroupList Objects;
+    for (size_t I = 0; I < Names.size(); ++I) {
+      const std::string Handle = "B" + std::to_string(I);
+      Records = Records +
+                TGroupList{{0, "BLOCK_RECORD"},
+                           {5, Handle},
+                           {2, I == 0 ? "*Paper_Space" : "*Paper_Space" + std::to_string(I - 1)}};
+      Objects =
+          Objects + TGroupList{{0, "LAYOUT"},     {330, "D0"},         {100, "AcDbPlotSettings"},
+                               {1, "page setup"}, {100, "AcDbLayout"}, {1, Names[I]},
+                               {330, Handle}};
+    }
+    return Dxf(TGroupList{{0, "SECTION"}, {2, "TABLES"}} + Table("BLOCK_RECORD", Records) +
+               TGroupList{{0, "ENDSEC"},
+                          {0, "SECTION"},
+                          {2, "ENTITIES"},
+                          {0, "ENDSEC"},
+                          {0, "SECTION"},
+                          {2, "OBJECTS"}} +
+               Objects + TGroupList{{0, "ENDSEC"}, {0, "EOF"}});
+  };
+  const struct {
+    std::vector<std::string> File, Want;
+  } Cases[] = {
+      {{"Sheet A", "Detail"}, {"Sheet A", "Detail"}},
+      // Names the program gives its own layouts, the other way round.
+      {{"布局2", "布局1", "Third"}, {"布局2", "布局1", "Third"}},
+      // A name taken gets a number; the model keeps its name.
+      {{"Plan", "Plan"}, {"Plan (2)", "Plan"}},
+      {{"模型", " "}, {"模型 (2)", "布局2"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File.front());
+    TVxDocument Doc;
+    ASSERT_TRUE(Read(Doc, Layouts(C.File)));
+    ASSERT_EQ(Doc.Layouts()->Count(), static_cast<int32_t>(C.Want.size()) + 1);
+    EXPECT_EQ(Doc.Layouts()->GetItem(0)->Name(), "模型");
+    for (size_t I = 0; I < C.Want.size(); ++I)
+      EXPECT_EQ(Doc.Layouts()->GetItem(static_cast<int32_t>(I) + 1)->Name(), C.Want[I]);
+    // Saved and read again, the names stay.
+    ASSERT_TRUE(Save(Doc, "layouts.dxf"));
+    TVxDocument Again;
+    ASSERT_TRUE(ReadFile(Again, PathOf("layouts.dxf")));
+    for (size_t I = 0; I < C.Want.size(); ++I)
+      EXPECT_EQ(Again.Layouts()->GetItem(static_cast<int32_t>(I) + 1)->Name(), C.Want[I]);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Layers keep their plot flag and true colour; dimension styles their text
+// style
+
+TEST_F(DxfExchangeTest, LayerPlotFlagsTrueColoursAndDimensionTextStylesGoBackOut) {
+  const TGroupList Tables =
+      Table("STYLE", {{0, "STYLE"}, {5, "3A"}, {2, "Narrow"}, {3, "txt"}, {41, "0.7"}}) +
+      Table("LAYER", {{0, "LAYER"},
+                      {2, "Plotless"},
+                      {62, "2"},
+                      {290, "0"},
+                      {0, "LAYER"},
+                      {2, "Tinted"},
+                      {62, "-5"},
+                      {420, "1346790"},
+                      {0, "LAYER"},
+                      {2, "Plain"},
+                      {62, "3"}}) +
+      Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Fancy"}, {340, "3A"}});
+  TVxDocument Doc;
+  ASSERT_TRUE(Read(Doc, DxfFile(Tables, {}, {{0, "LINE"}, {8, "Tinted"}, {11, "1"}})));
+  const TVxLayer* Tinted = Doc.Layers()->GetItemByName("Tinted");
+  ASSERT_NE(Tinted, nullptr);
+  EXPECT_EQ(Tinted->Color()->ColorType(), ctTrueColor);
+  EXPECT_EQ(DxfTrueColor(Tinted->Color()->TrueColor()), 1346790);
+  EXPECT_FALSE(Tinted->Visible());
+  EXPECT_EQ(Doc.DimStyles()->GetItemByName("Fancy")->TextProp()->TextStyle(), "Narrow");
+
+  ASSERT_TRUE(Save(Doc, "tables.dxf"));
+  const dxf_test::TGroups G = dxf_test::ParseGroups(dxf_test::ReadFile(PathOf("tables.dxf")));
+  const dxf_test::TGroups Plotless = dxf_test::Record(G, 2, "Plotless");
+  EXPECT_EQ(dxf_test::Values(Plotless, 290), std::vector<std::string>{"0"});
+  EXPECT_TRUE(dxf_test::Values(dxf_test::Record(G, 2, "Plain"), 290).empty());
+  const dxf_test::TGroups TintedRecord = dxf_test::Record(G, 2, "Tinted");
+  EXPECT_EQ(dxf_test::Values(TintedRecord, 420), std::vector<std::string>{"1346790"});
+  EXPECT_EQ(dxf_test::Values(TintedRecord, 62).at(0).front(), '-');
+  // The style's 340 is the handle of the STYLE entry named Narrow.
+  const std::vector<std::string> StyleHandle =
+      dxf_test::Values(dxf_test::Record(G, 2, "Narrow"), 5);
+  ASSERT_EQ(StyleHandle.size(), 1u);
+  EXPECT_EQ(dxf_test::Values(dxf_test::Record(G, 2, "Fancy"), 340), StyleHandle);
+  const auto [Status, Report] = dxf_test::AuditFiles({PathOf("tables.dxf")});
+  EXPECT_EQ(Status, 0) << Report;
+
+  TVxDocument Again;
+  ASSERT_TRUE(ReadFile(Again, PathOf("tables.dxf")));
+  EXPECT_FALSE(Again.Layers()->GetItemByName("Plotless")->Plot());
+  EXPECT_TRUE(Again.Layers()->GetItemByName("Plain")->Plot());
+  const TVxColor* C = Again.Layers()->GetItemByName("Tinted")->Color();
+  EXPECT_EQ(C->ColorType(), ctTrueColor);
+  EXPECT_EQ(DxfTrueColor(C->TrueColor()), 1346790);
+  EXPECT_EQ(Again.DimStyles()->GetItemByName("Fancy")->TextProp()->TextStyle(), "Narrow");
+}
+
+// ---------------------------------------------------------------------------
 // Blocks named like the program's arrow blocks
 
 TEST_F(DxfExchangeTest, ABlockNamedLikeAnArrowBlockStaysOneBlock) {
@@ -435,67 +552,274 @@ TEST_F(DxfExchangeTest, ABlockNamedLikeAnArrowBlockStaysOneBlock) {
 }
 
 // ---------------------------------------------------------------------------
-// The public sample files and a drawing of every version from R12 to R2018
-// (written by ezdxf): read, saved and read again, each layout holds the
-// entities ezdxf finds in the original, with their layers, colours, line
-// types and line weights.  Kinds the program does not have are left out
-// (the reader lists them in the log).
+// The public sample files and drawings of every version from R12 to R2018
+// (written by ezdxf, make_sample_versions.py): each read, saved and read
+// again once for the whole suite, then compared with what ezdxf finds in the
+// original: the entities of each layout with their layers, colours, line
+// types and line weights, and for the drawings made here
+// (entity_props.py --details) the texts' points and alignments, the
+// splines' ends, the hatches, the layouts' and layers' names and flags.  Kinds the program does not
+// have are left out (the reader lists them in the log).
 
-TEST_F(DxfExchangeTest, SampleFilesAndEveryVersionComeBackFromARoundTrip) {
-  const std::filesystem::path Versions = Dir / "versions";
-  std::filesystem::create_directories(Versions);
-  RunScript("make_sample_versions.py", {QString::fromStdString(Versions.string())});
-  std::vector<std::string> Originals;
-  for (const std::filesystem::path& Folder :
-       {std::filesystem::path(VX_CORPUS_DIR) / "dxf", Versions})
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-      if (Entry.path().extension() == ".dxf") Originals.push_back(Entry.path().string());
-  std::sort(Originals.begin(), Originals.end());
-  ASSERT_EQ(Originals.size(), 47u + 7u);
+// The drawings whose spline ends on its first fit point and whose hatch
+// leaves a small gap between its edges ("closing_*.dxf"): their hatches and
+// splines come in whole only with the reader's closing of such curves and
+// joining of such edges (DISABLED_ test below); until then the other tests
+// leave those two kinds of these files out.
+bool IsClosingFile(const std::string& Name) { return Name.starts_with("closing_"); }
 
-  const std::filesystem::path Saved = Dir / "saved";
-  std::filesystem::create_directories(Saved);
+// The details are compared for the drawings made here, which hold what is
+// compared; the public files hold MTEXT columns and codes beyond them.
+bool IsMadeHere(const std::string& Name) {
+  return Name.starts_with("sample_") || IsClosingFile(Name);
+}
+
+// What entity_props.py --details prints beside the bag: its "@" lines.
+using TDetails = std::map<std::string, std::vector<std::string>>;  // by file
+
+struct TCorpus {
+  std::filesystem::path Dir;
+  std::vector<std::string> Originals, SavedPaths;
   std::map<std::string, std::pair<TBag, TBag>> Program;  // first and second read
-  std::vector<std::string> SavedPaths;
-  for (const std::string& Path : Originals) {
-    const std::string Name = std::filesystem::path(Path).filename().string();
-    SCOPED_TRACE(Name);
-    TVxDocument First;
-    First.SetState(TVxDocument::dsImporting);
-    if (!ReadFile(First, Path)) continue;
-    TVxDxfWriter W(&First);
-    W.Version = 2;
-    const std::string Out = (Saved / Name).string();
-    ASSERT_TRUE(W.SaveToFile(Out));
-    SavedPaths.push_back(Out);
-    TVxDocument Second;
-    Second.SetState(TVxDocument::dsImporting);
-    if (!ReadFile(Second, Out)) continue;
-    Program[Name] = {ProgramBag(First), ProgramBag(Second)};
+  TBags Expected, IndependentOfSaved;
+  TDetails ExpectedDetails, SavedDetails;
+  int AuditStatus = -1;
+  std::string AuditReport;
+};
+
+// The bags and the details of the files, as ezdxf reads them.
+void IndependentRead(const std::vector<std::string>& Paths, TBags& Bags, TDetails& Details) {
+  QStringList Args{QStringLiteral("--details"), QStringLiteral("--lin"),
+                   QString::fromUtf8(VX_TEST_DATA_DIR "/../../data/acadiso.lin")};
+  for (const std::string& P : Paths) {
+    Args << QString::fromStdString(P);
+    Bags[std::filesystem::path(P).filename().string()];
   }
-  {
-    const auto [Status, Report] = dxf_test::AuditFiles(SavedPaths);
-    EXPECT_EQ(Status, 0) << Report;
+  std::istringstream Out(RunScript("entity_props.py", Args));
+  std::string Line;
+  while (std::getline(Out, Line)) {
+    const size_t Tab = Line.find('\t');
+    if (Tab == std::string::npos) continue;
+    const std::string File = std::filesystem::path(Line.substr(0, Tab)).filename().string();
+    const std::string Rest = Line.substr(Tab + 1);
+    if (Rest == "ERROR")
+      ADD_FAILURE() << File << ": ezdxf cannot read it";
+    else if (Rest.starts_with("@"))
+      Details[File].push_back(Rest);
+    else
+      ++Bags[File][Rest];
   }
-  const TBags Expected = IndependentBags(Originals);
-  const TBags IndependentOfSaved = IndependentBags(SavedPaths);
-  ASSERT_EQ(Program.size(), Originals.size());
+}
+
+// The detail lines of one kind ("@TEXT" ...), sorted.
+std::vector<std::string> DetailsOf(const TDetails& Details, const std::string& File,
+                                   const std::string& Kind) {
+  std::vector<std::string> Lines;
+  const auto It = Details.find(File);
+  if (It == Details.end()) return Lines;
+  for (const std::string& L : It->second)
+    if (L.starts_with(Kind + "\t")) Lines.push_back(L);
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
+
+// Lines of A missing from B, for the failure message.
+std::string Missing(const std::vector<std::string>& A, const std::vector<std::string>& B) {
+  std::vector<std::string> D;
+  std::set_difference(A.begin(), A.end(), B.begin(), B.end(), std::back_inserter(D));
+  std::string S;
+  for (const std::string& L : D) S += "  " + L + "\n";
+  return S;
+}
+
+// Without the rows of the kinds only the closing drawings leave out yet.
+TBag WithoutClosingKinds(const std::string& Name, TBag Bag) {
+  if (!IsClosingFile(Name)) return Bag;
+  std::erase_if(Bag, [](const auto& Row) {
+    return Row.first.find("\tHATCH\t") != std::string::npos ||
+           Row.first.find("\tSPLINE\t") != std::string::npos;
+  });
+  return Bag;
+}
+
+class DxfCorpusRoundTrip : public ::testing::Test {
+ protected:
+  // Generates the version drawings, reads, saves and reads again every
+  // file, and runs ezdxf over the originals and the saved files: once.
+  static void SetUpTestSuite() {
+    RegisterEntityTypes();
+    Corpus = new TCorpus;
+    TCorpus& C = *Corpus;
+    std::random_device Rd;
+    C.Dir = std::filesystem::temp_directory_path() /
+            ("vx-dxf-corpus-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
+    const std::filesystem::path Versions = C.Dir / "versions", Saved = C.Dir / "saved";
+    std::filesystem::create_directories(Versions);
+    std::filesystem::create_directories(Saved);
+    RunScript("make_sample_versions.py", {QString::fromStdString(Versions.string())});
+    for (const std::filesystem::path& Folder :
+         {std::filesystem::path(VX_CORPUS_DIR) / "dxf", Versions})
+      for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        if (Entry.path().extension() == ".dxf") C.Originals.push_back(Entry.path().string());
+    std::sort(C.Originals.begin(), C.Originals.end());
+    for (const std::string& Path : C.Originals) {
+      const std::string Name = std::filesystem::path(Path).filename().string();
+      TVxDocument First;
+      First.SetState(TVxDocument::dsImporting);
+      TVxDxfReader Reader(&First);
+      if (!Reader.LoadFromFile(Path)) {
+        ADD_FAILURE() << Name << ": " << Reader.ErrorText();
+        continue;
+      }
+      TVxDxfWriter W(&First);
+      W.Version = 2;
+      const std::string Out = (Saved / Name).string();
+      if (!W.SaveToFile(Out)) {
+        ADD_FAILURE() << Name << ": not saved";
+        continue;
+      }
+      C.SavedPaths.push_back(Out);
+      TVxDocument Second;
+      Second.SetState(TVxDocument::dsImporting);
+      TVxDxfReader Again(&Second);
+      if (!Again.LoadFromFile(Out)) {
+        ADD_FAILURE() << Name << " saved: " << Again.ErrorText();
+        continue;
+      }
+      C.Program[Name] = {ProgramBag(First), ProgramBag(Second)};
+    }
+    std::tie(C.AuditStatus, C.AuditReport) = dxf_test::AuditFiles(C.SavedPaths);
+    IndependentRead(C.Originals, C.Expected, C.ExpectedDetails);
+    IndependentRead(C.SavedPaths, C.IndependentOfSaved, C.SavedDetails);
+  }
+  static void TearDownTestSuite() {
+    std::error_code E;
+    std::filesystem::remove_all(Corpus->Dir, E);
+    delete Corpus;
+    Corpus = nullptr;
+  }
+
+  // Compares the detail lines of one kind of every file (but the closing
+  // drawings when Closing is false, only them when it is true); R12 files
+  // are left out when WithR12 is false.
+  static void CompareDetails(const std::string& Kind, bool Closing, bool WithR12 = true) {
+    for (const auto& [Name, Lines] : Corpus->ExpectedDetails) {
+      if (!IsMadeHere(Name) || IsClosingFile(Name) != Closing) continue;
+      if (!WithR12 && DetailsOf(Corpus->ExpectedDetails, Name, "@VERSION") ==
+                          std::vector<std::string>{"@VERSION\tAC1009"})
+        continue;
+      SCOPED_TRACE(Name);
+      const std::vector<std::string> Want = DetailsOf(Corpus->ExpectedDetails, Name, Kind);
+      const std::vector<std::string> Got = DetailsOf(Corpus->SavedDetails, Name, Kind);
+      EXPECT_EQ(Got, Want) << "in the original only:\n"
+                           << Missing(Want, Got) << "in the saved file only:\n"
+                           << Missing(Got, Want);
+    }
+  }
+
+  static TCorpus* Corpus;
+};
+
+TCorpus* DxfCorpusRoundTrip::Corpus = nullptr;
+
+TEST_F(DxfCorpusRoundTrip, SampleFilesAndEveryVersionComeBackFromARoundTrip) {
+  const TCorpus& C = *Corpus;
+  ASSERT_EQ(C.Originals.size(), 47u + 7u + 6u);
+  EXPECT_EQ(C.AuditStatus, 0) << C.AuditReport;
+  ASSERT_EQ(C.Program.size(), C.Originals.size());
   size_t Total = 0;
-  for (const auto& [Name, Bag] : Expected)
+  for (const auto& [Name, Bag] : C.Expected)
     for (const auto& [Props, N] : Bag) Total += static_cast<size_t>(N);
   EXPECT_GT(Total, 5000u) << "the files hold the entities compared";
-  for (const auto& [Name, Bags] : Program) {
+  for (const auto& [Name, Bags] : C.Program) {
     SCOPED_TRACE(Name);
-    const auto It = Expected.find(Name);
-    ASSERT_NE(It, Expected.end());
-    EXPECT_EQ(Bags.first, It->second) << "first read:\n" << BagDifference(It->second, Bags.first);
-    EXPECT_EQ(Bags.second, It->second) << "read of the saved file:\n"
-                                       << BagDifference(It->second, Bags.second);
-    const auto Indep = IndependentOfSaved.find(Name);
-    ASSERT_NE(Indep, IndependentOfSaved.end());
-    EXPECT_EQ(Indep->second, It->second) << "saved file read by ezdxf:\n"
-                                         << BagDifference(It->second, Indep->second);
+    const auto It = C.Expected.find(Name);
+    ASSERT_NE(It, C.Expected.end());
+    const TBag Want = WithoutClosingKinds(Name, It->second);
+    const TBag First = WithoutClosingKinds(Name, Bags.first);
+    const TBag Second = WithoutClosingKinds(Name, Bags.second);
+    EXPECT_EQ(First, Want) << "first read:\n" << BagDifference(Want, First);
+    EXPECT_EQ(Second, Want) << "read of the saved file:\n" << BagDifference(Want, Second);
+    const auto Indep = C.IndependentOfSaved.find(Name);
+    ASSERT_NE(Indep, C.IndependentOfSaved.end());
+    const TBag Saved = WithoutClosingKinds(Name, Indep->second);
+    EXPECT_EQ(Saved, Want) << "saved file read by ezdxf:\n" << BagDifference(Want, Saved);
   }
+}
+
+// Every justification of a TEXT, aligned and fitted texts, and MTEXT with
+// stacked fractions: ezdxf finds the same alignment, points and text in the
+// saved file as in the original.
+TEST_F(DxfCorpusRoundTrip, TextsKeepTheirAlignmentAndPoints) {
+  size_t Justified = 0;
+  for (const auto& [Name, Lines] : Corpus->ExpectedDetails)
+    for (const std::string& L : DetailsOf(Corpus->ExpectedDetails, Name, "@TEXT"))
+      Justified += L.find("\tJust ") != std::string::npos;
+  EXPECT_GE(Justified, 7u * 2 * 15) << "every version holds every justification";
+  CompareDetails("@TEXT", false);
+}
+
+// The paper layouts keep the file's names (an R12 file names none); the
+// layers their names, flags, plot flags and true colours.
+TEST_F(DxfCorpusRoundTrip, LayoutsAndLayersKeepTheirNamesAndFlags) {
+  CompareDetails("@LAYOUTS", false, false);
+  for (const auto& [Name, Lines] : Corpus->ExpectedDetails) {
+    if (!IsMadeHere(Name)) continue;
+    SCOPED_TRACE(Name);
+    // Every layer of the original, as it was; the program may add some.
+    const std::vector<std::string> Want = DetailsOf(Corpus->ExpectedDetails, Name, "@LAYER");
+    const std::vector<std::string> Got = DetailsOf(Corpus->SavedDetails, Name, "@LAYER");
+    EXPECT_EQ(Missing(Want, Got), "");
+  }
+}
+
+TEST_F(DxfCorpusRoundTrip, SplinesKeepTheirEndsAndHatchesComeBack) {
+  CompareDetails("@SPLINE", false);
+  CompareDetails("@HATCHES", false);
+}
+
+// The dimension style keeps its text style, and the dimension whose arrows
+// it sets itself (DIMBLK in its overrides) has them at both ends, not on
+// its leader; both stay so after a save.
+TEST_F(DxfCorpusRoundTrip, DimensionStylesKeepTextStylesAndArrowOverrides) {
+  for (const char* Name : {"sample_R2000.dxf", "sample_R2018.dxf"}) {
+    SCOPED_TRACE(Name);
+    for (const std::filesystem::path& Path :
+         {Corpus->Dir / "versions" / Name, Corpus->Dir / "saved" / Name}) {
+      TVxDocument Doc;
+      TVxDxfReader Reader(&Doc);
+      ASSERT_TRUE(Reader.LoadFromFile(Path.string())) << Reader.ErrorText();
+      const TVxDimStyle* Fancy = Doc.DimStyles()->GetItemByName("Fancy");
+      ASSERT_NE(Fancy, nullptr);
+      EXPECT_EQ(vxtext::Upper(Fancy->TextProp()->TextStyle()), "SLANTED");
+      std::vector<const TVxDimension*> Dims;
+      TVxEntities* Model = ListOf(Doc.Layouts()->GetItem(0));
+      for (int32_t I = 0; I < Model->Count(); ++I)
+        if (const auto* D = dynamic_cast<const TVxDimension*>(Model->GetItem(I))) Dims.push_back(D);
+      ASSERT_EQ(Dims.size(), 2u);
+      const TVxDimSymbolArrowsProp* Plain = Dims[0]->ArrowsProp();
+      const TVxDimSymbolArrowsProp* Dotted = Dims[1]->ArrowsProp();
+      EXPECT_EQ(Plain->ArrowFirst(), Fancy->ArrowsProp()->ArrowFirst());
+      EXPECT_EQ(Dotted->ArrowFirst(), dakDot);
+      EXPECT_EQ(Dotted->ArrowSecond(), dakDot);
+      EXPECT_EQ(Dotted->ArrowLeader(), Fancy->ArrowsProp()->ArrowLeader());
+    }
+  }
+}
+
+// The closing drawings whole: enable when the reader closes a spline that
+// ends on its first fit point and joins hatch edges with a small gap.
+TEST_F(DxfCorpusRoundTrip, DISABLED_ClosedSplinesAndHatchesWithGapsComeBack) {
+  for (const auto& [Name, Bags] : Corpus->Program) {
+    if (!IsClosingFile(Name)) continue;
+    SCOPED_TRACE(Name);
+    const TBag& Want = Corpus->Expected.at(Name);
+    EXPECT_EQ(Bags.first, Want) << BagDifference(Want, Bags.first);
+    EXPECT_EQ(Corpus->IndependentOfSaved.at(Name), Want)
+        << BagDifference(Want, Corpus->IndependentOfSaved.at(Name));
+  }
+  CompareDetails("@SPLINE", true);
+  CompareDetails("@HATCHES", true);
 }
 
 }  // namespace

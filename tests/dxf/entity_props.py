@@ -16,14 +16,35 @@ The program's rules for values it cannot take are applied: a line type that
 is neither in the file's table nor in the .lin library given with --lin
 leaves the entity by layer; a colour number outside 0 to 256 leaves it by
 layer; a line weight that is not a standard one counts as none (the layer's);
-an entity on a layer missing from the table has the default weight -3."""
+an entity on a layer missing from the table has the default weight -3; a
+multiple insert (MINSERT) is one insert per cell of its grid.
+
+With --details, lines of what else the program keeps follow, each
+"FILE <TAB> @<WHAT> <TAB> ...":
+
+    @VERSION    the file's version (AC1009 is R12)
+    @LAYOUTS    the names of the paper layouts, in the order of their records
+    @LAYER      NAME, OFF FROZEN LOCKED as 0/1, PLOT 0/1, COLOUR (index, or T
+                and the RGB value of a true colour)
+    @TEXT       LAYOUT, KIND (TEXT or MTEXT), the text, ALIGNMENT, POINTS:
+                the alignment is the program's (0 top left to 8 bottom right,
+                by row and column) or ALIGNED or FIT; the points are those the
+                placement depends on (the insertion point of a left text or an
+                MTEXT, the alignment point of a justified text, both of an
+                aligned or fitted one), each "x,y" to three decimals
+    @SPLINE     LAYOUT, the start and the end point of the curve
+    @HATCHES    LAYOUT, the number of hatches
+
+The text of an MTEXT is taken as the program keeps it: formatting codes
+left out, a stacked fraction as its numbers ("3/4"; "1 2" without a bar)."""
 import os
+import re
 import sys
 
 import ezdxf
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "reader"))
-from count_kinds import Counter  # noqa: E402
+from count_kinds import Counter, cells  # noqa: E402
 
 STANDARD_WEIGHTS = {-1, -2, -3, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90,
                     100, 106, 120, 140, 158, 200, 211}
@@ -67,8 +88,96 @@ class Props:
         return (layer, colour, linetype, str(weight))
 
 
+def xy(v):
+    return ",".join(("%.3f" % c).replace("-0.000", "0.000") for c in (v[0], v[1]))
+
+
+def stacked(match):
+    """A stacked fraction on one line, as the program shows it."""
+    body = match.group(1)
+    at = next((i for i, c in enumerate(body) if c in "/#^"), -1)
+    if at < 0:
+        return body
+    upper, lower = body[:at], body[at + 1:]
+    if body[at] != "^":
+        return upper + "/" + lower
+    return upper + lower if not upper or not lower else upper + " " + lower
+
+
+def mtext_plain(text):
+    text = re.sub(r"\\S([^;\\]*);", stacked, text)
+    return ezdxf.tools.text.plain_mtext(text, split=False)
+
+
+# A TEXT's justification (72, 73) as the program's alignment, by row and
+# column; the left text on the base line is the bottom-left one.
+def text_alignment(e):
+    h, v = e.dxf.get("halign", 0), e.dxf.get("valign", 0)
+    if h in (3, 5):
+        return "ALIGNED" if h == 3 else "FIT"
+    if h == 4:
+        return "4"
+    row = 0 if v == 3 else 1 if v == 2 else 2
+    return str(row * 3 + (h if h in (1, 2) else 0))
+
+
+def text_details(index, e):
+    if e.dxftype() == "MTEXT":
+        align = e.dxf.get("attachment_point", 1) - 1
+        return ("TEXT", str(index), "MTEXT", mtext_plain(e.text).replace("\n", "|"), str(align),
+                xy(e.dxf.insert))
+    align = text_alignment(e)
+    insert = e.dxf.insert
+    second = e.dxf.get("align_point", insert)
+    if align == "6":
+        points = xy(insert)
+    elif align in ("ALIGNED", "FIT"):
+        points = xy(insert) + " " + xy(second)
+    else:
+        points = xy(second)
+    return ("TEXT", str(index), "TEXT", e.dxf.text, align, points)
+
+
+def spline_details(index, e):
+    try:
+        curve = e.construction_tool()
+        ends = xy(curve.point(0)) + " " + xy(curve.point(curve.max_t))
+    except Exception:  # noqa: BLE001 - a curve ezdxf cannot build
+        ends = "?"
+    return ("SPLINE", str(index), ends)
+
+
+def details(doc, layouts):
+    names = {layout.layout_key: layout.name for layout in doc.layouts}
+    rows = [("VERSION", doc.dxfversion),
+            ("LAYOUTS", "|".join(names.get(layout.block_record_handle, "?")
+                                 for layout in layouts[1:]))]
+    for layer in doc.layers:
+        colour = layer.dxf.get("color", 7)
+        flags = layer.dxf.get("flags", 0)
+        shade = "T%d" % (layer.dxf.true_color & 0xFFFFFF) if layer.dxf.hasattr(
+            "true_color") else str(abs(colour))
+        rows.append(("LAYER", layer.dxf.name.upper(), str(int(colour < 0)), str(flags & 1),
+                     str(int(flags & 4 != 0)), str(layer.dxf.get("plot", 1)), shade))
+    for index, layout in enumerate(layouts):
+        hatches = 0
+        for e in layout:
+            if e.dxftype() in ("TEXT", "MTEXT"):
+                rows.append(text_details(index, e))
+            elif e.dxftype() == "SPLINE":
+                rows.append(spline_details(index, e))
+            elif e.dxftype() == "HATCH":
+                hatches += 1
+        rows.append(("HATCHES", str(index), str(hatches)))
+    return ["@" + "\t".join(row) for row in rows]
+
+
 def main(args):
     library = set()
+    with_details = False
+    if args and args[0] == "--details":
+        with_details = True
+        args = args[1:]
     if len(args) >= 2 and args[0] == "--lin":
         library = library_names(args[1])
         args = args[2:]
@@ -90,7 +199,7 @@ def main(args):
                 rows = []
                 kind = counter.kind(e)
                 if kind is not None:
-                    rows.append((kind, e))
+                    rows += [(kind, e)] * cells(e)
                 if e.dxftype() == "INSERT":
                     rows += [("TEXT", a) for a in e.attribs if a.dxf.get("text", "")]
                 if e.dxftype() == "MTEXT" and e.has_columns:
@@ -98,6 +207,8 @@ def main(args):
                     rows += [("TEXT", c) for c in e.columns.linked_columns if not mtext_empty(c)]
                 for kind, entity in rows:
                     out.append("\t".join((path, str(index), kind) + props.of(entity)))
+        if with_details:
+            out += [path + "\t" + line for line in details(doc, layouts)]
     sys.stdout.write("".join(line + "\n" for line in out))
 
 

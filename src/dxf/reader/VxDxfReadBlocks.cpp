@@ -25,6 +25,32 @@ double Num(const std::string& S, double Def = 0.0) {
   return std::isfinite(V) ? V : Def;
 }
 
+// Name followed by " (2)", " (3)" ... : the first no layout but Self has.
+std::string NumberedLayoutName(const TVxLayouts* Layouts, const std::string& Name,
+                               const TVxLayout* Self) {
+  for (int32_t N = 2;; ++N) {
+    std::string Candidate = Name + " (" + std::to_string(N) + ")";
+    const TVxLayout* Holder = Layouts->GetItemByName(Candidate);
+    if (!Holder || Holder == Self) return Candidate;
+  }
+}
+
+// A paper layout takes the name the file gives it.  The layouts were named
+// in the order of their block records before the names were known: one
+// holding the name yet gets a number, and takes its own name from the
+// file when its turn comes.  The model keeps its name.
+void NameDxfLayout(TVxLayouts* Layouts, TVxLayout* Layout, const std::string& FileName) {
+  std::string Name = vxtext::Trim(FileName);
+  if (!Layouts || Name.empty()) return;
+  if (TVxLayout* Holder = Layouts->GetItemByName(Name); Holder && Holder != Layout) {
+    if (Holder->ModelType())
+      Name = NumberedLayoutName(Layouts, Name, Layout);
+    else
+      Holder->SetName(NumberedLayoutName(Layouts, Name, Holder));
+  }
+  Layout->SetName(Name);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -304,6 +330,8 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   TVxDxfLayoutRec* Rec = Reader()->FindLayoutRec(Get(330));
   if (!Rec || !Rec->Layout) return;
   TVxLayout* Layout = Rec->Layout;
+  // The layout's name (the last group 1, the one after the plot settings).
+  if (!Layout->ModelType()) NameDxfLayout(GetDocument()->Layouts(), Layout, Get(1));
   TVxPlotConfig Config = Layout->PlotConfig();
   Config.PrinterName = Get(2);
   if (Config.PrinterName.size() > static_cast<size_t>(VxMaxPrinterNameBytes))

@@ -490,21 +490,25 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   TPoints Pts;
   std::string Name;
   double ScaleX = 1.0, ScaleY = 1.0, Rotation = 0;
-  bool Pending = false;
+  // A MINSERT: the columns and rows of its grid and their spacing.
+  int32_t Columns = 1, Rows = 1;
+  double ColumnSpacing = 0, RowSpacing = 0;
+  bool Pending = false, Flipped = false;
   TVxInsert* Added = nullptr;
   TVxEntities* Where = ReadEntity<TVxInsert>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 2)
-          Name = R.Value;
-        else if (R.Code == 41)
-          ScaleX = Num(R.Value, 1.0);
-        else if (R.Code == 42)
-          ScaleY = Num(R.Value, 1.0);
-        else if (R.Code == 50)
-          Rotation = Num(R.Value);
-        else
-          Pts.Take(R);
+        switch (R.Code) {
+          case 2: Name = R.Value; break;
+          case 41: ScaleX = Num(R.Value, 1.0); break;
+          case 42: ScaleY = Num(R.Value, 1.0); break;
+          case 50: Rotation = Num(R.Value); break;
+          case 70: Columns = DxfInt(R.Value, 1); break;
+          case 71: Rows = DxfInt(R.Value, 1); break;
+          case 44: ColumnSpacing = Num(R.Value); break;
+          case 45: RowSpacing = Num(R.Value); break;
+          default: Pts.Take(R); break;
+        }
       },
       [&](TVxInsert& E, bool Mirrored) {
         TVxBlock* Block = BlockOfName(Name);
@@ -512,6 +516,9 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
         // read; an empty name names no block.
         if (!Block && vxtext::Trim(Name).empty()) return false;
         Pending = !Block;
+        Flipped = Mirrored;
+        if (!std::isfinite(Rotation)) Rotation = 0;
+        const double OwnRotation = Rotation;
         if (Mirrored) {
           ScaleX = -ScaleX;
           Rotation = -Rotation;
@@ -519,10 +526,47 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
         E.SetPosition(MirrorX(Pts.P[0], Mirrored));
         E.SetScaleX(ScaleX);
         E.SetScaleY(ScaleY);
-        E.SetRotation(std::isfinite(Rotation) ? Rotation : 0);
+        E.SetRotation(Rotation);
         if (Block) E.SetBlock(Block);
         Added = &E;
+        Rotation = OwnRotation;
         return true;
       });
-  if (Pending && Where) Reader()->AddPendingInsert(Added, Where, Name);
+  if (!Where || !Added) return;
+  if (Pending) Reader()->AddPendingInsert(Added, Where, Name);
+  // The other cells of a MINSERT's grid: one insert each, offset along the
+  // insert's own (turned, not scaled) axes.  A spacing of 0 puts every
+  // copy of that direction on the first, so only one is made.
+  if (Columns < 1 || ColumnSpacing == 0) Columns = 1;
+  if (Rows < 1 || RowSpacing == 0) Rows = 1;
+  if (Columns == 1 && Rows == 1) return;
+  // As many copies as an array may make.
+  constexpr int64_t MaxCells = 100000;
+  const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
+  if (Cells > MaxCells)
+    GetDocument()->Prompt("DXF: 多重插入块 \"" + Name + "\" 有 " + std::to_string(Cells) +
+                              " 个阵列单元，只读入前 " + std::to_string(MaxCells) + " 个",
+                          pkLog);
+  const double A = Rotation * M_PI / 180.0;
+  const double C = std::cos(A), S = std::sin(A);
+  int64_t Made = 1;
+  for (int32_t Row = 0; Row < Rows && Made < MaxCells; ++Row)
+    for (int32_t Column = Row == 0 ? 1 : 0; Column < Columns && Made < MaxCells; ++Column) {
+      const double DX = Column * ColumnSpacing, DY = Row * RowSpacing;
+      TPoint2D P = Added->Position();
+      const TPoint2D Offset{DX * C - DY * S, DX * S + DY * C};
+      // The offset lies in the insert's plane, mirrored with it.
+      P.X += Flipped ? -Offset.X : Offset.X;
+      P.Y += Offset.Y;
+      auto Copy = std::make_unique<TVxInsert>();
+      Copy->BeginUpdate();
+      Copy->InitWithDocument(GetDocument(), true);
+      Copy->Assign(Added);
+      Copy->SetPosition(P);
+      Copy->EndUpdate();
+      TVxInsert* Cell = Copy.get();
+      if (!AddToList(std::move(Copy), Where, Where)) continue;
+      ++Made;
+      if (Pending) Reader()->AddPendingInsert(Cell, Where, Name);
+    }
 }

@@ -9,6 +9,7 @@
 #include "VxDimStyles.h"
 #include "VxDimText.h"
 #include "VxDocument.h"
+#include "VxDxfColor.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -149,6 +150,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
 void TVxDxfReadTables::ReadLayerEntry() {
   std::string Name, LineType;
   int32_t Color = 7, Flags = 0, PlotFlag = 1, Weight = -3;
+  int32_t TrueColor = -1;  // 420: none
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
@@ -159,6 +161,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
       case 62: Color = DxfInt(R.Value, 0); break;
       case 70: Flags = DxfInt(R.Value, 0); break;
       case 290: PlotFlag = DxfInt(R.Value, 1); break;
+      case 420: TrueColor = DxfInt(R.Value, -1); break;
       case 370: Weight = DxfInt(R.Value, -3); break;
       default: break;
     }
@@ -184,6 +187,12 @@ void TVxDxfReadTables::ReadLayerEntry() {
       C.SetByKind(bkNone);
       C.SetColorType(ctIndexColor);
       C.SetIndexColor(static_cast<uint8_t>(Abs));
+      // A true colour takes the place of the index colour (its nearest
+      // index colour goes with it, for readers without true colours).
+      if (TrueColor >= 0) {
+        C.SetTrueColor(TrueColorFromDxf(TrueColor));
+        C.SetColorType(ctTrueColor);
+      }
       L->SetColor(&C);
       if (Abs > 0 && Doc->Colors()) Doc->Colors()->AddIndexColor(static_cast<uint8_t>(Abs));
     }

@@ -70,6 +70,19 @@ bool TakeMultibyte(const std::string& S, size_t& Pos, std::string& Out) {
   return true;
 }
 
+// The numbers of a stacked fraction ("\S" up to ";") on one line: "3/4"
+// for a fraction over a bar ("/") or a diagonal one ("#"); the upper and
+// the lower text side by side for a stack without a bar ("^", tolerances,
+// superscripts and subscripts).
+std::string StackedText(const std::string& Stack) {
+  const size_t At = Stack.find_first_of("/#^");
+  if (At == std::string::npos) return Stack;
+  const std::string Upper = Stack.substr(0, At), Lower = Stack.substr(At + 1);
+  if (Stack[At] != '^') return Upper + "/" + Lower;
+  if (Upper.empty() || Lower.empty()) return Upper + Lower;
+  return Upper + " " + Lower;
+}
+
 TVxTextAlign AttachmentAlign(int32_t Attachment, TVxTextAlign Old) {
   if (Attachment < 1 || Attachment > 9) return Old;
   return static_cast<TVxTextAlign>(Attachment - 1);
@@ -129,9 +142,10 @@ std::string StripMTextCodes(const std::string& Text) {
       // backslash comes first.
       const size_t Semi = Text.find(';', I + 1);
       const size_t Slash = Text.find('\\', I + 2);
-      if (Semi != std::string::npos && (Slash == std::string::npos || Slash > Semi))
+      if (Semi != std::string::npos && (Slash == std::string::npos || Slash > Semi)) {
+        if (Code == 'S') Out += StackedText(Text.substr(I + 2, Semi - I - 2));
         I = Semi + 1;
-      else
+      } else
         I += 2;
     }
   }
@@ -188,12 +202,26 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         Contents = DecodeDxfUnicode(Contents);
         if (Contents.empty()) return false;
         if (Style.empty()) Style = Reader()->Header()->TextStyleName();
-        // The alignment: the first point for left-aligned, aligned and fitted
-        // texts, else the second point with that justification.
+        // The justification: left texts stand at the first point, the others
+        // at the second with the text's own alignment of that row and
+        // column.  An aligned or fitted text runs from the first point to
+        // the second: a bottom-left text along that line, its height
+        // (aligned) or its width factor (fit) chosen so that it ends there.
         TPoint2D Position = First;
         TVxTextAlign Align = taBottomLeft;
-        const bool ByFirst = (HAlign == 0 && VAlign == 0) || HAlign == 3 || HAlign == 5;
-        if (!ByFirst) {
+        uint32_t Kinds = 1;
+        double Span = 0;
+        const bool Between = HAlign == 3 || HAlign == 5;
+        if (Between) {
+          const TPoint2D D{Second.X - First.X, Second.Y - First.Y};
+          Span = HasSecond ? std::hypot(D.X, D.Y) : 0;
+          if (Span > 0 && std::isfinite(Span)) {
+            Rotation = std::atan2(D.Y, D.X) * 180.0 / M_PI;
+            Kinds |= HAlign == 3 ? tkfAligned : tkfFit;
+          } else {
+            Span = 0;
+          }
+        } else if (HAlign != 0 || VAlign != 0) {
           if (HasSecond) Position = Second;
           int32_t Row = VAlign == 3 ? 0 : VAlign == 2 ? 1 : 2;
           int32_t Column = HAlign == 1 ? 1 : HAlign == 2 ? 2 : 0;
@@ -209,7 +237,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
           Rotation = 180.0 - Rotation;
           Flags ^= 2;
         }
-        E.SetKindsFlag(1);
+        E.SetKindsFlag(Kinds);
         E.SetContents(Contents);
         E.SetTextStyle(TextStyleOfName(Style));
         if (Height > 0) E.SetHeight(Height);
@@ -219,6 +247,14 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         if (Width > 0) E.SetWidthFactor(Width);
         E.SetBackward((Flags & 2) != 0);
         E.SetUpsidedown((Flags & 4) != 0);
+        if (Span > 0 && E.DoUpdate(nullptr) && E.BoxWidth() > 0) {
+          // The box grows with the height and the width factor alike.
+          const double Factor = Span / E.BoxWidth();
+          if (HAlign == 3)
+            E.SetHeight(E.Height() * Factor);
+          else
+            E.SetWidthFactor(E.WidthFactor() * Factor);
+        }
         return true;
       });
 }
@@ -233,9 +269,14 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
   bool HasDirection = false;
   double Height = 2.5, LineSpace = 1.0, Rotation = 0;
   int32_t Attachment = 1, FillColor = 7, FillFlag = 0;
+  // The groups after 101 ("Embedded Object": the columns of a newer MTEXT)
+  // use the same codes for other things.
+  bool Embedded = false;
   ReadEntity<TVxText>(
       List,
       [&](const TVxDxfRecord& R) {
+        if (R.Code == 101) Embedded = true;
+        if (Embedded) return;
         switch (R.Code) {
           case 1:
             if (AttDef)

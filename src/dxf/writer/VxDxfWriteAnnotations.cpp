@@ -46,7 +46,16 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   if (!T) return false;
   AddValue(0, "TEXT");
   WriteEntityHeader(E, "AcDbText", InLayout, Owner);
-  const TPoint2D P = T->Box().empty() ? T->Position() : T->Box().front();
+  const TVxTextAlign Align = T->Alignment();
+  const TPoint2DArray Box = T->Box();
+  // An aligned or fitted text goes back between its two points: its
+  // position and the end of its box along its direction.
+  const uint32_t Between = T->KindsFlag() & (tkfAligned | tkfFit);
+  const bool TwoPoints = Between != 0 && Align == taBottomLeft && T->BoxWidth() > 0;
+  // The first point is the left end of the base line (the corner of the
+  // laid-out box) for every other justification, as readers that place a
+  // text by it alone expect.
+  const TPoint2D P = TwoPoints ? T->Position() : Box.empty() ? T->Position() : Box.front();
   AddPoint(10, P, "0.0");
   AddFloat(40, T->Height());
   AddText(1, T->Contents());
@@ -55,7 +64,26 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   if (const TVxTextStyle* S = T->TextStyle()) AddText(7, S->Name());
   const int32_t Flags = (T->Backward() ? 2 : 0) + (T->Upsidedown() ? 4 : 0);
   if (Flags != 0) AddInt(71, Flags);
+  // The justification: the column in 72, the row in 73 (3 top, 2 middle,
+  // 0 the base line), the alignment point in 11.
+  int32_t Column = 0, Row = 0;
+  TPoint2D Second = T->Position();
+  if (TwoPoints) {
+    Column = (Between & tkfAligned) != 0 ? 3 : 5;
+    const double A = DegToRad(T->Rotation());
+    Second = TPoint2D{P.X + T->BoxWidth() * std::cos(A), P.Y + T->BoxWidth() * std::sin(A)};
+  } else if (Align != taBottomLeft) {
+    Column = static_cast<int32_t>(Align) % 3;
+    Row = 3 - static_cast<int32_t>(Align) / 3;
+    if (Row == 1) Row = 0;
+  }
+  const bool Justified = Column != 0 || Row != 0;
+  if (Justified) {
+    if (Column != 0) AddInt(72, Column);
+    AddPoint(11, Second, "0.0");
+  }
   AddValue(100, "AcDbText");
+  if (Row != 0) AddInt(73, Row);
   return true;
 }
 

@@ -246,7 +246,8 @@ void TVxDxfWriteTables::WriteLayerTable() {
     std::string Upper = L->Name();
     std::transform(Upper.begin(), Upper.end(), Upper.begin(),
                    [](unsigned char Ch) { return static_cast<char>(std::toupper(Ch)); });
-    if (Upper == "DEFPOINTS") AddValue(290, "0");
+    // The plot flag is written only for a layer that is not plotted.
+    if (Upper == "DEFPOINTS" || !L->Plot()) AddValue(290, "0");
     AddValue(390, GetPlotStyleHandle());
   }
   AddValue(0, "ENDTAB");
@@ -438,6 +439,13 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     AddValue(286, "0");
     AddValue(288, "0");
     AddValue(289, "3");
+    // The text style, by the handle of its STYLE entry (the standard style
+    // for a style without one of its own).
+    if (TVxTextStyles* TextStyles = GetDocument()->TextStyles()) {
+      TVxTextStyle* TS = T.TextStyle().empty() ? nullptr : TextStyles->GetItemByName(T.TextStyle());
+      if (!TS) TS = TextStyles->Standard();
+      if (TS) AddValue(340, DxfObjectHandle(*this, TS));
+    }
     // Arrow blocks by the codes of their arrows: 341 the leader's, 342 the
     // arrow of both ends (the first), 343 the first, 344 the second.  A
     // closed filled arrow, or one without a block, writes none.

@@ -438,7 +438,15 @@ TEST(DxfMTextCodes, Stripping) {
       {"{\\fArial|b0;Title}\\Pnext", "Title\r\nnext"},
       {"\\LA\\lB", "AB"},
       {"%%c12", "%%c12"},
-      {"\\H2.5;\\S1^2;x", "x"},
+      // A stacked fraction keeps its numbers: over a bar or diagonal as
+      // "3/4", without a bar side by side.
+      {"\\H2.5;\\S1^2;x", "1 2x"},
+      {"\\S3/4;", "3/4"},
+      {"1\\S1#8;in", "11/8in"},
+      {"m\\S2^;", "m2"},
+      {"x\\S^2;", "x2"},
+      {"{\\H0.7x;\\S+0.1^-0.2;}", "+0.1 -0.2"},
+      {"\\Sab;", "ab"},
       {"a\\Hb\\Cc;d", "abd"},
       {"\\U+4E2D\\U+6587", "中文"},
       {"\\\\ \\{ \\}", "\\ { }"},
@@ -504,6 +512,43 @@ TEST_F(DxfReaderIITest, TextAlignmentGroupsAreHonoured) {
   ASSERT_TRUE(LoadEntities(
       {{0, "ATTRIB"}, {1, "v"}, {11, "5"}, {21, "6"}, {72, "2"}, {73, "3"}, {74, "1"}}));
   EXPECT_EQ(Item<TVxText>(Doc)->Alignment(), taBottomRight);
+}
+
+// An aligned (72 = 3) or fitted (72 = 5) text runs from its first point to
+// its second: turned along that line, its height (aligned) or width factor
+// (fit) set so that its box ends at the second point.
+TEST_F(DxfReaderIITest, AlignedAndFittedTextsRunBetweenTheirPoints) {
+  const struct {
+    const char* H;
+    bool Second;  // 11/21 given
+    uint32_t Kinds;
+  } Cases[] = {{"3", true, 1 | tkfAligned}, {"5", true, 1 | tkfFit}, {"3", false, 1}};
+  // The same text plainly, for its box.
+  ASSERT_TRUE(LoadEntities({{0, "TEXT"}, {1, "Between"}, {40, "2"}, {10, "1"}, {20, "1"}}));
+  const double Plain = Item<TVxText>(Doc)->BoxWidth();
+  ASSERT_GT(Plain, 0);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.H + std::string(C.Second ? " between" : " alone"));
+    TGroups G{{0, "TEXT"}, {1, "Between"}, {40, "2"}, {50, "80"}, {10, "1"}, {20, "1"}, {72, C.H}};
+    if (C.Second) G = G + TGroups{{11, "13"}, {21, "6"}};
+    ASSERT_TRUE(LoadEntities(G));
+    const TVxText* T = Item<TVxText>(Doc);
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->KindsFlag(), C.Kinds);
+    EXPECT_EQ(T->Alignment(), taBottomLeft);
+    EXPECT_TRUE(Near(T->Position(), {1, 1}));
+    if (!C.Second) {
+      // Nothing to run to: the text as it stands.
+      EXPECT_DOUBLE_EQ(T->Rotation(), 80);
+      EXPECT_NEAR(T->BoxWidth(), Plain, 1e-9);
+      continue;
+    }
+    EXPECT_NEAR(T->Rotation(), std::atan2(5.0, 12.0) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(T->BoxWidth(), 13, 1e-6);
+    const bool Aligned = C.Kinds & tkfAligned;
+    EXPECT_NEAR(T->Height(), Aligned ? 2 * 13 / Plain : 2, 1e-6);
+    EXPECT_NEAR(T->WidthFactor(), Aligned ? 1 : 13 / Plain, 1e-6);
+  }
 }
 
 TEST_F(DxfReaderIITest, MTextBackgroundFill) {
@@ -1079,6 +1124,57 @@ TEST_F(DxfReaderIITest, InsertsOfBlocksDefinedLaterAreResolved) {
 // Blocks that insert each other, or themselves, neither hang nor crash the
 // load: an insert of its own block is dropped, a cycle through two blocks
 // is kept and drawn without end.
+// A MINSERT makes one insert per cell of its grid, the grid turned with the
+// insert but not scaled; a spacing of 0 makes that direction's copies one.
+TEST_F(DxfReaderIITest, MultipleInsertsMakeAnInsertPerCell) {
+  const TGroups Blocks = Block("Part", {{0, "LINE"}, {11, "1"}});
+  auto MInsert = [](const char* Columns, const char* Rows, const char* ColumnSpacing,
+                    const char* RowSpacing) {
+    return TGroups{{0, "INSERT"},   {100, "AcDbMInsertBlock"},
+                   {2, "Part"},     {10, "10"},
+                   {20, "20"},      {41, "2"},
+                   {50, "90"},      {70, Columns},
+                   {71, Rows},      {44, ColumnSpacing},
+                   {45, RowSpacing}};
+  };
+  ASSERT_TRUE(Load(DxfFile({}, Blocks, MInsert("3", "2", "5", "4"))));
+  ASSERT_EQ(Count(), 6);
+  // Turned by 90 degrees: columns run up, rows to the left.
+  const TPoint2D Want[] = {{10, 20}, {10, 25}, {10, 30}, {6, 20}, {6, 25}, {6, 30}};
+  for (int32_t I = 0; I < 6; ++I) {
+    const TVxInsert* Cell = Item<TVxInsert>(Doc, I);
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_TRUE(Near(Cell->Position(), Want[I])) << I;
+    EXPECT_EQ(Cell->Block(), Item<TVxInsert>(Doc, 0)->Block());
+    EXPECT_DOUBLE_EQ(Cell->ScaleX(), 2);
+    EXPECT_DOUBLE_EQ(Cell->Rotation(), 90);
+  }
+  const struct {
+    const char *Columns, *Rows, *ColumnSpacing, *RowSpacing;
+    int32_t Count;
+  } Cases[] = {{"3", "2", "0", "4", 2},
+               {"3", "2", "5", "0", 3},
+               {"0", "-1", "5", "4", 1},
+               {"1", "1", "5", "4", 1}};
+  for (const auto& C : Cases) {
+    ASSERT_TRUE(
+        Load(DxfFile({}, Blocks, MInsert(C.Columns, C.Rows, C.ColumnSpacing, C.RowSpacing))));
+    EXPECT_EQ(Count(), C.Count) << C.Columns << " x " << C.Rows;
+  }
+  // In a block, of a block defined later: every cell gets its block.
+  ASSERT_TRUE(Load(DxfFile({}, Block("Outer", MInsert("2", "2", "1", "1")) + Blocks,
+                           {{0, "INSERT"}, {2, "Outer"}})));
+  const TVxBlock* Outer = Doc.Blocks()->FindByName("Outer");
+  ASSERT_NE(Outer, nullptr);
+  ASSERT_EQ(Outer->Entities()->Count(), 4);
+  for (int32_t I = 0; I < 4; ++I)
+    EXPECT_NE(dynamic_cast<TVxInsert*>(Outer->Entities()->GetItem(I))->Block(), nullptr);
+  // A grid beyond what an array may make is cut there, and the log says so.
+  ASSERT_TRUE(Load(DxfFile({}, Blocks, MInsert("1000", "1000", "1", "1"))));
+  EXPECT_EQ(Count(), 100000);
+  EXPECT_NE(Log.find("1000000"), std::string::npos) << Log;
+}
+
 TEST_F(DxfReaderIITest, BlocksInsertingEachOtherDoNotHang) {
   const std::string File =
       DxfFile({},

@@ -12,7 +12,8 @@ The kinds are the program's: LINE, RAY, XLINE, CIRCLE, ARC, ELLIPSE, POINT
 two vertices or more, POLYLINE, SPLINE with points), TEXT (TEXT, MTEXT and
 its linked columns, ATTDEF and the ATTRIBs of inserts, when their text is not
 empty), HATCH,
-INSERT (of a block that holds something the program keeps), TOLERANCE (with
+INSERT (of a block that holds something the program keeps; a multiple
+insert once per cell of its grid), TOLERANCE (with
 contents), LEADER (with two distinct vertices or more), and the dimensions
 DIMROTATED, DIMALIGNED, DIMRADIAL, DIMDIAMETRIC, DIMRADIALLARGE, DIMORDINATE,
 DIMARCLENGTH, DIM2LINEANGULAR and DIM3POINTANGULAR."""
@@ -118,6 +119,13 @@ class Counter:
         return None
 
 
+def cells(e):
+    """The inserts a multiple insert stands for (one for any other entity)."""
+    if e.dxftype() == "INSERT" and e.mcount > 1:
+        return sum(1 for _ in e.multi_insert())
+    return 1
+
+
 def main():
     folder = sys.argv[1]
     for name in sorted(os.listdir(folder)):
@@ -140,7 +148,7 @@ def main():
             for e in layout:
                 k = counter.kind(e, (), missing)
                 if k is not None:
-                    counts[k] += 1
+                    counts[k] += cells(e)
                 if e.dxftype() == "INSERT":
                     n = counter.attrib_texts(e)
                     if n:

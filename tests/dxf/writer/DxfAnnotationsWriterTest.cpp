@@ -25,6 +25,7 @@
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
 #include "VxDocument.h"
+#include "VxDxfReader.h"
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
@@ -178,6 +179,96 @@ TEST_F(DxfAnnotations, TextKindFollowsWhereTheTextCameFrom) {
   EXPECT_EQ(R[3][0].Value, "MTEXT") << "no value line may hold a line break";
   EXPECT_EQ(Values(R[3], 1), (std::vector<std::string>{"ends with a break\\P"}));
   SaveAndAudit(Doc, "texts.dxf");
+}
+
+// A TEXT's justification goes out in 72 (column), 73 (row, after the
+// second marker) and 11 (the alignment point, the text's position); 10 is
+// the left end of its base line.  An aligned or fitted text goes out
+// between its position and the end of its box.  Each comes back as it was.
+TEST_F(DxfAnnotations, TextJustificationIsWrittenBack) {
+  const struct {
+    TVxTextAlign Align;
+    uint32_t Kinds;
+    const char* Column;  // nullptr: no group
+    const char* Row;
+  } Cases[] = {
+      {taBottomLeft, 1, nullptr, nullptr},
+      {taBottomCenter, 1, "1", nullptr},
+      {taBottomRight, 1, "2", nullptr},
+      {taMiddleLeft, 1, nullptr, "2"},
+      {taMiddleCenter, 1, "1", "2"},
+      {taMiddleRight, 1, "2", "2"},
+      {taTopLeft, 1, nullptr, "3"},
+      {taTopCenter, 1, "1", "3"},
+      {taTopRight, 1, "2", "3"},
+      {taBottomLeft, 1 | tkfAligned, "3", nullptr},
+      {taBottomLeft, 1 | tkfFit, "5", nullptr},
+  };
+  std::vector<TVxText*> Texts;
+  for (const auto& C : Cases) {
+    TVxText* T = Make<TVxText>();
+    T->SetContents("Justified");
+    T->SetKindsFlag(C.Kinds);
+    T->SetHeight(2);
+    T->SetRotation(30);
+    T->SetAlignment(C.Align);
+    T->SetPosition(TPoint2D{10.0 * static_cast<double>(Texts.size()), 5});
+    Texts.push_back(T);
+  }
+  const auto R = Entities();
+  ASSERT_EQ(R.size(), std::size(Cases));
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const auto& C = Cases[I];
+    const TVxText* T = Texts[I];
+    SCOPED_TRACE(I);
+    EXPECT_EQ(R[I][0].Value, "TEXT");
+    const TGroups Tail = After(R[I], 100, "AcDbText");
+    EXPECT_EQ(Values(R[I], 72),
+              C.Column ? std::vector<std::string>{C.Column} : std::vector<std::string>{});
+    EXPECT_EQ(Values(Tail, 73),
+              C.Row ? std::vector<std::string>{C.Row} : std::vector<std::string>{});
+    EXPECT_FALSE(Has(Tail, 72));
+    const TPoint2DArray Box = T->Box();
+    ASSERT_FALSE(Box.empty());
+    const TPoint2D First{Number(R[I], 10), Number(R[I], 20)};
+    if ((C.Kinds & (tkfAligned | tkfFit)) != 0) {
+      // From the position to the end of the box along the base line.
+      EXPECT_NEAR(First.X, T->Position().X, 1e-6);
+      EXPECT_NEAR(First.Y, T->Position().Y, 1e-6);
+      const double A = 30 * M_PI / 180;
+      EXPECT_NEAR(Number(R[I], 11), T->Position().X + T->BoxWidth() * std::cos(A), 1e-5);
+      EXPECT_NEAR(Number(R[I], 21), T->Position().Y + T->BoxWidth() * std::sin(A), 1e-5);
+    } else {
+      EXPECT_NEAR(First.X, Box[0].X, 1e-6);
+      EXPECT_NEAR(First.Y, Box[0].Y, 1e-6);
+      if (C.Column || C.Row) {
+        EXPECT_NEAR(Number(R[I], 11), T->Position().X, 1e-6);
+        EXPECT_NEAR(Number(R[I], 21), T->Position().Y, 1e-6);
+      } else {
+        EXPECT_FALSE(Has(R[I], 11));
+      }
+    }
+  }
+  SaveAndAudit(Doc, "justified.dxf");
+  TVxDocument Again;
+  TVxDxfReader Reader(&Again);
+  ASSERT_TRUE(Reader.LoadFromFile(PathOf("justified.dxf"))) << Reader.ErrorText();
+  auto* List = static_cast<TVxEntities*>(Again.Layouts()->Model()->GetEntities());
+  ASSERT_EQ(List->Count(), static_cast<int32_t>(std::size(Cases)));
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(I);
+    const auto* T = dynamic_cast<const TVxText*>(List->GetItem(static_cast<int32_t>(I)));
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->Alignment(), Cases[I].Align);
+    EXPECT_EQ(T->KindsFlag(), Cases[I].Kinds);
+    EXPECT_NEAR(T->Position().X, Texts[I]->Position().X, 1e-5);
+    EXPECT_NEAR(T->Position().Y, Texts[I]->Position().Y, 1e-5);
+    // The second point of an aligned or fitted text has six decimals: its
+    // direction comes back to about 1e-6 degrees.
+    EXPECT_NEAR(T->Rotation(), 30, 1e-5);
+    EXPECT_NEAR(T->Height(), 2, 1e-5);
+    EXPECT_NEAR(T->WidthFactor(), 1, 1e-5);
+  }
 }
 
 TEST_F(DxfAnnotations, MTextEscapesAndSplitsWithTheRemainderLast) {
