@@ -148,6 +148,35 @@ class TRemovedCounter {
   std::vector<int32_t> FTree;
 };
 
+// Free places of a row of slots, all free at first (a Fenwick tree over
+// their counts): the K-th free slot is found and taken in log time.
+class TFreeSlots {
+ public:
+  explicit TFreeSlots(size_t N) : FTree(N + 1, 0) {
+    for (size_t I = 1; I <= N; ++I) FTree[I] = static_cast<int32_t>(I & (~I + 1));
+    FTop = 1;
+    while (FTop * 2 <= N) FTop *= 2;
+  }
+  // Takes the free slot with K free slots before it (K below the number
+  // of free slots).
+  size_t Take(size_t K) {
+    size_t Pos = 0;
+    int64_t Left = static_cast<int64_t>(K);
+    for (size_t Step = FTop; Step > 0; Step /= 2)
+      if (Pos + Step < FTree.size() && FTree[Pos + Step] <= Left) {
+        Pos += Step;
+        Left -= FTree[Pos];
+      }
+    // Slot Pos (0-based) is the one; it is taken.
+    for (size_t I = Pos + 1; I < FTree.size(); I += I & (~I + 1)) --FTree[I];
+    return Pos;
+  }
+
+ private:
+  std::vector<int32_t> FTree;
+  size_t FTop = 1;
+};
+
 }  // namespace
 
 TVxEntities::TVxEntities() = default;
@@ -283,6 +312,46 @@ bool TVxEntities::Insert(int32_t Index, std::unique_ptr<TVxEntity> Entity) {
   return true;
 }
 
+bool TVxEntities::InsertEntities(
+    std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>>& Items) {
+  std::vector<size_t> Taken;
+  Taken.reserve(Items.size());
+  for (size_t J = 0; J < Items.size(); ++J)
+    if (Items[J].second && Items[J].first >= 0) Taken.push_back(J);
+  if (Taken.empty()) return false;
+  const size_t Old = FItems.size();
+  const size_t Total = Old + Taken.size();
+  // Where each ends: the entity inserted last sits at its index; one
+  // inserted before it at its index among the slots the later ones left.
+  TFreeSlots Free(Total);
+  std::vector<size_t> Slot(Taken.size());
+  for (size_t T = Taken.size(); T-- > 0;) {
+    // The list held Old + T entities when this one came; an index beyond
+    // appends.
+    const size_t Index = std::min(static_cast<size_t>(Items[Taken[T]].first), Old + T);
+    Slot[T] = Free.Take(Index);
+  }
+  std::vector<std::unique_ptr<TVxEntity>> New(Total);
+  std::vector<uint8_t> Placed(Total, 0);
+  TVxObjectArray Added;
+  Added.reserve(Taken.size());
+  for (size_t T = 0; T < Taken.size(); ++T) {
+    std::unique_ptr<TVxEntity>& E = Items[Taken[T]].second;
+    // An entity that never had an owner is attached like an added one.
+    if (!E->Owner()) Attach(E.get());
+    Added.push_back(E.get());
+    New[Slot[T]] = std::move(E);
+    Placed[Slot[T]] = 1;
+  }
+  size_t From = 0;
+  for (size_t S = 0; S < Total; ++S)
+    if (!Placed[S]) New[S] = std::move(FItems[From++]);
+  FItems = std::move(New);
+  if (!FSilentAdd && OnAddEntities) OnAddEntities(this, Added);
+  for (TVxObject* E : Added) NotifyObjectAdded(E, true);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Removing
 
@@ -305,6 +374,12 @@ bool TVxEntities::RemoveAt(int32_t Index) {
 }
 
 bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities) {
+  std::vector<int32_t> Indices;
+  return RemoveEntities(Entities, Indices);
+}
+
+bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int32_t>& Indices) {
+  Indices.assign(Entities.size(), -1);
   if (Entities.empty()) return false;
   // Position of every member, so that large removals stay linear.
   std::unordered_map<const TVxEntity*, size_t> Pos;
@@ -319,17 +394,27 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities) {
       if (I >= 0) Pos.emplace(E, static_cast<size_t>(I));
     }
   }
-  // Members only, each once, in the order of the array.
+  // Members only, each once, in the order of the array (with their place
+  // in the array).
   TVxEntityArray Members;
+  std::vector<size_t> MemberAt;
   Members.reserve(Pos.size());
+  MemberAt.reserve(Pos.size());
   std::unordered_set<const TVxEntity*> Taken;
-  for (TVxEntity* E : Entities)
-    if (E && Pos.count(E) && Taken.insert(E).second) Members.push_back(E);
+  Taken.reserve(Pos.size());
+  for (size_t K = 0; K < Entities.size(); ++K) {
+    TVxEntity* E = Entities[K];
+    if (E && Pos.count(E) && Taken.insert(E).second) {
+      Members.push_back(E);
+      MemberAt.push_back(K);
+    }
+  }
   if (Members.empty()) return false;
 
   if (OnRemoveEntities) OnRemoveEntities(this, TVxObjectArray(Members.begin(), Members.end()));
   TRemovedCounter Removed(FItems.size());
-  for (TVxEntity* E : Members) {
+  for (size_t M = 0; M < Members.size(); ++M) {
+    TVxEntity* E = Members[M];
     size_t I = Pos[E];
     // The event may have changed the list: only what is still in place goes.
     if (I >= FItems.size() || FItems[I].get() != E) continue;
@@ -337,6 +422,7 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities) {
     // Position at the moment of its removal, as if removed one by one.
     int32_t Index = static_cast<int32_t>(static_cast<int64_t>(I) - Removed.Below(I));
     Removed.Add(I);
+    Indices[MemberAt[M]] = Index;
     NotifyObjectRemoved(std::move(Owned), Index, true);
   }
   FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());

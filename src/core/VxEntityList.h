@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "VxEntity.h"
@@ -59,6 +60,13 @@ class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   // appended) without touching its owner or document.  False (the entity
   // freed) when the index stays negative.
   bool Insert(int32_t Index, std::unique_ptr<TVxEntity> Entity);
+  // Puts entities where successive Insert calls would, in one pass: each
+  // entity goes to its index (beyond Count: appended) in the list as the
+  // entities before it in Items left it.  One OnAddEntities with them in
+  // that order (unless SilentAdd), then registration and undo for each.
+  // Null entities and negative indices are left in Items; True when one
+  // was inserted.
+  bool InsertEntities(std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>>& Items);
   bool Remove(TVxEntity* Entity);
   // Negative index counted from the end.  OnRemoveEntities, then the entity
   // goes to undo (or is freed) and leaves the list.
@@ -67,6 +75,10 @@ class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   // one OnRemoveEntities with those, then each goes to undo (or is freed).
   // True when one was removed.
   bool RemoveEntities(const TVxEntityArray& Entities);
+  // The same, giving for each element of Entities its index at the moment
+  // of its removal (as if removed one by one in array order), -1 for an
+  // element that was not removed.
+  bool RemoveEntities(const TVxEntityArray& Entities, std::vector<int32_t>& Indices);
   // Frees every entity without undo and without OnRemoveEntities; then the
   // list's own changed event with an empty name.
   void Clear();

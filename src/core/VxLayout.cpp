@@ -1261,11 +1261,25 @@ void TVxLayout::ViewPortBoundsChanged() {
 // Callbacks of the owned parts
 
 void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities) {
-  // A long list grows by an eighth, not by doubling.
-  if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())
-    FDisplayList.reserve(Need + FDisplayList.size() / 8 + 16);
-  for (TVxObject* O : Entities)
-    if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
+  // Many entities put in among the others (undo of an erase) take their
+  // places in the drawing order: the list shown is collected again.
+  auto* List = dynamic_cast<TVxEntities*>(Sender);
+  bool Appended = true;
+  if (List && Sender == FEntities && Entities.size() > 1) {
+    const size_t Count = static_cast<size_t>(List->Count());
+    Appended = Count >= Entities.size();
+    for (size_t I = 0; Appended && I < Entities.size(); ++I)
+      Appended = List->EntityAt(static_cast<int32_t>(Count - Entities.size() + I)) == Entities[I];
+  }
+  if (!Appended) {
+    CollectDisplayList();
+  } else {
+    // A long list grows by an eighth, not by doubling.
+    if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())
+      FDisplayList.reserve(Need + FDisplayList.size() / 8 + 16);
+    for (TVxObject* O : Entities)
+      if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
+  }
   // The model shown repaints where the entities are: an entity put back
   // (redo, undo of an erase) repaints nothing of itself.
   if (FModelType) {

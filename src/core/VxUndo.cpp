@@ -4,6 +4,7 @@
 
 #include "VxStrings.h"
 #include "VxDocument.h"
+#include "VxEntityList.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
@@ -177,6 +178,81 @@ bool TVxUndoObject::ApplyRemoved() {
   return true;
 }
 
+size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
+  if (Count < 2 || !Run[0]->Group()) return 0;
+  TVxUndoGroup* Group = Run[0]->Group();
+  if (Run[0]->FKind == ukRemoved) {
+    // Entities put back: the leading records whose kept object is an
+    // entity of the list of the first one.
+    auto* First = dynamic_cast<TVxEntity*>(Run[0]->FObject.get());
+    auto* List = First ? dynamic_cast<TVxEntities*>(First->Owner()) : nullptr;
+    if (!List) return 0;
+    size_t Done = 0;
+    while (Done < Count) {
+      const TVxUndoObject* R = Run[Done];
+      auto* E = R->Group() == Group ? dynamic_cast<TVxEntity*>(R->FObject.get()) : nullptr;
+      if (!E || E->Owner() != List) break;
+      ++Done;
+    }
+    if (Done < 2) return 0;
+    std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>> Items;
+    std::vector<TVxEntity*> Raw;
+    Items.reserve(Done);
+    Raw.reserve(Done);
+    for (size_t K = 0; K < Done; ++K) {
+      TVxUndoObject* R = Run[K];
+      auto* E = static_cast<TVxEntity*>(R->FObject.release());
+      Raw.push_back(E);
+      Items.emplace_back(std::max(R->FIndex, 0), std::unique_ptr<TVxEntity>(E));
+    }
+    List->InsertEntities(Items);
+    for (size_t K = 0; K < Done; ++K) {
+      TVxUndoObject* R = Run[K];
+      if (Items[K].second) {
+        // Refused: the record keeps the object.
+        R->FObject = std::move(Items[K].second);
+        continue;
+      }
+      R->SetKind(ukAdded);
+      R->FID = Raw[K]->ID();
+    }
+    return Done;
+  }
+  if (Run[0]->FKind != ukAdded) return 0;
+  // Entities taken away again: the leading records whose object is an
+  // entity of the list of the first one.
+  TVxEntities* List = nullptr;
+  TVxEntityArray Entities;
+  for (size_t K = 0; K < Count; ++K) {
+    const TVxUndoObject* R = Run[K];
+    auto* E = R->Group() == Group ? dynamic_cast<TVxEntity*>(Group->FindObject(R->FID)) : nullptr;
+    auto* Owner = E ? dynamic_cast<TVxEntities*>(E->Owner()) : nullptr;
+    if (!Owner || (List && Owner != List)) break;
+    List = Owner;
+    Entities.push_back(E);
+  }
+  const size_t Done = Entities.size();
+  if (Done < 2) return 0;
+  std::vector<int32_t> Indices;
+  List->RemoveEntities(Entities, Indices);
+  TVxUndoRedo* Manager = Group->Manager();
+  for (size_t K = 0; K < Done; ++K) {
+    // An entity the list did not give up leaves its record as it was.
+    if (Indices[K] < 0) continue;
+    TVxUndoObject* R = Run[K];
+    std::unique_ptr<TVxObject> Owned = Manager ? Manager->TakeReplayRemoved(Entities[K]) : nullptr;
+    if (!Owned) {
+      // The list freed the object itself: nothing is left to put back.
+      R->SetKind(ukNone);
+      continue;
+    }
+    R->SetKind(ukRemoved);
+    R->FIndex = Indices[K];
+    R->FObject = std::move(Owned);
+  }
+  return Done;
+}
+
 bool TVxUndoObject::ApplyActive() {
   TVxObject* Table = Group()->FindObject(FID);
   if (!Table) return false;
@@ -273,10 +349,35 @@ TVxObject* TVxUndoGroup::FindObject(int32_t ID) {
 
 bool TVxUndoGroup::Replay(bool Backward) {
   if (FItems.empty()) return false;
-  if (Backward) {
-    for (size_t I = FItems.size(); I-- > 0;) FItems[I]->Apply();
-  } else {
-    for (auto& Item : FItems) Item->Apply();
+  const size_t Count = FItems.size();
+  auto At = [&](size_t Step) { return FItems[Backward ? Count - 1 - Step : Step].get(); };
+  // The records that add or remove objects from the current step on, as
+  // long as they are of one kind (an erase, a paste): ApplyRun takes as
+  // many of them at once as it can.  Records not yet applied keep their
+  // kind, so the run is collected once.
+  std::vector<TVxUndoObject*> Run;
+  size_t RunStart = 0;
+  for (size_t Step = 0; Step < Count;) {
+    if (Step >= RunStart + Run.size()) {
+      Run.clear();
+      RunStart = Step;
+      for (size_t K = Step; K < Count; ++K) {
+        auto* R = dynamic_cast<TVxUndoObject*>(At(K));
+        if (!R || (R->Kind() != ukAdded && R->Kind() != ukRemoved) ||
+            (!Run.empty() && R->Kind() != Run.front()->Kind()))
+          break;
+        Run.push_back(R);
+      }
+    }
+    const size_t Offset = Step - RunStart;
+    if (Offset < Run.size())
+      if (const size_t Done = TVxUndoObject::ApplyRun(Run.data() + Offset, Run.size() - Offset);
+          Done > 0) {
+        Step += Done;
+        continue;
+      }
+    At(Step)->Apply();
+    ++Step;
   }
   return true;
 }
@@ -347,7 +448,8 @@ void TVxUndoRedo::RecordAdded(TVxObject* Obj) {
 void TVxUndoRedo::RecordRemoved(std::unique_ptr<TVxObject> Obj, int32_t Index) {
   if (!Obj) return;
   if (FReplaying) {
-    FReplayRemoved.push_back(std::move(Obj));
+    const TVxObject* Key = Obj.get();
+    FReplayRemoved[Key] = std::move(Obj);
     return;
   }
   if (Obj->Owner() && FCurrent) FCurrent->AddRemoved(Obj, Index);
@@ -355,14 +457,11 @@ void TVxUndoRedo::RecordRemoved(std::unique_ptr<TVxObject> Obj, int32_t Index) {
 }
 
 std::unique_ptr<TVxObject> TVxUndoRedo::TakeReplayRemoved(TVxObject* Obj) {
-  for (auto It = FReplayRemoved.begin(); It != FReplayRemoved.end(); ++It) {
-    if (It->get() == Obj) {
-      std::unique_ptr<TVxObject> Owned = std::move(*It);
-      FReplayRemoved.erase(It);
-      return Owned;
-    }
-  }
-  return nullptr;
+  auto It = FReplayRemoved.find(Obj);
+  if (It == FReplayRemoved.end()) return nullptr;
+  std::unique_ptr<TVxObject> Owned = std::move(It->second);
+  FReplayRemoved.erase(It);
+  return Owned;
 }
 
 bool TVxUndoRedo::ReplayLast(bool Backward) {

@@ -71,6 +71,13 @@ class TVxUndoObject : public TVxUndoItem {
   // The removed object a kind-2 record keeps.
   TVxObject* RemovedObject() const { return FObject.get(); }
 
+  // Applies the Count records of Run (of one kind, 1 or 2, in the order
+  // they are replayed) as applying them one after the other would, where
+  // they add or remove entities of one entity list: the list takes them
+  // back or gives them up in one pass.  Answers how many leading records
+  // were applied; 0 when the first is to be applied on its own.
+  static size_t ApplyRun(TVxUndoObject* const* Run, size_t Count);
+
  private:
   // How a kind-4 record holds its value.
   enum TValueMode : uint8_t {
@@ -187,5 +194,5 @@ class TVxUndoRedo : public TVxObject {
   std::vector<std::unique_ptr<TVxUndoGroup>> FUndoList;
   std::vector<std::unique_ptr<TVxUndoGroup>> FRedoList;
   std::unordered_map<std::string, TVxObject*> FRecorded;
-  std::vector<std::unique_ptr<TVxObject>> FReplayRemoved;
+  std::unordered_map<const TVxObject*, std::unique_ptr<TVxObject>> FReplayRemoved;
 };
