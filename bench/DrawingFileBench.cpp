@@ -1,4 +1,4 @@
-// vx-bench-deps: vx_core vx_entities
+// vx-bench-deps: vx_widgets
 // The drawing files with real lines in the model: the native file of a
 // drawing of 1,000,000 lines and the XML file of one of 100,000 lines, each
 // saved to a file and opened from it (the whole document operation: the
@@ -15,7 +15,26 @@
 // bytes read and the trial read, "trial_share" after taking off the time
 // of reading the file alone) and the resident memory the process grew by
 // per line.
+//
+// The open in the window times what a user waits for after choosing the
+// native file of the 1,000,000 lines in the program's Open: a fresh process
+// with the main window shown maximised on a screen of 1920 x 1080 (the
+// offscreen platform) opens the file through the window's own open and runs
+// its event loop until the drawing panel shows the frame of the drawing the
+// window settles on (the read, the display list, the paint of every line
+// and the copy to the window; a frame painted before, of a view not yet
+// regenerated, does not count).  Its counters: the processor time of the
+// process (every thread) until that frame over the time waited
+// ("cpu_over_wall"), and the processor seconds from then until the window
+// is idle again ("settle_cpu_s": what the timers that follow a load cost).
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QPaintEvent>
+#include <sys/resource.h>
 
 #include <malloc.h>
 #include <spawn.h>
@@ -45,6 +64,9 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxDrawPanel.h"
+#include "VxMainWindow.h"
+#include "VxProgram.h"
 #include "VxStreams.h"
 
 namespace {
@@ -240,8 +262,10 @@ int XmlLoadChild(const char* File) {
   std::_Exit(0);
 }
 
-// Runs this program as a cold-load child on File; False when it fails.
-bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
+// Runs this program with Flag and Args and reads the Count numbers it
+// prints; False when it fails or its first number is not 1.
+bool RunChild(const char* Flag, std::vector<std::string> Args, size_t Count,
+              std::vector<double>& Values) {
   int Pipe[2];
   if (pipe(Pipe) != 0) return false;
   posix_spawn_file_actions_t Actions;
@@ -249,11 +273,12 @@ bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
   posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
   std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string Flag = "--vx-cold-load";
-  std::string Arg = File;
-  char* Argv[] = {Self.data(), Flag.data(), Arg.data(), nullptr};
+  Args.insert(Args.begin(), {Self, Flag});
+  std::vector<char*> Argv;
+  for (std::string& A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
   pid_t Pid = 0;
-  const int Spawned = posix_spawn(&Pid, Self.c_str(), &Actions, nullptr, Argv, environ);
+  const int Spawned = posix_spawn(&Pid, Self.c_str(), &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
   close(Pipe[1]);
   std::string Out;
@@ -266,9 +291,14 @@ bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
       WEXITSTATUS(Status) != 0)
     return false;
   std::istringstream In(Out);
-  Values.assign(5, 0);
+  Values.assign(Count, 0);
   for (double& V : Values) In >> V;
   return !In.fail() && Values[0] == 1;
+}
+
+// Runs this program as a cold-load child on File; False when it fails.
+bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
+  return RunChild("--vx-cold-load", {File}, 5, Values);
 }
 
 void BM_NativeColdLoad(benchmark::State& State) {
@@ -291,16 +321,147 @@ void BM_NativeColdLoad(benchmark::State& State) {
 }
 BENCHMARK(BM_NativeColdLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
+// ---------------------------------------------------------------------------
+// The open in the window: a fresh process opens the native file through the
+// main window and waits for the first frame of the drawing.
+
+// Processor seconds of this process, every thread, user and system.
+double CpuSeconds() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return static_cast<double>(U.ru_utime.tv_sec + U.ru_stime.tv_sec) +
+         static_cast<double>(U.ru_utime.tv_usec + U.ru_stime.tv_usec) * 1e-6;
+}
+
+// Counts the paints the drawing panel receives and keeps the rectangle of
+// the last (a paint is over once the event it came with has been handled).
+class TPaintCounter : public QObject {
+ public:
+  int64_t Paints = 0;
+  QRect Last;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) {
+      ++Paints;
+      Last = static_cast<QPaintEvent*>(Event)->rect();
+    }
+    return false;
+  }
+};
+
+// The part of the window Counter's last paint covered, as it shows now.
+QImage PaintedPart(TVxDrawPanel* Panel, const TPaintCounter& Counter) {
+  return Panel->ShownImage().copy(Counter.Last).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Runs the event loop for Ms milliseconds.
+void RunEventsFor(int Ms) {
+  QElapsedTimer T;
+  T.start();
+  while (T.elapsed() < Ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    usleep(1000);
+  }
+}
+
+// The child's part.  The main window is shown maximised on an offscreen
+// screen of 1920 x 1080 and opens File; the event loop runs until the
+// drawing panel shows the frame of the file Frame.  Without that file the
+// child makes it: the frame shown once the window is idle again after the
+// open.  Prints whether the drawing loaded, the seconds from the open until
+// that frame was shown, the processor seconds over that time, the
+// processor seconds from then until the window is idle again (the timers
+// that follow a load), and the pixels of the frame.
+int OpenWindowChild(const char* File, const char* Frame) {
+  const TVxTempDir Dir("vx_bench");
+  const std::string Config = Dir.File("screen.json");
+  std::ofstream(Config) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920,)"
+                           R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96,)"
+                           R"( "dpr": 1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + Config).c_str(), 1);
+  static int Argc = 1;
+  static char Name[] = "bench";
+  static char* Argv[] = {Name, nullptr};
+  TVxApplication App(Argc, Argv);
+  VxInstallProgramParts();
+  TMainForm Form;
+  Form.showMaximized();
+  TVxDrawPanel* Panel = Form.DrawPanel();
+  TPaintCounter Counter;
+  Panel->installEventFilter(&Counter);
+  // The empty window settles: shown, laid out and painted.
+  RunEventsFor(300);
+  QImage Wanted;
+  const bool Making = !std::filesystem::exists(Frame);
+  if (!Making && !Wanted.load(QString::fromStdString(Frame))) return 1;
+  Wanted = Wanted.convertToFormat(QImage::Format_ARGB32);
+  const double Cpu0 = CpuSeconds();
+  const TClock::time_point Start = TClock::now();
+  const bool Loaded = Form.OpenFile(File);
+  // The event loop as the program runs it, until the panel shows the frame.
+  int64_t Seen = Counter.Paints;
+  while (!Making) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (Counter.Paints != Seen && PaintedPart(Panel, Counter) == Wanted) break;
+    Seen = Counter.Paints;
+    if (SecondsSince(Start) > 60) return 1;
+  }
+  const double Wall = SecondsSince(Start);
+  const double Cpu1 = CpuSeconds();
+  // What follows the first frame: the timers of the view, until quiet.
+  RunEventsFor(500);
+  const double Cpu2 = CpuSeconds();
+  const QImage Shown = PaintedPart(Panel, Counter);
+  if (Making && !Shown.save(QString::fromStdString(Frame), "PNG")) return 1;
+  std::printf("%d %.9f %.9f %.9f %lld\n", Loaded ? 1 : 0, Wall, Cpu1 - Cpu0, Cpu2 - Cpu1,
+              static_cast<long long>(Shown.width()) * Shown.height());
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+void BM_NativeOpenInWindow(benchmark::State& State) {
+  const std::string File = ScratchFile("window.velm");
+  LineDrawing(NativeLines)->SaveToFile(File);
+  // The frame the window settles on, made by a first open; or the one
+  // VX_BENCH_FRAME names (kept from an earlier build: the same drawing must
+  // give the same frame).
+  const char* Kept = std::getenv("VX_BENCH_FRAME");
+  const std::string Frame = Kept && *Kept ? Kept : ScratchFile("window.png");
+  std::vector<double> V;
+  if (!std::filesystem::exists(Frame) && !RunChild("--vx-open-window", {File, Frame}, 5, V)) {
+    State.SkipWithError("the window did not open the drawing");
+    return;
+  }
+  double CpuShare = 0, Settle = 0;
+  for (auto _ : State) {
+    if (!RunChild("--vx-open-window", {File, Frame}, 5, V)) {
+      State.SkipWithError("the open in the window failed or never showed the drawing's frame");
+      break;
+    }
+    State.SetIterationTime(V[1]);
+    CpuShare += V[2] / V[1];
+    Settle += V[3];
+  }
+  const double N = static_cast<double>(State.iterations());
+  State.counters["cpu_over_wall"] = N > 0 ? CpuShare / N : 0;
+  State.counters["settle_cpu_s"] = N > 0 ? Settle / N : 0;
+  State.counters["frame_pixels"] = V.size() == 5 ? V[4] : 0;
+}
+BENCHMARK(BM_NativeOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 }  // namespace
 
 // "--vx-cold-load FILE" runs the child of the cold load alone (for a
-// profiler), "--vx-xml-load FILE" the open of an XML file in a fresh process
+// profiler), "--vx-open-window FILE FRAME" the child of the open in the
+// window,
+// "--vx-xml-load FILE" the open of an XML file in a fresh process
 // alike; "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
 // native file of the 1,000,000 lines and the XML file of the 100,000 lines
 // the benchmarks read.
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--vx-cold-load") == 0) return ColdLoadChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--vx-xml-load") == 0) return XmlLoadChild(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--vx-open-window") == 0)
+    return OpenWindowChild(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--vx-write-lines") == 0)
     return LineDrawing(NativeLines)->SaveToFile(argv[2]) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "--vx-write-xml") == 0)

@@ -1,12 +1,17 @@
 // vx-bench-deps: vx_core
 // The per-character path of SHX text: 10-character texts run the way the
-// text layout runs them (one pen state per text, pen reset per character).
+// text layout runs them (one pen state per text, pen reset per character);
+// and the big font's file loaded and parsed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "VxTempDir.h"
 #include "core/drawing/VxShx.h"
 
 namespace {
@@ -65,14 +70,37 @@ void BM_ShxTextChinese10(benchmark::State& State) {
 }
 BENCHMARK(BM_ShxTextChinese10);
 
-// Loading the big font into a font object: the file is parsed once per
-// program run and shared, so after the first load this is a look-up.
+// Loading the big font from its file as a text first needing it does: the
+// file found, read and parsed (with the height measured), and the font
+// handed to the font object.  The parse is shared by every font of the
+// program run naming the file, so each iteration gives a copy of the file a
+// new time on disk first (outside the timing): the program reads a changed
+// file afresh, and every timed load parses.
 void BM_LoadBigFont(benchmark::State& State) {
-  const std::string Path = FindShxFile(GetShxFontsDir(), "gbcbig.shx");
+  const std::string Source = FindShxFile(GetShxFontsDir(), "gbcbig.shx");
+  if (Source.empty()) {
+    State.SkipWithError("gbcbig.shx not found beside the program");
+    return;
+  }
+  const TVxTempDir Dir("vx_bench");
+  const std::string Path = Dir.File("gbcbig.shx");
+  std::filesystem::copy_file(Source, Path);
+  auto Stamp = std::filesystem::last_write_time(Path);
   for (auto _ : State) {
+    State.PauseTiming();
+    Stamp += std::chrono::seconds(1);
+    std::filesystem::last_write_time(Path, Stamp);
+    const int64_t Parsed = ShxFontFilesParsed();
+    State.ResumeTiming();
     TVxShx F;
     F.LoadBigFont(Path);
     benchmark::DoNotOptimize(F.BigFont());
+    State.PauseTiming();
+    if (!F.BigFont() || ShxFontFilesParsed() != Parsed + 1) {
+      State.SkipWithError("the big font was not parsed afresh");
+      break;
+    }
+    State.ResumeTiming();
   }
 }
 BENCHMARK(BM_LoadBigFont)->Unit(benchmark::kMillisecond);
