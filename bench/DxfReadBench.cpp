@@ -10,21 +10,32 @@
 // polylines, texts and inserts (of three small blocks) in equal shares:
 // 100,000 of them, and 1,000,000 with the process's peak resident memory
 // (run BM_DxfOpenMixedMillion alone, --benchmark_filter=Million, for that
-// figure); and the memory one text, one insert and one line take in a
-// drawing read from DXF.  With VX_BENCH_MIXED_DXF set to a file name the
-// 100,000-entity file is also written there (for timing whole programs
-// that open it).
+// figure), and 1,000,000 of which a tenth are dimensions (each with its
+// block of drawn parts, as drawing programs write them) and a tenth
+// hatches; the memory one text, insert, line, dimension or hatch takes in
+// a drawing read from DXF; the open of 20,000 lines, dimensions or hatches
+// with the time per entity; and whole vxrun processes opening such files
+// (BM_VxrunOpenDxf: start, read, end, with their peak resident memory).
+// With VX_BENCH_MIXED_DXF set to a file name the 100,000-entity file is
+// also written there (for timing whole programs that open it).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "BenchQtApp.h"
 #include "VxTempDir.h"
@@ -32,9 +43,12 @@
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
+#include "VxEntityPool.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+
+extern char** environ;
 
 namespace {
 
@@ -209,13 +223,192 @@ BENCHMARK(BM_DxfOpenThroughDocument)->Unit(benchmark::kMillisecond)->UseRealTime
 // ---------------------------------------------------------------------------
 // Drawings of lines, arcs, circles, light polylines, texts and inserts
 
-enum TMixKind { mkLine, mkArc, mkCircle, mkPolyline, mkText, mkInsert, mkAll };
+enum TMixKind {
+  mkLine,
+  mkArc,
+  mkCircle,
+  mkPolyline,
+  mkText,
+  mkInsert,
+  mkDimension,
+  mkHatch,
+  mkAll,
+  mkAllDimHatch
+};
 
-// Count entities of one kind, or of all six in turn (mkAll), with the
-// tables and the three blocks the inserts show.
+// One dimension as drawing programs write it (this one's DXF writer too):
+// the DIMENSION in the entities and, in the blocks, its anonymous block
+// "*D" and a number holding what it draws (dimension line, arrowheads,
+// extension lines, definition points and the text).  Of every four, two
+// rotated linear dimensions, an aligned and a radius dimension.
+struct TDimSample {
+  std::string Block;   // the BLOCK ... ENDBLK of the drawn parts
+  std::string Entity;  // the DIMENSION's groups after its common ones
+};
+
+TDimSample MakeDimension(int32_t N, double X, double Y, const std::string& BlockHandle) {
+  TDimSample S;
+  const std::string Name = "*D" + std::to_string(N + 1);
+  std::string& B = S.Block;
+  B += Group(0, "BLOCK") + Group(5, BlockHandle + "B") + Group(330, BlockHandle) +
+       Group(100, "AcDbEntity") + Group(8, "0") + Group(100, "AcDbBlockBegin") + Group(2, Name) +
+       Group(70, "1") + Group(10, "0.0") + Group(20, "0.0") + Group(30, "0.0") + Group(3, Name) +
+       Group(1, "");
+  const auto Part = [&](const char* Kind, const char* Sub, const char* Layer) {
+    B += Group(0, Kind) + Group(330, BlockHandle) + Group(100, "AcDbEntity") + Group(8, Layer) +
+         Group(100, Sub);
+  };
+  const auto Line = [&](double X1, double Y1, double X2, double Y2) {
+    Part("LINE", "AcDbLine", "0");
+    B += Group(10, Real(X1)) + Group(20, Real(Y1)) + Group(30, "0.0") + Group(11, Real(X2)) +
+         Group(21, Real(Y2)) + Group(31, "0.0");
+  };
+  const auto Arrow = [&](double TX, double TY, double DX, double DY) {
+    // A filled arrowhead of size 2.5 pointing along (DX, DY).
+    Part("SOLID", "AcDbTrace", "0");
+    const double BX = TX - DX * 2.5, BY = TY - DY * 2.5;
+    B += Group(10, Real(TX)) + Group(20, Real(TY)) + Group(30, "0.0") +
+         Group(11, Real(BX - DY * 0.4167)) + Group(21, Real(BY + DX * 0.4167)) + Group(31, "0.0") +
+         Group(12, Real(BX + DY * 0.4167)) + Group(22, Real(BY - DX * 0.4167)) + Group(32, "0.0") +
+         Group(13, Real(BX + DY * 0.4167)) + Group(23, Real(BY - DX * 0.4167)) + Group(33, "0.0");
+  };
+  const auto DefPoint = [&](double PX, double PY) {
+    Part("POINT", "AcDbPoint", "Defpoints");
+    B += Group(10, Real(PX)) + Group(20, Real(PY)) + Group(30, "0.0");
+  };
+  const auto Text = [&](double PX, double PY, const std::string& Value) {
+    Part("MTEXT", "AcDbMText", "0");
+    B += Group(10, Real(PX)) + Group(20, Real(PY)) + Group(30, "0.0") + Group(40, "2.5") +
+         Group(41, "0.0") + Group(71, "5") + Group(72, "1") + Group(1, Value) +
+         Group(7, "Standard");
+  };
+  std::string& E = S.Entity;
+  E += Group(100, "AcDbDimension") + Group(2, Name);
+  const double Length = 20.0 + (N % 7);
+  char Measured[32];
+  switch (N % 4) {
+    case 0:
+    case 1: {
+      // Rotated, horizontal: (X, Y) to (X + Length, Y + 3), the line 8
+      // above.
+      const double L = Y + 11;
+      Line(X, L, X + Length, L);
+      Arrow(X, L, -1, 0);
+      Arrow(X + Length, L, 1, 0);
+      Line(X, Y + 0.625, X, L + 1.25);
+      Line(X + Length, Y + 3.625, X + Length, L + 1.25);
+      DefPoint(X, Y);
+      DefPoint(X + Length, Y + 3);
+      DefPoint(X + Length, L);
+      std::snprintf(Measured, sizeof Measured, "%.4g", Length);
+      Text(X + Length / 2, L + 2.125, Measured);
+      E += Group(10, Real(X + Length)) + Group(20, Real(L)) + Group(30, "0.0") +
+           Group(11, Real(X + Length / 2)) + Group(21, Real(L + 2.125)) + Group(31, "0.0") +
+           Group(70, "32") + Group(71, "5") + Group(3, "Standard") +
+           Group(100, "AcDbAlignedDimension") + Group(13, Real(X)) + Group(23, Real(Y)) +
+           Group(33, "0.0") + Group(14, Real(X + Length)) + Group(24, Real(Y + 3)) +
+           Group(34, "0.0") + Group(50, "0.0") + Group(100, "AcDbRotatedDimension");
+      break;
+    }
+    case 2: {
+      // Aligned, along (X, Y) to (X + Length, Y + Length / 2).
+      const double Len = std::hypot(Length, Length / 2);
+      const double UX = Length / Len, UY = Length / 2 / Len, NX = -UY * 8, NY = UX * 8;
+      const double AX = X + NX, AY = Y + NY, BX = AX + Length, BY = AY + Length / 2;
+      Line(AX, AY, BX, BY);
+      Arrow(AX, AY, -UX, -UY);
+      Arrow(BX, BY, UX, UY);
+      Line(X, Y, AX, AY);
+      Line(X + Length, Y + Length / 2, BX, BY);
+      DefPoint(X, Y);
+      DefPoint(X + Length, Y + Length / 2);
+      DefPoint(BX, BY);
+      std::snprintf(Measured, sizeof Measured, "%.4g", Len);
+      Text((AX + BX) / 2, (AY + BY) / 2, Measured);
+      E += Group(10, Real(BX)) + Group(20, Real(BY)) + Group(30, "0.0") +
+           Group(11, Real((AX + BX) / 2)) + Group(21, Real((AY + BY) / 2)) + Group(31, "0.0") +
+           Group(70, "33") + Group(71, "5") + Group(3, "Standard") +
+           Group(100, "AcDbAlignedDimension") + Group(13, Real(X)) + Group(23, Real(Y)) +
+           Group(33, "0.0") + Group(14, Real(X + Length)) + Group(24, Real(Y + Length / 2)) +
+           Group(34, "0.0");
+      break;
+    }
+    default: {
+      // A radius dimension of a circle about (X + 10, Y + 10).
+      const double R = 3.0 + (N % 5), CX = X + 10, CY = Y + 10;
+      const double PX = CX + R * 0.6, PY = CY + R * 0.8, TX = CX + (R + 6) * 0.6,
+                   TY = CY + (R + 6) * 0.8;
+      Line(CX, CY, TX, TY);
+      Arrow(PX, PY, 0.6, 0.8);
+      DefPoint(CX, CY);
+      DefPoint(PX, PY);
+      std::snprintf(Measured, sizeof Measured, "R%.4g", R);
+      Text(TX + 1.5, TY, Measured);
+      E += Group(10, Real(CX)) + Group(20, Real(CY)) + Group(30, "0.0") + Group(11, Real(TX)) +
+           Group(21, Real(TY)) + Group(31, "0.0") + Group(70, "36") + Group(71, "5") +
+           Group(3, "Standard") + Group(100, "AcDbRadialDimension") + Group(15, Real(PX)) +
+           Group(25, Real(PY)) + Group(35, "0.0") + Group(40, "0.0");
+      break;
+    }
+  }
+  B += Group(0, "ENDBLK") + Group(5, BlockHandle + "E") + Group(330, BlockHandle) +
+       Group(100, "AcDbEntity") + Group(8, "0") + Group(100, "AcDbBlockEnd");
+  return S;
+}
+
+// A hatch of a 10 x 6 rectangle: solid, or (every other one) the pattern
+// ANSI31 of lines at 45 degrees 3.175 apart, with the pattern lines as
+// drawing programs write them.
+std::string MakeHatch(int32_t N, double X, double Y) {
+  const bool Solid = N % 2 == 0;
+  std::string T = Group(10, "0.0") + Group(20, "0.0") + Group(30, "0.0") + Group(210, "0.0") +
+                  Group(220, "0.0") + Group(230, "1.0") + Group(2, Solid ? "SOLID" : "ANSI31") +
+                  Group(70, Solid ? "1" : "0") + Group(71, "0") + Group(91, "1") + Group(92, "3") +
+                  Group(72, "0") + Group(73, "1") + Group(93, "4");
+  const double W = 10, H = 6;
+  T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(10, Real(X + W)) + Group(20, Real(Y)) +
+       Group(10, Real(X + W)) + Group(20, Real(Y + H)) + Group(10, Real(X)) +
+       Group(20, Real(Y + H)) + Group(97, "0") + Group(75, "0") + Group(76, "1");
+  if (!Solid)
+    T += Group(52, "0.0") + Group(41, "1.0") + Group(77, "0") + Group(78, "1") + Group(53, "45.0") +
+         Group(43, "0.0") + Group(44, "0.0") + Group(45, "-2.24506403") + Group(46, "2.24506403") +
+         Group(79, "0");
+  T += Group(98, "0");
+  return T;
+}
+
+// Count entities of one kind, or of all six in turn (mkAll), or a tenth
+// dimensions, a tenth hatches and the six in turn for the rest
+// (mkAllDimHatch), with the tables and the three blocks the inserts show
+// (and the blocks of the dimensions).
 std::string MakeMixedText(int32_t Count, TMixKind Kind) {
+  const auto KindOf = [&](int32_t I) {
+    if (Kind == mkAll) return static_cast<TMixKind>(I % 6);
+    if (Kind != mkAllDimHatch) return Kind;
+    if (I % 10 == 0) return mkDimension;
+    if (I % 10 == 1) return mkHatch;
+    return static_cast<TMixKind>((I / 10 * 8 + I % 10 - 2) % 6);
+  };
+  // The dimensions first: their blocks stand before the entities.
+  std::vector<TDimSample> Dims;
+  const auto Place = [](int32_t I, double& X, double& Y) {
+    X = (I % 1000) * 12.5;
+    Y = (I / 1000) * 7.25;
+  };
+  const auto DimHandle = [](int32_t N) {
+    char H[16];
+    std::snprintf(H, sizeof H, "%X", 0x2000000 + N);
+    return std::string(H);
+  };
+  for (int32_t I = 0; I < Count; ++I)
+    if (KindOf(I) == mkDimension) {
+      double X, Y;
+      Place(I, X, Y);
+      const auto N = static_cast<int32_t>(Dims.size());
+      Dims.push_back(MakeDimension(N, X, Y, DimHandle(N)));
+    }
   std::string T;
-  T.reserve(static_cast<size_t>(Count) * 190 + 8192);
+  T.reserve(static_cast<size_t>(Count) * 190 + Dims.size() * 2400 + 8192);
   T += Group(0, "SECTION") + Group(2, "HEADER") + Group(9, "$ACADVER") + Group(1, "AC1018") +
        Group(9, "$DWGCODEPAGE") + Group(3, "ANSI_1252") + Group(9, "$CLAYER") + Group(8, "0") +
        Group(0, "ENDSEC");
@@ -224,12 +417,20 @@ std::string MakeMixedText(int32_t Count, TMixKind Kind) {
   for (int I = 0; I < 5; ++I)
     T += Group(0, "LAYER") + Group(2, Layers[I]) + Group(70, "0") +
          Group(62, std::to_string(I + 1)) + Group(6, "Continuous");
+  if (!Dims.empty())
+    T += Group(0, "LAYER") + Group(2, "Defpoints") + Group(70, "0") + Group(62, "7") +
+         Group(6, "Continuous") + Group(290, "0");
   T += Group(0, "ENDTAB") + Group(0, "TABLE") + Group(2, "STYLE") + Group(0, "STYLE") +
        Group(2, "Standard") + Group(70, "0") + Group(40, "0.0") + Group(41, "1.0") +
        Group(3, "txt") + Group(0, "ENDTAB");
   T += Group(0, "TABLE") + Group(2, "BLOCK_RECORD") + Group(0, "BLOCK_RECORD") + Group(5, "1F") +
        Group(2, "*Model_Space") + Group(0, "BLOCK_RECORD") + Group(5, "1B") +
-       Group(2, "*Paper_Space") + Group(0, "ENDTAB") + Group(0, "ENDSEC");
+       Group(2, "*Paper_Space");
+  for (size_t N = 0; N < Dims.size(); ++N)
+    T += Group(0, "BLOCK_RECORD") + Group(5, DimHandle(static_cast<int32_t>(N))) +
+         Group(100, "AcDbSymbolTableRecord") + Group(100, "AcDbBlockTableRecord") +
+         Group(2, "*D" + std::to_string(N + 1));
+  T += Group(0, "ENDTAB") + Group(0, "ENDSEC");
   // Three small blocks: a door (two lines and an arc), a window (three
   // lines) and a column (a circle and two lines).
   T += Group(0, "SECTION") + Group(2, "BLOCKS");
@@ -258,11 +459,15 @@ std::string MakeMixedText(int32_t Count, TMixKind Kind) {
     }
     T += Group(0, "ENDBLK") + Group(8, "0");
   }
+  for (const TDimSample& D : Dims) T += D.Block;
   T += Group(0, "ENDSEC");
   T += Group(0, "SECTION") + Group(2, "ENTITIES");
   const char* Words[] = {"Wall-", "Door ", "R=", "AXIS ", "Beam-"};
+  size_t DimAt = 0;
+  int32_t Hatches = 0;
   for (int32_t I = 0; I < Count; ++I) {
-    const double X = (I % 1000) * 12.5, Y = (I / 1000) * 7.25;
+    double X, Y;
+    Place(I, X, Y);
     char Handle[16];
     std::snprintf(Handle, sizeof Handle, "%X", 0x100 + I);
     const auto Common = [&](const char* Name, const char* Sub) {
@@ -271,7 +476,15 @@ std::string MakeMixedText(int32_t Count, TMixKind Kind) {
       if (I % 3 == 0) T += Group(62, std::to_string(I % 255 + 1));
       T += Group(100, Sub);
     };
-    switch (Kind == mkAll ? static_cast<TMixKind>(I % 6) : Kind) {
+    switch (KindOf(I)) {
+      case mkDimension:
+        T += Group(0, "DIMENSION") + Group(5, Handle) + Group(330, "1F") +
+             Group(100, "AcDbEntity") + Group(8, Layers[I % 5]) + Dims[DimAt++].Entity;
+        break;
+      case mkHatch:
+        Common("HATCH", "AcDbHatch");
+        T += MakeHatch(Hatches++, X, Y);
+        break;
       case mkLine:
         Common("LINE", "AcDbLine");
         T += Group(10, Real(X)) + Group(20, Real(Y)) + Group(30, "0.0") +
@@ -326,22 +539,26 @@ double HeapInUse() {
   return static_cast<double>(M.uordblks) + static_cast<double>(M.hblkhd);
 }
 
+double MinOf(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
+double MaxOf(const std::vector<double>& V) { return *std::max_element(V.begin(), V.end()); }
+
 double PeakRssMB() {
   struct rusage U {};
   getrusage(RUSAGE_SELF, &U);
   return static_cast<double>(U.ru_maxrss) / 1024.0;
 }
 
-void OpenMixed(benchmark::State& State, int32_t Count) {
+void OpenMixed(benchmark::State& State, int32_t Count, TMixKind Kind = mkAll) {
   BenchQtApp();
   RegisterEntityTypes();
   VxInstallDxfReader();
   const TVxTempDir Dir("vx_bench");
   const std::string File = Dir.File("mixed.dxf");
   {
-    const std::string Text = MakeMixedText(Count, mkAll);
+    const std::string Text = MakeMixedText(Count, Kind);
     std::ofstream(File, std::ios::binary) << Text;
-    if (const char* Keep = std::getenv("VX_BENCH_MIXED_DXF"); Keep && Count == 100000)
+    if (const char* Keep = std::getenv("VX_BENCH_MIXED_DXF");
+        Keep && Count == 100000 && Kind == mkAll)
       std::ofstream(Keep, std::ios::binary) << Text;
   }
   int64_t Entities = 0;
@@ -371,9 +588,38 @@ BENCHMARK(BM_DxfOpenMixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void BM_DxfOpenMixedMillion(benchmark::State& State) { OpenMixed(State, 1000000); }
 BENCHMARK(BM_DxfOpenMixedMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The same with a tenth dimensions and a tenth hatches.
+void BM_DxfOpenDimHatchMillion(benchmark::State& State) {
+  OpenMixed(State, 1000000, mkAllDimHatch);
+}
+BENCHMARK(BM_DxfOpenDimHatchMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+const char* KindLabel(TMixKind Kind) {
+  switch (Kind) {
+    case mkText: return "text";
+    case mkInsert: return "insert";
+    case mkDimension: return "dimension";
+    case mkHatch: return "hatch";
+    case mkAllDimHatch: return "mixed, a tenth dimensions, a tenth hatches";
+    case mkAll: return "mixed";
+    default: return "line";
+  }
+}
+
+// What the drawing holds: the heap in use, with the entity pool's slots in
+// use in place of its chunks (the pool keeps its chunks when a drawing is
+// closed and hands their slots to the next one, so the heap alone misses
+// the entities of every load after the first).
+double HeldBytes() {
+  const TVxEntityPool& Pool = TVxEntityPool::Entities();
+  return HeapInUse() - static_cast<double>(Pool.ChunkBytes()) +
+         static_cast<double>(Pool.InUseBytes());
+}
+
 // The bytes one entity of a kind takes in a drawing read from DXF: a file
 // of 100,000 of them is opened, and what the drawing holds beyond the same
-// drawing without them is divided among them.
+// drawing without them is divided among them.  A dimension's block of
+// drawn parts is in its file (and read), as drawing programs write it.
 void BM_DxfEntityBytes(benchmark::State& State) {
   BenchQtApp();
   RegisterEntityTypes();
@@ -386,10 +632,10 @@ void BM_DxfEntityBytes(benchmark::State& State) {
   std::ofstream(Empty, std::ios::binary) << MakeMixedText(0, Kind);
   const auto Held = [](const std::string& File) {
     malloc_trim(0);
-    const double Before = HeapInUse();
+    const double Before = HeldBytes();
     auto Doc = std::make_unique<TVxDocument>();
     if (!Doc->LoadFromDxf(File)) return -1.0;
-    const double After = HeapInUse();
+    const double After = HeldBytes();
     Doc.reset();
     return After - Before;
   };
@@ -397,13 +643,138 @@ void BM_DxfEntityBytes(benchmark::State& State) {
   double Bytes = 0;
   for (auto _ : State) Bytes = (Held(Full) - Held(Empty)) / Count;
   State.counters["bytes_per_entity"] = Bytes;
-  State.SetLabel(Kind == mkText ? "text" : Kind == mkInsert ? "insert" : "line");
+  State.SetLabel(KindLabel(Kind));
 }
 BENCHMARK(BM_DxfEntityBytes)
     ->Arg(mkLine)
     ->Arg(mkText)
     ->Arg(mkInsert)
+    ->Arg(mkDimension)
+    ->Arg(mkHatch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The document's DXF open of 20,000 entities of one kind (lines, the peer;
+// dimensions with their blocks of drawn parts; hatches), from the file to
+// the drawing with every entity built, into a new document; the time per
+// entity beside it.
+void BM_DxfOpenKind(benchmark::State& State) {
+  BenchQtApp();
+  RegisterEntityTypes();
+  VxInstallDxfReader();
+  const auto Kind = static_cast<TMixKind>(State.range(0));
+  constexpr int32_t Count = 20000;
+  const TVxTempDir Dir("vx_bench");
+  const std::string File = Dir.File("kind.dxf");
+  std::ofstream(File, std::ios::binary) << MakeMixedText(Count, Kind);
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto Doc = std::make_unique<TVxDocument>();
+    State.ResumeTiming();
+    if (!Doc->LoadFromDxf(File)) State.SkipWithError("open failed");
+    State.PauseTiming();
+    if (ModelList(*Doc)->Count() != Count) State.SkipWithError("entities lost");
+    Doc.reset();
+    State.ResumeTiming();
+  }
+  State.counters["us_per_entity"] = benchmark::Counter(
+      Count * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  State.SetLabel(KindLabel(Kind));
+}
+BENCHMARK(BM_DxfOpenKind)
+    ->Arg(mkLine)
+    ->Arg(mkDimension)
+    ->Arg(mkHatch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
+
+// ---------------------------------------------------------------------------
+// Whole programs
+
+// The file of Count entities of a kind, written once per process (and
+// kept in the directory VX_BENCH_DXF_DIR names when it is set, for
+// profiling the program on it).
+const std::string& WrittenFile(TMixKind Kind, int32_t Count) {
+  static const TVxTempDir Dir("vx_bench");
+  static std::map<std::pair<int, int32_t>, std::string> Files;
+  std::string& F = Files[{Kind, Count}];
+  if (F.empty()) {
+    const std::string Name = "open_" + std::to_string(Kind) + "_" + std::to_string(Count) + ".dxf";
+    const char* Keep = std::getenv("VX_BENCH_DXF_DIR");
+    F = Keep && *Keep ? std::string(Keep) + "/" + Name : Dir.File(Name);
+    std::ofstream(F, std::ios::binary) << MakeMixedText(Count, Kind);
+  }
+  return F;
+}
+
+// vxrun run on Script, its output thrown away, under /usr/bin/time, which
+// writes vxrun's peak resident memory in kB to PeakFile (the peak a child
+// of this process reports counts this process's own: a process spawned
+// from it inherits its high-water mark); the exit status, -1 when it did
+// not start or end.
+int RunVxrun(const std::string& Script, const std::string& PeakFile, long& PeakKB) {
+  const char* Other = std::getenv("VX_BENCH_VXRUN");
+  std::vector<std::string> Args{
+      "/usr/bin/time", "-f", "%M", "-o", PeakFile, Other && *Other ? Other : VX_VXRUN_PATH, Script};
+  std::vector<char*> Argv;
+  for (auto& A : Args) Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t Pid = 0;
+  const int Err = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Err != 0) return -1;
+  int Status = 0;
+  if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
+  PeakKB = 0;
+  std::ifstream(PeakFile) >> PeakKB;
+  return WEXITSTATUS(Status);
+}
+
+// The whole program as a user opens a DXF drawing: vxrun started on a
+// script that opens the file (the program's start, the read, every entity
+// built, the end), one process per iteration, spawned (through
+// /usr/bin/time, about a millisecond) and waited for; the
+// highest peak resident memory of those processes beside it.  The file is
+// written before the timing.  Arguments: the kind and the entity count;
+// the empty script's run is the floor.
+void BM_VxrunOpenDxf(benchmark::State& State) {
+  const auto Kind = static_cast<TMixKind>(State.range(0));
+  const auto Count = static_cast<int32_t>(State.range(1));
+  const TVxTempDir Dir("vx_bench");
+  const std::string Script = Dir.File("open.vxs");
+  std::ofstream(Script, std::ios::binary)
+      << (Count > 0 ? "!open " + WrittenFile(Kind, Count) + "\n" : std::string());
+  long Peak = 0;
+  for (auto _ : State) {
+    long PeakKB = 0;
+    if (RunVxrun(Script, Dir.File("peak.txt"), PeakKB) != 0) {
+      State.SkipWithError("vxrun failed");
+      break;
+    }
+    Peak = std::max(Peak, PeakKB);
+  }
+  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  State.SetLabel(Count > 0 ? std::to_string(Count) + " " + KindLabel(Kind) : "empty script");
+}
+BENCHMARK(BM_VxrunOpenDxf)
+    ->Args({mkLine, 0})
+    ->Args({mkLine, 20000})
+    ->Args({mkDimension, 20000})
+    ->Args({mkHatch, 20000})
+    ->Args({mkAll, 1000000})
+    ->Args({mkAllDimHatch, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
 
 }  // namespace

@@ -424,7 +424,13 @@ std::unique_ptr<TVxText> TVxDimension::CreateDimText(uint8_t Kind, IVxAxes* Axes
   T->SetHeight(TextHeightScaled());
   T->SetColor(FTextProp->TextColor());
   T->SetDrawFrame(FTextProp->DrawFrame());
-  T->SetFillColor(FTextProp->FillColor());
+  // A text makes its fill colour when first asked for, as no fill with the
+  // colour's defaults: a group's fill that is just that leaves it unmade
+  // (a colour object and its change handlers fewer in every dimension).
+  if (const TVxColor* Fill = FTextProp->FillColor();
+      Fill->ColorType() != ctNone || Fill->ByKind() != bkNone || Fill->TrueColor() != clWhite ||
+      Fill->IndexColor() != 7)
+    T->SetFillColor(FTextProp->FillColor());
   T->SetContents(GetDimText(Kind, FMeasurement));
   if (T->GetAxes(Axes)) {
     T->EndUpdate(Axes);

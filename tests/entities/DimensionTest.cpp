@@ -5,6 +5,7 @@
 // records, and a picture of the kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -456,6 +457,39 @@ TEST_F(DimensionTest, TextPointChangesAreUndone) {
   EXPECT_NEAR(R->LeaderLen(), 20, 1e-12);
   ASSERT_TRUE(Doc.Undo());
   EXPECT_NEAR(R->LeaderLen(), 5, 1e-12);
+}
+
+// A colour or line type inside a group is changed in place: the group
+// announces it under the part's name, the dimension rebuilds and the
+// change is undone.  The text child has a fill only when the group has
+// one.
+TEST_F(DimensionTest, PartsOfTheGroupsAnnounceTheirChangesAndTheFillReachesTheText) {
+  auto* D = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  ASSERT_NE(TextOf(*D), nullptr);
+  EXPECT_EQ(TextOf(*D)->FillColor()->ColorType(), ctNone);
+  std::vector<std::string> Said;
+  D->OnChanged() = [&](TVxObject*, const std::string& Name) { Said.push_back(Name); };
+  D->LinesProp()->ExtLineType1()->SetName("HIDDEN");
+  ASSERT_FALSE(Said.empty());
+  EXPECT_EQ(std::count(Said.begin(), Said.end(), "LinesProp"), std::ssize(Said));
+  Said.clear();
+  D->TextProp()->FillColor()->SetColorType(ctIndexColor);
+  D->TextProp()->FillColor()->SetIndexColor(5);
+  ASSERT_FALSE(Said.empty());
+  EXPECT_EQ(std::count(Said.begin(), Said.end(), "TextProp"), std::ssize(Said));
+  EXPECT_EQ(TextOf(*D)->FillColor()->ColorType(), ctIndexColor);
+  EXPECT_EQ(TextOf(*D)->FillColor()->IndexColor(), 5);
+  D->OnChanged() = nullptr;
+  while (D->TextProp()->HasFill()) ASSERT_TRUE(Doc.Undo());
+  EXPECT_EQ(TextOf(*D)->FillColor()->ColorType(), ctNone);
+  EXPECT_EQ(D->LinesProp()->ExtLineType1()->Name(), "HIDDEN");
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_EQ(D->LinesProp()->ExtLineType1()->Name(), "ByBlock");
+  // A veto of the dimension keeps the part as it was.
+  D->OnChanging() = [](TVxObject*, const std::string&, bool& Allow) { Allow = false; };
+  D->LinesProp()->ExtLineType2()->SetName("HIDDEN");
+  EXPECT_EQ(D->LinesProp()->ExtLineType2()->Name(), "ByBlock");
+  D->OnChanging() = nullptr;
 }
 
 TEST_F(DimensionTest, DamagedRecordsFailCleanly) {

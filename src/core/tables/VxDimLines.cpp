@@ -1,5 +1,7 @@
 #include "VxDimLines.h"
 
+#include <stdexcept>
+
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
@@ -112,14 +114,17 @@ void SetLooseAttribute(TVxXmlNode* Node, const std::string& Key, const std::stri
 
 TVxDimProp::~TVxDimProp() = default;
 
-void TVxDimProp::AddPart(TVxObject* Part, const std::string& Name) {
+void TVxDimProp::AddPart(TVxObject* Part, const char* Name) {
+  if (FPartCount >= FParts.size()) throw std::logic_error("too many parts in a dimension group");
   Part->SetOwner(this);
-  FParts.push_back({Part, Name});
+  FParts[FPartCount++] = Part;
   ConnectChanges(Part, this, Name);
 }
 
-void TVxDimProp::ConnectChanges(TVxObject* Obj, TVxObject* Owner, const std::string& Name) {
+void TVxDimProp::ConnectChanges(TVxObject* Obj, TVxObject* Owner, const char* Name) {
   if (!Obj || !Owner) return;
+  // Two pointers: the handlers fit in the events without a heap block of
+  // their own (every dimension has a dozen of them).
   Obj->OnChanging() = [Owner, Name](TVxObject*, const std::string&, bool& Allow) {
     if (Allow) Allow = Owner->BeforeModify(Name);
   };
@@ -138,11 +143,11 @@ void TVxDimProp::KeepUnregistered(TVxObject* Obj) {
 
 void TVxDimProp::KeepPartsUnregistered() {
   KeepUnregistered(this);
-  for (const TPart& P : FParts) KeepUnregistered(P.Obj);
+  for (uint8_t I = 0; I < FPartCount; ++I) KeepUnregistered(FParts[I]);
 }
 
 void TVxDimProp::DocumentChanged(TVxDocument* ADocument, bool) {
-  for (const TPart& P : FParts) P.Obj->SetDocument(ADocument, false);
+  for (uint8_t I = 0; I < FPartCount; ++I) FParts[I]->SetDocument(ADocument, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // units groups are in VxDimText.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,26 +70,25 @@ class TVxDimProp : public TVxObject {
 
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
 
-  // Relays the change events of Obj (an owned group) to Owner under Name:
-  // the way a dimension style announces a change anywhere inside it.
-  static void ConnectChanges(TVxObject* Obj, TVxObject* Owner, const std::string& Name);
+  // Relays the change events of Obj (an owned group) to Owner under Name
+  // (a text that lives as long as the program, as a literal does): the way
+  // a dimension style announces a change anywhere inside it.
+  static void ConnectChanges(TVxObject* Obj, TVxObject* Owner, const char* Name);
   static void DisconnectChanges(TVxObject* Obj);
   // Takes a registration flag that a record carried off again: the groups
   // and their parts are never registered objects of their own.
   static void KeepUnregistered(TVxObject* Obj);
 
  protected:
-  // Makes Part an owned part announced under Name.
-  void AddPart(TVxObject* Part, const std::string& Name);
+  // Makes Part an owned part announced under Name (a literal).
+  void AddPart(TVxObject* Part, const char* Name);
   // After loading: the group and its parts unregistered.
   void KeepPartsUnregistered();
 
  private:
-  struct TPart {
-    TVxObject* Obj;
-    std::string Name;
-  };
-  std::vector<TPart> FParts;
+  // A group owns at most five parts (the lines group).
+  std::array<TVxObject*, 5> FParts{};
+  uint8_t FPartCount = 0;
 };
 
 class TVxDimLinesProp : public TVxDimProp {

@@ -161,6 +161,9 @@ void TVxDxfReadBlocks::ReadBlock() {
   Block->SetDocument(Doc, false);
   {
     TVxDxfReadEntites Contents(Reader(), true);
+    // Of an anonymous dimension block only the place of its text is kept
+    // (below): its other entities are not built.
+    Contents.SetTextsOnly(!Name.empty() && Upper.starts_with("*D"));
     Contents.ReadEntities(Block->Entities());
   }
   if (Name.empty()) {

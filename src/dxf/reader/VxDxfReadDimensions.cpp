@@ -173,9 +173,11 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
 template <class TDim>
 std::unique_ptr<TDim> TVxDxfReadEntites::NewDimension(const TDimGroups& G) {
   auto Dim = std::make_unique<TDim>();
+  // One update bracket from the start: the dimension is built once, at its
+  // end, not also when it joins the document with its points not yet read.
+  Dim->BeginUpdate();
   Dim->InitWithDocument(GetDocument(), true);
   InitEntityDefaults(Dim.get());
-  Dim->BeginUpdate();
   ApplyDimensionStyle(Dim.get(), G);
   ApplyDimensionCommonGroups(Dim.get(), G);
   ApplyDimStyleOverrides(Dim.get(), G);

@@ -131,6 +131,11 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   while (Current().Code != 0) Next();
   for (;;) {
     const int32_t Kind = DxfEntityKind(Current().Value);
+    if (FTextsOnly && Kind != dekUnknown && Kind != dekEnd && Kind != dekText && Kind != dekMText &&
+        Kind != dekAttDef) {
+      PassOverEntity();
+      continue;
+    }
     switch (Kind) {
       case dekEnd: return true;
       case dekLine: ReadLine(List); break;
@@ -163,6 +168,27 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
           Next();
         } while (Current().Code != 0);
         break;
+      }
+    }
+  }
+}
+
+void TVxDxfReadEntites::PassOverEntity() {
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) return;
+    if (R.Code == 8) {
+      LayerOfName(R.Value.empty() ? Reader()->Header()->LayerName() : R.Value);
+    } else if (R.Code == 62) {
+      // As ApplyColorNumber: an index colour joins the colour table.
+      const std::string Number =
+          R.Value.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : R.Value;
+      const int32_t N = DxfInt(Number, 256);
+      if (N > 0 && N < 256 && !FIndexColorsAdded[static_cast<size_t>(N)]) {
+        TVxColor C;
+        if (DxfColorToColor(GetDocument(), &C, Number))
+          FIndexColorsAdded.set(static_cast<size_t>(N));
       }
     }
   }

@@ -70,6 +70,11 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   bool ReadEntities(TVxEntities* List);
 
   bool BlockMode() const { return FBlockMode; }
+  // Only texts (TEXT, ATTRIB, MTEXT, ATTDEF) are built; the other entities
+  // are passed over, the layers and index colours they name still taken
+  // into the drawing's tables as reading them would.  For the anonymous
+  // blocks of dimensions, of which only the place of the text is kept.
+  void SetTextsOnly(bool Value) { FTextsOnly = Value; }
   int32_t ViewportCount() const { return FViewportCount; }
 
   // The groups every entity shares; True when the group was taken.
@@ -172,7 +177,12 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // Reads the fields of an MTEXT or ATTDEF into the text.
   void ReadMTextLike(TVxEntities* List, bool AttDef);
 
+  // Passes over the entity at Current, up to the next group 0, with the
+  // table side effects of its layer (8) and colour (62) groups.
+  void PassOverEntity();
+
   bool FBlockMode;
+  bool FTextsOnly = false;
   int32_t FViewportCount = 0;
   // The tables' items by the names the entities give, as found: a file
   // names the same few layers, line types and styles over and over.  Only

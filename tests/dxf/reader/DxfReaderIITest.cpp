@@ -18,6 +18,7 @@
 
 #include "VxBlocks.h"
 #include "VxCodec.h"
+#include "VxColors.h"
 #include "VxDim2LineAngular.h"
 #include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
@@ -885,6 +886,45 @@ TEST_F(DxfReaderIITest, OldDimensionsAreReadFromTheirPointsAndBlock) {
   EXPECT_TRUE(Near(O->LeaderEndPoint(), {6, 30}));
   EXPECT_NEAR(O->Measurement(), 5, 1e-9);
   EXPECT_TRUE(Missing.empty());
+}
+
+// Of an anonymous dimension block only the place of its text is kept; its
+// other entities are passed over unbuilt, yet the layers and colours they
+// name still join the drawing's tables and kinds the program lacks are
+// still listed, as when they were built.
+TEST_F(DxfReaderIITest, AnonymousDimensionBlocksGiveTheirTextAndTheirTables) {
+  ASSERT_EQ(Doc.Layers()->GetItemByName("DimOnly"), nullptr);
+  ASSERT_LT(Doc.Colors()->IndexOfColor(141, ctIndexColor), 2);
+  const std::string File = DxfFile(
+      {},
+      Block("Tick", {{0, "LINE"}, {11, "1"}}) +
+          Block("*D9", {{0, "LINE"},    {8, "DimOnly"}, {62, "141"},  {10, "0"}, {20, "8"},
+                        {11, "100"},    {21, "8"},      {0, "SOLID"}, {8, "0"},  {10, "0"},
+                        {20, "8"},      {0, "INSERT"},  {2, "Tick"},  {10, "1"}, {20, "1"},
+                        {0, "WIPEOUT"}, {8, "0"},       {0, "POINT"}, {8, "0"},  {0, "MTEXT"},
+                        {8, "DimText"}, {1, "100"},     {10, "40"},   {20, "9"}, {0, "LINE"},
+                        {8, "DimAfter"}}),
+      {{0, "DIMENSION"},
+       {2, "*D9"},
+       {70, "0"},
+       {10, "100"},
+       {20, "8"},
+       {13, "0"},
+       {23, "0"},
+       {14, "100"},
+       {24, "0"}});
+  ASSERT_TRUE(Load(File));
+  ASSERT_EQ(Count(), 1);
+  const auto* D = Item<TVxDimRotated>(Doc);
+  ASSERT_NE(D, nullptr);
+  EXPECT_NEAR(D->TextPointX(), 40, 1e-9);
+  EXPECT_NEAR(D->TextPointY(), 8, 1e-9);
+  EXPECT_EQ(Doc.Blocks()->IndexOfName("*D9"), -1);
+  EXPECT_GE(Doc.Blocks()->IndexOfName("Tick"), 0);
+  for (const char* Name : {"DimOnly", "DimText", "DimAfter"})
+    EXPECT_NE(Doc.Layers()->GetItemByName(Name), nullptr) << Name;
+  EXPECT_GE(Doc.Colors()->IndexOfColor(141, ctIndexColor), 2);
+  EXPECT_EQ(Missing.count("WIPEOUT"), 1u);
 }
 
 // Old files without markers: the type names the angular dimensions (2 and
