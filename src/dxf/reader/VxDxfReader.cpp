@@ -196,6 +196,10 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
     return false;
   }
   size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0, Line = 0;
+  if (TrimView(Text.substr(Pos)).empty()) {
+    Error = "文件是空的，不是 DXF 文件";
+    return false;
+  }
   std::string_view CodeLine, Value;
   bool InSection = false, ExpectName = false;
   while (NextLine(Text, Pos, CodeLine)) {
@@ -238,8 +242,7 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
   // Every file of groups is read, whatever sections it holds (tables or
   // blocks only, or the end mark alone: an empty drawing).
   if (Scan.Groups == 0) {
-    Error = TrimView(Text).empty() ? "文件是空的，不是 DXF 文件"
-                                   : "不是 DXF 文件：没有一组完整的组码和值";
+    Error = "不是 DXF 文件：没有一组完整的组码和值";
     return false;
   }
   return true;

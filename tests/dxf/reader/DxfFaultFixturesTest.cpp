@@ -152,11 +152,11 @@ TEST_F(DxfFaultFixtures, HandlesAreUniqueAfterOpenAndAfterANewDrawing) {
     EXPECT_GE(D.IDSeed(), D.HighestContentID());
     SaveAndLook(D, "cleared.dxf");
   }
-  {
-    SCOPED_TRACE("opened into a busy drawing");
-    VxInstallDxfReader();
+  VxInstallDxfReader();
+  for (const bool IsBusy : {false, true}) {
+    SCOPED_TRACE(IsBusy ? "opened into a busy drawing" : "opened");
     TVxDocument D;
-    Busy(D);
+    if (IsBusy) Busy(D);
     ASSERT_TRUE(D.LoadFromDxf(Fixture("duplicate-handles-after-open.dxf")));
     EXPECT_GE(D.IDSeed(), D.HighestContentID());
     const QJsonObject F = SaveAndLook(D, "opened.dxf");

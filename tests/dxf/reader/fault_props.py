@@ -49,7 +49,9 @@ def spline(e):
     }
     if e.control_point_count() and len(e.knots) == e.control_point_count() + e.dxf.degree + 1:
         curve = e.construction_tool()
-        k, d = list(e.knots), e.dxf.degree
+        # ezdxf evaluates over its own scaling of the knots (0 to 1): the
+        # same curve, the spans in the same proportions.
+        k, d = list(curve.knots()), e.dxf.degree
         for t0, t1 in zip(k[d:len(k) - d - 1], k[d + 1:len(k) - d]):
             if t1 > t0:
                 for i in range(9):
