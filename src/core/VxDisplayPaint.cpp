@@ -1,6 +1,7 @@
 #include "VxDisplayPaint.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -9,10 +10,9 @@
 
 namespace {
 
-// Entries described per part at least, and segments rasterised in bands at
-// least: below these one thread does the work sooner than several.
-constexpr size_t DescribeChunk = 16384;
-constexpr size_t BandedRaster = 8192;
+TVxPaintThresholds GThresholds;
+std::atomic<uint64_t> GBandedRuns{0};
+std::atomic<uint64_t> GSharedDescriptions{0};
 
 // The entities lie all over memory: the entries a few places ahead are
 // fetched while the current one is looked at.  A list entry points into its
@@ -30,6 +30,11 @@ void PrefetchEntry(const IVxDisplayEntity* D) {
 bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
 
 }  // namespace
+
+const TVxPaintThresholds& TVxDisplayPainter::Thresholds() { return GThresholds; }
+void TVxDisplayPainter::SetThresholds(const TVxPaintThresholds& Value) { GThresholds = Value; }
+uint64_t TVxDisplayPainter::BandedRuns() { return GBandedRuns.load(); }
+uint64_t TVxDisplayPainter::SharedDescriptions() { return GSharedDescriptions.load(); }
 
 void TVxDisplayPainter::DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List,
                                  IVxAxes* Axes, double Scale, int32_t Mode) {
@@ -57,7 +62,7 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
                               double Scale, int32_t Mode) {
   const size_t N = List.size();
   TVxBitmap* Bitmap = Frame.Bitmap();
-  if (!Bitmap || Bitmap->Empty() || N < MinBatch || Axes != Frame.Axes()) {
+  if (!Bitmap || Bitmap->Empty() || N < GThresholds.MinBatch || Axes != Frame.Axes()) {
     DrawEach(Frame, List, Axes, Scale, Mode);
     return;
   }
@@ -75,8 +80,9 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   FKinds.resize(N);
   FSegments.resize(N);
   FBandMasks.resize(N);
-  const auto Parts =
-      static_cast<int32_t>(std::clamp<size_t>(N / DescribeChunk, 1, static_cast<size_t>(Threads)));
+  const auto Parts = static_cast<int32_t>(std::clamp<size_t>(
+      N / std::max<size_t>(GThresholds.DescribeChunk, 1), 1, static_cast<size_t>(Threads)));
+  if (Parts > 1) ++GSharedDescriptions;
   VxRunParts(Parts, [&](int32_t Part) {
     const size_t From = N * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
     const size_t To = N * static_cast<size_t>(Part + 1) / static_cast<size_t>(Parts);
@@ -130,7 +136,7 @@ void TVxDisplayPainter::Raster(const TVxPaintFrame& Frame, size_t First, size_t 
   const uint8_t* Masks = FBandMasks.data();
   bool Lines = false;
   for (size_t K = First; K < Last && !Lines; ++K) Lines = Kinds[K] == TVxPaintKind::Segment;
-  if (FBands == 1 || Last - First < BandedRaster) {
+  if (FBands == 1 || Last - First < GThresholds.BandedRaster) {
     for (size_t K = First; K < Last; ++K)
       if (Masks[K]) {
         const TVxPaintSegment& S = Segs[K];
@@ -139,6 +145,7 @@ void TVxDisplayPainter::Raster(const TVxPaintFrame& Frame, size_t First, size_t 
   } else {
     // Each band of rows takes every segment that reaches it, in list order,
     // and writes only its own rows.
+    ++GBandedRuns;
     VxRunParts(FBands, [&](int32_t Band) {
       TVxPixelTarget T = Whole;
       T.Clip.Top = FBandTop[Band];

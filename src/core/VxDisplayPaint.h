@@ -20,6 +20,17 @@
 class IVxAxes;
 class TVxEntity;
 
+// The list lengths from which the painter shares its work out: below them
+// one thread does the work sooner than several.
+struct TVxPaintThresholds {
+  // Lists shorter than this are drawn entity by entity.
+  size_t MinBatch = 2048;
+  // Entries described per part at least.
+  size_t DescribeChunk = 16384;
+  // Runs of segments rasterised in bands of rows at least.
+  size_t BandedRaster = 8192;
+};
+
 class TVxDisplayPainter {
  public:
   // Draws every entity of List that is not selected with the frame's canvas,
@@ -28,8 +39,19 @@ class TVxDisplayPainter {
   void Paint(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes, double Scale,
              int32_t Mode);
 
-  // Lists shorter than this are drawn entity by entity.
+  // Lists shorter than this are drawn entity by entity (the default).
   static constexpr size_t MinBatch = 2048;
+
+  // The thresholds every painter uses; a test sets them low so that a small
+  // drawing takes the road of a large one.  Not to be changed while a paint
+  // runs.
+  static const TVxPaintThresholds& Thresholds();
+  static void SetThresholds(const TVxPaintThresholds& Value);
+  // How many runs of segments were rasterised in several bands of rows at
+  // once, and how many lists were described in several parts at once, by
+  // every painter so far.
+  static uint64_t BandedRuns();
+  static uint64_t SharedDescriptions();
 
  private:
   // Entity by entity, as Draw draws them.

@@ -38,20 +38,41 @@ void PaintEachEntity(TVxLayout* M, TVxBitmap& B) {
   M->Selection()->DrawGrips(C);
 }
 
-class ViewPaintTest : public ::testing::TestWithParam<int32_t> {
+// The threads, and whether the painter's thresholds are set so low that
+// this small drawing takes the road of a large one: parts of the list
+// described at once and runs of segments rasterised in bands of rows at
+// once.
+struct TRoad {
+  int32_t Threads;
+  bool LowThresholds;
+};
+
+class ViewPaintTest : public ::testing::TestWithParam<TRoad> {
  public:
   void SetUp() override {
     RegisterEntityTypes();
-    VxSetWorkerCount(GetParam());
+    VxSetWorkerCount(GetParam().Threads);
+    if (GetParam().LowThresholds)
+      TVxDisplayPainter::SetThresholds(
+          TVxPaintThresholds{/*MinBatch=*/1, /*DescribeChunk=*/64, /*BandedRaster=*/1});
   }
-  void TearDown() override { VxSetWorkerCount(0); }
+  void TearDown() override {
+    VxSetWorkerCount(0);
+    TVxDisplayPainter::SetThresholds(TVxPaintThresholds{});
+  }
 };
+
+bool SamePixels(const TVxBitmap& A, const TVxBitmap& B) {
+  return std::memcmp(A.Bits(), B.Bits(), sizeof(TColor32) * W * H) == 0;
+}
 
 }  // namespace
 
 TEST_P(ViewPaintTest, WheelNotchesAndPanStepsPaintThePixelsOfEntityByEntityPainting) {
   TDrawing D(12000);
   ASSERT_GE(D.Model()->GetDisplayList().size(), TVxDisplayPainter::MinBatch);
+  const uint64_t Banded = TVxDisplayPainter::BandedRuns();
+  const uint64_t Shared = TVxDisplayPainter::SharedDescriptions();
   TVxBitmap Layout, Each;
   Layout.SetSize(W, H);
   Each.SetSize(W, H);
@@ -65,13 +86,74 @@ TEST_P(ViewPaintTest, WheelNotchesAndPanStepsPaintThePixelsOfEntityByEntityPaint
     Layout.Clear(Color32(clBlack));
     D.Model()->Paint(&D.Panel, Layout.GetCanvas(), 0);
     PaintEachEntity(D.Model(), Each);
-    EXPECT_EQ(std::memcmp(Layout.Bits(), Each.Bits(), sizeof(TColor32) * W * H), 0) << "view " << S;
+    EXPECT_TRUE(SamePixels(Layout, Each)) << "view " << S;
     EXPECT_TRUE(Layout.GetCanvas()->Pen() == Each.GetCanvas()->Pen()) << "view " << S;
     EXPECT_EQ(Layout.GetCanvas()->PenPos().X, Each.GetCanvas()->PenPos().X) << "view " << S;
     EXPECT_EQ(Layout.GetCanvas()->PenPos().Y, Each.GetCanvas()->PenPos().Y) << "view " << S;
     EXPECT_EQ(Layout.DashPos, Each.DashPos) << "view " << S;
   }
+  // The road asked for was taken.
+  const bool Threaded = GetParam().LowThresholds && GetParam().Threads > 1;
+  EXPECT_EQ(TVxDisplayPainter::BandedRuns() > Banded, Threaded);
+  EXPECT_EQ(TVxDisplayPainter::SharedDescriptions() > Shared, Threaded);
 }
 
-// One thread (parts run in turn), and several bands of rows at once.
-INSTANTIATE_TEST_SUITE_P(Threads, ViewPaintTest, ::testing::Values(1, 4));
+// Pan steps of whole pixels move the picture in the panel and paint only
+// what that leaves to paint: the uncovered strips, and where entities lie
+// whose pixels do not move with the view (points that cross the column or
+// row of value zero, which pixels are cut toward).  The frame is the one a
+// whole repaint gives, with lines crossing the strips' borders, dashed,
+// wide, dotted and weighted lines, circles and a selection, with the view's
+// margin (that column then lies inside the panel) or without.
+TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
+  struct TStep {
+    int32_t DX, DY;
+    bool Scrolls;
+  };
+  const TStep Steps[] = {
+      {37, -21, true}, {-40, 25, true}, {5, 0, true},   {0, -7, true},   {1, 1, true},
+      {-300, 5, true}, {639, 0, true},  {0, 479, true}, {640, 0, false}, {-2, 3, true},
+  };
+  for (const int32_t Margin : {0, 16}) {
+    SCOPED_TRACE(testing::Message() << "margin " << Margin);
+    TDrawing D(12000);
+    D.Panel.Scrolls = true;
+    TVxLayout* M = D.Model();
+    TVxAxes* A = M->GetActiveAxes();
+    A->SetMargin(Margin);
+    A->SetView(TVxRange{0, W}, TVxRange{0, H}, W, H, 0, 0);
+    // A notch in, so that lines cross the panel's sides.
+    M->PanelWheel(&D.Panel, 0, 120, 300, 200);
+    D.Settle();
+    D.Panel.PaintStale();
+    TVxBitmap Each;
+    Each.SetSize(W, H);
+    for (const TStep& S : Steps) {
+      SCOPED_TRACE(testing::Message() << "pan " << S.DX << ", " << S.DY);
+      const int Scrolled = D.Panel.Scrolled, Whole = D.Panel.WholePaints;
+      M->PanByPixels(S.DX, S.DY);
+      D.Settle();
+      D.Panel.PaintStale();
+      EXPECT_EQ(D.Panel.Scrolled > Scrolled, S.Scrolls);
+      EXPECT_EQ(D.Panel.WholePaints > Whole, !S.Scrolls);
+      PaintEachEntity(M, Each);
+      EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
+    }
+    // A zoom paints the whole again, and pans move on from there.
+    M->PanelWheel(&D.Panel, 0, -120, 100, 400);
+    D.Settle();
+    D.Panel.PaintStale();
+    M->PanByPixels(-23, -31);
+    D.Settle();
+    D.Panel.PaintStale();
+    PaintEachEntity(M, Each);
+    EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
+    EXPECT_GT(D.Panel.PartPaints, 0);
+  }
+}
+
+// One thread (parts run in turn), several bands of rows at once, and both
+// with the thresholds of a large drawing.
+INSTANTIATE_TEST_SUITE_P(Threads, ViewPaintTest,
+                         ::testing::Values(TRoad{1, false}, TRoad{4, false}, TRoad{1, true},
+                                           TRoad{4, true}));

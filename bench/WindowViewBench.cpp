@@ -1,0 +1,236 @@
+// vx-bench-deps: vx_widgets
+// A change of view in the program's main window, as the user makes it: a
+// drawing of a million lines shown whole in a drawing panel of 1920 x 1080
+// pixels, and a wheel notch or one step of a pan drag sent to that panel as
+// window events under the offscreen platform.  What is timed is the work of
+// the window's thread from the event until the window has painted the new
+// view: the event's road through the panel, the document and the layout,
+// the regeneration of the view when its timer fires, the panel's paint of
+// its back buffer and of what it shows, and the settled change of view
+// (scroll bars, status).  The time the thread sleeps waiting for the timers
+// of the view (12 and 30 ms after the last change) is left out: it is no
+// work, and a burst of steps shares it.  The work is the time the thread
+// spends handling events (TApp::notify), the sent event included.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "VxAxes.h"
+#include "VxDocument.h"
+#include "VxDrawPanel.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxMainWindow.h"
+#include "VxProgram.h"
+#include "util/VxWorkers.h"
+
+namespace {
+
+constexpr int32_t LineCount = 1000000;
+constexpr int PanelWidth = 1920;
+constexpr int PanelHeight = 1080;
+
+using TClock = std::chrono::steady_clock;
+
+// The application, counting the time its thread spends handling events
+// (timers and paints included), outermost events only.
+class TApp : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    if (FDepth > 0) return QApplication::notify(Receiver, Event);
+    ++FDepth;
+    const TClock::time_point T0 = TClock::now();
+    struct TEnd {
+      TApp* A;
+      TClock::time_point T0;
+      ~TEnd() {
+        A->FBusy += TClock::now() - T0;
+        --A->FDepth;
+      }
+    } End{this, T0};
+    return QApplication::notify(Receiver, Event);
+  }
+  TClock::duration Busy() const { return FBusy; }
+
+ private:
+  int FDepth = 0;
+  TClock::duration FBusy{};
+};
+
+struct TWindow {
+  TWindow() {
+    static int Argc = 1;
+    static char Name[] = "bench";
+    static char* Argv[] = {Name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static TApp App(Argc, Argv);
+    Application = &App;
+    VxInstallProgramParts();
+    Form = std::make_unique<TMainForm>();
+    Form->resize(PanelWidth + 400, PanelHeight + 300);
+    Form->show();
+    Wait(50);
+    // The form grows by what the panel lacks.
+    const QSize Lack = QSize(PanelWidth, PanelHeight) - Panel()->size();
+    Form->resize(Form->size() + Lack);
+    Wait(50);
+
+    // Short lines of 0.2 to 4 units over 2000 x 1125 units, each in a
+    // colour of its own, as in ViewChangeBench.
+    TVxDocument* Doc = Form->Document();
+    std::mt19937 Rng(12345);
+    std::uniform_real_distribution<double> X(0, 2000), Y(0, 1125), Len(0.2, 4), Ang(0, 360);
+    TVxColor Color;
+    std::vector<std::unique_ptr<TVxEntity>> New;
+    New.reserve(LineCount);
+    for (int32_t I = 0; I < LineCount; ++I) {
+      auto L = CreateEntity<TVxLine>(Doc, false);
+      const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng) * M_PI / 180;
+      L->SetXData(TSegment2D{{X0, Y0}, {X0 + D * std::cos(A), Y0 + D * std::sin(A)}});
+      Color.SetTrueColor(RGB(I % 256, 128, 255 - I % 256));
+      L->SetColor(&Color);
+      New.push_back(std::move(L));
+    }
+    auto* List = dynamic_cast<TVxEntities*>(Model()->GetEntities());
+    List->SetSilentAdd(true);
+    List->AddEntities(std::move(New));
+    List->SetSilentAdd(false);
+    // Every paint of the drawing into the panel's back buffer.
+    Doc->OnUserPaint = [this](IVxDrawPanel*, TVxCanvas*) { ++Paints; };
+    FullView();
+  }
+  ~TWindow() {
+    Form.reset();
+    QApplication::processEvents();
+  }
+
+  TVxLayout* Model() const { return Form->Document()->Layouts()->Model(); }
+  TVxDrawPanel* Panel() const { return Form->DrawPanel(); }
+
+  // Runs the event loop for Ms milliseconds.
+  static void Wait(int Ms) {
+    QEventLoop Loop;
+    QTimer::singleShot(Ms, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    QApplication::processEvents();
+  }
+
+  // The whole drawing in the panel, regenerated and painted (not timed).
+  void FullView() {
+    Model()->ZoomAll();
+    Wait(60);
+  }
+
+  // Sends the event and lets the window carry it out until its view has
+  // settled and been painted; answers the work of the thread meanwhile.
+  double Work(QEvent& Event) {
+    const TClock::duration Before = Application->Busy();
+    QApplication::sendEvent(Panel(), &Event);
+    // The regeneration timer, the settled-change timer, and the paints
+    // they ask for.
+    Wait(60);
+    return std::chrono::duration<double>(Application->Busy() - Before).count();
+  }
+
+  void Mouse(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+    QMouseEvent E(Type, QPointF(P), QPointF(Panel()->mapToGlobal(P)), Button, Buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(Panel(), &E);
+    QApplication::processEvents();
+  }
+
+  TApp* Application = nullptr;
+  int64_t Paints = 0;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TWindow& Window() {
+  static TWindow W;
+  return W;
+}
+
+// The threads a change of view may use, for the time of a benchmark.
+struct TWorkers {
+  explicit TWorkers(int64_t Count) { VxSetWorkerCount(static_cast<int32_t>(Count)); }
+  ~TWorkers() { VxSetWorkerCount(0); }
+};
+
+// One wheel notch at full view, in (positive first argument) or out, over a
+// point left of and above the panel's middle; back to full view between
+// iterations (not timed).  Second argument: the threads.
+void BM_WindowWheelNotch(benchmark::State& State) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(1));
+  const QPoint At(700, 400);
+  int64_t Paints = 0;
+  for (auto _ : State) {
+    W.FullView();
+    const int64_t Before = W.Paints;
+    QWheelEvent E(QPointF(At), QPointF(W.Panel()->mapToGlobal(At)), QPoint(),
+                  QPoint(0, static_cast<int>(State.range(0))), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    State.SetIterationTime(W.Work(E));
+    Paints += W.Paints - Before;
+  }
+  State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
+}
+
+// One step of a pan drag at full view (the pan command, the left button
+// held): 40 pixels right and 25 down, then back, in turn.  Argument: the
+// threads.
+void BM_WindowPanStep(benchmark::State& State) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(0));
+  W.FullView();
+  W.Form->Document()->ExecCommand("pan");
+  const QPoint From(900, 500), To(940, 525);
+  W.Mouse(QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
+  W.Mouse(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+  bool Out = true;
+  const int64_t Before = W.Paints;
+  for (auto _ : State) {
+    const QPoint P = Out ? To : From;
+    QMouseEvent E(QEvent::MouseMove, QPointF(P), QPointF(W.Panel()->mapToGlobal(P)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    State.SetIterationTime(W.Work(E));
+    Out = !Out;
+  }
+  State.counters["paints"] =
+      static_cast<double>(W.Paints - Before) / static_cast<double>(State.iterations());
+  W.Mouse(QEvent::MouseButtonRelease, Out ? From : To, Qt::LeftButton, Qt::NoButton);
+  W.Mouse(QEvent::MouseButtonPress, From, Qt::RightButton, Qt::RightButton);
+  W.Mouse(QEvent::MouseButtonRelease, From, Qt::RightButton, Qt::NoButton);
+  State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowWheelNotch)
+    ->Args({120, 1})
+    ->Args({-120, 1})
+    ->Args({120, 2})
+    ->Args({-120, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_WindowPanStep)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
