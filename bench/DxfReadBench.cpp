@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -667,18 +668,21 @@ void BM_DxfOpenKind(benchmark::State& State) {
   const TVxTempDir Dir("vx_bench");
   const std::string File = Dir.File("kind.dxf");
   std::ofstream(File, std::ios::binary) << MakeMixedText(Count, Kind);
+  double Seconds = 0;
   for (auto _ : State) {
     State.PauseTiming();
     auto Doc = std::make_unique<TVxDocument>();
     State.ResumeTiming();
+    const auto Start = std::chrono::steady_clock::now();
     if (!Doc->LoadFromDxf(File)) State.SkipWithError("open failed");
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     State.PauseTiming();
     if (ModelList(*Doc)->Count() != Count) State.SkipWithError("entities lost");
     Doc.reset();
     State.ResumeTiming();
   }
-  State.counters["us_per_entity"] = benchmark::Counter(
-      Count * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  State.counters["us_per_entity"] =
+      Seconds * 1e6 / (static_cast<double>(State.iterations()) * Count);
   State.SetLabel(KindLabel(Kind));
 }
 BENCHMARK(BM_DxfOpenKind)
