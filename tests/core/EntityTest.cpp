@@ -196,10 +196,9 @@ TEST_F(EntityTest, SetLayerTakesTheLayersLineWeight) {
 // a change of its own.
 TEST_F(EntityTest, UndoOfALayerChangeRestoresTheEntitysOwnLineWeight) {
   TVxLayer* Heavy = AddLayer("Heavy", 50);
+  TVxLayer* Before = AddLayer("Thin", 13);
   TTestBox* E = AddBox(0, 0, 1, 1);
-  TVxLayer* Before = E->Layer();
-  ASSERT_NE(Before, nullptr);
-  ASSERT_NE(Before->LineWeight(), 30);
+  E->SetLayer(Before);
   E->SetLineWeight(30);
   for (bool Grouped : {true, false}) {
     if (Grouped) Doc->BeginUndoGroup("layer");
