@@ -1,6 +1,7 @@
 #include "VxAction.h"
 
 #include "VxStrings.h"
+#include "VxDrafting.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
 #include "VxUnits.h"
@@ -81,8 +82,13 @@ void TVxAction::SetDraftingFlag(TVxActionPermission Permission, bool Value) {
     FDraftingFlags |= 1 << Index;
   else
     FDraftingFlags &= ~(1 << Index);
+  // Tracking starts afresh from the next point: the base point and the
+  // tracking state of the drafting aids are dropped.
   if (Permission == TVxActionPermission::Polar && FDocument)
-    if (TVxLayout* Active = FDocument->ActiveLayout()) Active->ClearLastPoint();
+    if (TVxLayout* Active = FDocument->ActiveLayout()) {
+      Active->ClearLastPoint();
+      Active->Drafting()->ResetTracking(false);
+    }
 }
 
 void TVxAction::SetLastPoint(const TPoint2D& P) {

@@ -2,6 +2,7 @@
 
 #include "VxBaseActions.h"
 #include "VxCanvas.h"
+#include "VxPixelOffsets.h"
 #include "VxCommandInput.h"
 #include "VxEntityList.h"
 #include "VxGeo2DBasic.h"
@@ -266,8 +267,8 @@ void TVxActionGrip::DrawHotGrip(TVxLayout* Layout, TVxCanvas* Canvas) const {
                                 Axes->PointToPixel(ShiftPoint(B, A - 90, U)),
                                 Axes->PointToPixel(ShiftPoint(B, A, 3 * U))});
   } else {
-    const TPoint C = Axes->PointToPixel(G.Point);
-    Canvas->Rectangle(C.X - 4, C.Y - 4, C.X + 4, C.Y + 4);
+    const TRect R = RectAroundPixel(Axes->PointToPixel(G.Point), 4);
+    Canvas->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
   }
 }
 

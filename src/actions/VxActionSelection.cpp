@@ -117,7 +117,11 @@ void TVxActionSelection::Paint(TVxLayout*, TVxCanvas* Canvas) {
 }
 
 void TVxActionSelection::KeyEvent(TVxLayout*, int32_t Kind, TShiftState, uint16_t Key) {
-  if (Kind == 2 && Key == 27) ClearSelection();
+  // Esc typed over the drawing drops a half-open window (the next click
+  // starts afresh) and empties the layout's selection.
+  if (Kind != 2 || Key != 27) return;
+  if (Step() == 1) Reset();
+  ClearSelection();
 }
 
 void TVxActionSelection::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,

@@ -1,5 +1,6 @@
 #include "VxActionXLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxCommandInput.h"
@@ -32,14 +33,35 @@ double GDistance = 10.0;
 
 }  // namespace
 
-// The remembered angle as it is typed back: degrees in the drawing's angle
-// precision, with neither the unit nor the base or direction of the drawing
-// applied (a typed angle takes none of them), so that the value offered
-// and the value typed mean the same direction.
-std::string TVxActionXLine::FormatTypedAngle(double Degrees) const {
+// The remembered angle is offered in the drawing's angle format (unit, base
+// angle, direction) and a typed angle is read back through the same format,
+// so that the text offered, typed back, is the offered angle.  The text has
+// the drawing's precision, or as many more decimals as it takes to read
+// back to the remembered direction (a measured angle such as 53.13 degrees
+// is not offered as "53" in a drawing of whole degrees).  Offered is the
+// angle the text reads back as: Enter takes it, so that Enter and typing the
+// offered text give the same line.
+std::string TVxActionXLine::OfferAngle(double Degrees, double& Offered) const {
+  Offered = Degrees;
   const TVxUnits* U = Document() ? Document()->Units() : nullptr;
   if (!U) return FormatAngle(Degrees);
-  return AngleToStr(auDegrees, U->AngPrecision(), false, false, Degrees);
+  constexpr uint8_t MostDecimals = 16;
+  constexpr double SameDirection = 1e-6;  // degrees
+  TVxUnits Shown;
+  Shown.CopyFrom(U);
+  std::string Text;
+  const int Least = U->AngPrecision();
+  for (int P = Least; P <= std::max<int>(Least, MostDecimals); ++P) {
+    Shown.SetAngPrecision(static_cast<uint8_t>(P));
+    Text = Shown.FormatAngle(Degrees);
+    double Back = 0;
+    if (U->ParseAngle(Text, Back) && std::isfinite(Back) &&
+        std::fabs(std::remainder(Back - Degrees, 360.0)) <= SameDirection) {
+      Offered = Back;
+      break;
+    }
+  }
+  return Text;
 }
 
 double TVxActionXLine::RememberedAngle() { return GAngle; }
@@ -257,7 +279,8 @@ bool TVxActionXLine::CommandInput(const std::string& Text) {
         StartFixedAngle(90);
       } else if (In.IsKeyword(2)) {
         SetStep(3);
-        Prompt(std::string(AnglePrompt) + "<" + FormatTypedAngle(GAngle) + ">", pkCmd);
+        const std::string Offer = OfferAngle(GAngle, FOfferedAngle);
+        Prompt(std::string(AnglePrompt) + "<" + Offer + ">", pkCmd);
       } else if (In.IsKeyword(3)) {
         SetStep(5);
         FPreview->SetVisible(false);
@@ -282,13 +305,11 @@ bool TVxActionXLine::CommandInput(const std::string& Text) {
     }
     case 3: {
       const TVxInput In = VxReadInput(Text);
-      double A = GAngle;
+      double A = FOfferedAngle;
       if (In.Is(TVxInputKind::Point)) return SetAngleFirstPoint(In.Point);
-      // A typed number is the direction in degrees as typed: no unit, base
-      // or direction of the drawing is applied to it.
-      if (In.Is(TVxInputKind::Number))
-        A = In.Number;
-      else if (!In.Is(TVxInputKind::Enter))
+      // A typed angle is read in the drawing's angle format, as the offered
+      // one is shown.
+      if (!In.Is(TVxInputKind::Enter) && (!ParseAngle(Text, A) || !std::isfinite(A)))
         return Refuse(VxInvalidPoint);
       FAngle = GAngle = A;
       FRefLine->SetVisible(false);

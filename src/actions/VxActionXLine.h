@@ -50,7 +50,12 @@ class TVxActionXLine : public TVxDrawAction {
   void CommitPreview();
   void EnterPickStep(const TPoint2D* LastPoint);
   void StartFixedAngle(double Angle);
-  std::string FormatTypedAngle(double Degrees) const;
+  // The remembered angle as the angle prompt offers it, in the drawing's
+  // angle format; Offered is the angle that text reads back as (see the
+  // .cpp).
+  std::string OfferAngle(double Degrees, double& Offered) const;
+  // The offered angle, read back: what Enter at the angle prompt takes.
+  double FOfferedAngle = 0;
 
   std::unique_ptr<TVxLine> FRefLine;
   std::unique_ptr<TVxXLine> FPreview;

@@ -5,6 +5,7 @@
 
 #include "VxAxes.h"
 #include "VxBitmap.h"
+#include "VxPixelOffsets.h"
 #include "VxCanvas.h"
 #include "VxDrawUtil.h"
 #include "VxGeo2DBasic.h"
@@ -46,10 +47,12 @@ TPoint2D XmlPoint(const TVxXmlNode* Node, const char* Name) {
 
 // Pixel bounds of a drawing line, grown by Grow pixels.
 TRect PathPixelRect(const TVxAxes* A, const TLine2D& L, int32_t Grow) {
-  TPoint P1 = A->PointToPixel(L.P1);
-  TPoint P2 = A->PointToPixel(L.P2);
-  return TRect{std::min(P1.X, P2.X) - Grow, std::min(P1.Y, P2.Y) - Grow,
-               std::max(P1.X, P2.X) + Grow, std::max(P1.Y, P2.Y) + Grow};
+  const TPoint P1 = A->PointToPixel(L.P1);
+  const TPoint P2 = A->PointToPixel(L.P2);
+  // The ends may lie at the ends of the int range: the grown sides saturate.
+  const TRect Low = RectAroundPixel(TPoint{std::min(P1.X, P2.X), std::min(P1.Y, P2.Y)}, Grow);
+  const TRect High = RectAroundPixel(TPoint{std::max(P1.X, P2.X), std::max(P1.Y, P2.Y)}, Grow);
+  return TRect{Low.Left, Low.Top, High.Right, High.Bottom};
 }
 
 }  // namespace
@@ -392,17 +395,20 @@ void TVxPolarTracking::Paint(TVxCanvas* Canvas) {
   Canvas->Pen().Width = 1;
   Canvas->Pen().Style = psSolid;
   Canvas->Pen().Mode = pmCopy;
-  TPoint T = A->PointToPixel(FTrackPoint);
-  Canvas->MoveTo(T.X - 3, T.Y - 3);
-  Canvas->LineTo(T.X + 4, T.Y + 4);
-  Canvas->MoveTo(T.X - 3, T.Y + 3);
-  Canvas->LineTo(T.X + 4, T.Y - 4);
+  // The marks' ends saturate about a pixel the view held at the ends of
+  // the int range.
+  const auto Line = [Canvas](const TPoint& C, int32_t DX1, int32_t DY1, int32_t DX2, int32_t DY2) {
+    const TPoint P1 = PixelOffset(C, DX1, DY1), P2 = PixelOffset(C, DX2, DY2);
+    Canvas->MoveTo(P1.X, P1.Y);
+    Canvas->LineTo(P2.X, P2.Y);
+  };
+  const TPoint T = A->PointToPixel(FTrackPoint);
+  Line(T, -3, -3, 4, 4);
+  Line(T, -3, 3, 4, -4);
   for (const TLine2D& P : FPaths) {
-    TPoint O = A->PointToPixel(P.P1);
-    Canvas->MoveTo(O.X, O.Y - 3);
-    Canvas->LineTo(O.X, O.Y + 4);
-    Canvas->MoveTo(O.X - 3, O.Y);
-    Canvas->LineTo(O.X + 4, O.Y);
+    const TPoint O = A->PointToPixel(P.P1);
+    Line(O, 0, -3, 0, 4);
+    Line(O, -3, 0, 4, 0);
   }
   Canvas->Pen() = SavedPen;
 }

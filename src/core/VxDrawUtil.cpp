@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "VxAxes.h"
+#include "VxPixelOffsets.h"
 
 namespace {
 
@@ -102,36 +103,60 @@ bool DrawPolygon(TVxCanvas* Canvas, const TVxAxes* Axes, const TPoint2DArray& Po
   return true;
 }
 
+// The marks are drawn around a pixel that may lie at the ends of the int
+// range (the view holds a far point's pixel there): every corner is an
+// offset from it that saturates (PixelOffset, RectAroundPixel).
+
 void DrawSquareMark(TVxCanvas* Canvas, int32_t X, int32_t Y, bool Filled, int32_t Size) {
   Canvas->Brush().Style = Filled ? bsSolid : bsClear;
-  Canvas->Rectangle(X - Size, Y - Size, X + Size, Y + Size);
+  const TRect R = RectAroundPixel(TPoint{X, Y}, Size);
+  Canvas->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
 }
 
 void DrawCircleMark(TVxCanvas* Canvas, int32_t X, int32_t Y, bool Filled, int32_t Size) {
   Canvas->Brush().Style = Filled ? bsSolid : bsClear;
-  Canvas->Ellipse(X - Size, Y - Size, X + Size, Y + Size);
+  const TRect R = RectAroundPixel(TPoint{X, Y}, Size);
+  Canvas->Ellipse(R.Left, R.Top, R.Right, R.Bottom);
 }
 
 void DrawDiamondMark(TVxCanvas* Canvas, int32_t X, int32_t Y, int32_t Size) {
-  Canvas->Polyline({{X, Y + Size}, {X + Size, Y}, {X, Y - Size}, {X - Size, Y}, {X, Y + Size}});
+  const TPoint C{X, Y};
+  Canvas->Polyline({PixelOffset(C, 0, Size), PixelOffset(C, Size, 0), PixelOffset(C, 0, -Size),
+                    PixelOffset(C, -Size, 0), PixelOffset(C, 0, Size)});
 }
+
+namespace {
+
+// A line between two offsets from C, saturated.
+void MarkLine(TVxCanvas* Canvas, const TPoint& C, int32_t DX1, int32_t DY1, int32_t DX2,
+              int32_t DY2) {
+  const TPoint A = PixelOffset(C, DX1, DY1), B = PixelOffset(C, DX2, DY2);
+  PlainLine(Canvas, A.X, A.Y, B.X, B.Y);
+}
+
+}  // namespace
 
 void DrawPlusMark(TVxCanvas* Canvas, int32_t X, int32_t Y, int32_t Size) {
   const int32_t W = Canvas->Pen().Width & 1;
-  PlainLine(Canvas, X - Size, Y, X + Size + W, Y);
-  PlainLine(Canvas, X, Y - Size, X, Y + Size + W);
+  const TPoint C{X, Y};
+  MarkLine(Canvas, C, -Size, 0, PixelAdd(Size, W), 0);
+  MarkLine(Canvas, C, 0, -Size, 0, PixelAdd(Size, W));
 }
 
 void DrawCrossMark(TVxCanvas* Canvas, int32_t X, int32_t Y, int32_t Size) {
   const int32_t W = Canvas->Pen().Width & 1;
-  PlainLine(Canvas, X - Size, Y - Size, X + Size + W, Y + Size + W);
-  PlainLine(Canvas, X - Size, Y + Size, X + Size + W, Y - Size - W);
+  const TPoint C{X, Y};
+  const int32_t Far = PixelAdd(Size, W);
+  MarkLine(Canvas, C, -Size, -Size, Far, Far);
+  MarkLine(Canvas, C, -Size, Size, Far, -Far);
 }
 
 void DrawTriangleMark(TVxCanvas* Canvas, int32_t X, int32_t Y, int32_t Size) {
   const int32_t D = RoundInt(Size / 2.0 * std::sqrt(3.0));
   const int32_t H = RoundInt(Size / 2.0);
-  Canvas->Polyline({{X + D, Y + H}, {X - D, Y + H}, {X, Y - Size}, {X + D, Y + H}});
+  const TPoint C{X, Y};
+  Canvas->Polyline({PixelOffset(C, D, H), PixelOffset(C, -D, H), PixelOffset(C, 0, -Size),
+                    PixelOffset(C, D, H)});
 }
 
 void DrawOSnapMarker(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color, int32_t Mode) {
@@ -140,6 +165,11 @@ void DrawOSnapMarker(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color, int3
   Pen = TVxPen{};
   Pen.Color = Color;
   Canvas->Brush().Style = bsClear;
+  const TPoint C{X, Y};
+  auto At = [&C](int32_t DX, int32_t DY) { return PixelOffset(C, DX, DY); };
+  auto Line = [&](int32_t DX1, int32_t DY1, int32_t DX2, int32_t DY2) {
+    MarkLine(Canvas, C, DX1, DY1, DX2, DY2);
+  };
   switch (Mode) {
     case 1:
       Pen.Width = 2;
@@ -155,15 +185,8 @@ void DrawOSnapMarker(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color, int3
       break;
     case 8:
       Pen.Width = 2;
-      Canvas->Polyline({{X - 7, Y - 5},
-                        {X, Y - 5},
-                        {X, Y - 1},
-                        {X + 5, Y - 1},
-                        {X + 5, Y + 6},
-                        {X - 1, Y + 6},
-                        {X - 1, Y + 2},
-                        {X - 6, Y + 2},
-                        {X - 6, Y - 6}});
+      Canvas->Polyline({At(-7, -5), At(0, -5), At(0, -1), At(5, -1), At(5, 6), At(-1, 6), At(-1, 2),
+                        At(-6, 2), At(-6, -6)});
       break;
     case 16:
       Pen.Width = 2;
@@ -176,29 +199,31 @@ void DrawOSnapMarker(TVxCanvas* Canvas, int32_t X, int32_t Y, TColor Color, int3
       break;
     case 64:
       Pen.Width = 2;
-      PlainLine(Canvas, X - 6, Y + 6, X - 6, Y - 6);
-      PlainLine(Canvas, X - 6, Y + 6, X + 6, Y + 6);
-      PlainLine(Canvas, X, Y, X - 6, Y);
-      PlainLine(Canvas, X, Y, X, Y + 6);
+      Line(-6, 6, -6, -6);
+      Line(-6, 6, 6, 6);
+      Line(0, 0, -6, 0);
+      Line(0, 0, 0, 6);
       break;
     case 128:
       Pen.Width = 1;
-      PlainLine(Canvas, X - 5, Y - 6, X + 5, Y + 6);
-      PlainLine(Canvas, X + 5, Y - 6, X - 5, Y + 6);
+      Line(-5, -6, 5, 6);
+      Line(5, -6, -5, 6);
       Pen.Width = 2;
-      PlainLine(Canvas, X - 5, Y - 6, X + 5, Y - 6);
-      PlainLine(Canvas, X - 5, Y + 6, X + 5, Y + 6);
+      Line(-5, -6, 5, -6);
+      Line(-5, 6, 5, 6);
       break;
     case 256:
       Pen.Width = 2;
       DrawCrossMark(Canvas, X, Y, 6);
       break;
-    case 512:
+    case 512: {
       Pen.Width = 2;
-      PlainLine(Canvas, X - 7, Y - 3, X + 7, Y - 3);
+      Line(-7, -3, 7, -3);
       Pen.Width = 1;
-      Canvas->Ellipse(X - 5, Y - 2, X + 6, Y + 9);
+      const TRect R = RectAroundPixel(C, -5, -2, 6, 9);
+      Canvas->Ellipse(R.Left, R.Top, R.Right, R.Bottom);
       break;
+    }
     default: break;
   }
 }

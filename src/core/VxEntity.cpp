@@ -734,7 +734,19 @@ std::unique_ptr<TVxEntity> TVxEntity::Clone() const {
 // Property writers
 
 void TVxEntity::SetLayer(TVxLayer* Value) {
-  if (Value == FLayer || !BeforeModify("Layer")) return;
+  if (Value == FLayer) return;
+  // The layer brings its line weight.  The document records the weight the
+  // entity had (no event of the entity's own: its change is the layer's),
+  // before the layer, so that undoing puts the layer back first (which
+  // takes that layer's weight) and then the entity's own weight, and
+  // redoing the other way round.
+  TVxDocument* Doc = IsDocRegister() ? GetDocument() : nullptr;
+  const bool RecordWeight = Doc && Value && Value->LineWeight() != FLineWeight;
+  if (RecordWeight && !Doc->BeforeObjectModify(this, "LineWeight", true)) return;
+  if (!BeforeModify("Layer")) {
+    if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
+    return;
+  }
   FLayer = Value;
   if (Value) {
     // Styles that follow the layer take its values; the line weight is
@@ -744,6 +756,7 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
     FLineWeight = Value->LineWeight();
   }
   AfterModify("Layer");
+  if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
   Invalidate();
 }
 

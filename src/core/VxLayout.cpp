@@ -807,6 +807,8 @@ void TVxLayout::CancelActions() {
 void TVxLayout::CancelAllActions() {
   FDrafting->ResetTracking(true);
   while (!FStack.empty()) PopTop();
+  // The idle command starts afresh too (a half-open selection window goes).
+  if (FIdle) FIdle->Reset();
   FLastPoint.reset();
   if (FPreviewMode && FDrawPanel)
     FDrawPanel->SetArrowCursor();
@@ -923,7 +925,10 @@ void TVxLayout::PanelWheel(IVxDrawPanel*, TShiftState, int16_t WheelDelta, int16
   if (!FPreviewMode && Doc->ActiveLayout() != this) return;
   TPoint P = FDrawPanel->ScreenToClient(TPoint{X, Y});
   TVxAxes* A = GetActiveAxes();
-  const double NewScale = A->Scale() + WheelDelta * A->Scale() / 200.0;
+  // A notch (120) in scales by 1.6, a notch out by 1 / 1.6, so that a notch
+  // out undoes a notch in; a part of a notch scales by that part of it.
+  constexpr double NotchFactor = 1.6;
+  const double NewScale = A->Scale() * std::pow(NotchFactor, WheelDelta / 120.0);
   if (!std::isfinite(NewScale)) return;
   A->ZoomAt(A->PixelToPoint(P), NewScale);
 }

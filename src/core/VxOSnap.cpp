@@ -6,6 +6,7 @@
 
 #include "VxAxes.h"
 #include "VxCanvas.h"
+#include "VxPixelOffsets.h"
 #include "VxDrafting.h"
 #include "VxDrawUtil.h"
 #include "VxLayout.h"
@@ -267,11 +268,8 @@ void TVxObjectSnap::Search(const std::optional<TPoint2D>& LastPoint, const TPoin
 void TVxObjectSnap::InvalidateMarker(const TPoint2D& P) {
   TVxLayout* L = Layout();
   if (!L) return;
-  TPoint C = L->GetActiveAxes()->PointToPixel(P);
-  VxInvalidateLayoutRect(
-      L,
-      TRect{C.X - MarkerHalfSize, C.Y - MarkerHalfSize, C.X + MarkerHalfSize, C.Y + MarkerHalfSize},
-      true);
+  const TPoint C = L->GetActiveAxes()->PointToPixel(P);
+  VxInvalidateLayoutRect(L, RectAroundPixel(C, MarkerHalfSize), true);
 }
 
 bool TVxObjectSnap::SetCurrent(const TVxOSnapPoint& New) {

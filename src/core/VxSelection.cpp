@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_set>
 
 #include "VxCanvas.h"
 #include "VxDrawSurface.h"
+#include "VxPixelOffsets.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
 
@@ -198,17 +198,10 @@ bool TVxSelection::DrawGrips(TVxCanvas* Canvas) const {
                 Axes->PointToPixel(P1)};
       } else {
         // The view clamps a far point's pixel to the ends of the int range:
-        // the square's corners are found in 64 bits and clamped again.
-        const int64_t X = Axes->XToPixel(G.Point.X);
-        const int64_t Y = Axes->YToPixel(G.Point.Y);
-        const int64_t R = Aperture;
-        auto At = [](int64_t PX, int64_t PY) {
-          constexpr int64_t Lo = std::numeric_limits<int32_t>::min();
-          constexpr int64_t Hi = std::numeric_limits<int32_t>::max();
-          return TPoint{static_cast<int32_t>(std::clamp(PX, Lo, Hi)),
-                        static_cast<int32_t>(std::clamp(PY, Lo, Hi))};
-        };
-        Poly = {At(X - R, Y - R), At(X + R, Y - R), At(X + R, Y + R), At(X - R, Y + R)};
+        // the square's corners saturate there.
+        const TRect R = RectAroundPixel(Axes->PointToPixel(G.Point), Aperture);
+        Poly = {TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom},
+                TPoint{R.Left, R.Bottom}};
       }
       Canvas->Polygon(Poly);
     }

@@ -4,6 +4,7 @@
 
 #include "VxCanvas.h"
 #include "VxDrawUtil.h"
+#include "VxPixelOffsets.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
@@ -107,7 +108,7 @@ bool TVxPoint::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double, int32_t Flags) {
       case psPoint: Canvas->SetPixel(X, Y, Pen.Color); break;
       case psLine:
         Canvas->MoveTo(X, Y);
-        Canvas->LineTo(X, Y - R);
+        Canvas->LineTo(X, PixelAdd(Y, -R));
         break;
       case psRect: DrawSquareMark(Canvas, X, Y, false, R); break;
       case psQuare: DrawDiamondMark(Canvas, X, Y, R); break;

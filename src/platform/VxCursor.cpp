@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "VxCanvas.h"
+#include "VxPixelOffsets.h"
 
 TVxCursor::TVxCursor(IVxCursorHost* Panel) : FPanel(Panel) {}
 
@@ -20,8 +21,8 @@ bool TVxCursor::HasShape() const {
 
 void TVxCursor::InvalidateAround(int32_t HalfSize) {
   if (!FPanel || !FPanel->CursorHostHasWindow()) return;
-  FPanel->InvalidateHostRect(Rect(FPosition.X - HalfSize, FPosition.Y - HalfSize,
-                                  FPosition.X + HalfSize + 1, FPosition.Y + HalfSize + 1));
+  FPanel->InvalidateHostRect(RectAroundPixel(FPosition, -HalfSize, -HalfSize, PixelAdd(HalfSize, 1),
+                                             PixelAdd(HalfSize, 1)));
 }
 
 void TVxCursor::SetColor(TColor Value) {
@@ -67,24 +68,24 @@ void TVxCursor::SetSysCursor(bool Value) {
 }
 
 TRect TVxCursor::ShapeRect(TPoint P) const {
-  const int32_t H = std::max(FCrossSize, FPickSize) + 1;
-  return Rect(P.X - H, P.Y - H, P.X + H + 1, P.Y + H + 1);
+  const int32_t H = PixelAdd(std::max(FCrossSize, FPickSize), 1);
+  return RectAroundPixel(P, -H, -H, PixelAdd(H, 1), PixelAdd(H, 1));
 }
 
 bool TVxCursor::DrawShape(TVxCanvas* Canvas, TPoint P) {
   if (!Canvas || FSysCursor) return false;
   if (FStyle == csIdle || FStyle == csDraw) {
-    Canvas->MoveTo(P.X - FCrossSize, P.Y);
-    Canvas->LineTo(P.X + FCrossSize + 1, P.Y);
-    Canvas->MoveTo(P.X, P.Y - FCrossSize);
-    Canvas->LineTo(P.X, P.Y + FCrossSize + 1);
+    // P may lie at the ends of the int range: the arms' ends saturate.
+    Canvas->MoveTo(PixelAdd(P.X, -FCrossSize), P.Y);
+    Canvas->LineTo(PixelAdd(P.X, PixelAdd(FCrossSize, 1)), P.Y);
+    Canvas->MoveTo(P.X, PixelAdd(P.Y, -FCrossSize));
+    Canvas->LineTo(P.X, PixelAdd(P.Y, PixelAdd(FCrossSize, 1)));
   }
   if (FStyle == csIdle || FStyle == csPick) {
     const TBrushStyle Saved = Canvas->Brush().Style;
     Canvas->Brush().Style = bsClear;
-    const int32_t S = FPickSize;
-    Canvas->Polygon(
-        {{P.X - S, P.Y - S}, {P.X + S, P.Y - S}, {P.X + S, P.Y + S}, {P.X - S, P.Y + S}});
+    const TRect R = RectAroundPixel(P, FPickSize);
+    Canvas->Polygon({{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}});
     Canvas->Brush().Style = Saved;
   }
   return true;

@@ -154,6 +154,7 @@ constexpr TGlyph Glyphs[] = {
     {"loopsearch", "g 1 8 5 2 11 2 15 8 11 14 5 14; k; p 10 4 13 8 10 12"},
     // formats
     {"layer", "g 1 5 8 2 15 5 8 8; k; p 1 8 8 11 15 8; p 1 11 8 14 15 11"},
+    {"setlayer", "g 1 4 7 1 13 4 7 7; p 1 7 7 10 9 9; k; w 2; p 9 12 11 14 15 9"},
     {"color", "c 8 8 6; k; f; c 6 6 2; b; c 11 7 2; c 7 11 2"},
     {"linetype", "l 1 3 15 3; - ; l 1 8 15 8; b; k; l 1 13 15 13"},
     {"lweight", "l 1 3 15 3; w 2; l 1 8 15 8; k; w 3; l 1 13 15 13"},

@@ -261,11 +261,58 @@ void TMainForm::CreateDocks() {
   FPnlProperties = new QDockWidget(QStringLiteral("对象属性"), this);
   FPnlProperties->setObjectName("pnlProperties");
   FPnlProperties->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-  FPnlProperties->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  FPnlProperties->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                              QDockWidget::DockWidgetClosable);
   FPropsForm = new TPropsForm(FPnlProperties);
   FPnlProperties->setWidget(FPropsForm);
   addDockWidget(Qt::LeftDockWidgetArea, FPnlProperties);
-  resizeDocks({FPnlProperties}, {214}, Qt::Horizontal);
+  resizeDocks({FPnlProperties}, {FPropsWidth}, Qt::Horizontal);
+  // The panel keeps its width wherever it goes: docked on the other side,
+  // floated (it floats as wide as it was docked) and docked again, hidden
+  // and shown.
+  FPropsArea = Qt::LeftDockWidgetArea;
+  FPnlProperties->installEventFilter(this);
+  connect(FPnlProperties, &QDockWidget::topLevelChanged, this, [this](bool Floating) {
+    PropertiesDockChanging(Floating, dockWidgetArea(FPnlProperties));
+  });
+  connect(FPnlProperties, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea Area) {
+    PropertiesDockChanging(FPnlProperties->isFloating(), Area);
+  });
+}
+
+void TMainForm::PropertiesDockChanging(bool Floating, Qt::DockWidgetArea Area) {
+  if (Floating) {
+    // Floated: as wide as it stood in its last dock.
+    FPropsRestoring = false;
+    FPnlProperties->resize(FPropsWidth, FPnlProperties->height());
+    return;
+  }
+  if (Area != Qt::LeftDockWidgetArea && Area != Qt::RightDockWidgetArea) return;
+  FPropsArea = Area;
+  RestorePropertiesWidth();
+}
+
+void TMainForm::RestorePropertiesWidth() {
+  // The main window lays its docks out after the change that moved or
+  // showed the panel: the remembered width is given back once that is done,
+  // and the sizes it passes through meanwhile are not taken for the
+  // user's.
+  FPropsRestoring = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!FPropsRestoring) return;
+    FPropsRestoring = false;
+    if (FPnlProperties->isHidden() || FPnlProperties->isFloating()) return;
+    resizeDocks({FPnlProperties}, {FPropsWidth}, Qt::Horizontal);
+  });
+}
+
+void TMainForm::PropertiesDockResized() {
+  // The width the user gives the docked panel (by the splitter or the
+  // window's size) is the one it keeps.
+  if (FPropsRestoring || FPnlProperties->isHidden() || FPnlProperties->isFloating() ||
+      dockWidgetArea(FPnlProperties) != FPropsArea)
+    return;
+  FPropsWidth = FPnlProperties->width();
 }
 
 void TMainForm::CreateStatusBar() {
@@ -426,6 +473,8 @@ void TMainForm::ShowPropertiesPanel(bool Show) {
     return;
   }
   FPnlProperties->show();
+  // Docked, it comes back at the width it had.
+  if (!FPnlProperties->isFloating()) RestorePropertiesWidth();
   FPropsForm->ClearObjects();
   if (TVxLayout* L = FDocument->ActiveLayout(); L && !L->GetSelectedList().empty()) {
     FPropsForm->RemoveObject(FDocument.get());
@@ -597,6 +646,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   if (Watched == statusBar() && Event->type() == QEvent::Resize) StatusBarResize();
+  if (Watched == FPnlProperties && Event->type() == QEvent::Resize) PropertiesDockResized();
   // The pixel the pointer rests on, as the panel got it: the pixel the
   // document reports back is that of the (snapped) point, which truncation
   // may put one pixel off, so a later change of view would show the point

@@ -99,8 +99,12 @@ class TMainForm : public QMainWindow {
   // The properties panel inside the properties dock.
   TPropsForm* PropsForm() const { return FPropsForm; }
   // Hides or shows the properties dock; showing refills the panel from the
-  // active layout's selection.
+  // active layout's selection.  Docked, the panel keeps its width when it is
+  // hidden and shown, moved to the other side, or floated and docked again;
+  // floating, it is as wide as it was docked.
   void ShowPropertiesPanel(bool Show);
+  // The width the docked properties panel keeps.
+  int PropertiesWidth() const { return FPropsWidth; }
   QWidget* ClientPanel() const { return FPnlClient; }
   QToolBar* Toolbar(const QString& Name) const;
 
@@ -230,6 +234,13 @@ class TMainForm : public QMainWindow {
   void SendEditableWord(const std::string& Word);
   void ShowAbout();
   void CreateDocks();
+  // The properties dock was floated (Floating) or docked in Area.
+  void PropertiesDockChanging(bool Floating, Qt::DockWidgetArea Area);
+  // Gives the docked properties panel its remembered width once the docks
+  // are laid out.
+  void RestorePropertiesWidth();
+  // The docked properties panel changed its width.
+  void PropertiesDockResized();
   void CreateStatusBar();
   void ConnectDocument();
   void FormShow();
@@ -255,6 +266,11 @@ class TMainForm : public QMainWindow {
   QDockWidget* FPnlCmdLine = nullptr;
   QDockWidget* FPnlProperties = nullptr;
   TPropsForm* FPropsForm = nullptr;
+  // The width of the docked properties panel, its dock side, and whether
+  // its width is being given back (the sizes meanwhile are the layout's).
+  int FPropsWidth = 214;
+  Qt::DockWidgetArea FPropsArea = Qt::LeftDockWidgetArea;
+  bool FPropsRestoring = false;
   QLabel* FLblPos = nullptr;
   QLabel* FLblStatus = nullptr;
   QProgressBar* FProgressBar = nullptr;

@@ -13,6 +13,7 @@
 #include "VxNumbers.h"
 #include "VxUnits.h"
 #include "VxBaseActions.h"
+#include "VxDrafting.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 
@@ -419,6 +420,24 @@ TEST_F(ActionTest, PolarBitForgetsTheLastPoint) {
   EXPECT_TRUE(Layout->LastPoint().has_value());
   A.SetDraftingFlag(TVxActionPermission::Polar, false);
   EXPECT_FALSE(Layout->LastPoint().has_value());
+}
+
+// Switching tracking on or off also drops what tracking had found: its
+// acquired points and the paths it showed.
+TEST_F(ActionTest, PolarBitResetsTheTrackingState) {
+  TVxAction A(Doc.get(), nullptr, "");
+  TVxDrafting* D = Layout->Drafting();
+  for (bool On : {false, true}) {
+    D->TrackPoints().push_back(TVxTrackPoint{TPoint2D{5, 5}, 0});
+    D->PolarTracking()->UpdatePaths(TLine2DArray{TLine2D{TPoint2D{5, 5}, TPoint2D{9, 5}}});
+    A.SetDraftingFlag(TVxActionPermission::Polar, On);
+    EXPECT_TRUE(D->TrackPoints().empty()) << On;
+    EXPECT_TRUE(D->PolarTracking()->Paths().empty()) << On;
+  }
+  // Setting the bit it already has changes nothing.
+  D->TrackPoints().push_back(TVxTrackPoint{TPoint2D{5, 5}, 0});
+  A.SetDraftingFlag(TVxActionPermission::Polar, true);
+  EXPECT_EQ(D->TrackPoints().size(), 1u);
 }
 
 TEST_F(ActionTest, TextHelpers) {

@@ -111,43 +111,87 @@ TEST_F(RayXLineActionTest, AngleTypedMeasuredAndRemembered) {
   EXPECT_DOUBLE_EQ(TVxActionXLine::RememberedAngle(), 45);
 }
 
-// The typed angle is degrees as typed, whatever the drawing's angle unit,
-// base and direction; the angle offered next time is that same number in
-// the drawing's angle precision, and typing it back gives the same line.
-TEST_F(RayXLineActionTest, TypedAngleIsDegreesAndTheOfferedAngleTypesBack) {
+// The remembered angle is offered in the drawing's angle format (unit, base
+// angle, direction) and a typed angle is read in it: Enter at the angle
+// prompt and typing the offered text back give the same line, for every
+// unit, base and direction, also for an angle the drawing's precision
+// cannot show (it is offered with the decimals it needs).
+TEST_F(RayXLineActionTest, AngleIsOfferedAndReadInTheDrawingsFormat) {
+  // Typed in the drawing's format: 30 from a base of 90 is 120 degrees.
+  Doc->Units()->SetAngBase(90);
+  Run({"xline", "a", "30", "0,0", ""});
+  EXPECT_NEAR(LineAngle(Items<TVxXLine>().back()), 120, 1e-9);
+  Run({"xline", "a"});
+  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<30>");
+  Type("*");
+  Doc->Units()->SetAngBase(0);
+  Doc->Units()->SetAngUnit(auGrads);
+  Doc->Units()->SetAngPrecision(2);
+  Run({"xline", "a", "50g", "0,0", ""});
+  EXPECT_NEAR(LineAngle(Items<TVxXLine>().back()), 45, 1e-9);
+  Run({"xline", "a"});
+  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<50.00g>");
+  Type("*");
+  // A measured angle in a drawing of whole degrees.
+  Doc->Units()->SetAngUnit(auDegrees);
+  Doc->Units()->SetAngPrecision(0);
+  TVxActionXLine::SetRemembered(std::atan2(3.0, 4.0) * 180 / M_PI, 10);
+  Run({"xline", "a"});
+  EXPECT_EQ(CmdLine.Prompt, "输入构造线的角度<36.869898>");
+  Type("*");
+
   struct TCase {
     TVxAngleUnit Unit;
     double Base;
     bool ClockWise;
     uint8_t Precision;
-    const char* Typed;
-    double Degrees;
-    const char* Offered;
   } Cases[] = {
-      {auDegrees, 90, false, 0, "30", 30, "<30>"},
-      {auDegrees, 0, true, 1, "30", 30, "<30.0>"},
-      {auGrads, 0, false, 2, "100", 100, "<100.00>"},
-      {auRadians, 45, false, 3, "12.5", 12.5, "<12.500>"},
+      {auDegrees, 0, false, 0},    {auDegrees, 90, false, 0},  {auDegrees, 45, true, 2},
+      {auGrads, 0, false, 2},      {auGrads, 30, true, 0},     {auRadians, 45, false, 3},
+      {auRadians, 0, true, 0},     {auDegMinSec, 0, false, 0}, {auDegMinSec, 90, true, 4},
+      {auDegMinSec, 10, false, 8}, {auSurveyor, 270, true, 1},
   };
+  const double Angles[] = {30, 120, -45, std::atan2(3.0, 4.0) * 180 / M_PI, 0, 179.5};
   for (const TCase& C : Cases) {
     Doc->Units()->SetAngUnit(C.Unit);
     Doc->Units()->SetAngBase(C.Base);
     Doc->Units()->SetAngClockWise(C.ClockWise);
     Doc->Units()->SetAngPrecision(C.Precision);
-    const size_t Before = Items<TVxXLine>().size();
-    Run({"xline", "a", C.Typed, "0,0", ""});
-    ASSERT_EQ(Items<TVxXLine>().size(), Before + 1) << C.Typed;
-    EXPECT_NEAR(LineAngle(Items<TVxXLine>().back()), C.Degrees, 1e-9) << C.Typed;
-    Run({"xline", "a"});
-    EXPECT_EQ(CmdLine.Prompt, std::string("输入构造线的角度") + C.Offered);
-    // What is offered, typed back, is the same direction.
-    const std::string Offered = std::string(C.Offered).substr(1, std::strlen(C.Offered) - 2);
-    Run({Offered.c_str(), "0,0", ""});
-    EXPECT_NEAR(LineAngle(Items<TVxXLine>().back()), C.Degrees, 1e-9) << Offered;
+    for (double Angle : Angles) {
+      const std::string Where = std::to_string(C.Unit) + " base " + std::to_string(C.Base) +
+                                (C.ClockWise ? " cw" : " ccw") + " precision " +
+                                std::to_string(C.Precision) + " angle " + std::to_string(Angle);
+      TVxActionXLine::SetRemembered(Angle, 10);
+      Run({"xline", "a"});
+      const std::string Head = "输入构造线的角度<";
+      ASSERT_EQ(CmdLine.Prompt.rfind(Head, 0), 0u) << Where;
+      ASSERT_EQ(CmdLine.Prompt.back(), '>') << Where;
+      const std::string Offered =
+          CmdLine.Prompt.substr(Head.size(), CmdLine.Prompt.size() - Head.size() - 1);
+      Run({"", "0,0", ""});
+      const TVxXLine* ByEnter = Items<TVxXLine>().back();
+      Run({"xline", "a", Offered.c_str(), "0,0", ""});
+      const TVxXLine* ByTyping = Items<TVxXLine>().back();
+      ASSERT_NE(ByEnter, ByTyping) << Where << " offered " << Offered;
+      // The same line to the last bit.
+      for (auto [A, B] : {std::pair{ByEnter->BasePoint(), ByTyping->BasePoint()},
+                          std::pair{ByEnter->SecondPoint(), ByTyping->SecondPoint()}}) {
+        EXPECT_EQ(A.X, B.X) << Where << " offered " << Offered;
+        EXPECT_EQ(A.Y, B.Y) << Where << " offered " << Offered;
+      }
+      double Expected = std::fmod(Angle, 180);
+      if (Expected < 0) Expected += 180;
+      EXPECT_NEAR(LineAngle(ByEnter), Expected, 1e-6) << Where << " offered " << Offered;
+    }
   }
+  Doc->Units()->SetAngUnit(auDegrees);
+  Doc->Units()->SetAngBase(0);
+  Doc->Units()->SetAngClockWise(false);
   Type("xline");
   Type("a");
-  Type("30d");  // no number
+  Type("30d");  // no angle of a drawing in degrees
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("nan");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("*");
 }

@@ -113,6 +113,33 @@ TEST_F(SelectionActionTest, ClickClickWindowAndEsc) {
   EXPECT_TRUE(Layout->IsIdle());
 }
 
+// Esc with a window open, over the drawing or typed on the command line
+// ("*"), drops the window: the next click opens a new one instead of
+// selecting through the old one.
+TEST_F(SelectionActionTest, EscDropsAHalfOpenWindow) {
+  for (bool Typed : {false, true}) {
+    Click(9, 12);
+    ASSERT_EQ(Panel.Cursor, csNone) << Typed;
+    if (Typed)
+      Type("*");
+    else
+      Key(VK_ESCAPE, 0, 27);
+    EXPECT_EQ(Panel.Cursor, csIdle) << Typed;
+    Move(5, 2);
+    Click(5, 2);
+    EXPECT_TRUE(Selected().empty()) << Typed;
+    EXPECT_EQ(Panel.Cursor, csNone) << "a new window opens; " << Typed;
+    Key(VK_ESCAPE, 0, 27);
+    EXPECT_EQ(Panel.Cursor, csIdle) << Typed;
+  }
+  // Esc with no window open leaves the cursor of the command alone.
+  Click(5, 0);
+  EXPECT_EQ(Selected(), TVxEntityArray{L1});
+  Key(VK_ESCAPE, 0, 27);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_TRUE(Layout->IsIdle());
+}
+
 TEST_F(SelectionActionTest, ModifyCommandsBeginBySelecting) {
   static const TVxActionClass EraseCls = VxMakeActionClass<TTestErase>();
   ASSERT_TRUE(Layout->StartAction(&EraseCls, ""));

@@ -5,6 +5,7 @@
 #include "VxAxes.h"
 #include "VxBitmap.h"
 #include "VxDrawUtil.h"
+#include "VxPixelOffsets.h"
 
 namespace {
 
@@ -118,4 +119,49 @@ TEST(DrawUtilTest, SnapMarkersAndPens) {
   EXPECT_EQ(P.Width, 5);
   EXPECT_FALSE(SetGeometricPen(nullptr, clRed, 0, true, 1, psSolid));
   EXPECT_FALSE(DrawLineWeightPreview(nullptr, Rect(0, 0, 1, 1), 3));
+}
+
+// Offsets from a pixel at the ends of the int range saturate there.
+TEST(DrawUtilTest, PixelOffsetsSaturate) {
+  constexpr int32_t Max = 2147483647;
+  EXPECT_EQ(PixelAdd(Max, 15), Max);
+  EXPECT_EQ(PixelAdd(-Max, -15), -Max);
+  EXPECT_EQ(PixelAdd(-Max - 1, -1), -Max);
+  EXPECT_EQ(PixelAdd(Max, -15), Max - 15);
+  EXPECT_EQ(PixelAdd(20, -6), 14);
+  EXPECT_EQ(PixelOffset(TPoint{Max, -Max}, 4, -4), (TPoint{Max, -Max}));
+  EXPECT_EQ(RectAroundPixel(TPoint{Max, 10}, 15), (TRect{Max - 15, -5, Max, 25}));
+  EXPECT_EQ(RectAroundPixel(TPoint{-Max, -Max}, -5, -2, 6, 9),
+            (TRect{-Max, -Max, -Max + 6, -Max + 9}));
+}
+
+// Every mark and snap marker drawn at a pixel the view held at the ends of
+// the int range is drawn without overflow (and off the picture); the same
+// marks in the picture are unchanged by the saturation.
+TEST(DrawUtilTest, MarksAtTheEndsOfThePixelRange) {
+  QImage Img(40, 40, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  TVxCanvas C;
+  C.SetHandle(&Img);
+  constexpr int32_t Max = 2147483647;
+  const TPoint Far[] = {{Max, Max}, {-Max, -Max}, {Max, -Max}, {-Max, 20}, {20, Max}};
+  for (const TPoint& P : Far) {
+    for (int32_t Mode = 1; Mode <= 512; Mode *= 2) DrawOSnapMarker(&C, P.X, P.Y, clRed, Mode);
+    for (bool Filled : {false, true}) {
+      DrawSquareMark(&C, P.X, P.Y, Filled, 1000000);
+      DrawCircleMark(&C, P.X, P.Y, Filled, 1000000);
+    }
+    DrawDiamondMark(&C, P.X, P.Y, 1000000);
+    DrawPlusMark(&C, P.X, P.Y, 1000000);
+    DrawCrossMark(&C, P.X, P.Y, 1000000);
+    DrawTriangleMark(&C, P.X, P.Y, 1000000);
+  }
+  EXPECT_EQ(CountNotWhite(Img), 0);
+  // The tangent marker in the picture: its line 7 pixels either side and
+  // its circle below.
+  DrawOSnapMarker(&C, 20, 20, clRed, 512);
+  EXPECT_EQ(Img.pixel(13, 17), qRgb(255, 0, 0));
+  EXPECT_EQ(Img.pixel(26, 17), qRgb(255, 0, 0));
+  EXPECT_EQ(Img.pixel(20, 20), qRgb(255, 255, 255));
+  C.SetHandle(nullptr);
 }

@@ -191,6 +191,31 @@ TEST_F(EntityTest, SetLayerTakesTheLayersLineWeight) {
   EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
 }
 
+// Undo and redo of a layer change give the entity back its own line weight
+// too (the layer brought its weight), inside a command's undo group and as
+// a change of its own.
+TEST_F(EntityTest, UndoOfALayerChangeRestoresTheEntitysOwnLineWeight) {
+  TVxLayer* Heavy = AddLayer("Heavy", 50);
+  TVxLayer* Before = AddLayer("Thin", 13);
+  TTestBox* E = AddBox(0, 0, 1, 1);
+  E->SetLayer(Before);
+  E->SetLineWeight(30);
+  for (bool Grouped : {true, false}) {
+    if (Grouped) Doc->BeginUndoGroup("layer");
+    E->SetLayer(Heavy);
+    if (Grouped) Doc->EndUndoGroup();
+    EXPECT_EQ(E->LineWeight(), 50) << Grouped;
+    ASSERT_TRUE(Doc->Undo());
+    EXPECT_EQ(E->Layer(), Before) << Grouped;
+    EXPECT_EQ(E->LineWeight(), 30) << "its own weight, not the old layer's; " << Grouped;
+    ASSERT_TRUE(Doc->Redo());
+    EXPECT_EQ(E->Layer(), Heavy) << Grouped;
+    EXPECT_EQ(E->LineWeight(), 50) << Grouped;
+    ASSERT_TRUE(Doc->Undo());
+    EXPECT_EQ(E->LineWeight(), 30) << Grouped;
+  }
+}
+
 TEST_F(EntityTest, SetLayerCopiesStylesThatFollowTheLayer) {
   TVxLayer* L = AddLayer("Red");
   L->Color()->SetIndexColor(1);

@@ -119,6 +119,31 @@ TEST_F(LayoutInputTest, WheelZoomsWithinTheScaleBounds) {
   EXPECT_DOUBLE_EQ(Ax->Scale(), Before);
 }
 
+// A notch out undoes a notch in, about the point under the pointer: the
+// view comes back as it was.  Parts of a notch add up to a notch.
+TEST_F(LayoutInputTest, WheelNotchOutUndoesANotchIn) {
+  TVxAxes* Ax = Model->GetActiveAxes();
+  Ax->SetScale(100);
+  const TPoint At = Panel.ScreenToClient(TPoint{400, 300});
+  const TPoint2D Under = Ax->PixelToPoint(At);
+  const double XMin = Ax->XMin(), XMax = Ax->XMax(), YMin = Ax->YMin(), YMax = Ax->YMax();
+  Panel.Callbacks.OnWheel(&Panel, 0, -120, 400, 300);
+  EXPECT_DOUBLE_EQ(Ax->Scale(), 100 / 1.6);
+  EXPECT_NEAR(Ax->PixelToPoint(At).X, Under.X, 1e-9 * (XMax - XMin));
+  EXPECT_NEAR(Ax->PixelToPoint(At).Y, Under.Y, 1e-9 * (YMax - YMin));
+  Panel.Callbacks.OnWheel(&Panel, 0, 120, 400, 300);
+  EXPECT_NEAR(Ax->Scale(), 100, 1e-9);
+  for (int I = 0; I < 2; ++I) Panel.Callbacks.OnWheel(&Panel, 0, 60, 400, 300);
+  EXPECT_NEAR(Ax->Scale(), 160, 1e-9);
+  Panel.Callbacks.OnWheel(&Panel, 0, -120, 400, 300);
+  EXPECT_NEAR(Ax->Scale(), 100, 1e-9);
+  const double Eps = 1e-9 * (XMax - XMin);
+  EXPECT_NEAR(Ax->XMin(), XMin, Eps);
+  EXPECT_NEAR(Ax->XMax(), XMax, Eps);
+  EXPECT_NEAR(Ax->YMin(), YMin, Eps);
+  EXPECT_NEAR(Ax->YMax(), YMax, Eps);
+}
+
 TEST_F(LayoutInputTest, ResizeKeepsTheCentreAndTheUnitsPerPixel) {
   TVxAxes* Ax = Model->GetActiveAxes();
   const double Vpp = Ax->XValuePerPixel();

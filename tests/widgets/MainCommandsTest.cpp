@@ -196,6 +196,60 @@ TEST_F(MainCommandsTest, ToolbarsHaveTheirButtonsInOrder) {
   EXPECT_TRUE(Form->Item("tbCalculator")->isVisible());
 }
 
+// The modify menu offers "打断" before "打断于单点"; the tools menu's skin
+// submenu is captioned "皮肤"; the property toolbar reads "Set Layer" (no
+// action), "Layers", then the boxes with "==" before the line-type box.
+TEST_F(MainCommandsTest, ModifyMenuSkinSubmenuAndPropertyToolbarInTheirOrder) {
+  const std::vector<std::string> Modify = Shown(Form->Menu("mnModify")->actions());
+  const auto Trim = std::find(Modify.begin(), Modify.end(), "修剪");
+  ASSERT_NE(Trim, Modify.end());
+  EXPECT_EQ(std::vector<std::string>(Trim, Trim + 6),
+            (std::vector<std::string>{"修剪", "延伸", "打断", "打断于单点", "倒角", "圆角"}));
+  const std::vector<std::string> Tools = Shown(Form->Menu("mnTools")->actions());
+  EXPECT_EQ(std::count(Tools.begin(), Tools.end(), ">皮肤"), 1);
+  EXPECT_EQ(std::count(Tools.begin(), Tools.end(), ">样式"), 0);
+
+  // The toolbar's items: the caption of a button, "-" for a separator, the
+  // box itself for a box.
+  QToolBar* Bar = Form->Toolbar("PropToolbar");
+  std::vector<std::string> Items;
+  for (QAction* A : Bar->actions()) {
+    if (A->isSeparator())
+      Items.push_back("-");
+    else if (QWidget* W = Bar->widgetForAction(A); W == Form->LayerCombo())
+      Items.push_back("[layer]");
+    else if (W == Form->ColorCombo())
+      Items.push_back("[colour]");
+    else if (W == Form->LineTypeCombo())
+      Items.push_back("[line type]");
+    else if (W == Form->LineWeightCombo())
+      Items.push_back("[line weight]");
+    else
+      Items.push_back(A->text().toStdString());
+  }
+  EXPECT_EQ(Items, (std::vector<std::string>{"Set Layer", "Layers", "-", "[layer]", "-", "[colour]",
+                                             "-", "==", "[line type]", "-", "[line weight]"}));
+  QAction* SetLayer = Form->Item("tbSetLayer");
+  ASSERT_NE(SetLayer, nullptr);
+  EXPECT_TRUE(SetLayer->isVisible());
+  EXPECT_FALSE(SetLayer->icon().isNull());
+  Sent.clear();
+  SetLayer->trigger();
+  EXPECT_TRUE(Sent.empty()) << "Set Layer has no action";
+  const QImage Picture = Bar->grab().toImage();
+  EXPECT_GE(Picture.width(), Bar->sizeHint().width() - 1);
+  if (const char* Dir = std::getenv("VX_PICTURES")) {
+    Picture.save(QString::fromUtf8(Dir) + "/proptoolbar.png");
+    for (const char* Name : {"mnModify", "mnTools"}) {
+      QMenu* M = Form->Menu(Name);
+      M->popup(QPoint(0, 0));
+      QApplication::processEvents();
+      M->grab().save(QString::fromUtf8(Dir) + "/" + Name + ".png");
+      M->hide();
+    }
+  }
+}
+
 TEST_F(MainCommandsTest, EveryItemSendsItsWordToTheDispatcher) {
   const TWordCase Cases[] = {{"mbUndo", "undo"},
                              {"acCut", "cutclip"},

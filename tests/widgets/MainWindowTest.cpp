@@ -143,6 +143,54 @@ TEST_F(MainWindowTest, StartsWithItsTitleDocksAndAttachedControls) {
 // The layout tabs under the drawing show their labels whole: the tab strip
 // is as tall as the tab bar asks, and it lies inside the drawing panel, at
 // the default size of the window and after resizes.
+// The properties panel keeps the width it was given: moved to the other
+// side, floated (it floats as wide as it was docked) and docked again,
+// hidden and shown again.
+TEST_F(MainWindowTest, PropertiesPanelKeepsItsWidthWhereverItGoes) {
+  QDockWidget* Dock = Form->PropertiesDock();
+  const auto Settle = [] {
+    for (int I = 0; I < 5; ++I) QApplication::processEvents();
+  };
+  EXPECT_TRUE(Dock->features() & QDockWidget::DockWidgetClosable);
+  Form->ShowPropertiesPanel(true);
+  Settle();
+  Form->resizeDocks({Dock}, {330}, Qt::Horizontal);
+  Settle();
+  ASSERT_EQ(Dock->width(), 330);
+  EXPECT_EQ(Form->PropertiesWidth(), 330);
+
+  Form->addDockWidget(Qt::RightDockWidgetArea, Dock);
+  Settle();
+  EXPECT_EQ(Form->dockWidgetArea(Dock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(Dock->width(), 330) << "moved to the right";
+  if (const char* Dir = std::getenv("VX_PICTURES"))
+    Form->grab().save(QString::fromUtf8(Dir) + "/mainwindow_props_right.png");
+
+  Dock->setFloating(true);
+  Settle();
+  EXPECT_TRUE(Dock->isFloating());
+  EXPECT_EQ(Dock->width(), 330) << "floated";
+  Dock->resize(250, Dock->height());  // a floating width is not the docked one
+  Settle();
+  Dock->setFloating(false);
+  Settle();
+  EXPECT_EQ(Form->dockWidgetArea(Dock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(Dock->width(), 330) << "docked again";
+
+  Form->ShowPropertiesPanel(false);
+  Settle();
+  Form->ShowPropertiesPanel(true);
+  Settle();
+  EXPECT_EQ(Dock->width(), 330) << "hidden and shown";
+
+  // A width the user gives the docked panel is the one it keeps.
+  Form->resizeDocks({Dock}, {280}, Qt::Horizontal);
+  Settle();
+  Form->addDockWidget(Qt::LeftDockWidgetArea, Dock);
+  Settle();
+  EXPECT_EQ(Dock->width(), 280) << "back on the left";
+}
+
 TEST_F(MainWindowTest, LayoutTabsAreShownWhole) {
   TVxDrawPanel* P = Form->DrawPanel();
   QTabBar* Tabs = P->LayoutTabs();

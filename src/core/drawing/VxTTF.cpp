@@ -52,6 +52,9 @@ struct TOpenFace {
   bool Symbol = false;  // the face maps its characters through a symbol cmap
   int32_t Ascent = 0;   // in outline units at the query size
   int32_t Descent = 0;
+  // The size and time of the file the face was read from.
+  std::uintmax_t Size = 0;
+  std::filesystem::file_time_type Time{};
 };
 
 struct TPrivateFace {
@@ -110,13 +113,30 @@ class TFontManager {
     return FResolved.emplace(CacheKey, R).first->second;
   }
 
-  // The face of a resolved font, opened once and kept.
+  // The face of a resolved font, opened once and kept while its file stays
+  // as it was: a file replaced on disk (another size or time) is opened
+  // again, and every font's caches follow (Generation).
   const TOpenFace* Face(const TResolvedFace& R) {
     if (!R.Found) return nullptr;
     auto Key = std::make_pair(R.File, R.Index);
+    std::error_code Ec;
+    const std::uintmax_t Size = std::filesystem::file_size(R.File, Ec);
+    const std::filesystem::file_time_type Time =
+        Ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(R.File, Ec);
     auto It = FFaces.find(Key);
-    if (It != FFaces.end()) return It->second.Face ? &It->second : nullptr;
+    if (It != FFaces.end()) {
+      // A file that cannot be looked at now keeps the face read before.
+      if (Ec || (It->second.Size == Size && It->second.Time == Time))
+        return It->second.Face ? &It->second : nullptr;
+      if (It->second.Face) FT_Done_Face(It->second.Face);
+      FFaces.erase(It);
+      ++FGeneration;
+    }
     TOpenFace F;
+    if (!Ec) {
+      F.Size = Size;
+      F.Time = Time;
+    }
     FT_Library Lib = Library();
     if (Lib && FT_New_Face(Lib, R.File.c_str(), R.Index, &F.Face) == 0) {
       if (!FT_IS_SCALABLE(F.Face) || F.Face->units_per_EM == 0 ||
@@ -528,6 +548,8 @@ void TVxTTF::CheckCache() const {
   if (G != FCacheGeneration || FCache.size() > 65536 || FGlyphs.size() > 65536) {
     FCache.clear();
     FGlyphs.clear();
+    FGlyphSet.reset();
+    FGlyphSetTaken = false;
     FCacheGeneration = G;
   }
 }
@@ -535,22 +557,62 @@ void TVxTTF::CheckCache() const {
 void TVxTTF::ClearCaches() {
   FCache.clear();
   FGlyphs.clear();
+  FGlyphSet.reset();
+  FGlyphSetTaken = false;
 }
+
+// The glyphs of one face as read from its file, by character.
+class TVxTTFGlyphSet {
+ public:
+  std::mutex Lock;
+  std::unordered_map<uint32_t, std::unique_ptr<const TVxTTFGlyph>> Glyphs;
+};
 
 namespace {
 
-// The glyphs of every face of the program run, by the face (its file, its
-// index in the file, the made-up bold and italic and the curve steps) and
-// the character; made once, kept to the end of the run.
-struct TTTFGlyphStore {
+// The glyph sets in use, by the face: its file with the file's size and
+// time, its index in the file, the made-up bold and italic and the curve
+// steps.  Every font object of the face shares its set; a set nobody holds
+// any more is freed, and a file replaced on disk gets a set of its own.
+struct TTTFGlyphSets {
   std::mutex Lock;
-  std::unordered_map<std::string, uint32_t> Faces;
-  std::unordered_map<uint64_t, std::unique_ptr<const TVxTTFGlyph>> Glyphs;
+  std::unordered_map<std::string, std::weak_ptr<TVxTTFGlyphSet>> Sets;
+  size_t Purged = 0;  // entries after the last sweep of dead sets
 };
 
-TTTFGlyphStore& TTFGlyphStore() {
-  static TTTFGlyphStore* Store = new TTTFGlyphStore;  // glyphs outlive every text
-  return *Store;
+TTTFGlyphSets& TTFGlyphSets() {
+  static TTTFGlyphSets* Sets = new TTTFGlyphSets;  // used until the very end
+  return *Sets;
+}
+
+std::shared_ptr<TVxTTFGlyphSet> TTFGlyphSetFor(const TVxTTFFont& Font, int32_t CurveSteps) {
+  auto& M = TFontManager::Get();
+  const TResolvedFace& R = M.Resolve(Font.Name, Font.Style);
+  const TOpenFace* F = M.Face(R);
+  if (!F) return nullptr;
+  std::string Key = R.File;
+  Key += '\0';
+  Key += std::to_string(F->Size);
+  Key += ':';
+  Key += std::to_string(F->Time.time_since_epoch().count());
+  Key += ':';
+  Key += std::to_string(R.Index);
+  Key += R.SynthBold ? 'b' : '-';
+  Key += R.SynthItalic ? 'i' : '-';
+  Key += std::to_string(CurveSteps);
+  TTTFGlyphSets& Sets = TTFGlyphSets();
+  std::lock_guard<std::mutex> Guard(Sets.Lock);
+  std::weak_ptr<TVxTTFGlyphSet>& Slot = Sets.Sets[Key];
+  std::shared_ptr<TVxTTFGlyphSet> Set = Slot.lock();
+  if (!Set) {
+    Set = std::make_shared<TVxTTFGlyphSet>();
+    Slot = Set;
+  }
+  if (Sets.Sets.size() > 2 * Sets.Purged + 16) {
+    std::erase_if(Sets.Sets, [](const auto& E) { return E.second.expired(); });
+    Sets.Purged = Sets.Sets.size();
+  }
+  return Set;
 }
 
 std::unique_ptr<const TVxTTFGlyph> MakeTTFGlyph(const TVxTTF* TTF, uint32_t Code) {
@@ -578,27 +640,33 @@ std::unique_ptr<const TVxTTFGlyph> MakeTTFGlyph(const TVxTTF* TTF, uint32_t Code
 const TVxTTFGlyph* TVxTTF::Glyph(uint32_t Code) const {
   CheckCache();
   if (auto It = FGlyphs.find(Code); It != FGlyphs.end()) return It->second;
-  auto& M = TFontManager::Get();
-  const TResolvedFace& R = M.Resolve(FFont.Name, FFont.Style);
   const TVxTTFGlyph* Found = nullptr;
-  if (M.Face(R)) {
-    std::string Face = R.File;
-    Face += '\0';
-    Face += std::to_string(R.Index);
-    Face += R.SynthBold ? 'b' : '-';
-    Face += R.SynthItalic ? 'i' : '-';
-    Face += std::to_string(FCurveSteps);
-    TTTFGlyphStore& Store = TTFGlyphStore();
-    std::lock_guard<std::mutex> Guard(Store.Lock);
-    const uint32_t FaceId =
-        Store.Faces.try_emplace(Face, static_cast<uint32_t>(Store.Faces.size())).first->second;
-    const uint64_t Key = (static_cast<uint64_t>(FaceId) << 32) | Code;
-    auto It = Store.Glyphs.find(Key);
-    if (It == Store.Glyphs.end()) It = Store.Glyphs.emplace(Key, MakeTTFGlyph(this, Code)).first;
-    Found = It->second.get();
+  if (GlyphSet()) {
+    TVxTTFGlyphSet& Set = *FGlyphSet;
+    {
+      std::lock_guard<std::mutex> Guard(Set.Lock);
+      if (auto It = Set.Glyphs.find(Code); It != Set.Glyphs.end()) Found = It->second.get();
+    }
+    if (!Found) {
+      // Made outside the lock; another thread's glyph made meanwhile wins.
+      std::unique_ptr<const TVxTTFGlyph> Made = MakeTTFGlyph(this, Code);
+      std::lock_guard<std::mutex> Guard(Set.Lock);
+      auto It = Set.Glyphs.find(Code);
+      if (It == Set.Glyphs.end()) It = Set.Glyphs.emplace(Code, std::move(Made)).first;
+      Found = It->second.get();
+    }
   }
   FGlyphs.emplace(Code, Found);
   return Found;
+}
+
+std::shared_ptr<const TVxTTFGlyphSet> TVxTTF::GlyphSet() const {
+  CheckCache();
+  if (!FGlyphSetTaken) {
+    FGlyphSet = TTFGlyphSetFor(FFont, FCurveSteps);
+    FGlyphSetTaken = true;
+  }
+  return FGlyphSet;
 }
 
 std::shared_ptr<const TVxTTFStrokes> TVxTTF::CachedStrokes(uint32_t Code) const {

@@ -93,8 +93,8 @@ using TVxTTFPolygonArray = std::vector<TVxTTFPolygon>;
 
 // The contours of one glyph in outline units, with the metrics that place
 // it (see TVxTTFStrokes).  One is kept per face, curve steps and character
-// for the whole program run and shared by every font object and text that
-// shows it (see TVxGlyph); it never changes once made.
+// in a TVxTTFGlyphSet shared by every font object and text that shows it
+// (see TVxGlyph); it never changes once made and lives as long as its set.
 struct TVxTTFGlyph : TVxGlyph {
   TVxTTFGlyph() : TVxGlyph(gkTTF) {}
   int32_t CellIncX = 0;
@@ -106,9 +106,17 @@ struct TVxTTFGlyph : TVxGlyph {
   std::vector<int32_t> Counts;
 };
 
+// The glyphs of one face as read from its file (the file with its size and
+// time, the face's index, the made-up bold and italic, the curve steps):
+// shared by every font object of the face, and alive while one of them, or
+// a text showing one of its glyphs, holds it.  A font file replaced on disk
+// is read again into a set of its own.
+class TVxTTFGlyphSet;
+
 // ---------------------------------------------------------------------------
 // A TrueType font.  Strokes are cached per character; the cache follows the
-// font's name and style and the set of font files added to the program.
+// font's name and style, the set of font files added to the program and the
+// font files on disk.
 
 class TVxTTF {
  public:
@@ -138,8 +146,12 @@ class TVxTTF {
   // when the font or the glyph is missing.
   std::shared_ptr<const TVxTTFStrokes> CachedStrokes(uint32_t Code) const;
   // The shared glyph of Code (see TVxTTFGlyph); null when the font or the
-  // glyph is missing, as for GlyphToPolygon.
+  // glyph is missing, as for GlyphToPolygon.  It stays valid while its set
+  // (GlyphSet, asked for before the font is changed) is held; the font holds
+  // it until its face changes.
   const TVxTTFGlyph* Glyph(uint32_t Code) const;
+  // The set the glyphs of Glyph come from; null when the font has no face.
+  std::shared_ptr<const TVxTTFGlyphSet> GlyphSet() const;
 
  private:
   void CheckCache() const;
@@ -150,6 +162,9 @@ class TVxTTF {
   mutable uint64_t FCacheGeneration = 0;
   mutable std::unordered_map<uint32_t, std::shared_ptr<const TVxTTFStrokes>> FCache;
   mutable std::unordered_map<uint32_t, const TVxTTFGlyph*> FGlyphs;
+  // The glyph set of the face, once looked for (FGlyphSetTaken).
+  mutable std::shared_ptr<TVxTTFGlyphSet> FGlyphSet;
+  mutable bool FGlyphSetTaken = false;
 };
 
 // The strokes of Code (a Unicode code point), owned by the caller.  Null when

@@ -194,20 +194,6 @@ uint32_t AnsiCodeToUnicode(int32_t Code) {
   return (U.size() == 1 && U[0] != 0xFFFD) ? static_cast<uint32_t>(U[0]) : 0;
 }
 
-// The glyph of Code in the text's own font; a character the font lacks (or
-// every character, when its face is not installed) is taken from the shared
-// fallback font, so that a drawing naming a font this system does not have
-// still shows its text.  A blank of the own font advances without points
-// and is no missing glyph.
-void OwnOrFallbackGlyph(const TVxTTF* Font, uint32_t Code, double& X, TVxTTFPolygon& G,
-                        double WidthFactor, double Height, double& Y) {
-  const double X0 = X;
-  GlyphToPolygon(Font, Code, X, G, WidthFactor, Height, Y);
-  if (!G.Points.empty() || X != X0 || Code == 0) return;
-  const TVxTTF* Fallback = GetFallbackTTF();
-  if (Fallback && Fallback != Font) GlyphToPolygon(Fallback, Code, X, G, WidthFactor, Height, Y);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -275,6 +261,7 @@ void TVxTextGlyphs::Clear() {
     if (P.Glyph && P.Glyph->Kind == gkRaw) delete static_cast<const TVxRawGlyph*>(P.Glyph);
   FGlyphs.clear();
   FKeep.reset();
+  FKeepMore.reset();
   FHasBox = false;
 }
 
@@ -329,7 +316,17 @@ struct TVxTextGlyphsBuilder {
     G.FGlyphs.reserve(G.FGlyphs.size() + 1);
     Add(Raw.release(), 0);
   }
-  void Keep(std::shared_ptr<const TVxShxGlyphSet> Set) { G.FKeep = std::move(Set); }
+  // Keeps Set alive as long as the layout (once however often it comes).
+  void Keep(std::shared_ptr<const void> Set) {
+    if (!Set || Set == G.FKeep) return;
+    if (!G.FKeep) {
+      G.FKeep = std::move(Set);
+      return;
+    }
+    if (!G.FKeepMore) G.FKeepMore = std::make_unique<std::vector<std::shared_ptr<const void>>>();
+    if (std::find(G.FKeepMore->begin(), G.FKeepMore->end(), Set) == G.FKeepMore->end())
+      G.FKeepMore->push_back(std::move(Set));
+  }
   // The lines' offsets and the box (its four corners before the turn).
   void Finish(const std::vector<TPoint2D>& Offsets, const TPoint2DArray& Box) {
     if (Box.size() == 4) {
@@ -339,6 +336,7 @@ struct TVxTextGlyphsBuilder {
     if (Glyphs == 0) {
       std::vector<TVxTextGlyphs::TPlaced>().swap(G.FGlyphs);
       G.FKeep.reset();
+      G.FKeepMore.reset();
       return;
     }
     for (size_t I = 0; I < LineAt.size() && I < Offsets.size(); ++I) {
@@ -571,10 +569,12 @@ namespace {
 
 // The glyph of Code at pen X as GlyphToPolygon places it: null (and X
 // unchanged) when the font lacks it; a blank advances X but gives no glyph.
-const TVxTTFGlyph* TTFGlyphAt(const TVxTTF* Font, uint32_t Code, double& X, double WidthFactor,
-                              double Height, double& At) {
+// The layout keeps the glyph's set.
+const TVxTTFGlyph* TTFGlyphAt(TVxTextGlyphsBuilder& B, const TVxTTF* Font, uint32_t Code, double& X,
+                              double WidthFactor, double Height, double& At) {
   const TVxTTFGlyph* G = Font ? Font->Glyph(Code) : nullptr;
   if (!G) return nullptr;
+  B.Keep(Font->GlyphSet());
   const double L = Height / G->CellHeight;
   const double M = WidthFactor * L;
   At = X;
@@ -582,14 +582,19 @@ const TVxTTFGlyph* TTFGlyphAt(const TVxTTF* Font, uint32_t Code, double& X, doub
   return G->Points.empty() ? nullptr : G;
 }
 
-// OwnOrFallbackGlyph for the layout.
-const TVxTTFGlyph* OwnOrFallbackGlyphAt(const TVxTTF* Font, uint32_t Code, double& X,
-                                        double WidthFactor, double Height, double& At) {
+// The glyph of Code in the text's own font; a character the font lacks (or
+// every character, when its face is not installed) is taken from the shared
+// fallback font, so that a drawing naming a font this system does not have
+// still shows its text.  A blank of the own font advances without points
+// and is no missing glyph.
+const TVxTTFGlyph* OwnOrFallbackGlyphAt(TVxTextGlyphsBuilder& B, const TVxTTF* Font, uint32_t Code,
+                                        double& X, double WidthFactor, double Height, double& At) {
   const double X0 = X;
-  const TVxTTFGlyph* G = TTFGlyphAt(Font, Code, X, WidthFactor, Height, At);
+  const TVxTTFGlyph* G = TTFGlyphAt(B, Font, Code, X, WidthFactor, Height, At);
   if (G || X != X0 || Code == 0) return G;
   const TVxTTF* Fallback = GetFallbackTTF();
-  if (Fallback && Fallback != Font) return TTFGlyphAt(Fallback, Code, X, WidthFactor, Height, At);
+  if (Fallback && Fallback != Font)
+    return TTFGlyphAt(B, Fallback, Code, X, WidthFactor, Height, At);
   return nullptr;
 }
 
@@ -622,22 +627,22 @@ void LayoutTTFText(const TVxTTF* Font, const std::string& Text, const TPoint2D& 
       const TVxTTFGlyph* G = nullptr;
       switch (C.Kind) {
         case 1:
-          G = TTFGlyphAt(GetAigdtTTF(), static_cast<uint32_t>(C.Code), X, WF, Height, At);
+          G = TTFGlyphAt(B, GetAigdtTTF(), static_cast<uint32_t>(C.Code), X, WF, Height, At);
           break;
         case 2:
           // The style's own font first, then the shared symbol font.
-          G = TTFGlyphAt(Font, static_cast<uint32_t>(C.Code), X, WF, Height, At);
+          G = TTFGlyphAt(B, Font, static_cast<uint32_t>(C.Code), X, WF, Height, At);
           if (!G) {
             X = X0;
-            G = TTFGlyphAt(GetIsocpeurTTF(), static_cast<uint32_t>(C.Code), X, WF, Height, At);
+            G = TTFGlyphAt(B, GetIsocpeurTTF(), static_cast<uint32_t>(C.Code), X, WF, Height, At);
           }
           break;
         case 3:
           if (uint32_t U = AnsiCodeToUnicode(C.Code))
-            G = OwnOrFallbackGlyphAt(Font, U, X, WF, Height, At);
+            G = OwnOrFallbackGlyphAt(B, Font, U, X, WF, Height, At);
           break;
         default:
-          G = OwnOrFallbackGlyphAt(Font, static_cast<uint32_t>(C.Code), X, WF, Height, At);
+          G = OwnOrFallbackGlyphAt(B, Font, static_cast<uint32_t>(C.Code), X, WF, Height, At);
           break;
       }
       if (G) {

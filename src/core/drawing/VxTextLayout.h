@@ -94,9 +94,12 @@ class TVxTextGlyphs {
   TVxTextParams Params() const;
 
   std::vector<TPlaced> FGlyphs;
-  // Keeps the SHX glyphs of the text's font alive (those of the shared
-  // symbol fonts live as long as the program).
-  std::shared_ptr<const TVxShxGlyphSet> FKeep;
+  // Keeps the glyph sets of the text's glyphs alive: the first one (the
+  // SHX set of the text's fonts, or a TrueType face's set) here, any further
+  // one (a TrueType fallback or symbol font's) in FKeepMore.  The glyphs of
+  // the shared SHX symbol fonts live as long as the program.
+  std::shared_ptr<const void> FKeep;
+  std::unique_ptr<std::vector<std::shared_ptr<const void>>> FKeepMore;
   // What the text was laid out with, and its box before the turn.
   TPoint2D FPosition{0, 0};
   double FHeight = 0;

@@ -224,6 +224,13 @@ std::string AngleToStr(TVxAngleUnit Unit, uint8_t Precision, bool SuppressLeadin
 bool StrToAngle(const std::string& Text, TVxAngleUnit Unit, double& Degrees) {
   std::string T = vxtext::Trim(Text);
   double V = 0;
+  // Grads and radians may be typed with the mark their format shows ("g",
+  // "r"), so that a shown angle reads back.
+  if ((Unit == auGrads && !T.empty() && (T.back() == 'g' || T.back() == 'G')) ||
+      (Unit == auRadians && !T.empty() && (T.back() == 'r' || T.back() == 'R'))) {
+    T.pop_back();
+    T = vxtext::Trim(T);
+  }
   switch (Unit) {
     case auDegrees:
     case auSurveyor:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "VxProgramFolder.h"
 #include "VxShx.h"
 #include "VxTTF.h"
+#include "VxTempDir.h"
 #include "VxTextLayout.h"
 
 namespace {
@@ -121,6 +123,59 @@ TEST(GlyphCache, TrueTypeGlyphsAreSharedByEveryFontObjectOfTheFace) {
   EXPECT_EQ(P.Counts, L->Counts);
   ASSERT_EQ(P.Points.size(), L->Points.size());
   EXPECT_EQ(X, L->CellIncX);
+}
+
+// A TrueType font file replaced on disk is read again: fonts asking after the
+// change get the new file's glyphs, a text laid out before keeps showing
+// the glyphs it was laid out with, and the old glyphs go once neither a
+// font nor a text holds them.
+TEST(GlyphCache, TrueTypeGlyphsFollowAFontFileReplacedOnDisk) {
+  namespace fs = std::filesystem;
+  const std::string Sans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const std::string Mono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+  if (!fs::exists(Sans) || !fs::exists(Mono)) GTEST_SKIP() << "no Liberation fonts";
+  TVxTempDir Dir("vx_glyphs");
+  const std::string Path = Dir.File("replaced.ttf");
+  fs::copy_file(Sans, Path);
+  ASSERT_TRUE(AddFontFile(Path));
+  auto A = std::make_unique<TVxTTF>();
+  A->SetFontName("Liberation Sans");
+  ASSERT_EQ(A->FaceFile(), Path);
+  const TVxTTFGlyph* Old = A->Glyph('L');
+  ASSERT_NE(Old, nullptr);
+  const int32_t OldAdvance = Old->CellIncX;
+  const std::weak_ptr<const TVxTTFGlyphSet> OldSet = A->GlyphSet();
+  ASSERT_FALSE(OldSet.expired());
+  TVxTextGlyphs Layout;
+  double W = 0, H = 0;
+  TPoint2DArray Box;
+  LayoutTTFText(A.get(), "LIL", {1, 2}, 3, TVxTextParams{}, W, H, Box, Layout);
+  const TPoint2DArrays Before = Pieces(Layout);
+  ASSERT_EQ(Before.size(), 3u);
+
+  // The same path, another file (another size, a later time).
+  const fs::file_time_type Time = fs::last_write_time(Path);
+  fs::copy_file(Mono, Path, fs::copy_options::overwrite_existing);
+  fs::last_write_time(Path, Time + std::chrono::seconds(2));
+  TVxTTF B;
+  B.SetFontName("Liberation Sans");
+  const TVxTTFGlyph* New = B.Glyph('L');
+  ASSERT_NE(New, nullptr);
+  EXPECT_NE(New->CellIncX, OldAdvance) << "the monospaced face's advance";
+  EXPECT_EQ(A->Glyph('L'), New) << "a font made before follows";
+  EXPECT_NE(A->GlyphSet(), OldSet.lock());
+  ExpectSame(Pieces(Layout), Before);
+  EXPECT_FALSE(OldSet.expired()) << "the text still holds the old glyphs";
+  Layout.Clear();
+  EXPECT_TRUE(OldSet.expired()) << "nobody holds the old glyphs";
+
+  // The new set goes with the last font holding it.
+  const std::weak_ptr<const TVxTTFGlyphSet> NewSet = B.GlyphSet();
+  A.reset();
+  EXPECT_FALSE(NewSet.expired());
+  B.SetFontName("Liberation Serif");
+  EXPECT_TRUE(NewSet.expired());
+  EXPECT_TRUE(RemoveFontFile(Path));
 }
 
 TEST(GlyphCache, TextsTooSmallForScaledGlyphsAreDrawnAtTheirSize) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "VxError.h"
 #include "VxStreams.h"
 #include "VxUnits.h"
@@ -99,6 +101,12 @@ TEST(VxUnits, ReadingAngles) {
       {"12.5", auDegrees, true, 12.5},
       {"12.5", auSurveyor, true, 12.5},
       {"100", auGrads, true, 90},
+      {"100g", auGrads, true, 90},  // as the format shows it
+      {" 50 G", auGrads, true, 45},
+      {"100r", auGrads, false, 0},
+      {"g", auGrads, false, 0},
+      {"0.5r", auRadians, true, 28.64788975654116},
+      {"1g", auRadians, false, 0},
       {"1e400", auDegrees, false, 0},
       {"inf", auDegrees, false, 0},
       {"abc", auRadians, false, 0},
@@ -114,6 +122,26 @@ TEST(VxUnits, ReadingAngles) {
   ASSERT_TRUE(StrToAngle("3.14159265358979", auRadians, R));
   EXPECT_NEAR(R, 180, 1e-9);
   EXPECT_FALSE(StrToAngle("1", static_cast<TVxAngleUnit>(9), R));
+}
+
+// What the drawing's format shows of an angle reads back through the same
+// format, in every unit, from any base and in either direction.
+TEST(VxUnits, ShownAnglesReadBack) {
+  for (TVxAngleUnit Unit : {auDegrees, auDegMinSec, auGrads, auRadians, auSurveyor})
+    for (double Base : {0.0, 90.0, 200.0})
+      for (bool ClockWise : {false, true}) {
+        TVxUnits U;
+        U.SetAngUnit(Unit);
+        U.SetAngBase(Base);
+        U.SetAngClockWise(ClockWise);
+        U.SetAngPrecision(8);
+        for (double Angle : {0.0, 30.0, 123.456, 359.5}) {
+          const std::string Shown = U.FormatAngle(Angle);
+          double Back = -1;
+          ASSERT_TRUE(U.ParseAngle(Shown, Back)) << Shown;
+          EXPECT_NEAR(std::remainder(Back - Angle, 360.0), 0, 1e-5) << Shown;
+        }
+      }
 }
 
 TEST(VxUnits, BaseAndSense) {
