@@ -158,10 +158,22 @@ bool FindBoundaryLoops(const TPoint2D& P, const TVxEntityArray& Entities, TSegar
   if (Region < 0) return false;
   const TSegarc2DArray& Outer = Search.Loops[static_cast<size_t>(Region)];
   Loops.push_back(Outer);
+  // The islands may be more than the nearest entities: when some were left
+  // out, every boundary entity that reaches into the region's box is
+  // searched again for the closed figures inside it.
+  TVxLoopSearch Wider;
+  const TVxLoopSearch* Figures = &Search;
+  if (Count < Candidates.size()) {
+    const TRect2D Box = GetPointsBounds(Search.LoopPoints[static_cast<size_t>(Region)]);
+    for (const TVxBoundaryCandidate& C : Candidates)
+      if (IsRectOverlapRect(C.Entity->Bounds(), Box)) AddToLoopSearch(Wider, C.Entity);
+    Wider.Search();
+    Figures = &Wider;
+  }
   // Figures that do not touch the region's own figure are other connected
   // sets: wholly inside the region or wholly outside it.  The outline of
   // the region's own figure runs on or outside its border.
-  for (const TSegarc2DArray& Outline : Search.Outlines)
+  for (const TSegarc2DArray& Outline : Figures->Outlines)
     if (!Outline.empty() && IsPointInSegarcs(Outline.front().Segment.P1, Outer, false, InsideEps))
       Loops.push_back(Outline);
   return true;

@@ -47,6 +47,8 @@ inline constexpr size_t MaxBoundaryCandidates = 200;
 // them (entities at equal distances in their list order) go to the
 // closed-loop search.  Of the search's region loops that contain P the one
 // of least area is the region; it is appended to Loops, followed by its
-// islands: the outlines of the other closed figures of the search that lie
-// inside it.  Answers whether a region was found (Loops unchanged when not).
+// islands: the outlines of the closed figures that lie inside it, made of
+// every boundary entity that reaches into the region's bounding box (not
+// only the nearest).  Answers whether a region was found (Loops unchanged
+// when not).
 bool FindBoundaryLoops(const TPoint2D& P, const TVxEntityArray& Entities, TSegarc2DArrays& Loops);

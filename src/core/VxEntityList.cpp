@@ -381,41 +381,40 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities) {
 bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int32_t>& Indices) {
   Indices.assign(Entities.size(), -1);
   if (Entities.empty()) return false;
-  // Position of every member, so that large removals stay linear.
-  std::unordered_map<const TVxEntity*, size_t> Pos;
-  Pos.reserve(std::min(FItems.size(), Entities.size() * 2));
+  // The place in the list of each element of the array; SIZE_MAX for one
+  // that is not in it and for a repeat.
+  std::vector<size_t> At(Entities.size(), SIZE_MAX);
   if (Entities.size() > 8) {
-    std::unordered_set<const TVxEntity*> Wanted(Entities.begin(), Entities.end());
+    // The first place in the array of each entity: one look-up per entity
+    // of the list keeps large removals linear.
+    std::unordered_map<const TVxEntity*, size_t> First;
+    First.reserve(Entities.size());
+    for (size_t K = 0; K < Entities.size(); ++K)
+      if (Entities[K]) First.emplace(Entities[K], K);
     for (size_t I = 0; I < FItems.size(); ++I)
-      if (FItems[I] && Wanted.count(FItems[I].get())) Pos.emplace(FItems[I].get(), I);
+      if (auto It = First.find(FItems[I].get()); It != First.end()) At[It->second] = I;
   } else {
-    for (TVxEntity* E : Entities) {
-      int32_t I = IndexOf(E);
-      if (I >= 0) Pos.emplace(E, static_cast<size_t>(I));
-    }
+    for (size_t K = 0; K < Entities.size(); ++K)
+      if (std::find(Entities.begin(), Entities.begin() + static_cast<std::ptrdiff_t>(K),
+                    Entities[K]) == Entities.begin() + static_cast<std::ptrdiff_t>(K))
+        if (const int32_t I = IndexOf(Entities[K]); I >= 0) At[K] = static_cast<size_t>(I);
   }
   // Members only, each once, in the order of the array (with their place
   // in the array).
   TVxEntityArray Members;
   std::vector<size_t> MemberAt;
-  Members.reserve(Pos.size());
-  MemberAt.reserve(Pos.size());
-  std::unordered_set<const TVxEntity*> Taken;
-  Taken.reserve(Pos.size());
-  for (size_t K = 0; K < Entities.size(); ++K) {
-    TVxEntity* E = Entities[K];
-    if (E && Pos.count(E) && Taken.insert(E).second) {
-      Members.push_back(E);
+  for (size_t K = 0; K < Entities.size(); ++K)
+    if (At[K] != SIZE_MAX) {
+      Members.push_back(Entities[K]);
       MemberAt.push_back(K);
     }
-  }
   if (Members.empty()) return false;
 
   if (OnRemoveEntities) OnRemoveEntities(this, TVxObjectArray(Members.begin(), Members.end()));
   TRemovedCounter Removed(FItems.size());
   for (size_t M = 0; M < Members.size(); ++M) {
     TVxEntity* E = Members[M];
-    size_t I = Pos[E];
+    const size_t I = At[MemberAt[M]];
     // The event may have changed the list: only what is still in place goes.
     if (I >= FItems.size() || FItems[I].get() != E) continue;
     std::unique_ptr<TVxEntity> Owned = std::move(FItems[I]);

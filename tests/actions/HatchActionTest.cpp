@@ -280,6 +280,30 @@ TEST_F(HatchActionTest, OnlyTheNearestTwoHundredBoundariesTakePart) {
   }
 }
 
+TEST_F(HatchActionTest, EveryIslandIsKeptBeyondTheNearestTwoHundredBoundaries) {
+  // A rectangle holding 30 x 30 circles, picked between its left side and
+  // the first column: the circles far from the pick are islands too.
+  AddRect(0, 0, 62, 62);
+  for (int Y = 0; Y < 30; ++Y)
+    for (int X = 0; X < 30; ++X) AddCircle(2 + 2 * X, 2 + 2 * Y, 0.5);
+  TSegarc2DArrays Loops;
+  ASSERT_TRUE(FindBoundaryLoops({0.5, 31}, Entities()->Items(), Loops));
+  EXPECT_EQ(Loops.size(), 901u);
+  Answer(IVxHatchDialog::hcPickPoints);
+  Answer(IVxHatchDialog::hcOk, hsNormal, "ANSI31", 0.1);
+  Type("hatch");
+  Click(0.5, 31);
+  Click(0.5, 31, mbRight);
+  const std::vector<TVxHatch*> H = Hatches();
+  ASSERT_EQ(H.size(), 1u);
+  EXPECT_EQ(H[0]->Loops().size(), 901u);
+  // Filled between the circles, not inside the nearest nor the farthest.
+  EXPECT_TRUE(FilledNear(H[0], {3, 3}, 0.3));
+  EXPECT_FALSE(FilledNear(H[0], {2, 31}, 0.4));
+  EXPECT_FALSE(FilledNear(H[0], {60, 60}, 0.4));
+  EXPECT_FALSE(FilledNear(H[0], {60, 2}, 0.4));
+}
+
 TEST_F(HatchActionTest, TheCandidateOrderIsAStrictWeakOrderingByDistance) {
   TVxBoundaryCandidate A{1.0, nullptr}, B{1.004, nullptr}, C{1.008, nullptr};
   // Distances closer than 0.01 still order, and nothing precedes itself.
