@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "VxBlocks.h"
 #include "VxCCP.h"
 #include "VxDocument.h"
+#include "VxEntityPool.h"
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -200,6 +202,11 @@ void TVxDocument::LoadFromStream(TStream& Stream) {
     throw;
   }
   Stream.SetPosition(Start);
+  // The entities of a large file fill chunks of the pool made ready on
+  // another processor meanwhile.
+  constexpr int64_t MinFillAhead = int64_t{8} << 20;
+  std::optional<TVxEntityPool::TFillAhead> Ahead;
+  if (Stream.Size() - Start >= MinFillAhead) Ahead.emplace(TVxEntityPool::Entities());
   try {
     ReadNativeRecord(Stream, true);
   } catch (...) {
@@ -398,12 +405,14 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
       for (int32_t I = 0; I < T->Count(); ++I)
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
-  // The layouts' display lists, left alone while the layouts were read.
-  if (TVxLayouts* L = Layouts())
-    for (int32_t I = 0; I < L->Count(); ++I) L->GetItem(I)->UpdateDisplayList();
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   ZoomModelExtents(*this);
+  // The layouts' display lists, left alone while the layouts were read, for
+  // the views shown after the zoom: the model's is made once, and the first
+  // paint shows the drawing whole.
+  if (TVxLayouts* L = Layouts())
+    for (int32_t I = 0; I < L->Count(); ++I) L->GetItem(I)->RebuildDisplayList();
   // The entities read repainted nothing of their own: the view shows the
   // drawing read now.
   if (TVxLayout* Active = ActiveLayout()) Active->Invalidate();

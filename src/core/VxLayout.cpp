@@ -479,6 +479,13 @@ void TVxLayout::UpdateDisplayList() {
   FDisplayIndex.Build(FDisplayList);
 }
 
+void TVxLayout::RebuildDisplayList() {
+  if (FRegenTimer->Enabled())
+    RegenerateView();
+  else
+    CollectDisplayList();
+}
+
 void TVxLayout::CollectDisplayList() {
   struct TFlag {
     bool& F;

@@ -153,6 +153,11 @@ class TVxLayout : public TVxObject,
   TPoint2D PaperLimMin() const { return FPaperLimMin; }
   TPoint2D PaperLimMax() const { return FPaperLimMax; }
   void UpdateDisplayList();
+  // The display list of the view shown now, made at once (a drawing was
+  // just read): a regeneration that a change of view left waiting is done
+  // with it, so that the first paint shows the whole view.  The index over
+  // the list waits until a search or a partial repaint asks for it.
+  void RebuildDisplayList();
   void UpdateScrollBars();
   // Empties display list and selection, clears an owned list (or the
   // model's), resets the paper and shows everything.

@@ -74,6 +74,10 @@ class DrawingWindowTest : public testing::Test {
   // The panel's pixels as the screen shows them.
   QImage Shown() {
     Settle();
+    return ShownNow();
+  }
+  // The same without waiting for what is pending.
+  QImage ShownNow() {
     const QImage Whole = Form->screen()->grabWindow(Form->winId()).toImage();
     const QPoint O = Panel()->mapTo(Form.get(), QPoint(0, 0));
     QImage Part = Whole.copy(QRect(O, Panel()->size())).convertToFormat(QImage::Format_RGB32);
@@ -187,6 +191,38 @@ TEST_F(DrawingWindowTest, OpeningOverADrawingNeverPaintsTheDrawingBeingRead) {
         Lit += LitNear(I, X, Y, 0) ? 1 : 0;
     EXPECT_GT(Lit, 200);
   }
+}
+
+TEST_F(DrawingWindowTest, TheFirstPaintAfterAnOpenShowsTheDrawingAsItStays) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  // Lines over a wide stretch, opened while the view shows a small corner
+  // of it: the open zooms out to the whole drawing.
+  for (int I = 0; I < 30; ++I) {
+    Type("line");
+    Type(std::to_string(I * 40) + ",0");
+    Type(std::to_string(I * 40 + 25) + "," + std::to_string(300 + I * 20));
+    Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+  }
+  const std::string Path = Dir.filePath(QStringLiteral("wide.velm")).toStdString();
+  ASSERT_TRUE(Form->Document()->SaveToFile(Path));
+  Active()->ZoomWindow(TRect2D{0, 0, 30, 20}, true);
+  Settle();
+  ASSERT_TRUE(Form->OpenFile(Path));
+  const int32_t Builds = Active()->DisplayListBuilds();
+  // The first paint, before any timer has run.
+  Panel()->repaint();
+  const QImage First = ShownNow();
+  const QImage Settled = Shown();
+  EXPECT_EQ(First, Settled);
+  // The open built the display list of the view it shows once: nothing is
+  // left to regenerate.
+  EXPECT_EQ(Active()->DisplayListBuilds(), Builds);
+  int Lit = 0;
+  for (int Y = 0; Y < Settled.height() - Panel()->BarSize(); Y += 2)
+    for (int X = 0; X < Settled.width() - Panel()->BarSize(); X += 2)
+      Lit += LitNear(Settled, X, Y, 0) ? 1 : 0;
+  EXPECT_GT(Lit, 200);
 }
 
 // ---------------------------------------------------------------------------
