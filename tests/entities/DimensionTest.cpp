@@ -481,6 +481,8 @@ TEST_F(DimensionTest, PartsOfTheGroupsAnnounceTheirChangesAndTheFillReachesTheTe
   EXPECT_EQ(TextOf(*D)->FillColor()->IndexColor(), 5);
   D->OnChanged() = nullptr;
   while (D->TextProp()->HasFill()) ASSERT_TRUE(Doc.Undo());
+  // The regeneration that follows an undo in a view.
+  D->Update(nullptr);
   EXPECT_EQ(TextOf(*D)->FillColor()->ColorType(), ctNone);
   EXPECT_EQ(D->LinesProp()->ExtLineType1()->Name(), "HIDDEN");
   ASSERT_TRUE(Doc.Undo());
