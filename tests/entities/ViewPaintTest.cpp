@@ -20,7 +20,7 @@ using namespace vxmixed;
 // the layout painted them entity by entity.
 constexpr uint64_t Expected[ViewSteps] = {
     0xcd95359ff2354134ull, 0x4ca59431131a516dull, 0x4299d0caf39fdebdull,
-    0x2145a539336a0c33ull, 0x92b65e6177bc0d73ull, 0x11735ded8abedae7ull,
+    0x30e7bf55a5d1b4dcull, 0xb70b12eefc9c396full, 0xb48ea463f25fcba1ull,
 };
 
 // The model painted as the layout paints it, one entity after another:

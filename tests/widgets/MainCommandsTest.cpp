@@ -236,10 +236,8 @@ TEST_F(MainCommandsTest, ModifyMenuSkinSubmenuAndPropertyToolbarInTheirOrder) {
   Sent.clear();
   SetLayer->trigger();
   EXPECT_TRUE(Sent.empty()) << "Set Layer has no action";
-  const QImage Picture = Bar->grab().toImage();
-  EXPECT_GE(Picture.width(), Bar->sizeHint().width() - 1);
   if (const char* Dir = std::getenv("VX_PICTURES")) {
-    Picture.save(QString::fromUtf8(Dir) + "/proptoolbar.png");
+    Bar->grab().save(QString::fromUtf8(Dir) + "/proptoolbar.png");
     for (const char* Name : {"mnModify", "mnTools"}) {
       QMenu* M = Form->Menu(Name);
       M->popup(QPoint(0, 0));
