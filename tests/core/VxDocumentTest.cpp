@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VxBlocks.h"
 #include "VxCoreFixture.h"
 #include "VxDocFile.h"
@@ -132,7 +134,31 @@ TEST_F(VxDocumentParts, ClearLeavesFixedItemsArrowBlocksAndNoEvents) {
   EXPECT_EQ(Layouts->Cleared, 1);
   EXPECT_EQ(Blocks->Calls, (std::vector<std::string>{"clear", "arrows"}));
   EXPECT_TRUE(Doc->LastCommand().empty());
-  EXPECT_EQ(Doc->IDSeed(), 512);
+  // The counter restarts at 512, or just above the identifiers the drawing
+  // still holds: here the parts installed after construction and the
+  // entity the stand-in layouts keep.
+  EXPECT_GT(Doc->HighestContentID(), 512);
+  EXPECT_EQ(Doc->IDSeed(), Doc->HighestContentID());
+}
+
+// A new drawing made of a document that handed out many identifiers starts
+// its counter again at 512 when nothing it keeps holds a higher one.
+TEST(VxDocument, ClearRestartsTheCounterAboveWhatTheDrawingHolds) {
+  TVxDocument Doc;
+  for (int I = 0; I < 1000; ++I) Doc.NextID();
+  EXPECT_TRUE(Doc.Clear());
+  // The items the tables made again and the arrowhead blocks hold
+  // identifiers handed out after 1512: the counter stays above them.
+  EXPECT_GE(Doc.IDSeed(), Doc.HighestContentID());
+  EXPECT_GE(Doc.IDSeed(), 512);
+  TVxDocument Fresh;
+  EXPECT_GE(Fresh.IDSeed(), Fresh.HighestContentID());
+  // A stray object registered outside the drawing does not hold the
+  // counter up.
+  TTestItem A;
+  Fresh.RegisterObject(&A);
+  EXPECT_TRUE(Fresh.ResetIDs());
+  EXPECT_EQ(Fresh.IDSeed(), std::max(512, Fresh.HighestContentID()));
 }
 
 TEST_F(VxDocumentParts, LayersStatusMarksUnusedLayers) {

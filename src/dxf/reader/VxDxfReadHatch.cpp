@@ -8,6 +8,7 @@
 #include "VxDocument.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
+#include "VxGeo2DEdit.h"
 #include "VxGeo2DTess.h"
 #include "VxHatch.h"
 #include "VxHatchLines.h"
@@ -214,17 +215,6 @@ bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t Gr
   return true;
 }
 
-// The first and last point of an edge as the hatch traces it; False for an
-// edge that traces nothing.
-bool EdgeEnds(const TCurve2D& Curve, TPoint2D& Start, TPoint2D& End) {
-  TSegarc2DArray Pieces;
-  CurveToSegarcs(Curve, Pieces);
-  if (Pieces.empty()) return false;
-  Start = Pieces.front().Segment.P1;
-  End = Pieces.back().Segment.P2;
-  return true;
-}
-
 // Edges whose ends miss the next edge's start by a little (coordinates
 // rounded by the program that wrote the file) are joined, the loop's last
 // edge to its first too: a straight edge or a polyline takes the other end
@@ -232,32 +222,48 @@ bool EdgeEnds(const TCurve2D& Curve, TPoint2D& Start, TPoint2D& End) {
 // counts as little up to a thousandth of the loop's size.
 void JoinEdgeEnds(TCurve2DArray& Loop) {
   const size_t N = Loop.size();
-  TSegarc2DArray All;
-  for (const TCurve2D& C : Loop) CurveToSegarcs(C, All);
-  if (All.empty()) return;
-  const TRect2D B = GetSegarcsBounds(All);
+  // Each edge as the hatch traces it: its first and last point, and the
+  // bounds of them all.
+  std::vector<TPoint2D> Starts(N), Ends(N);
+  std::vector<char> Traced(N, 0);
+  TRect2D B{0, 0, 0, 0};
+  bool Any = false;
+  for (size_t I = 0; I < N; ++I) {
+    TSegarc2DArray Pieces;
+    CurveToSegarcs(Loop[I], Pieces);
+    if (Pieces.empty()) continue;
+    Traced[I] = 1;
+    Starts[I] = Pieces.front().Segment.P1;
+    Ends[I] = Pieces.back().Segment.P2;
+    const TRect2D R = GetSegarcsBounds(Pieces);
+    B = Any ? UnionRects(B, R) : R;
+    Any = true;
+  }
+  if (!Any) return;
   const double Tolerance = 1e-3 * std::max(B.X2 - B.X1, B.Y2 - B.Y1);
   if (!std::isfinite(Tolerance) || !(Tolerance > 0)) return;
   std::vector<size_t> Bridged;  // edges followed by a joining segment
   std::vector<TSegment2D> Bridges;
   for (size_t I = 0; I < N; ++I) {
-    TCurve2D& A = Loop[I];
-    TCurve2D& Next = Loop[(I + 1) % N];
-    TPoint2D AStart, AEnd, NStart, NEnd;
-    if (!EdgeEnds(A, AStart, AEnd) || !EdgeEnds(Next, NStart, NEnd)) continue;
-    const double Gap = DistPointToPoint(AEnd, NStart);
+    const size_t J = (I + 1) % N;
+    if (!Traced[I] || !Traced[J]) continue;
+    const double Gap = DistPointToPoint(Ends[I], Starts[J]);
     if (!(Gap > 0) || Gap > Tolerance) continue;
+    TCurve2D& A = Loop[I];
+    TCurve2D& Next = Loop[J];
     if (auto* S = std::get_if<TSegment2D>(&A.Data)) {
-      S->P2 = NStart;
+      S->P2 = Starts[J];
     } else if (auto* T = std::get_if<TSegment2D>(&Next.Data)) {
-      T->P1 = AEnd;
+      T->P1 = Ends[I];
+      Starts[J] = Ends[I];
     } else if (auto* V = std::get_if<TVertexes2D>(&A.Data); V && !V->empty()) {
-      V->back().Point = NStart;
+      V->back().Point = Starts[J];
     } else if (auto* W = std::get_if<TVertexes2D>(&Next.Data); W && !W->empty()) {
-      W->front().Point = AEnd;
+      W->front().Point = Ends[I];
+      Starts[J] = Ends[I];
     } else {
       Bridged.push_back(I);
-      Bridges.push_back(TSegment2D{AEnd, NStart});
+      Bridges.push_back(TSegment2D{Ends[I], Starts[J]});
     }
   }
   if (Bridged.empty()) return;
