@@ -562,10 +562,7 @@ TEST_F(DxfExchangeTest, ABlockNamedLikeAnArrowBlockStaysOneBlock) {
 // have are left out (the reader lists them in the log).
 
 // The drawings whose spline ends on its first fit point and whose hatch
-// leaves a small gap between its edges ("closing_*.dxf"): their hatches and
-// splines come in whole only with the reader's closing of such curves and
-// joining of such edges (DISABLED_ test below); until then the other tests
-// leave those two kinds of these files out.
+// leaves a small gap between its edges ("closing_*.dxf").
 bool IsClosingFile(const std::string& Name) { return Name.starts_with("closing_"); }
 
 // The details are compared for the drawings made here, which hold what is
@@ -630,16 +627,6 @@ std::string Missing(const std::vector<std::string>& A, const std::vector<std::st
   std::string S;
   for (const std::string& L : D) S += "  " + L + "\n";
   return S;
-}
-
-// Without the rows of the kinds only the closing drawings leave out yet.
-TBag WithoutClosingKinds(const std::string& Name, TBag Bag) {
-  if (!IsClosingFile(Name)) return Bag;
-  std::erase_if(Bag, [](const auto& Row) {
-    return Row.first.find("\tHATCH\t") != std::string::npos ||
-           Row.first.find("\tSPLINE\t") != std::string::npos;
-  });
-  return Bag;
 }
 
 class DxfCorpusRoundTrip : public ::testing::Test {
@@ -735,14 +722,14 @@ TEST_F(DxfCorpusRoundTrip, SampleFilesAndEveryVersionComeBackFromARoundTrip) {
     SCOPED_TRACE(Name);
     const auto It = C.Expected.find(Name);
     ASSERT_NE(It, C.Expected.end());
-    const TBag Want = WithoutClosingKinds(Name, It->second);
-    const TBag First = WithoutClosingKinds(Name, Bags.first);
-    const TBag Second = WithoutClosingKinds(Name, Bags.second);
+    const TBag& Want = It->second;
+    const TBag& First = Bags.first;
+    const TBag& Second = Bags.second;
     EXPECT_EQ(First, Want) << "first read:\n" << BagDifference(Want, First);
     EXPECT_EQ(Second, Want) << "read of the saved file:\n" << BagDifference(Want, Second);
     const auto Indep = C.IndependentOfSaved.find(Name);
     ASSERT_NE(Indep, C.IndependentOfSaved.end());
-    const TBag Saved = WithoutClosingKinds(Name, Indep->second);
+    const TBag& Saved = Indep->second;
     EXPECT_EQ(Saved, Want) << "saved file read by ezdxf:\n" << BagDifference(Want, Saved);
   }
 }
@@ -807,17 +794,10 @@ TEST_F(DxfCorpusRoundTrip, DimensionStylesKeepTextStylesAndArrowOverrides) {
   }
 }
 
-// The closing drawings whole: enable when the reader closes a spline that
-// ends on its first fit point and joins hatch edges with a small gap.
-TEST_F(DxfCorpusRoundTrip, DISABLED_ClosedSplinesAndHatchesWithGapsComeBack) {
-  for (const auto& [Name, Bags] : Corpus->Program) {
-    if (!IsClosingFile(Name)) continue;
-    SCOPED_TRACE(Name);
-    const TBag& Want = Corpus->Expected.at(Name);
-    EXPECT_EQ(Bags.first, Want) << BagDifference(Want, Bags.first);
-    EXPECT_EQ(Corpus->IndependentOfSaved.at(Name), Want)
-        << BagDifference(Want, Corpus->IndependentOfSaved.at(Name));
-  }
+// A spline that ends on its first fit point comes in closed, and hatch edges
+// with a small gap are joined: both come back whole (their counts are
+// compared with every other kind's above).
+TEST_F(DxfCorpusRoundTrip, ClosedSplinesAndHatchesWithGapsComeBack) {
   CompareDetails("@SPLINE", true);
   CompareDetails("@HATCHES", true);
 }
