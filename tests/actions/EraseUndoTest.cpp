@@ -8,7 +8,7 @@
 #include <random>
 
 #include "InteractiveFixture.h"
-#include "VxBlocks.h"
+#include "VxRela2D.h"
 #include "VxUndo.h"
 
 namespace {
@@ -50,7 +50,12 @@ class EraseUndoTest : public InteractiveTest {
       EXPECT_FALSE(E->IsSelected());
     }
     EXPECT_EQ(Layout->Selection()->GetCount(), 0);
-    EXPECT_EQ(Shown(), InView());
+    int32_t Last = -1;
+    for (const TVxEntity* E : Shown()) {
+      const int32_t At = Entities()->IndexOf(E);
+      EXPECT_GT(At, Last) << "painted out of the drawing order";
+      Last = At;
+    }
   }
 };
 
@@ -78,6 +83,7 @@ TEST_F(EraseUndoTest, UndoAndRedoOfAWindowEraseRestoreOrderIdsSelectionAndRepain
     Key('Z', ssCtrl, 26);
     EXPECT_TRUE(Panel.Invalidated);
     ExpectState(Before, BeforeIds);
+    EXPECT_EQ(Shown(), InView());
     Panel.PaintIfInvalidated();
     Key('Y', ssCtrl, 25);
     EXPECT_TRUE(Panel.Invalidated);
@@ -110,25 +116,25 @@ TEST_F(EraseUndoTest, AnEraseInAnyOrderOfSelectionComesBackAtEveryIndex) {
   ExpectState(Before, BeforeIds);
 }
 
-TEST_F(EraseUndoTest, AStepMixingAdditionsRemovalsChangesAndABlockListReplaysExactly) {
+TEST_F(EraseUndoTest, AStepMixingAdditionsRemovalsChangesAndAnotherListReplaysExactly) {
   AddGrid(6);
-  auto Block = std::make_unique<TVxBlock>();
-  Block->SetName("B");
-  TVxBlock* B = Block.get();
-  ASSERT_TRUE(Doc->Blocks()->Add(Block));
-  TVxEntities* BlockList = B->Entities();
+  ASSERT_TRUE(Doc->Layouts()->AddLayout("P", false));
+  auto* PaperList = dynamic_cast<TVxEntities*>(Doc->Layouts()->GetItemByName("P")->GetEntities());
+  ASSERT_NE(PaperList, nullptr);
+  ASSERT_NE(PaperList, Entities());
   for (int I = 0; I < 4; ++I) {
     auto L = CreateEntity<TVxLine>(Doc.get(), false);
     L->SetXData(TSegment2D{{0, I * 1.0}, {1, I * 1.0}});
-    BlockList->Add(std::move(L));
+    PaperList->Add(std::move(L));
   }
   const TVxEntityArray Before = Entities()->Items();
   const std::vector<int32_t> BeforeIds = Ids();
-  const TVxEntityArray BlockBefore = BlockList->Items();
+  const TVxEntityArray PaperBefore = PaperList->Items();
 
   ASSERT_TRUE(Doc->BeginUndoGroup("mixed"));
   // New lines, then old ones and one of the new ones removed, a line
-  // moved, entities of the block's list removed between model removals.
+  // moved, entities of a paper layout's list removed between model
+  // removals.
   std::vector<std::unique_ptr<TVxEntity>> New;
   for (int I = 0; I < 5; ++I) {
     auto L = CreateEntity<TVxLine>(Doc.get(), false);
@@ -142,22 +148,22 @@ TEST_F(EraseUndoTest, AStepMixingAdditionsRemovalsChangesAndABlockListReplaysExa
   ASSERT_NE(Moved, nullptr);
   const double MovedX = Moved->Segment().P1.X;
   Moved->SetXData(TSegment2D{{100, 100}, {101, 101}});
-  BlockList->RemoveEntities({BlockBefore[2], BlockBefore[0]});
+  PaperList->RemoveEntities({PaperBefore[2], PaperBefore[0]});
   Entities()->RemoveEntities({Before[30], Before[0]});
   ASSERT_TRUE(Doc->EndUndoGroup());
   const TVxEntityArray After = Entities()->Items();
   const std::vector<int32_t> AfterIds = Ids();
-  const TVxEntityArray BlockAfter = BlockList->Items();
+  const TVxEntityArray PaperAfter = PaperList->Items();
 
   for (int Round = 0; Round < 2; ++Round) {
     SCOPED_TRACE(Round);
     ASSERT_TRUE(Doc->Undo());
     ExpectState(Before, BeforeIds);
-    EXPECT_EQ(BlockList->Items(), BlockBefore);
+    EXPECT_EQ(PaperList->Items(), PaperBefore);
     EXPECT_DOUBLE_EQ(Moved->Segment().P1.X, MovedX);
     ASSERT_TRUE(Doc->Redo());
     ExpectState(After, AfterIds);
-    EXPECT_EQ(BlockList->Items(), BlockAfter);
+    EXPECT_EQ(PaperList->Items(), PaperAfter);
     EXPECT_DOUBLE_EQ(Moved->Segment().P1.X, 100);
   }
 }

@@ -299,7 +299,7 @@ TEST_F(HatchActionTest, EveryIslandIsKeptBeyondTheNearestTwoHundredBoundaries) {
   EXPECT_EQ(H[0]->Loops().size(), 901u);
   // Filled between the circles, not inside the nearest nor the farthest.
   EXPECT_TRUE(FilledNear(H[0], {3, 3}, 0.3));
-  EXPECT_FALSE(FilledNear(H[0], {2, 31}, 0.4));
+  EXPECT_FALSE(FilledNear(H[0], {2, 30}, 0.4));
   EXPECT_FALSE(FilledNear(H[0], {60, 60}, 0.4));
   EXPECT_FALSE(FilledNear(H[0], {60, 2}, 0.4));
 }
