@@ -195,29 +195,6 @@ void TVxBitmap::Clear(TColor32 FillColor) {
   Changed();
 }
 
-void TVxBitmap::Scroll(int32_t DX, int32_t DY) {
-  if (Empty() || (DX == 0 && DY == 0)) return;
-  if (DX <= -FWidth || DX >= FWidth || DY <= -FHeight || DY >= FHeight) {
-    Changed();
-    return;
-  }
-  // The part of each row that stays in the bitmap, copied row by row in
-  // the order that reads every row before it is written over.
-  const int32_t From = std::max(0, -DX), To = std::max(0, DX);
-  const size_t Bytes = static_cast<size_t>(FWidth - std::abs(DX)) * sizeof(TColor32);
-  auto Move = [&](int32_t Y) {
-    TColor32* Row = FBits + static_cast<ptrdiff_t>(Y) * FWidth;
-    const TColor32* Source = FBits + static_cast<ptrdiff_t>(Y - DY) * FWidth;
-    std::memmove(Row + To, Source + From, Bytes);
-  };
-  if (DY > 0) {
-    for (int32_t Y = FHeight - 1; Y >= DY; --Y) Move(Y);
-  } else {
-    for (int32_t Y = 0; Y < FHeight + DY; ++Y) Move(Y);
-  }
-  Changed();
-}
-
 void TVxBitmap::FillRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) {
   if (!Empty()) {
     X1 = std::clamp(X1, 0, FWidth);

@@ -137,10 +137,6 @@ class TVxBitmap : public TVxThreadObject {
 
   // Fills ClipRect (or everything), then Changed.
   void Clear(TColor32 FillColor);
-  // Moves every pixel DX columns right and DY rows down (left and up for
-  // negative values); what moves out is lost, and the strips it uncovers
-  // keep their old pixels.  Changed.
-  void Scroll(int32_t DX, int32_t DY);
   // Rows Y1 .. Y2 - 1, columns X1 .. X2 - 1, cut to the bitmap; Changed.
   void FillRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value);
   // Runs from X1 to X2 (Y1 to Y2) inclusive, cut to ClipRect.

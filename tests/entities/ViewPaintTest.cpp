@@ -98,60 +98,6 @@ TEST_P(ViewPaintTest, WheelNotchesAndPanStepsPaintThePixelsOfEntityByEntityPaint
   EXPECT_EQ(TVxDisplayPainter::SharedDescriptions() > Shared, Threaded);
 }
 
-// Pan steps of whole pixels move the picture in the panel and paint only
-// what that leaves to paint: the uncovered strips, and where entities lie
-// whose pixels do not move with the view (points that cross the column or
-// row of value zero, which pixels are cut toward).  The frame is the one a
-// whole repaint gives, with lines crossing the strips' borders, dashed,
-// wide, dotted and weighted lines, circles and a selection, with the view's
-// margin (that column then lies inside the panel) or without.
-TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
-  struct TStep {
-    int32_t DX, DY;
-    bool Scrolls;
-  };
-  const TStep Steps[] = {
-      {37, -21, true}, {-40, 25, true}, {5, 0, true},   {0, -7, true},   {1, 1, true},
-      {-300, 5, true}, {639, 0, true},  {0, 479, true}, {640, 0, false}, {-2, 3, true},
-  };
-  for (const int32_t Margin : {0, 16}) {
-    SCOPED_TRACE(testing::Message() << "margin " << Margin);
-    TDrawing D(12000);
-    D.Panel.Scrolls = true;
-    TVxLayout* M = D.Model();
-    TVxAxes* A = M->GetActiveAxes();
-    A->SetMargin(Margin);
-    A->SetView(TVxRange{0, W}, TVxRange{0, H}, W, H, 0, 0);
-    // A notch in, so that lines cross the panel's sides.
-    M->PanelWheel(&D.Panel, 0, 120, 300, 200);
-    D.Settle();
-    D.Panel.PaintStale();
-    TVxBitmap Each;
-    Each.SetSize(W, H);
-    for (const TStep& S : Steps) {
-      SCOPED_TRACE(testing::Message() << "pan " << S.DX << ", " << S.DY);
-      const int Scrolled = D.Panel.Scrolled, Whole = D.Panel.WholePaints;
-      M->PanByPixels(S.DX, S.DY);
-      D.Settle();
-      D.Panel.PaintStale();
-      EXPECT_EQ(D.Panel.Scrolled > Scrolled, S.Scrolls);
-      EXPECT_EQ(D.Panel.WholePaints > Whole, !S.Scrolls);
-      PaintEachEntity(M, Each);
-      EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
-    }
-    // A zoom paints the whole again, and pans move on from there.
-    M->PanelWheel(&D.Panel, 0, -120, 100, 400);
-    D.Settle();
-    D.Panel.PaintStale();
-    M->PanByPixels(-23, -31);
-    D.Settle();
-    D.Panel.PaintStale();
-    PaintEachEntity(M, Each);
-    EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
-    EXPECT_GT(D.Panel.PartPaints, 0);
-  }
-}
-
 // One thread (parts run in turn), several bands of rows at once, and both
 // with the thresholds of a large drawing.
 INSTANTIATE_TEST_SUITE_P(Threads, ViewPaintTest,
