@@ -212,9 +212,13 @@ TEST_F(DrawingWindowTest, TheFirstPaintAfterAnOpenShowsTheDrawingAsItStays) {
   const int32_t Builds = Active()->DisplayListBuilds();
   // The first paint, before any timer has run.
   Panel()->repaint();
-  const QImage First = ShownNow();
-  const QImage Settled = Shown();
-  EXPECT_EQ(First, Settled);
+  // The drawing's part of the panel (the scroll bars follow the view a
+  // little later).
+  const QRect Drawing(0, 0, Panel()->width() - Panel()->BarSize(),
+                      Panel()->height() - Panel()->BarSize());
+  const QImage First = ShownNow().copy(Drawing);
+  const QImage Settled = Shown().copy(Drawing);
+  EXPECT_TRUE(First == Settled);
   // The open built the display list of the view it shows once: nothing is
   // left to regenerate.
   EXPECT_EQ(Active()->DisplayListBuilds(), Builds);
