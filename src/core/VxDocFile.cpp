@@ -5,13 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "VxBlocks.h"
 #include "VxCCP.h"
 #include "VxDocument.h"
-#include "VxEntityPool.h"
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -202,11 +200,6 @@ void TVxDocument::LoadFromStream(TStream& Stream) {
     throw;
   }
   Stream.SetPosition(Start);
-  // The entities of a large file fill chunks of the pool made ready on
-  // another processor meanwhile.
-  constexpr int64_t MinFillAhead = int64_t{8} << 20;
-  std::optional<TVxEntityPool::TFillAhead> Ahead;
-  if (Stream.Size() - Start >= MinFillAhead) Ahead.emplace(TVxEntityPool::Entities());
   try {
     ReadNativeRecord(Stream, true);
   } catch (...) {

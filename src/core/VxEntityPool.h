@@ -7,11 +7,8 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class TVxEntityPool {
@@ -41,25 +38,6 @@ class TVxEntityPool {
   // other static object).
   static TVxEntityPool& Entities();
 
-  // While one lives, the chunks the pool is to cut slots from next are made
-  // ready on another thread (taken and their pages made resident) ahead of
-  // the objects that fill them: filling the pool with the entities of a
-  // large drawing does not stop at every chunk for the kernel to clear its
-  // pages.  At most AheadChunks wait ready at a time; those left when it
-  // ends are used by later objects.  Nested ones, and any while the process
-  // may run on one processor only, do nothing.
-  class TFillAhead {
-   public:
-    explicit TFillAhead(TVxEntityPool& Pool);
-    ~TFillAhead();
-    TFillAhead(const TFillAhead&) = delete;
-    TFillAhead& operator=(const TFillAhead&) = delete;
-
-   private:
-    TVxEntityPool* FPool = nullptr;  // null: no effect
-  };
-  static constexpr size_t AheadChunks = 4;
-
  private:
   struct TFreeSlot {
     TFreeSlot* Next;
@@ -68,19 +46,8 @@ class TVxEntityPool {
 
   mutable std::mutex FLock;
   std::array<TFreeSlot*, MaxSlotSize / Granule + 1> FFree{};
-  // A new chunk, its pages resident when Resident; raises std::bad_alloc.
-  static void* NewChunk(bool Resident);
-  // The helper thread of a TFillAhead.
-  void FillAhead();
-
   char* FCursor = nullptr;
   char* FEnd = nullptr;
   std::vector<void*> FChunks;
   size_t FInUse = 0;
-  // Chunks made ready ahead and not yet cut from, in the order taken.
-  std::deque<void*> FReady;
-  bool FFilling = false;
-  bool FStopFilling = false;
-  std::condition_variable FFillWake;
-  std::thread FFiller;
 };

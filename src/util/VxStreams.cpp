@@ -16,7 +16,6 @@
 
 #include "VxCodec.h"
 #include "VxError.h"
-#include "VxWorkers.h"
 
 namespace {
 
@@ -231,40 +230,7 @@ void TMemoryStream::LoadFromStream(TStream& Stream) {
   const int64_t Kept = std::min(FSize, Count);
   FSize = Count;
   FPosition = 0;
-  int64_t Got = 0;
-  auto* File = dynamic_cast<TFileStream*>(&Stream);
-  // Parts of at least this many bytes are read on processors of their own.
-  constexpr int64_t MinPart = int64_t{16} << 20;
-  const int32_t Parts =
-      File ? static_cast<int32_t>(std::clamp<int64_t>(Count / MinPart, 1, VxWorkerCount(4))) : 1;
-  if (Parts > 1) {
-    // The parts meet on the edges of huge pages in memory: no page is
-    // cleared by two threads.
-    constexpr uintptr_t Align = uintptr_t{2} << 20;
-    const auto Base = reinterpret_cast<uintptr_t>(FMemory);
-    std::vector<int64_t> From(static_cast<size_t>(Parts) + 1, Count);
-    From[0] = 0;
-    for (int32_t P = 1; P < Parts; ++P) {
-      const uintptr_t Edge = (Base + static_cast<uintptr_t>(Count / Parts * P)) & ~(Align - 1);
-      From[static_cast<size_t>(P)] = std::clamp(static_cast<int64_t>(Edge - std::min(Edge, Base)),
-                                                From[static_cast<size_t>(P) - 1], Count);
-    }
-    std::vector<int64_t> Read(static_cast<size_t>(Parts), 0);
-    VxRunParts(Parts, [&](int32_t P) {
-      const int64_t At = From[static_cast<size_t>(P)];
-      const int64_t Want = From[static_cast<size_t>(P) + 1] - At;
-      Read[static_cast<size_t>(P)] = Want > 0 ? File->ReadAt(At, FMemory + At, Want) : 0;
-    });
-    // What came whole from the start of the file.
-    for (int32_t P = 0; P < Parts; ++P) {
-      const int64_t Want = From[static_cast<size_t>(P) + 1] - From[static_cast<size_t>(P)];
-      Got += Read[static_cast<size_t>(P)];
-      if (Read[static_cast<size_t>(P)] != Want) break;
-    }
-    Stream.Seek(Got, soBeginning);
-  } else if (Count > 0) {
-    Got = Stream.Read(FMemory, Count);
-  }
+  const int64_t Got = Count > 0 ? Stream.Read(FMemory, Count) : 0;
   if (Got != Count) {
     const int64_t From = std::max(std::max<int64_t>(Got, 0), Kept);
     std::memset(FMemory + From, 0, static_cast<size_t>(Count - From));
@@ -337,19 +303,6 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
   while (Done < Count) {
     const size_t Want = static_cast<size_t>(std::min<int64_t>(Count - Done, 1 << 30));
     const ssize_t N = ::read(FHandle, P + Done, Want);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
-    Done += N;
-  }
-  return Done;
-}
-
-int64_t TFileStream::ReadAt(int64_t Offset, void* Buffer, int64_t Count) {
-  int64_t Done = 0;
-  auto* P = static_cast<uint8_t*>(Buffer);
-  while (Done < Count) {
-    const size_t Want = static_cast<size_t>(std::min<int64_t>(Count - Done, 1 << 30));
-    const ssize_t N = ::pread(FHandle, P + Done, Want, static_cast<off_t>(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;
     Done += N;

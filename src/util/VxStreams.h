@@ -102,8 +102,6 @@ class TMemoryStream : public TStream {
   void LoadFromStream(TStream& Stream);
   // Writes the whole content at Stream's position.
   void SaveToStream(TStream& Stream);
-  // A large file is read in parts on the processors at once (a fresh page
-  // costs the kernel a fault and clearing it, which is most of the read).
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName);
 
@@ -198,10 +196,6 @@ class TFileStream : public TStream {
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   int64_t Size() override;
   void SetSize(int64_t NewSize) override;
-  // Reads up to Count bytes from the file's byte Offset on, whatever the
-  // position (which stays); callable from several threads at once.
-  // Answers the number of bytes read.
-  int64_t ReadAt(int64_t Offset, void* Buffer, int64_t Count);
 
   const std::string& FileName() const { return FFileName; }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "VxError.h"
-#include "VxWorkers.h"
 
 namespace {
 
@@ -533,46 +532,6 @@ TEST(VxStreams, FileStreamRoundTrip) {
               0u)
         << E.what();
   }
-}
-
-// A file large enough to be read in parts comes whole and in order, with
-// one processor and with several, into memory streams that held other
-// content before; ReadAt reads where it is told and leaves the position.
-TEST(VxStreams, LargeFileReadInParts) {
-  const TVxTempDir Scratch("vxstreams");
-  const std::string Name = (Scratch.Path() / "large.bin").string();
-  // 37 MiB and a few bytes: parts of 16 MiB and more, and an end that is
-  // no page's edge.
-  Bytes Data((size_t{37} << 20) + 12345);
-  uint32_t X = 12345;
-  for (uint8_t& B : Data) {
-    X = X * 1103515245u + 12345u;
-    B = static_cast<uint8_t>(X >> 24);
-  }
-  {
-    TMemoryStream M;
-    Fill(M, Data);
-    M.SaveToFile(Name);
-  }
-  for (int32_t Workers : {1, 2, 3, 4}) {
-    VxSetWorkerCount(Workers);
-    TMemoryStreamEx M(1048576);
-    Fill(M, Bytes(100, 7));
-    M.SetPosition(50);
-    M.LoadFromFile(Name);
-    EXPECT_EQ(M.Position(), 0) << Workers;
-    ASSERT_EQ(M.Size(), static_cast<int64_t>(Data.size())) << Workers;
-    EXPECT_EQ(std::memcmp(M.Memory(), Data.data(), Data.size()), 0) << Workers;
-  }
-  VxSetWorkerCount(0);
-  TFileStream F(Name, fmOpenRead);
-  F.SetPosition(10);
-  uint8_t Part[8] = {};
-  EXPECT_EQ(F.ReadAt(Data.size() - 4, Part, 8), 4);
-  EXPECT_EQ(std::memcmp(Part, Data.data() + Data.size() - 4, 4), 0);
-  EXPECT_EQ(F.ReadAt(1000, Part, 8), 8);
-  EXPECT_EQ(std::memcmp(Part, Data.data() + 1000, 8), 0);
-  EXPECT_EQ(F.Position(), 10);
 }
 
 // ---------------------------------------------------------------------------
