@@ -1274,7 +1274,8 @@ void TVxLayout::ViewPortBoundsChanged() {
 
 void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities) {
   // Many entities put in among the others (undo of an erase) take their
-  // places in the drawing order: the list shown is collected again.
+  // places in the drawing order: the list shown keeps what it held, with
+  // them, in the order of the entity list.
   auto* List = dynamic_cast<TVxEntities*>(Sender);
   bool Appended = true;
   if (List && Sender == FEntities && Entities.size() > 1) {
@@ -1284,7 +1285,15 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
       Appended = List->EntityAt(static_cast<int32_t>(Count - Entities.size() + I)) == Entities[I];
   }
   if (!Appended) {
-    CollectDisplayList();
+    std::unordered_set<const IVxDisplayEntity*> Shown(FDisplayList.begin(), FDisplayList.end());
+    for (TVxObject* O : Entities)
+      if (auto* D = AsDisplayEntity(O)) Shown.insert(D);
+    TVxDisplayList Ordered;
+    Ordered.reserve(Shown.size());
+    for (int32_t I = 0; I < List->Count(); ++I)
+      if (auto* D = AsDisplayEntity(List->EntityAt(I)); D && Shown.count(D)) Ordered.push_back(D);
+    FDisplayList = std::move(Ordered);
+    FDisplayIndex.Invalidate();
   } else {
     // A long list grows by an eighth, not by doubling.
     if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())

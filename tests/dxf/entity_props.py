@@ -32,7 +32,8 @@ With --details, lines of what else the program keeps follow, each
                 placement depends on (the insertion point of a left text or an
                 MTEXT, the alignment point of a justified text, both of an
                 aligned or fitted one), each "x,y" to three decimals
-    @SPLINE     LAYOUT, the start and the end point of the curve
+    @SPLINE     LAYOUT, the start and the end point of the curve (of a closed
+                one, "closed")
     @HATCHES    LAYOUT, the number of hatches
 
 The text of an MTEXT is taken as the program keeps it: formatting codes
@@ -141,7 +142,13 @@ def text_details(index, e):
 def spline_details(index, e):
     try:
         curve = e.construction_tool()
-        ends = xy(curve.point(0)) + " " + xy(curve.point(curve.max_t))
+        start, end = curve.point(0), curve.point(curve.max_t)
+        if start.isclose(end, abs_tol=1e-6):
+            # A closed curve may start anywhere along it, and the curve
+            # through fit points is each program's own: closed is compared.
+            ends = "closed"
+        else:
+            ends = xy(start) + " " + xy(end)
     except Exception:  # noqa: BLE001 - a curve ezdxf cannot build
         ends = "?"
     return ("SPLINE", str(index), ends)
