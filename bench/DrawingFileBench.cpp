@@ -1,4 +1,4 @@
-// vx-bench-deps: vx_widgets
+// vx-bench-deps: vx_widgets vx_program
 // The drawing files with real lines in the model: the native file of a
 // drawing of 1,000,000 lines and the XML file of one of 100,000 lines, each
 // saved to a file and opened from it (the whole document operation: the

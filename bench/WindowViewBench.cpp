@@ -1,4 +1,4 @@
-// vx-bench-deps: vx_widgets
+// vx-bench-deps: vx_widgets vx_program
 // A change of view in the program's main window, as the user makes it: a
 // drawing of a million lines shown whole in a drawing panel of 1920 x 1080
 // pixels, and a wheel notch or one step of a pan drag sent to that panel as
