@@ -3,11 +3,18 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "BenchQtApp.h"
+#include "VxActions.h"
 #include "VxBitmap.h"
 #include "VxCanvas.h"
 #include "VxDocument.h"
+#include "VxDrafting.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
 #include "VxPanelIntf.h"
 
 class TBenchCmdLine : public IVxCmdLine {
@@ -63,4 +70,28 @@ class TBenchPanel : public IVxDrawPanel {
   TVxBitmap Buffer;
   TVxCursorStyle Cursor = csIdle;
   bool Invalidated = true;
+};
+
+// A new document shown on the windowless panel, with grid, snap, ortho,
+// polar tracking and object snap off: its active layout and entity list.
+struct TBenchDocument {
+  TBenchCmdLine CmdLine;
+  TBenchPanel Panel;
+  std::unique_ptr<TVxDocument> Doc;
+  TVxLayout* Layout = nullptr;
+  TVxEntities* List = nullptr;
+
+  TBenchDocument() {
+    BenchQtApp();
+    VxRegisterAll();
+    Doc = std::make_unique<TVxDocument>();
+    Doc->SetCmdLine(&CmdLine);
+    Doc->SetDrawPanel(&Panel);
+    Layout = Doc->Layouts()->Active();
+    for (TVxDraftingFlag Flag :
+         {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn, TVxDraftingFlag::OrthoOn,
+          TVxDraftingFlag::PolarOn, TVxDraftingFlag::OSnapOn})
+      Layout->SetDraftingFlag(Flag, false);
+    List = dynamic_cast<TVxEntities*>(Layout->GetEntities());
+  }
 };

@@ -38,27 +38,11 @@
 
 namespace {
 
-struct TDrawing {
-  TBenchCmdLine CmdLine;
-  TBenchPanel Panel;
-  std::unique_ptr<TVxDocument> Doc;
-  TVxLayout* Layout = nullptr;
-  TVxEntities* List = nullptr;
+struct TDrawing : TBenchDocument {
   TRect2D View{};
   int32_t Size = 0;
 
   explicit TDrawing(int32_t N) : Size(N) {
-    BenchQtApp();
-    VxRegisterAll();
-    Doc = std::make_unique<TVxDocument>();
-    Doc->SetCmdLine(&CmdLine);
-    Doc->SetDrawPanel(&Panel);
-    Layout = Doc->Layouts()->Active();
-    for (TVxDraftingFlag Flag :
-         {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn, TVxDraftingFlag::OrthoOn,
-          TVxDraftingFlag::PolarOn, TVxDraftingFlag::OSnapOn})
-      Layout->SetDraftingFlag(Flag, false);
-    List = dynamic_cast<TVxEntities*>(Layout->GetEntities());
     View = Layout->GetViewRect();
     // Short slanted lines in a square grid over the middle 80 % of the view.
     int32_t Side = 1;

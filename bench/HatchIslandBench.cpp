@@ -64,26 +64,9 @@ class TAnswerDialog : public IVxHatchDialog {
   uint8_t FChoice = hcNone;
 };
 
-struct TDrawing {
-  TBenchCmdLine CmdLine;
-  TBenchPanel Panel;
-  std::unique_ptr<TVxDocument> Doc;
-  TVxLayout* Layout = nullptr;
-  TVxEntities* List = nullptr;
-
+struct TDrawing : TBenchDocument {
   TDrawing() {
-    BenchQtApp();
-    VxRegisterAll();
     VxHatchDialogFactory() = [] { return std::make_unique<TAnswerDialog>(); };
-    Doc = std::make_unique<TVxDocument>();
-    Doc->SetCmdLine(&CmdLine);
-    Doc->SetDrawPanel(&Panel);
-    Layout = Doc->Layouts()->Active();
-    for (TVxDraftingFlag Flag :
-         {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn, TVxDraftingFlag::OrthoOn,
-          TVxDraftingFlag::PolarOn, TVxDraftingFlag::OSnapOn})
-      Layout->SetDraftingFlag(Flag, false);
-    List = dynamic_cast<TVxEntities*>(Layout->GetEntities());
     std::vector<std::unique_ptr<TVxEntity>> Items;
     auto R = CreateEntity<TVxRect>(Doc.get(), false);
     R->SetFromCorners(TRect2D{0, 0, 62, 62});
