@@ -56,20 +56,37 @@ TVxAxes::~TVxAxes() {
 // ---------------------------------------------------------------------------
 // Conversions
 
+void TVxAxes::SplitPan(TAxisRec& A) {
+  A.Whole = std::floor(A.Pan);
+  if (!std::isfinite(A.Whole) || std::abs(A.Whole) > 4503599627370496.0) A.Whole = 0;
+  A.Frac = A.Pan - A.Whole;
+}
+
+double TVxAxes::YWhole() const {
+  return (std::isfinite(FHeight) ? std::floor(FHeight) : 0) - FY.Whole;
+}
+
+double TVxAxes::YFrac() const {
+  return (std::isfinite(FHeight) ? FHeight - std::floor(FHeight) : FHeight) - FY.Frac;
+}
+
 int32_t TVxAxes::XToPixel(double X) const {
-  return AddClamped(ClampTrunc(FX.Pan + (X - FX.Min) * FX.PixelPerValue), FMargin);
+  return AddClamped(TVxPixelMap::Cut(FX.Frac + (X - FX.Min) * FX.PixelPerValue, FX.Whole), FMargin);
 }
 
 int32_t TVxAxes::YToPixel(double Y) const {
-  return AddClamped(ClampTrunc(FHeight - FY.Pan - (Y - FY.Min) * FY.PixelPerValue), -FMargin);
+  return AddClamped(TVxPixelMap::Cut(YFrac() - (Y - FY.Min) * FY.PixelPerValue, YWhole()),
+                    -FMargin);
 }
 
 bool TVxAxes::GetPixelMap(TVxPixelMap& Map) const {
-  Map.XPan = FX.Pan;
+  Map.XWhole = FX.Whole;
+  Map.XFrac = FX.Frac;
   Map.XMin = FX.Min;
   Map.XScale = FX.PixelPerValue;
   Map.XShift = FMargin;
-  Map.YBase = FHeight - FY.Pan;
+  Map.YWhole = YWhole();
+  Map.YFrac = YFrac();
   Map.YMin = FY.Min;
   Map.YScale = FY.PixelPerValue;
   Map.YShift = -FMargin;
@@ -77,11 +94,11 @@ bool TVxAxes::GetPixelMap(TVxPixelMap& Map) const {
 }
 
 double TVxAxes::XToPixelF(double X) const {
-  return FX.Pan + (X - FX.Min) * FX.PixelPerValue + FMargin;
+  return FX.Frac + (X - FX.Min) * FX.PixelPerValue + FX.Whole + FMargin;
 }
 
 double TVxAxes::YToPixelF(double Y) const {
-  return FHeight - FMargin - FY.Pan - (Y - FY.Min) * FY.PixelPerValue;
+  return YFrac() - (Y - FY.Min) * FY.PixelPerValue + YWhole() - FMargin;
 }
 
 double TVxAxes::PixelToX(double Px) const {
@@ -159,6 +176,8 @@ bool TVxAxes::SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YR
   FY.Size = AHeight - 2.0 * FMargin;
   if (AXPan) FX.Pan = *AXPan;
   if (AYPan) FY.Pan = *AYPan;
+  SplitPan(FX);
+  SplitPan(FY);
 
   auto Factors = [](TAxisRec& A) {
     if (IsEqual(A.Min, A.Max)) {
@@ -243,8 +262,19 @@ void TVxAxes::TimerFired() {
 
 void TVxAxes::PanBy(bool Notify, double DX, double DY) {
   if (Notify) SavePendingView();
-  FX.Pan += DX;
-  FY.Pan -= DY;
+  // A pan of whole pixels moves the whole parts alone.
+  auto Move = [](TAxisRec& A, double D) {
+    if (D == std::trunc(D) && std::abs(D) < 2147483647.0 &&
+        std::abs(A.Whole + D) < 4503599627370496.0) {
+      A.Whole += D;
+      A.Pan = A.Whole + A.Frac;
+    } else {
+      A.Pan += D;
+      SplitPan(A);
+    }
+  };
+  Move(FX, DX);
+  Move(FY, -DY);
   if (Notify) ViewChanged();
 }
 
@@ -252,6 +282,8 @@ void TVxAxes::SetPan(double AXPan, double AYPan) {
   SavePendingView();
   FX.Pan = AXPan;
   FY.Pan = AYPan;
+  SplitPan(FX);
+  SplitPan(FY);
   ViewChanged();
 }
 
@@ -346,6 +378,8 @@ void TVxAxes::LoadFromStream(TStream& Stream) {
   FLimits.Y2 = StreamReadDouble(Stream);
   for (double* V : {&FX.Pan, &FX.Min, &FX.Max, &FY.Pan, &FY.Min, &FY.Max, &FScale})
     *V = StreamReadDouble(Stream);
+  SplitPan(FX);
+  SplitPan(FY);
 }
 
 void TVxAxes::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -386,4 +420,6 @@ void TVxAxes::LoadFromXml(TVxXmlNode* Node) {
   FY.Min = ReadReal("YMin", 0);
   FY.Max = ReadReal("YMax", 1);
   FScale = ReadReal("Scale", 100);
+  SplitPan(FX);
+  SplitPan(FY);
 }

@@ -4,6 +4,7 @@
 // burst of wheel or pan steps counts as one view change.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,22 +29,38 @@ int32_t VxClampPixel(int64_t V);
 // the view once and applied inline: X and Y give exactly what XToPixel and
 // YToPixel of the view give.
 struct TVxPixelMap {
-  double XPan = 0, XMin = 0, XScale = 1;
-  double YBase = 0, YMin = 0, YScale = 1;
+  // A coordinate's pixel is XWhole + XFrac + (V - XMin) * XScale cut toward
+  // zero, plus XShift (and the same down the rows).  XWhole is a whole
+  // number and a pan of whole pixels changes it alone, so the part summed
+  // first, XFrac + (V - XMin) * XScale, is the same in every view a pan of
+  // whole pixels reaches: each pixel then moves by exactly the pan, however
+  // the sum rounds.
+  double XWhole = 0, XFrac = 0, XMin = 0, XScale = 1;
+  double YWhole = 0, YFrac = 0, YMin = 0, YScale = 1;
   int32_t XShift = 0, YShift = 0;
 
-  int32_t X(double V) const { return Shift(Trunc(XPan + (V - XMin) * XScale), XShift); }
-  int32_t Y(double V) const { return Shift(Trunc(YBase - (V - YMin) * YScale), YShift); }
+  int32_t X(double V) const { return Shift(Cut(XFrac + (V - XMin) * XScale, XWhole), XShift); }
+  int32_t Y(double V) const { return Shift(Cut(YFrac - (V - YMin) * YScale, YWhole), YShift); }
   TPoint Point(const TPoint2D& P) const { return TPoint{X(P.X), Y(P.Y)}; }
+  // The pixel values before the cut and the shift.
+  double XValue(double V) const { return XFrac + (V - XMin) * XScale + XWhole; }
+  double YValue(double V) const { return YFrac - (V - YMin) * YScale + YWhole; }
 
- private:
-  // Toward zero, held within the integer range, NaN gives 0.
-  static int32_t Trunc(double V) {
+  // Part + Whole toward zero, held within the integer range, NaN gives 0.
+  static int32_t Cut(double Part, double Whole) {
+    const double V = Part + Whole;
     // Two tests for the values in range; NaN fails both.
-    if (V > -2147483647.0 && V < 2147483647.0) return static_cast<int32_t>(V);
+    if (V > -2147483647.0 && V < 2147483647.0) {
+      const double C = V >= 0 ? std::floor(Part) : std::ceil(Part);
+      const double R = C + Whole;
+      if (R > -2147483647.0 && R < 2147483647.0) return static_cast<int32_t>(R);
+      return R > 0 ? 2147483647 : -2147483647;
+    }
     if (!(V == V)) return 0;
     return V > 0 ? 2147483647 : -2147483647;
   }
+
+ private:
   static int32_t Shift(int32_t A, int32_t B) {
     const int64_t S = int64_t(A) + B;
     return S >= 2147483647 ? 2147483647 : S <= -2147483647 ? -2147483647 : static_cast<int32_t>(S);
@@ -140,9 +157,18 @@ class TVxAxes : public TVxObject, public IVxAxes {
     double Min = 0;
     double Max = 10;
     double Pan = 0;
+    // Pan as a whole number and the rest (Pan is their sum): a pan of whole
+    // pixels moves Whole alone (TVxPixelMap).
+    double Whole = 0;
+    double Frac = 0;
     double PixelPerValue = 10;
     double ValuePerPixel = 0.1;
   };
+  // Whole and Frac of A taken afresh from its Pan.
+  static void SplitPan(TAxisRec& A);
+  // The whole number and the rest of the pixel row of value FY.Min.
+  double YWhole() const;
+  double YFrac() const;
   // A view of the history (the scale is not kept).
   struct TSavedView {
     double XPan = 0, YPan = 0, XMax = 0, YMax = 0, XMin = 0, YMin = 0;
