@@ -18,6 +18,7 @@
 
 #include "VxAxes.h"
 #include "VxBitmap.h"
+#include "VxCanvas.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
@@ -59,12 +60,35 @@ class TBufferPanel : public IVxDrawPanel {
   int32_t TabIndex() const override { return -1; }
   void SetTabIndex(int32_t) override {}
 
-  // Returns whether the buffer was repainted.
+  // As the window's panel: the pixels move along, and the parts given are
+  // painted again.
+  bool ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) override {
+    if (FStale) return true;
+    FBuffer.Scroll(DX, DY);
+    FParts.insert(FParts.end(), Parts.begin(), Parts.end());
+    return true;
+  }
+
+  // Returns whether the buffer was repainted (as a whole or in parts).
   bool Paint() {
-    if (!FStale) return false;
-    FStale = false;
-    FBuffer.Clear(Color32(clBlack));
-    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, FBuffer.GetCanvas());
+    if (FStale) {
+      FStale = false;
+      FParts.clear();
+      FBuffer.Clear(Color32(clBlack));
+      if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, FBuffer.GetCanvas());
+      return true;
+    }
+    if (FParts.empty()) return false;
+    std::vector<TRect> Parts;
+    Parts.swap(FParts);
+    TVxCanvas32* Canvas = FBuffer.GetCanvas();
+    for (const TRect& R : Parts) {
+      FBuffer.RepaintPart(R, VxPartReach, Color32(clBlack), [&] {
+        Canvas->SetClipRect(FBuffer.ClipRect());
+        if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Canvas);
+      });
+      Canvas->ResetClip();
+    }
     return true;
   }
   const TVxBitmap& Buffer() const { return FBuffer; }
@@ -73,6 +97,7 @@ class TBufferPanel : public IVxDrawPanel {
   TVxPanelCallbacks FCallbacks;
   TVxBitmap FBuffer;
   bool FStale = true;
+  std::vector<TRect> FParts;
 };
 
 // Short lines of 0.2 to 4 units over 2000 x 1125 units, each in a colour of

@@ -77,8 +77,9 @@ struct TWindow {
     static char Name[] = "bench";
     static char* Argv[] = {Name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static TApp App(Argc, Argv);
-    Application = &App;
+    // Left to the end of the process: Qt's own globals go before the
+    // destructors of function statics run.
+    Application = new TApp(Argc, Argv);
     VxInstallProgramParts();
     Form = std::make_unique<TMainForm>();
     Form->resize(PanelWidth + 400, PanelHeight + 300);

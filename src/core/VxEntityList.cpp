@@ -500,8 +500,10 @@ void TVxEntities::CopyFrom(const TVxObject* Source) {
   }
 }
 
-void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out) {
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out,
+                          bool* All) {
   Out.clear();
+  if (All) *All = false;
   auto Shown = [&Rect](const IVxDisplayEntity* D) {
     return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), Rect);
   };
@@ -540,6 +542,7 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     });
     for (size_t P = 0; P < static_cast<size_t>(Parts); ++P) Counts[P + 1] += Counts[P];
     const size_t Count = Counts.back();
+    if (All) *All = Count == N;
     if (Out.capacity() != Count) TVxDisplayList().swap(Out);
     Out.resize(Count);
     VxRunParts(Parts, [&](int32_t P) {

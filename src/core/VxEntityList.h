@@ -16,8 +16,10 @@
 #include "VxTable.h"
 
 // Sets Out to the visible entities of an entity list (of any kind) whose
-// bounds overlap Rect, in list order: a display list.
-void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out);
+// bounds overlap Rect, in list order: a display list.  All (when given) is
+// set to whether that is every entity of the list.
+void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out,
+                          bool* All = nullptr);
 
 class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   Q_GADGET

@@ -412,6 +412,17 @@ class TVxLayout : public TVxObject,
   // objects changed since (the entities repaint their own regions).
   void InvalidateAfterCommand();
   void PaintDrafting(TVxCanvas* Canvas);
+  // After the regeneration of a view that differs from the one the panel
+  // shows only by a pan of whole pixels: the panel moves its picture along
+  // and paints again only what that leaves to paint.  False when the panel
+  // must be painted again as a whole.
+  bool ScrollView();
+  // Whether the view differs from the one the panel shows (FShownValid)
+  // only by a pan of whole pixels, DX right and DY down.
+  bool PanOfShown(int32_t& DX, int32_t& DY) const;
+  // Whether the entities kept by the last scroll are all that may paint
+  // into the pixel rectangle Clip of the panel; they are then in List.
+  bool ScrollCovers(const TRect& Clip, TVxDisplayList& List) const;
   TVxLayout* DocumentModel() const;
   TVxObjectArray& EntityTarget();
   // Takes the top entry off the stack and closes its undo level; the command
@@ -457,6 +468,29 @@ class TVxLayout : public TVxObject,
   TVxEntityGrid FDisplayIndex;
   // Paints the display list (its buffers are kept from frame to frame).
   std::unique_ptr<TVxDisplayPainter> FPainter;
+  // The view the panel's back buffer was last painted in as a whole, with
+  // the display list of that view; unset once a part of it was painted in
+  // another view or with the list of another view.
+  // Whether the display list holds every entity that may be shown: no entity
+  // was left out for its bounds when it was collected.  A pan then keeps
+  // the list and its index.
+  bool FListHoldsAll = false;
+  bool FShownValid = false;
+  TVxPixelMap FShownMap;
+  double FShownWidth = 0;
+  double FShownHeight = 0;
+  // After a scroll: the rectangles the panel paints again, the entities of
+  // the display list that may paint into them (in list order), and what
+  // they were found for.
+  bool FScrollValid = false;
+  std::vector<TRect> FScrollParts;
+  // Per part, the regions whose entities paint into it (one bit each), and
+  // per region the places in the display list of those entities, in order.
+  std::vector<uint32_t> FScrollPartRegions;
+  std::vector<std::vector<uint32_t>> FScrollRegions;
+  size_t FScrollListSize = 0;
+  int32_t FScrollBuilds = 0;
+  uint64_t FScrollBoundsGeneration = 0;
   std::unique_ptr<TVxSelection> FSelectionObj;
   bool FGripsOn = true;
   TPoint2D FCurrentPoint{0, 0};

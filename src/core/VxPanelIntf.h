@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "VxGraphics.h"
 #include "util/VxGeoBase.h"
@@ -67,6 +68,16 @@ class IVxDrawPanel {
     (void)Rect;
     (void)Erase;
     InvalidatePanel();
+  }
+  // The drawing moved DX pixels right and DY pixels down: the panel moves
+  // what its back buffer holds along and schedules a repaint of Parts alone
+  // (pixel rectangles of the panel, after the move).  False when the panel
+  // cannot (it repaints only as a whole): the caller then repaints it all.
+  virtual bool ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) {
+    (void)DX;
+    (void)DY;
+    (void)Parts;
+    return false;
   }
   // Schedules a repaint of what is drawn over the drawing (command previews,
   // tracking lines) but not of the drawing; a panel that repaints only as a

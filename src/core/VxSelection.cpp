@@ -314,6 +314,20 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
   }
 }
 
+bool TVxEntityGrid::Covers(const TVxDisplayList& Objects, TRect2D& Range) const {
+  if (!FValid || FGeneration != TVxEntity::BoundsGeneration() || FIndexedCount == 0 ||
+      Objects.size() != FIndexedCount || Objects.front() != FFirst)
+    return false;
+  for (uint32_t L : FLoose) {
+    const TRect2D& B = FBounds[L];
+    if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
+        !std::isfinite(B.Y2))
+      return false;
+  }
+  Range = FRange;
+  return true;
+}
+
 bool TVxEntityGrid::Current(const TVxDisplayList& Objects) const {
   if (!FValid || FGeneration != TVxEntity::BoundsGeneration()) return false;
   if (Objects.size() < FIndexedCount) return false;

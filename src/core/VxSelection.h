@@ -101,6 +101,9 @@ class TVxEntityGrid {
   // grown since) whose bounds meet R, in list order.
   void Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDisplayList& Result);
   bool Valid() const { return FValid; }
+  // Whether the index stands for Objects as they are, every entry in it and
+  // with usable bounds; Range is then the extent of their bounds.
+  bool Covers(const TVxDisplayList& Objects, TRect2D& Range) const;
 
  private:
   bool Current(const TVxDisplayList& Objects) const;

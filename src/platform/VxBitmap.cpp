@@ -161,6 +161,44 @@ void TVxBitmap::ResetClipRect() {
   FClipping = false;
 }
 
+void TVxBitmap::RepaintPart(const TRect& Part, int32_t Reach, TColor32 FillColor,
+                            const std::function<void()>& Paint) {
+  const TRect P{std::clamp(Part.Left, 0, FWidth), std::clamp(Part.Top, 0, FHeight),
+                std::clamp(Part.Right, 0, FWidth), std::clamp(Part.Bottom, 0, FHeight)};
+  if (Empty() || P.Left >= P.Right || P.Top >= P.Bottom) return;
+  const int64_t R = std::max(Reach, 0);
+  const TRect E{static_cast<int32_t>(std::max<int64_t>(P.Left - R, 0)),
+                static_cast<int32_t>(std::max<int64_t>(P.Top - R, 0)),
+                static_cast<int32_t>(std::min<int64_t>(P.Right + R, FWidth)),
+                static_cast<int32_t>(std::min<int64_t>(P.Bottom + R, FHeight))};
+  // The pixels of E around Part, kept to be put back.
+  const auto Cols = static_cast<size_t>(E.Right - E.Left);
+  std::vector<TColor32> Kept(Cols * static_cast<size_t>(E.Bottom - E.Top));
+  auto Row = [&](int32_t Y) { return FBits + static_cast<ptrdiff_t>(Y) * FWidth + E.Left; };
+  for (int32_t Y = E.Top; Y < E.Bottom; ++Y)
+    std::memcpy(Kept.data() + Cols * static_cast<size_t>(Y - E.Top), Row(Y),
+                Cols * sizeof(TColor32));
+  struct TReset {
+    TVxBitmap* B;
+    ~TReset() { B->ResetClipRect(); }
+  } Reset{this};
+  SetClipRect(E);
+  Clear(FillColor);
+  Paint();
+  for (int32_t Y = E.Top; Y < E.Bottom; ++Y) {
+    const TColor32* From = Kept.data() + Cols * static_cast<size_t>(Y - E.Top);
+    TColor32* To = Row(Y);
+    if (Y < P.Top || Y >= P.Bottom) {
+      std::memcpy(To, From, Cols * sizeof(TColor32));
+      continue;
+    }
+    std::memcpy(To, From, static_cast<size_t>(P.Left - E.Left) * sizeof(TColor32));
+    const auto Right = static_cast<size_t>(P.Right - E.Left);
+    std::memcpy(To + Right, From + Right, (Cols - Right) * sizeof(TColor32));
+  }
+  Changed();
+}
+
 TColor32* TVxBitmap::ScanLine(int32_t Y) const {
   if (Empty() || Y < 0 || Y >= FHeight) return nullptr;
   return FBits + static_cast<ptrdiff_t>(Y) * FWidth;
@@ -191,6 +229,29 @@ void TVxBitmap::Clear(TColor32 FillColor) {
     }
   } else {
     std::fill(FBits, FBits + static_cast<ptrdiff_t>(FWidth) * FHeight, FillColor);
+  }
+  Changed();
+}
+
+void TVxBitmap::Scroll(int32_t DX, int32_t DY) {
+  if (Empty() || (DX == 0 && DY == 0)) return;
+  if (DX <= -FWidth || DX >= FWidth || DY <= -FHeight || DY >= FHeight) {
+    Changed();
+    return;
+  }
+  // The part of each row that stays in the bitmap, copied row by row in
+  // the order that reads every row before it is written over.
+  const int32_t From = std::max(0, -DX), To = std::max(0, DX);
+  const size_t Bytes = static_cast<size_t>(FWidth - std::abs(DX)) * sizeof(TColor32);
+  auto Move = [&](int32_t Y) {
+    TColor32* Row = FBits + static_cast<ptrdiff_t>(Y) * FWidth;
+    const TColor32* Source = FBits + static_cast<ptrdiff_t>(Y - DY) * FWidth;
+    std::memmove(Row + To, Source + From, Bytes);
+  };
+  if (DY > 0) {
+    for (int32_t Y = FHeight - 1; Y >= DY; --Y) Move(Y);
+  } else {
+    for (int32_t Y = 0; Y < FHeight + DY; ++Y) Move(Y);
   }
   Changed();
 }

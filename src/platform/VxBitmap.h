@@ -90,6 +90,11 @@ struct TVxPixelTarget {
   }
 };
 
+// How far beyond a part of its back buffer painted on its own a panel
+// paints the drawing too (putting those pixels back after), so that the part
+// gets the very pixels of a whole paint (TVxBitmap::RepaintPart).
+inline constexpr int32_t VxPartReach = 8;
+
 class TVxBitmap : public TVxThreadObject {
  public:
   TVxBitmap();
@@ -137,6 +142,18 @@ class TVxBitmap : public TVxThreadObject {
 
   // Fills ClipRect (or everything), then Changed.
   void Clear(TColor32 FillColor);
+  // Moves every pixel DX columns right and DY rows down (left and up for
+  // negative values); what moves out is lost, and the strips it uncovers
+  // keep their old pixels.  Changed.
+  void Scroll(int32_t DX, int32_t DY);
+  // Paints Part afresh: fills it with FillColor and calls Paint with
+  // ClipRect set, as a paint of the whole bitmap would paint it.  A
+  // rasteriser may place the pixels next to a clip edge otherwise than
+  // without it (wide and styled pens), so the clip edge lies Reach pixels
+  // beyond Part and what is painted there is put back afterwards.
+  // ClipRect is reset at the end.
+  void RepaintPart(const TRect& Part, int32_t Reach, TColor32 FillColor,
+                   const std::function<void()>& Paint);
   // Rows Y1 .. Y2 - 1, columns X1 .. X2 - 1, cut to the bitmap; Changed.
   void FillRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value);
   // Runs from X1 to X2 (Y1 to Y2) inclusive, cut to ClipRect.

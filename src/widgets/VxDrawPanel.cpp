@@ -21,6 +21,11 @@
 
 namespace {
 
+// How far beyond a part of the back buffer painted on its own the drawing
+// is painted too (and then put back), so that the part gets the pixels of
+// a whole paint (TVxBitmap::RepaintPart).
+constexpr int32_t PartReach = VxPartReach;
+
 constexpr int32_t SplitterWidth = 6;
 const std::string LayoutWord = "布局";
 
@@ -162,6 +167,30 @@ void TVxDrawPanel::InvalidateRect(const TRect& R, bool) {
                    std::max(FStale.Right, R.Right), std::max(FStale.Bottom, R.Bottom)};
   }
   update(QRect(R.Left, R.Top, R.Width(), R.Height()));
+}
+
+bool TVxDrawPanel::ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) {
+  const int32_t W = FBackBuffer->Width(), H = FBackBuffer->Height();
+  if (FBackBuffer->Empty() || W != width() || H != height()) return false;
+  update();
+  // A buffer painted again as a whole at the next paint holds nothing to
+  // keep.
+  if (FStaleAll) return true;
+  FBackBuffer->Scroll(DX, DY);
+  auto Moved = [&](const TRect& R) {
+    return TRect{std::clamp(R.Left + DX, 0, W), std::clamp(R.Top + DY, 0, H),
+                 std::clamp(R.Right + DX, 0, W), std::clamp(R.Bottom + DY, 0, H)};
+  };
+  if (!FStale.IsEmpty()) FStale = Moved(FStale);
+  for (TRect& R : FStaleParts) R = Moved(R);
+  for (const TRect& R : Parts) {
+    const TRect C{std::clamp(R.Left, 0, W), std::clamp(R.Top, 0, H), std::clamp(R.Right, 0, W),
+                  std::clamp(R.Bottom, 0, H)};
+    if (!C.IsEmpty()) FStaleParts.push_back(C);
+  }
+  // Scrolls piling up unpainted are painted again as a whole.
+  if (FStaleParts.size() > 16) FStaleAll = true;
+  return true;
 }
 
 // The bottom box runs the full width under the right box; the corner box
@@ -407,24 +436,37 @@ void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
   FWindowCanvas.SetPainter(nullptr);
 }
 
-// The stale part of the back buffer is painted again; the rest still holds
-// the drawing.
+// The stale parts of the back buffer are painted again, each on its own;
+// the rest still holds the drawing.
 void TVxDrawPanel::PaintBackBuffer() {
-  const TRect Part = FStale;
-  const bool Whole = FStaleAll;
-  if (!Whole && Part.IsEmpty()) return;
+  std::vector<TRect> Parts;
+  if (FStaleAll) {
+    Parts.push_back(FBackBuffer->BoundsRect());
+  } else {
+    if (!FStale.IsEmpty()) Parts.push_back(FStale);
+    for (const TRect& R : FStaleParts)
+      if (!R.IsEmpty()) Parts.push_back(R);
+  }
   FStaleAll = false;
   FStale = TRect{0, 0, 0, 0};
-  FBackBuffer->Lock();
-  TVxCanvas32* Canvas = FBackBuffer->GetCanvas();
-  Canvas->Lock();
-  const TPaintUnlock Unlock{FBackBuffer.get(), Canvas};
-  if (!Whole) {
-    FBackBuffer->SetClipRect(Part);
-    Canvas->SetClipRect(FBackBuffer->ClipRect());
+  FStaleParts.clear();
+  const TRect Whole = FBackBuffer->BoundsRect();
+  for (const TRect& Part : Parts) {
+    FBackBuffer->Lock();
+    TVxCanvas32* Canvas = FBackBuffer->GetCanvas();
+    Canvas->Lock();
+    const TPaintUnlock Unlock{FBackBuffer.get(), Canvas};
+    if (Part == Whole) {
+      FBackBuffer->Clear(Color32(FColor));
+      if (OnPanelPaint) OnPanelPaint(this, Canvas);
+      continue;
+    }
+    FBackBuffer->RepaintPart(Part, PartReach, Color32(FColor), [&] {
+      Canvas->SetClipRect(FBackBuffer->ClipRect());
+      if (OnPanelPaint) OnPanelPaint(this, Canvas);
+    });
+    Canvas->ResetClip();
   }
-  FBackBuffer->Clear(Color32(FColor));
-  if (OnPanelPaint) OnPanelPaint(this, Canvas);
 }
 
 // The frame shown in the window: the drawing of the back buffer in Part,

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "VxBitmap.h"
 #include "VxCursor.h"
@@ -53,6 +54,10 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
     update();
   }
   void InvalidateRect(const TRect& R, bool Erase) override;
+  // The drawing moved DX pixels right and DY down: the back buffer's
+  // pixels move along, and Parts (and what was stale, moved along) are
+  // painted again at the next paint.  The whole window is shown again.
+  bool ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts);
   // The window is painted again over the back buffer as it stands, with
   // the overlay painted afresh.
   void InvalidateOverlay() { update(); }
@@ -149,6 +154,9 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   // of it, or the region FStale (empty when none).
   bool FStaleAll = true;
   TRect FStale{0, 0, 0, 0};
+  // Further stale rectangles, each painted on its own: the strips a scroll
+  // uncovered.
+  std::vector<TRect> FStaleParts;
   // The back buffer with the overlay painted over it, as last shown.
   std::unique_ptr<TVxBitmap> FFrame;
   int32_t FPaintHolds = 0;

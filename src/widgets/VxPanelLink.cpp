@@ -87,6 +87,9 @@ void TVxPanelLink::SetCursorStyle(TVxCursorStyle Style) { FPanel->XCursor()->Set
 void TVxPanelLink::SetArrowCursor() { FPanel->SetHostCursor(crDefault); }
 void TVxPanelLink::InvalidatePanel() { FPanel->Invalidate(); }
 void TVxPanelLink::InvalidateOverlay() { FPanel->InvalidateOverlay(); }
+bool TVxPanelLink::ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) {
+  return FPanel->ScrollPanel(DX, DY, Parts);
+}
 void TVxPanelLink::InvalidatePanelRect(const TRect& Rect, bool Erase) {
   FPanel->InvalidateRect(Rect, Erase);
 }

@@ -36,6 +36,7 @@ class TVxPanelLink : public IVxDrawPanel, public IVxOverlayPanel {
   void InvalidatePanel() override;
   void InvalidatePanelRect(const TRect& Rect, bool Erase) override;
   void InvalidateOverlay() override;
+  bool ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) override;
   void UpdateScrollBars(const TRect2D& Range, double XPan, double YPan, double Scale) override;
   TPoint ScreenToClient(const TPoint& P) const override;
   // Tab texts without the blanks the panel keeps around them.

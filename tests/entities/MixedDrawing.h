@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "VxBitmap.h"
+#include "VxCanvas.h"
 #include "VxCircle.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
@@ -29,6 +30,8 @@ constexpr int32_t W = 640;
 constexpr int32_t H = 480;
 
 // A panel without a window: its whole back buffer is repainted on request.
+// With Scrolls it moves its pixels when the drawing moves, as the window's
+// panel does, and repaints what that leaves (PaintStale).
 class TPanel : public TVxTestPanel {
  public:
   TPanel() {
@@ -44,7 +47,43 @@ class TPanel : public TVxTestPanel {
     if (Callbacks.OnPaint) Callbacks.OnPaint(this, Buffer.GetCanvas());
   }
 
+  bool ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& P) override {
+    if (!Scrolls) return false;
+    ++Scrolled;
+    Buffer.Scroll(DX, DY);
+    Parts.insert(Parts.end(), P.begin(), P.end());
+    return true;
+  }
+
+  // The repaint of a window: all of it after a repaint of the whole was
+  // asked for, else the parts scrolls left, each on its own.
+  void PaintStale() {
+    if (Invalidates != Seen) {
+      Seen = Invalidates;
+      Parts.clear();
+      ++WholePaints;
+      Paint();
+      return;
+    }
+    TVxCanvas32* C = Buffer.GetCanvas();
+    for (const TRect& R : Parts) {
+      Buffer.RepaintPart(R, VxPartReach, Color32(clBlack), [&] {
+        C->SetClipRect(Buffer.ClipRect());
+        if (Callbacks.OnPaint) Callbacks.OnPaint(this, C);
+      });
+      C->ResetClip();
+      ++PartPaints;
+    }
+    Parts.clear();
+  }
+
   TVxBitmap Buffer;
+  bool Scrolls = false;
+  int Scrolled = 0;
+  int Seen = 0;
+  int WholePaints = 0;
+  int PartPaints = 0;
+  std::vector<TRect> Parts;
 };
 
 // FNV-1a over the pixel values.

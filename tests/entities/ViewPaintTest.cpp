@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "MixedDrawing.h"
 #include "VxDisplayPaint.h"
@@ -96,6 +98,84 @@ TEST_P(ViewPaintTest, WheelNotchesAndPanStepsPaintThePixelsOfEntityByEntityPaint
   const bool Threaded = GetParam().LowThresholds && GetParam().Threads > 1;
   EXPECT_EQ(TVxDisplayPainter::BandedRuns() > Banded, Threaded);
   EXPECT_EQ(TVxDisplayPainter::SharedDescriptions() > Shared, Threaded);
+}
+
+// Pan steps of whole pixels move the picture in the panel and paint only
+// what that leaves to paint: the uncovered strips, and where entities lie
+// whose pixels do not move with the view (points that cross the column or
+// row of value zero, which pixels are cut toward), and the panel's edges
+// (entities that enter or leave the display list, pens cut by the panel's
+// sides).  The frame is the one a whole repaint gives, with lines crossing
+// the strips' borders, dashed, wide, dotted and weighted lines, circles and
+// a selection, with the view's margin (that column then lies inside the
+// panel) or without; the fixed steps are followed by short random ones.
+TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
+  struct TStep {
+    int32_t DX, DY;
+    bool Scrolls;
+  };
+  std::vector<TStep> Steps = {
+      {37, -21, true}, {-40, 25, true}, {5, 0, true},   {0, -7, true},   {1, 1, true},
+      {-300, 5, true}, {639, 0, true},  {0, 479, true}, {640, 0, false}, {-2, 3, true},
+  };
+  std::mt19937 Rng(7);
+  std::uniform_int_distribution<int32_t> Step(-45, 45);
+  for (int32_t I = 0; I < 12; ++I) {
+    const int32_t DX = Step(Rng), DY = Step(Rng);
+    Steps.push_back(TStep{DX, DY, DX != 0 || DY != 0});
+  }
+  // A notch in, so that lines cross the panel's sides and some lie outside
+  // the view; or with every entity shown and the whole drawing in view, so
+  // that the display list holds them all (and pans keep it and search its
+  // index).
+  for (const int32_t Margin : {0, 16})
+    for (const bool Whole : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "margin " << Margin << (Whole ? ", whole list" : ""));
+      TDrawing D(12000);
+      D.Panel.Scrolls = true;
+      TVxLayout* M = D.Model();
+      if (Whole)
+        static_cast<TVxLayer*>(D.Doc->Layers()->GetObjectByName("Hidden"))->SetVisible(true);
+      TVxAxes* A = M->GetActiveAxes();
+      A->SetMargin(Margin);
+      A->SetView(TVxRange{0, W}, TVxRange{0, H}, W, H, 0, 0);
+      if (Whole)
+        M->ZoomAll();
+      else
+        M->PanelWheel(&D.Panel, 0, 120, 300, 200);
+      D.Settle();
+      D.Panel.PaintStale();
+      TVxBitmap Each;
+      Each.SetSize(W, H);
+      PaintEachEntity(M, Each);
+      EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
+      // The list is kept until a step is too long to scroll.
+      const size_t Shown = M->GetDisplayList().size();
+      bool Kept = Whole;
+      for (const TStep& S : Steps) {
+        SCOPED_TRACE(testing::Message() << "pan " << S.DX << ", " << S.DY);
+        const int Scrolled = D.Panel.Scrolled, WholePaints = D.Panel.WholePaints;
+        M->PanByPixels(S.DX, S.DY);
+        D.Settle();
+        D.Panel.PaintStale();
+        EXPECT_EQ(D.Panel.Scrolled > Scrolled, S.Scrolls);
+        EXPECT_EQ(D.Panel.WholePaints > WholePaints, !S.Scrolls);
+        PaintEachEntity(M, Each);
+        EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
+        Kept = Kept && S.Scrolls;
+        if (Kept) EXPECT_EQ(M->GetDisplayList().size(), Shown);
+      }
+      // A zoom paints the whole again, and pans move on from there.
+      M->PanelWheel(&D.Panel, 0, -120, 100, 400);
+      D.Settle();
+      D.Panel.PaintStale();
+      M->PanByPixels(-23, -31);
+      D.Settle();
+      D.Panel.PaintStale();
+      PaintEachEntity(M, Each);
+      EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
+      EXPECT_GT(D.Panel.PartPaints, 0);
+    }
 }
 
 // One thread (parts run in turn), several bands of rows at once, and both
