@@ -76,6 +76,7 @@ bool TVxObject::DoChanging(const std::string& PropName) {
   if (Doc && Doc->IsInState(1)) return false;
   bool Allow = true;
   if (FSide && FSide->OnChanging) FSide->OnChanging(this, PropName, Allow);
+  if (Allow && FRelayToOwner && FOwner) Allow = FOwner->PartChanging(this, PropName);
   return Allow;
 }
 
@@ -83,7 +84,12 @@ void TVxObject::DoChanged(const std::string& PropName) {
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc->IsInState(1)) return;
   if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);
+  if (FRelayToOwner && FOwner) FOwner->PartChanged(this, PropName);
 }
+
+bool TVxObject::PartChanging(TVxObject*, const std::string&) { return true; }
+
+void TVxObject::PartChanged(TVxObject*, const std::string&) {}
 
 void TVxObject::DoAssigned() {
   if (FSide && FSide->OnAssigned) FSide->OnAssigned(this);

@@ -125,6 +125,14 @@ class TVxObject {
   bool HasOnChanged() const { return FSide && FSide->OnChanged; }
   bool HasOnChanging() const { return FSide && FSide->OnChanging; }
 
+  // A part (an object its owner keeps as a property value, such as a
+  // group's colour) relays its changes to its owner: after its own
+  // handlers, its changes are put to the owner's PartChanging and
+  // PartChanged.  A flag, not a handler: a drawing holds millions of such
+  // parts.
+  void SetRelayToOwner(bool Value) { FRelayToOwner = Value; }
+  bool RelaysToOwner() const { return FRelayToOwner; }
+
  protected:
   // The parts an object seldom has, kept on the heap in one record made on
   // first need, so that an object without them holds one null pointer: the
@@ -159,6 +167,12 @@ class TVxObject {
   explicit TVxObject(TDocumentTag);
   bool IsDocumentObject() const { return FIsDocument; }
 
+  // A part that relays to this object is about to change (False refuses
+  // the change) or has changed; PropName is the part's own property.
+  // Nothing here.
+  virtual bool PartChanging(TVxObject* Part, const std::string& PropName);
+  virtual void PartChanged(TVxObject* Part, const std::string& PropName);
+
  private:
   friend class TVxDocument;
 
@@ -169,6 +183,7 @@ class TVxObject {
   bool FIsDocRegister = false;
   bool FIsDocument = false;
   bool FDocumentMoved = false;
+  bool FRelayToOwner = false;
 };
 
 // Creates an object of class T and attaches it to a document (the virtual

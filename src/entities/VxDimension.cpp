@@ -75,10 +75,7 @@ TVxDimension::TVxDimension()
 
 TVxDimension::~TVxDimension() {
   FEntities.clear();
-  ForEachGroup([](TVxDimProp* Group, const char*, const char*) {
-    Group->OnChanging() = nullptr;
-    Group->OnChanged() = nullptr;
-  });
+  ForEachGroup([](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
 }
 
 const char* TVxDimension::GroupName(const TVxObject* Group) const {
@@ -92,12 +89,17 @@ const char* TVxDimension::GroupName(const TVxObject* Group) const {
 void TVxDimension::HookGroups() {
   ForEachGroup([this](TVxDimProp* Group, const char*, const char*) {
     Group->SetOwner(this);
-    Group->OnChanging() = [this](TVxObject* Sender, const std::string&, bool& Allow) {
-      PropChanging(Sender, Allow);
-    };
-    Group->OnChanged() = [this](TVxObject* Sender, const std::string&) { PropChanged(Sender); };
+    Group->SetRelayToOwner(true);
   });
 }
+
+bool TVxDimension::PartChanging(TVxObject* Part, const std::string&) {
+  bool Allow = true;
+  PropChanging(Part, Allow);
+  return Allow;
+}
+
+void TVxDimension::PartChanged(TVxObject* Part, const std::string&) { PropChanged(Part); }
 
 void TVxDimension::PropChanging(TVxObject* Group, bool& Allow) {
   if (FMuteGroups > 0 || !Allow) return;

@@ -172,6 +172,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
 
  protected:
   bool CanEdit(TVxEdit Edit) const override;
+  // A group's change is the dimension's change under the group's name.
+  bool PartChanging(TVxObject* Part, const std::string& PropName) override;
+  void PartChanged(TVxObject* Part, const std::string& PropName) override;
   // Children are made in the dimension's layer, owned by it.
   void AddChild(std::unique_ptr<TVxEntity> Child);
   void AddChildren(TVxEntityOwnedArray& Entities);

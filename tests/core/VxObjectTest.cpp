@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "VxCoreFixture.h"
 #include "VxXml.h"
 
@@ -134,6 +137,54 @@ TEST(VxObject, AssignCopiesAndFiresOnAssigned) {
   EXPECT_EQ(B.Name(), "A");
   EXPECT_EQ(B.Status(), 3u);
   EXPECT_EQ(Fired, 1);
+}
+
+namespace {
+
+// An owner that logs what its parts relay and refuses while Refuse is set.
+class TRelayOwner : public TTestItem {
+ public:
+  std::vector<std::string> Log;
+  bool Refuse = false;
+
+ protected:
+  bool PartChanging(TVxObject*, const std::string& Name) override {
+    Log.push_back("owner changing " + Name);
+    return !Refuse;
+  }
+  void PartChanged(TVxObject*, const std::string& Name) override {
+    Log.push_back("owner changed " + Name);
+  }
+};
+
+}  // namespace
+
+// A part's changes reach its owner after the part's own handlers, the
+// owner may refuse them, and nothing is relayed once the relay is off.
+TEST(VxObject, PartRelaysItsChangesToItsOwner) {
+  TRelayOwner Owner;
+  TTestItem Part("a");
+  Part.SetOwner(&Owner);
+  Part.SetRelayToOwner(true);
+  Part.OnChanging() = [&](TVxObject*, const std::string& N, bool&) {
+    Owner.Log.push_back("own changing " + N);
+  };
+  Part.OnChanged() = [&](TVxObject*, const std::string& N) {
+    Owner.Log.push_back("own changed " + N);
+  };
+  Part.SetName("b");
+  EXPECT_EQ(Owner.Log, (std::vector<std::string>{"own changing Name", "owner changing Name",
+                                                 "own changed Name", "owner changed Name"}));
+  Owner.Log.clear();
+  Owner.Refuse = true;
+  Part.SetWeight(4);
+  EXPECT_EQ(Part.Weight(), 0);
+  EXPECT_EQ(Owner.Log, (std::vector<std::string>{"own changing Weight", "owner changing Weight"}));
+  Owner.Log.clear();
+  Part.SetRelayToOwner(false);
+  Part.SetWeight(4);
+  EXPECT_EQ(Part.Weight(), 4);
+  EXPECT_EQ(Owner.Log, (std::vector<std::string>{"own changing Weight", "own changed Weight"}));
 }
 
 TEST(VxObject, PublishedPropertiesThroughTheMetaObject) {

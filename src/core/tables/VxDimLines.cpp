@@ -114,27 +114,27 @@ void SetLooseAttribute(TVxXmlNode* Node, const std::string& Key, const std::stri
 
 TVxDimProp::~TVxDimProp() = default;
 
-void TVxDimProp::AddPart(TVxObject* Part, const char* Name) {
-  if (FPartCount >= FParts.size()) throw std::logic_error("too many parts in a dimension group");
-  Part->SetOwner(this);
-  FParts[FPartCount++] = Part;
-  ConnectChanges(Part, this, Name);
+void TVxDimProp::AdoptParts() {
+  for (int32_t I = 0; I < PartCount(); ++I) {
+    TVxObject* Part = PartAt(I);
+    Part->SetOwner(this);
+    Part->SetRelayToOwner(true);
+  }
 }
 
-void TVxDimProp::ConnectChanges(TVxObject* Obj, TVxObject* Owner, const char* Name) {
-  if (!Obj || !Owner) return;
-  // Two pointers: the handlers fit in the events without a heap block of
-  // their own (every dimension has a dozen of them).
-  Obj->OnChanging() = [Owner, Name](TVxObject*, const std::string&, bool& Allow) {
-    if (Allow) Allow = Owner->BeforeModify(Name);
-  };
-  Obj->OnChanged() = [Owner, Name](TVxObject*, const std::string&) { Owner->AfterModify(Name); };
+const char* TVxDimProp::NameOfPart(const TVxObject* Part) const {
+  for (int32_t I = 0; I < PartCount(); ++I)
+    if (PartAt(I) == Part) return PartNameAt(I);
+  return nullptr;
 }
 
-void TVxDimProp::DisconnectChanges(TVxObject* Obj) {
-  if (!Obj) return;
-  Obj->OnChanging() = nullptr;
-  Obj->OnChanged() = nullptr;
+bool TVxDimProp::PartChanging(TVxObject* Part, const std::string&) {
+  const char* Name = NameOfPart(Part);
+  return !Name || BeforeModify(Name);
+}
+
+void TVxDimProp::PartChanged(TVxObject* Part, const std::string&) {
+  if (const char* Name = NameOfPart(Part)) AfterModify(Name);
 }
 
 void TVxDimProp::KeepUnregistered(TVxObject* Obj) {
@@ -143,11 +143,11 @@ void TVxDimProp::KeepUnregistered(TVxObject* Obj) {
 
 void TVxDimProp::KeepPartsUnregistered() {
   KeepUnregistered(this);
-  for (uint8_t I = 0; I < FPartCount; ++I) KeepUnregistered(FParts[I]);
+  for (int32_t I = 0; I < PartCount(); ++I) KeepUnregistered(PartAt(I));
 }
 
 void TVxDimProp::DocumentChanged(TVxDocument* ADocument, bool) {
-  for (uint8_t I = 0; I < FPartCount; ++I) FParts[I]->SetDocument(ADocument, false);
+  for (int32_t I = 0; I < PartCount(); ++I) PartAt(I)->SetDocument(ADocument, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -164,14 +164,27 @@ TVxDimLinesProp::TVxDimLinesProp()
     L->SetByKind(bkByBlock);
     L->SetName("ByBlock");
   }
-  AddPart(FColor.get(), "Color");
-  AddPart(FLineType.get(), "LineType");
-  AddPart(FExtColor.get(), "ExtColor");
-  AddPart(FExtLineType1.get(), "ExtLineType1");
-  AddPart(FExtLineType2.get(), "ExtLineType2");
+  AdoptParts();
 }
 
 TVxDimLinesProp::~TVxDimLinesProp() = default;
+
+TVxObject* TVxDimLinesProp::PartAt(int32_t Index) const {
+  switch (Index) {
+    case 0: return FColor.get();
+    case 1: return FLineType.get();
+    case 2: return FExtColor.get();
+    case 3: return FExtLineType1.get();
+    case 4: return FExtLineType2.get();
+    default: return nullptr;
+  }
+}
+
+const char* TVxDimLinesProp::PartNameAt(int32_t Index) const {
+  static const char* const Names[] = {"Color", "LineType", "ExtColor", "ExtLineType1",
+                                      "ExtLineType2"};
+  return Index >= 0 && Index < 5 ? Names[Index] : "";
+}
 
 void TVxDimLinesProp::AssignColor(TVxColor* Own, TVxColor* Value, const char* Name) {
   if (!Value || Value == Own || !BeforeModify(Name)) return;

@@ -56,7 +56,8 @@ std::string DimArrowBlockName(TVxDimArrowKind Kind);
 // are attached to the group's document unregistered, and their changes are
 // announced by the group under the group's name for them: the group's
 // BeforeModify decides whether the part's change goes ahead, and its
-// AfterModify follows it.
+// AfterModify follows it.  A group's own changes go the same way to the
+// style or dimension that owns it.
 class TVxDimProp : public TVxObject {
   Q_GADGET
 
@@ -70,25 +71,27 @@ class TVxDimProp : public TVxObject {
 
   void DocumentChanged(TVxDocument* ADocument, bool ARegister) override;
 
-  // Relays the change events of Obj (an owned group) to Owner under Name
-  // (a text that lives as long as the program, as a literal does): the way
-  // a dimension style announces a change anywhere inside it.
-  static void ConnectChanges(TVxObject* Obj, TVxObject* Owner, const char* Name);
-  static void DisconnectChanges(TVxObject* Obj);
   // Takes a registration flag that a record carried off again: the groups
   // and their parts are never registered objects of their own.
   static void KeepUnregistered(TVxObject* Obj);
 
  protected:
-  // Makes Part an owned part announced under Name (a literal).
-  void AddPart(TVxObject* Part, const char* Name);
+  // The owned parts (colours and line types, at most five), in a fixed
+  // order, and the name each is announced under.
+  virtual int32_t PartCount() const { return 0; }
+  virtual TVxObject* PartAt(int32_t) const { return nullptr; }
+  virtual const char* PartNameAt(int32_t) const { return ""; }
+  // Makes the parts owned by the group, relaying their changes to it (the
+  // constructor of a group with parts calls it).
+  void AdoptParts();
   // After loading: the group and its parts unregistered.
   void KeepPartsUnregistered();
+  // A part's change is the group's change under the part's name.
+  bool PartChanging(TVxObject* Part, const std::string& PropName) override;
+  void PartChanged(TVxObject* Part, const std::string& PropName) override;
 
  private:
-  // A group owns at most five parts (the lines group).
-  std::array<TVxObject*, 5> FParts{};
-  uint8_t FPartCount = 0;
+  const char* NameOfPart(const TVxObject* Part) const;
 };
 
 class TVxDimLinesProp : public TVxDimProp {
@@ -159,6 +162,11 @@ class TVxDimLinesProp : public TVxDimProp {
   // Smallest binary record (line types without name, comment or pattern).
   static constexpr int32_t MinRecordSize =
       5 + 2 * TVxColor::RecordSize + 3 * TVxLineType::MinRecordSize + 2 * 4 + 4 * 8 + 4;
+
+ protected:
+  int32_t PartCount() const override { return 5; }
+  TVxObject* PartAt(int32_t Index) const override;
+  const char* PartNameAt(int32_t Index) const override;
 
  private:
   int LineWeightInt() const { return FLineWeight; }

@@ -24,17 +24,33 @@ TVxDimStyle::TVxDimStyle()
       FTextProp(std::make_unique<TVxDimTextProp>()),
       FUnitsProp(std::make_unique<TVxDimUnitsProp>()),
       FAltUnitsProp(std::make_unique<TVxDimAltUnitsProp>()) {
-  ForEachGroup([this](TVxDimProp* Group, const char* PropName, const char*) {
+  ForEachGroup([this](TVxDimProp* Group, const char*, const char*) {
     Group->SetOwner(this);
-    TVxDimProp::ConnectChanges(Group, this, PropName);
+    Group->SetRelayToOwner(true);
   });
 }
 
 TVxDimStyle::TVxDimStyle(const std::string& Name) : TVxDimStyle() { FName = Name; }
 
 TVxDimStyle::~TVxDimStyle() {
-  ForEachGroup(
-      [](TVxDimProp* Group, const char*, const char*) { TVxDimProp::DisconnectChanges(Group); });
+  ForEachGroup([](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
+}
+
+const char* TVxDimStyle::GroupName(const TVxObject* Group) const {
+  const char* Found = nullptr;
+  ForEachGroup([&](TVxDimProp* G, const char* Name, const char*) {
+    if (G == Group) Found = Name;
+  });
+  return Found;
+}
+
+bool TVxDimStyle::PartChanging(TVxObject* Part, const std::string&) {
+  const char* Name = GroupName(Part);
+  return !Name || BeforeModify(Name);
+}
+
+void TVxDimStyle::PartChanged(TVxObject* Part, const std::string&) {
+  if (const char* Name = GroupName(Part)) AfterModify(Name);
 }
 
 void TVxDimStyle::SetBestFit(bool Value) {

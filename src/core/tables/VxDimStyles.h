@@ -69,10 +69,17 @@ class TVxDimStyle : public TVxTableItem {
                                            TVxDimTextProp::MinRecordSize +
                                            2 * TVxDimUnitsProp::MinRecordSize;
 
+ protected:
+  // A group's change is the style's change under the group's name.
+  bool PartChanging(TVxObject* Part, const std::string& PropName) override;
+  void PartChanged(TVxObject* Part, const std::string& PropName) override;
+
  private:
   // The groups in record order, with their property names.
   template <class F>
   void ForEachGroup(F Visit) const;
+  // The property name of a group, nullptr for any other object.
+  const char* GroupName(const TVxObject* Group) const;
 
   std::string FName;
   std::string FDescription;

@@ -24,11 +24,18 @@ TVxDimTextProp::TVxDimTextProp()
     : FTextColor(std::make_unique<TVxColor>()), FFillColor(std::make_unique<TVxColor>()) {
   FTextColor->SetByKind(bkByBlock);
   FFillColor->SetColorType(ctNone);
-  AddPart(FTextColor.get(), "TextColor");
-  AddPart(FFillColor.get(), "FillColor");
+  AdoptParts();
 }
 
 TVxDimTextProp::~TVxDimTextProp() = default;
+
+TVxObject* TVxDimTextProp::PartAt(int32_t Index) const {
+  return Index == 0 ? FTextColor.get() : Index == 1 ? FFillColor.get() : nullptr;
+}
+
+const char* TVxDimTextProp::PartNameAt(int32_t Index) const {
+  return Index == 0 ? "TextColor" : Index == 1 ? "FillColor" : "";
+}
 
 void TVxDimTextProp::SetFlag(bool& Field, bool Value, const char* Name) {
   if (Value == Field || !BeforeModify(Name)) return;

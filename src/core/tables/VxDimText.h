@@ -81,6 +81,11 @@ class TVxDimTextProp : public TVxDimProp {
   // Smallest binary record: no style name, no fill.
   static constexpr int32_t MinRecordSize = 5 + 4 + TVxColor::RecordSize + 1 + 8 + 1 + 4 + 4 + 8 + 2;
 
+ protected:
+  int32_t PartCount() const override { return 2; }
+  TVxObject* PartAt(int32_t Index) const override;
+  const char* PartNameAt(int32_t Index) const override;
+
  private:
   void SetFlag(bool& Field, bool Value, const char* Name);
   void AssignColor(TVxColor* Own, TVxColor* Value, const char* Name);
