@@ -16,6 +16,7 @@
 
 #include "VxEntityIntf.h"
 #include "VxPaintFrame.h"
+#include "util/VxDefaultInit.h"
 
 class IVxAxes;
 class TVxEntity;
@@ -66,10 +67,13 @@ class TVxDisplayPainter {
   // At most this many bands of rows (one bit each in a band mask).
   static constexpr int32_t MaxBands = 8;
 
-  std::vector<TVxPaintSegment> FSegments;
-  std::vector<TVxPaintKind> FKinds;
+  // Sized for a list without being cleared: the parts that describe the
+  // entries write every place of their own (a segment only for a stroke),
+  // and so first touch the memory of a large list at once.
+  std::vector<TVxPaintSegment, TVxDefaultInitAllocator<TVxPaintSegment>> FSegments;
+  std::vector<TVxPaintKind, TVxDefaultInitAllocator<TVxPaintKind>> FKinds;
   // Per entry the bands of rows its segment reaches (0: not drawn).
-  std::vector<uint8_t> FBandMasks;
+  std::vector<uint8_t, TVxDefaultInitAllocator<uint8_t>> FBandMasks;
   // Band B holds the rows FBandTop[B] .. FBandTop[B + 1] - 1 of the clip
   // rectangle.
   int32_t FBands = 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VxObject.h"
+#include "util/VxDefaultInit.h"
 #include "util/VxGeoBase.h"
 
 class TVxBlock;
@@ -110,8 +111,10 @@ class IVxDisplayEntity : public IVxEntityKind {
   virtual TVxEntity* DisplayedEntity() { return nullptr; }
 };
 
-// The entities a layout or a viewport shows, in drawing order.
-using TVxDisplayList = std::vector<IVxDisplayEntity*>;
+// The entities a layout or a viewport shows, in drawing order.  Growing the
+// list by resize() leaves the new places unset: the list of a large view is
+// filled in parts at once by several threads, each writing its own places.
+using TVxDisplayList = std::vector<IVxDisplayEntity*, TVxDefaultInitAllocator<IVxDisplayEntity*>>;
 
 // An object of an entity list, other than a TVxEntity, that regenerates its
 // geometry and bounds (after a line type or a block it shows changed).

@@ -14,6 +14,7 @@
 #include "VxRela2D.h"
 #include "VxStreams.h"
 #include "VxXml.h"
+#include "util/VxDefaultInit.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -520,7 +521,10 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     const auto Parts = static_cast<int32_t>(
         std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
     auto From = [&](int32_t P) { return N * static_cast<size_t>(P) / static_cast<size_t>(Parts); };
-    std::vector<uint8_t> Mark(N);
+    // The marks and the list are sized without being cleared: each part
+    // writes its own places (the memory of a large list is then first
+    // touched by the parts at once, not by this thread alone).
+    std::vector<uint8_t, TVxDefaultInitAllocator<uint8_t>> Mark(N);
     std::vector<size_t> Counts(static_cast<size_t>(Parts) + 1, 0);
     VxRunParts(Parts, [&](int32_t P) {
       // The entities lie all over memory: those a few places ahead are
@@ -533,10 +537,9 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
           if (const TVxEntity* A = Entities->GetItem(static_cast<int32_t>(I + Ahead)))
             __builtin_prefetch(&A->Bounds());
         const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
-        if (E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible()) {
-          Mark[I] = 1;
-          ++Count;
-        }
+        const bool In = E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
+        Mark[I] = In ? 1 : 0;
+        Count += In ? 1 : 0;
       }
       Counts[static_cast<size_t>(P) + 1] = Count;
     });

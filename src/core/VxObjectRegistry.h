@@ -46,11 +46,18 @@ class TVxObjectRegistry {
   bool Remove(int32_t ID);
   // Calls Visit(ID, Obj) for every entry, in no particular order; Visit
   // must not change the table.
+  // The objects lie all over memory: the first bytes of those of the next
+  // page (an object's identifier among them) are fetched while the objects
+  // of a page are visited.
   template <class TVisit>
   void ForEach(const TVisit& Visit) const {
-    for (size_t I = 0; I < FDirCapacity; ++I) {
+    size_t Next = NextPage(0);
+    if (Next < FDirCapacity) Prefetch(*FPages[Next]);
+    while (Next < FDirCapacity) {
+      const size_t I = Next;
+      Next = NextPage(I + 1);
+      if (Next < FDirCapacity) Prefetch(*FPages[Next]);
       const TPage* P = FPages[I];
-      if (!P) continue;
       const uint32_t Base = FPageKeys[I] * static_cast<uint32_t>(PageSize);
       for (size_t S = 0; S < PageSize; ++S)
         if (P->Slots[S]) Visit(static_cast<int32_t>(Base + static_cast<uint32_t>(S)), P->Slots[S]);
@@ -62,6 +69,19 @@ class TVxObjectRegistry {
     uint32_t Used = 0;
     TVxObject* Slots[PageSize] = {};
   };
+  // The directory slot of the first page at or after slot I; FDirCapacity
+  // when there is none.
+  size_t NextPage(size_t I) const {
+    while (I < FDirCapacity && !FPages[I]) ++I;
+    return I;
+  }
+  static void Prefetch(const TPage& Page) {
+    for (const TVxObject* Obj : Page.Slots)
+      if (Obj) {
+        __builtin_prefetch(Obj);
+        __builtin_prefetch(reinterpret_cast<const char*>(Obj) + 63);
+      }
+  }
   static uint32_t PageOf(int32_t ID) { return static_cast<uint32_t>(ID) / PageSize; }
   static size_t SlotOf(int32_t ID) { return static_cast<uint32_t>(ID) % PageSize; }
   // The directory slot of a page number: Fibonacci hashing over a power of

@@ -736,9 +736,15 @@ void TMainForm::RefreshPositionLabel() {
 }
 
 void TMainForm::DocProgress(int32_t Progress, int32_t ProgressMax) {
+  // The bar is repainted once, here: the repaint the bar makes of its own
+  // on a new position is held back while the position is set (a large read
+  // reports every 5 %, and each repaint paints what else of the window
+  // waits).
+  FProgressBar->setUpdatesEnabled(false);
   FProgressBar->setVisible(Progress > 0);
   FProgressBar->setMaximum(std::max(0, ProgressMax));
   FProgressBar->setValue(std::clamp(Progress, 0, std::max(0, ProgressMax)));
+  FProgressBar->setUpdatesEnabled(true);
   FProgressBar->repaint();
 }
 

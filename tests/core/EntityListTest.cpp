@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestDoubles.h"
+#include "VxEntityList.h"
 #include "VxError.h"
+#include "VxRela2D.h"
 #include "VxUndo.h"
 #include "tables/VxLayers.h"
+#include "util/VxWorkers.h"
 
 namespace {
 
@@ -280,4 +283,31 @@ TEST_F(EntityDocFixture, LayoutFeedsItsDisplayListAndDropsRemovedEntities) {
   EXPECT_TRUE(List->Remove(C));
   EXPECT_TRUE(Model->GetSelectedList().empty());
   EXPECT_FALSE(B->IsSelected()) << "still alive in the undo history";
+}
+
+// A list long enough to be gone over in several parts: the shown entities,
+// in list order, for a first view and for a second one of as many entities
+// collected into the same list (whose places are then reused, not cleared).
+TEST_F(EntityListTest, ShownEntitiesOfALongListAreCollectedInPartsInListOrder) {
+  VxSetWorkerCount(3);
+  std::vector<std::unique_ptr<TVxEntity>> Boxes;
+  for (int I = 0; I < 100000; ++I) {
+    auto B = CreateEntity<TTestBox>(Doc.get(), false);
+    B->Box = TRect2D{double(I % 400), double(I / 400), I % 400 + 0.5, I / 400 + 0.5};
+    Boxes.push_back(std::move(B));
+  }
+  List->SetSilentAdd(true);
+  List->AddEntities(std::move(Boxes));
+  List->SetSilentAdd(false);
+  TVxDisplayList Out;
+  for (const TRect2D R : {TRect2D{0, 0, 99.75, 300}, TRect2D{200, 0, 299.75, 300}}) {
+    TVxDisplayList Want;
+    for (int32_t I = 0; I < List->Count(); ++I)
+      if (TVxEntity* E = List->GetItem(I); IsRectOverlapRect(E->GetBounds(), R) && E->IsVisible())
+        Want.push_back(E);
+    EXPECT_EQ(Want.size(), 25000u);
+    CollectShownEntities(List, R, Out);
+    EXPECT_EQ(Out, Want);
+  }
+  VxSetWorkerCount(0);
 }
