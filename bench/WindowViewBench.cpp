@@ -192,7 +192,8 @@ void BM_WindowWheelNotch(benchmark::State& State) {
 }
 
 // One step of a pan drag at full view (the pan command, the left button
-// held): 40 pixels right and 25 down, then back, in turn.  Argument: the
+// held): 40 pixels right and 25 down, then back, in turn (the first step
+// is timed too).  Argument: the
 // threads.
 void BM_WindowPanStep(benchmark::State& State) {
   TWindow& W = Window();
@@ -219,8 +220,40 @@ void BM_WindowPanStep(benchmark::State& State) {
   State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
 }
 
+// The first step of a pan drag after the view was regenerated as a whole
+// (a full view, not timed): the step that also indexes the display list,
+// 40 pixels right and 25 down.  Argument: the threads.
+void BM_WindowFirstPanStep(benchmark::State& State) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(0));
+  const QPoint From(900, 500), To(940, 525);
+  const QPoint At(700, 400);
+  for (auto _ : State) {
+    // A notch in and the full view again: the view is regenerated anew.
+    QWheelEvent Notch(QPointF(At), QPointF(W.Panel()->mapToGlobal(At)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    W.Work(Notch);
+    W.FullView();
+    W.Form->Document()->ExecCommand("pan");
+    W.Mouse(QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
+    W.Mouse(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+    QMouseEvent E(QEvent::MouseMove, QPointF(To), QPointF(W.Panel()->mapToGlobal(To)), Qt::NoButton,
+                  Qt::LeftButton, Qt::NoModifier);
+    State.SetIterationTime(W.Work(E));
+    W.Mouse(QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+    W.Mouse(QEvent::MouseButtonPress, To, Qt::RightButton, Qt::RightButton);
+    W.Mouse(QEvent::MouseButtonRelease, To, Qt::RightButton, Qt::NoButton);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_WindowFirstPanStep)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_WindowWheelNotch)
     ->Args({120, 1})
     ->Args({-120, 1})

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "util/VxWorkers.h"
 #include "VxCanvas.h"
 #include "VxDrawSurface.h"
 #include "VxPixelOffsets.h"
@@ -238,32 +239,60 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
   }
   const size_t N = Objects.size();
   FBounds.resize(N);
+  std::vector<uint8_t> Kind(N, 0);  // 0 grid, 1 loose
+  // The bounds of the entries, in parts of the list at once (each part
+  // writes its own entries and marks its own entities), with the extent of
+  // each part.
+  constexpr size_t MinPart = 32768;
+  const auto Parts = static_cast<int32_t>(
+      std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
+  struct TExtent {
+    bool Any = false;
+    TRect2D R{0, 0, 0, 0};
+  };
+  std::vector<TExtent> Extents(static_cast<size_t>(Parts));
+  VxRunParts(Parts, [&](int32_t P) {
+    TExtent& X = Extents[static_cast<size_t>(P)];
+    const size_t From = N * static_cast<size_t>(P) / static_cast<size_t>(Parts);
+    const size_t To = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
+    for (size_t I = From; I < To; ++I) {
+      const IVxDisplayEntity* D = DisplayOf(Objects[I]);
+      if (!D) {
+        Kind[I] = 1;
+        FBounds[I] = TRect2D{1, 1, -1, -1};
+        continue;
+      }
+      if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
+      const TRect2D B = D->GetBounds();
+      FBounds[I] = B;
+      if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
+          !std::isfinite(B.Y2)) {
+        Kind[I] = 1;
+        continue;
+      }
+      if (!X.Any) {
+        X.R = B;
+        X.Any = true;
+      } else {
+        X.R.X1 = std::min(X.R.X1, B.X1);
+        X.R.Y1 = std::min(X.R.Y1, B.Y1);
+        X.R.X2 = std::max(X.R.X2, B.X2);
+        X.R.Y2 = std::max(X.R.Y2, B.Y2);
+      }
+    }
+  });
   bool Any = false;
   TRect2D Range{0, 0, 0, 0};
-  std::vector<uint8_t> Kind(N, 0);  // 0 grid, 1 loose
-  for (size_t I = 0; I < N; ++I) {
-    const IVxDisplayEntity* D = DisplayOf(Objects[I]);
-    if (!D) {
-      Kind[I] = 1;
-      FBounds[I] = TRect2D{1, 1, -1, -1};
-      continue;
-    }
-    if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
-    const TRect2D B = D->GetBounds();
-    FBounds[I] = B;
-    if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
-        !std::isfinite(B.Y2)) {
-      Kind[I] = 1;
-      continue;
-    }
+  for (const TExtent& X : Extents) {
+    if (!X.Any) continue;
     if (!Any) {
-      Range = B;
+      Range = X.R;
       Any = true;
     } else {
-      Range.X1 = std::min(Range.X1, B.X1);
-      Range.Y1 = std::min(Range.Y1, B.Y1);
-      Range.X2 = std::max(Range.X2, B.X2);
-      Range.Y2 = std::max(Range.Y2, B.Y2);
+      Range.X1 = std::min(Range.X1, X.R.X1);
+      Range.Y1 = std::min(Range.Y1, X.R.Y1);
+      Range.X2 = std::max(Range.X2, X.R.X2);
+      Range.Y2 = std::max(Range.Y2, X.R.Y2);
     }
   }
   FRange = Range;
