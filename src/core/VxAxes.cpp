@@ -62,13 +62,20 @@ void TVxAxes::SplitPan(TAxisRec& A) {
   A.Frac = A.Pan - A.Whole;
 }
 
-double TVxAxes::YWhole() const {
-  return (std::isfinite(FHeight) ? std::floor(FHeight) : 0) - FY.Whole;
+namespace {
+
+// The whole part of a panel's height (0 for none that is usable).
+double WholeHeight(double H) {
+  if (!(H > -2147483647.0 && H < 2147483647.0)) return 0;
+  const auto T = static_cast<double>(static_cast<int64_t>(H));
+  return T > H ? T - 1 : T;
 }
 
-double TVxAxes::YFrac() const {
-  return (std::isfinite(FHeight) ? FHeight - std::floor(FHeight) : FHeight) - FY.Frac;
-}
+}  // namespace
+
+double TVxAxes::YWhole() const { return WholeHeight(FHeight) - FY.Whole; }
+
+double TVxAxes::YFrac() const { return (FHeight - WholeHeight(FHeight)) - FY.Frac; }
 
 int32_t TVxAxes::XToPixel(double X) const {
   return AddClamped(TVxPixelMap::Cut(FX.Frac + (X - FX.Min) * FX.PixelPerValue, FX.Whole), FMargin);

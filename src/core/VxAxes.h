@@ -47,14 +47,20 @@ struct TVxPixelMap {
   double YValue(double V) const { return YFrac - (V - YMin) * YScale + YWhole; }
 
   // Part + Whole toward zero, held within the integer range, NaN gives 0.
+  // Whole is a whole number of at most 2^52.
   static int32_t Cut(double Part, double Whole) {
     const double V = Part + Whole;
     // Two tests for the values in range; NaN fails both.
     if (V > -2147483647.0 && V < 2147483647.0) {
-      const double C = V >= 0 ? std::floor(Part) : std::ceil(Part);
-      const double R = C + Whole;
-      if (R > -2147483647.0 && R < 2147483647.0) return static_cast<int32_t>(R);
-      return R > 0 ? 2147483647 : -2147483647;
+      // Part is then below 2^53 in size: its whole part, and the step down
+      // (up) to the next whole number below (above) it, in integers.
+      const auto T = static_cast<int64_t>(Part);
+      const auto TD = static_cast<double>(T);
+      const int64_t C = V >= 0 ? T - (Part < TD ? 1 : 0) : T + (Part > TD ? 1 : 0);
+      const int64_t R = C + static_cast<int64_t>(Whole);
+      return R >= 2147483647    ? 2147483647
+             : R <= -2147483647 ? -2147483647
+                                : static_cast<int32_t>(R);
     }
     if (!(V == V)) return 0;
     return V > 0 ? 2147483647 : -2147483647;
@@ -105,6 +111,9 @@ class TVxPixelMapper {
   int32_t Y(double V) const { return FInline ? FMap.Y(V) : FAxes->YToPixel(V); }
   TPoint Point(const TPoint2D& P) const { return TPoint{X(P.X), Y(P.Y)}; }
   const IVxAxes* Axes() const { return FAxes; }
+  // Whether X grows and Y falls with the value (the pixels of a box are
+  // then those of its corners).
+  bool Monotone() const { return FInline && FMap.XScale > 0 && FMap.YScale > 0; }
 
  private:
   const IVxAxes* FAxes;

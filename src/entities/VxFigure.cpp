@@ -395,11 +395,20 @@ TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double S
   if (W != 1) return TVxPaintKind::Draw;
   const TVxPixelMapper& Map = Frame.Map();
   const TRect2D& B = Bounds();
+  // The segment's pixel ends; when the bounds are the box of the segment
+  // (a line), their pixels are those of the ends (the map is monotone).
+  const int32_t SX1 = Map.X(P1.X), SY1 = Map.Y(P1.Y);
+  const int32_t SX2 = Map.X(P2.X), SY2 = Map.Y(P2.Y);
+  const bool BoxOfEnds = B.X1 == std::min(P1.X, P2.X) && B.X2 == std::max(P1.X, P2.X) &&
+                         B.Y1 == std::min(P1.Y, P2.Y) && B.Y2 == std::max(P1.Y, P2.Y) &&
+                         Map.Monotone();
   bool OnePixel = false;
   TPoint At{0, 0};
   if (IsValidRect(B)) {
-    const int32_t X1 = Map.X(B.X1), X2 = Map.X(B.X2);
-    const int32_t Y1 = Map.Y(B.Y2), Y2 = Map.Y(B.Y1);
+    const int32_t X1 = BoxOfEnds ? std::min(SX1, SX2) : Map.X(B.X1);
+    const int32_t X2 = BoxOfEnds ? std::max(SX1, SX2) : Map.X(B.X2);
+    const int32_t Y1 = BoxOfEnds ? std::min(SY1, SY2) : Map.Y(B.Y2);
+    const int32_t Y2 = BoxOfEnds ? std::max(SY1, SY2) : Map.Y(B.Y1);
     int32_t CW = 0, CH = 0;
     if (Frame.Extent(CW, CH)) {
       const int32_t Reach = 2 + W;
@@ -427,10 +436,10 @@ TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double S
     Out.Y1 = Out.Y2 = At.Y;
     return TVxPaintKind::Pixel;
   }
-  Out.X1 = Map.X(P1.X);
-  Out.Y1 = Map.Y(P1.Y);
-  Out.X2 = Map.X(P2.X);
-  Out.Y2 = Map.Y(P2.Y);
+  Out.X1 = SX1;
+  Out.Y1 = SY1;
+  Out.X2 = SX2;
+  Out.Y2 = SY2;
   return TVxPaintKind::Segment;
 }
 
