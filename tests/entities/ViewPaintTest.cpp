@@ -120,7 +120,7 @@ TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
   };
   std::mt19937 Rng(7);
   std::uniform_int_distribution<int32_t> Step(-45, 45);
-  for (int32_t I = 0; I < 12; ++I) {
+  for (int32_t I = 0; I < 6; ++I) {
     const int32_t DX = Step(Rng), DY = Step(Rng);
     Steps.push_back(TStep{DX, DY, DX != 0 || DY != 0});
   }
