@@ -1659,8 +1659,7 @@ bool TVxLayout::ScrollView() {
   const TRect Arounds[2] = {XAround, YAround};
   for (int32_t K = 0; K < 2; ++K) {
     const TRect& E = Extras[K];
-    const TRect C{std::max(E.Left, 0), std::max(E.Top, 0), std::min(E.Right, W),
-                  std::min(E.Bottom, H)};
+    const TRect C = Within(E);
     if (!IsValidPixelRect(C)) continue;
     if (!Contains(Arounds[K], C)) Covered = false;
     Parts.push_back(C);
