@@ -85,9 +85,21 @@ struct TVxPixelTarget {
       SetPixel(X2, Y2, Value);
       return;
     }
+    if (Bits && Inside(X1, Y1) && Inside(X2, Y2)) {
+      InnerSegment(X1, Y1, X2, Y2, Value);
+      return;
+    }
     int32_t Pos = 0;
     Line(X1, Y1, X2, Y2, Value, true, nullptr, 0, Pos);
   }
+
+ private:
+  bool Inside(int32_t X, int32_t Y) const {
+    return X >= Clip.Left && X < Clip.Right && Y >= Clip.Top && Y < Clip.Bottom;
+  }
+  // Segment for two distinct ends within Clip: Line's pixels, without its
+  // clipping.
+  void InnerSegment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) const;
 };
 
 // How far beyond a part of its back buffer painted on its own a panel
