@@ -23,11 +23,6 @@ int32_t ClampTo(int64_t V, int32_t Lim) {
   return static_cast<int32_t>(std::clamp<int64_t>(V, -Lim, Lim));
 }
 
-// A pixel value as an integer: toward zero, with values beyond the integer
-// range held at its ends (NaN gives 0), so that far drawing coordinates
-// never overflow.
-int32_t ClampTrunc(double V) { return ClampTo(V, 2147483647); }
-
 int32_t AddClamped(int32_t A, int32_t B) { return ClampTo(int64_t(A) + B, 2147483647); }
 
 bool RangeUsable(const TVxRange& R) { return !IsEqual(R.Min, R.Max) && R.Min < R.Max; }
