@@ -114,6 +114,8 @@ class TVxPixelMapper {
   // Whether X grows and Y falls with the value (the pixels of a box are
   // then those of its corners).
   bool Monotone() const { return FInline && FMap.XScale > 0 && FMap.YScale > 0; }
+  // The pixel map used inline, nullptr when the view's calls are used.
+  const TVxPixelMap* Inline() const { return FInline ? &FMap : nullptr; }
 
  private:
   const IVxAxes* FAxes;

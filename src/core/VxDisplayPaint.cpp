@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -13,6 +14,7 @@ namespace {
 TVxPaintThresholds GThresholds;
 std::atomic<uint64_t> GBandedRuns{0};
 std::atomic<uint64_t> GSharedDescriptions{0};
+std::atomic<uint64_t> GCachedPaints{0};
 
 // The entities lie all over memory: the entries a few places ahead are
 // fetched while the current one is looked at.  A list entry points into its
@@ -35,6 +37,12 @@ const TVxPaintThresholds& TVxDisplayPainter::Thresholds() { return GThresholds; 
 void TVxDisplayPainter::SetThresholds(const TVxPaintThresholds& Value) { GThresholds = Value; }
 uint64_t TVxDisplayPainter::BandedRuns() { return GBandedRuns.load(); }
 uint64_t TVxDisplayPainter::SharedDescriptions() { return GSharedDescriptions.load(); }
+uint64_t TVxDisplayPainter::CachedPaints() { return GCachedPaints.load(); }
+
+void TVxPaintCache::Clear() {
+  decltype(FEntries)().swap(FEntries);
+  FValid = false;
+}
 
 void TVxDisplayPainter::DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List,
                                  IVxAxes* Axes, double Scale, int32_t Mode) {
@@ -59,7 +67,8 @@ void TVxDisplayPainter::DrawEach(const TVxPaintFrame& Frame, const TVxDisplayLis
 }
 
 void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes,
-                              double Scale, int32_t Mode) {
+                              double Scale, int32_t Mode, TVxPaintCache* Cache,
+                              const TVxPaintCacheKey* Key) {
   const size_t N = List.size();
   TVxBitmap* Bitmap = Frame.Bitmap();
   if (!Bitmap || Bitmap->Empty() || N < GThresholds.MinBatch || Axes != Frame.Axes()) {
@@ -80,29 +89,70 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   FKinds.resize(N);
   FSegments.resize(N);
   FBandMasks.resize(N);
+  // The cache's ends give pixels through a monotone map (the bounds of the
+  // ends are then the box of their pixels); a cache not valid for this
+  // list and paint is filled while the entries are asked.
+  const TVxPixelMapper& Map = Frame.Map();
+  if (Cache && (!Key || !Map.Monotone())) Cache = nullptr;
+  const bool FromCache = Cache && Cache->FValid && Cache->FKey == *Key;
+  if (Cache && !FromCache) {
+    Cache->FValid = false;
+    Cache->FEntries.resize(N);
+  }
+  TVxPaintCache::TEntry* Held = Cache ? Cache->FEntries.data() : nullptr;
+  int32_t CW = 0, CH = 0;
+  const bool Extent = Frame.Extent(CW, CH);
   const auto Parts = static_cast<int32_t>(std::clamp<size_t>(
       N / std::max<size_t>(GThresholds.DescribeChunk, 1), 1, static_cast<size_t>(Threads)));
   if (Parts > 1) ++GSharedDescriptions;
   VxRunParts(Parts, [&](int32_t Part) {
     const size_t From = N * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
     const size_t To = N * static_cast<size_t>(Part + 1) / static_cast<size_t>(Parts);
+    // The bands of rows a stroke from row Y1 to row Y2 reaches.
+    const auto BandsOf = [this](int32_t Y1, int32_t Y2) {
+      uint32_t Mask = 0;
+      for (int32_t B = 0; B < FBands; ++B)
+        Mask |= uint32_t((Y1 < FBandTop[B + 1]) & (Y2 >= FBandTop[B])) << B;
+      return static_cast<uint8_t>(Mask);
+    };
     for (size_t I = From; I < To; ++I) {
+      if (FromCache) {
+        // A run of held entries at once.
+        const size_t End = DescribeHeld(Held, I, To, *Map.Inline(), Extent, CW, CH);
+        if (End > I) {
+          I = End - 1;
+          continue;
+        }
+      }
       if (I + Ahead < To) PrefetchEntry(List[I + Ahead]);
       const TVxEntity* E = List[I]->DisplayedEntity();
-      const TVxPaintKind K = !E || E->IsSelected()
-                                 ? TVxPaintKind::None
-                                 : E->PaintSegment(Frame, Scale, Mode, FSegments[I]);
+      TVxPaintEnds Ends;
+      const TVxPaintKind K =
+          !E || E->IsSelected()
+              ? TVxPaintKind::None
+              : E->PaintSegment(Frame, Scale, Mode, FSegments[I], Cache ? &Ends : nullptr);
+      if (Cache && !FromCache) {
+        TVxPaintCache::TEntry& C = Held[I];
+        C.Held = Ends.Held && IsStroke(K);
+        C.P1 = Ends.P1;
+        C.P2 = Ends.P2;
+        C.Color = FSegments[I].Color;
+      }
       FKinds[I] = K;
       uint8_t Mask = 0;
       if (IsStroke(K)) {
         const TVxPaintSegment& S = FSegments[I];
-        const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
-        for (int32_t B = 0; B < FBands; ++B)
-          if (Y1 < FBandTop[B + 1] && Y2 >= FBandTop[B]) Mask |= uint8_t(1u << B);
+        Mask = BandsOf(std::min(S.Y1, S.Y2), std::max(S.Y1, S.Y2));
       }
       FBandMasks[I] = Mask;
     }
   });
+
+  if (FromCache) ++GCachedPaints;
+  if (Cache && !FromCache) {
+    Cache->FKey = *Key;
+    Cache->FValid = true;
+  }
 
   // The runs of segments rasterised, the other entities drawn between them.
   constexpr size_t NoStroke = static_cast<size_t>(-1);
@@ -126,6 +176,41 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
     I = J + 1;
   }
   if (LastStroke != NoStroke) LeaveStateOf(Frame, LastStroke);
+}
+
+size_t TVxDisplayPainter::DescribeHeld(const TVxPaintCache::TEntry* Held, size_t From, size_t To,
+                                       const TVxPixelMap& Map, bool Extent, int32_t Width,
+                                       int32_t Height) {
+  // PaintOutlineSegment's steps for ends that hold in every view, with what
+  // they read in locals (the stores of kinds and masks, bytes, might
+  // otherwise change anything) and without branches the data decides.
+  const TVxPixelMap M = Map;
+  const int32_t Bands = FBands;
+  int32_t Top[MaxBands + 1];
+  std::copy(FBandTop, FBandTop + MaxBands + 1, Top);
+  TVxPaintSegment* const Segs = FSegments.data();
+  TVxPaintKind* const Kinds = FKinds.data();
+  uint8_t* const Masks = FBandMasks.data();
+  constexpr int32_t Reach = 3;
+  const int32_t Right = Extent ? Width + Reach : std::numeric_limits<int32_t>::max();
+  const int32_t Bottom = Extent ? Height + Reach : std::numeric_limits<int32_t>::max();
+  const int32_t Near = Extent ? -Reach : std::numeric_limits<int32_t>::min();
+  size_t I = From;
+  for (; I < To && Held[I].Held; ++I) {
+    const TVxPaintCache::TEntry& C = Held[I];
+    TVxPaintSegment S{M.X(C.P1.X), M.Y(C.P1.Y), M.X(C.P2.X), M.Y(C.P2.Y), C.Color};
+    Segs[I] = S;
+    const int32_t X1 = std::min(S.X1, S.X2), X2 = std::max(S.X1, S.X2);
+    const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
+    const bool Off = (X1 > Right) | (X2 < Near) | (Y1 > Bottom) | (Y2 < Near);
+    // Equal ends are the pixel itself.
+    const bool One = (X1 == X2) & (Y1 == Y2);
+    Kinds[I] = Off ? TVxPaintKind::None : One ? TVxPaintKind::Pixel : TVxPaintKind::Segment;
+    uint32_t Mask = 0;
+    for (int32_t B = 0; B < Bands; ++B) Mask |= uint32_t((Y1 < Top[B + 1]) & (Y2 >= Top[B])) << B;
+    Masks[I] = Off ? 0 : static_cast<uint8_t>(Mask);
+  }
+  return I;
 }
 
 void TVxDisplayPainter::Raster(const TVxPaintFrame& Frame, size_t First, size_t Last) {

@@ -9,6 +9,11 @@
 // other entities are drawn between them, in their place in the list, on the
 // calling thread.  The picture is the one drawing each entity in turn gives.
 // The threads are those of VxWorkerCount.
+//
+// A paint cache kept with a display list holds, for the entries whose
+// segment depends on the view only through its ends (TVxPaintEnds), those
+// ends and the colour, so that a paint of the same list in another view
+// (a zoom) works out their pixels without asking the entities.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +37,48 @@ struct TVxPaintThresholds {
   size_t BandedRaster = 8192;
 };
 
+// What a paint cache holds is valid for: the list (its owner's count of
+// collections of the list, and its length), the objects' change generation
+// (TVxObject::ChangeGeneration), the paint's scale and mode, and what of the
+// owner its entities' colours and pens look at.
+struct TVxPaintCacheKey {
+  uint64_t ListBuilds = 0;
+  uint64_t Changes = 0;
+  size_t Length = 0;
+  double Scale = 0;
+  int32_t Mode = 0;
+  TColor BackColor = 0;
+  bool LineWeights = false;
+  bool operator==(const TVxPaintCacheKey&) const = default;
+};
+
+class TVxPaintCache {
+ public:
+  // Forgets what is held (and its memory).
+  void Clear();
+  bool Valid() const { return FValid; }
+
+ private:
+  friend class TVxDisplayPainter;
+  struct TEntry {
+    TPoint2D P1, P2;
+    TColor Color;
+    bool Held;
+  };
+  std::vector<TEntry, TVxDefaultInitAllocator<TEntry>> FEntries;
+  TVxPaintCacheKey FKey;
+  bool FValid = false;
+};
+
 class TVxDisplayPainter {
  public:
   // Draws every entity of List that is not selected with the frame's canvas,
   // Axes (the frame's view), Scale and Mode.  The frame must be open
   // (TVxPaintFrameScope) on the calling thread.
+  // With a cache and its key, the entries the cache holds for that key are
+  // worked out from it, and a cache not valid for the key is filled anew.
   void Paint(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes, double Scale,
-             int32_t Mode);
+             int32_t Mode, TVxPaintCache* Cache = nullptr, const TVxPaintCacheKey* Key = nullptr);
 
   // Lists shorter than this are drawn entity by entity (the default).
   static constexpr size_t MinBatch = 2048;
@@ -53,11 +93,17 @@ class TVxDisplayPainter {
   // every painter so far.
   static uint64_t BandedRuns();
   static uint64_t SharedDescriptions();
+  // How many paints took entries from a valid cache.
+  static uint64_t CachedPaints();
 
  private:
   // Entity by entity, as Draw draws them.
   static void DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes,
                        double Scale, int32_t Mode);
+  // Describes the entries from From on that Held holds, up to To or the
+  // first it does not hold; answers where it stopped.
+  size_t DescribeHeld(const TVxPaintCache::TEntry* Held, size_t From, size_t To,
+                      const TVxPixelMap& Map, bool Extent, int32_t Width, int32_t Height);
   // Rasterises the segments and pixels of entries First .. Last - 1.
   void Raster(const TVxPaintFrame& Frame, size_t First, size_t Last);
   // Leaves the canvas, its pen and the back buffer as drawing entry I (a

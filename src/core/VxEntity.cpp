@@ -822,6 +822,7 @@ bool TVxEntity::GetFlag(int32_t Index) const {
 
 void TVxEntity::SetFlag(int32_t Index, bool Value) {
   if (Index < 0 || Index > 4 || GetFlag(Index) == Value) return;
+  NoteChange();
   if (Value)
     FFlags |= 1u << Index;
   else
@@ -997,15 +998,20 @@ IVxAxes* TVxEntity::GetAxes(IVxAxes* Axes) const {
 // ---------------------------------------------------------------------------
 // Update, drawing and repaint
 
-int32_t TVxEntity::BeginUpdate() { return ++FUpdateDepth; }
+int32_t TVxEntity::BeginUpdate() {
+  NoteChange();
+  return ++FUpdateDepth;
+}
 
 int32_t TVxEntity::EndUpdate(IVxAxes* Axes) {
+  NoteChange();
   if (FUpdateDepth > 0) --FUpdateDepth;
   if (FUpdateDepth == 0) Update(Axes);
   return FUpdateDepth;
 }
 
 bool TVxEntity::Update(IVxAxes* Axes) {
+  NoteChange();
   if (FUpdateDepth > 0) return false;
   IVxAxes* A = GetAxes(Axes);
   if (!A) return false;
@@ -1031,17 +1037,17 @@ bool TVxEntity::Draw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Fla
 }
 
 TVxPaintKind TVxEntity::PaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
-                                     TVxPaintSegment& Out) const {
+                                     TVxPaintSegment& Out, TVxPaintEnds* Ends) const {
   // Draw's own tests, for the frame's canvas and view.
   if (!Frame.Canvas() || !Frame.Axes()) return TVxPaintKind::Draw;
   if (GetFlag(efSelectedOnly) && !GetFlag(efSelected)) return TVxPaintKind::None;
   if (FUpdateDepth > 0 || !IsVisible()) return TVxPaintKind::None;
   if ((Flags & dfPlot) && FLayer && !FLayer->Plot()) return TVxPaintKind::None;
-  return DoPaintSegment(Frame, Scale, Flags, Out);
+  return DoPaintSegment(Frame, Scale, Flags, Out, Ends);
 }
 
-TVxPaintKind TVxEntity::DoPaintSegment(const TVxPaintFrame&, double, int32_t,
-                                       TVxPaintSegment&) const {
+TVxPaintKind TVxEntity::DoPaintSegment(const TVxPaintFrame&, double, int32_t, TVxPaintSegment&,
+                                       TVxPaintEnds*) const {
   return TVxPaintKind::Draw;
 }
 

@@ -50,6 +50,7 @@ class TVxCanvas;
 class TVxDocument;
 class TVxEntity;
 class TVxPaintFrame;
+struct TVxPaintEnds;
 struct TVxPaintSegment;
 enum class TVxPaintKind : uint8_t;
 class TVxLayout;
@@ -243,8 +244,9 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   // nothing; Draw when the entity has to be drawn to know.  Reads the
   // entity and its tables only, so that the entities of a display list may
   // be asked from several threads at once while nothing changes them.
+  // With Ends, also the ends that hold in every view, when they do.
   TVxPaintKind PaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
-                            TVxPaintSegment& Out) const;
+                            TVxPaintSegment& Out, TVxPaintEnds* Ends = nullptr) const;
   void Invalidate(IVxAxes* Axes = nullptr);
   bool InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes = nullptr);
   bool RefreshRect(const TRect& Rect);
@@ -255,7 +257,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   virtual bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags);
   // PaintSegment once Draw's own tests have passed; the base answers Draw.
   virtual TVxPaintKind DoPaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
-                                      TVxPaintSegment& Out) const;
+                                      TVxPaintSegment& Out, TVxPaintEnds* Ends) const;
   virtual void GetGripPoints(TVxGripPointArray& Grips) const;
   virtual void GetOSnapPoints(TVxOSnapPointArray& Points) const;
   virtual bool MoveGripPoint(const TVxGripPoint& Grip);

@@ -480,6 +480,9 @@ void TVxLayout::UpdateDisplayList() {
 }
 
 void TVxLayout::RebuildDisplayList() {
+  // The list is stale (entities came in that it was not told of): it is
+  // collected anew, whatever the view.
+  FListHoldsAll = false;
   if (FRegenTimer->Enabled())
     RegenerateView();
   else
@@ -493,6 +496,7 @@ void TVxLayout::CollectDisplayList() {
   } Guard{FUpdating};
   FUpdating = true;
   const TRect2D R = GetViewRect();
+  FCollectedRect = R;
   CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   // The index over the list is built when it is first asked (a search or a
@@ -562,6 +566,13 @@ void TVxLayout::SetDrawPanel(IVxDrawPanel* Panel) {
 }
 
 bool TVxLayout::Invalidate() {
+  // A repaint asked for outside a change of view may show a change made
+  // around the change protocol.
+  NoteChange();
+  return InvalidateView();
+}
+
+bool TVxLayout::InvalidateView() {
   TVxDocument* Doc = GetDocument();
   if (!Doc || !FDrawPanel) return false;
   if (!FPreviewMode && Doc->ActiveLayout() != this) return false;
@@ -578,6 +589,7 @@ bool TVxLayout::InvalidateOverlay() {
 }
 
 void TVxLayout::InvalidateAfterCommand() {
+  NoteChange();
   TVxDocument* Doc = GetDocument();
   if (!Doc || !FDrawPanel) return;
   if (!FPreviewMode && Doc->ActiveLayout() != this) return;
@@ -590,6 +602,7 @@ void TVxLayout::InvalidateAfterCommand() {
 }
 
 bool TVxLayout::InvalidateRect(const TRect& Rect, bool Erase) {
+  NoteChange();
   if (!FDrawPanel) return false;
   TVxDocument* Doc = GetDocument();
   if (Doc && !FPreviewMode && Doc->ActiveLayout() != this) return false;
@@ -1165,7 +1178,24 @@ void TVxLayout::Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode) {
     Shown = &Near;
   }
   if (!FPainter) FPainter = std::make_unique<TVxDisplayPainter>();
-  FPainter->Paint(Frame, *Shown, FAxes.get(), Scale, Mode);
+  if (Shown == &FDisplayList) {
+    // The whole list: its paint cache serves every view of it.
+    TVxPaintCacheKey Key{static_cast<uint64_t>(FDisplayListBuilds),
+                         ChangeGeneration(),
+                         FDisplayList.size(),
+                         Scale,
+                         Mode,
+                         0,
+                         false};
+    if (TVxDocument* Doc = GetDocument())
+      if (const TVxLayout* L = Doc->ActiveLayout()) {
+        Key.BackColor = L->BackColor();
+        Key.LineWeights = L->LwtDisp();
+      }
+    FPainter->Paint(Frame, *Shown, FAxes.get(), Scale, Mode, &FPaintCache, &Key);
+  } else {
+    FPainter->Paint(Frame, *Shown, FAxes.get(), Scale, Mode);
+  }
   // While the model is edited through the viewport, the viewport painted the
   // selection.
   if (IsViewPortActive()) return;
@@ -1432,16 +1462,34 @@ void TVxLayout::RegenerateView() {
   // A pan of whole pixels over a list that holds every entity keeps the
   // list, and its index, which the pan's repaint searches.
   int32_t DX = 0, DY = 0;
-  if (ViewChanged && FListHoldsAll && PanOfShown(DX, DY)) {
+  if (ViewChanged && ListHoldsAll() && PanOfShown(DX, DY)) {
     TRect2D Range;
     if (FDisplayList.size() >= TVxEntityGrid::MinIndexed &&
         !FDisplayIndex.Covers(FDisplayList, Range))
       FDisplayIndex.Build(FDisplayList);
-  } else {
+  } else if (!ViewChanged || !ListHoldsView()) {
     CollectDisplayList();
   }
   if (OnAxesChanging) OnAxesChanging(this);
-  if (!ViewChanged || !ScrollView()) Invalidate();
+  if (!ViewChanged)
+    Invalidate();
+  else if (!ScrollView())
+    InvalidateView();
+}
+
+bool TVxLayout::ListHoldsAll() const {
+  // Entities put in or taken out silently (a file read) were not added to
+  // the list or taken from it.
+  const auto* List = dynamic_cast<const TVxEntities*>(FEntities);
+  return FListHoldsAll && List && FDisplayList.size() == static_cast<size_t>(List->Count());
+}
+
+bool TVxLayout::ListHoldsView() const {
+  if (!ListHoldsAll() || (FViewPort && FViewPort->IsValid())) return false;
+  const TRect2D R = GetViewRect();
+  const TRect2D& C = FCollectedRect;
+  return IsValidRect(R) && IsValidRect(C) && R.X1 <= C.X1 && R.Y1 <= C.Y1 && R.X2 >= C.X2 &&
+         R.Y2 >= C.Y2;
 }
 
 bool TVxLayout::PanOfShown(int32_t& DX, int32_t& DY) const {
@@ -1503,7 +1551,7 @@ bool TVxLayout::ScrollView() {
   // it), the entities in the bands are found through the index, and the
   // parts are painted with the entities it finds.
   TRect2D Range;
-  const bool Indexed = FListHoldsAll && FDisplayIndex.Covers(FDisplayList, Range);
+  const bool Indexed = ListHoldsAll() && FDisplayIndex.Covers(FDisplayList, Range);
   // An entity that enters or leaves the display list may paint as far as
   // RegionReach beyond its bounds: then the strips reach that far in.
   const int32_t StripReach = Indexed ? 0 : RegionReach;

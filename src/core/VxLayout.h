@@ -21,6 +21,7 @@
 #include "VxActionIntf.h"
 #include "VxActionRegistry.h"
 #include "VxAxes.h"
+#include "VxDisplayPaint.h"
 #include "VxDocument.h"
 #include "VxDrafting.h"
 #include "VxEntityIntf.h"
@@ -420,6 +421,16 @@ class TVxLayout : public TVxObject,
   // Whether the view differs from the one the panel shows (FShownValid)
   // only by a pan of whole pixels, DX right and DY down.
   bool PanOfShown(int32_t& DX, int32_t& DY) const;
+  // FListHoldsAll, when the list still has as many entries as the layout
+  // has entities.
+  bool ListHoldsAll() const;
+  // Invalidate for a change of view alone: what the drawing holds is as it
+  // was (the change generation stays).
+  bool InvalidateView();
+  // Whether a display list collected now would be the one kept: it holds
+  // every entity, and the view takes in the whole view it was collected for
+  // (a zoom out), so that no entity would be left out.
+  bool ListHoldsView() const;
   // Whether the entities kept by the last scroll are all that may paint
   // into the pixel rectangle Clip of the panel; they are then in List.
   bool ScrollCovers(const TRect& Clip, TVxDisplayList& List) const;
@@ -468,13 +479,18 @@ class TVxLayout : public TVxObject,
   TVxEntityGrid FDisplayIndex;
   // Paints the display list (its buffers are kept from frame to frame).
   std::unique_ptr<TVxDisplayPainter> FPainter;
+  // What the entries of the display list paint in every view.
+  TVxPaintCache FPaintCache;
+  // Whether the display list holds every entity that may be shown: no entity
+  // was left out for its bounds when it was collected.  A pan, or a view
+  // that takes in the whole view the list was collected for, then keeps the
+  // list and its index.
+  bool FListHoldsAll = false;
+  // The view the display list was last collected for.
+  TRect2D FCollectedRect{};
   // The view the panel's back buffer was last painted in as a whole, with
   // the display list of that view; unset once a part of it was painted in
   // another view or with the list of another view.
-  // Whether the display list holds every entity that may be shown: no entity
-  // was left out for its bounds when it was collected.  A pan then keeps
-  // the list and its index.
-  bool FListHoldsAll = false;
   bool FShownValid = false;
   TVxPixelMap FShownMap;
   double FShownWidth = 0;

@@ -1,5 +1,6 @@
 #include "VxObject.h"
 
+#include <atomic>
 #include <map>
 
 #include "VxStrings.h"
@@ -71,7 +72,21 @@ void TVxObject::Assign(const TVxObject* Source) {
   DoAssigned();
 }
 
+namespace {
+// Written with a plain load and store: changes are made on one thread at a
+// time, and a step lost to a race still leaves a new value.
+std::atomic<uint64_t> GChangeGeneration{1};
+}  // namespace
+
+uint64_t TVxObject::ChangeGeneration() { return GChangeGeneration.load(std::memory_order_relaxed); }
+
+void TVxObject::NoteChange() {
+  GChangeGeneration.store(GChangeGeneration.load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
+}
+
 bool TVxObject::DoChanging(const std::string& PropName) {
+  NoteChange();
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc->IsInState(1)) return false;
   bool Allow = true;
@@ -81,6 +96,7 @@ bool TVxObject::DoChanging(const std::string& PropName) {
 }
 
 void TVxObject::DoChanged(const std::string& PropName) {
+  NoteChange();
   TVxDocument* Doc = GetDocument();
   if (Doc && Doc->IsInState(1)) return;
   if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);

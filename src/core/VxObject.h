@@ -96,6 +96,15 @@ class TVxObject {
   bool BeforeModify(const std::string& PropName, bool Record = true);
   void AfterModify(const std::string& PropName, bool Record = true);
 
+  // Increases with every change of an object (before and after it: the
+  // change protocol, children taken in or given up), of an entity's flags,
+  // update bracket or geometry (TVxEntity::Update), and with every repaint
+  // a layout is asked for that is no mere change of view.  What is worked
+  // out from objects and kept across views (a layout's paint cache) holds
+  // while it stays the same.
+  static uint64_t ChangeGeneration();
+  static void NoteChange();
+
   // A container reports a child it has just taken in.
   void NotifyObjectAdded(TVxObject* Child, bool Record);
   // A container reports a child it has just given up, handing over the

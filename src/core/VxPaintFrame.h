@@ -36,6 +36,16 @@ enum class TVxPaintKind : uint8_t {
   Draw,
 };
 
+// The ends in drawing units of an entity that paints as a segment or a
+// pixel and depends on the view only through them: in every view it paints
+// what these ends give there (TVxPixelMapper, its pixel ends; nothing when
+// the box of those is off the frame, a pixel when they are one), in the
+// same colour, until it or what it depends on changes.
+struct TVxPaintEnds {
+  TPoint2D P1, P2;
+  bool Held = false;
+};
+
 // The pixel ends of a segment and the colour of its pen.
 struct TVxPaintSegment {
   int32_t X1, Y1, X2, Y2;

@@ -378,7 +378,7 @@ bool TVxFigure::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t F
 }
 
 TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
-                                            TVxPaintSegment& Out) const {
+                                            TVxPaintSegment& Out, TVxPaintEnds* Ends) const {
   // DoDraw's steps, for a figure drawn on a back buffer, not selected, with
   // a 1-pixel solid pen, unfilled and without dashes: its only drawing is
   // then the one segment (or pixel).  Nothing here is written.
@@ -387,10 +387,14 @@ TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double S
   if (!Frame.Bitmap() || !Axes || HasFlag(this, efSelected) || !GetOutlineSegment(P1, P2))
     return TVxPaintKind::Draw;
   int32_t W = 1;
+  // The pen's width in pixels may change with the view.
+  bool Held = Ends != nullptr;
   if (NotEqual(FPenWidth, 0.0) && FPenWidth > 0) {
     W = GetPenPixels(Axes, Scale, lwDefault);
+    Held = false;
   } else if (const TVxLayout* L = GetLayout(); L && L->LwtDisp()) {
     W = GetPenPixels(Axes, Scale, GetActualLineWeight());
+    Held = false;
   }
   if (W != 1) return TVxPaintKind::Draw;
   const TVxPixelMapper& Map = Frame.Map();
@@ -404,6 +408,7 @@ TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double S
                          Map.Monotone();
   bool OnePixel = false;
   TPoint At{0, 0};
+  Held = Held && BoxOfEnds && IsValidRect(B);
   if (IsValidRect(B)) {
     const int32_t X1 = BoxOfEnds ? std::min(SX1, SX2) : Map.X(B.X1);
     const int32_t X2 = BoxOfEnds ? std::max(SX1, SX2) : Map.X(B.X2);
@@ -421,16 +426,19 @@ TVxPaintKind TVxFigure::PaintOutlineSegment(const TVxPaintFrame& Frame, double S
   }
   const TColor Color = GetDrawColor(Flags);
   if (FFilled && HasFlag(this, efNormalDraw) && IsClosed()) return TVxPaintKind::Draw;
-  if (const TSegment2DArray* Dashes = DashPieces();
-      Dashes &&
-      GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
-    return TVxPaintKind::Draw;
+  if (DashPieces()) {
+    // Dashes are drawn from a length of pattern in pixels on.
+    Held = false;
+    if (GetActualLineTypeScale() * GetActualPatternLength() * Axes->GetPixelPerValue(0) > 2.0)
+      return TVxPaintKind::Draw;
+  }
   // StrokeLines with that pen.
   if (UsePenStyle()) {
     if (PenStyle() == psClear) return TVxPaintKind::None;
     if (PenStyle() != psSolid) return TVxPaintKind::Draw;
   }
   Out.Color = Color;
+  if (Held) *Ends = TVxPaintEnds{P1, P2, true};
   if (OnePixel) {
     Out.X1 = Out.X2 = At.X;
     Out.Y1 = Out.Y2 = At.Y;

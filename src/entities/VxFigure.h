@@ -171,9 +171,12 @@ class TVxFigure : public TVxEntity {
   // DoPaintSegment of a kind drawn by DoDraw as its outline segment: the
   // segment DoDraw strokes on a back buffer with a 1-pixel solid pen, or
   // the pixel it puts for an outline within one pixel, or nothing for an
-  // outline off the canvas; Draw for every other way of drawing it.
+  // outline off the canvas; Draw for every other way of drawing it.  With
+  // Ends, the segment's ends when they hold in every view: a 1-pixel pen
+  // without pen width or line weight, no dashes, bounds that are the box of
+  // the ends.
   TVxPaintKind PaintOutlineSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
-                                   TVxPaintSegment& Out) const;
+                                   TVxPaintSegment& Out, TVxPaintEnds* Ends = nullptr) const;
   // Stores the pen width directly, without the change protocol (for kinds
   // whose regeneration decides the pen width themselves).
   void StorePenWidth(float Value) { FPenWidth = Value; }

@@ -84,8 +84,8 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
 
   // A line drawn as its segment by the figure.
   TVxPaintKind DoPaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
-                              TVxPaintSegment& Out) const override {
-    return PaintOutlineSegment(Frame, Scale, Flags, Out);
+                              TVxPaintSegment& Out, TVxPaintEnds* Ends) const override {
+    return PaintOutlineSegment(Frame, Scale, Flags, Out, Ends);
   }
 
   // --- IVxEntityGeometry: a segment.

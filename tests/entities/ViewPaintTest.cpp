@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -176,6 +177,73 @@ TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
       EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
       EXPECT_GT(D.Panel.PartPaints, 0);
     }
+}
+
+// Zooms out keep a display list that holds every entity, and the paint
+// works out the pixels of most lines from the ends it keeps for the list;
+// every change of what the drawing shows between two zooms still gives
+// the frame of entity by entity painting.
+TEST_P(ViewPaintTest, EditsBetweenZoomsPaintThePixelsOfEntityByEntityPainting) {
+  TDrawing D(12000);
+  TVxLayout* M = D.Model();
+  auto* Hidden = static_cast<TVxLayer*>(D.Doc->Layers()->GetObjectByName("Hidden"));
+  auto* Green = static_cast<TVxLayer*>(D.Doc->Layers()->GetObjectByName("Green"));
+  auto* List = dynamic_cast<TVxEntities*>(M->GetEntities());
+  Hidden->SetVisible(true);
+  M->SetLwtDisp(false);
+  M->ZoomAll();
+  D.Settle();
+  // The first line of the list that is no circle, and an entity of it.
+  auto LineAt = [&](int32_t From) {
+    for (int32_t I = From;; ++I)
+      if (auto* L = dynamic_cast<TVxLine*>(List->GetItem(I))) return L;
+  };
+  struct TEdit {
+    const char* Name;
+    std::function<void()> Make;
+  };
+  const std::vector<TEdit> Edits = {
+      {"nothing", [] {}},
+      {"nothing again", [] {}},
+      {"a line moved", [&] { LineAt(40)->Move(25, -12); }},
+      {"a line's colour", [&] { LineAt(41)->Color()->SetIndexColor(6); }},
+      {"a layer's colour", [&] { Green->Color()->SetIndexColor(1); }},
+      {"a line selected", [&] { M->SelectEntity(LineAt(44)); }},
+      {"the selection cleared", [&] { M->ClearSelection(); }},
+      {"a layer hidden", [&] { Green->SetVisible(false); }},
+      {"a line added",
+       [&] {
+         auto L = CreateEntity<TVxLine>(D.Doc.get(), true);
+         L->SetXData(TSegment2D{{10, 10}, {300, 200}});
+         List->Add(std::move(L));
+       }},
+      {"a line erased",
+       [&] {
+         M->SelectEntity(LineAt(60));
+         M->EraseSelection();
+       }},
+      {"the back colour", [&] { M->SetBackColor(clWhite); }},
+      {"line weights shown", [&] { M->SetLwtDisp(true); }},
+  };
+  const uint64_t Cached = TVxDisplayPainter::CachedPaints();
+  TVxBitmap Each;
+  Each.SetSize(W, H);
+  int32_t Step = 0;
+  for (const TEdit& E : Edits) {
+    SCOPED_TRACE(E.Name);
+    E.Make();
+    // Out about one point or another; now and then the whole drawing again
+    // (a new list).
+    if (++Step % 4 == 0)
+      M->ZoomAll();
+    else
+      M->PanelWheel(&D.Panel, 0, -120, Step % 2 ? 120 : 500, Step % 3 ? 90 : 400);
+    D.Settle();
+    D.Panel.Paint();
+    PaintEachEntity(M, Each);
+    EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
+  }
+  EXPECT_GT(TVxDisplayPainter::CachedPaints(), Cached);
 }
 
 // One thread (parts run in turn), several bands of rows at once, and both
