@@ -90,6 +90,8 @@ void WritePaths(TVxXmlNode* Parent, const char* Name, const TSegarc2DArrays& Pat
 
 void CurveToSegarcs(const TCurve2D& Curve, TSegarc2DArray& Segarcs) {
   if (auto* V = std::get_if<TVertexes2D>(&Curve.Data)) {
+    // The first curve of a path needs no pieces of its own.
+    if (Segarcs.empty()) return VertexesToSegarcs(*V, Segarcs);
     TSegarc2DArray Pieces;
     VertexesToSegarcs(*V, Pieces);
     Segarcs.insert(Segarcs.end(), Pieces.begin(), Pieces.end());
@@ -279,17 +281,41 @@ bool TVxHatch::AddLoopFromSegarcs(const TSegarc2DArray& Path) {
 }
 
 bool TVxHatch::AddLoop(const TCurve2DArray& Curves) {
-  if (Curves.empty()) return false;
-  TSegarc2DArray Path;
-  for (const TCurve2D& C : Curves) CurveToSegarcs(C, Path);
-  if (!IsUsableLoop(Path)) return false;
+  if (!IsUsableCurveLoop(Curves)) return false;
   TCurve2DArray Copy;
   CopyCurve2DArray(Copy, Curves);
   FPolyCurves.push_back(std::move(Copy));
   return true;
 }
 
-void TVxHatch::ClearLoops() { FPolyCurves.clear(); }
+bool TVxHatch::AddLoop(TCurve2DArray&& Curves) {
+  if (!IsUsableCurveLoop(Curves)) return false;
+  // Held as tightly as a copy would be.
+  for (TCurve2D& C : Curves)
+    if (auto* V = std::get_if<TVertexes2D>(&C.Data)) V->shrink_to_fit();
+  Curves.shrink_to_fit();
+  FPolyCurves.push_back(std::move(Curves));
+  return true;
+}
+
+bool TVxHatch::IsUsableCurveLoop(const TCurve2DArray& Curves) {
+  if (Curves.empty()) return false;
+  TSegarc2DArray Path;
+  for (const TCurve2D& C : Curves) CurveToSegarcs(C, Path);
+  return IsUsableLoop(Path);
+}
+
+void TVxHatch::ClearLoops() {
+  // Without curves no regeneration follows an edit of the loops.
+  DetachEvedLoops();
+  FPolyCurves.clear();
+}
+
+void TVxHatch::DetachEvedLoops() {
+  if (!FEvedIsLoops) return;
+  FEvedLoops = FLoops;
+  FEvedIsLoops = false;
+}
 
 bool TVxHatch::IsSolidFill() const {
   const std::string N = Upper(TrimText(FPatternName));
@@ -308,7 +334,7 @@ bool TVxHatch::IsSolidForGeneration() const {
 TRect2D TVxHatch::GetLoopsBounds() const {
   TRect2D R{0, 0, 0, 0};
   bool First = true;
-  for (const TSegarc2DArray& P : FEvedLoops) {
+  for (const TSegarc2DArray& P : EvedLoops()) {
     if (P.empty()) continue;
     const TRect2D B = GetSegarcsBounds(P);
     R = First ? B : UnionRects(R, B);
@@ -336,8 +362,9 @@ bool TVxHatch::RebuildHatch() {
   switch (FStyle) {
     case hsOuter: SelectOuterLoops(FLoops, FEvedLoops); break;
     case hsIgnore: SelectIgnoreLoops(FLoops, FEvedLoops); break;
-    default: FEvedLoops = FLoops; break;
+    default: FEvedLoops.clear(); break;
   }
+  FEvedIsLoops = FStyle != hsOuter && FStyle != hsIgnore;
   FSegments.clear();
   if (!IsSolidForGeneration() && FPattern && FPattern->PatternLines()) {
     // The copy's dashes are already at the hatch scale; its spacings and
@@ -349,7 +376,7 @@ bool TVxHatch::RebuildHatch() {
       Lines.AddLine(L->Dashes(), L->Angle(), L->OriginX() * FHatchScale, L->OriginY() * FHatchScale,
                     L->DeltaX() * FHatchScale, L->DeltaY() * FHatchScale);
     }
-    GenerateHatchSegments(Lines, FEvedLoops, FSegments, 1.0, FHatchAngle);
+    GenerateHatchSegments(Lines, EvedLoops(), FSegments, 1.0, FHatchAngle);
   }
   SetBounds(GetLoopsBounds());
   InvalidateWorldRect(UnionRects(Old, Bounds()), nullptr);
@@ -384,7 +411,7 @@ void TVxHatch::LoopsToPoints(const TSegarc2DArray& Path, IVxAxes* Axes,
 bool TVxHatch::DrawSolid(TVxCanvas* Canvas, IVxAxes* Axes, TColor Color) const {
   std::vector<TPointArray> Rings;
   TPoint2DArray Points;
-  for (const TSegarc2DArray& Path : FEvedLoops) {
+  for (const TSegarc2DArray& Path : EvedLoops()) {
     LoopsToPoints(Path, Axes, Points);
     if (Points.size() >= 2) Rings.push_back(Axes->PointsToPixels(Points));
   }
@@ -458,7 +485,7 @@ void TVxHatch::GetGripPoints(TVxGripPointArray& Grips) const {
 void TVxHatch::GetOSnapPoints(TVxOSnapPointArray& Points) const {
   Points.clear();
   auto* Self = const_cast<TVxHatch*>(this);
-  for (const TSegarc2DArray& Path : FEvedLoops)
+  for (const TSegarc2DArray& Path : EvedLoops())
     for (const TSegarc2D& S : Path) Points.push_back(TVxOSnapPoint{Self, 1, S.Segment.P1, -1});
 }
 
@@ -480,14 +507,14 @@ bool TVxHatch::HitTest(const TPoint2D& Point) const {
       Point.Y > B.Y2 + Aperture)
     return false;
   if (IsSolidFill()) {
-    for (const TSegarc2DArray& Path : FEvedLoops)
+    for (const TSegarc2DArray& Path : EvedLoops())
       if (IsPointInSegarcs(Point, Path, true, HatchEps)) return true;
     return false;
   }
   for (const TSegment2D& S : FSegments)
     if (IsPointOnSegment(Point, S, Aperture)) return true;
   // The boundary of a pattern hatch picks it too.
-  for (const TSegarc2DArray& Path : FEvedLoops)
+  for (const TSegarc2DArray& Path : EvedLoops())
     if (IsPointOnSegarcs(Point, Path, Aperture)) return true;
   return false;
 }
@@ -497,7 +524,7 @@ bool TVxHatch::HitTestRect(const TRect2D& Rect, bool Crossing) const {
   const TRect2D R = MakeBoundsRectXY(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
   if (GetRectRelation(Bounds(), R) == 4) return true;
   if (!Crossing) return false;
-  for (const TSegarc2DArray& Path : FEvedLoops)
+  for (const TSegarc2DArray& Path : EvedLoops())
     if (IsSegarcsCrossRect(R, Path)) return true;
   return false;
 }
@@ -665,6 +692,7 @@ void TVxHatch::CopyFrom(const TVxObject* Source) {
     }
     FHatchScale = S->FHatchScale;
     FHatchAngle = S->FHatchAngle;
+    DetachEvedLoops();
     FPolyCurves.clear();
     for (const TCurve2DArray& Loop : S->FPolyCurves) {
       TCurve2DArray Copy;
@@ -688,8 +716,8 @@ void TVxHatch::SaveToStream(TStream& Stream) const {
   for (const TCurve2DArray& Loop : FPolyCurves) StreamWriteCurve2DArray(Stream, Loop);
   StreamWriteInteger(Stream, static_cast<int32_t>(FLoops.size()));
   for (const TSegarc2DArray& P : FLoops) StreamWriteSegarc2DArray(Stream, P);
-  StreamWriteInteger(Stream, static_cast<int32_t>(FEvedLoops.size()));
-  for (const TSegarc2DArray& P : FEvedLoops) StreamWriteSegarc2DArray(Stream, P);
+  StreamWriteInteger(Stream, static_cast<int32_t>(EvedLoops().size()));
+  for (const TSegarc2DArray& P : EvedLoops()) StreamWriteSegarc2DArray(Stream, P);
   StreamWriteSegment2DArray(Stream, FSegments);
   // The pattern copy, so that a hatch whose pattern the library does not
   // hold keeps it.
@@ -731,6 +759,7 @@ void TVxHatch::LoadFromStream(TStream& Stream) {
   FPolyCurves = std::move(Curves);
   FLoops = std::move(Loops);
   FEvedLoops = std::move(Eved);
+  FEvedIsLoops = false;
   FSegments = std::move(Segments);
   // The library's pattern of that name; the stored copy when the library
   // does not know it.
@@ -757,7 +786,7 @@ void TVxHatch::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
       N->SetAttribute("Curves" + std::to_string(I), Curve2DArrayToStr(FPolyCurves[I]));
   }
   WritePaths(Node, "Loops", FLoops);
-  WritePaths(Node, "EvedLoops", FEvedLoops);
+  WritePaths(Node, "EvedLoops", EvedLoops());
   if (!FSegments.empty()) {
     TVxXmlNode* N = Node->AddChild();
     N->SetName("Segments");
@@ -770,6 +799,7 @@ void TVxHatch::LoadFromXml(TVxXmlNode* Node) {
   TVxEntity::LoadFromXml(Node);
   FLoops.clear();
   FEvedLoops.clear();
+  FEvedIsLoops = false;
   FSegments.clear();
   FPolyCurves.clear();
   const int32_t Style = vxstyles::IntAttr(Node, "Style", 0);

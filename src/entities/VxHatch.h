@@ -72,11 +72,15 @@ class TVxHatch : public TVxEntity, public IVxExplode {
   // are refused.
   bool AddLoopFromSegarcs(const TSegarc2DArray& Path);
   bool AddLoop(const TCurve2DArray& Curves);
+  // The same taking the curves; they are left as they were when refused.
+  bool AddLoop(TCurve2DArray&& Curves);
   void ClearLoops();
 
   const TCurve2DArrays& PolyCurves() const { return FPolyCurves; }
   const TSegarc2DArrays& Loops() const { return FLoops; }
-  const TSegarc2DArrays& EvedLoops() const { return FEvedLoops; }
+  // The paths that take part; the loops themselves when the island style
+  // keeps them all.
+  const TSegarc2DArrays& EvedLoops() const { return FEvedIsLoops ? FLoops : FEvedLoops; }
   const TSegment2DArray& Segments() const { return FSegments; }
 
   bool IsSolidFill() const;
@@ -134,8 +138,12 @@ class TVxHatch : public TVxEntity, public IVxExplode {
   bool DrawSolid(TVxCanvas* Canvas, IVxAxes* Axes, TColor Color) const;
   bool DrawSegments(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, TColor Color) const;
   std::unique_ptr<TVxEntity> NewLine(const TSegment2D& S) const;
+  static bool IsUsableCurveLoop(const TCurve2DArray& Curves);
   // Drops loaded paths that are open or degenerate.
   static void DropUnusable(TSegarc2DArrays& Paths);
+  // Gives the selected paths a copy of their own when they are the loops,
+  // before the loops change without a regeneration.
+  void DetachEvedLoops();
 
   TVxHatchStyle FStyle = hsNormal;
   TVxHatchPatternType FPatternType = hptPredefined;
@@ -144,8 +152,10 @@ class TVxHatch : public TVxEntity, public IVxExplode {
   double FHatchScale = 1.0;
   double FHatchAngle = 0;
   TSegment2DArray FSegments;
+  // Held only when the selection differs from the loops.
   TSegarc2DArrays FEvedLoops;
   TSegarc2DArrays FLoops;
+  bool FEvedIsLoops = false;
   TCurve2DArrays FPolyCurves;
   mutable TPoint2D FGripPoint{0, 0};
   bool FGripFixed = false;

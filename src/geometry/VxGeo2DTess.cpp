@@ -188,18 +188,36 @@ TRect2D GetPointsBounds(const TPoint2DArray& Points) {
 }
 
 TRect2D GetSegarcsBounds(const TSegarc2DArray& Segarcs) {
-  TPoint2DArray All;
+  // The bounds of the end points of the segments and the key points of the
+  // arcs, in their order, taken as they come.
+  TRect2D R{};
+  bool First = true;
+  const auto Take = [&](const TPoint2D& P) {
+    if (First) {
+      R = TRect2D{P.X, P.Y, P.X, P.Y};
+      First = false;
+      return;
+    }
+    if (P.X < R.X1)
+      R.X1 = P.X;
+    else if (P.X > R.X2)
+      R.X2 = P.X;
+    if (P.Y < R.Y1)
+      R.Y1 = P.Y;
+    else if (P.Y > R.Y2)
+      R.Y2 = P.Y;
+  };
   TPoint2DArray Key;
   for (const TSegarc2D& S : Segarcs) {
     if (S.IsArc) {
       GetArcKeyPoints(S.Arc, Key);
-      All.insert(All.end(), Key.begin(), Key.end());
+      for (const TPoint2D& P : Key) Take(P);
     } else {
-      All.push_back(S.Segment.P1);
-      All.push_back(S.Segment.P2);
+      Take(S.Segment.P1);
+      Take(S.Segment.P2);
     }
   }
-  return GetPointsBounds(All);
+  return R;
 }
 
 // ---------------------------------------------------------------------------

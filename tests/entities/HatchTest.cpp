@@ -145,6 +145,35 @@ TEST_F(HatchTest, IslandStyles) {
   }
 }
 
+// The selected paths are the loops themselves when the style keeps them
+// all: they follow every regeneration and style change, they are written
+// as before, and once the curves are gone an edit of the loops leaves them
+// where they were.
+TEST_F(HatchTest, SelectedPathsFollowTheLoops) {
+  const auto Text = [](const TSegarc2DArrays& Paths) {
+    std::string T;
+    for (const TSegarc2DArray& P : Paths) T += Segarc2DArrayToStr(P) + ";";
+    return T;
+  };
+  TVxHatch* H = AddHatch({{Square(0, 0, 20, 10)}, {Circle({10, 5}, 3)}}, "ANSI31");
+  EXPECT_EQ(Text(H->EvedLoops()), Text(H->Loops()));
+  for (TVxHatchStyle Style : {hsIgnore, hsNormal, hsOuter, hsNormal}) {
+    SCOPED_TRACE(static_cast<int>(Style));
+    H->SetStyle(Style);
+    ASSERT_TRUE(H->Move(1, 2));
+    EXPECT_EQ(H->EvedLoops().size(), Style == hsIgnore ? 1u : 2u);
+    EXPECT_EQ(GetSegarcsBounds(H->EvedLoops().front()).X1, GetSegarcsBounds(H->Loops()[0]).X1);
+    const std::unique_ptr<TVxHatch> Back = Reload(*H);
+    EXPECT_EQ(Text(Back->EvedLoops()), Text(H->EvedLoops()));
+    EXPECT_EQ(RecordBytes(*Back), RecordBytes(*H));
+  }
+  const std::string Before = Text(H->EvedLoops());
+  H->ClearLoops();
+  H->Move(5, 0);  // nothing to regenerate from
+  EXPECT_EQ(Text(H->EvedLoops()), Before);
+  EXPECT_NE(Text(H->Loops()), Before);
+}
+
 TEST_F(HatchTest, DrawnSolidLeavesIslandsEmpty) {
   TVxAxes Axes;
   SetTenPixelView(Axes, 200, 100);

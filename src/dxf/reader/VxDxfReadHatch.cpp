@@ -228,8 +228,9 @@ void JoinEdgeEnds(TCurve2DArray& Loop) {
   std::vector<char> Traced(N, 0);
   TRect2D B{0, 0, 0, 0};
   bool Any = false;
+  TSegarc2DArray Pieces;
   for (size_t I = 0; I < N; ++I) {
-    TSegarc2DArray Pieces;
+    Pieces.clear();
     CurveToSegarcs(Loop[I], Pieces);
     if (Pieces.empty()) continue;
     Traced[I] = 1;
@@ -302,6 +303,8 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
       if (!C.ExpectInt(72, HasBulge) || !C.ExpectInt(73, Closed) || !C.ExpectInt(93, Count)) break;
       TVertexes2D V;
       const size_t N = Bounded(std::max<int64_t>(Count, 1), GroupsLeft());
+      // Room for the closing vertex too.
+      if (N < 4096) V.reserve(N + 1);
       for (size_t I = 0; I < N && !Broken; ++I) {
         TVertex2D X;
         if (!C.Any(X.Point.X) || !C.Any(X.Point.Y)) {
@@ -352,7 +355,7 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
       JoinEdgeEnds(Loop);
       // A loop the hatch cannot take (not closed, or of no size) is said
       // in the log at the end of the load.
-      if (!Hatch->AddLoop(Loop))
+      if (!Hatch->AddLoop(std::move(Loop)))
         Reader()->NoteUnused("{} 条图案填充边界没有闭合或没有大小，未能使用");
     } else if (Broken) {
       Reader()->NoteUnused("{} 条图案填充边界的数据不完整，未能使用");
