@@ -572,19 +572,33 @@ bool TVxDimension::PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& P
 
 bool TVxDimension::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
-  FBuildAxes = Axes;
-  const bool Built = BuildDimEntities(Axes);
-  FBuildAxes = nullptr;
-  if (GetFlag(efSelected))
-    for (auto& E : FEntities) E->SetFlag(efSelected, true);
-  if (!GetFlag(efNormalDraw)) {
-    for (auto& E : FEntities) {
-      E->BeginUpdate();
-      E->SetFlag(efNormalDraw, false);
-      E->SetColor(Color());
-      E->SetLineType(LineType());
-      E->SetLineWeight(LineWeight());
-      E->EndUpdate(Axes);
+  struct TBuilding {
+    TVxDimension* Dim;
+    explicit TBuilding(TVxDimension* D) : Dim(D) { Dim->SetBuildingParts(true); }
+    ~TBuilding() {
+      Dim->SetBuildingParts(false);
+      Dim->FBuildAxes = nullptr;
+    }
+  };
+  bool Built = false;
+  {
+    // The children repaint nothing of their own: the whole of the old and
+    // the new dimension is repainted below.
+    const TBuilding Building(this);
+    FBuildAxes = Axes;
+    Built = BuildDimEntities(Axes);
+    FBuildAxes = nullptr;
+    if (GetFlag(efSelected))
+      for (auto& E : FEntities) E->SetFlag(efSelected, true);
+    if (!GetFlag(efNormalDraw)) {
+      for (auto& E : FEntities) {
+        E->BeginUpdate();
+        E->SetFlag(efNormalDraw, false);
+        E->SetColor(Color());
+        E->SetLineType(LineType());
+        E->SetLineWeight(LineWeight());
+        E->EndUpdate(Axes);
+      }
     }
   }
   TVxEntityArray Children;
