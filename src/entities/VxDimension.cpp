@@ -586,6 +586,9 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
     // the new dimension is repainted below.
     const TBuilding Building(this);
     FBuildAxes = Axes;
+    // Room for the children of the common kinds at once (as many as the
+    // vector's doubling would give them).
+    if (FEntities.capacity() == 0) FEntities.reserve(8);
     Built = BuildDimEntities(Axes);
     FBuildAxes = nullptr;
     if (GetFlag(efSelected))
