@@ -41,7 +41,7 @@ TVxActionDimContinue::TVxActionDimContinue(TVxDocument* ADocument, TVxLayout* AL
 
 double TVxActionDimChain::Spacing() const {
   TVxDimStyle* S = GetActiveDimStyle();
-  return S ? S->LinesProp()->BaselineSpacing() : 3.75;
+  return S ? S->ConstLinesProp()->BaselineSpacing() : 3.75;
 }
 
 void TVxActionDimChain::TakeDimLine(const TVxDimAligned* Dim) {

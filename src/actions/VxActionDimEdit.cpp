@@ -99,8 +99,8 @@ void SetDimTextHome(TVxDimension* Dimension) {
   // -1 itself: no user angle.
   if (Dimension->TextAngle() != -1) Dimension->SetTextAngle(-1);
   TVxDimTextProp* Text = Dimension->TextProp();
-  Text->SetHorizontalPosition(Style ? Style->TextProp()->HorizontalPosition() : htpCentered);
-  Text->SetVerticalPosition(Style ? Style->TextProp()->VerticalPosition() : vtpAbove);
+  Text->SetHorizontalPosition(Style ? Style->ConstTextProp()->HorizontalPosition() : htpCentered);
+  Text->SetVerticalPosition(Style ? Style->ConstTextProp()->VerticalPosition() : vtpAbove);
   Dimension->EndUpdate();
 }
 

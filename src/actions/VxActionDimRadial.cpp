@@ -300,7 +300,8 @@ void TVxActionDimJogged::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton 
 TVxActionDimCenter::TVxActionDimCenter(TVxDocument* ADocument, TVxLayout* ALayout,
                                        const std::string& AArgs)
     : TVxDimAction(ADocument, ALayout, AArgs) {
-  if (TVxDimStyle* S = GetActiveDimStyle(); S && S->ArrowsProp()->CenterMark() == ckCenterNone) {
+  if (TVxDimStyle* S = GetActiveDimStyle();
+      S && S->ConstArrowsProp()->CenterMark() == ckCenterNone) {
     Prompt(NoMarkLog, pkLog);
     SetFinished();
     return;
@@ -313,8 +314,8 @@ void TVxActionDimCenter::AddMark(const TPoint2D& C, double R) {
   TVxDimCenterKind Kind = ckCenterMark;
   double S = 2.5;
   if (TVxDimStyle* Style = GetActiveDimStyle()) {
-    Kind = Style->ArrowsProp()->CenterMark();
-    S = Style->ArrowsProp()->MarkSize();
+    Kind = Style->ConstArrowsProp()->CenterMark();
+    S = Style->ConstArrowsProp()->MarkSize();
   }
   if (Kind == ckCenterNone) return;
   auto Add = [this](const TPoint2D& P1, const TPoint2D& P2) {

@@ -27,7 +27,7 @@ TVxActionLeader::TVxActionLeader(TVxDocument* ADocument, TVxLayout* ALayout,
   FText->SetFlag(efNormalDraw, false);
   FText->SetVisible(false);
   TVxDimStyle* Style = GetActiveDimStyle();
-  FText->SetHeight(Style ? Style->TextProp()->TextHeight() : DefaultTextHeight);
+  FText->SetHeight(Style ? Style->ConstTextProp()->TextHeight() : DefaultTextHeight);
   Prompt(FirstPointPrompt, pkCmd);
 }
 

@@ -52,7 +52,7 @@ TVxActionTolerance::TVxActionTolerance(TVxDocument* ADocument, TVxLayout* ALayou
   }
   FTolerance = CreateEntity<TVxTolerance>(Document(), false);
   TVxDimStyle* Style = GetActiveDimStyle();
-  FTolerance->SetTextHeight(Style ? Style->TextProp()->TextHeight() : DefaultTextHeight);
+  FTolerance->SetTextHeight(Style ? Style->ConstTextProp()->TextHeight() : DefaultTextHeight);
   FTolerance->SetContents(vxtext::Trim(Contents));
   FTolerance->SetFlag(efNormalDraw, false);
   FTolerance->SetVisible(false);

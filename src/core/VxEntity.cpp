@@ -1080,6 +1080,7 @@ bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
     if (Doc->State() == TVxDocument::dsLoading) return false;
     if (FUpdateDepth > 0 && !Owner() && Doc->IsInState(2)) return false;
   }
+  if (const TVxEntity* O = AsEntity(Owner()); O && O->FBuildingParts) return false;
   IVxAxes* A = GetAxes(Axes);
   if (!A) return false;
   return RefreshRect(A->WorldToPixelRect(Rect, RepaintInflate));

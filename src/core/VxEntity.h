@@ -333,6 +333,10 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
  protected:
   // Stores regenerated bounds (entity classes, in DoUpdate).
   void SetBounds(const TRect2D& Value);
+  // While set, the entity is rebuilding the entities it owns: their
+  // repaints are left to it, as it repaints its old and new bounds once the
+  // rebuild is done.
+  void SetBuildingParts(bool Value) { FBuildingParts = Value; }
   // The pick aperture in drawing units for the entity's axes (the hit
   // tolerance of HitTest); the pixel count itself without axes.
   double PickAperture() const;
@@ -531,6 +535,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   bool FUsePenStyle : 1 = false;
   bool FVisible : 1 = true;
   mutable bool FIndexed : 1 = false;
+  bool FBuildingParts : 1 = false;
   // The entity's last bytes are free for a subclass's first small fields.
 };
 

@@ -132,8 +132,8 @@ void TVxDim2LineAngular::GetDimLinePoint2(TPoint2D& P) const {
 
 void TVxDim2LineAngular::AddAngularExtLines(const TArc2D& DimArc, TVxEntityOwnedArray& Entities) {
   Entities.clear();
-  if ((LinesProp()->ExtSuppressLine1() && LinesProp()->ExtSuppressLine2()) || DimArc.Radius < 0 ||
-      IsEqual(DimArc.Radius, 0.0, DimEps))
+  if ((ConstLinesProp()->ExtSuppressLine1() && ConstLinesProp()->ExtSuppressLine2()) ||
+      DimArc.Radius < 0 || IsEqual(DimArc.Radius, 0.0, DimEps))
     return;
   const TPoint2D C = DimArc.Center;
   const TPoint2D D1 = vxdim::ArcPointAt(DimArc, DimArc.StartAngle);
@@ -206,7 +206,7 @@ TVxDim2LineAngular::TGeometry TVxDim2LineAngular::Geometry() const {
                    FExtLine2EndPoint,
                    FArcPoint,
                    FTextPoint,
-                   static_cast<double>(TextProp()->HorizontalPosition())};
+                   static_cast<double>(ConstTextProp()->HorizontalPosition())};
 }
 
 void TVxDim2LineAngular::SetGeometry(const TGeometry& G) {

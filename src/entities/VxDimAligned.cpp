@@ -116,7 +116,7 @@ bool TVxDimAligned::BuildDimEntities(IVxAxes* Axes) {
   if (const double Run = GetAngle(D1, D2, DimEps); Run >= 0 && !AnglesClose(Run, A, 1.0))
     A = FixAngle(A + 180);
   SetMeasurementValue(DistPointToPoint(D2, D1));
-  const double TA = TextProp()->InsideAlign() ? A : 0;
+  const double TA = ConstTextProp()->InsideAlign() ? A : 0;
   const bool U = IsTextAngleOverridden(TA);
   std::unique_ptr<TVxText> Text = CreateDimText(dtkLinear, Axes);
   double Q = TextGap(Text.get());
@@ -136,9 +136,9 @@ bool TVxDimAligned::BuildDimEntities(IVxAxes* Axes) {
   TVxText* T0 = Text.get();
   AddChild(std::move(Text));
 
-  const double Arrow = ArrowsProp()->ArrowSize();
+  const double Arrow = ConstArrowsProp()->ArrowSize();
   TPoint2D T;
-  switch (TextProp()->HorizontalPosition()) {
+  switch (ConstTextProp()->HorizontalPosition()) {
     case htpFirstExtensionLine: T = ShiftPoint(D1, A, Q / 2 + Arrow); break;
     case htpSecondExtensionLine: T = ShiftPoint(D2, FixAngle(A + 180), Q / 2 + Arrow); break;
     case htpCustom: T = FTextPoint; break;
@@ -188,9 +188,9 @@ bool TVxDimAligned::BuildDimEntities(IVxAxes* Axes) {
 
 bool TVxDimAligned::AddDimLines(const TPoint2D& T, int32_t Fit, double Q, bool OnLine,
                                 const TPoint2DArray& Box, const TPoint2D& D1, const TPoint2D& D2) {
-  const bool S1 = LinesProp()->SuppressLine1(), S2 = LinesProp()->SuppressLine2();
+  const bool S1 = ConstLinesProp()->SuppressLine1(), S2 = ConstLinesProp()->SuppressLine2();
   if (S1 && S2) return false;
-  const TVxDimArrowKind AF = ArrowsProp()->ArrowFirst(), AS = ArrowsProp()->ArrowSecond();
+  const TVxDimArrowKind AF = ConstArrowsProp()->ArrowFirst(), AS = ConstArrowsProp()->ArrowSecond();
   const double LA = GetAngle(D1, D2, DimEps);
   TPoint2D G1 = ShiftPoint(T, LA, -Q / 2), G2 = ShiftPoint(T, LA, Q / 2);
   if (OnLine && !IsEqualPoint(D1, D2, DimEps)) {
@@ -207,7 +207,7 @@ bool TVxDimAligned::AddDimLines(const TPoint2D& T, int32_t Fit, double Q, bool O
     AddDimLine(P1, P2, K1, K2, E);
     AddChildren(E);
   };
-  const double Stub = 2 * ArrowsProp()->ArrowSize();
+  const double Stub = 2 * ConstArrowsProp()->ArrowSize();
   if (Fit == 1) {
     if (S1)
       Dim(D2, D1, AS, dakNone);

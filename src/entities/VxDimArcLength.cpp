@@ -52,9 +52,9 @@ std::unique_ptr<TVxEntity> CreateDimArc(TVxDimension* Dimension, const TArc2D& A
   A->BeginUpdate();
   A->SetOwner(Dimension);
   A->SetLayer(Dimension->Layer());
-  A->SetColor(Dimension->LinesProp()->Color());
-  A->SetLineType(Dimension->LinesProp()->LineType());
-  A->SetLineWeight(Dimension->LinesProp()->LineWeight());
+  A->SetColor(Dimension->ConstLinesProp()->Color());
+  A->SetLineType(Dimension->ConstLinesProp()->LineType());
+  A->SetLineWeight(Dimension->ConstLinesProp()->LineWeight());
   A->SetXData(Arc);
   A->EndUpdate(Axes);
   return A;
@@ -64,12 +64,12 @@ void BuildArcDimLines(TVxDimension* Dimension, const TPoint2D& TextPos, int32_t 
                       const TArc2D& DimArc, const TPoint2DArray& TextBox, bool OnLine, double Gap,
                       TVxEntityOwnedArray& Entities, IVxAxes* Axes) {
   Entities.clear();
-  const bool Sup1 = Dimension->LinesProp()->SuppressLine1();
-  const bool Sup2 = Dimension->LinesProp()->SuppressLine2();
+  const bool Sup1 = Dimension->ConstLinesProp()->SuppressLine1();
+  const bool Sup2 = Dimension->ConstLinesProp()->SuppressLine2();
   if (Sup1 && Sup2) return;
   const TPoint2D C = DimArc.Center;
   const double R = DimArc.Radius, S = DimArc.StartAngle, E = DimArc.EndAngle;
-  const double AS = Dimension->ArrowsProp()->ArrowSize();
+  const double AS = Dimension->ConstArrowsProp()->ArrowSize();
   auto Ang = [R](double L) { return ArcLengthToAngle(L, R); };
   auto OnSweep = [S, E](double A) { return IsAngleBetween(FixAngle(A), S, E, SweepEps); };
   const TPoint2D SP = ArcPointAt(DimArc, S), EP = ArcPointAt(DimArc, E);
@@ -128,12 +128,12 @@ void BuildArcDimLines(TVxDimension* Dimension, const TPoint2D& TextPos, int32_t 
   TVxEntityOwnedArray Arrow;
   if (ArrowStart) {
     Dimension->AddDimLine(SP, ArcPointAt(DimArc, S + Ang(AS)),
-                          Dimension->ArrowsProp()->ArrowFirst(), dakNone, Arrow);
+                          Dimension->ConstArrowsProp()->ArrowFirst(), dakNone, Arrow);
     for (auto& A : Arrow) Entities.push_back(std::move(A));
   }
   if (ArrowEnd) {
     Dimension->AddDimLine(EP, ArcPointAt(DimArc, E - Ang(AS)),
-                          Dimension->ArrowsProp()->ArrowSecond(), dakNone, Arrow);
+                          Dimension->ConstArrowsProp()->ArrowSecond(), dakNone, Arrow);
     for (auto& A : Arrow) Entities.push_back(std::move(A));
   }
 }
@@ -146,11 +146,11 @@ TVxArcDimText PlaceArcDimText(TVxDimension* Dimension, uint8_t Kind, const TArc2
   TVxText* Text = R.Text.get();
   const TPoint2D C = DimArc.Center;
   const double S = DimArc.StartAngle, E = DimArc.EndAngle;
-  const double AS = Dimension->ArrowsProp()->ArrowSize();
-  const double W = 0.2 * Dimension->TextProp()->TextHeight() * 2 + Text->BoxWidth();
+  const double AS = Dimension->ConstArrowsProp()->ArrowSize();
+  const double W = 0.2 * Dimension->ConstTextProp()->TextHeight() * 2 + Text->BoxWidth();
   R.Gap = W;
   TPoint2D Q;
-  switch (Dimension->TextProp()->HorizontalPosition()) {
+  switch (Dimension->ConstTextProp()->HorizontalPosition()) {
     case htpFirstExtensionLine:
       Q = ArcPointAt(DimArc, S + ArcLengthToAngle(W / 2 + AS, DimArc.Radius));
       break;
@@ -320,9 +320,10 @@ bool TVxDimArcLength::BuildDimEntities(IVxAxes* Axes) {
   TVxText* Text = T.Text.get();
   AddChild(std::move(T.Text));
   TVxEntityOwnedArray E;
-  if (FShowLeader && T.Mode == 0 && R3 - R1 > ArrowsProp()->ArrowSize()) {
+  if (FShowLeader && T.Mode == 0 && R3 - R1 > ConstArrowsProp()->ArrowSize()) {
     const double I = GetAngle(C, T.Placed, DimEps);
-    AddDimLine(ShiftPoint(C, I, R3), ShiftPoint(C, I, R1), dakNone, ArrowsProp()->ArrowLeader(), E);
+    AddDimLine(ShiftPoint(C, I, R3), ShiftPoint(C, I, R1), dakNone,
+               ConstArrowsProp()->ArrowLeader(), E);
     AddChildren(E);
   }
   BuildArcDimLines(this, T.Placed, T.Mode, DimArc, Text->Box(), T.OnLine, T.Gap, E, Axes);
@@ -348,7 +349,7 @@ void TVxArcDimension::GetGripPoints(TVxGripPointArray& Grips) const {
 TVxArcDimension::TGeometry TVxArcDimension::Geometry() const {
   return TGeometry{FCenterPoint,   FExtLine1Point,
                    FExtLine2Point, FArcPoint,
-                   FTextPoint,     static_cast<double>(TextProp()->HorizontalPosition())};
+                   FTextPoint,     static_cast<double>(ConstTextProp()->HorizontalPosition())};
 }
 
 void TVxArcDimension::SetGeometry(const TGeometry& G) {

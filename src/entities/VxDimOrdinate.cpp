@@ -120,8 +120,8 @@ bool TVxDimOrdinate::BuildDimEntities(IVxAxes* Axes) {
   } else {
     const double FA = FoldAngle180(D, 0.01);
     const double Rotation = (D > 90 && D <= 270) ? D - 180 : D;
-    if (TextProp()->VerticalPosition() == vtpAbove) {
-      const double Lift = Text->BoxHeight() / 2 + TextProp()->OffsetFromDimLine();
+    if (ConstTextProp()->VerticalPosition() == vtpAbove) {
+      const double Lift = Text->BoxHeight() / 2 + ConstTextProp()->OffsetFromDimLine();
       PutText(Text, ShiftPoint(T, FixAngle(FA > 90 ? FA - 90 : FA + 90), Lift), Rotation);
       AddChild(CreateLine(FLeaderEndPoint, ShiftPoint(FLeaderEndPoint, D, Q), false, 0));
     } else {

@@ -124,12 +124,12 @@ bool TVxDimRadial::BuildDimEntities(IVxAxes* Axes) {
     }
     if (L > R) L = 2 * R - L;
   }
-  const TVxDimArrowKind Leader = ArrowsProp()->ArrowLeader();
-  const bool Above = TextProp()->VerticalPosition() == vtpAbove;
+  const TVxDimArrowKind Leader = ConstArrowsProp()->ArrowLeader();
+  const bool Above = ConstTextProp()->VerticalPosition() == vtpAbove;
   TVxEntityOwnedArray E;
   TPoint2D T;
   double Place;
-  if (!TextProp()->OutsideAlign() || TextAngle() >= 0) {
+  if (!ConstTextProp()->OutsideAlign() || TextAngle() >= 0) {
     const TPoint2D P3 = ShiftPoint(FChordPoint, A, L);
     AddDimLine(P3, FChordPoint, dakNone, Leader, E);
     AddChildren(E);
@@ -151,7 +151,7 @@ bool TVxDimRadial::BuildDimEntities(IVxAxes* Axes) {
     T = ShiftPoint(P3, G, Q / 2 + 2.5);
     Place = G;
   } else {
-    const double Arrow = ArrowsProp()->ArrowSize();
+    const double Arrow = ConstArrowsProp()->ArrowSize();
     if (L <= Q / 2 + Arrow) L = Q / 2 + Arrow;
     const TPoint2D P3 = ShiftPoint(FChordPoint, A, Above ? L + Q / 2 : L - Q / 2);
     AddDimLine(P3, FChordPoint, dakNone, Leader, E);

@@ -162,13 +162,13 @@ bool TVxDimRadialLarge::BuildDimEntities(IVxAxes* Axes) {
     bool OnLine = false;
     PlaceTextOutside(Text, W, OnLine, true, A);
   }
-  const TVxDimArrowKind Leader = ArrowsProp()->ArrowLeader();
+  const TVxDimArrowKind Leader = ConstArrowsProp()->ArrowLeader();
   TVxEntityOwnedArray E;
   auto Whole = [&] {
     AddDimLine(FChordPoint, J1, Leader, dakNone, E);
     AddChildren(E);
   };
-  if (TextProp()->OutsideAlign() && TextProp()->VerticalPosition() == vtpAbove) {
+  if (ConstTextProp()->OutsideAlign() && ConstTextProp()->VerticalPosition() == vtpAbove) {
     Whole();
   } else {
     TPoint2DArray Cut;
@@ -180,7 +180,7 @@ bool TVxDimRadialLarge::BuildDimEntities(IVxAxes* Axes) {
       TPoint2D X1 = Cut.front(), X2 = Cut.back();
       if (DistPointToPoint(J1, X1) <= 2.5) X1 = ShiftPoint(J1, A, 2.5);
       AddChild(CreateLine(J1, X1, false, 0));
-      const double Near = ArrowsProp()->ArrowSize() + 2.5;
+      const double Near = ConstArrowsProp()->ArrowSize() + 2.5;
       if (DistPointToPoint(FChordPoint, X2) <= Near)
         X2 = ShiftPoint(FChordPoint, FixAngle(A + 180), Near);
       AddDimLine(FChordPoint, X2, Leader, dakNone, E);

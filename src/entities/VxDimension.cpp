@@ -55,42 +55,65 @@ std::string GetArrowBlockName(TVxDimArrowKind Kind) {
 // ---------------------------------------------------------------------------
 // Construction and the groups
 
-template <class F>
-void TVxDimension::ForEachGroup(F Visit) const {
-  Visit(static_cast<TVxDimProp*>(FLinesProp.get()), "LinesProp", "DimLinesProp");
-  Visit(static_cast<TVxDimProp*>(FArrowsProp.get()), "ArrowsProp", "DimSymbolArrowsProp");
-  Visit(static_cast<TVxDimProp*>(FTextProp.get()), "TextProp", "DimTextProp");
-  Visit(static_cast<TVxDimProp*>(FUnitsProp.get()), "UnitsProp", "DimUnitsProp");
-  Visit(static_cast<TVxDimProp*>(FAltUnitsProp.get()), "AltUnitsProp", "DimAltUnitsProp");
+namespace {
+
+// The groups of a dimension that has no style yet: the defaults, shared
+// by every such dimension (never freed: dimensions may outlive any static).
+const std::shared_ptr<const TVxDimGroupSet>& DefaultGroups() {
+  static const auto* Set =
+      new std::shared_ptr<const TVxDimGroupSet>(std::make_shared<TVxDimGroupSet>());
+  return *Set;
 }
 
-TVxDimension::TVxDimension()
-    : FLinesProp(std::make_unique<TVxDimLinesProp>()),
-      FArrowsProp(std::make_unique<TVxDimSymbolArrowsProp>()),
-      FTextProp(std::make_unique<TVxDimTextProp>()),
-      FUnitsProp(std::make_unique<TVxDimUnitsProp>()),
-      FAltUnitsProp(std::make_unique<TVxDimAltUnitsProp>()) {
-  HookGroups();
+// Group by group, the other set's values into a set.
+void CopyGroups(TVxDimGroupSet& Into, const TVxDimGroupSet& From) {
+  Into.Lines.Assign(&From.Lines);
+  Into.Arrows.Assign(&From.Arrows);
+  Into.Text.Assign(&From.Text);
+  Into.Units.Assign(&From.Units);
+  Into.AltUnits.Assign(&From.AltUnits);
 }
+
+}  // namespace
+
+TVxDimension::TVxDimension() : FSharedGroups(DefaultGroups()) {}
 
 TVxDimension::~TVxDimension() {
   FEntities.clear();
-  ForEachGroup([](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
+  if (FOwnGroups)
+    FOwnGroups->ForEach(
+        [](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
+}
+
+TVxDimGroupSet& TVxDimension::OwnGroups() const {
+  if (FOwnGroups) return *FOwnGroups;
+  auto* Self = const_cast<TVxDimension*>(this);
+  auto Own = std::make_unique<TVxDimGroupSet>();
+  TVxDocument* Doc = GetDocument();
+  Own->ForEach([&](TVxDimProp* Group, const char*, const char*) {
+    Group->SetOwner(Self);
+    if (Doc) Group->SetDocument(Doc, false);
+  });
+  CopyGroups(*Own, *FSharedGroups);
+  Own->ForEach([](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(true); });
+  FOwnGroups = std::move(Own);
+  FSharedGroups.reset();
+  return *FOwnGroups;
+}
+
+void TVxDimension::MatchGroupsDocument() {
+  if (FOwnGroups) return;
+  TVxDocument* Doc = GetDocument();
+  if (Doc && FSharedGroups->Lines.GetDocument() != Doc) OwnGroups();
 }
 
 const char* TVxDimension::GroupName(const TVxObject* Group) const {
   const char* Found = "";
-  ForEachGroup([&](TVxDimProp* G, const char* Name, const char*) {
-    if (G == Group) Found = Name;
-  });
+  if (FOwnGroups)
+    FOwnGroups->ForEach([&](TVxDimProp* G, const char* Name, const char*) {
+      if (G == Group) Found = Name;
+    });
   return Found;
-}
-
-void TVxDimension::HookGroups() {
-  ForEachGroup([this](TVxDimProp* Group, const char*, const char*) {
-    Group->SetOwner(this);
-    Group->SetRelayToOwner(true);
-  });
 }
 
 bool TVxDimension::PartChanging(TVxObject* Part, const std::string&) {
@@ -115,12 +138,13 @@ void TVxDimension::PropChanged(TVxObject* Group) {
 bool TVxDimension::AssignDimStyle(TVxDimStyle* Style) {
   FDimStyle = Style;
   if (!Style) return false;
+  if (!FOwnGroups) {
+    FSharedGroups = Style->SharedGroups();
+    MatchGroupsDocument();
+    return true;
+  }
   ++FMuteGroups;
-  FLinesProp->Assign(Style->LinesProp());
-  FArrowsProp->Assign(Style->ArrowsProp());
-  FTextProp->Assign(Style->TextProp());
-  FUnitsProp->Assign(Style->UnitsProp());
-  FAltUnitsProp->Assign(Style->AltUnitsProp());
+  CopyGroups(*FOwnGroups, *Style->SharedGroups());
   --FMuteGroups;
   return true;
 }
@@ -220,10 +244,14 @@ bool TVxDimension::IsTextAngleOverridden(double Angle) const {
 
 double TVxDimension::OverallScale() const { return FDimStyle ? FDimStyle->OverallScale() : 1.0; }
 bool TVxDimension::BestFit() const { return FDimStyle ? FDimStyle->BestFit() : true; }
-double TVxDimension::ArrowSizeScaled() const { return FArrowsProp->ArrowSize() * OverallScale(); }
-double TVxDimension::TextHeightScaled() const { return FTextProp->TextHeight() * OverallScale(); }
+double TVxDimension::ArrowSizeScaled() const {
+  return Groups().Arrows.ArrowSize() * OverallScale();
+}
+double TVxDimension::TextHeightScaled() const {
+  return Groups().Text.TextHeight() * OverallScale();
+}
 double TVxDimension::TextOffsetScaled() const {
-  return FTextProp->OffsetFromDimLine() * OverallScale();
+  return Groups().Text.OffsetFromDimLine() * OverallScale();
 }
 
 // ---------------------------------------------------------------------------
@@ -262,10 +290,10 @@ std::string AngleText(const TVxDimUnitsProp& U, double V) {
 std::string TVxDimension::GetDimText(uint8_t Kind, double Value) const {
   std::string Formatted;
   if (Kind == dtkAngular) {
-    Formatted = AngleText(*FUnitsProp, Value);
+    Formatted = AngleText(Groups().Units, Value);
   } else {
-    Formatted = LengthText(*FUnitsProp, Value, Kind);
-    if (FAltUnitsEnabled) Formatted += "[" + LengthText(*FAltUnitsProp, Value, Kind) + "]";
+    Formatted = LengthText(Groups().Units, Value, Kind);
+    if (FAltUnitsEnabled) Formatted += "[" + LengthText(Groups().AltUnits, Value, Kind) + "]";
   }
   if (FTextOverride.empty()) return Formatted;
   std::string R = FTextOverride;
@@ -282,8 +310,8 @@ void TVxDimension::Adopt(TVxEntity* Child) {
   // builder gives others.
   Child->SetOwner(this);
   Child->SetLayer(Layer());
-  Child->SetLineType(FLinesProp->LineType());
-  Child->SetLineWeight(FLinesProp->LineWeight());
+  Child->SetLineType(Groups().Lines.LineType());
+  Child->SetLineWeight(Groups().Lines.LineWeight());
 }
 
 void TVxDimension::AddChild(std::unique_ptr<TVxEntity> Child) {
@@ -328,7 +356,7 @@ void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double
     auto S = CreateEntity<TVxSolid>(Doc, false);
     S->BeginUpdate();
     Adopt(S.get());
-    S->SetColor(FLinesProp->Color());
+    S->SetColor(Groups().Lines.Color());
     const TPoint2D B = ShiftPoint(Tip, FixAngle(Angle + 180), Size);
     const double W = Size * std::tan(DegToRad(9.0));
     S->SetCorner(0, ShiftPoint(B, FixAngle(Angle + 90), W));
@@ -345,7 +373,7 @@ void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double
   auto I = CreateEntity<TVxInsert>(Doc, false);
   I->BeginUpdate();
   Adopt(I.get());
-  I->SetColor(FLinesProp->Color());
+  I->SetColor(Groups().Lines.Color());
   I->SetBlock(Block);
   I->SetPosition(Tip);
   I->SetRotation(Angle);
@@ -375,11 +403,11 @@ std::unique_ptr<TVxEntity> TVxDimension::CreateLine(const TPoint2D& P1, const TP
   Adopt(L.get());
   L->SetXData(TSegment2D{P1, P2});
   if (IsExtLine) {
-    L->SetColor(FLinesProp->ExtColor());
-    L->SetLineType(ExtIndex == 0 ? FLinesProp->ExtLineType1() : FLinesProp->ExtLineType2());
-    L->SetLineWeight(FLinesProp->ExtLineWeight());
+    L->SetColor(Groups().Lines.ExtColor());
+    L->SetLineType(ExtIndex == 0 ? Groups().Lines.ExtLineType1() : Groups().Lines.ExtLineType2());
+    L->SetLineWeight(Groups().Lines.ExtLineWeight());
   } else {
-    L->SetColor(FLinesProp->Color());
+    L->SetColor(Groups().Lines.Color());
   }
   L->EndUpdate(FBuildAxes);
   return L;
@@ -394,7 +422,7 @@ void TVxDimension::AddExtLines(const TPoint2D& Origin1, const TPoint2D& Origin2,
     P->BeginUpdate();
     Adopt(P.get());
     P->SetStates(TVxPointStates{psPoint});
-    P->SetColor(FLinesProp->ExtColor());
+    P->SetColor(Groups().Lines.ExtColor());
     P->SetPosition(*O);
     P->EndUpdate(FBuildAxes);
     Entities.push_back(std::move(P));
@@ -403,14 +431,14 @@ void TVxDimension::AddExtLines(const TPoint2D& Origin1, const TPoint2D& Origin2,
   const TPoint2D* Dims[2] = {&DimPoint1, &DimPoint2};
   for (int32_t N = 0; N < 2; ++N) {
     const bool Suppressed =
-        N == 0 ? FLinesProp->ExtSuppressLine1() : FLinesProp->ExtSuppressLine2();
+        N == 0 ? Groups().Lines.ExtSuppressLine1() : Groups().Lines.ExtSuppressLine2();
     if (Suppressed || IsEqualPoint(*Origins[N], *Dims[N], DimEps)) continue;
     double A = GetAngle(*Origins[N], *Dims[N], DimEps);
     if (A < 0) A = FixAngle(GetAngle(Origin1, Origin2, DimEps) - 90);
-    TPoint2D Start = ShiftPoint(*Origins[N], A, FLinesProp->ExtOriginOffset());
+    TPoint2D Start = ShiftPoint(*Origins[N], A, Groups().Lines.ExtOriginOffset());
     if (FExtLineFixed && DistPointToPoint(*Dims[N], Start) > FExtLineFixedLen)
       Start = ShiftPoint(*Dims[N], FixAngle(A + 180), std::fabs(FExtLineFixedLen));
-    const TPoint2D End = ShiftPoint(*Dims[N], A, FLinesProp->ExtBeyondDimLines());
+    const TPoint2D End = ShiftPoint(*Dims[N], A, Groups().Lines.ExtBeyondDimLines());
     Entities.push_back(CreateLine(Start, End, true, N));
   }
 }
@@ -422,17 +450,18 @@ std::unique_ptr<TVxText> TVxDimension::CreateDimText(uint8_t Kind, IVxAxes* Axes
   Adopt(T.get());
   T->SetAlignment(taMiddleCenter);
   if (TVxTextStyles* Styles = GetTextStyles(); Styles && Styles->Count() > 0)
-    if (TVxTextStyle* Style = Styles->GetItemByName(FTextProp->TextStyle())) T->SetTextStyle(Style);
+    if (TVxTextStyle* Style = Styles->GetItemByName(Groups().Text.TextStyle()))
+      T->SetTextStyle(Style);
   T->SetHeight(TextHeightScaled());
-  T->SetColor(FTextProp->TextColor());
-  T->SetDrawFrame(FTextProp->DrawFrame());
+  T->SetColor(Groups().Text.TextColor());
+  T->SetDrawFrame(Groups().Text.DrawFrame());
   // A text makes its fill colour when first asked for, as no fill with the
   // colour's defaults: a group's fill that is just that leaves it unmade
   // (a colour object and its change handlers fewer in every dimension).
-  if (const TVxColor* Fill = FTextProp->FillColor();
+  if (const TVxColor* Fill = Groups().Text.FillColor();
       Fill->ColorType() != ctNone || Fill->ByKind() != bkNone || Fill->TrueColor() != clWhite ||
       Fill->IndexColor() != 7)
-    T->SetFillColor(FTextProp->FillColor());
+    T->SetFillColor(Groups().Text.FillColor());
   T->SetContents(GetDimText(Kind, FMeasurement));
   if (T->GetAxes(Axes)) {
     T->EndUpdate(Axes);
@@ -458,14 +487,14 @@ void TVxDimension::PutText(TVxText* Text, const TPoint2D& Pos, double Rotation) 
 }
 
 double TVxDimension::TextGap(const TVxText* Text) const {
-  return 2 * 0.2 * FTextProp->TextHeight() + (Text ? Text->BoxWidth() : 0.0);
+  return 2 * 0.2 * Groups().Text.TextHeight() + (Text ? Text->BoxWidth() : 0.0);
 }
 
 bool TVxDimension::PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnLine, bool Centre,
                                    double Angle) {
   OnLine = false;
   if (!Text) return false;
-  const bool Align = FTextProp->InsideAlign();
+  const bool Align = Groups().Text.InsideAlign();
   const double R = Align ? Angle : 0;
   if (IsTextAngleOverridden(R)) {
     PutText(Text, Pos, FTextAngle);
@@ -476,7 +505,7 @@ bool TVxDimension::PlaceTextInside(TVxText* Text, const TPoint2D& Pos, bool& OnL
   const double B = FoldAngle180(R, 0.01);
   const double Lift = TextOffsetScaled() + Text->BoxHeight() / 2;
   if (Align) {
-    if (FTextProp->VerticalPosition() == vtpAbove) {
+    if (Groups().Text.VerticalPosition() == vtpAbove) {
       PutText(Text, ShiftPoint(Pos, FixAngle(B > 90 ? B - 90 : B + 90), Lift), UprightAngle(R));
     } else {
       PutText(Text, Pos, UprightAngle(R));
@@ -495,7 +524,7 @@ bool TVxDimension::PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& On
                                     double Angle) {
   OnLine = false;
   if (!Text) return false;
-  const bool Align = FTextProp->OutsideAlign();
+  const bool Align = Groups().Text.OutsideAlign();
   const double R = Align ? Angle : 0;
   if (IsTextAngleOverridden(R)) {
     PutText(Text, Pos, FTextAngle);
@@ -505,7 +534,7 @@ bool TVxDimension::PlaceTextOutside(TVxText* Text, const TPoint2D& Pos, bool& On
   FTextAngle = -1;
   const double B = FoldAngle180(R, 0.01);
   const double Lift = TextOffsetScaled() + Text->BoxHeight() / 2;
-  const bool Above = FTextProp->VerticalPosition() == vtpAbove;
+  const bool Above = Groups().Text.VerticalPosition() == vtpAbove;
   if (Align) {
     if (Above) {
       PutText(Text, ShiftPoint(Pos, FixAngle(B > 90 ? B - 90 : B + 90), Lift), UprightAngle(R));
@@ -526,7 +555,7 @@ bool TVxDimension::PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& P
   if (!Text) return false;
   if (Upright) {
     TPoint2D P = Pos;
-    if (FTextProp->VerticalPosition() == vtpAbove) {
+    if (Groups().Text.VerticalPosition() == vtpAbove) {
       const double B = FoldAngle180(Angle, 0.01);
       P = ShiftPoint(P, FixAngle(B > 90 ? B - 90 : B + 90),
                      TextOffsetScaled() + Text->BoxHeight() / 2);
@@ -543,19 +572,36 @@ bool TVxDimension::PlaceTextAlong(TVxText* Text, bool Upright, const TPoint2D& P
 
 bool TVxDimension::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
-  FBuildAxes = Axes;
-  const bool Built = BuildDimEntities(Axes);
-  FBuildAxes = nullptr;
-  if (GetFlag(efSelected))
-    for (auto& E : FEntities) E->SetFlag(efSelected, true);
-  if (!GetFlag(efNormalDraw)) {
-    for (auto& E : FEntities) {
-      E->BeginUpdate();
-      E->SetFlag(efNormalDraw, false);
-      E->SetColor(Color());
-      E->SetLineType(LineType());
-      E->SetLineWeight(LineWeight());
-      E->EndUpdate(Axes);
+  struct TBuilding {
+    TVxDimension* Dim;
+    explicit TBuilding(TVxDimension* D) : Dim(D) { Dim->SetBuildingParts(true); }
+    ~TBuilding() {
+      Dim->SetBuildingParts(false);
+      Dim->FBuildAxes = nullptr;
+    }
+  };
+  bool Built = false;
+  {
+    // The children repaint nothing of their own: the whole of the old and
+    // the new dimension is repainted below.
+    const TBuilding Building(this);
+    FBuildAxes = Axes;
+    // Room for the children of the common kinds at once (as many as the
+    // vector's doubling would give them).
+    if (FEntities.capacity() == 0) FEntities.reserve(8);
+    Built = BuildDimEntities(Axes);
+    FBuildAxes = nullptr;
+    if (GetFlag(efSelected))
+      for (auto& E : FEntities) E->SetFlag(efSelected, true);
+    if (!GetFlag(efNormalDraw)) {
+      for (auto& E : FEntities) {
+        E->BeginUpdate();
+        E->SetFlag(efNormalDraw, false);
+        E->SetColor(Color());
+        E->SetLineType(LineType());
+        E->SetLineWeight(LineWeight());
+        E->EndUpdate(Axes);
+      }
     }
   }
   TVxEntityArray Children;
@@ -653,10 +699,12 @@ bool TVxDimension::CanEdit(TVxEdit Edit) const {
 void TVxDimension::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
   TVxEntity::DocumentChanged(ADocument, ARegister);
   if (ADocument) {
-    ForEachGroup([ADocument](TVxDimProp* Group, const char*, const char*) {
-      Group->SetDocument(ADocument, false);
-    });
+    if (FOwnGroups)
+      FOwnGroups->ForEach([ADocument](TVxDimProp* Group, const char*, const char*) {
+        Group->SetDocument(ADocument, false);
+      });
     if (!FDimStyle && ADocument->DimStyles()) AssignDimStyle(ADocument->DimStyles()->Active());
+    MatchGroupsDocument();
   }
   for (auto& E : FEntities) E->SetDocument(GetDocument(), false);
 }
@@ -666,13 +714,15 @@ void TVxDimension::CopyFrom(const TVxObject* Source) {
   auto* S = dynamic_cast<const TVxDimension*>(Source);
   if (!S || S == this) return;
   FDimStyle = S->FDimStyle;
-  ++FMuteGroups;
-  FLinesProp->Assign(S->FLinesProp.get());
-  FArrowsProp->Assign(S->FArrowsProp.get());
-  FTextProp->Assign(S->FTextProp.get());
-  FUnitsProp->Assign(S->FUnitsProp.get());
-  FAltUnitsProp->Assign(S->FAltUnitsProp.get());
-  --FMuteGroups;
+  if (!FOwnGroups && !S->FOwnGroups) {
+    FSharedGroups = S->FSharedGroups;
+    MatchGroupsDocument();
+  } else {
+    TVxDimGroupSet& Own = OwnGroups();
+    ++FMuteGroups;
+    CopyGroups(Own, S->Groups());
+    --FMuteGroups;
+  }
   FExtLineFixed = S->FExtLineFixed;
   FExtLineFixedLen = S->FExtLineFixedLen;
   FMeasurement = S->FMeasurement;
@@ -684,8 +734,9 @@ void TVxDimension::CopyFrom(const TVxObject* Source) {
 void TVxDimension::SaveToStream(TStream& Stream) const {
   TVxEntity::SaveToStream(Stream);
   StreamWriteString(Stream, FDimStyle ? FDimStyle->Name() : std::string());
-  ForEachGroup(
-      [&Stream](TVxDimProp* Group, const char*, const char*) { Group->SaveToStream(Stream); });
+  Groups().ForEach([&Stream](const TVxDimProp* Group, const char*, const char*) {
+    Group->SaveToStream(Stream);
+  });
   StreamWriteBoolean(Stream, FExtLineFixed);
   StreamWriteDouble(Stream, FExtLineFixedLen);
   StreamWriteDouble(Stream, FMeasurement);
@@ -705,9 +756,10 @@ void TVxDimension::LoadFromStream(TStream& Stream) {
   TVxEntity::LoadFromStream(Stream);
   const std::string Name = StreamReadString(Stream);
   ResolveStyleName(Name, true);
+  TVxDimGroupSet& Own = OwnGroups();
   ++FMuteGroups;
   try {
-    ForEachGroup(
+    Own.ForEach(
         [&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
   } catch (...) {
     --FMuteGroups;
@@ -733,7 +785,7 @@ void TVxDimension::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("TextOverride", FTextOverride);
   Node->SetAttribute("AltUnitsEnabled", vxstyles::BoolToStr(FAltUnitsEnabled));
   Node->SetAttribute("TextAngle", RealToText(FTextAngle));
-  ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
+  Groups().ForEach([Node](const TVxDimProp* Group, const char*, const char* Element) {
     Group->SaveToXml(Node->AddChild(), Element);
   });
 }
@@ -751,8 +803,9 @@ void TVxDimension::LoadFromXml(TVxXmlNode* Node) {
   FAltUnitsEnabled = vxstyles::BoolAttr(Node, "AltUnitsEnabled", false);
   const double Angle = vxstyles::FloatAttr(Node, "TextAngle", -1);
   FTextAngle = (!std::isfinite(Angle) || Angle < 0) ? -1 : FixAngle(Angle);
+  TVxDimGroupSet& Own = OwnGroups();
   ++FMuteGroups;
-  ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
+  Own.ForEach([Node](TVxDimProp* Group, const char*, const char* Element) {
     if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
   });
   --FMuteGroups;

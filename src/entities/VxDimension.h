@@ -1,6 +1,7 @@
 // The base of every dimension entity.  A dimension keeps its definition
-// points (in the kind's class) and five owned groups of settings copied from
-// a dimension style; each regeneration throws away its child entities
+// points (in the kind's class) and five groups of settings taken from a
+// dimension style (a read-only set shared with the style's other dimensions
+// until the dimension's own change); each regeneration throws away its child entities
 // (lines, arrowheads, definition points and one text) and builds them anew
 // from the points and the groups.  It draws, picks and snaps through those
 // children.  This unit holds what every kind shares: the copy rules between
@@ -65,11 +66,23 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // Nothing for the current style; else the style's groups overwrite the
   // dimension's, as one change "DimStyle".
   void SetDimStyle(TVxDimStyle* Value);
-  TVxDimLinesProp* LinesProp() const { return FLinesProp.get(); }
-  TVxDimSymbolArrowsProp* ArrowsProp() const { return FArrowsProp.get(); }
-  TVxDimTextProp* TextProp() const { return FTextProp.get(); }
-  TVxDimUnitsProp* UnitsProp() const { return FUnitsProp.get(); }
-  TVxDimAltUnitsProp* AltUnitsProp() const { return FAltUnitsProp.get(); }
+  // The groups for writing.  A dimension whose groups are its style's
+  // shared read-only set makes a set of its own first (once); the groups
+  // handed out live as long as the dimension.
+  TVxDimLinesProp* LinesProp() const { return &OwnGroups().Lines; }
+  TVxDimSymbolArrowsProp* ArrowsProp() const { return &OwnGroups().Arrows; }
+  TVxDimTextProp* TextProp() const { return &OwnGroups().Text; }
+  TVxDimUnitsProp* UnitsProp() const { return &OwnGroups().Units; }
+  TVxDimAltUnitsProp* AltUnitsProp() const { return &OwnGroups().AltUnits; }
+  // The groups for reading: shared or own, never copied.
+  const TVxDimLinesProp* ConstLinesProp() const { return &Groups().Lines; }
+  const TVxDimSymbolArrowsProp* ConstArrowsProp() const { return &Groups().Arrows; }
+  const TVxDimTextProp* ConstTextProp() const { return &Groups().Text; }
+  const TVxDimUnitsProp* ConstUnitsProp() const { return &Groups().Units; }
+  const TVxDimAltUnitsProp* ConstAltUnitsProp() const { return &Groups().AltUnits; }
+  // Whether the groups are a shared read-only set (a style's, or the
+  // defaults before any style), not a set of the dimension's own.
+  bool SharesGroups() const { return !FOwnGroups; }
   double Measurement() const { return FMeasurement; }
   // Degrees; negative: no user angle.  The setter normalises every value
   // but -1, which it stores as it is (no user angle).
@@ -92,8 +105,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // Rebuilds the children; False when there is nothing to show.
   virtual bool BuildDimEntities(IVxAxes* Axes);
 
-  // Stores the style without any change notification; a style's groups are
-  // copied into the dimension's.  False for nullptr (groups unchanged).
+  // Stores the style without any change notification; the dimension takes
+  // the style's groups (it shares them unless it has a set of its own,
+  // into which they are copied).  False for nullptr (groups unchanged).
   bool AssignDimStyle(TVxDimStyle* Style);
   // The insertion point of the text child; without one, where the last
   // rebuild put the text.
@@ -192,21 +206,22 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   IVxAxes* FBuildAxes = nullptr;
 
  private:
-  template <class F>
-  void ForEachGroup(F Visit) const;
+  const TVxDimGroupSet& Groups() const { return FOwnGroups ? *FOwnGroups : *FSharedGroups; }
+  // The dimension's own set, made from the shared one on first need.
+  TVxDimGroupSet& OwnGroups() const;
+  // A shared set of another document is no set to read from here: the
+  // dimension takes its own copy.
+  void MatchGroupsDocument();
   const char* GroupName(const TVxObject* Group) const;
-  void HookGroups();
   // Child in the dimension's layer, owned by the dimension.
   void Adopt(TVxEntity* Child);
   // Reads a stored style name (empty: the standard style).
   void ResolveStyleName(const std::string& Name, bool Present);
 
   TVxDimStyle* FDimStyle = nullptr;
-  std::unique_ptr<TVxDimLinesProp> FLinesProp;
-  std::unique_ptr<TVxDimSymbolArrowsProp> FArrowsProp;
-  std::unique_ptr<TVxDimTextProp> FTextProp;
-  std::unique_ptr<TVxDimUnitsProp> FUnitsProp;
-  std::unique_ptr<TVxDimAltUnitsProp> FAltUnitsProp;
+  // Exactly one of the two holds the groups.
+  mutable std::unique_ptr<TVxDimGroupSet> FOwnGroups;
+  mutable std::shared_ptr<const TVxDimGroupSet> FSharedGroups;
   bool FExtLineFixed = false;
   double FExtLineFixedLen = 1.25;
   double FMeasurement = -1;

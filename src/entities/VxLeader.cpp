@@ -218,9 +218,9 @@ void TVxLeader::SetArrowSize(int32_t Index, double Value) {
 void TVxLeader::AssignDimStyle(TVxDimStyle* Style) {
   FDimStyle = Style;
   if (!Style) return;
-  FArrowSize1 = Style->ArrowsProp()->ArrowSize();
+  FArrowSize1 = Style->ConstArrowsProp()->ArrowSize();
   FArrowStyle1 = static_cast<TVxArrowStyle>(
-      std::min<int32_t>(Style->ArrowsProp()->ArrowLeader(), LastArrowStyle));
+      std::min<int32_t>(Style->ConstArrowsProp()->ArrowLeader(), LastArrowStyle));
 }
 
 void TVxLeader::SetDimStyle(TVxDimStyle* Value) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include <QImage>
 
@@ -27,6 +28,7 @@
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
+#include "util/VxXml.h"
 
 namespace {
 
@@ -492,6 +494,61 @@ TEST_F(DimensionTest, PartsOfTheGroupsAnnounceTheirChangesAndTheFillReachesTheTe
   D->LinesProp()->ExtLineType2()->SetName("HIDDEN");
   EXPECT_EQ(D->LinesProp()->ExtLineType2()->Name(), "ByBlock");
   D->OnChanging() = nullptr;
+}
+
+// Dimensions of one style share its groups until one of them is changed
+// through a group: that one takes a copy of its own, the others and the
+// style stay as they were, undo brings the value back, and a change of the
+// style reaches a dimension only when the style is applied again, as with
+// copied groups.  Shared or own, the records are the same.
+TEST_F(DimensionTest, GroupsAreSharedUntilADimensionChangesOne) {
+  TVxDimStyle* Style = Doc.DimStyles()->Standard();
+  auto* A = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  auto* B = Rotated({0, 20}, {40, 20}, {0, 30}, 0);
+  ASSERT_TRUE(A->SharesGroups() && B->SharesGroups());
+  EXPECT_EQ(A->ConstLinesProp(), B->ConstLinesProp());
+  const auto XmlOf = [](const TVxDimension& D) {
+    TVxXMLDocument X;
+    D.SaveToXml(X.Root());
+    std::ostringstream Out;
+    X.SaveToStream(Out);
+    return Out.str();
+  };
+  const auto SharedBytes = RecordBytes(*B);
+  const std::string SharedXml = XmlOf(*B);
+
+  A->LinesProp()->SetExtBeyondDimLines(3);
+  EXPECT_FALSE(A->SharesGroups());
+  EXPECT_TRUE(B->SharesGroups());
+  EXPECT_EQ(A->ConstLinesProp()->ExtBeyondDimLines(), 3);
+  EXPECT_EQ(B->ConstLinesProp()->ExtBeyondDimLines(), 1.25);
+  EXPECT_EQ(Style->ConstLinesProp()->ExtBeyondDimLines(), 1.25);
+  EXPECT_TRUE(HasLine(*A, {0, 0.625}, {0, 13}));
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_EQ(A->ConstLinesProp()->ExtBeyondDimLines(), 1.25);
+  A->Update(nullptr);
+  EXPECT_TRUE(HasLine(*A, {0, 0.625}, {0, 11.25}));
+
+  Style->ArrowsProp()->SetArrowSize(4);
+  EXPECT_EQ(B->ConstArrowsProp()->ArrowSize(), 2.5);
+  auto* C = Rotated({0, 40}, {40, 40}, {0, 50}, 0);
+  EXPECT_EQ(C->ConstArrowsProp()->ArrowSize(), 4);
+  UpdateDimensionFromStyle(B, Style);
+  EXPECT_TRUE(B->SharesGroups());
+  EXPECT_EQ(B->ConstArrowsProp()->ArrowSize(), 4);
+  EXPECT_EQ(B->ConstLinesProp(), C->ConstLinesProp());
+
+  // A copy of its own written and read back gives the shared set's bytes.
+  Style->ArrowsProp()->SetArrowSize(2.5);
+  UpdateDimensionFromStyle(B, Style);
+  ASSERT_EQ(RecordBytes(*B), SharedBytes);
+  B->UnitsProp();
+  EXPECT_FALSE(B->SharesGroups());
+  EXPECT_EQ(RecordBytes(*B), SharedBytes);
+  EXPECT_EQ(XmlOf(*B), SharedXml);
+  auto Copy = CreateEntity<TVxDimRotated>(&Doc, false);
+  Copy->CopyFrom(C);
+  EXPECT_EQ(Copy->ConstLinesProp(), C->ConstLinesProp());
 }
 
 TEST_F(DimensionTest, DamagedRecordsFailCleanly) {

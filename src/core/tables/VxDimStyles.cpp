@@ -50,7 +50,23 @@ bool TVxDimStyle::PartChanging(TVxObject* Part, const std::string&) {
 }
 
 void TVxDimStyle::PartChanged(TVxObject* Part, const std::string&) {
+  FShared.reset();
   if (const char* Name = GroupName(Part)) AfterModify(Name);
+}
+
+std::shared_ptr<const TVxDimGroupSet> TVxDimStyle::SharedGroups() const {
+  if (FShared) return FShared;
+  auto Set = std::make_shared<TVxDimGroupSet>();
+  TVxDocument* Doc = GetDocument();
+  const TVxDimProp* Own[] = {FLinesProp.get(), FArrowsProp.get(), FTextProp.get(), FUnitsProp.get(),
+                             FAltUnitsProp.get()};
+  int32_t I = 0;
+  Set->ForEach([&](TVxDimProp* Group, const char*, const char*) {
+    Group->SetDocument(Doc, false);
+    Group->CopyFrom(Own[I++]);
+  });
+  FShared = std::move(Set);
+  return FShared;
 }
 
 void TVxDimStyle::SetBestFit(bool Value) {
@@ -72,6 +88,7 @@ void TVxDimStyle::SetDispAltUnits(bool Value) {
 }
 
 void TVxDimStyle::DocumentChanged(TVxDocument* ADocument, bool) {
+  FShared.reset();
   // The groups are never registered: undo records the style as a whole
   // under the group's name.
   ForEachGroup([ADocument](TVxDimProp* Group, const char*, const char*) {
@@ -88,6 +105,7 @@ void TVxDimStyle::CopyFrom(const TVxObject* Source) {
   FBestFit = S->FBestFit;
   FOverallScale = S->FOverallScale;
   FDispAltUnits = S->FDispAltUnits;
+  FShared.reset();
   FLinesProp->Assign(S->FLinesProp.get());
   FArrowsProp->Assign(S->FArrowsProp.get());
   FTextProp->Assign(S->FTextProp.get());
@@ -113,6 +131,7 @@ void TVxDimStyle::LoadFromStream(TStream& Stream) {
   FBestFit = StreamReadBoolean(Stream);
   FOverallScale = StreamReadDouble(Stream);
   FDispAltUnits = StreamReadBoolean(Stream);
+  FShared.reset();
   ForEachGroup(
       [&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
 }
@@ -138,6 +157,7 @@ void TVxDimStyle::LoadFromXml(TVxXmlNode* Node) {
   FBestFit = vxstyles::BoolAttr(Node, "BestFit", true);
   FOverallScale = vxstyles::FloatAttr(Node, "OverallScale", 1.0);
   FDispAltUnits = vxstyles::BoolAttr(Node, "DispAltUnits", false);
+  FShared.reset();
   ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
     if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
   });

@@ -12,6 +12,36 @@
 #include "VxDimText.h"
 #include "VxTable.h"
 
+// The five groups of a style as one set.  A style hands out its groups
+// frozen in such a set, read-only and shared by every dimension that holds
+// them unchanged; a dimension makes a set of its own before its first
+// change.
+struct TVxDimGroupSet {
+  TVxDimLinesProp Lines;
+  TVxDimSymbolArrowsProp Arrows;
+  TVxDimTextProp Text;
+  TVxDimUnitsProp Units;
+  TVxDimAltUnitsProp AltUnits;
+
+  // Visits the groups in record order with their property and element
+  // names.
+  template <class F>
+  void ForEach(F Visit) {
+    Visit(static_cast<TVxDimProp*>(&Lines), "LinesProp", "DimLinesProp");
+    Visit(static_cast<TVxDimProp*>(&Arrows), "ArrowsProp", "DimSymbolArrowsProp");
+    Visit(static_cast<TVxDimProp*>(&Text), "TextProp", "DimTextProp");
+    Visit(static_cast<TVxDimProp*>(&Units), "UnitsProp", "DimUnitsProp");
+    Visit(static_cast<TVxDimProp*>(&AltUnits), "AltUnitsProp", "DimAltUnitsProp");
+  }
+  template <class F>
+  void ForEach(F Visit) const {
+    const_cast<TVxDimGroupSet*>(this)->ForEach(
+        [&](TVxDimProp* G, const char* Name, const char* Element) {
+          Visit(static_cast<const TVxDimProp*>(G), Name, Element);
+        });
+  }
+};
+
 class TVxDimStyle : public TVxTableItem {
   Q_GADGET
   Q_PROPERTY(std::string Name READ Name WRITE SetName)
@@ -40,12 +70,23 @@ class TVxDimStyle : public TVxTableItem {
   bool BestFit() const { return FBestFit; }
   double OverallScale() const { return FOverallScale; }
   // The owned groups; a change inside one is announced by the style under
-  // the group's name ("LinesProp", "ArrowsProp", ...).
-  TVxDimLinesProp* LinesProp() const { return FLinesProp.get(); }
-  TVxDimSymbolArrowsProp* ArrowsProp() const { return FArrowsProp.get(); }
-  TVxDimTextProp* TextProp() const { return FTextProp.get(); }
-  TVxDimUnitsProp* UnitsProp() const { return FUnitsProp.get(); }
-  TVxDimAltUnitsProp* AltUnitsProp() const { return FAltUnitsProp.get(); }
+  // the group's name ("LinesProp", "ArrowsProp", ...).  These give the
+  // groups for writing: the frozen set (below) is renewed afterwards.
+  TVxDimLinesProp* LinesProp() const { return Writable(FLinesProp); }
+  TVxDimSymbolArrowsProp* ArrowsProp() const { return Writable(FArrowsProp); }
+  TVxDimTextProp* TextProp() const { return Writable(FTextProp); }
+  TVxDimUnitsProp* UnitsProp() const { return Writable(FUnitsProp); }
+  TVxDimAltUnitsProp* AltUnitsProp() const { return Writable(FAltUnitsProp); }
+  // The groups for reading only.
+  const TVxDimLinesProp* ConstLinesProp() const { return FLinesProp.get(); }
+  const TVxDimSymbolArrowsProp* ConstArrowsProp() const { return FArrowsProp.get(); }
+  const TVxDimTextProp* ConstTextProp() const { return FTextProp.get(); }
+  const TVxDimUnitsProp* ConstUnitsProp() const { return FUnitsProp.get(); }
+  const TVxDimAltUnitsProp* ConstAltUnitsProp() const { return FAltUnitsProp.get(); }
+  // The groups as they are now, frozen in a read-only set (made on first
+  // request, kept until the groups change), attached to the style's
+  // document.
+  std::shared_ptr<const TVxDimGroupSet> SharedGroups() const;
   bool DispAltUnits() const { return FDispAltUnits; }
 
   // Name and description are written directly, without announcing.
@@ -80,6 +121,12 @@ class TVxDimStyle : public TVxTableItem {
   void ForEachGroup(F Visit) const;
   // The property name of a group, nullptr for any other object.
   const char* GroupName(const TVxObject* Group) const;
+  // A group handed out for writing: the frozen set no longer holds.
+  template <class T>
+  T* Writable(const std::unique_ptr<T>& Group) const {
+    FShared.reset();
+    return Group.get();
+  }
 
   std::string FName;
   std::string FDescription;
@@ -91,6 +138,7 @@ class TVxDimStyle : public TVxTableItem {
   std::unique_ptr<TVxDimUnitsProp> FUnitsProp;
   std::unique_ptr<TVxDimAltUnitsProp> FAltUnitsProp;
   bool FDispAltUnits = false;
+  mutable std::shared_ptr<const TVxDimGroupSet> FShared;
 };
 
 using TVxDimStyleEvent = TVxTable<TVxDimStyle>::TItemEvent;

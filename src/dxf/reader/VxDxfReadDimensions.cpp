@@ -216,11 +216,11 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
   Copy.SetDocument(GetDocument(), false);
   Copy.CopyFrom(Dim->DimStyle());
   // The dimension's own groups may differ from its style's already.
-  Copy.LinesProp()->CopyFrom(Dim->LinesProp());
-  Copy.ArrowsProp()->CopyFrom(Dim->ArrowsProp());
-  Copy.TextProp()->CopyFrom(Dim->TextProp());
-  Copy.UnitsProp()->CopyFrom(Dim->UnitsProp());
-  Copy.AltUnitsProp()->CopyFrom(Dim->AltUnitsProp());
+  Copy.LinesProp()->CopyFrom(Dim->ConstLinesProp());
+  Copy.ArrowsProp()->CopyFrom(Dim->ConstArrowsProp());
+  Copy.TextProp()->CopyFrom(Dim->ConstTextProp());
+  Copy.UnitsProp()->CopyFrom(Dim->ConstUnitsProp());
+  Copy.AltUnitsProp()->CopyFrom(Dim->ConstAltUnitsProp());
   for (size_t I = 0; I + 1 < G.Overrides.size(); I += 2) {
     int32_t Code = 0;
     if (!TryStrToInt(G.Overrides[I], Code)) continue;

@@ -49,7 +49,9 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
     }
   }
   const bool Keep = Finish(*Entity, Frame.Mirrored());
-  Entity->EndUpdate();
+  // Of the texts of a dimension's block only the place is kept: they are
+  // never worked out.
+  if (!FTextsOnly) Entity->EndUpdate();
   if (!Keep) return nullptr;
   TVxEntities* Owner = Frame.Owner;
   if (!Owner && Frame.Paper && !FBlockMode) Owner = PaperEntities();

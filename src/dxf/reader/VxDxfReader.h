@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -241,7 +242,7 @@ class TVxDxfReader {
   std::vector<TPendingInsert> FPendingInserts;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
-  std::map<std::string, TPoint2D> FDimBlockTextPoints;
+  std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
 };
 
 // The whole file's bytes, read at once into memory of their own that is

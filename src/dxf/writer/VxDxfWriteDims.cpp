@@ -60,7 +60,7 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   // Bit 32: the block belongs to this dimension alone; bit 128: the text
   // stands where the user put it.
   int32_t Type = D->GetDimTypeCode() + 32;
-  if (D->TextProp()->HorizontalPosition() == htpCustom) Type += 128;
+  if (D->ConstTextProp()->HorizontalPosition() == htpCustom) Type += 128;
   AddInt(70, Form.TypeFlags >= 0 ? Form.TypeFlags : Type);
   if (!D->TextOverride().empty()) AddText(1, D->TextOverride());
   AddValue(71, "5");
@@ -183,7 +183,7 @@ bool TVxDxfWriteEntites::WriteDimArcLength(const TVxEntity* E, const std::string
   // The versions this writer writes (R2000, R2004) have no type code of
   // their own for the arc length: it shares 5 with the three-point angular
   // dimension, and readers of these versions expect 5 (8 came with R2018).
-  F.TypeFlags = 5 + 32 + (D->TextProp()->HorizontalPosition() == htpCustom ? 128 : 0);
+  F.TypeFlags = 5 + 32 + (D->ConstTextProp()->HorizontalPosition() == htpCustom ? 128 : 0);
   F.Points = [&] {
     AddPoint(13, D->ExtLine1Point(), "0.0");
     AddPoint(14, D->ExtLine2Point(), "0.0");
@@ -257,11 +257,11 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
     ~TClear() { List.clear(); }
   } Clear{FOverrides};
   FOverrides.clear();
-  const TVxDimLinesProp &L = *D->LinesProp(), &SL = *S->LinesProp();
-  const TVxDimSymbolArrowsProp &A = *D->ArrowsProp(), &SA = *S->ArrowsProp();
-  const TVxDimTextProp &T = *D->TextProp(), &ST = *S->TextProp();
-  const TVxDimUnitsProp &U = *D->UnitsProp(), &SU = *S->UnitsProp();
-  const TVxDimAltUnitsProp &AU = *D->AltUnitsProp(), &SAU = *S->AltUnitsProp();
+  const TVxDimLinesProp &L = *D->ConstLinesProp(), &SL = *S->ConstLinesProp();
+  const TVxDimSymbolArrowsProp &A = *D->ConstArrowsProp(), &SA = *S->ConstArrowsProp();
+  const TVxDimTextProp &T = *D->ConstTextProp(), &ST = *S->ConstTextProp();
+  const TVxDimUnitsProp &U = *D->ConstUnitsProp(), &SU = *S->ConstUnitsProp();
+  const TVxDimAltUnitsProp &AU = *D->ConstAltUnitsProp(), &SAU = *S->ConstAltUnitsProp();
   auto Int = [&](int32_t Code, int64_t Value) { AddOverride(Code, std::to_string(Value), 1070); };
   auto Flag = [&](int32_t Code, bool Value) { AddOverride(Code, BoolToDxf(Value), 1070); };
 

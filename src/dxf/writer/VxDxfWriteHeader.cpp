@@ -277,11 +277,11 @@ void TVxDxfWriteHeader::Execute() {
 }
 
 void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
-  const TVxDimLinesProp& L = *Style.LinesProp();
-  const TVxDimSymbolArrowsProp& A = *Style.ArrowsProp();
-  const TVxDimTextProp& T = *Style.TextProp();
-  const TVxDimUnitsProp& U = *Style.UnitsProp();
-  const TVxDimAltUnitsProp& AU = *Style.AltUnitsProp();
+  const TVxDimLinesProp& L = *Style.ConstLinesProp();
+  const TVxDimSymbolArrowsProp& A = *Style.ConstArrowsProp();
+  const TVxDimTextProp& T = *Style.ConstTextProp();
+  const TVxDimUnitsProp& U = *Style.ConstUnitsProp();
+  const TVxDimAltUnitsProp& AU = *Style.ConstAltUnitsProp();
   auto F = [this](const char* N, double V) {
     Var(N);
     AddFloat(40, V);

@@ -369,11 +369,11 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
   for (int32_t I = 0; I < N; ++I) AddValue(340, DxfObjectHandle(*this, Styles->GetItem(I)));
   for (int32_t I = 0; I < N; ++I) {
     const TVxDimStyle* S = Styles->GetItem(I);
-    const TVxDimLinesProp& L = *S->LinesProp();
-    const TVxDimSymbolArrowsProp& A = *S->ArrowsProp();
-    const TVxDimTextProp& T = *S->TextProp();
-    const TVxDimUnitsProp& U = *S->UnitsProp();
-    const TVxDimAltUnitsProp& AU = *S->AltUnitsProp();
+    const TVxDimLinesProp& L = *S->ConstLinesProp();
+    const TVxDimSymbolArrowsProp& A = *S->ConstArrowsProp();
+    const TVxDimTextProp& T = *S->ConstTextProp();
+    const TVxDimUnitsProp& U = *S->ConstUnitsProp();
+    const TVxDimAltUnitsProp& AU = *S->ConstAltUnitsProp();
     EntryHead("DIMSTYLE", DxfObjectHandle(*this, S), Table, "AcDbDimStyleTableRecord", 105);
     AddText(2, S->Name());
     AddValue(70, S->Name().find('|') != std::string::npos ? "16" : "0");
