@@ -4,8 +4,10 @@
 // lines to that rasteriser and everything else to a QPainter on the image.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +103,45 @@ struct TVxPixelTarget {
   // clipping.
   void InnerSegment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) const;
 };
+
+inline void TVxPixelTarget::InnerSegment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+                                         TColor32 Value) const {
+  const int32_t DX = X2 - X1, DY = Y2 - Y1;
+  if (DY == 0) {
+    TColor32* Row = Bits + static_cast<ptrdiff_t>(Y1) * Width;
+    std::fill(Row + std::min(X1, X2), Row + std::max(X1, X2) + 1, Value);
+    return;
+  }
+  if (DX == 0) {
+    const int32_t Top = std::min(Y1, Y2), Bottom = std::max(Y1, Y2);
+    for (ptrdiff_t Off = static_cast<ptrdiff_t>(Top) * Width + X1,
+                   End = static_cast<ptrdiff_t>(Bottom) * Width + X1;
+         Off <= End; Off += Width)
+      Bits[Off] = Value;
+    return;
+  }
+  // Line's Bresenham from the first point to the last, both drawn.
+  const bool XMajor = std::abs(DX) > std::abs(DY);
+  const int32_t A = XMajor ? std::abs(DX) : std::abs(DY);
+  const int32_t B = XMajor ? std::abs(DY) : std::abs(DX);
+  const ptrdiff_t SX = DX > 0 ? 1 : -1;
+  const ptrdiff_t SY = DY > 0 ? Width : -static_cast<ptrdiff_t>(Width);
+  const ptrdiff_t StepU = XMajor ? SX : SY;
+  const ptrdiff_t StepV = XMajor ? SY : SX;
+  const int32_t TwoA = 2 * A, TwoB = 2 * B;
+  int32_t E = TwoB - A;
+  ptrdiff_t Off = static_cast<ptrdiff_t>(Y1) * Width + X1;
+  for (int32_t Count = A + 1;;) {
+    Bits[Off] = Value;
+    if (--Count == 0) break;
+    if (E >= 0) {
+      Off += StepV;
+      E -= TwoA;
+    }
+    E += TwoB;
+    Off += StepU;
+  }
+}
 
 // How far beyond a part of its back buffer painted on its own a panel
 // paints the drawing too (putting those pixels back after), so that the part
