@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
 #include "VxEntity.h"
 #include "util/VxWorkers.h"
+
+// The pixels of two values at once (the map's products and sums are then
+// the very operations of one value at a time, as long as the compiler
+// fuses none of those).
+#if defined(__SSE2__) && !defined(__FMA__)
+#include <emmintrin.h>
+#define VX_PAIRED_PIXELS 1
+#endif
 
 namespace {
 
@@ -30,6 +39,60 @@ void PrefetchEntry(const IVxDisplayEntity* D) {
 }
 
 bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
+
+#ifdef VX_PAIRED_PIXELS
+// TVxPixelMap::X (or Y) of two values, for values whose part before the
+// whole number lies within Near of zero and a map whose whole numbers and
+// shifts do too: the sums then stay far inside the integer range, and the
+// cut and the shift need no holding at the ends.  False (nothing written)
+// for values farther out.
+constexpr double PairNear = 536870912.0;  // 2^29
+
+struct TPairAxis {
+  __m128d Frac, Min, Scale, Whole, Add;  // Add: Whole plus the shift
+  bool Down;                             // the pixel falls as the value grows (Y)
+};
+
+inline bool PairPixels(const TPairAxis& A, double V1, double V2, int32_t& P1, int32_t& P2) {
+  const __m128d V = _mm_set_pd(V2, V1);
+  const __m128d Product = _mm_mul_pd(_mm_sub_pd(V, A.Min), A.Scale);
+  const __m128d Part = A.Down ? _mm_sub_pd(A.Frac, Product) : _mm_add_pd(A.Frac, Product);
+  const __m128d Size = _mm_andnot_pd(_mm_set1_pd(-0.0), Part);
+  if (_mm_movemask_pd(_mm_cmplt_pd(Size, _mm_set1_pd(PairNear))) != 3) return false;
+  // Part + Whole toward zero, as Cut takes it: the whole part of Part, one
+  // step down (up) when the sum is not below (is below) zero and Part lies
+  // below (above) its whole part.
+  const __m128d T = _mm_cvtepi32_pd(_mm_cvttpd_epi32(Part));
+  const __m128d NotBelow = _mm_cmpge_pd(_mm_add_pd(Part, A.Whole), _mm_setzero_pd());
+  const __m128d Step =
+      _mm_or_pd(_mm_and_pd(NotBelow, _mm_and_pd(_mm_cmplt_pd(Part, T), _mm_set1_pd(-1.0))),
+                _mm_andnot_pd(NotBelow, _mm_and_pd(_mm_cmpgt_pd(Part, T), _mm_set1_pd(1.0))));
+  const __m128i R = _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(T, Step), A.Add));
+  P1 = _mm_cvtsi128_si32(R);
+  P2 = _mm_cvtsi128_si32(_mm_srli_si128(R, 4));
+  return true;
+}
+
+// The axes of a map, false when its whole numbers or shifts lie too far
+// out for PairPixels.
+inline bool PairAxes(const TVxPixelMap& M, TPairAxis& X, TPairAxis& Y) {
+  const auto Small = [](double V) { return std::fabs(V) < PairNear; };
+  if (!Small(M.XWhole) || !Small(M.YWhole) || !Small(M.XShift) || !Small(M.YShift)) return false;
+  X = TPairAxis{_mm_set1_pd(M.XFrac),
+                _mm_set1_pd(M.XMin),
+                _mm_set1_pd(M.XScale),
+                _mm_set1_pd(M.XWhole),
+                _mm_set1_pd(M.XWhole + M.XShift),
+                false};
+  Y = TPairAxis{_mm_set1_pd(M.YFrac),
+                _mm_set1_pd(M.YMin),
+                _mm_set1_pd(M.YScale),
+                _mm_set1_pd(M.YWhole),
+                _mm_set1_pd(M.YWhole + M.YShift),
+                true};
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -195,10 +258,25 @@ size_t TVxDisplayPainter::DescribeHeld(const TVxPaintCache::TEntry* Held, size_t
   const int32_t Right = Extent ? Width + Reach : std::numeric_limits<int32_t>::max();
   const int32_t Bottom = Extent ? Height + Reach : std::numeric_limits<int32_t>::max();
   const int32_t Near = Extent ? -Reach : std::numeric_limits<int32_t>::min();
+#ifdef VX_PAIRED_PIXELS
+  TPairAxis PX, PY;
+  const bool Paired = PairAxes(M, PX, PY);
+#endif
   size_t I = From;
   for (; I < To && Held[I].Held; ++I) {
     const TVxPaintCache::TEntry& C = Held[I];
-    TVxPaintSegment S{M.X(C.P1.X), M.Y(C.P1.Y), M.X(C.P2.X), M.Y(C.P2.Y), C.Color};
+    TVxPaintSegment S;
+    S.Color = C.Color;
+#ifdef VX_PAIRED_PIXELS
+    if (!Paired || !PairPixels(PX, C.P1.X, C.P2.X, S.X1, S.X2) ||
+        !PairPixels(PY, C.P1.Y, C.P2.Y, S.Y1, S.Y2))
+#endif
+    {
+      S.X1 = M.X(C.P1.X);
+      S.Y1 = M.Y(C.P1.Y);
+      S.X2 = M.X(C.P2.X);
+      S.Y2 = M.Y(C.P2.Y);
+    }
     Segs[I] = S;
     const int32_t X1 = std::min(S.X1, S.X2), X2 = std::max(S.X1, S.X2);
     const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
