@@ -154,10 +154,17 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   FBandMasks.resize(N);
   // The cache's ends give pixels through a monotone map (the bounds of the
   // ends are then the box of their pixels); a cache not valid for this
-  // list and paint is filled while the entries are asked.
+  // list and paint is filled while the entries are asked, from the second
+  // paint of a list on: the first paint of a list just collected (a drawing
+  // just opened) does not wait for the cache.
   const TVxPixelMapper& Map = Frame.Map();
   if (Cache && (!Key || !Map.Monotone())) Cache = nullptr;
   const bool FromCache = Cache && Cache->FValid && Cache->FKey == *Key;
+  if (Cache && !FromCache && Cache->FPaintedBuilds != Key->ListBuilds) {
+    Cache->FPaintedBuilds = Key->ListBuilds;
+    Cache->FValid = false;
+    Cache = nullptr;
+  }
   if (Cache && !FromCache) {
     Cache->FValid = false;
     Cache->FEntries.resize(N);

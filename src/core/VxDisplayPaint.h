@@ -68,6 +68,8 @@ class TVxPaintCache {
   std::vector<TEntry, TVxDefaultInitAllocator<TEntry>> FEntries;
   TVxPaintCacheKey FKey;
   bool FValid = false;
+  // The list last painted without the cache.
+  uint64_t FPaintedBuilds = ~uint64_t(0);
 };
 
 class TVxDisplayPainter {

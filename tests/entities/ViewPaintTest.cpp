@@ -231,6 +231,9 @@ TEST_P(ViewPaintTest, EditsBetweenZoomsPaintThePixelsOfEntityByEntityPainting) {
   int32_t Step = 0;
   for (const TEdit& E : Edits) {
     SCOPED_TRACE(E.Name);
+    // The list painted once more, as a window does: from its second paint
+    // on, the cache holds it when the change comes.
+    D.Panel.Paint();
     E.Make();
     // Out about one point or another; now and then the whole drawing again
     // (a new list).
