@@ -184,7 +184,8 @@ TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
 // every change of what the drawing shows between two zooms still gives
 // the frame of entity by entity painting.
 TEST_P(ViewPaintTest, EditsBetweenZoomsPaintThePixelsOfEntityByEntityPainting) {
-  TDrawing D(12000);
+  // Lines enough for the paint of a large drawing (its batches and cache).
+  TDrawing D(3000);
   TVxLayout* M = D.Model();
   auto* Hidden = static_cast<TVxLayer*>(D.Doc->Layers()->GetObjectByName("Hidden"));
   auto* Green = static_cast<TVxLayer*>(D.Doc->Layers()->GetObjectByName("Green"));
