@@ -40,6 +40,14 @@ void PrefetchEntry(const IVxDisplayEntity* D) {
 
 bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
 
+// The bands of rows (band B: rows Top[B] .. Top[B + 1] - 1) a stroke from
+// row Y1 down to row Y2 reaches, one bit each.
+uint8_t BandsOf(const int32_t* Top, int32_t Bands, int32_t Y1, int32_t Y2) {
+  uint32_t Mask = 0;
+  for (int32_t B = 0; B < Bands; ++B) Mask |= uint32_t((Y1 < Top[B + 1]) & (Y2 >= Top[B])) << B;
+  return static_cast<uint8_t>(Mask);
+}
+
 #ifdef VX_PAIRED_PIXELS
 // TVxPixelMap::X (or Y) of two values, for values whose part before the
 // whole number lies within Near of zero and a map whose whole numbers and
@@ -78,18 +86,13 @@ inline bool PairPixels(const TPairAxis& A, double V1, double V2, int32_t& P1, in
 inline bool PairAxes(const TVxPixelMap& M, TPairAxis& X, TPairAxis& Y) {
   const auto Small = [](double V) { return std::fabs(V) < PairNear; };
   if (!Small(M.XWhole) || !Small(M.YWhole) || !Small(M.XShift) || !Small(M.YShift)) return false;
-  X = TPairAxis{_mm_set1_pd(M.XFrac),
-                _mm_set1_pd(M.XMin),
-                _mm_set1_pd(M.XScale),
-                _mm_set1_pd(M.XWhole),
-                _mm_set1_pd(M.XWhole + M.XShift),
-                false};
-  Y = TPairAxis{_mm_set1_pd(M.YFrac),
-                _mm_set1_pd(M.YMin),
-                _mm_set1_pd(M.YScale),
-                _mm_set1_pd(M.YWhole),
-                _mm_set1_pd(M.YWhole + M.YShift),
-                true};
+  const auto Axis = [](double Frac, double Min, double Scale, double Whole, int32_t Shift,
+                       bool Down) {
+    return TPairAxis{_mm_set1_pd(Frac),  _mm_set1_pd(Min),           _mm_set1_pd(Scale),
+                     _mm_set1_pd(Whole), _mm_set1_pd(Whole + Shift), Down};
+  };
+  X = Axis(M.XFrac, M.XMin, M.XScale, M.XWhole, M.XShift, false);
+  Y = Axis(M.YFrac, M.YMin, M.YScale, M.YWhole, M.YShift, true);
   return true;
 }
 #endif
@@ -101,11 +104,6 @@ void TVxDisplayPainter::SetThresholds(const TVxPaintThresholds& Value) { GThresh
 uint64_t TVxDisplayPainter::BandedRuns() { return GBandedRuns.load(); }
 uint64_t TVxDisplayPainter::SharedDescriptions() { return GSharedDescriptions.load(); }
 uint64_t TVxDisplayPainter::CachedPaints() { return GCachedPaints.load(); }
-
-void TVxPaintCache::Clear() {
-  decltype(FEntries)().swap(FEntries);
-  FValid = false;
-}
 
 void TVxDisplayPainter::DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List,
                                  IVxAxes* Axes, double Scale, int32_t Mode) {
@@ -178,13 +176,6 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   VxRunParts(Parts, [&](int32_t Part) {
     const size_t From = N * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
     const size_t To = N * static_cast<size_t>(Part + 1) / static_cast<size_t>(Parts);
-    // The bands of rows a stroke from row Y1 to row Y2 reaches.
-    const auto BandsOf = [this](int32_t Y1, int32_t Y2) {
-      uint32_t Mask = 0;
-      for (int32_t B = 0; B < FBands; ++B)
-        Mask |= uint32_t((Y1 < FBandTop[B + 1]) & (Y2 >= FBandTop[B])) << B;
-      return static_cast<uint8_t>(Mask);
-    };
     for (size_t I = From; I < To; ++I) {
       if (FromCache) {
         // A run of held entries at once.
@@ -212,7 +203,7 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
       uint8_t Mask = 0;
       if (IsStroke(K)) {
         const TVxPaintSegment& S = FSegments[I];
-        Mask = BandsOf(std::min(S.Y1, S.Y2), std::max(S.Y1, S.Y2));
+        Mask = BandsOf(FBandTop, FBands, std::min(S.Y1, S.Y2), std::max(S.Y1, S.Y2));
       }
       FBandMasks[I] = Mask;
     }
@@ -266,7 +257,7 @@ size_t TVxDisplayPainter::DescribeHeld(const TVxPaintCache::TEntry* Held, size_t
   const int32_t Bottom = Extent ? Height + Reach : std::numeric_limits<int32_t>::max();
   const int32_t Near = Extent ? -Reach : std::numeric_limits<int32_t>::min();
 #ifdef VX_PAIRED_PIXELS
-  TPairAxis PX, PY;
+  TPairAxis PX{}, PY{};
   const bool Paired = PairAxes(M, PX, PY);
 #endif
   size_t I = From;
@@ -291,9 +282,7 @@ size_t TVxDisplayPainter::DescribeHeld(const TVxPaintCache::TEntry* Held, size_t
     // Equal ends are the pixel itself.
     const bool One = (X1 == X2) & (Y1 == Y2);
     Kinds[I] = Off ? TVxPaintKind::None : One ? TVxPaintKind::Pixel : TVxPaintKind::Segment;
-    uint32_t Mask = 0;
-    for (int32_t B = 0; B < Bands; ++B) Mask |= uint32_t((Y1 < Top[B + 1]) & (Y2 >= Top[B])) << B;
-    Masks[I] = Off ? 0 : static_cast<uint8_t>(Mask);
+    Masks[I] = Off ? 0 : BandsOf(Top, Bands, Y1, Y2);
   }
   return I;
 }

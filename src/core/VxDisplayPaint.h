@@ -52,12 +52,8 @@ struct TVxPaintCacheKey {
   bool operator==(const TVxPaintCacheKey&) const = default;
 };
 
+// Kept by the owner of a display list; only the painter reads and fills it.
 class TVxPaintCache {
- public:
-  // Forgets what is held (and its memory).
-  void Clear();
-  bool Valid() const { return FValid; }
-
  private:
   friend class TVxDisplayPainter;
   struct TEntry {

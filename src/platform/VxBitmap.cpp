@@ -441,16 +441,7 @@ void TVxPixelTarget::Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor
     int64_t Count = ILast - IFirst + 1;
     TColor32* const Pix = Bits;
     if (!Patterned) {
-      for (;;) {
-        Pix[Off] = Value;
-        if (--Count == 0) break;
-        if (E >= 0) {
-          Off += StepV;
-          E -= TwoA;
-        }
-        E += TwoB;
-        Off += StepU;
-      }
+      SolidRun<int64_t>(Pix, Off, Count, E, TwoA, TwoB, StepU, StepV, Value);
     } else {
       int64_t Phase = (Base + IFirst) % N;
       for (;;) {

@@ -102,6 +102,22 @@ struct TVxPixelTarget {
   // Segment for two distinct ends within Clip: Line's pixels, without its
   // clipping.
   void InnerSegment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) const;
+  // A solid Bresenham run of Count pixels from offset Off: each pixel steps
+  // StepU, and StepV as well where the error term E reaches zero.
+  template <class TInt>
+  static void SolidRun(TColor32* Pix, ptrdiff_t Off, TInt Count, TInt E, TInt TwoA, TInt TwoB,
+                       ptrdiff_t StepU, ptrdiff_t StepV, TColor32 Value) {
+    for (;;) {
+      Pix[Off] = Value;
+      if (--Count == 0) break;
+      if (E >= 0) {
+        Off += StepV;
+        E -= TwoA;
+      }
+      E += TwoB;
+      Off += StepU;
+    }
+  }
 };
 
 inline void TVxPixelTarget::InnerSegment(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
@@ -128,19 +144,8 @@ inline void TVxPixelTarget::InnerSegment(int32_t X1, int32_t Y1, int32_t X2, int
   const ptrdiff_t SY = DY > 0 ? Width : -static_cast<ptrdiff_t>(Width);
   const ptrdiff_t StepU = XMajor ? SX : SY;
   const ptrdiff_t StepV = XMajor ? SY : SX;
-  const int32_t TwoA = 2 * A, TwoB = 2 * B;
-  int32_t E = TwoB - A;
-  ptrdiff_t Off = static_cast<ptrdiff_t>(Y1) * Width + X1;
-  for (int32_t Count = A + 1;;) {
-    Bits[Off] = Value;
-    if (--Count == 0) break;
-    if (E >= 0) {
-      Off += StepV;
-      E -= TwoA;
-    }
-    E += TwoB;
-    Off += StepU;
-  }
+  SolidRun<int32_t>(Bits, static_cast<ptrdiff_t>(Y1) * Width + X1, A + 1, 2 * B - A, 2 * A, 2 * B,
+                    StepU, StepV, Value);
 }
 
 // How far beyond a part of its back buffer painted on its own a panel
