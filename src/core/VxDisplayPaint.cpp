@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -40,14 +41,6 @@ void PrefetchEntry(const IVxDisplayEntity* D) {
 
 bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
 
-// The bands of rows (band B: rows Top[B] .. Top[B + 1] - 1) a stroke from
-// row Y1 down to row Y2 reaches, one bit each.
-uint8_t BandsOf(const int32_t* Top, int32_t Bands, int32_t Y1, int32_t Y2) {
-  uint32_t Mask = 0;
-  for (int32_t B = 0; B < Bands; ++B) Mask |= uint32_t((Y1 < Top[B + 1]) & (Y2 >= Top[B])) << B;
-  return static_cast<uint8_t>(Mask);
-}
-
 #ifdef VX_PAIRED_PIXELS
 // TVxPixelMap::X (or Y) of two values, for values whose part before the
 // whole number lies within Near of zero and a map whose whole numbers and
@@ -56,15 +49,17 @@ uint8_t BandsOf(const int32_t* Top, int32_t Bands, int32_t Y1, int32_t Y2) {
 // for values farther out.
 constexpr double PairNear = 536870912.0;  // 2^29
 
+// Scale is the map's, negated where the pixel falls as the value grows
+// (Y): subtracting a product is adding the product by the negated scale,
+// to the last bit.
 struct TPairAxis {
   __m128d Frac, Min, Scale, Whole, Add;  // Add: Whole plus the shift
-  bool Down;                             // the pixel falls as the value grows (Y)
 };
 
-inline bool PairPixels(const TPairAxis& A, double V1, double V2, int32_t& P1, int32_t& P2) {
+[[gnu::always_inline]] inline bool PairPixels(const TPairAxis& A, double V1, double V2, int32_t& P1,
+                                              int32_t& P2) {
   const __m128d V = _mm_set_pd(V2, V1);
-  const __m128d Product = _mm_mul_pd(_mm_sub_pd(V, A.Min), A.Scale);
-  const __m128d Part = A.Down ? _mm_sub_pd(A.Frac, Product) : _mm_add_pd(A.Frac, Product);
+  const __m128d Part = _mm_add_pd(A.Frac, _mm_mul_pd(_mm_sub_pd(V, A.Min), A.Scale));
   const __m128d Size = _mm_andnot_pd(_mm_set1_pd(-0.0), Part);
   if (_mm_movemask_pd(_mm_cmplt_pd(Size, _mm_set1_pd(PairNear))) != 3) return false;
   // Part + Whole toward zero, as Cut takes it: the whole part of Part, one
@@ -86,18 +81,66 @@ inline bool PairPixels(const TPairAxis& A, double V1, double V2, int32_t& P1, in
 inline bool PairAxes(const TVxPixelMap& M, TPairAxis& X, TPairAxis& Y) {
   const auto Small = [](double V) { return std::fabs(V) < PairNear; };
   if (!Small(M.XWhole) || !Small(M.YWhole) || !Small(M.XShift) || !Small(M.YShift)) return false;
-  const auto Axis = [](double Frac, double Min, double Scale, double Whole, int32_t Shift,
-                       bool Down) {
-    return TPairAxis{_mm_set1_pd(Frac),  _mm_set1_pd(Min),           _mm_set1_pd(Scale),
-                     _mm_set1_pd(Whole), _mm_set1_pd(Whole + Shift), Down};
+  const auto Axis = [](double Frac, double Min, double Scale, double Whole, int32_t Shift) {
+    return TPairAxis{_mm_set1_pd(Frac), _mm_set1_pd(Min), _mm_set1_pd(Scale), _mm_set1_pd(Whole),
+                     _mm_set1_pd(Whole + Shift)};
   };
-  X = Axis(M.XFrac, M.XMin, M.XScale, M.XWhole, M.XShift, false);
-  Y = Axis(M.YFrac, M.YMin, M.YScale, M.YWhole, M.YShift, true);
+  X = Axis(M.XFrac, M.XMin, M.XScale, M.XWhole, M.XShift);
+  Y = Axis(M.YFrac, M.YMin, -M.YScale, M.YWhole, M.YShift);
   return true;
 }
 #endif
 
 }  // namespace
+
+// The pixel ends of held entries in one view: PaintOutlineSegment's steps
+// for ends that hold in every view.
+class TVxDisplayPainter::THeldPixels {
+ public:
+  THeldPixels(const TVxPixelMap& Map, bool Extent, int32_t Width, int32_t Height) : M(Map) {
+    constexpr int32_t Reach = 3;
+    Right = Extent ? Width + Reach : std::numeric_limits<int32_t>::max();
+    Bottom = Extent ? Height + Reach : std::numeric_limits<int32_t>::max();
+    Near = Extent ? -Reach : std::numeric_limits<int32_t>::min();
+#ifdef VX_PAIRED_PIXELS
+    Paired = PairAxes(M, PX, PY);
+#endif
+  }
+  // Columns X1 .. X2 or rows Y1 .. Y2 (lowest first) lie beyond what the
+  // frame may show: the entry paints nothing.
+  bool Off(int32_t X1, int32_t X2, int32_t Y1, int32_t Y2) const {
+    return (X1 > Right) | (X2 < Near) | (Y1 > Bottom) | (Y2 < Near);
+  }
+  // The entry's segment and kind.
+  [[gnu::always_inline]] TVxPaintKind Segment(const TVxPaintCache::TEntry& C,
+                                              TVxPaintSegment& S) const {
+    S.Color = C.Color;
+#ifdef VX_PAIRED_PIXELS
+    if (!Paired || !PairPixels(PX, C.P1.X, C.P2.X, S.X1, S.X2) ||
+        !PairPixels(PY, C.P1.Y, C.P2.Y, S.Y1, S.Y2))
+#endif
+      Ends(C, S);
+    if (Off(std::min(S.X1, S.X2), std::max(S.X1, S.X2), std::min(S.Y1, S.Y2), std::max(S.Y1, S.Y2)))
+      return TVxPaintKind::None;
+    // Equal ends are the pixel itself.
+    return (S.X1 == S.X2) & (S.Y1 == S.Y2) ? TVxPaintKind::Pixel : TVxPaintKind::Segment;
+  }
+
+ private:
+  const TVxPixelMap M;
+  int32_t Right, Bottom, Near;
+#ifdef VX_PAIRED_PIXELS
+  TPairAxis PX{}, PY{};
+  bool Paired = false;
+#endif
+  // The map's own road, one value at a time.
+  [[gnu::noinline]] void Ends(const TVxPaintCache::TEntry& C, TVxPaintSegment& S) const {
+    S.X1 = M.X(C.P1.X);
+    S.Y1 = M.Y(C.P1.Y);
+    S.X2 = M.X(C.P2.X);
+    S.Y2 = M.Y(C.P2.Y);
+  }
+};
 
 const TVxPaintThresholds& TVxDisplayPainter::Thresholds() { return GThresholds; }
 void TVxDisplayPainter::SetThresholds(const TVxPaintThresholds& Value) { GThresholds = Value; }
@@ -132,7 +175,9 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
                               const TVxPaintCacheKey* Key) {
   const size_t N = List.size();
   TVxBitmap* Bitmap = Frame.Bitmap();
-  if (!Bitmap || Bitmap->Empty() || N < GThresholds.MinBatch || Axes != Frame.Axes()) {
+  // (Strokes are handed to the bands with 32-bit places.)
+  if (!Bitmap || Bitmap->Empty() || N < GThresholds.MinBatch || Axes != Frame.Axes() ||
+      N > std::numeric_limits<uint32_t>::max()) {
     DrawEach(Frame, List, Axes, Scale, Mode);
     return;
   }
@@ -145,11 +190,10 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   for (int32_t B = 0; B <= FBands; ++B)
     FBandTop[B] = Clip.Top + static_cast<int32_t>(int64_t(Rows) * B / FBands);
 
-  // What each entry paints, in parts of the list at once, and which bands
-  // its pixels may fall in.
+  // What each entry paints, in parts of the list at once; each part hands
+  // its strokes to the bands of rows they reach, in list order.
   FKinds.resize(N);
   FSegments.resize(N);
-  FBandMasks.resize(N);
   // The cache's ends give pixels through a monotone map (the bounds of the
   // ends are then the box of their pixels); a cache not valid for this
   // list and paint is filled while the entries are asked, from the second
@@ -170,42 +214,47 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   TVxPaintCache::TEntry* Held = Cache ? Cache->FEntries.data() : nullptr;
   int32_t CW = 0, CH = 0;
   const bool Extent = Frame.Extent(CW, CH);
-  const auto Parts = static_cast<int32_t>(std::clamp<size_t>(
+  std::optional<THeldPixels> HeldPixels;
+  if (FromCache) HeldPixels.emplace(*Map.Inline(), Extent, CW, CH);
+  FParts = static_cast<int32_t>(std::clamp<size_t>(
       N / std::max<size_t>(GThresholds.DescribeChunk, 1), 1, static_cast<size_t>(Threads)));
-  if (Parts > 1) ++GSharedDescriptions;
-  VxRunParts(Parts, [&](int32_t Part) {
-    const size_t From = N * static_cast<size_t>(Part) / static_cast<size_t>(Parts);
-    const size_t To = N * static_cast<size_t>(Part + 1) / static_cast<size_t>(Parts);
+  if (FParts > 1) ++GSharedDescriptions;
+  FBandStrokes.resize(static_cast<size_t>(FParts) * MaxBands);
+  VxRunParts(FParts, [&](int32_t Part) {
+    const size_t From = N * static_cast<size_t>(Part) / static_cast<size_t>(FParts);
+    const size_t To = N * static_cast<size_t>(Part + 1) / static_cast<size_t>(FParts);
+    TBandStrokes* Bands = &FBandStrokes[static_cast<size_t>(Part) * MaxBands];
+    for (int32_t B = 0; B < FBands; ++B) Bands[B].Count = Bands[B].Next = 0;
     for (size_t I = From; I < To; ++I) {
-      if (FromCache) {
+      if (HeldPixels && Held[I].Held) {
         // A run of held entries at once.
-        const size_t End = DescribeHeld(Held, I, To, *Map.Inline(), Extent, CW, CH);
-        if (End > I) {
-          I = End - 1;
-          continue;
-        }
+        I = HandHeld(Held, I, To, *HeldPixels, Bands) - 1;
+        continue;
       }
-      if (I + Ahead < To) PrefetchEntry(List[I + Ahead]);
+      if (I + Ahead < To && !(HeldPixels && Held[I + Ahead].Held)) PrefetchEntry(List[I + Ahead]);
       const TVxEntity* E = List[I]->DisplayedEntity();
       TVxPaintEnds Ends;
-      const TVxPaintKind K =
-          !E || E->IsSelected()
-              ? TVxPaintKind::None
-              : E->PaintSegment(Frame, Scale, Mode, FSegments[I], Cache ? &Ends : nullptr);
+      TVxPaintSegment& S = FSegments[I];
+      const TVxPaintKind K = !E || E->IsSelected()
+                                 ? TVxPaintKind::None
+                                 : E->PaintSegment(Frame, Scale, Mode, S, Cache ? &Ends : nullptr);
       if (Cache && !FromCache) {
         TVxPaintCache::TEntry& C = Held[I];
         C.Held = Ends.Held && IsStroke(K);
         C.P1 = Ends.P1;
         C.P2 = Ends.P2;
-        C.Color = FSegments[I].Color;
+        C.Color = S.Color;
       }
       FKinds[I] = K;
-      uint8_t Mask = 0;
-      if (IsStroke(K)) {
-        const TVxPaintSegment& S = FSegments[I];
-        Mask = BandsOf(FBandTop, FBands, std::min(S.Y1, S.Y2), std::max(S.Y1, S.Y2));
-      }
-      FBandMasks[I] = Mask;
+      if (!IsStroke(K)) continue;
+      const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
+      for (int32_t B = 0; B < FBands; ++B)
+        if (Y1 < FBandTop[B + 1] && Y2 >= FBandTop[B]) {
+          TBandStrokes& V = Bands[B];
+          if (V.Count == V.Strokes.size()) V.Strokes.resize(std::max<size_t>(V.Count * 2, 4096));
+          V.Strokes[V.Count++] =
+              TBandStroke{static_cast<uint32_t>(I), S.X1, S.Y1, S.X2, S.Y2, S.Color};
+        }
     }
   });
 
@@ -216,6 +265,7 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   }
 
   // The runs of segments rasterised, the other entities drawn between them.
+  const auto IsHeld = [&](size_t J) { return FromCache && Held[J].Held; };
   constexpr size_t NoStroke = static_cast<size_t>(-1);
   size_t LastStroke = NoStroke;
   size_t I = 0;
@@ -227,6 +277,8 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
       for (size_t K = J; K > I; --K)
         if (IsStroke(FKinds[K - 1])) {
           LastStroke = K - 1;
+          // A held entry's segment was not kept.
+          if (IsHeld(LastStroke)) HeldPixels->Segment(Held[LastStroke], FSegments[LastStroke]);
           break;
         }
     }
@@ -239,51 +291,44 @@ void TVxDisplayPainter::Paint(const TVxPaintFrame& Frame, const TVxDisplayList& 
   if (LastStroke != NoStroke) LeaveStateOf(Frame, LastStroke);
 }
 
-size_t TVxDisplayPainter::DescribeHeld(const TVxPaintCache::TEntry* Held, size_t From, size_t To,
-                                       const TVxPixelMap& Map, bool Extent, int32_t Width,
-                                       int32_t Height) {
-  // PaintOutlineSegment's steps for ends that hold in every view, with what
-  // they read in locals (the stores of kinds and masks, bytes, might
-  // otherwise change anything) and without branches the data decides.
-  const TVxPixelMap M = Map;
-  const int32_t Bands = FBands;
+size_t TVxDisplayPainter::HandHeld(const TVxPaintCache::TEntry* Held, size_t From, size_t To,
+                                   const THeldPixels& Map, TBandStrokes* Bands) {
+  // What the loop reads and writes is held in locals: the stores of kinds,
+  // bytes, might otherwise change anything.
+  const THeldPixels Pixels = Map;
+  const int32_t BandCount = FBands;
   int32_t Top[MaxBands + 1];
   std::copy(FBandTop, FBandTop + MaxBands + 1, Top);
-  TVxPaintSegment* const Segs = FSegments.data();
+  TBandStroke* Out[MaxBands];
+  size_t Count[MaxBands], Room[MaxBands];
+  for (int32_t B = 0; B < BandCount; ++B) {
+    Out[B] = Bands[B].Strokes.data();
+    Count[B] = Bands[B].Count;
+    Room[B] = Bands[B].Strokes.size();
+  }
   TVxPaintKind* const Kinds = FKinds.data();
-  uint8_t* const Masks = FBandMasks.data();
-  constexpr int32_t Reach = 3;
-  const int32_t Right = Extent ? Width + Reach : std::numeric_limits<int32_t>::max();
-  const int32_t Bottom = Extent ? Height + Reach : std::numeric_limits<int32_t>::max();
-  const int32_t Near = Extent ? -Reach : std::numeric_limits<int32_t>::min();
-#ifdef VX_PAIRED_PIXELS
-  TPairAxis PX{}, PY{};
-  const bool Paired = PairAxes(M, PX, PY);
-#endif
   size_t I = From;
   for (; I < To && Held[I].Held; ++I) {
-    const TVxPaintCache::TEntry& C = Held[I];
     TVxPaintSegment S;
-    S.Color = C.Color;
-#ifdef VX_PAIRED_PIXELS
-    if (!Paired || !PairPixels(PX, C.P1.X, C.P2.X, S.X1, S.X2) ||
-        !PairPixels(PY, C.P1.Y, C.P2.Y, S.Y1, S.Y2))
-#endif
-    {
-      S.X1 = M.X(C.P1.X);
-      S.Y1 = M.Y(C.P1.Y);
-      S.X2 = M.X(C.P2.X);
-      S.Y2 = M.Y(C.P2.Y);
-    }
-    Segs[I] = S;
-    const int32_t X1 = std::min(S.X1, S.X2), X2 = std::max(S.X1, S.X2);
+    const TVxPaintKind K = Pixels.Segment(Held[I], S);
+    Kinds[I] = K;
+    // Written at the end of every band, kept by those it reaches (without
+    // branches the data decides).
     const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
-    const bool Off = (X1 > Right) | (X2 < Near) | (Y1 > Bottom) | (Y2 < Near);
-    // Equal ends are the pixel itself.
-    const bool One = (X1 == X2) & (Y1 == Y2);
-    Kinds[I] = Off ? TVxPaintKind::None : One ? TVxPaintKind::Pixel : TVxPaintKind::Segment;
-    Masks[I] = Off ? 0 : BandsOf(Top, Bands, Y1, Y2);
+    const TBandStroke Stroke{static_cast<uint32_t>(I), S.X1, S.Y1, S.X2, S.Y2, S.Color};
+    const bool Drawn = K != TVxPaintKind::None;
+    for (int32_t B = 0; B < BandCount; ++B) {
+      if (Count[B] == Room[B]) {
+        auto& V = Bands[B].Strokes;
+        V.resize(std::max<size_t>(Count[B] * 2, 4096));
+        Out[B] = V.data();
+        Room[B] = V.size();
+      }
+      Out[B][Count[B]] = Stroke;
+      Count[B] += Drawn & (Y1 < Top[B + 1]) & (Y2 >= Top[B]);
+    }
   }
+  for (int32_t B = 0; B < BandCount; ++B) Bands[B].Count = Count[B];
   return I;
 }
 
@@ -291,31 +336,31 @@ void TVxDisplayPainter::Raster(const TVxPaintFrame& Frame, size_t First, size_t 
   TVxBitmap* Bitmap = Frame.Bitmap();
   const TVxPixelTarget Whole = Bitmap->Target();
   const TVxPaintKind* Kinds = FKinds.data();
-  const TVxPaintSegment* Segs = FSegments.data();
-  const uint8_t* Masks = FBandMasks.data();
   bool Lines = false;
   for (size_t K = First; K < Last && !Lines; ++K) Lines = Kinds[K] == TVxPaintKind::Segment;
+  // Band B strokes what the parts handed it of entries before Last (those
+  // before First went to earlier runs), in list order, into its own rows.
+  const auto Stroke = [&](int32_t B) {
+    TVxPixelTarget T = Whole;
+    T.Clip.Top = FBandTop[B];
+    T.Clip.Bottom = FBandTop[B + 1];
+    const auto End = static_cast<uint32_t>(Last);
+    for (int32_t P = 0; P < FParts; ++P) {
+      TBandStrokes& Part = FBandStrokes[static_cast<size_t>(P) * MaxBands + static_cast<size_t>(B)];
+      const TBandStroke* V = Part.Strokes.data();
+      const size_t Count = Part.Count;
+      size_t C = Part.Next;
+      for (; C < Count && V[C].Index < End; ++C)
+        T.Segment(V[C].X1, V[C].Y1, V[C].X2, V[C].Y2, Color32(V[C].Color));
+      Part.Next = C;
+    }
+  };
   if (FBands == 1 || Last - First < GThresholds.BandedRaster) {
-    for (size_t K = First; K < Last; ++K)
-      if (Masks[K]) {
-        const TVxPaintSegment& S = Segs[K];
-        Whole.Segment(S.X1, S.Y1, S.X2, S.Y2, Color32(S.Color));
-      }
+    for (int32_t B = 0; B < FBands; ++B) Stroke(B);
   } else {
-    // Each band of rows takes every segment that reaches it, in list order,
-    // and writes only its own rows.
+    // The bands at once: each writes only its own rows.
     ++GBandedRuns;
-    VxRunParts(FBands, [&](int32_t Band) {
-      TVxPixelTarget T = Whole;
-      T.Clip.Top = FBandTop[Band];
-      T.Clip.Bottom = FBandTop[Band + 1];
-      const auto Bit = static_cast<uint8_t>(1u << Band);
-      for (size_t K = First; K < Last; ++K)
-        if (Masks[K] & Bit) {
-          const TVxPaintSegment& S = Segs[K];
-          T.Segment(S.X1, S.Y1, S.X2, S.Y2, Color32(S.Color));
-        }
-    });
+    VxRunParts(FBands, Stroke);
   }
   if (Lines) Bitmap->Changed();
 }

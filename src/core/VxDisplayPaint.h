@@ -98,10 +98,7 @@ class TVxDisplayPainter {
   // Entity by entity, as Draw draws them.
   static void DrawEach(const TVxPaintFrame& Frame, const TVxDisplayList& List, IVxAxes* Axes,
                        double Scale, int32_t Mode);
-  // Describes the entries from From on that Held holds, up to To or the
-  // first it does not hold; answers where it stopped.
-  size_t DescribeHeld(const TVxPaintCache::TEntry* Held, size_t From, size_t To,
-                      const TVxPixelMap& Map, bool Extent, int32_t Width, int32_t Height);
+  class THeldPixels;
   // Rasterises the segments and pixels of entries First .. Last - 1.
   void Raster(const TVxPaintFrame& Frame, size_t First, size_t Last);
   // Leaves the canvas, its pen and the back buffer as drawing entry I (a
@@ -116,8 +113,27 @@ class TVxDisplayPainter {
   // and so first touch the memory of a large list at once.
   std::vector<TVxPaintSegment, TVxDefaultInitAllocator<TVxPaintSegment>> FSegments;
   std::vector<TVxPaintKind, TVxDefaultInitAllocator<TVxPaintKind>> FKinds;
-  // Per entry the bands of rows its segment reaches (0: not drawn).
-  std::vector<uint8_t, TVxDefaultInitAllocator<uint8_t>> FBandMasks;
+  // A stroke of entry Index handed to a band of rows.
+  struct TBandStroke {
+    uint32_t Index;
+    int32_t X1, Y1, X2, Y2;
+    TColor Color;
+  };
+  // The strokes a part of the list handed a band, in list order: the
+  // first Count places of Strokes (which keeps its size from paint to
+  // paint, its places written before they are read), Next of them drawn.
+  struct TBandStrokes {
+    std::vector<TBandStroke, TVxDefaultInitAllocator<TBandStroke>> Strokes;
+    size_t Count = 0;
+    size_t Next = 0;
+  };
+  // Per part of the list, MaxBands places each.
+  std::vector<TBandStrokes> FBandStrokes;
+  // Hands the held entries from From on to the bands, up to To or the
+  // first entry Held does not hold; answers where it stopped.
+  size_t HandHeld(const TVxPaintCache::TEntry* Held, size_t From, size_t To,
+                  const THeldPixels& Pixels, TBandStrokes* Bands);
+  int32_t FParts = 1;
   // Band B holds the rows FBandTop[B] .. FBandTop[B + 1] - 1 of the clip
   // rectangle.
   int32_t FBands = 1;
