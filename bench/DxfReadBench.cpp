@@ -12,12 +12,11 @@
 // (run BM_DxfOpenMixedMillion alone, --benchmark_filter=Million, for that
 // figure), and 1,000,000 of which a tenth are dimensions (each with its
 // block of drawn parts, as drawing programs write them) and a tenth
-// hatches; the memory one text, insert, line, dimension or hatch takes in
-// a drawing read from DXF; the open of 20,000 lines, dimensions or hatches
-// with the time per entity; and whole vxrun processes opening such files
-// (BM_VxrunOpenDxf: start, read, end, with their peak resident memory).
-// With VX_BENCH_MIXED_DXF set to a file name the 100,000-entity file is
-// also written there (for timing whole programs that open it).
+// hatches; the memory one line, arc, circle, light polyline, text, insert,
+// dimension or hatch takes in a drawing read from DXF; the open of 20,000 lines, dimensions or
+// hatches with the time per entity; and whole vxrun processes opening such files (BM_VxrunOpenDxf:
+// start, read, end, with their peak resident memory). With VX_BENCH_MIXED_DXF set to a file name
+// the 100,000-entity file is also written there (for timing whole programs that open it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -603,6 +602,9 @@ const char* KindLabel(TMixKind Kind) {
     case mkHatch: return "hatch";
     case mkAllDimHatch: return "mixed, a tenth dimensions, a tenth hatches";
     case mkAll: return "mixed";
+    case mkArc: return "arc";
+    case mkCircle: return "circle";
+    case mkPolyline: return "light polyline";
     default: return "line";
   }
 }
@@ -648,6 +650,9 @@ void BM_DxfEntityBytes(benchmark::State& State) {
 }
 BENCHMARK(BM_DxfEntityBytes)
     ->Arg(mkLine)
+    ->Arg(mkArc)
+    ->Arg(mkCircle)
+    ->Arg(mkPolyline)
     ->Arg(mkText)
     ->Arg(mkInsert)
     ->Arg(mkDimension)

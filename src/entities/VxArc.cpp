@@ -102,19 +102,25 @@ double TVxArc::GetArea() const {
 // Regeneration
 
 void TVxArc::UpdateSamplePoints(IVxAxes* Axes) {
-  FSamplePoints.clear();
-  if (IsEqual(FRadius, 0.0, 1e-8)) return;
+  if (IsEqual(FRadius, 0.0, 1e-8)) {
+    UseMadeSamplePoints(-1);
+    return;
+  }
   const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
-  const int32_t N = GetArcSegmentCount(800, Scale, FRadius, TotalAngle());
-  const TArc2D A = Arc();
-  ArcToPoints(A, N, FSamplePoints);
-  if (FSamplePoints.empty() || FArcKind == akCurve) return;
+  UseMadeSamplePoints(GetArcSegmentCount(800, Scale, FRadius, TotalAngle()));
+}
+
+void TVxArc::MakeSamplePoints(TPoint2DArray& Points) const {
+  Points.clear();
+  if (MadeChords() < 0) return;
+  ArcToPoints(Arc(), MadeChords(), Points);
+  if (Points.empty() || FArcKind == akCurve) return;
   // The closed kinds: through the centre, or back to the first point.
   if (FArcKind == akSector) {
-    FSamplePoints.insert(FSamplePoints.begin(), FCenter);
-    FSamplePoints.push_back(FCenter);
+    Points.insert(Points.begin(), FCenter);
+    Points.push_back(FCenter);
   } else {
-    FSamplePoints.push_back(FSamplePoints.front());
+    Points.push_back(Points.front());
   }
 }
 

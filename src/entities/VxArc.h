@@ -87,6 +87,7 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
   // --- TVxFigure
   bool IsClosed() const override { return FArcKind != akCurve; }
   void UpdateBounds(IVxAxes* Axes) override;
+  // The chord count for the view is kept; the points are made when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
 
   // --- TVxEntity
@@ -115,6 +116,7 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
   void LoadFromXml(TVxXmlNode* Node) override;
 
  protected:
+  void MakeSamplePoints(TPoint2DArray& Points) const override;
   // --- Edits: every one.
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;

@@ -81,11 +81,17 @@ void TVxCircle::SetCircumference(double Value) {
 // Regeneration
 
 void TVxCircle::UpdateSamplePoints(IVxAxes* Axes) {
-  FSamplePoints.clear();
-  if (IsEqual(FRadius, 0.0, 1e-8)) return;
+  if (IsEqual(FRadius, 0.0, 1e-8)) {
+    UseMadeSamplePoints(-1);
+    return;
+  }
   const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
-  const int32_t N = GetArcSegmentCount(800, Scale, FRadius, 360);
-  CircleToPoints(Circle(), N, FSamplePoints);
+  UseMadeSamplePoints(GetArcSegmentCount(800, Scale, FRadius, 360));
+}
+
+void TVxCircle::MakeSamplePoints(TPoint2DArray& Points) const {
+  Points.clear();
+  if (MadeChords() >= 0) CircleToPoints(Circle(), MadeChords(), Points);
 }
 
 void TVxCircle::UpdateBounds(IVxAxes*) { SetBounds(GetCircleBounds(Circle())); }

@@ -63,6 +63,7 @@ class TVxCircle : public TVxFigure, public IVxEntityGeometry {
   // --- TVxFigure
   bool IsClosed() const override { return true; }
   void UpdateBounds(IVxAxes* Axes) override;
+  // The chord count for the view is kept; the points are made when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
 
   // --- TVxEntity
@@ -89,6 +90,7 @@ class TVxCircle : public TVxFigure, public IVxEntityGeometry {
   void LoadFromXml(TVxXmlNode* Node) override;
 
  protected:
+  void MakeSamplePoints(TPoint2DArray& Points) const override;
   // --- Edits: all but Extend (a circle has no end to extend).
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;

@@ -187,16 +187,23 @@ void TVxFigure::UpdateBounds(IVxAxes*) {}
 
 void TVxFigure::UpdateSamplePoints(IVxAxes*) {}
 
+std::span<const TPoint2D> TVxFigure::MadeSamplePoints() const {
+  static thread_local TPoint2DArray Points;
+  MakeSamplePoints(Points);
+  return Points;
+}
+
 bool TVxFigure::DoUpdate(IVxAxes* Axes) {
   if (!Axes) return false;
   const TRect2D Old = Bounds();
   FOwnSampleCount = 0;
+  FMadeSamples = false;
   UpdateSamplePoints(Axes);
   UpdateBounds(Axes);
   if (GetFlag(efNormalDraw) && HasLineTypePattern()) {
     TFigureSide& Side = FigureSide();
     Side.HasDashes = true;
-    if (FOwnSampleCount > 0) {
+    if (FOwnSampleCount > 0 || FMadeSamples) {
       const std::span<const TPoint2D> Own = SamplePoints();
       Side.DashPieces =
           GenerateDashes(TPoint2DArray(Own.begin(), Own.end()), GetActualLinePattern(),

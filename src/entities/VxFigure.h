@@ -95,6 +95,11 @@ class TVxFigure : public TVxEntity {
   bool FHasBorder : 1 = false;
   // The count of the kind's own sample points (0 to 3; UseOwnSamplePoints).
   uint8_t FOwnSampleCount : 2 = 0;
+  // The kind makes its sample points when asked (UseMadeSamplePoints).
+  bool FMadeSamples : 1 = false;
+  // The chord count such a kind keeps for them (beside the flags, in the
+  // entity's last bytes too).
+  int16_t FMadeChords = -1;
 
  public:
   TVxFigure();
@@ -129,9 +134,12 @@ class TVxFigure : public TVxEntity {
   virtual void UpdateSamplePoints(IVxAxes* Axes);
 
   // The outline for the view of the last regeneration: the points a kind
-  // filled FSamplePoints with, or those it holds itself (OwnSamplePoints).
+  // filled FSamplePoints with, those it holds itself (OwnSamplePoints) or
+  // those it makes again (MakeSamplePoints).  Made points lie in a buffer
+  // of the calling thread: they hold until its next SamplePoints call.
   std::span<const TPoint2D> SamplePoints() const {
     if (FOwnSampleCount > 0) return {OwnSamplePoints(), FOwnSampleCount};
+    if (FMadeSamples) return MadeSamplePoints();
     return static_cast<const TPoint2DArray&>(FSamplePoints);
   }
   // The dash pieces of the last regeneration; null when there are none.
@@ -193,6 +201,20 @@ class TVxFigure : public TVxEntity {
     FSamplePoints.Release();
     FOwnSampleCount = Count;
   }
+  // A kind whose outline follows from a few values it keeps (a circle's
+  // centre and radius with the chord count of the regeneration) need not
+  // hold the points: its UpdateSamplePoints calls UseMadeSamplePoints, and
+  // MakeSamplePoints fills Points with exactly what UpdateSamplePoints
+  // would have stored.
+  virtual void MakeSamplePoints(TPoint2DArray& Points) const { Points.clear(); }
+  // Chords: the count for the view, -1 for no outline (at most 32767).
+  void UseMadeSamplePoints(int32_t Chords) {
+    assert(Chords >= -1 && Chords <= INT16_MAX);
+    FSamplePoints.Release();
+    FMadeSamples = true;
+    FMadeChords = static_cast<int16_t>(Chords);
+  }
+  int32_t MadeChords() const { return FMadeChords; }
 
  private:
   // Pen set-up and the outline strokes of DrawLines for a known pen width.
@@ -204,6 +226,7 @@ class TVxFigure : public TVxEntity {
 
   void CreateBorderColor();
   void FreeBorderColor();
+  std::span<const TPoint2D> MadeSamplePoints() const;
 
   TVxColor* BorderColorObject() const {
     const TFigureSide* S = FindFigureSide();

@@ -136,6 +136,7 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
     std::vector<std::unique_ptr<TVxEntity>> Pieces;
     FBlock->GetTransformedEntities(FPosition, Pieces, FScaleX, FScaleY, FRotation);
     const bool Selected = GetFlag(efSelected);
+    FEntities->Reserve(static_cast<int32_t>(Pieces.size()));
     for (auto& Piece : Pieces) {
       if (!Piece) continue;
       Piece->SetFlag(efSelected, Selected);

@@ -454,16 +454,16 @@ void TVxPolyline::BuildWideChordOutlines(const TPoint2DArray& Points) {
   }
 }
 
-void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2,
-                                    double UnitsPerPixel) {
+void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2, double UnitsPerPixel,
+                                    TPoint2DArray& Points, TPoint2DArray* Extremes) {
   const TPoint2D& P1 = V1.Point;
   const TPoint2D& P2 = V2.Point;
   const double DX = P2.X - P1.X, DY = P2.Y - P1.Y;
   const double C = std::sqrt(DX * DX + DY * DY);
   const double B = V1.Bulge;
   if (IsEqual(B, 0.0) || IsEqual(C, 0.0)) {
-    FSamplePoints.push_back(P1);
-    FSamplePoints.push_back(P2);
+    Points.push_back(P1);
+    Points.push_back(P2);
     return;
   }
   // The arc of the bulge in plain vector form (the same arc as
@@ -479,14 +479,14 @@ void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2,
   // The arc's own extremes: an axis point of its circle lies on it when it
   // is on the side of the chord where the arc bulges (towards -S x normal).
   const double Side = -S;
-  for (int32_t K = 0; K < 4; ++K) {
+  for (int32_t K = 0; Extremes && K < 4; ++K) {
     const TPoint2D Q{Center.X + (K == 0   ? R
                                  : K == 1 ? -R
                                           : 0),
                      Center.Y + (K == 2   ? R
                                  : K == 3 ? -R
                                           : 0)};
-    if (((Q.X - Mid.X) * NX + (Q.Y - Mid.Y) * NY) * Side > 0) FArcExtremes.push_back(Q);
+    if (((Q.X - Mid.X) * NX + (Q.Y - Mid.Y) * NY) * Side > 0) Extremes->push_back(Q);
   }
   // Sweeps below 80 degrees that span less than two chords on screen get one
   // chord (what GetArcSegmentCount answers for them), without asking it.
@@ -494,7 +494,7 @@ void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2,
   const double Scale = UnitsPerPixel > 0 ? UnitsPerPixel : 1.0;
   if (Sweep >= 80 || std::sqrt(800 * R / Scale) * 0.3222 * (Sweep / 360) >= 1.5)
     N = GetArcSegmentCount(800, UnitsPerPixel, R, Sweep);
-  FSamplePoints.push_back(P1);
+  Points.push_back(P1);
   if (N > 1) {
     // Counter-clockwise for a positive bulge.
     const double Step = (B > 0 ? 1 : -1) * (Sweep / N) * (M_PI / 180);
@@ -504,15 +504,29 @@ void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2,
       const double X = VX * CS - VY * SN;
       VY = VX * SN + VY * CS;
       VX = X;
-      FSamplePoints.push_back(TPoint2D{Center.X + VX, Center.Y + VY});
+      Points.push_back(TPoint2D{Center.X + VX, Center.Y + VY});
     }
   }
-  FSamplePoints.push_back(P2);
+  Points.push_back(P2);
+}
+
+void TVxPolyline::MakeSamplePoints(TPoint2DArray& Points) const {
+  Points.clear();
+  if (!FMadeOutline) return;
+  Points.reserve(FVertexes.size() * 3);
+  for (size_t I = 0; I + 1 < FVertexes.size(); ++I)
+    AppendPiecePoints(FVertexes[I], FVertexes[I + 1], FMadeUnitsPerPixel, Points, nullptr);
+}
+
+const TPoint2DArray& TVxPolyline::Outline(TPoint2DArray& Made) const {
+  if (!FMadeOutline) return FSamplePoints;
+  MakeSamplePoints(Made);
+  return Made;
 }
 
 void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
   FSamplePoints.clear();
-  FArcExtremes.clear();
+  FMadeOutline = false;
   FWideOutlines.clear();
   const bool Wide = HasWidths();
   FWideDrawn = Wide;
@@ -527,9 +541,9 @@ void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
         BuildWideOutlines(Pieces, UnitsPerPixel);
         break;
       }
-      FSamplePoints.reserve(FVertexes.size() * 3);
-      for (size_t I = 0; I + 1 < FVertexes.size(); ++I)
-        AppendPiecePoints(FVertexes[I], FVertexes[I + 1], UnitsPerPixel);
+      FMadeOutline = true;
+      FMadeUnitsPerPixel = UnitsPerPixel;
+      UseMadeSamplePoints(-1);
       break;
     }
     case sfCtrlPnts: {
@@ -568,11 +582,20 @@ void TVxPolyline::UpdateBounds(IVxAxes*) {
     SetBounds(R);
     return;
   }
-  TRect2D R = GetPointsBounds(FSamplePoints);
+  if (!FMadeOutline) {
+    SetBounds(GetPointsBounds(FSamplePoints));
+    return;
+  }
   // The arcs themselves, not only their chords: the snap points on an arc
   // (middle, quadrants) lie inside the bounds.
-  if (!FSamplePoints.empty())
-    for (const TPoint2D& P : FArcExtremes) {
+  static thread_local TPoint2DArray Points, Extremes;
+  Points.clear();
+  Extremes.clear();
+  for (size_t I = 0; I + 1 < FVertexes.size(); ++I)
+    AppendPiecePoints(FVertexes[I], FVertexes[I + 1], FMadeUnitsPerPixel, Points, &Extremes);
+  TRect2D R = GetPointsBounds(Points);
+  if (!Points.empty())
+    for (const TPoint2D& P : Extremes) {
       R.X1 = std::min(R.X1, P.X);
       R.Y1 = std::min(R.Y1, P.Y);
       R.X2 = std::max(R.X2, P.X);
@@ -720,15 +743,17 @@ bool TVxPolyline::HitTest(const TPoint2D& Point) const {
       if (Outline.size() > 2 && IsPointInPolygon(Point, Outline, Aperture)) return true;
     return false;
   }
+  TPoint2DArray Made;
+  const TPoint2DArray& Points = Outline(Made);
   if (GetPenWidth() > 0) {
     // Measured to the drawn curve itself (a closed one ends where it starts).
     const double Half = GetPenWidth() / 2.0;
-    const double D = DistPointToChain(Point, FSamplePoints);
+    const double D = DistPointToChain(Point, Points);
     if (D < Half || std::fabs(D - Half) <= Aperture) return true;
-  } else if (IsPointOnPolyline(Point, FSamplePoints, Aperture)) {
+  } else if (IsPointOnPolyline(Point, Points, Aperture)) {
     return true;
   }
-  return GetFilled() && FSamplePoints.size() > 2 && IsPointInPolygon(Point, FSamplePoints, 1e-15);
+  return GetFilled() && Points.size() > 2 && IsPointInPolygon(Point, Points, 1e-15);
 }
 
 bool TVxPolyline::HitTestRect(const TRect2D& Rect, bool Crossing) const {
@@ -741,7 +766,8 @@ bool TVxPolyline::HitTestRect(const TRect2D& Rect, bool Crossing) const {
       if (IsPolylineCrossRect(R, Outline)) return true;
     return false;
   }
-  return IsPolylineCrossRect(R, FSamplePoints);
+  TPoint2DArray Made;
+  return IsPolylineCrossRect(R, Outline(Made));
 }
 
 void TVxPolyline::Intersect(const TVxEntity* Other, TPoint2DArray& Points) const {

@@ -116,6 +116,8 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   // --- TVxFigure
   bool IsClosed() const override { return FClosed; }
   void UpdateBounds(IVxAxes* Axes) override;
+  // A thin standard polyline keeps the view's scale and makes its points
+  // when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
   bool OutlineFollowsView() const override { return true; }
 
@@ -155,6 +157,7 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
                                 double EndWidth, TPoint2DArray& Points);
 
  protected:
+  void MakeSamplePoints(TPoint2DArray& Points) const override;
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
@@ -178,8 +181,13 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   // bulges are ignored).
   void GetEditSegarcs(TSegarc2DArray& Segarcs) const;
   void SetSegarcsDirect(const TSegarc2DArray& Segarcs);
-  // The sample points of one piece of a thin standard polyline.
-  void AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2, double UnitsPerPixel);
+  // The sample points of one piece of a thin standard polyline, and the
+  // axis points of its arc's circle that lie on the arc (when asked).
+  static void AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2, double UnitsPerPixel,
+                                TPoint2DArray& Points, TPoint2DArray* Extremes);
+  // The outline of the last regeneration: the stored points, or Made
+  // filled with the points made again.
+  const TPoint2DArray& Outline(TPoint2DArray& Made) const;
   void BuildWideOutlines(const TSegarc2DArray& Pieces, double UnitsPerPixel);
   void BuildWideChordOutlines(const TPoint2DArray& Points);
   void DrawWide(TVxCanvas* Canvas, TColor Color, IVxAxes* Axes) const;
@@ -190,16 +198,16 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
 
   bool FClosed = false;
   TVxSplineFlag FSplineFlag = sfStandard;
+  // Drawn as wide outlines at the last regeneration.
+  bool FWideDrawn = false;
+  // The outline is made when asked, at the scale FMadeUnitsPerPixel.
+  bool FMadeOutline = false;
+  int32_t FVertexIndex = 0;
   TDoubleDynArray FKnots;
   TVertexes2D FVertexes;
   TPoint2DArray FWidths;
   TPoint2DArrays FWideOutlines;
-  // The axis points of the arc pieces' circles that lie on the arcs (the
-  // bounds hold them; regenerated, never stored).
-  TPoint2DArray FArcExtremes;
-  // Drawn as wide outlines at the last regeneration.
-  bool FWideDrawn = false;
-  int32_t FVertexIndex = 0;
+  double FMadeUnitsPerPixel = 1.0;
 };
 
 using TVxSplineFlag = TVxPolyline::TVxSplineFlag;

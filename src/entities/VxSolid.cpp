@@ -48,13 +48,22 @@ TPoint2DArray TVxSolid::GetOutline() const {
 // ---------------------------------------------------------------------------
 // Regeneration and drawing
 
-void TVxSolid::UpdateSamplePoints(IVxAxes*) { FSamplePoints = GetOutline(); }
+void TVxSolid::UpdateSamplePoints(IVxAxes*) { UseMadeSamplePoints(-1); }
+
+void TVxSolid::MakeSamplePoints(TPoint2DArray& Points) const {
+  // GetOutline's points, in the caller's array.
+  const TPoint2D* C = FCorners;
+  if (IsTriangle())
+    Points.assign({C[0], C[1], C[2], C[0]});
+  else
+    Points.assign({C[0], C[1], C[3], C[2], C[0]});
+}
 
 void TVxSolid::UpdateBounds(IVxAxes*) { SetBounds(GetPointsBounds(GetOutline())); }
 
 bool TVxSolid::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double, int32_t Flags) {
   if (!Canvas || !Axes) return false;
-  DrawFill(Canvas, Axes, FSamplePoints, GetFillStyle(), GetDrawColor(Flags));
+  DrawFill(Canvas, Axes, SamplePoints(), GetFillStyle(), GetDrawColor(Flags));
   return true;
 }
 

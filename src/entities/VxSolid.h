@@ -59,6 +59,7 @@ class TVxSolid : public TVxFigure, public IVxEntityGeometry {
   // --- TVxFigure
   bool IsClosed() const override { return true; }
   void UpdateBounds(IVxAxes* Axes) override;
+  // The outline is made when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
 
   // --- TVxEntity
@@ -88,6 +89,7 @@ class TVxSolid : public TVxFigure, public IVxEntityGeometry {
   void LoadFromXml(TVxXmlNode* Node) override;
 
  protected:
+  void MakeSamplePoints(TPoint2DArray& Points) const override;
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;
   void DoMirror(const TPoint2D& P1, const TPoint2D& P2) override;
