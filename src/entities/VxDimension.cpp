@@ -12,6 +12,8 @@
 #include "VxSolid.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
+#include "geometry/VxGeo2DTess.h"
+#include "tables/VxLayers.h"
 #include "tables/VxTextStyle.h"
 #include "tables/VxUnits.h"
 #include "util/VxError.h"
@@ -61,6 +63,26 @@ struct TPendingPiece {
   TPoint2D P[3];
 };
 thread_local std::vector<TPendingPiece> PendingPieces;
+
+// What a builder hands out in a rebuild in place of a line or a filled
+// arrowhead: the piece's kind and points, taken back by AddChild (the
+// entity itself is made only when it is drawn or asked for).
+class TPieceMark final : public TVxEntity {
+ public:
+  TPieceMark(uint8_t AKind, const TPoint2D* Points) : Kind(AKind) {
+    for (int32_t I = 0; I < PiecePointCount(Kind); ++I) P[I] = Points[I];
+  }
+  uint8_t Kind;
+  TPoint2D P[3];
+};
+
+bool ValidBounds(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
+
+// The bounds a piece's entity takes in its update.
+TRect2D PieceBounds(uint8_t Kind, const TPoint2D* P) {
+  if (Kind == pkArrow) return GetPointsBounds(TPoint2DArray{P[0], P[1], P[2], P[0]});
+  return MakeBoundsRect(P[0], P[1]);
+}
 
 void NotePiece(const TVxEntity* E, uint8_t Kind, const TPoint2D* P) {
   TPendingPiece* At = nullptr;
@@ -352,6 +374,15 @@ void TVxDimension::Adopt(TVxEntity* Child) {
 
 void TVxDimension::AddChild(std::unique_ptr<TVxEntity> Child) {
   if (!Child) return;
+  if (FSlots.capacity() == 0) FSlots.reserve(8);
+  if (auto* Mark = dynamic_cast<const TPieceMark*>(Child.get())) {
+    if (FPiecePoints.capacity() == 0) FPiecePoints.reserve(16);
+    FSlots.push_back((static_cast<uint32_t>(Mark->Kind) << PieceShift) |
+                     static_cast<uint32_t>(FPiecePoints.size()));
+    FPiecePoints.insert(FPiecePoints.end(), Mark->P, Mark->P + PiecePointCount(Mark->Kind));
+    FEntities.emplace_back();
+    return;
+  }
   uint32_t Slot = pkEntity;
   for (auto It = PendingPieces.begin(); It != PendingPieces.end(); ++It) {
     if (It->Entity != Child.get()) continue;
@@ -362,7 +393,6 @@ void TVxDimension::AddChild(std::unique_ptr<TVxEntity> Child) {
     PendingPieces.erase(It);
     break;
   }
-  if (FSlots.capacity() == 0) FSlots.reserve(8);
   FSlots.push_back(Slot);
   FEntities.push_back(std::move(Child));
 }
@@ -373,14 +403,16 @@ void TVxDimension::ClearChildren() {
   FPiecePoints.clear();
 }
 
-std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I) const {
+std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I, IVxAxes* Axes) const {
   const uint8_t Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
   const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
   auto* Self = const_cast<TVxDimension*>(this);
   // Made as in a rebuild: nothing of it repaints on its own.
   const bool Was = FMakingParts;
+  IVxAxes* WasAxes = FBuildAxes;
   FMakingParts = true;
   Self->SetBuildingParts(true);
+  Self->FBuildAxes = Axes;
   std::unique_ptr<TVxEntity> E;
   switch (Kind) {
     case pkDimLine: E = Self->MakeLine(P[0], P[1], false, 0); break;
@@ -397,22 +429,23 @@ std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I) const {
     E->SetColor(Color());
     E->SetLineType(LineType());
     E->SetLineWeight(LineWeight());
-    E->EndUpdate();
+    E->EndUpdate(Axes);
   }
+  Self->FBuildAxes = WasAxes;
   FMakingParts = Was;
   Self->SetBuildingParts(Was);
   return E;
 }
 
-TVxEntity* TVxDimension::ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp) const {
+TVxEntity* TVxDimension::ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp, IVxAxes* Axes) const {
   if (FEntities[I]) return FEntities[I].get();
-  Temp = MakePiece(I);
+  Temp = MakePiece(I, Axes);
   return Temp.get();
 }
 
 const TVxEntityOwnedArray& TVxDimension::Children() const {
   for (size_t I = 0; I < FEntities.size(); ++I)
-    if (!FEntities[I]) FEntities[I] = MakePiece(I);
+    if (!FEntities[I]) FEntities[I] = MakePiece(I, nullptr);
   return FEntities;
 }
 
@@ -462,9 +495,7 @@ void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double
     const double W = Size * std::tan(DegToRad(9.0));
     const TPoint2D Corners[3] = {ShiftPoint(B, FixAngle(Angle + 90), W),
                                  ShiftPoint(B, FixAngle(Angle - 90), W), Tip};
-    auto S = MakeArrowSolid(Corners);
-    NotePiece(S.get(), pkArrow, Corners);
-    Entities.push_back(std::move(S));
+    Entities.push_back(std::make_unique<TPieceMark>(pkArrow, Corners));
     return;
   }
   if (!Doc || !Doc->Blocks()) return;
@@ -522,10 +553,9 @@ std::unique_ptr<TVxEntity> TVxDimension::MakeDefPoint(const TPoint2D& Position) 
 
 std::unique_ptr<TVxEntity> TVxDimension::CreateLine(const TPoint2D& P1, const TPoint2D& P2,
                                                     bool IsExtLine, int32_t ExtIndex) {
-  auto L = MakeLine(P1, P2, IsExtLine, ExtIndex);
   const TPoint2D P[2] = {P1, P2};
-  NotePiece(L.get(), IsExtLine ? (ExtIndex == 0 ? pkExtLine1 : pkExtLine2) : pkDimLine, P);
-  return L;
+  return std::make_unique<TPieceMark>(
+      IsExtLine ? (ExtIndex == 0 ? pkExtLine1 : pkExtLine2) : pkDimLine, P);
 }
 
 std::unique_ptr<TVxEntity> TVxDimension::MakeLine(const TPoint2D& P1, const TPoint2D& P2,
@@ -723,13 +753,14 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
     // vector's doubling would give them).
     if (FEntities.capacity() == 0) FEntities.reserve(8);
     Built = BuildDimEntities(Axes);
-    // Pieces of the last rebuild that this one kept are made again first.
-    Children();
     FBuildAxes = nullptr;
+    // The plain pieces are made with these when drawn or asked for.
     if (GetFlag(efSelected))
-      for (auto& E : FEntities) E->SetFlag(efSelected, true);
+      for (auto& E : FEntities)
+        if (E) E->SetFlag(efSelected, true);
     if (!GetFlag(efNormalDraw)) {
       for (auto& E : FEntities) {
+        if (!E) continue;
         E->BeginUpdate();
         E->SetFlag(efNormalDraw, false);
         E->SetColor(Color());
@@ -739,10 +770,33 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
       }
     }
   }
-  TVxEntityArray Children;
-  Children.reserve(FEntities.size());
-  for (auto& E : FEntities) Children.push_back(E.get());
-  SetBounds(GetEntityListBounds(Children, true));
+  // The children's bounds, the pieces' as their entities would take them
+  // (in the dimension's layer: shown when it is).
+  bool Any = false;
+  TRect2D R{0, 0, 0, 0};
+  const bool PiecesShown = !Layer() || (Layer()->Visible() && !Layer()->Freeze());
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    TRect2D B;
+    if (const TVxEntity* E = FEntities[I].get()) {
+      if (!E->IsVisible()) continue;
+      B = E->Bounds();
+    } else {
+      if (!PiecesShown) continue;
+      B = PieceBounds(static_cast<uint8_t>(FSlots[I] >> PieceShift),
+                      FPiecePoints.data() + (FSlots[I] & PieceFirstMask));
+    }
+    if (!ValidBounds(B)) continue;
+    if (!Any) {
+      R = B;
+      Any = true;
+    } else {
+      R.X1 = std::min(R.X1, B.X1);
+      R.Y1 = std::min(R.Y1, B.Y1);
+      R.X2 = std::max(R.X2, B.X2);
+      R.Y2 = std::max(R.Y2, B.Y2);
+    }
+  }
+  SetBounds(R);
   KeepPiecesAsPoints();
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
   return Built;
@@ -773,7 +827,8 @@ void TVxDimension::FlagChanged(int32_t Index) {
 bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes || FEntities.empty()) return false;
   std::unique_ptr<TVxEntity> Temp;
-  for (size_t I = 0; I < FEntities.size(); ++I) ChildAt(I, Temp)->Draw(Canvas, Axes, Scale, Flags);
+  for (size_t I = 0; I < FEntities.size(); ++I)
+    ChildAt(I, Temp, Axes)->Draw(Canvas, Axes, Scale, Flags);
   return true;
 }
 

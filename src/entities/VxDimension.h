@@ -229,8 +229,8 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   std::unique_ptr<TVxEntity> MakeDefPoint(const TPoint2D& P);
   // Child I: the entity kept, or the piece made again into Temp as the
   // rebuild left it (selection and the dimension's own drawing included).
-  TVxEntity* ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp) const;
-  std::unique_ptr<TVxEntity> MakePiece(size_t I) const;
+  TVxEntity* ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp, IVxAxes* Axes = nullptr) const;
+  std::unique_ptr<TVxEntity> MakePiece(size_t I, IVxAxes* Axes) const;
   // After a rebuild: the plain pieces are given up for their points.
   void KeepPiecesAsPoints();
 
