@@ -826,9 +826,41 @@ void TVxDimension::FlagChanged(int32_t Index) {
 
 bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes || FEntities.empty()) return false;
-  std::unique_ptr<TVxEntity> Temp;
-  for (size_t I = 0; I < FEntities.size(); ++I)
-    ChildAt(I, Temp, Axes)->Draw(Canvas, Axes, Scale, Flags);
+  // One entity per kind of piece: made for the first piece of its kind,
+  // then only moved to the next one's points (the settings are the kind's).
+  std::unique_ptr<TVxEntity> Made[pkDefPoint + 1];
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    TVxEntity* E = FEntities[I].get();
+    if (!E) {
+      const auto Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
+      if (!Made[Kind]) {
+        Made[Kind] = MakePiece(I, Axes);
+      } else {
+        const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
+        const bool Was = FMakingParts;
+        FMakingParts = true;
+        SetBuildingParts(true);
+        TVxEntity* M = Made[Kind].get();
+        M->BeginUpdate();
+        if (Kind == pkArrow) {
+          auto* S = static_cast<TVxSolid*>(M);
+          S->SetCorner(0, P[0]);
+          S->SetCorner(1, P[1]);
+          S->SetCorner(2, P[2]);
+          S->SetCorner(3, P[2]);
+        } else if (Kind == pkDefPoint) {
+          static_cast<TVxPoint*>(M)->SetPosition(P[0]);
+        } else {
+          static_cast<TVxLine*>(M)->SetXData(TSegment2D{P[0], P[1]});
+        }
+        M->EndUpdate(Axes);
+        FMakingParts = Was;
+        SetBuildingParts(Was);
+      }
+      E = Made[Kind].get();
+    }
+    E->Draw(Canvas, Axes, Scale, Flags);
+  }
   return true;
 }
 
