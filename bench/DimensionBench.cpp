@@ -5,7 +5,10 @@
 // groups.  A second scene does the same for 10,000 entities of the other
 // annotation kinds, a fifth each: ordinate, arc-length, two-line and
 // three-point angular dimensions (dimension arcs cut by their text) and
-// leaders (arrowheads and paths).
+// leaders (arrowheads and paths).  And the first scene painted whole into
+// a 1920 x 1080 picture, dimension by dimension, as a view's repaint draws
+// them (their lines, arrowheads and definition points made from their
+// points, the texts drawn).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "BenchQtApp.h"
 #include "VxAxes.h"
+#include "VxBitmap.h"
 #include "VxDim2LineAngular.h"
 #include "VxDim3PointAngular.h"
 #include "VxDimArcLength.h"
@@ -189,7 +193,20 @@ void BM_ArcDimensionsAndLeadersRegenerate(benchmark::State& State) {
   State.counters["entities"] = DimCount;
 }
 
+void BM_DimensionsPaint(benchmark::State& State) {
+  TScene& S = Scene();
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(1920, 1080);
+  for (auto _ : State) {
+    Bitmap.Clear(Color32(clBlack));
+    for (auto& D : S.Dims) D->Draw(Bitmap.GetCanvas(), &S.Axes);
+    benchmark::ClobberMemory();
+  }
+  State.counters["dimensions"] = DimCount;
+}
+
 }  // namespace
 
+BENCHMARK(BM_DimensionsPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DimensionsRegenerate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ArcDimensionsAndLeadersRegenerate)->Unit(benchmark::kMillisecond)->MinTime(2.0);

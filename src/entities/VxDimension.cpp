@@ -12,6 +12,8 @@
 #include "VxSolid.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
+#include "geometry/VxGeo2DTess.h"
+#include "tables/VxLayers.h"
 #include "tables/VxTextStyle.h"
 #include "tables/VxUnits.h"
 #include "util/VxError.h"
@@ -38,6 +40,59 @@ bool KeepsLineLength(TVxDimArrowKind Kind) {
 }
 
 double UprightAngle(double R) { return (R > 90 && R <= 270) ? R - 180 : R; }
+
+// The kinds of plain pieces, with the number of their points.
+enum : uint8_t { pkEntity, pkDimLine, pkExtLine1, pkExtLine2, pkArrow, pkDefPoint };
+constexpr uint32_t PieceShift = 24;
+constexpr uint32_t PieceFirstMask = (1u << PieceShift) - 1;
+
+int32_t PiecePointCount(uint8_t Kind) {
+  switch (Kind) {
+    case pkArrow: return 3;
+    case pkDefPoint: return 1;
+    default: return 2;
+  }
+}
+
+// The pieces the builders made and not yet handed to the dimension, by
+// entity: a line, solid or point child is only ever made by them, so the
+// last entry of its address is its own.
+struct TPendingPiece {
+  const TVxEntity* Entity;
+  uint8_t Kind;
+  TPoint2D P[3];
+};
+thread_local std::vector<TPendingPiece> PendingPieces;
+
+// What a builder hands out in a rebuild in place of a line or a filled
+// arrowhead: the piece's kind and points, taken back by AddChild (the
+// entity itself is made only when it is drawn or asked for).
+class TPieceMark final : public TVxEntity {
+ public:
+  TPieceMark(uint8_t AKind, const TPoint2D* Points) : Kind(AKind) {
+    for (int32_t I = 0; I < PiecePointCount(Kind); ++I) P[I] = Points[I];
+  }
+  uint8_t Kind;
+  TPoint2D P[3];
+};
+
+bool ValidBounds(const TRect2D& R) { return R.X2 >= R.X1 && R.Y2 >= R.Y1; }
+
+// The bounds a piece's entity takes in its update.
+TRect2D PieceBounds(uint8_t Kind, const TPoint2D* P) {
+  if (Kind == pkArrow) return GetPointsBounds(TPoint2DArray{P[0], P[1], P[2], P[0]});
+  return MakeBoundsRect(P[0], P[1]);
+}
+
+void NotePiece(const TVxEntity* E, uint8_t Kind, const TPoint2D* P) {
+  TPendingPiece* At = nullptr;
+  for (TPendingPiece& Q : PendingPieces)
+    if (Q.Entity == E) At = &Q;
+  if (!At) At = &PendingPieces.emplace_back();
+  At->Entity = E;
+  At->Kind = Kind;
+  for (int32_t I = 0; I < PiecePointCount(Kind); ++I) At->P[I] = P[I];
+}
 
 double ReadFinite(TStream& Stream) {
   const double V = StreamReadDouble(Stream);
@@ -80,6 +135,7 @@ TVxDimension::TVxDimension() : FSharedGroups(DefaultGroups()) {}
 
 TVxDimension::~TVxDimension() {
   FEntities.clear();
+  FSlots.clear();
   if (FOwnGroups)
     FOwnGroups->ForEach(
         [](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
@@ -172,17 +228,19 @@ bool TVxDimension::UsesDimStyle(const TVxDimStyle* Style) const {
   return Style && Style == FDimStyle;
 }
 
+// Lines, solids and points use no text style and no block: the plain
+// pieces need not be looked at.
 bool TVxDimension::UsesTextStyle(const TVxTextStyle* Style) const {
   if (!Style) return false;
   for (const auto& E : FEntities)
-    if (E->UsesTextStyle(Style)) return true;
+    if (E && E->UsesTextStyle(Style)) return true;
   return false;
 }
 
 bool TVxDimension::UsesBlock(const TVxBlock* Block) const {
   if (!Block) return false;
   for (const auto& E : FEntities)
-    if (E->UsesBlock(Block)) return true;
+    if (E && E->UsesBlock(Block)) return true;
   return false;
 }
 
@@ -315,7 +373,86 @@ void TVxDimension::Adopt(TVxEntity* Child) {
 }
 
 void TVxDimension::AddChild(std::unique_ptr<TVxEntity> Child) {
-  if (Child) FEntities.push_back(std::move(Child));
+  if (!Child) return;
+  if (FSlots.capacity() == 0) FSlots.reserve(8);
+  if (auto* Mark = dynamic_cast<const TPieceMark*>(Child.get())) {
+    if (FPiecePoints.capacity() == 0) FPiecePoints.reserve(16);
+    FSlots.push_back((static_cast<uint32_t>(Mark->Kind) << PieceShift) |
+                     static_cast<uint32_t>(FPiecePoints.size()));
+    FPiecePoints.insert(FPiecePoints.end(), Mark->P, Mark->P + PiecePointCount(Mark->Kind));
+    FEntities.emplace_back();
+    return;
+  }
+  uint32_t Slot = pkEntity;
+  for (auto It = PendingPieces.begin(); It != PendingPieces.end(); ++It) {
+    if (It->Entity != Child.get()) continue;
+    if (FPiecePoints.capacity() == 0) FPiecePoints.reserve(16);
+    Slot = (static_cast<uint32_t>(It->Kind) << PieceShift) |
+           static_cast<uint32_t>(FPiecePoints.size());
+    FPiecePoints.insert(FPiecePoints.end(), It->P, It->P + PiecePointCount(It->Kind));
+    PendingPieces.erase(It);
+    break;
+  }
+  FSlots.push_back(Slot);
+  FEntities.push_back(std::move(Child));
+}
+
+void TVxDimension::ClearChildren() {
+  FEntities.clear();
+  FSlots.clear();
+  FPiecePoints.clear();
+}
+
+std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I, IVxAxes* Axes) const {
+  const uint8_t Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
+  const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
+  auto* Self = const_cast<TVxDimension*>(this);
+  // Made as in a rebuild: nothing of it repaints on its own.
+  const bool Was = FMakingParts;
+  IVxAxes* WasAxes = FBuildAxes;
+  FMakingParts = true;
+  Self->SetBuildingParts(true);
+  Self->FBuildAxes = Axes;
+  std::unique_ptr<TVxEntity> E;
+  switch (Kind) {
+    case pkDimLine: E = Self->MakeLine(P[0], P[1], false, 0); break;
+    case pkExtLine1: E = Self->MakeLine(P[0], P[1], true, 0); break;
+    case pkExtLine2: E = Self->MakeLine(P[0], P[1], true, 1); break;
+    case pkArrow: E = Self->MakeArrowSolid(P); break;
+    default: E = Self->MakeDefPoint(P[0]); break;
+  }
+  // What the rebuild does to its children afterwards.
+  if (GetFlag(efSelected)) E->SetFlag(efSelected, true);
+  if (!GetFlag(efNormalDraw)) {
+    E->BeginUpdate();
+    E->SetFlag(efNormalDraw, false);
+    E->SetColor(Color());
+    E->SetLineType(LineType());
+    E->SetLineWeight(LineWeight());
+    E->EndUpdate(Axes);
+  }
+  Self->FBuildAxes = WasAxes;
+  FMakingParts = Was;
+  Self->SetBuildingParts(Was);
+  return E;
+}
+
+TVxEntity* TVxDimension::ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp, IVxAxes* Axes) const {
+  if (FEntities[I]) return FEntities[I].get();
+  Temp = MakePiece(I, Axes);
+  return Temp.get();
+}
+
+const TVxEntityOwnedArray& TVxDimension::Children() const {
+  for (size_t I = 0; I < FEntities.size(); ++I)
+    if (!FEntities[I]) FEntities[I] = MakePiece(I, nullptr);
+  return FEntities;
+}
+
+void TVxDimension::KeepPiecesAsPoints() {
+  for (size_t I = 0; I < FEntities.size(); ++I)
+    if ((FSlots[I] >> PieceShift) != pkEntity) FEntities[I].reset();
+  if (FPiecePoints.capacity() > FPiecePoints.size()) FPiecePoints.shrink_to_fit();
 }
 
 void TVxDimension::AddChildren(TVxEntityOwnedArray& Entities) {
@@ -326,14 +463,15 @@ void TVxDimension::AddChildren(TVxEntityOwnedArray& Entities) {
 std::vector<TVxObject*> TVxDimension::GetSubEntityList() const {
   std::vector<TVxObject*> R;
   R.reserve(FEntities.size());
-  for (const auto& E : FEntities) R.push_back(E.get());
+  for (const auto& E : Children()) R.push_back(E.get());
   return R;
 }
 
 void TVxDimension::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const {
   Objects.clear();
-  for (const auto& E : FEntities) {
-    std::unique_ptr<TVxEntity> C = E->Clone();
+  std::unique_ptr<TVxEntity> Temp;
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    std::unique_ptr<TVxEntity> C = ChildAt(I, Temp)->Clone();
     if (!C) continue;
     C->BeginUpdate();
     const TVxLineWeight Weight = C->LineWeight();
@@ -353,18 +491,11 @@ void TVxDimension::CreateArrow(TVxDimArrowKind Kind, const TPoint2D& Tip, double
   if (Kind == dakNone) return;
   TVxDocument* Doc = GetDocument();
   if (Kind == dakClosedFilled) {
-    auto S = CreateEntity<TVxSolid>(Doc, false);
-    S->BeginUpdate();
-    Adopt(S.get());
-    S->SetColor(Groups().Lines.Color());
     const TPoint2D B = ShiftPoint(Tip, FixAngle(Angle + 180), Size);
     const double W = Size * std::tan(DegToRad(9.0));
-    S->SetCorner(0, ShiftPoint(B, FixAngle(Angle + 90), W));
-    S->SetCorner(1, ShiftPoint(B, FixAngle(Angle - 90), W));
-    S->SetCorner(2, Tip);
-    S->SetCorner(3, Tip);
-    S->EndUpdate(FBuildAxes);
-    Entities.push_back(std::move(S));
+    const TPoint2D Corners[3] = {ShiftPoint(B, FixAngle(Angle + 90), W),
+                                 ShiftPoint(B, FixAngle(Angle - 90), W), Tip};
+    Entities.push_back(std::make_unique<TPieceMark>(pkArrow, Corners));
     return;
   }
   if (!Doc || !Doc->Blocks()) return;
@@ -396,8 +527,39 @@ void TVxDimension::AddDimLine(const TPoint2D& P1, const TPoint2D& P2, TVxDimArro
   CreateArrow(Kind1, P1, FixAngle(A + 180), Size, Entities);
 }
 
+std::unique_ptr<TVxEntity> TVxDimension::MakeArrowSolid(const TPoint2D* Corners) {
+  auto S = CreateEntity<TVxSolid>(GetDocument(), false);
+  S->BeginUpdate();
+  Adopt(S.get());
+  S->SetColor(Groups().Lines.Color());
+  S->SetCorner(0, Corners[0]);
+  S->SetCorner(1, Corners[1]);
+  S->SetCorner(2, Corners[2]);
+  S->SetCorner(3, Corners[2]);
+  S->EndUpdate(FBuildAxes);
+  return S;
+}
+
+std::unique_ptr<TVxEntity> TVxDimension::MakeDefPoint(const TPoint2D& Position) {
+  auto P = CreateEntity<TVxPoint>(GetDocument(), false);
+  P->BeginUpdate();
+  Adopt(P.get());
+  P->SetStates(TVxPointStates{psPoint});
+  P->SetColor(Groups().Lines.ExtColor());
+  P->SetPosition(Position);
+  P->EndUpdate(FBuildAxes);
+  return P;
+}
+
 std::unique_ptr<TVxEntity> TVxDimension::CreateLine(const TPoint2D& P1, const TPoint2D& P2,
                                                     bool IsExtLine, int32_t ExtIndex) {
+  const TPoint2D P[2] = {P1, P2};
+  return std::make_unique<TPieceMark>(
+      IsExtLine ? (ExtIndex == 0 ? pkExtLine1 : pkExtLine2) : pkDimLine, P);
+}
+
+std::unique_ptr<TVxEntity> TVxDimension::MakeLine(const TPoint2D& P1, const TPoint2D& P2,
+                                                  bool IsExtLine, int32_t ExtIndex) {
   auto L = CreateEntity<TVxLine>(GetDocument(), false);
   L->BeginUpdate();
   Adopt(L.get());
@@ -418,13 +580,8 @@ void TVxDimension::AddExtLines(const TPoint2D& Origin1, const TPoint2D& Origin2,
                                TVxEntityOwnedArray& Entities) {
   Entities.clear();
   for (const TPoint2D* O : {&Origin1, &Origin2}) {
-    auto P = CreateEntity<TVxPoint>(GetDocument(), false);
-    P->BeginUpdate();
-    Adopt(P.get());
-    P->SetStates(TVxPointStates{psPoint});
-    P->SetColor(Groups().Lines.ExtColor());
-    P->SetPosition(*O);
-    P->EndUpdate(FBuildAxes);
+    auto P = MakeDefPoint(*O);
+    NotePiece(P.get(), pkDefPoint, O);
     Entities.push_back(std::move(P));
   }
   const TPoint2D* Origins[2] = {&Origin1, &Origin2};
@@ -574,10 +731,16 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
   struct TBuilding {
     TVxDimension* Dim;
-    explicit TBuilding(TVxDimension* D) : Dim(D) { Dim->SetBuildingParts(true); }
+    explicit TBuilding(TVxDimension* D) : Dim(D) {
+      Dim->SetBuildingParts(true);
+      Dim->FMakingParts = true;
+      PendingPieces.clear();
+    }
     ~TBuilding() {
       Dim->SetBuildingParts(false);
+      Dim->FMakingParts = false;
       Dim->FBuildAxes = nullptr;
+      PendingPieces.clear();
     }
   };
   bool Built = false;
@@ -591,10 +754,13 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
     if (FEntities.capacity() == 0) FEntities.reserve(8);
     Built = BuildDimEntities(Axes);
     FBuildAxes = nullptr;
+    // The plain pieces are made with these when drawn or asked for.
     if (GetFlag(efSelected))
-      for (auto& E : FEntities) E->SetFlag(efSelected, true);
+      for (auto& E : FEntities)
+        if (E) E->SetFlag(efSelected, true);
     if (!GetFlag(efNormalDraw)) {
       for (auto& E : FEntities) {
+        if (!E) continue;
         E->BeginUpdate();
         E->SetFlag(efNormalDraw, false);
         E->SetColor(Color());
@@ -604,10 +770,34 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
       }
     }
   }
-  TVxEntityArray Children;
-  Children.reserve(FEntities.size());
-  for (auto& E : FEntities) Children.push_back(E.get());
-  SetBounds(GetEntityListBounds(Children, true));
+  // The children's bounds, the pieces' as their entities would take them
+  // (in the dimension's layer: shown when it is).
+  bool Any = false;
+  TRect2D R{0, 0, 0, 0};
+  const bool PiecesShown = !Layer() || (Layer()->Visible() && !Layer()->Freeze());
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    TRect2D B;
+    if (const TVxEntity* E = FEntities[I].get()) {
+      if (!E->IsVisible()) continue;
+      B = E->Bounds();
+    } else {
+      if (!PiecesShown) continue;
+      B = PieceBounds(static_cast<uint8_t>(FSlots[I] >> PieceShift),
+                      FPiecePoints.data() + (FSlots[I] & PieceFirstMask));
+    }
+    if (!ValidBounds(B)) continue;
+    if (!Any) {
+      R = B;
+      Any = true;
+    } else {
+      R.X1 = std::min(R.X1, B.X1);
+      R.Y1 = std::min(R.Y1, B.Y1);
+      R.X2 = std::max(R.X2, B.X2);
+      R.Y2 = std::max(R.Y2, B.Y2);
+    }
+  }
+  SetBounds(R);
+  KeepPiecesAsPoints();
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
   return Built;
 }
@@ -616,6 +806,7 @@ void TVxDimension::SetLayer(TVxLayer* Value) {
   TVxEntity::SetLayer(Value);
   // The parts keep the line weights the dimension style gave them.
   for (auto& E : FEntities) {
+    if (!E) continue;
     const TVxLineWeight Weight = E->LineWeight();
     E->SetLayer(Layer());
     E->SetLineWeight(Weight);
@@ -628,21 +819,57 @@ void TVxDimension::FlagChanged(int32_t Index) {
     Update(nullptr);
   } else if (Index == efSelected) {
     const bool Selected = GetFlag(efSelected);
-    for (auto& E : FEntities) E->SetFlag(efSelected, Selected);
+    for (auto& E : FEntities)
+      if (E) E->SetFlag(efSelected, Selected);
   }
 }
 
 bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes || FEntities.empty()) return false;
-  for (auto& E : FEntities) E->Draw(Canvas, Axes, Scale, Flags);
+  // One entity per kind of piece: made for the first piece of its kind,
+  // then only moved to the next one's points (the settings are the kind's).
+  std::unique_ptr<TVxEntity> Made[pkDefPoint + 1];
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    TVxEntity* E = FEntities[I].get();
+    if (!E) {
+      const auto Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
+      if (!Made[Kind]) {
+        Made[Kind] = MakePiece(I, Axes);
+      } else {
+        const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
+        const bool Was = FMakingParts;
+        FMakingParts = true;
+        SetBuildingParts(true);
+        TVxEntity* M = Made[Kind].get();
+        M->BeginUpdate();
+        if (Kind == pkArrow) {
+          auto* S = static_cast<TVxSolid*>(M);
+          S->SetCorner(0, P[0]);
+          S->SetCorner(1, P[1]);
+          S->SetCorner(2, P[2]);
+          S->SetCorner(3, P[2]);
+        } else if (Kind == pkDefPoint) {
+          static_cast<TVxPoint*>(M)->SetPosition(P[0]);
+        } else {
+          static_cast<TVxLine*>(M)->SetXData(TSegment2D{P[0], P[1]});
+        }
+        M->EndUpdate(Axes);
+        FMakingParts = Was;
+        SetBuildingParts(Was);
+      }
+      E = Made[Kind].get();
+    }
+    E->Draw(Canvas, Axes, Scale, Flags);
+  }
   return true;
 }
 
 void TVxDimension::GetOSnapPoints(TVxOSnapPointArray& Points) const {
   Points.clear();
   TVxOSnapPointArray Part;
-  for (const auto& E : FEntities) {
-    E->GetOSnapPoints(Part);
+  std::unique_ptr<TVxEntity> Temp;
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    ChildAt(I, Temp)->GetOSnapPoints(Part);
     for (TVxOSnapPoint P : Part) {
       if (static_cast<int32_t>(Points.size()) >= MaxSnapPoints) return;
       P.Entity = const_cast<TVxDimension*>(this);
@@ -653,11 +880,13 @@ void TVxDimension::GetOSnapPoints(TVxOSnapPointArray& Points) const {
 
 bool TVxDimension::HitTest(const TPoint2D& Point) const {
   if (!IsEntitySelectable(this)) return false;
-  for (const auto& E : FEntities) {
+  std::unique_ptr<TVxEntity> Temp;
+  for (size_t I = 0; I < FEntities.size(); ++I) {
+    const TVxEntity* E = ChildAt(I, Temp);
     if (E->HitTest(Point)) return true;
     // The measurement is picked anywhere on its text box, not only on its
     // strokes.
-    if (auto* T = dynamic_cast<const TVxText*>(E.get());
+    if (auto* T = dynamic_cast<const TVxText*>(E);
         T && T->Frame().size() >= 3 && IsPointInPolygon(Point, T->Frame(), PickAperture()))
       return true;
   }
@@ -666,8 +895,9 @@ bool TVxDimension::HitTest(const TPoint2D& Point) const {
 
 bool TVxDimension::HitTestRect(const TRect2D& Rect, bool Crossing) const {
   if (!IsEntitySelectable(this)) return false;
-  for (const auto& E : FEntities)
-    if (E->HitTestRect(Rect, Crossing)) return true;
+  std::unique_ptr<TVxEntity> Temp;
+  for (size_t I = 0; I < FEntities.size(); ++I)
+    if (ChildAt(I, Temp)->HitTestRect(Rect, Crossing)) return true;
   return false;
 }
 
@@ -677,9 +907,10 @@ void TVxDimension::Intersect(const TVxEntity* Other, TPoint2DArray& Points) cons
       Other->IsLayerLocked())
     return;
   TPoint2DArray Part;
-  for (const auto& E : FEntities) {
+  std::unique_ptr<TVxEntity> Temp;
+  for (size_t I = 0; I < FEntities.size(); ++I) {
     Part.clear();
-    Other->Intersect(E.get(), Part);
+    Other->Intersect(ChildAt(I, Temp), Part);
     Points.insert(Points.end(), Part.begin(), Part.end());
   }
 }
@@ -706,7 +937,8 @@ void TVxDimension::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
     if (!FDimStyle && ADocument->DimStyles()) AssignDimStyle(ADocument->DimStyles()->Active());
     MatchGroupsDocument();
   }
-  for (auto& E : FEntities) E->SetDocument(GetDocument(), false);
+  for (auto& E : FEntities)
+    if (E) E->SetDocument(GetDocument(), false);
 }
 
 void TVxDimension::CopyFrom(const TVxObject* Source) {

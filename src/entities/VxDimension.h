@@ -4,7 +4,11 @@
 // until the dimension's own change); each regeneration throws away its child entities
 // (lines, arrowheads, definition points and one text) and builds them anew
 // from the points and the groups.  It draws, picks and snaps through those
-// children.  This unit holds what every kind shares: the copy rules between
+// children.  Of the plain pieces (the lines, the filled arrowheads and the
+// definition points) only their points and the kind of their settings are
+// kept once built: each is made again as the entity it was whenever it is
+// drawn, picked, snapped to or asked for (Children() keeps what it made
+// until the next regeneration).  This unit holds what every kind shares: the copy rules between
 // style and dimension, the builders of arrowheads, dimension lines,
 // extension lines and the text, the placement of the text, the measured
 // text and its formatting, and the common part of both persistent forms.
@@ -127,8 +131,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   double TextHeightScaled() const;
   double TextOffsetScaled() const;
 
-  // The children of the last rebuild.
-  const TVxEntityOwnedArray& Children() const { return FEntities; }
+  // The children of the last rebuild (the plain pieces made as entities on
+  // the first call after it).
+  const TVxEntityOwnedArray& Children() const;
   // --- IVxSubEntities
   std::vector<TVxObject*> GetSubEntityList() const override;
   // --- IVxExplode: copies of the children, in the dimension's layer.
@@ -192,7 +197,7 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // Children are made in the dimension's layer, owned by it.
   void AddChild(std::unique_ptr<TVxEntity> Child);
   void AddChildren(TVxEntityOwnedArray& Entities);
-  void ClearChildren() { FEntities.clear(); }
+  void ClearChildren();
   void SetMeasurementValue(double Value) { FMeasurement = Value; }
   void SetTextPositionValue(const TPoint2D& P) { FTextPosition = P; }
   const TPoint2D& TextPositionValue() const { return FTextPosition; }
@@ -217,6 +222,17 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   void Adopt(TVxEntity* Child);
   // Reads a stored style name (empty: the standard style).
   void ResolveStyleName(const std::string& Name, bool Present);
+  // The plain pieces, with the settings the builders give them.
+  std::unique_ptr<TVxEntity> MakeLine(const TPoint2D& P1, const TPoint2D& P2, bool IsExtLine,
+                                      int32_t ExtIndex);
+  std::unique_ptr<TVxEntity> MakeArrowSolid(const TPoint2D* Corners);
+  std::unique_ptr<TVxEntity> MakeDefPoint(const TPoint2D& P);
+  // Child I: the entity kept, or the piece made again into Temp as the
+  // rebuild left it (selection and the dimension's own drawing included).
+  TVxEntity* ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp, IVxAxes* Axes = nullptr) const;
+  std::unique_ptr<TVxEntity> MakePiece(size_t I, IVxAxes* Axes) const;
+  // After a rebuild: the plain pieces are given up for their points.
+  void KeepPiecesAsPoints();
 
   TVxDimStyle* FDimStyle = nullptr;
   // Exactly one of the two holds the groups.
@@ -228,10 +244,17 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   double FTextAngle = -1;
   std::string FTextOverride;
   bool FAltUnitsEnabled = false;
-  TVxEntityOwnedArray FEntities;
+  // The children in order; a plain piece's place is empty unless Children()
+  // made it.  FSlots gives, per child, its piece kind (0 for an entity
+  // kept) and its first point in FPiecePoints.
+  mutable TVxEntityOwnedArray FEntities;
+  std::vector<uint32_t> FSlots;
+  std::vector<TPoint2D> FPiecePoints;
   TPoint2D FTextPosition{InvalidValue, InvalidValue};
   // Group copies from a style are not announced.
   int32_t FMuteGroups = 0;
+  // Within a rebuild, or making pieces again.
+  mutable bool FMakingParts = false;
 
   friend void UpdateDimensionFromStyle(TVxDimension* Dimension, TVxObject* Style);
 };

@@ -1,8 +1,8 @@
 // Dimensions: the measured text and its formatting, the linear dimensions'
 // dimension line at any rotation and their text fitting, radius and
 // diameter layouts, the overall scale, the children's layer, the text angle
-// in both records, the undo step of the text point, explode, damaged
-// records, and a picture of the kinds.
+// in both records, the undo step of the text point, explode, the pieces
+// kept as points, damaged records, and a picture of the kinds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -410,6 +410,41 @@ TEST_F(DimensionTest, ChildrenTakeTheDimensionsLayerNotTheCurrentOne) {
   D->Explode(Pieces);
   EXPECT_EQ(Pieces.size(), D->Children().size());
   for (const auto& E : Pieces) EXPECT_EQ(E->Layer(), Dims);
+}
+
+// The lines, filled arrowheads and definition points are kept as points
+// and made again when asked for: as the rebuild made them, in its bounds,
+// and with the selection, the dimension's own drawing and the layer given
+// since.
+TEST_F(DimensionTest, PiecesMadeAgainAreTheRebuildsChildren) {
+  auto Layer = std::make_unique<TVxLayer>();
+  Layer->SetName("Pieces");
+  TVxLayer* Pieces = Doc.Layers()->Add(std::move(Layer));
+  std::vector<TVxDimension*> Dims = {
+      Rotated({0, 0}, {30, 10}, {0, 20}, 0), Rotated({40, 0}, {50, 25}, {55, 0}, 90),
+      Radial(CreateEntity<TVxDimRadial>(&Doc, false), {0, -10}, {6, -5}, 6),
+      Radial(CreateEntity<TVxDimDiametric>(&Doc, false), {30, -10}, {36, -10}, -4)};
+  for (TVxDimension* D : Dims) {
+    TVxEntityArray Children;
+    for (const auto& E : D->Children()) Children.push_back(E.get());
+    ASSERT_GE(Children.size(), 3u);
+    const TRect2D B = GetEntityListBounds(Children, true), Own = D->Bounds();
+    EXPECT_EQ(B.X1, Own.X1);
+    EXPECT_EQ(B.Y1, Own.Y1);
+    EXPECT_EQ(B.X2, Own.X2);
+    EXPECT_EQ(B.Y2, Own.Y2);
+    // A rebuild gives the points up again; the changes below come after it.
+    D->Update(nullptr);
+    D->SetLayer(Pieces);
+    D->SetFlag(efSelected, true);
+    D->SetFlag(efNormalDraw, false);
+    ASSERT_EQ(D->Children().size(), Children.size());
+    for (const auto& E : D->Children()) {
+      EXPECT_EQ(E->Layer(), Pieces);
+      EXPECT_TRUE(E->IsSelected());
+      EXPECT_FALSE(E->GetFlag(efNormalDraw));
+    }
+  }
 }
 
 TEST_F(DimensionTest, TextAngleIsKeptInBothRecords) {
