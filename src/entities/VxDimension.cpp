@@ -12,6 +12,7 @@
 #include "VxSolid.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
+#include "geometry/VxGeo2DEdit.h"
 #include "geometry/VxGeo2DTess.h"
 #include "tables/VxLayers.h"
 #include "tables/VxTextStyle.h"
@@ -786,15 +787,8 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
                       FPiecePoints.data() + (FSlots[I] & PieceFirstMask));
     }
     if (!ValidBounds(B)) continue;
-    if (!Any) {
-      R = B;
-      Any = true;
-    } else {
-      R.X1 = std::min(R.X1, B.X1);
-      R.Y1 = std::min(R.Y1, B.Y1);
-      R.X2 = std::max(R.X2, B.X2);
-      R.Y2 = std::max(R.Y2, B.Y2);
-    }
+    R = Any ? UnionRects(R, B) : B;
+    Any = true;
   }
   SetBounds(R);
   KeepPiecesAsPoints();
