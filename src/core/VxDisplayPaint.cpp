@@ -120,10 +120,23 @@ class TVxDisplayPainter::THeldPixels {
         !PairPixels(PY, C.P1.Y, C.P2.Y, S.Y1, S.Y2))
 #endif
       Ends(C, S);
-    if (Off(std::min(S.X1, S.X2), std::max(S.X1, S.X2), std::min(S.Y1, S.Y2), std::max(S.Y1, S.Y2)))
-      return TVxPaintKind::None;
-    // Equal ends are the pixel itself.
-    return (S.X1 == S.X2) & (S.Y1 == S.Y2) ? TVxPaintKind::Pixel : TVxPaintKind::Segment;
+    int32_t X1, X2, Y1, Y2;
+    Order(S.X1, S.X2, X1, X2);
+    Order(S.Y1, S.Y2, Y1, Y2);
+    // None off the frame, else a segment, or a pixel when the ends are
+    // equal (worked out without branches: which end is the lower and
+    // whether the ends are one follow no pattern along a list).
+    static_assert(int(TVxPaintKind::None) == 0 && int(TVxPaintKind::Segment) == 1 &&
+                  int(TVxPaintKind::Pixel) == 2);
+    const int One = (X1 == X2) & (Y1 == Y2);
+    return static_cast<TVxPaintKind>((1 + One) & -int(!Off(X1, X2, Y1, Y2)));
+  }
+  // Lo and Hi: A and B, the lower first.
+  [[gnu::always_inline]] static void Order(int32_t A, int32_t B, int32_t& Lo, int32_t& Hi) {
+    const int64_t D = int64_t(B) - A;
+    const int64_t Below = D & (D >> 63);  // D when B < A, else 0
+    Lo = static_cast<int32_t>(A + Below);
+    Hi = static_cast<int32_t>(B - Below);
   }
 
  private:
@@ -314,7 +327,8 @@ size_t TVxDisplayPainter::HandHeld(const TVxPaintCache::TEntry* Held, size_t Fro
     Kinds[I] = K;
     // Written at the end of every band, kept by those it reaches (without
     // branches the data decides).
-    const int32_t Y1 = std::min(S.Y1, S.Y2), Y2 = std::max(S.Y1, S.Y2);
+    int32_t Y1, Y2;
+    THeldPixels::Order(S.Y1, S.Y2, Y1, Y2);
     const TBandStroke Stroke{static_cast<uint32_t>(I), S.X1, S.Y1, S.X2, S.Y2, S.Color};
     const bool Drawn = K != TVxPaintKind::None;
     for (int32_t B = 0; B < BandCount; ++B) {
