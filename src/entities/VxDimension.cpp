@@ -404,6 +404,17 @@ void TVxDimension::ClearChildren() {
   FPiecePoints.clear();
 }
 
+void TVxDimension::PassStateTo(TVxEntity* E, IVxAxes* Axes) const {
+  if (GetFlag(efSelected)) E->SetFlag(efSelected, true);
+  if (GetFlag(efNormalDraw)) return;
+  E->BeginUpdate();
+  E->SetFlag(efNormalDraw, false);
+  E->SetColor(Color());
+  E->SetLineType(LineType());
+  E->SetLineWeight(LineWeight());
+  E->EndUpdate(Axes);
+}
+
 std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I, IVxAxes* Axes) const {
   const uint8_t Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
   const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
@@ -423,15 +434,7 @@ std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I, IVxAxes* Axes) cons
     default: E = Self->MakeDefPoint(P[0]); break;
   }
   // What the rebuild does to its children afterwards.
-  if (GetFlag(efSelected)) E->SetFlag(efSelected, true);
-  if (!GetFlag(efNormalDraw)) {
-    E->BeginUpdate();
-    E->SetFlag(efNormalDraw, false);
-    E->SetColor(Color());
-    E->SetLineType(LineType());
-    E->SetLineWeight(LineWeight());
-    E->EndUpdate(Axes);
-  }
+  PassStateTo(E.get(), Axes);
   Self->FBuildAxes = WasAxes;
   FMakingParts = Was;
   Self->SetBuildingParts(Was);
@@ -756,20 +759,8 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
     Built = BuildDimEntities(Axes);
     FBuildAxes = nullptr;
     // The plain pieces are made with these when drawn or asked for.
-    if (GetFlag(efSelected))
-      for (auto& E : FEntities)
-        if (E) E->SetFlag(efSelected, true);
-    if (!GetFlag(efNormalDraw)) {
-      for (auto& E : FEntities) {
-        if (!E) continue;
-        E->BeginUpdate();
-        E->SetFlag(efNormalDraw, false);
-        E->SetColor(Color());
-        E->SetLineType(LineType());
-        E->SetLineWeight(LineWeight());
-        E->EndUpdate(Axes);
-      }
-    }
+    for (auto& E : FEntities)
+      if (E) PassStateTo(E.get(), Axes);
   }
   // The children's bounds, the pieces' as their entities would take them
   // (in the dimension's layer: shown when it is).

@@ -231,6 +231,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // rebuild left it (selection and the dimension's own drawing included).
   TVxEntity* ChildAt(size_t I, std::unique_ptr<TVxEntity>& Temp, IVxAxes* Axes = nullptr) const;
   std::unique_ptr<TVxEntity> MakePiece(size_t I, IVxAxes* Axes) const;
+  // A child takes the dimension's selection and, when the dimension is not
+  // drawn as usual, its colour, line type and line weight.
+  void PassStateTo(TVxEntity* E, IVxAxes* Axes) const;
   // After a rebuild: the plain pieces are given up for their points.
   void KeepPiecesAsPoints();
 
