@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,17 +40,18 @@ QGroupBox* Group(QWidget* Parent, const char* Caption) {
 
 }  // namespace
 
-// The black preview panel: the chosen block's entities fitted into it with
-// a tenth of the larger extent around them.
+// The preview drawing panel, filling the black panel: the chosen block's
+// entities fitted into it with a tenth of the larger extent around them,
+// fitted again whenever its size changes.
 class TVxActionInsertForm::TPreview : public QWidget {
  public:
   TPreview(TVxActionInsertForm* Form, QWidget* Parent) : QWidget(Parent), FForm(Form) {
     setObjectName("preview");
-    setMinimumSize(160, 120);
   }
   TVxAxes Axes;
 
  protected:
+  void resizeEvent(QResizeEvent*) override { FForm->FitPreview(); }
   void paintEvent(QPaintEvent*) override {
     TVxBitmap Buffer;
     Buffer.SetSize(width(), height());
@@ -129,11 +131,16 @@ TVxActionInsertForm::TVxActionInsertForm(QWidget* Parent) : QDialog(Parent) {
   AngleGrid->addWidget(edtAngle, 1, 1);
   AngleGrid->setRowStretch(2, 1);
 
-  auto* pnlPreview = new QWidget(this);
+  auto* pnlPreview = new QFrame(this);
   pnlPreview->setObjectName("pnlPreview");
+  pnlPreview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QPalette Black = pnlPreview->palette();
+  Black.setColor(QPalette::Window, Qt::black);
+  pnlPreview->setPalette(Black);
+  pnlPreview->setAutoFillBackground(true);
   PreviewPanel = new TPreview(this, pnlPreview);
   auto* PreviewBox = new QVBoxLayout(pnlPreview);
-  PreviewBox->setContentsMargins(1, 1, 1, 1);
+  PreviewBox->setContentsMargins(0, 0, 0, 0);
   PreviewBox->addWidget(PreviewPanel);
   pnlPreview->setFixedSize(150, 110);
 
@@ -188,9 +195,11 @@ void TVxActionInsertForm::SetDocument(TVxDocument* Document) {
   UpdatePreview();
 }
 
-bool TVxActionInsertForm::ShowModal() {
+bool TVxActionInsertForm::ShowModal() { return VxExecDialog(*this) == QDialog::Accepted; }
+
+void TVxActionInsertForm::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
   UpdatePreview();
-  return VxExecDialog(*this) == QDialog::Accepted;
 }
 
 std::string TVxActionInsertForm::GetBlockName() const {
@@ -229,28 +238,32 @@ double TVxActionInsertForm::GetRotation() const {
 
 void TVxActionInsertForm::UpdatePreview() {
   FPreviewEntities.clear();
-  TVxBlock* Block = GetSelectedBlock();
-  TVxAxes& Axes = PreviewPanel->Axes;
-  if (Block) {
+  if (TVxBlock* Block = GetSelectedBlock()) {
     TVxEntityArray Items;
     Block->GetEntityArray(Items);
-    TVxEntityArray Visible;
     for (TVxEntity* E : Items) {
       std::unique_ptr<TVxEntity> C = E->Clone();
       if (!C) continue;
-      C->Update(&Axes);
-      if (C->GetVisible()) Visible.push_back(C.get());
+      C->Update(&PreviewPanel->Axes);
       FPreviewEntities.push_back(std::move(C));
     }
-    TRect2D R = GetEntityListBounds(Visible, true);
-    const double Grow = std::max(std::abs(R.X2 - R.X1), std::abs(R.Y2 - R.Y1)) / 10;
-    if (Grow > 0) {
-      R = TRect2D{std::min(R.X1, R.X2) - Grow, std::min(R.Y1, R.Y2) - Grow,
-                  std::max(R.X1, R.X2) + Grow, std::max(R.Y1, R.Y2) + Grow};
-      if (Axes.SetViewRect(R, std::nullopt, std::nullopt, PreviewPanel->width(),
-                           PreviewPanel->height()))
-        for (auto& C : FPreviewEntities) C->Update(&Axes);
-    }
+  }
+  FitPreview();
+}
+
+void TVxActionInsertForm::FitPreview() {
+  TVxEntityArray Visible;
+  for (const auto& C : FPreviewEntities)
+    if (C->GetVisible()) Visible.push_back(C.get());
+  TVxAxes& Axes = PreviewPanel->Axes;
+  TRect2D R = GetEntityListBounds(Visible, true);
+  const double Grow = std::max(std::abs(R.X2 - R.X1), std::abs(R.Y2 - R.Y1)) / 10;
+  if (!Visible.empty() && Grow > 0) {
+    R = TRect2D{std::min(R.X1, R.X2) - Grow, std::min(R.Y1, R.Y2) - Grow,
+                std::max(R.X1, R.X2) + Grow, std::max(R.Y1, R.Y2) + Grow};
+    if (Axes.SetViewRect(R, std::nullopt, std::nullopt, PreviewPanel->width(),
+                         PreviewPanel->height()))
+      for (auto& C : FPreviewEntities) C->Update(&Axes);
   }
   PreviewPanel->update();
 }

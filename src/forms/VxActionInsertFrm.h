@@ -32,12 +32,20 @@ class TVxActionInsertForm : public QDialog, public IVxInsertDialog {
 
   // The chosen block, nullptr when none.
   TVxBlock* GetSelectedBlock() const;
-  // Refills the preview with copies of the chosen block's entities.
+  // Refills the preview with copies of the chosen block's entities and
+  // fits them into the panel.
   void UpdatePreview();
   size_t PreviewCount() const { return FPreviewEntities.size(); }
 
+ protected:
+  // The preview is made afresh when the dialog appears.
+  void showEvent(QShowEvent* Event) override;
+
  private:
   class TPreview;
+  // Fits the visible copies' bounds, grown on every side by a tenth of the
+  // larger extent, to the panel's width and height.
+  void FitPreview();
   void SpecifyOnScreenClicked(int32_t Tag);
   void UniformScaleClicked();
   void OkClicked();

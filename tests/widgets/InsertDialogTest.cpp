@@ -2,14 +2,16 @@
 // blocks and the preview, the on-screen boxes, uniform scale, the checks of
 // OK (a zero scale among them), the prompts with the remembered values,
 // and a mirrored insert.  With VX_INSERT_DIALOG_PNG set the dialog is
-// written there, and with VX_EDIT_DRAWING_PNG a drawing made by the edit
-// commands.
+// written there, with VX_INSERT_PREVIEW_PNG (a prefix) the previews as
+// shown, and with VX_EDIT_DRAWING_PNG a drawing made by the edit commands.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -139,6 +141,66 @@ TEST_F(InsertDialogTest, ListsBlocksChecksAndFollowsUniformScale) {
     F.UpdatePreview();
     QApplication::processEvents();
     F.grab().save(QString::fromLocal8Bit(Png));
+  }
+}
+
+// The preview as the dialog shows it: the block's bounds grown by a tenth
+// of the larger extent fill the panel, so the whole block, its bottom
+// included, lies inside with that margin, for a wide and for a tall block.
+TEST_F(InsertDialogTest, PreviewShowsTheWholeBlockWithAMargin) {
+  auto Tall = std::make_unique<TVxBlock>();
+  Tall->SetName("T");
+  for (const TSegment2D& S : {TSegment2D{{0, 0}, {4, 0}}, TSegment2D{{4, 0}, {4, 20}}}) {
+    auto L = CreateEntity<TVxLine>(Doc.get(), false);
+    L->SetXData(S);
+    Tall->Entities()->Add(std::move(L));
+  }
+  EXPECT_TRUE(Doc->Blocks()->Add(Tall));
+  struct TCase {
+    const char* Name;
+    double Width, Height;
+  };
+  for (const TCase& C : {TCase{"A", 10, 5}, TCase{"T", 4, 20}}) {
+    TVxActionInsertForm F;
+    F.SetDocument(Doc.get());
+    F.findChild<QComboBox*>("name")->setCurrentText(C.Name);
+    QImage Shown;
+    VxSetDialogAnswerers(
+        [&Shown](QDialog& D) {
+          D.show();
+          QApplication::processEvents();
+          // What the panel shows of the preview drawn inside it.
+          auto* Panel = D.findChild<QWidget*>("pnlPreview");
+          const QRect Seen = D.findChild<QWidget*>("preview")->geometry() & Panel->rect();
+          Shown = Panel->grab(Seen).toImage();
+          D.hide();
+          return int(QDialog::Rejected);
+        },
+        nullptr);
+    EXPECT_FALSE(F.ShowModal());
+    ASSERT_FALSE(Shown.isNull()) << C.Name;
+    if (const char* Png = std::getenv("VX_INSERT_PREVIEW_PNG"))
+      Shown.save(QString::fromLocal8Bit(Png) + C.Name + ".png");
+    int32_t Left = Shown.width(), Top = Shown.height(), Right = -1, Bottom = -1;
+    for (int32_t Y = 0; Y < Shown.height(); ++Y)
+      for (int32_t X = 0; X < Shown.width(); ++X)
+        if ((Shown.pixel(X, Y) & 0xFFFFFF) != 0) {
+          Left = std::min(Left, X);
+          Right = std::max(Right, X);
+          Top = std::min(Top, Y);
+          Bottom = std::max(Bottom, Y);
+        }
+    const double W = Shown.width(), H = Shown.height();
+    const double Grow = std::max(C.Width, C.Height) / 10;
+    const double Scale = std::min(W / (C.Width + 2 * Grow), H / (C.Height + 2 * Grow));
+    EXPECT_NEAR(Left, W / 2 - C.Width / 2 * Scale, 2) << C.Name;
+    EXPECT_NEAR(Right, W / 2 + C.Width / 2 * Scale, 2) << C.Name;
+    EXPECT_NEAR(Top, H / 2 - C.Height / 2 * Scale, 2) << C.Name;
+    EXPECT_NEAR(Bottom, H / 2 + C.Height / 2 * Scale, 2) << C.Name;
+    // The bottom line is drawn whole.
+    int32_t Lit = 0;
+    for (int32_t X = 0; X < Shown.width(); ++X) Lit += (Shown.pixel(X, Bottom) & 0xFFFFFF) != 0;
+    EXPECT_NEAR(Lit, C.Width * Scale, 2) << C.Name;
   }
 }
 
