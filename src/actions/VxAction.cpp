@@ -2,6 +2,7 @@
 
 #include "VxStrings.h"
 #include "VxDrafting.h"
+#include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
 #include "VxUnits.h"
@@ -178,14 +179,33 @@ bool TVxAction::AddEntity(std::unique_ptr<TVxEntity>& Entity) {
   return Added;
 }
 
+bool TVxAction::AddEntities(std::vector<std::unique_ptr<TVxEntity>>& Entities) {
+  TVxLayout* L = GetLayout();
+  auto* List = L ? dynamic_cast<TVxEntities*>(L->GetActiveEntities()) : nullptr;
+  if (!List || Entities.empty()) return false;
+  const bool Added = List->AddEntities(std::move(Entities));
+  Entities.clear();
+  return Added;
+}
+
 bool TVxAction::RemoveEntity(TVxEntity* Entity) {
   TVxLayout* L = GetLayout();
   return L && Entity && L->RemoveEntity(Entity);
 }
 
+TVxEntity* TVxAction::GetEntityAtPoint(const TPoint2D& P) const {
+  TVxLayout* L = GetLayout();
+  return L ? L->PickEntity(P) : nullptr;
+}
+
 bool TVxAction::SelectEntity(TVxEntity* Entity) {
   TVxLayout* L = GetLayout();
   return L && L->SelectEntity(Entity);
+}
+
+bool TVxAction::SelectEntities(const TVxEntityArray& Entities) {
+  TVxLayout* L = GetLayout();
+  return L && L->SelectEntities(Entities);
 }
 
 bool TVxAction::UnselectEntity(TVxEntity* Entity) {
@@ -206,8 +226,13 @@ bool TVxAction::EraseSelection() {
 }
 
 TVxEntityArray TVxAction::GetSelectedEntities() const {
+  const TVxEntityArray* List = GetSelectionList();
+  return List ? *List : TVxEntityArray{};
+}
+
+const TVxEntityArray* TVxAction::GetSelectionList() const {
   TVxLayout* L = GetLayout();
-  return L ? L->GetSelectedList() : TVxEntityArray{};
+  return L ? &L->GetSelectedList() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "VxActionIntf.h"
 #include "VxActionRegistry.h"
@@ -100,11 +101,23 @@ class TVxAction : public IVxAction {
 
   // --- Entities and selection
   bool AddEntity(std::unique_ptr<TVxEntity>& Entity);
+  // The whole array in one addition to the layout's edited list (one
+  // entity-added event).  On True the list owns every entity and Entities
+  // is left empty; on False (no layout, nothing to add) they stay with the
+  // caller.
+  bool AddEntities(std::vector<std::unique_ptr<TVxEntity>>& Entities);
   bool RemoveEntity(TVxEntity* Entity);
+  // The entity under P as the layout picks it (a paper layout's viewport
+  // frame included); nullptr when none.
+  TVxEntity* GetEntityAtPoint(const TPoint2D& P) const;
   bool SelectEntity(TVxEntity* Entity);
+  bool SelectEntities(const TVxEntityArray& Entities);
   bool UnselectEntity(TVxEntity* Entity);
   bool ClearSelection();
+  // A copy of the selected entities in selection order.
   TVxEntityArray GetSelectedEntities() const;
+  // The selection's own list (not a copy); nullptr without a layout.
+  const TVxEntityArray* GetSelectionList() const;
   // Removes the selected entities from the drawing (a selected viewport
   // frame only switches its viewport off); False when nothing went.
   bool EraseSelection();

@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "InteractiveFixture.h"
 #include "VxActions.h"
 #include "VxStrings.h"
 #include "VxNumbers.h"
@@ -525,4 +526,63 @@ TEST_F(ActionTest, BaseClassesSetTheirBitsAndSelection) {
   EXPECT_EQ(Dim.GetActiveDimStyle(), nullptr);
   EXPECT_FALSE(Dim.CanPopupMenu());
   Layout->ClearSelection();
+}
+
+// The entity and selection helpers on a drawing shown in a panel, and their
+// neutral answers without a document or a layout.
+using ActionHelperTest = InteractiveTest;
+
+TEST_F(ActionHelperTest, EntitiesAndSelectionThroughTheBase) {
+  TVxAction None(nullptr, nullptr, "");
+  std::vector<std::unique_ptr<TVxEntity>> Kept;
+  Kept.push_back(CreateEntity<TVxLine>(Doc.get(), false));
+  EXPECT_FALSE(None.AddEntities(Kept));
+  EXPECT_EQ(Kept.size(), 1u) << "still the caller's";
+  EXPECT_EQ(None.GetEntityAtPoint(TPoint2D{0, 0}), nullptr);
+  EXPECT_FALSE(None.SelectEntities(TVxEntityArray{Kept[0].get()}));
+  EXPECT_EQ(None.GetSelectionList(), nullptr);
+
+  // Two lines added at once: one entity-added event with both, one undo
+  // step.
+  TVxAction A(Doc.get(), nullptr, "");
+  auto* List = dynamic_cast<TVxEntities*>(Layout->GetEntities());
+  std::vector<size_t> Events;
+  Doc->OnAddEntities = [&](TVxObject*, const TVxObjectArray& E) { Events.push_back(E.size()); };
+  std::vector<std::unique_ptr<TVxEntity>> Lines;
+  TVxEntityArray Made;
+  for (double Y : {0.0, 50.0}) {
+    auto L = CreateEntity<TVxLine>(Doc.get(), false);
+    L->SetXData(TSegment2D{{0, Y}, {100, Y}});
+    Made.push_back(L.get());
+    Lines.push_back(std::move(L));
+  }
+  const int32_t Steps = Undo->GetUndoCount();
+  A.BeginUndo("lines");
+  EXPECT_TRUE(A.AddEntities(Lines));
+  A.EndUndo();
+  EXPECT_TRUE(Lines.empty());
+  EXPECT_EQ(List->Items(), Made);
+  EXPECT_EQ(Events, std::vector<size_t>{2});
+  EXPECT_EQ(Undo->GetUndoCount(), Steps + 1);
+  EXPECT_FALSE(A.AddEntities(Lines)) << "nothing to add";
+
+  // The entity under a point, nothing between the lines.
+  Layout->ZoomExtents();
+  EXPECT_EQ(A.GetEntityAtPoint(TPoint2D{50, 0}), Made[0]);
+  EXPECT_EQ(A.GetEntityAtPoint(TPoint2D{50, 50}), Made[1]);
+  EXPECT_EQ(A.GetEntityAtPoint(TPoint2D{50, 25}), nullptr);
+
+  // The selection's own list follows every change; selecting what is
+  // selected changes nothing.
+  const TVxEntityArray* Selected = A.GetSelectionList();
+  ASSERT_EQ(Selected, &Layout->GetSelectedList());
+  EXPECT_TRUE(A.SelectEntities(Made));
+  EXPECT_EQ(*Selected, Made);
+  EXPECT_FALSE(A.SelectEntities(Made));
+  EXPECT_TRUE(A.ClearSelection());
+  EXPECT_TRUE(Selected->empty());
+  Doc->OnAddEntities = nullptr;
+
+  EXPECT_TRUE(A.Undo());
+  EXPECT_EQ(List->Count(), 0);
 }
