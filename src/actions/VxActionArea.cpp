@@ -97,8 +97,7 @@ void TVxActionArea::ReportOutline() {
 }
 
 bool TVxActionArea::ReportObject(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   if (!E) {
     Prompt(ObjectPrompt, pkLog);
     return false;

@@ -138,7 +138,8 @@ void TVxActionArray::PickFillAngle(const TPoint2D& P) {
 
 void TVxActionArray::Apply() {
   TVxLayout* L = GetLayout();
-  if (!L || L->GetSelectedList().empty()) return;
+  const TVxEntityArray* Selected = GetSelectionList();
+  if (!Selected || Selected->empty()) return;
   if (FForm->IsRectArray())
     ArrayEntitiesRect(L, FForm->GetRowNum(), FForm->GetColNum(), FForm->GetRowOffset(),
                       FForm->GetColOffset(), FForm->GetArrayAngle());

@@ -53,8 +53,7 @@ void TVxActionBreak::ReleaseTarget() {
 
 bool TVxActionBreak::PickObject(const TPoint2D& P) {
   if (Step() != 0) return false;
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return false;
   // Only curves break: line, ray, construction line, rectangle, circle,
   // arc, ellipse, polyline and spline.

@@ -124,8 +124,7 @@ bool TVxActionChamfer::ApplyCorner() {
 }
 
 bool TVxActionChamfer::ChamferWholePolyline(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  auto* E = dynamic_cast<TVxPolyline*>(L ? L->PickEntity(P) : nullptr);
+  auto* E = dynamic_cast<TVxPolyline*>(GetEntityAtPoint(P));
   if (!E) {
     Prompt(PolylinePrompt, pkLog);
     return false;

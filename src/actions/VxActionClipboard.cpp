@@ -145,12 +145,7 @@ void TVxActionPasteClip::UpdatePreviews() {
 void TVxActionPasteClip::PlaceAt(const TPoint2D& P) {
   FCurrentPoint = P;
   UpdatePreviews();
-  TVxLayout* L = GetLayout();
-  auto* List = L ? dynamic_cast<TVxEntities*>(L->GetActiveEntities()) : nullptr;
-  if (List) {
-    List->AddEntities(std::move(FPreviews));
-    FPreviews.clear();
-  }
+  AddEntities(FPreviews);
   Invalidate();
 }
 

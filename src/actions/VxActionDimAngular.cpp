@@ -251,8 +251,7 @@ void TVxActionDimAngular::SetActive(bool Value) {
 }
 
 void TVxActionDimAngular::FirstPick(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   TArc2D Arc;
   bool IsArc = false, IsCircle = false, IsSegment = false;
   if (auto* A = dynamic_cast<TVxArc*>(E)) {
@@ -280,7 +279,7 @@ void TVxActionDimAngular::FirstPick(const TPoint2D& P) {
     IsSegment = true;
   }
   if (IsArc) {
-    auto Sub = std::make_unique<TVxActionDim3PointAngular>(Document(), L, std::string());
+    auto Sub = std::make_unique<TVxActionDim3PointAngular>(Document(), GetLayout(), std::string());
     TVxActionDim3PointAngular* S = Sub.get();
     FSub = std::move(Sub);
     S->Start(Arc, IsCircle);
@@ -296,8 +295,7 @@ void TVxActionDimAngular::FirstPick(const TPoint2D& P) {
 }
 
 void TVxActionDimAngular::SecondPick(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   TSegment2D Segment;
   bool Found = false;
   if (auto* Ln = dynamic_cast<TVxLine*>(E)) {
@@ -324,7 +322,7 @@ void TVxActionDimAngular::SecondPick(const TPoint2D& P) {
     return;
   }
   if (E != FFirst) SelectEntity(E);
-  auto Sub = std::make_unique<TVxActionDim2LineAngular>(Document(), L, std::string());
+  auto Sub = std::make_unique<TVxActionDim2LineAngular>(Document(), GetLayout(), std::string());
   TVxActionDim2LineAngular* S = Sub.get();
   FSub = std::move(Sub);
   S->Start(FSegment1, Segment);

@@ -163,8 +163,7 @@ void VxDimPickAids(TVxAction* Action, bool Picking) {
 TVxArcPick VxPickArc(const TVxAction* Action, const TPoint2D& P, bool LastPiece, bool WithCircles) {
   TVxArcPick R;
   R.Arc.Radius = -1;
-  TVxLayout* L = Action->GetLayout();
-  R.Entity = L ? L->PickEntity(P) : nullptr;
+  R.Entity = Action->GetEntityAtPoint(P);
   if (auto* A = dynamic_cast<TVxArc*>(R.Entity)) {
     A->GetXData(R.Arc);
   } else if (auto* C = dynamic_cast<TVxCircle*>(R.Entity)) {

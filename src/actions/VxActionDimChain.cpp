@@ -90,8 +90,7 @@ void TVxActionDimChain::TakeAngular(TVxDimension* Dim, const TPoint2D& P) {
 }
 
 bool TVxActionDimChain::PickBase(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   auto* Dim = dynamic_cast<TVxDimension*>(E);
   if (auto* Linear = dynamic_cast<TVxDimAligned*>(E)) {
     TakeDimLine(Linear);

@@ -372,8 +372,7 @@ TVxActionDimTextEdit::~TVxActionDimTextEdit() {
 bool TVxActionDimTextEdit::SubActive() const { return FSub && FSub->Active(); }
 
 bool TVxActionDimTextEdit::Pick(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  auto* D = dynamic_cast<TVxDimension*>(L ? L->PickEntity(P) : nullptr);
+  auto* D = dynamic_cast<TVxDimension*>(GetEntityAtPoint(P));
   if (!D) return false;
   FDimension = D;
   FDimension->SetFlag(efSelected, true);

@@ -35,8 +35,7 @@ void TVxActionEditText::EditText(TVxText* Text) {
 }
 
 bool TVxActionEditText::PickText(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  auto* T = L ? dynamic_cast<TVxText*>(L->PickEntity(P)) : nullptr;
+  auto* T = dynamic_cast<TVxText*>(GetEntityAtPoint(P));
   if (!T) return false;
   EditText(T);
   return true;

@@ -5,12 +5,12 @@
 
 TVxActionErase::TVxActionErase(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
     : TVxModifyAction(ADocument, ALayout, AArgs) {
-  TVxLayout* L = GetLayout();
-  if (!L) {
+  const TVxEntityArray* Selected = GetSelectionList();
+  if (!Selected) {
     SetFinished();
     return;
   }
-  if (!L->GetSelectedList().empty()) {
+  if (!Selected->empty()) {
     EraseSelection();
     SetFinished();
     return;

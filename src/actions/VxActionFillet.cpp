@@ -156,8 +156,7 @@ bool TVxActionFillet::ApplyCorner() {
 }
 
 bool TVxActionFillet::FilletWholePolyline(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  auto* E = dynamic_cast<TVxPolyline*>(L ? L->PickEntity(P) : nullptr);
+  auto* E = dynamic_cast<TVxPolyline*>(GetEntityAtPoint(P));
   if (!E) {
     Prompt(PolylinePrompt, pkLog);
     return false;

@@ -158,8 +158,7 @@ void TVxActionGrip::SetBasePoint(const TPoint2D& P) {
 
 void TVxActionGrip::AddCopies() {
   TVxLayout* L = GetLayout();
-  auto* List = L ? dynamic_cast<TVxEntities*>(L->GetActiveEntities()) : nullptr;
-  if (!List) return;
+  if (!L) return;
   std::vector<std::unique_ptr<TVxEntity>> Batch;
   TVxEntityArray Added;
   for (const auto& Clone : FClones) {
@@ -170,7 +169,7 @@ void TVxActionGrip::AddCopies() {
     Added.push_back(E.get());
     Batch.push_back(std::move(E));
   }
-  if (List->AddEntities(std::move(Batch))) FCopies.push_back(std::move(Added));
+  if (AddEntities(Batch)) FCopies.push_back(std::move(Added));
   BuildGripEntities();
   L->Invalidate();
 }

@@ -263,8 +263,7 @@ TVxActionEditHatch::TVxActionEditHatch(TVxDocument* ADocument, TVxLayout* ALayou
 }
 
 TVxHatch* TVxActionEditHatch::PickHatch(const TPoint2D& P) const {
-  TVxLayout* L = GetLayout();
-  return L ? dynamic_cast<TVxHatch*>(L->PickEntity(P)) : nullptr;
+  return dynamic_cast<TVxHatch*>(GetEntityAtPoint(P));
 }
 
 bool TVxActionEditHatch::EditHatch(TVxHatch* Hatch) {

@@ -45,9 +45,8 @@ TVxActionMatchProp::~TVxActionMatchProp() {
 }
 
 void TVxActionMatchProp::PickSource(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  if (Step() != 0 || !L) return;
-  TVxEntity* E = L->PickEntity(P);
+  if (Step() != 0) return;
+  TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return;
   FSource = E;
   FSource->SetFlag(efSelected, true);

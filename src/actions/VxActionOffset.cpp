@@ -95,8 +95,7 @@ bool TVxActionOffset::SetDistance(std::optional<double> Value) {
 
 bool TVxActionOffset::PickSource(const TPoint2D& P) {
   if (Step() != 2) return false;
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return false;
   if (!IsCurve(E)) return Refuse(CannotOffset);
   FSource = E;

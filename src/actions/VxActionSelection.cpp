@@ -37,25 +37,26 @@ bool TVxActionSelection::Accepted(TVxEntity* Entity) {
 }
 
 void TVxActionSelection::LogCount(size_t Picked) {
-  TVxLayout* L = GetLayout();
+  const TVxEntityArray* Selected = GetSelectionList();
   char Text[96];
-  std::snprintf(Text, sizeof Text, "选择对象: 选中 %zu 个, 共 %d 个", Picked,
-                L ? L->Selection()->GetCount() : 0);
+  std::snprintf(Text, sizeof Text, "选择对象: 选中 %zu 个, 共 %zu 个", Picked,
+                Selected ? Selected->size() : 0);
   Prompt(Text, pkLog);
 }
 
 bool TVxActionSelection::PickAtPoint(const TPoint2D& Point, bool Add) {
   TVxLayout* L = GetLayout();
   if (!L) return false;
-  TVxEntity* E = L->PickEntity(Point);
+  TVxEntity* E = GetEntityAtPoint(Point);
   if (!E || !Accepted(E)) return false;
   if (OnEntitiesPicked) {
     OnEntitiesPicked(this, TVxEntityArray{E});
     return true;
   }
-  if (L->Selection()->IndexOf(E) < 0) {
-    if (!Add) L->ClearSelection();
-    L->SelectEntity(E);
+  const TVxEntityArray* Selected = GetSelectionList();
+  if (std::find(Selected->begin(), Selected->end(), E) == Selected->end()) {
+    if (!Add) ClearSelection();
+    SelectEntity(E);
     L->Invalidate();
   }
   LogCount(1);
@@ -75,8 +76,8 @@ bool TVxActionSelection::SelectInWindow(const TRect2D& Rect, bool Crossing, bool
   if (OnEntitiesPicked) {
     OnEntitiesPicked(this, Picked);
   } else {
-    if (!Add) L->ClearSelection();
-    if (!Picked.empty()) L->SelectEntities(Picked);
+    if (!Add) ClearSelection();
+    if (!Picked.empty()) SelectEntities(Picked);
     L->Invalidate();
   }
   LogCount(Picked.size());

@@ -44,10 +44,7 @@ TVxEntityArray TVxActionBoundaryMod::SelectedCurves() const {
   return R;
 }
 
-TVxEntity* TVxActionBoundaryMod::EntityAt(const TPoint2D& P) const {
-  TVxLayout* L = GetLayout();
-  return L ? L->PickEntity(P) : nullptr;
-}
+TVxEntity* TVxActionBoundaryMod::EntityAt(const TPoint2D& P) const { return GetEntityAtPoint(P); }
 
 bool TVxActionBoundaryMod::CommandInput(const std::string& Text) {
   const TVxInput In = VxReadInput(Text);

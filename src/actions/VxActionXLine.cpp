@@ -199,8 +199,7 @@ void TVxActionXLine::EnterPickStep(const TPoint2D* LastPoint) {
 
 bool TVxActionXLine::PickLine(const TPoint2D& P) {
   if (Step() != 7) return false;
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   bool Found = false;
   TSegment2D S{};
   if (auto* Poly = dynamic_cast<TVxPolyline*>(E)) {

@@ -37,8 +37,7 @@ void TVxCornerAction::ForgetEntities() {
 }
 
 bool TVxCornerAction::PickFirst(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return false;
   if (!FUsable(E)) {
     Prompt(FTexts.Refusal, pkLog);
@@ -55,8 +54,7 @@ bool TVxCornerAction::PickFirst(const TPoint2D& P) {
 }
 
 bool TVxCornerAction::PickSecond(const TPoint2D& P) {
-  TVxLayout* L = GetLayout();
-  TVxEntity* E = L ? L->PickEntity(P) : nullptr;
+  TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return false;
   if (!FUsable(E)) {
     Prompt(FTexts.Refusal, pkLog);
