@@ -289,8 +289,16 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
                                         TVxEntities*& Owner) {
   switch (Rec.Code) {
     case 5: return true;
-    case 8: ApplyLayerName(Entity, DxfName(Rec)); return true;
-    case 6: ApplyLineTypeName(Entity, DxfName(Rec)); return true;
+    case 8: {
+      std::string Buffer;
+      ApplyLayerName(Entity, DxfName(Rec, Buffer));
+      return true;
+    }
+    case 6: {
+      std::string Buffer;
+      ApplyLineTypeName(Entity, DxfName(Rec, Buffer));
+      return true;
+    }
     case 62: ApplyColorNumber(Entity, Rec.Value); return true;
     case 48: {
       const double S = Num(Rec.Value, 1.0);
@@ -546,8 +554,9 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
         // read.
         TVxBlock* Block = BlockOfName(Name);
         // Its pieces count in the file's budget (a block given later counts
-        // when it is given).
-        if (Block && !Reader()->ChargeInsert(Block)) {
+        // when it is given); once the budget is spent, every insert is left
+        // out.
+        if ((Block || Reader()->InsertsLeftOut() > 0) && !Reader()->ChargeInsert(Block)) {
           Spent = true;
           return false;
         }

@@ -155,9 +155,16 @@ void TVxDxfReadSection::AddHandleName(const std::string& Handle, const std::stri
 }
 size_t TVxDxfReadSection::GroupsLeft() const { return FReader->GroupsLeft(); }
 
-std::string DxfName(const TVxDxfRecord& Rec) {
+const std::string& DxfName(const TVxDxfRecord& Rec, std::string& Buffer) {
   const std::string& Text = Rec.Undecodable.empty() ? Rec.Value : Rec.Undecodable;
-  return Text.find('\\') == std::string::npos ? Text : DecodeDxfUnicode(Text);
+  if (Text.find('\\') == std::string::npos) return Text;
+  Buffer = DecodeDxfUnicode(Text);
+  return Buffer;
+}
+
+std::string DxfName(const TVxDxfRecord& Rec) {
+  std::string Buffer;
+  return DxfName(Rec, Buffer);
 }
 
 // ---------------------------------------------------------------------------

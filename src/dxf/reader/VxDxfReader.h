@@ -48,6 +48,9 @@ struct TVxDxfRecord {
 // page does not hold in the form of Undecodable, so that a name and the
 // references to it agree and the name stays one a table may hold.
 std::string DxfName(const TVxDxfRecord& Rec);
+// The same without a copy where the name is the value as read (the value
+// itself, else Buffer holding the name).
+const std::string& DxfName(const TVxDxfRecord& Rec, std::string& Buffer);
 
 // One model or paper BLOCK_RECORD of the file and the layout it stands for.
 struct TVxDxfLayoutRec {
