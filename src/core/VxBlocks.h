@@ -165,7 +165,6 @@ class TVxPieceBudget {
   // since).
   void Forget() { FCounts.clear(); }
   int64_t Total() const { return FTotal; }
-  int64_t Limit() const { return FLimit; }
 
  private:
   int64_t PiecesOf(const TVxBlock* Block, int32_t Depth, std::vector<const TVxBlock*>& Open);

@@ -205,7 +205,8 @@ class TVxDxfReader {
                         bool Cell = false);
   bool HasPendingInsertIn(const TVxEntities* List) const;
   // Gives each waiting insert its block, or removes it from its list when
-  // the file defines no such block.
+  // the file defines no such block (which the log tells) or the piece
+  // budget is spent.
   void ResolvePendingInserts();
   // A block's list that is freed: its waiting inserts go too.
   void ForgetPendingInsertsIn(const TVxEntities* List);
@@ -215,7 +216,6 @@ class TVxDxfReader {
   // grids, which the file does not hold one by one); VxMaxDrawingPieces
   // unless set before the load.
   void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
-  int64_t PieceLimit() const { return FPieceLimit; }
   // Counts what an insert of Block makes (a MINSERT cell counts itself
   // too); False once the file's inserts have made as many pieces as the
   // limit allows: the insert is then left out, and so is every insert after
