@@ -84,7 +84,9 @@ namespace {
 thread_local TVxPieceBudget* CurrentBudget = nullptr;
 }  // namespace
 
-TVxPieceBudget::TVxPieceBudget() : FPrevious(CurrentBudget) { CurrentBudget = this; }
+TVxPieceBudget::TVxPieceBudget(int64_t Limit) : FPrevious(CurrentBudget), FLimit(Limit) {
+  CurrentBudget = this;
+}
 
 TVxPieceBudget::~TVxPieceBudget() { CurrentBudget = FPrevious; }
 
@@ -105,8 +107,8 @@ int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
     TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
     N += Inner ? PiecesOf(Inner, Depth + 1, Open) : 1;
     // Held just above the limit: the sum cannot overflow.
-    if (N > VxMaxDrawingPieces) {
-      N = VxMaxDrawingPieces + 1;
+    if (N > FLimit) {
+      N = FLimit + 1;
       break;
     }
   }
@@ -118,11 +120,19 @@ int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
   std::vector<const TVxBlock*> Open;
   FTotal += PiecesOf(Block, 0, Open);
-  if (FTotal > VxMaxDrawingPieces) {
-    FTotal = VxMaxDrawingPieces + 1;
+  if (FTotal > FLimit) {
+    FTotal = FLimit + 1;
     throw EVxError("The drawing's blocks make too many pieces: more than " +
-                   std::to_string(VxMaxDrawingPieces));
+                   std::to_string(FLimit));
   }
+}
+
+bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
+  std::vector<const TVxBlock*> Open;
+  const int64_t N = PiecesOf(Block, 0, Open) + Extra;
+  if (N > FLimit - FTotal) return false;
+  FTotal += N;
+  return true;
 }
 
 std::string BlockNameOf(const TVxObject* Obj) {

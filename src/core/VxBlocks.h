@@ -147,7 +147,7 @@ inline constexpr int64_t VxMaxDrawingPieces = 2000000;
 // read while none is open count nothing.
 class TVxPieceBudget {
  public:
-  TVxPieceBudget();
+  explicit TVxPieceBudget(int64_t Limit = VxMaxDrawingPieces);
   ~TVxPieceBudget();
   TVxPieceBudget(const TVxPieceBudget&) = delete;
   TVxPieceBudget& operator=(const TVxPieceBudget&) = delete;
@@ -155,8 +155,12 @@ class TVxPieceBudget {
   static TVxPieceBudget* Current();
   // Adds the pieces one insert of Block makes (its entities, nested inserts
   // counted by what their blocks make); throws EVxError once the drawing
-  // passes VxMaxDrawingPieces.
+  // passes the limit.
   void ChargeInsert(const TVxBlock* Block);
+  // The same without the error, Extra pieces made with the insert added
+  // (the insert itself, when the read makes it): False, and nothing added,
+  // when the insert would take the drawing past the limit.
+  bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
   // Forgets what was counted per block (blocks were linked to each other
   // since).
   void Forget() { FCounts.clear(); }
@@ -166,6 +170,7 @@ class TVxPieceBudget {
   int64_t PiecesOf(const TVxBlock* Block, int32_t Depth, std::vector<const TVxBlock*>& Open);
 
   TVxPieceBudget* FPrevious;
+  int64_t FLimit;
   int64_t FTotal = 0;
   std::unordered_map<const TVxBlock*, int64_t> FCounts;
 };

@@ -234,6 +234,12 @@ std::string AnsiToUtf8(std::string_view Ansi) {
 }
 
 std::string CharsetToUtf8(std::string_view Text, const std::string& Charset) {
+  return CharsetToUtf8(Text, Charset, TVxBadBytes::Replace, nullptr);
+}
+
+std::string CharsetToUtf8(std::string_view Text, const std::string& Charset, TVxBadBytes Bad,
+                          size_t* BadCount) {
+  if (BadCount) *BadCount = 0;
   if (IsAsciiText(Text)) return std::string(Text);
   // One descriptor per thread, kept for the last character set asked for.
   thread_local std::string Name;
@@ -251,7 +257,16 @@ std::string CharsetToUtf8(std::string_view Text, const std::string& Charset) {
     const TIconv::TStop Stop = Cd->Run(Text.substr(Pos), Out, Consumed);
     Pos += Consumed;
     if (Stop == TIconv::stDone) break;
-    AppendUtf8(Out, kReplacement);
+    if (Bad == TVxBadBytes::Hex) {
+      static constexpr char Digits[] = "0123456789ABCDEF";
+      const auto Byte = static_cast<unsigned char>(Text[Pos]);
+      Out += '#';
+      Out += Digits[Byte >> 4];
+      Out += Digits[Byte & 0xF];
+    } else {
+      AppendUtf8(Out, kReplacement);
+    }
+    if (BadCount) ++*BadCount;
     ++Pos;
   }
   return Out;

@@ -18,6 +18,14 @@ std::string AnsiToUtf8(std::string_view Ansi);
 // "SHIFT_JIS", ...) to UTF-8.  Undecodable bytes become U+FFFD; an unknown
 // character set raises EVxError.
 std::string CharsetToUtf8(std::string_view Text, const std::string& Charset);
+// What stands for a byte that does not decode: U+FFFD, or "#" and the byte
+// in two upper-case hexadecimal digits (bytes stay apart, and the text
+// holds no character a name may not have).
+enum class TVxBadBytes { Replace, Hex };
+// The same, the bytes that do not decode written as Bad says and counted in
+// BadCount when it is given.
+std::string CharsetToUtf8(std::string_view Text, const std::string& Charset, TVxBadBytes Bad,
+                          size_t* BadCount);
 
 // Whether every byte of S is below 0x80: such a text reads the same as
 // UTF-8, GB18030 and code page 936, and needs no conversion either way.

@@ -85,14 +85,15 @@ void TVxDxfReadBlocks::ReadBlock() {
       case 1: XrefPath = R.Value; break;
       case 2:
       case 3: {
-        const std::string Upper = vxtext::Upper(vxtext::Trim(R.Value));
+        const std::string Text = DxfName(R);
+        const std::string Upper = vxtext::Upper(vxtext::Trim(Text));
         if (Upper.find("MODEL_SPACE") != std::string::npos ||
             Upper.find("PAPER_SPACE") != std::string::npos) {
           Layout = true;
           LayoutName = Upper;
           Name.clear();
         } else if (!Layout) {
-          Name = vxtext::Trim(R.Value);
+          Name = vxtext::Trim(Text);
         }
         break;
       }
@@ -150,6 +151,7 @@ void TVxDxfReadBlocks::ReadBlock() {
         List->SetSilentAdd(true);
         List->RemoveEntities(Before);
         List->SetSilentAdd(WasSilent);
+        Reader()->ForgetPieceCounts();
         // The name keeps its spelling: dimension styles look arrow blocks
         // up by it.
         Same->SetDescription(Description);
@@ -320,7 +322,8 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   for (;;) {
     Next();
     if (Current().Code == 0) break;
-    Map[Current().Code] = Current().Value;
+    // Group 1 names the layout (and the page setup before it).
+    Map[Current().Code] = Current().Code == 1 ? DxfName(Current()) : Current().Value;
   }
   const auto Get = [&](int32_t Code) -> std::string {
     const auto It = Map.find(Code);

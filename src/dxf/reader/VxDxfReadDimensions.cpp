@@ -142,7 +142,10 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
       continue;
     }
     if (Current().Code == 100) HasMarker = true;
-    G.Map[Current().Code] = Current().Value;
+    // 2 names the block, 3 the style, 6 and 8 the line type and the layer.
+    const int32_t Code = Current().Code;
+    G.Map[Code] =
+        Code == 2 || Code == 3 || Code == 6 || Code == 8 ? DxfName(Current()) : Current().Value;
   }
   std::string KindName;
   TDimBuilder Builder = nullptr;
@@ -414,7 +417,7 @@ void TVxDxfReadEntites::ReadLeader(TVxEntities* List) {
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
           case 3:
-            StyleName = R.Value;
+            StyleName = DxfName(R);
             HasStyle = true;
             break;
           // Each 10 opens a vertex; the 20 after it is its Y.
@@ -455,7 +458,7 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
         switch (R.Code) {
           case 1: Contents = R.Value; break;
           case 3:
-            StyleName = R.Value;
+            StyleName = DxfName(R);
             HasStyle = true;
             break;
           case 10: Position.X = Num(R.Value); break;

@@ -179,7 +179,7 @@ void TVxDxfReadEntites::PassOverEntity() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) return;
     if (R.Code == 8) {
-      LayerOfName(R.Value.empty() ? Reader()->Header()->LayerName() : R.Value);
+      LayerOfName(R.Value.empty() ? Reader()->Header()->LayerName() : DxfName(R));
     } else if (R.Code == 62) {
       // As ApplyColorNumber: an index colour joins the colour table.
       const std::string Number =
@@ -289,8 +289,16 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
                                         TVxEntities*& Owner) {
   switch (Rec.Code) {
     case 5: return true;
-    case 8: ApplyLayerName(Entity, Rec.Value); return true;
-    case 6: ApplyLineTypeName(Entity, Rec.Value); return true;
+    case 8: {
+      std::string Buffer;
+      ApplyLayerName(Entity, DxfName(Rec, Buffer));
+      return true;
+    }
+    case 6: {
+      std::string Buffer;
+      ApplyLineTypeName(Entity, DxfName(Rec, Buffer));
+      return true;
+    }
     case 62: ApplyColorNumber(Entity, Rec.Value); return true;
     case 48: {
       const double S = Num(Rec.Value, 1.0);
@@ -519,13 +527,13 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   // A MINSERT: the columns and rows of its grid and their spacing.
   int32_t Columns = 1, Rows = 1;
   double ColumnSpacing = 0, RowSpacing = 0;
-  bool Pending = false, Flipped = false;
+  bool Pending = false, Flipped = false, Spent = false;
   TVxInsert* Added = nullptr;
   TVxEntities* Where = ReadEntity<TVxInsert>(
       List,
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
-          case 2: Name = R.Value; break;
+          case 2: Name = DxfName(R); break;
           case 41: ScaleX = Num(R.Value, 1.0); break;
           case 42: ScaleY = Num(R.Value, 1.0); break;
           case 50: Rotation = Num(R.Value); break;
@@ -537,10 +545,21 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
         }
       },
       [&](TVxInsert& E, bool Mirrored) {
-        TVxBlock* Block = BlockOfName(Name);
+        // An empty name names no block.
+        if (vxtext::Trim(Name).empty()) {
+          Reader()->NoteUnused("{} 个块插入没有块名，未读入");
+          return false;
+        }
         // A block the file defines later is given after the blocks are
-        // read; an empty name names no block.
-        if (!Block && vxtext::Trim(Name).empty()) return false;
+        // read.
+        TVxBlock* Block = BlockOfName(Name);
+        // Its pieces count in the file's budget (a block given later counts
+        // when it is given); once the budget is spent, every insert is left
+        // out.
+        if ((Block || Reader()->InsertsLeftOut() > 0) && !Reader()->ChargeInsert(Block)) {
+          Spent = true;
+          return false;
+        }
         Pending = !Block;
         Flipped = Mirrored;
         if (!std::isfinite(Rotation)) Rotation = 0;
@@ -558,17 +577,18 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
         Rotation = OwnRotation;
         return true;
       });
-  if (!Where || !Added) return;
-  if (Pending) Reader()->AddPendingInsert(Added, Where, Name);
   // The other cells of a MINSERT's grid: one insert each, offset along the
   // insert's own (turned, not scaled) axes.  A spacing of 0 puts every
   // copy of that direction on the first, so only one is made.
   if (Columns < 1 || ColumnSpacing == 0) Columns = 1;
   if (Rows < 1 || RowSpacing == 0) Rows = 1;
-  if (Columns == 1 && Rows == 1) return;
   // As many copies as an array may make.
   constexpr int64_t MaxCells = 100000;
   const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
+  if (Spent) Reader()->LeaveOutInserts(std::min(Cells, MaxCells) - 1);
+  if (!Where || !Added) return;
+  if (Pending) Reader()->AddPendingInsert(Added, Where, Name);
+  if (Columns == 1 && Rows == 1) return;
   if (Cells > MaxCells)
     GetDocument()->Prompt("DXF: 多重插入块 \"" + Name + "\" 有 " + std::to_string(Cells) +
                               " 个阵列单元，只读入前 " + std::to_string(MaxCells) + " 个",
@@ -584,6 +604,11 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
       // The offset lies in the insert's plane, mirrored with it.
       P.X += Flipped ? -Offset.X : Offset.X;
       P.Y += Offset.Y;
+      if (!Pending && !Reader()->ChargeInsert(Added->Block(), true)) {
+        // The pieces are spent: this cell and the ones after it are left out.
+        Reader()->LeaveOutInserts(std::min(Cells, MaxCells) - Made - 1);
+        return;
+      }
       auto Copy = std::make_unique<TVxInsert>();
       Copy->BeginUpdate();
       Copy->InitWithDocument(GetDocument(), true);
@@ -593,6 +618,6 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
       TVxInsert* Cell = Copy.get();
       if (!AddToList(std::move(Copy), Where, Where)) continue;
       ++Made;
-      if (Pending) Reader()->AddPendingInsert(Cell, Where, Name);
+      if (Pending) Reader()->AddPendingInsert(Cell, Where, Name, true);
     }
 }

@@ -65,19 +65,19 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       if (Name == "$ACADVER") FVersionName = V;
       break;
     case 2:
-      if (Name == "$DIMSTYLE") FDimStyleName = V;
+      if (Name == "$DIMSTYLE") FDimStyleName = DxfName(Rec);
       break;
     case 3:
       if (Name == "$DWGCODEPAGE") Reader()->SetCodePage(V);
       break;
     case 6:
-      if (Name == "$CELTYPE") FLineTypeName = V;
+      if (Name == "$CELTYPE") FLineTypeName = DxfName(Rec);
       break;
     case 7:
-      if (Name == "$TEXTSTYLE") FTextStyleName = V;
+      if (Name == "$TEXTSTYLE") FTextStyleName = DxfName(Rec);
       break;
     case 8:
-      if (Name == "$CLAYER") FLayerName = V;
+      if (Name == "$CLAYER") FLayerName = DxfName(Rec);
       break;
     case 10:
     case 20: {

@@ -108,7 +108,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
-      case 2: Name = R.Value; break;
+      case 2: Name = DxfName(R); break;
       case 3: Comment = R.Value; break;
       case 73: {
         // Every element stands in a group of its own: the count is bounded
@@ -156,8 +156,8 @@ void TVxDxfReadTables::ReadLayerEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
-      case 2: Name = R.Value; break;
-      case 6: LineType = R.Value; break;
+      case 2: Name = DxfName(R); break;
+      case 6: LineType = DxfName(R); break;
       case 62: Color = DxfInt(R.Value, 0); break;
       case 70: Flags = DxfInt(R.Value, 0); break;
       case 290: PlotFlag = DxfInt(R.Value, 1); break;
@@ -215,7 +215,7 @@ void TVxDxfReadTables::ReadStyleEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
-      case 2: Name = R.Value; break;
+      case 2: Name = DxfName(R); break;
       case 3: Primary = R.Value; break;
       case 4: Big = R.Value; break;
       case 5: Handle = R.Value; break;
@@ -289,10 +289,11 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
     if (R.Code == 2) {
       TVxDimStyles* Styles = GetDocument()->DimStyles();
       if (!Styles) continue;
-      Style = Styles->GetItemByName(R.Value);
+      const std::string Name = DxfName(R);
+      Style = Styles->GetItemByName(Name);
       if (!Style) {
         auto New = std::make_unique<TVxDimStyle>();
-        New->SetName(R.Value);
+        New->SetName(Name);
         Style = Styles->Add(std::move(New));
         if (!Style) continue;
       }
@@ -441,7 +442,7 @@ void TVxDxfReadTables::ReadBlockRecordEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     if (R.Code == 2)
-      Name = R.Value;
+      Name = DxfName(R);
     else if (R.Code == 5)
       Handle = R.Value;
   }

@@ -44,10 +44,17 @@ int64_t HexAt(const std::string& S, size_t Pos, size_t Count) {
 bool TakeUnicode(const std::string& S, size_t& Pos, std::string& Out) {
   if (Pos + 2 >= S.size() || (S[Pos + 1] != 'U' && S[Pos + 1] != 'u') || S[Pos + 2] != '+')
     return false;
-  const int64_t Code = HexAt(S, Pos + 3, 4);
+  int64_t Code = HexAt(S, Pos + 3, 4);
   if (Code < 0) return false;
-  AppendUtf8(Out, static_cast<char32_t>(Code));
   Pos += 7;
+  // A character above U+FFFF comes as two codes, its surrogate pair.
+  if (Code >= 0xD800 && Code < 0xDC00 && Pos + 6 < S.size() && S[Pos] == '\\' &&
+      (S[Pos + 1] == 'U' || S[Pos + 1] == 'u') && S[Pos + 2] == '+')
+    if (const int64_t Low = HexAt(S, Pos + 3, 4); Low >= 0xDC00 && Low < 0xE000) {
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+      Pos += 7;
+    }
+  AppendUtf8(Out, static_cast<char32_t>(Code));
   return true;
 }
 
@@ -175,7 +182,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
           case 1: Contents = R.Value; break;
-          case 7: Style = R.Value; break;
+          case 7: Style = DxfName(R); break;
           case 10: First.X = Num(R.Value); break;
           case 20: First.Y = Num(R.Value); break;
           case 11:
@@ -287,7 +294,7 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 3:
             if (!AttDef) Contents += R.Value;
             break;
-          case 7: Style = R.Value; break;
+          case 7: Style = DxfName(R); break;
           case 10: Position.X = Num(R.Value); break;
           case 20: Position.Y = Num(R.Value); break;
           case 11:

@@ -155,10 +155,23 @@ void TVxDxfReadSection::AddHandleName(const std::string& Handle, const std::stri
 }
 size_t TVxDxfReadSection::GroupsLeft() const { return FReader->GroupsLeft(); }
 
+const std::string& DxfName(const TVxDxfRecord& Rec, std::string& Buffer) {
+  const std::string& Text = Rec.Undecodable.empty() ? Rec.Value : Rec.Undecodable;
+  if (Text.find('\\') == std::string::npos) return Text;
+  Buffer = DecodeDxfUnicode(Text);
+  return Buffer;
+}
+
+std::string DxfName(const TVxDxfRecord& Rec) {
+  std::string Buffer;
+  return DxfName(Rec, Buffer);
+}
+
 // ---------------------------------------------------------------------------
 // Reader
 
-TVxDxfReader::TVxDxfReader(TVxDocument* ADocument) : FDocument(ADocument) {
+TVxDxfReader::TVxDxfReader(TVxDocument* ADocument)
+    : FDocument(ADocument), FPieceLimit(VxMaxDrawingPieces) {
   FSections.push_back(std::make_unique<TVxDxfReadHeader>(this));
   FSections.push_back(std::make_unique<TVxDxfReadClasses>(this));
   FSections.push_back(std::make_unique<TVxDxfReadTables>(this));
@@ -272,6 +285,7 @@ bool TVxDxfReader::LoadText() {
   FErrorText.clear();
   FWarningText.clear();
   FEntitiesRead = 0;
+  FInsertsLeftOut = 0;
   // The file's bytes go with the read, whatever its outcome.
   struct TLetGo {
     TVxDxfReader* R;
@@ -302,6 +316,9 @@ bool TVxDxfReader::LoadText() {
                             : std::string()) +
         "）");
   if (!FScan.FirstNesting.empty()) Add("文件已损坏（" + FScan.FirstNesting + "）");
+  if (FInsertsLeftOut > 0)
+    Add("块插入生成的图元超过 " + std::to_string(FPieceLimit) + " 个的上限，其后的 " +
+        std::to_string(FInsertsLeftOut) + " 个块插入（含多重插入块的阵列单元）没有读入");
   if (!Faults.empty())
     FWarningText = Faults + "；已尽可能读取，读入 " + std::to_string(FEntitiesRead) +
                    " 个实体。请用另一个文件名保存图形，以保留原文件。";
@@ -323,6 +340,14 @@ bool TVxDxfReader::ReadAll() {
   FUnused.clear();
   FDimBlockTextPoints.clear();
   FLinesRead = 0;
+  // The pieces of every insert the file makes are counted together, in the
+  // budget the drawing files' reads keep.
+  TVxPieceBudget Pieces(FPieceLimit);
+  struct TBudget {
+    TVxPieceBudget*& Field;
+    ~TBudget() { Field = nullptr; }
+  } Budget{FPieces};
+  FPieces = &Pieces;
   struct TEndMark {
     TVxDxfReader* R;
     ~TEndMark() { R->FDocument->DoProgress(-1, R->FLineTotal, std::string()); }
@@ -394,10 +419,17 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
   ++FGroupsRead;
   Rec.Code = ParseCode(CodeLine);
   // Plain ASCII reads the same in every code page.
-  if (FIsUtf8 || IsAsciiText(Value))
+  if (FIsUtf8 || IsAsciiText(Value)) {
     Rec.Value.assign(Value.data(), Value.size());
-  else
-    Rec.Value = CharsetToUtf8(Value, FCharset);
+    Rec.Undecodable.clear();
+  } else {
+    size_t Bad = 0;
+    Rec.Value = CharsetToUtf8(Value, FCharset, TVxBadBytes::Replace, &Bad);
+    if (Bad > 0)
+      Rec.Undecodable = CharsetToUtf8(Value, FCharset, TVxBadBytes::Hex, nullptr);
+    else
+      Rec.Undecodable.clear();
+  }
   FLinesRead += 2;
   if (FPos >= FNextRelease) ReleaseRead();
   if (FDocument && FLinesRead >= FNextProgress) {
@@ -478,8 +510,8 @@ int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
 }
 
 void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
-                                    const std::string& BlockName) {
-  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName});
+                                    const std::string& BlockName, bool Cell) {
+  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Cell});
 }
 
 bool TVxDxfReader::HasPendingInsertIn(const TVxEntities* List) const {
@@ -492,19 +524,38 @@ void TVxDxfReader::ForgetPendingInsertsIn(const TVxEntities* List) {
   std::erase_if(FPendingInserts, [&](const TPendingInsert& P) { return P.List == List; });
 }
 
+bool TVxDxfReader::ChargeInsert(const TVxBlock* Block, bool Cell) {
+  if (!FPieces) return true;
+  if (FInsertsLeftOut == 0 && FPieces->TryChargeInsert(Block, Cell ? 1 : 0)) return true;
+  ++FInsertsLeftOut;
+  return false;
+}
+
+void TVxDxfReader::ForgetPieceCounts() {
+  if (FPieces) FPieces->Forget();
+}
+
 void TVxDxfReader::ResolvePendingInserts() {
   std::vector<TPendingInsert> Pending;
   Pending.swap(FPendingInserts);
   TVxBlocks* Blocks = FDocument->Blocks();
+  // The blocks holding the inserts given now make more than counted so far.
+  if (!Pending.empty()) ForgetPieceCounts();
   for (const TPendingInsert& P : Pending) {
     TVxBlock* Block = Blocks ? Blocks->FindByName(P.BlockName) : nullptr;
-    if (Block && Block->Entities() != P.List) {
+    const bool Known = Block && Block->Entities() != P.List;
+    if (Known && ChargeInsert(Block, P.Cell)) {
       P.Insert->BeginUpdate();
       P.Insert->SetBlock(Block);
       P.Insert->EndUpdate();
       continue;
     }
-    // No such block (or the block would hold itself): the insert goes.
+    if (!Known)
+      NoteUnused(Block ? "{} 个块插入所在的块\"" + P.BlockName + "\"就是它插入的块，未读入"
+                       : "{} 个块插入引用的块\"" + P.BlockName +
+                             "\"在文件中没有定义或没有内容，未读入");
+    // No such block, the block would hold itself, or the pieces are spent:
+    // the insert goes.
     const bool WasSilent = P.List->SilentAdd();
     P.List->SetSilentAdd(true);
     P.List->Remove(P.Insert);

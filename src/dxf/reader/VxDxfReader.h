@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "VxGeoBase.h"
@@ -26,13 +27,30 @@ class TVxDxfReadHeader;
 class TVxDxfReadTables;
 class TVxDxfReadEntites;
 class TVxDxfFileBuffer;
+class TVxPieceBudget;
 
 // One group: the code line as an integer (-1 when it is none) and the value
 // line, in UTF-8.
 struct TVxDxfRecord {
+  TVxDxfRecord() = default;
+  TVxDxfRecord(int32_t ACode, std::string AValue) : Code(ACode), Value(std::move(AValue)) {}
+
   int32_t Code = 0;
   std::string Value = " ";
+  // Set only when some bytes of the value do not decode in the file's code
+  // page: the value with each such byte as "#" and two hexadecimal digits.
+  std::string Undecodable;
 };
+
+// The value of a group that names a table entry or a block (layer, line
+// type, text style, dimension style, block and layout names, and every
+// reference to one): "\U+XXXX" codes decoded, and bytes the file's code
+// page does not hold in the form of Undecodable, so that a name and the
+// references to it agree and the name stays one a table may hold.
+std::string DxfName(const TVxDxfRecord& Rec);
+// The same without a copy where the name is the value as read (the value
+// itself, else Buffer holding the name).
+const std::string& DxfName(const TVxDxfRecord& Rec, std::string& Buffer);
 
 // One model or paper BLOCK_RECORD of the file and the layout it stands for.
 struct TVxDxfLayoutRec {
@@ -183,13 +201,31 @@ class TVxDxfReader {
 
   // An insert whose block the file defines later: kept in its list without
   // a block until ResolvePendingInserts.
-  void AddPendingInsert(TVxInsert* Insert, TVxEntities* List, const std::string& BlockName);
+  void AddPendingInsert(TVxInsert* Insert, TVxEntities* List, const std::string& BlockName,
+                        bool Cell = false);
   bool HasPendingInsertIn(const TVxEntities* List) const;
   // Gives each waiting insert its block, or removes it from its list when
-  // the file defines no such block.
+  // the file defines no such block (which the log tells) or the piece
+  // budget is spent.
   void ResolvePendingInserts();
   // A block's list that is freed: its waiting inserts go too.
   void ForgetPendingInsertsIn(const TVxEntities* List);
+
+  // The pieces the inserts of one file may make together (the copies of
+  // their blocks, the inserts in blocks included, and the cells of MINSERT
+  // grids, which the file does not hold one by one); VxMaxDrawingPieces
+  // unless set before the load.
+  void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
+  // Counts what an insert of Block makes (a MINSERT cell counts itself
+  // too); False once the file's inserts have made as many pieces as the
+  // limit allows: the insert is then left out, and so is every insert after
+  // it.  Counted in InsertsLeftOut.
+  bool ChargeInsert(const TVxBlock* Block, bool Cell = false);
+  // Left out without a try: the cells of a MINSERT after the limit.
+  void LeaveOutInserts(int64_t Count) { FInsertsLeftOut += Count; }
+  int64_t InsertsLeftOut() const { return FInsertsLeftOut; }
+  // A block's contents changed after inserts of it were counted.
+  void ForgetPieceCounts();
 
   // An entity the program has no kind for, by its name (DXF entity name or
   // dimension kind); listed in the log at the end of the load.
@@ -238,8 +274,12 @@ class TVxDxfReader {
     TVxInsert* Insert;
     TVxEntities* List;
     std::string BlockName;
+    bool Cell;
   };
   std::vector<TPendingInsert> FPendingInserts;
+  int64_t FPieceLimit;
+  TVxPieceBudget* FPieces = nullptr;
+  int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
