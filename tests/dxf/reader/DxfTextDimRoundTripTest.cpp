@@ -205,4 +205,54 @@ TEST_F(DxfTextDimRoundTrip, TextsStayWhereTheOriginalShowsThem) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Dimensions
+
+// A three-point angular dimension whose arc passes through its points: the
+// block written holds no line of no length, and the dimension read back is
+// the one written, block and entity count alike, over two round trips.
+TEST_F(DxfTextDimRoundTrip, AngularDimensionThroughItsPointsIsStable) {
+  std::string First;
+  RoundTrips(Fixture("angular-3p-arc-through-points.dxf"), 3, [&](const QJsonObject& Saved) {
+    const std::vector<TVxDim3PointAngular*> Dims = OfClass<TVxDim3PointAngular>(*Doc);
+    ASSERT_EQ(Dims.size(), 1u);
+    EXPECT_NEAR(Dims[0]->Measurement(), 90, 1e-9);
+    EXPECT_EQ(Saved["counts"].toObject(), (QJsonObject{{"DIMENSION", 1}}));
+    const QJsonArray D = Saved["dimensions"].toArray();
+    ASSERT_EQ(D.size(), 1);
+    const QJsonArray Block = D[0].toObject()["block"].toArray();
+    for (const QJsonValue& E : Block)
+      if (E.toArray()[0].toString() == QLatin1String("LINE")) {
+        EXPECT_GT(E.toArray()[1].toDouble(), 1e-3) << Compact(Block);
+      }
+    if (First.empty())
+      First = Compact(Block);
+    else
+      EXPECT_EQ(Compact(Block), First);
+  });
+}
+
+// The arc dimensions share their arrowheads: none of them carries a line
+// beside its arc where an arrowhead sits.
+TEST_F(DxfTextDimRoundTrip, ArcDimensionBlocksHoldNoLineOfNoLength) {
+  Doc = std::make_unique<TVxDocument>();
+  for (auto Make :
+       {&TVxDim3PointAngular::Sample, &TVxDim2LineAngular::Sample, &TVxDimArcLength::Sample}) {
+    std::unique_ptr<TVxEntity> D = Make(Doc.get());
+    D->InitWithDocument(Doc.get(), true);
+    ASSERT_TRUE(ModelEntities(*Doc)->Add(std::move(D)));
+  }
+  const QJsonObject F = SaveAndLook("arcs.dxf");
+  const QJsonArray Dims = F["dimensions"].toArray();
+  ASSERT_EQ(Dims.size(), 3) << Compact(F);
+  for (const QJsonValue& D : Dims) {
+    const QJsonArray Block = D.toObject()["block"].toArray();
+    EXPECT_FALSE(Block.isEmpty());
+    for (const QJsonValue& E : Block)
+      if (E.toArray()[0].toString() == QLatin1String("LINE")) {
+        EXPECT_GT(E.toArray()[1].toDouble(), 1e-2) << Compact(D);
+      }
+  }
+}
+
 }  // namespace
