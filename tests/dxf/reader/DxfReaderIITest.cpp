@@ -163,7 +163,7 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
   EXPECT_TRUE(Near(P->Vertexes()[3].Point, {0, 0}));
 
   // Fewer vertexes than declared shorten the arrays; more are ignored; one
-  // vertex is no polyline.
+  // vertex is kept, open, as the POLYLINE reader keeps it.
   ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},
                             {90, "4"},
                             {10, "0"},
@@ -182,10 +182,12 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
                             {90, "1"},
                             {10, "0"},
                             {20, "0"}}));
-  ASSERT_EQ(Count(), 2);
+  ASSERT_EQ(Count(), 3);
   EXPECT_EQ(Item<TVxPolyline>(Doc, 0)->Vertexes().size(), 2u);
   EXPECT_EQ(Item<TVxPolyline>(Doc, 1)->Vertexes().size(), 2u);
   EXPECT_TRUE(Near(Item<TVxPolyline>(Doc, 1)->Vertexes()[1].Point, {1, 1}));
+  EXPECT_EQ(Item<TVxPolyline>(Doc, 2)->Vertexes().size(), 1u);
+  EXPECT_FALSE(Item<TVxPolyline>(Doc, 2)->Closed());
 
   // A uniform width; 70 = 128 alone does not close.
   ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},

@@ -255,4 +255,20 @@ TEST_F(DxfTextDimRoundTrip, ArcDimensionBlocksHoldNoLineOfNoLength) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Polylines
+
+// A POLYLINE of one vertex goes out as a one-vertex LWPOLYLINE, and both
+// come back as that polyline, open, at its point.
+TEST_F(DxfTextDimRoundTrip, OneVertexPolylineComesBack) {
+  RoundTrips(Fixture("one-vertex-polyline.dxf"), 2, [&](const QJsonObject& Saved) {
+    const std::vector<TVxPolyline*> P = OfClass<TVxPolyline>(*Doc);
+    ASSERT_EQ(P.size(), 1u);
+    ASSERT_EQ(P[0]->Vertexes().size(), 1u);
+    EXPECT_FALSE(P[0]->Closed());
+    EXPECT_EQ(Saved["polylines"].toArray(), (QJsonArray{1}));
+    EXPECT_EQ(Saved["counts"].toObject().size(), 1);
+  });
+}
+
 }  // namespace
