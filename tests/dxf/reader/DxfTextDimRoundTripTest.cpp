@@ -271,4 +271,27 @@ TEST_F(DxfTextDimRoundTrip, OneVertexPolylineComesBack) {
   });
 }
 
+// Polylines of one vertex and of none are kept by both readers and come
+// back as written; only an LWPOLYLINE without its vertex count is left out,
+// and the log says so.
+TEST_F(DxfTextDimRoundTrip, PolylinesOfFewVertexesAreReadAlike) {
+  std::ofstream(PathOf("few.dxf")) << "0\nSECTION\n2\nENTITIES\n"
+                                      "0\nLWPOLYLINE\n8\n0\n90\n1\n10\n2\n20\n3\n"
+                                      "0\nLWPOLYLINE\n8\n0\n90\n0\n"
+                                      "0\nPOLYLINE\n8\n0\n66\n1\n0\nSEQEND\n8\n0\n"
+                                      "0\nLWPOLYLINE\n8\n0\n10\n2\n20\n3\n10\n4\n20\n5\n"
+                                      "0\nENDSEC\n0\nEOF\n";
+  RoundTrips(PathOf("few.dxf"), 2, [&](const QJsonObject& Saved) {
+    const std::vector<TVxPolyline*> P = OfClass<TVxPolyline>(*Doc);
+    ASSERT_EQ(P.size(), 3u);
+    ASSERT_EQ(P[0]->Vertexes().size(), 1u);
+    EXPECT_TRUE(IsEqualPoint(P[0]->Vertexes()[0].Point, TPoint2D{2, 3}, 1e-12));
+    EXPECT_EQ(P[1]->Vertexes().size(), 0u);
+    EXPECT_EQ(P[2]->Vertexes().size(), 0u);
+    EXPECT_EQ(Saved["polylines"].toArray(), (QJsonArray{1, 0, 0}));
+  });
+  Open(PathOf("few.dxf"));
+  EXPECT_NE(Log.find("1 条多段线没有给出顶点数，未能使用"), std::string::npos) << Log;
+}
+
 }  // namespace
