@@ -125,17 +125,16 @@ void BuildArcDimLines(TVxDimension* Dimension, const TPoint2D& TextPos, int32_t 
   } else {
     Piece(S, E);
   }
-  TVxEntityOwnedArray Arrow;
-  if (ArrowStart) {
-    Dimension->AddDimLine(SP, ArcPointAt(DimArc, S + Ang(AS)),
-                          Dimension->ConstArrowsProp()->ArrowFirst(), dakNone, Arrow);
-    for (auto& A : Arrow) Entities.push_back(std::move(A));
-  }
-  if (ArrowEnd) {
-    Dimension->AddDimLine(EP, ArcPointAt(DimArc, E - Ang(AS)),
-                          Dimension->ConstArrowsProp()->ArrowSecond(), dakNone, Arrow);
-    for (auto& A : Arrow) Entities.push_back(std::move(A));
-  }
+  // The arrowheads lie along the chord of an arrow's length from each end;
+  // the arc is their dimension line (a line along that chord would be one
+  // of no length, or a chord over the arc).
+  const double Size = Dimension->ArrowSizeScaled();
+  if (ArrowStart)
+    Dimension->CreateArrow(Dimension->ConstArrowsProp()->ArrowFirst(), SP,
+                           GetAngle(ArcPointAt(DimArc, S + Ang(AS)), SP, DimEps), Size, Entities);
+  if (ArrowEnd)
+    Dimension->CreateArrow(Dimension->ConstArrowsProp()->ArrowSecond(), EP,
+                           GetAngle(ArcPointAt(DimArc, E - Ang(AS)), EP, DimEps), Size, Entities);
 }
 
 TVxArcDimText PlaceArcDimText(TVxDimension* Dimension, uint8_t Kind, const TArc2D& DimArc,

@@ -31,13 +31,16 @@ With --details, lines of what else the program keeps follow, each
                 by row and column) or ALIGNED or FIT; the points are those the
                 placement depends on (the insertion point of a left text or an
                 MTEXT, the alignment point of a justified text, both of an
-                aligned or fitted one), each "x,y" to three decimals
+                aligned or fitted one), each "x,y" to three decimals; a
+                "bottom" or "middle" TEXT's point where the program puts it
+                (program_text_point)
     @SPLINE     LAYOUT, the start and the end point of the curve (of a closed
                 one, "closed")
     @HATCHES    LAYOUT, the number of hatches
 
 The text of an MTEXT is taken as the program keeps it: formatting codes
 left out, a stacked fraction as its numbers ("3/4"; "1 2" without a bar)."""
+import math
 import os
 import re
 import sys
@@ -122,6 +125,23 @@ def text_alignment(e):
     return str(row * 3 + (h if h in (1, 2) else 0))
 
 
+# The program has no row at the descenders' foot ("bottom", 73 = 1) nor the
+# "middle" (72 = 4) halfway between it and the capitals' top: it keeps such a
+# text where it stands, on the nearest row of its own (the base line, the
+# middle of the capitals) at a point moved up by the difference, a
+# descender's depth (a third of the height) or half of it.
+def program_text_point(e, point):
+    h, v = e.dxf.get("halign", 0), e.dxf.get("valign", 0)
+    lift = 0.5 if h == 4 else 1.0 if v == 1 and h in (0, 1, 2) else 0.0
+    if not lift:
+        return point
+    up = e.dxf.get("height", 2.5) * lift / 3.0
+    if e.dxf.get("text_generation_flag", 0) & 4:
+        up = -up
+    a = math.radians(e.dxf.get("rotation", 0.0))
+    return (point[0] - math.sin(a) * up, point[1] + math.cos(a) * up)
+
+
 def text_details(index, e):
     if e.dxftype() == "MTEXT":
         align = e.dxf.get("attachment_point", 1) - 1
@@ -129,9 +149,9 @@ def text_details(index, e):
                 xy(e.dxf.insert))
     align = text_alignment(e)
     insert = e.dxf.insert
-    second = e.dxf.get("align_point", insert)
+    second = program_text_point(e, e.dxf.get("align_point", insert))
     if align == "6":
-        points = xy(insert)
+        points = xy(program_text_point(e, insert))
     elif align in ("ALIGNED", "FIT"):
         points = xy(insert) + " " + xy(second)
     else:

@@ -27,6 +27,7 @@
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
 #include "VxDxfReadTables.h"
+#include "VxDist2D.h"
 #include "VxLeader.h"
 #include "VxNumbers.h"
 #include "VxStrings.h"
@@ -274,6 +275,23 @@ TPoint2D DimTextPoint(const TVxDxfReadEntites::TDimGroups& G, const TVxDxfReader
   return P;
 }
 
+// The arc point of an angular dimension whose arc passes through a leg
+// point: the numbers of a file are rounded (to six places in ours), so an
+// arc that went through the point may come back a hair beside it, and the
+// dimension would grow extension lines it did not have.  Such an arc point
+// is put back on the circle through the nearer leg point.
+TPoint2D ArcPointThroughLegs(const TPoint2D& Center, const TPoint2D& Leg1, const TPoint2D& Leg2,
+                             const TPoint2D& ArcPoint) {
+  constexpr double RoundingEps = 2e-6;
+  const double R = DistPointToPoint(Center, ArcPoint);
+  if (!(R > RoundingEps) || !std::isfinite(R)) return ArcPoint;
+  const double R1 = DistPointToPoint(Center, Leg1), R2 = DistPointToPoint(Center, Leg2);
+  const double Through = std::fabs(R1 - R) <= std::fabs(R2 - R) ? R1 : R2;
+  if (Through == R || std::fabs(Through - R) > RoundingEps) return ArcPoint;
+  const double F = Through / R;
+  return TPoint2D{Center.X + (ArcPoint.X - Center.X) * F, Center.Y + (ArcPoint.Y - Center.Y) * F};
+}
+
 }  // namespace
 
 TVxDimension* TVxDxfReadEntites::ReadDimAlignedInto(std::unique_ptr<TVxDimAligned> Dim,
@@ -380,10 +398,11 @@ TVxDimension* TVxDxfReadEntites::ReadDimArcLength(const TDimGroups& G) {
 
 TVxDimension* TVxDxfReadEntites::ReadDim3PointAngular(const TDimGroups& G) {
   auto Dim = NewDimension<TVxDim3PointAngular>(G);
-  Dim->SetCenterPoint(G.Point(15));
-  Dim->SetExtLine1Point(G.Point(13));
-  Dim->SetExtLine2Point(G.Point(14));
-  Dim->SetArcPoint(G.Point(10));
+  const TPoint2D Center = G.Point(15), Leg1 = G.Point(13), Leg2 = G.Point(14);
+  Dim->SetCenterPoint(Center);
+  Dim->SetExtLine1Point(Leg1);
+  Dim->SetExtLine2Point(Leg2);
+  Dim->SetArcPoint(ArcPointThroughLegs(Center, Leg1, Leg2, G.Point(10)));
   Dim->SetTextPoint(DimTextPoint(G, Reader()));
   ApplyMovedText(Dim.get(), G);
   Dim->EndUpdate();

@@ -99,6 +99,9 @@ void PeriodicSpline(TPoint2DArray& Points, const TDoubleDynArray& FileKnots, int
   for (size_t J = 1; J < Knots.size(); ++J) Knots[J] = Knots[J - 1] + Spans[(J - 1) % N];
 }
 
+// The log line for polylines left out.
+const char* const UncountedPolylines = "{} 条多段线没有给出顶点数，未能使用";
+
 }  // namespace
 
 void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
@@ -143,12 +146,18 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         }
       },
       [&](TVxPolyline& E, bool Mirrored) {
-        if (Counter < 1 || Count <= 0) return false;
-        const size_t Read = static_cast<size_t>(std::min(Counter + 1, Count));
+        // Kept with every vertex it has, one or none, as the POLYLINE reader
+        // keeps it; only one without its count is left out.
+        if (Count < 0) {
+          Reader()->NoteUnused(UncountedPolylines);
+          return false;
+        }
+        const size_t Read = static_cast<size_t>(std::clamp<int64_t>(Counter + 1, 0, Count));
         V.resize(Read);
         W.resize(Read);
         MirrorVertexes(V, Mirrored);
-        const bool Closed = (Flags & 1) != 0 || SamePoint(V.front().Point, V.back().Point);
+        const bool Closed =
+            (Flags & 1) != 0 || (V.size() >= 2 && SamePoint(V.front().Point, V.back().Point));
         // A closed polyline ends on its first point: the closing vertex
         // (no bulge, no width) goes in with the others, as closing would
         // add it, so that the lists are made at their size once.

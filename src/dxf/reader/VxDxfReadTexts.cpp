@@ -90,6 +90,11 @@ std::string StackedText(const std::string& Stack) {
   return Upper + " " + Lower;
 }
 
+// The depth of the descenders below the base line, as a part of the
+// height of the capitals (two units below to six above in the common
+// drawing fonts).
+constexpr double DescenderDepth = 1.0 / 3.0;
+
 TVxTextAlign AttachmentAlign(int32_t Attachment, TVxTextAlign Old) {
   if (Attachment < 1 || Attachment > 9) return Old;
   return static_cast<TVxTextAlign>(Attachment - 1);
@@ -232,16 +237,35 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
           if (HasSecond) Position = Second;
           int32_t Row = VAlign == 3 ? 0 : VAlign == 2 ? 1 : 2;
           int32_t Column = HAlign == 1 ? 1 : HAlign == 2 ? 2 : 0;
+          // Two rows the text entity does not have, as the nearest row at a
+          // point moved by the difference: "bottom" stands at the foot of
+          // the descenders, a descender's depth below the base line; "middle"
+          // (centred both ways) halfway between the descenders' foot and the
+          // capitals' top, half a descender below the middle of the capitals.
+          double Lift = 0;
           if (HAlign == 4) {
-            // "Middle": centred both ways.
             Row = 1;
             Column = 1;
+            Lift = DescenderDepth / 2;
+          } else if (VAlign == 1) {
+            Lift = DescenderDepth;
+          }
+          if (Lift != 0 && Height > 0) {
+            // Up in the text's own frame: turned with it, and the other way
+            // for an upside-down text.
+            double S, C;
+            SinCosDeg(Rotation, S, C);
+            const double Up = Lift * Height * ((Flags & 4) != 0 ? -1 : 1);
+            Position.X -= S * Up;
+            Position.Y += C * Up;
           }
           Align = static_cast<TVxTextAlign>(Row * 3 + Column);
         }
         if (Mirrored) {
+          // Seen from the other side the text is mirrored: it runs the other
+          // way along X with its glyphs reversed, its up side unchanged.
           Position.X = -Position.X;
-          Rotation = 180.0 - Rotation;
+          Rotation = -Rotation;
           Flags ^= 2;
         }
         E.SetKindsFlag(Kinds);

@@ -163,7 +163,7 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
   EXPECT_TRUE(Near(P->Vertexes()[3].Point, {0, 0}));
 
   // Fewer vertexes than declared shorten the arrays; more are ignored; one
-  // vertex is no polyline.
+  // vertex is kept, open, as the POLYLINE reader keeps it.
   ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},
                             {90, "4"},
                             {10, "0"},
@@ -182,10 +182,12 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
                             {90, "1"},
                             {10, "0"},
                             {20, "0"}}));
-  ASSERT_EQ(Count(), 2);
+  ASSERT_EQ(Count(), 3);
   EXPECT_EQ(Item<TVxPolyline>(Doc, 0)->Vertexes().size(), 2u);
   EXPECT_EQ(Item<TVxPolyline>(Doc, 1)->Vertexes().size(), 2u);
   EXPECT_TRUE(Near(Item<TVxPolyline>(Doc, 1)->Vertexes()[1].Point, {1, 1}));
+  EXPECT_EQ(Item<TVxPolyline>(Doc, 2)->Vertexes().size(), 1u);
+  EXPECT_FALSE(Item<TVxPolyline>(Doc, 2)->Closed());
 
   // A uniform width; 70 = 128 alone does not close.
   ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},
@@ -489,25 +491,47 @@ TEST_F(DxfReaderIITest, TextIsTakenLiterallyButForUnicodeCodes) {
 }
 
 TEST_F(DxfReaderIITest, TextAlignmentGroupsAreHonoured) {
+  // "Bottom" (73 = 1) and "middle" (72 = 4) stand a descender's depth (a
+  // third of the height, 2.5 here) and half of it below the base line and the
+  // middle of the capitals: the text is placed that much higher, along its
+  // up side (turned with the text, reversed when it is upside down).
+  const double D = 2.5 / 3;
   const struct {
     const char* H;
     const char* V;
+    const char* Rotation;
+    const char* Flags;
     TVxTextAlign Align;
     TPoint2D Position;
   } Cases[] = {
-      {"0", "0", taBottomLeft, {1, 1}},   {"1", "0", taBottomCenter, {5, 6}},
-      {"2", "3", taTopRight, {5, 6}},     {"1", "2", taMiddleCenter, {5, 6}},
-      {"4", "0", taMiddleCenter, {5, 6}}, {"3", "0", taBottomLeft, {1, 1}},
-      {"0", "2", taMiddleLeft, {5, 6}},
+      {"0", "0", "0", "0", taBottomLeft, {1, 1}},
+      {"1", "0", "0", "0", taBottomCenter, {5, 6}},
+      {"2", "3", "0", "0", taTopRight, {5, 6}},
+      {"1", "2", "0", "0", taMiddleCenter, {5, 6}},
+      {"4", "0", "0", "0", taMiddleCenter, {5, 6 + D / 2}},
+      {"3", "0", "0", "0", taBottomLeft, {1, 1}},
+      {"0", "2", "0", "0", taMiddleLeft, {5, 6}},
+      {"2", "1", "0", "0", taBottomRight, {5, 6 + D}},
+      {"0", "1", "90", "0", taBottomLeft, {5 - D, 6}},
+      {"1", "1", "0", "4", taBottomCenter, {5, 6 - D}},
+      {"4", "0", "0", "2", taMiddleCenter, {5, 6 + D / 2}},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(std::string(C.H) + "/" + C.V);
-    ASSERT_TRUE(LoadEntities(
-        {{0, "TEXT"}, {1, "x"}, {10, "1"}, {20, "1"}, {11, "5"}, {21, "6"}, {72, C.H}, {73, C.V}}));
+    SCOPED_TRACE(std::string(C.H) + "/" + C.V + " " + C.Rotation + " " + C.Flags);
+    ASSERT_TRUE(LoadEntities({{0, "TEXT"},
+                              {1, "x"},
+                              {10, "1"},
+                              {20, "1"},
+                              {11, "5"},
+                              {21, "6"},
+                              {50, C.Rotation},
+                              {71, C.Flags},
+                              {72, C.H},
+                              {73, C.V}}));
     const TVxText* T = Item<TVxText>(Doc);
     ASSERT_NE(T, nullptr);
     EXPECT_EQ(T->Alignment(), C.Align);
-    EXPECT_TRUE(Near(T->Position(), C.Position));
+    EXPECT_TRUE(Near(T->Position(), C.Position)) << T->Position().X << "," << T->Position().Y;
   }
   // An ATTRIB keeps its vertical alignment in 74; its 73 is a field length.
   ASSERT_TRUE(LoadEntities(
