@@ -112,6 +112,11 @@ TEST_F(DxfViewportTest, AWindowWithoutASheetViewportKeepsItsFrameViewAndFrozenLa
   const QJsonObject Want = Windows(Original);
   const QJsonObject Got = Windows(Save(Doc, "saved.dxf"));
   ExpectSameWindow(Got["Sheet"], Want["Sheet"], "Sheet");
+  // The XML form keeps the window whole.
+  ASSERT_TRUE(Doc.SaveToXmlFile(PathOf("saved.xml")));
+  TVxDocument Again;
+  ASSERT_TRUE(Again.LoadFromXmlFile(PathOf("saved.xml")));
+  ExpectSameWindow(Windows(Save(Again, "again.dxf"))["Sheet"], Want["Sheet"], "Sheet from XML");
 }
 
 // The view written is the one the viewport shows, and a drawing that went
