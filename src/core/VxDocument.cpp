@@ -472,6 +472,19 @@ bool TVxDocument::Clear() {
   return true;
 }
 
+bool TVxDocument::NewDrawing() {
+  Clear();
+  {
+    // Changes pass (a clearing document refuses them) and record nothing.
+    TStateGuard Guard{FState, FState};
+    FState = dsLoading;
+    if (TVxLayouts* L = Layouts()) L->NameAsNew();
+  }
+  FUndoRedo->Clear();
+  UpdateLayoutTabs();
+  return true;
+}
+
 namespace {
 
 // The parts a drawing file fills, and the order in which they are freed

@@ -314,6 +314,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
 
   // A new, empty drawing.
   bool Clear();
+  // A new drawing as the program starts with one: Clear, with the layouts
+  // a new document has under their names; the panel's tabs follow.
+  bool NewDrawing();
   // Reads a drawing into new content: the drawing's tables, blocks,
   // layouts and identifiers are put aside and the document gets the
   // content of a new document, which Read fills.  When Read answers True

@@ -429,6 +429,7 @@ void TVxLayout::CreateViewPort(bool SetUpPaper) {
     if (SetUpPaper) UpdatePaper();
     NotifyObjectAdded(FViewPort.get(), false);
   }
+  FViewPort->SetViewPending(true);
 }
 
 void TVxLayout::ReleaseViewPort() {
@@ -548,6 +549,8 @@ void TVxLayout::Reset() {
     // document it waits until the layout is next shown.
     if (!GetDocument() || !DocumentModel() || !UpdatePaper())
       FViewPort->SetCenterAndSize(TPoint2D{0, 0}, 0, 0);
+    // The model is fitted in when the layout is shown.
+    FViewPort->SetViewPending(true);
   }
   ZoomAll();
   Invalidate();
@@ -988,6 +991,8 @@ void TVxLayout::Resize(int32_t Width, int32_t Height) {
       !std::isfinite(YR.Max))
     return;
   A->SetView(XR, YR, Width, Height);
+  // The viewport's view follows the frame to its new pixels.
+  if (FViewPort && FViewPort->IsValid()) FViewPort->UpdateView();
   UpdateDisplayList();
 }
 
@@ -1788,6 +1793,7 @@ void TVxLayout::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
     FViewPort->SetDocument(ADocument, ARegister);
     if (ADocument && DocumentModel()) {
       UpdatePaper();
+      FViewPort->SetViewPending(true);
       NotifyObjectAdded(FViewPort.get(), false);
     }
   }

@@ -144,8 +144,12 @@ void TVxLayouts::ActivateLayout(TVxLayout* Layout) {
   Layout->SetDrawPanel(GetDrawPanel());
   if (TVxViewPort* VP = Layout->GetViewPort()) {
     // A paper shown for the first time (or after a reset) gets its paper
-    // size and its viewport frame.
-    if (!VP->IsValid()) Layout->UpdatePaper();
+    // size and its viewport frame, and its viewport the model as it is now;
+    // a viewport whose view a file or the user gave keeps it.
+    if (!VP->IsValid())
+      Layout->UpdatePaper();
+    else if (VP->ViewPending())
+      Layout->FitViewPortView();
     Layout->UpdateDisplayList();
   }
   if (OnSelect) OnSelect(this, Layout);
@@ -168,6 +172,16 @@ void TVxLayouts::Clear(bool All) {
     FActive = FModel;
   }
   DoChanged(std::string());
+}
+
+void TVxLayouts::NameAsNew() {
+  if (Count() != 2) return;
+  FItems[0]->SetName("模型");
+  FItems[1]->SetName("布局1");
+  auto Paper = std::make_unique<TVxLayout>();
+  Paper->SetModelType(false);
+  Paper->SetName("布局2");
+  AppendLoaded(std::move(Paper));
 }
 
 IVxDrawPanel* TVxLayouts::GetDrawPanel() const {

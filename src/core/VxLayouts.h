@@ -81,6 +81,9 @@ class TVxLayouts : public TVxObject,
   TVxObject* GetActiveLayout() const override { return FActive; }
   IVxActiveLayout* GetActiveHost() const override { return FActive; }
   void ClearLayouts() override { Clear(false); }
+  // After Clear (False): the layouts a new collection has, under the names
+  // it gives them.
+  void NameAsNew();
   // IVxEntitySource: every entity list the layouts edit, each once.
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const override;
 

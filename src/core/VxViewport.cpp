@@ -13,6 +13,7 @@
 #include "VxLayout.h"
 #include "VxPaintFrame.h"
 #include "VxRela2D.h"
+#include "tables/VxLayers.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
 #include "util/VxStreams.h"
@@ -268,8 +269,25 @@ bool TVxViewPort::FitView(const TRect2D* Rect) {
   } else {
     Ok = FAxes->SetViewSize(Left, -Top, PixelWidth, PixelHeight);
   }
-  if (Ok) UpdateModelRect();
+  if (Ok) {
+    UpdateModelRect();
+    if (Rect) FViewPending = false;
+  }
   return Ok;
+}
+
+TRect2D TVxViewPort::ViewWindow() const {
+  return TRect2D{FAxes->XMin(), FAxes->YMin(), FAxes->XMax(), FAxes->YMax()};
+}
+
+void TVxViewPort::SetFrozenLayers(std::vector<std::string> Names) {
+  FFrozenLayers = std::move(Names);
+}
+
+bool TVxViewPort::IsLayerFrozen(const std::string& Name) const {
+  for (const std::string& N : FFrozenLayers)
+    if (vxtext::SameText(N, Name)) return true;
+  return false;
 }
 
 bool TVxViewPort::UpdateModelRect() {
@@ -294,6 +312,11 @@ bool TVxViewPort::RebuildDisplayList() {
     ~TFlag() { F = false; }
   } Rebuilding(FRebuilding);
   CollectShownEntities(List, FModelRect, FDisplayList);
+  if (!FFrozenLayers.empty())
+    std::erase_if(FDisplayList, [this](IVxDisplayEntity* Obj) {
+      const TVxEntity* E = Obj->DisplayedEntity();
+      return E && E->Layer() && IsLayerFrozen(E->Layer()->Name());
+    });
   return true;
 }
 
@@ -330,6 +353,8 @@ void TVxViewPort::CopyFrom(const TVxObject* Source) {
   FHeight = S->FHeight;
   FVisible = S->FVisible;
   FModelRect = S->FModelRect;
+  FViewPending = S->FViewPending;
+  FFrozenLayers = S->FFrozenLayers;
   if (FFrame && S->FFrame) {
     FUpdatingFrame = true;
     FFrame->Assign(S->FFrame.get());
@@ -361,6 +386,7 @@ void TVxViewPort::LoadFromStream(TStream& Stream) {
     throw EVxError("Invalid file format");
   FVisible = StreamReadBoolean(Stream);
   if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
+  FViewPending = false;
   UpdateFrame();
   UpdateModelRect();
 }
@@ -373,6 +399,15 @@ void TVxViewPort::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("Width", RealToText(FWidth));
   Node->SetAttribute("Height", RealToText(FHeight));
   Node->SetAttribute("Visible", FVisible ? "True" : "False");
+  if (!FFrozenLayers.empty()) {
+    TVxXmlNode* Frozen = Node->AddChild();
+    Frozen->SetName("FrozenLayers");
+    for (const std::string& N : FFrozenLayers) {
+      TVxXmlNode* L = Frozen->AddChild();
+      L->SetName("Layer");
+      L->SetAttribute("Name", N);
+    }
+  }
 }
 
 void TVxViewPort::LoadFromXml(TVxXmlNode* Node) {
@@ -383,7 +418,13 @@ void TVxViewPort::LoadFromXml(TVxXmlNode* Node) {
   FWidth = StrToFloatDef(Node->GetAttribute("Width"), 0);
   FHeight = StrToFloatDef(Node->GetAttribute("Height"), 0);
   FVisible = XmlBool(Node, "Visible", true);
+  FFrozenLayers.clear();
+  if (TVxXmlNode* Frozen = Node->GetChildByName("FrozenLayers"))
+    for (int32_t I = 0; I < Frozen->GetChildCount(); ++I)
+      if (TVxXmlNode* L = Frozen->GetChild(I); L && L->HasAttribute("Name"))
+        FFrozenLayers.push_back(L->GetAttribute("Name"));
   if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
+  FViewPending = false;
   UpdateFrame();
   UpdateModelRect();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VxAxes.h"
 #include "VxEntityIntf.h"
@@ -103,6 +104,21 @@ class TVxViewPort : public TVxObject {
   const TVxDisplayList& GetDisplayList() const { return FDisplayList; }
   void ClearDisplayList() { FDisplayList.clear(); }
   TRect2D ModelRect() const { return FModelRect; }
+  // The model window the view transform maps onto the frame: its model
+  // ranges, whatever the paper view is at the moment.
+  TRect2D ViewWindow() const;
+  // The view waits for the layout to be shown: the paper was set up while
+  // the model had nothing to show for it (a new or cleared drawing), and
+  // the model is fitted in when the layout is first shown.  A view given
+  // by a fit, a file or a copy ends the wait.
+  bool ViewPending() const { return FViewPending; }
+  void SetViewPending(bool Value) { FViewPending = Value; }
+
+  // --- Layers frozen in this viewport alone: the model entities on them
+  // are not shown through it.  Names as the layer table holds them.
+  const std::vector<std::string>& FrozenLayers() const { return FFrozenLayers; }
+  void SetFrozenLayers(std::vector<std::string> Names);
+  bool IsLayerFrozen(const std::string& Name) const;
 
   // --- View
   // Maps the model onto the frame's pixel rectangle of the paper view: with
@@ -157,4 +173,6 @@ class TVxViewPort : public TVxObject {
   bool FUpdatingFrame = false;
   TVxDisplayList FDisplayList;
   TRect2D FModelRect{0, 0, 0, 0};
+  bool FViewPending = false;
+  std::vector<std::string> FFrozenLayers;
 };

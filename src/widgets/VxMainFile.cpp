@@ -153,7 +153,7 @@ bool TMainForm::FileNew() {
   BindPropertyCombos(false);
   DetachPropsForm(true);
   try {
-    FDocument->Clear();
+    FDocument->NewDrawing();
   } catch (...) {
     BindPropertyCombos(true);
     DetachPropsForm(false);

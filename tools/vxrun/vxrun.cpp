@@ -545,7 +545,7 @@ class TRunner {
     } else if (W == "key") {
       Key(Arg);
     } else if (W == "new") {
-      FDoc->Clear();
+      FDoc->NewDrawing();
       FPanel.InvalidatePanel();
     } else if (W == "open") {
       Open(Arg);

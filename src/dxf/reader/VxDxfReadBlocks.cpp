@@ -206,20 +206,22 @@ void TVxDxfReadBlocks::ReadBlock() {
 
 void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
   (void)List;
-  if (FViewportCount >= 2) {
-    do {
-      Next();
-    } while (Current().Code != 0);
-    return;
-  }
-  TPoint2D ViewCenter, SnapBase, Snap{10, 10}, Grid{10, 10};
-  double ViewHeight = -1.0;
+  TPoint2D Center, ViewCenter, SnapBase, Snap{10, 10}, Grid{10, 10};
+  double Width = 0, Height = 0, ViewHeight = -1.0;
+  // Group 69: 1 the sheet itself, 2 and up the windows onto the model.
+  int32_t Id = -1;
+  std::vector<std::string> Frozen;
+  bool AcadData = false;
   std::string Owner;
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
+      case 10: Center.X = Num(R.Value); break;
+      case 20: Center.Y = Num(R.Value); break;
+      case 40: Width = Num(R.Value); break;
+      case 41: Height = Num(R.Value); break;
       case 12: ViewCenter.X = Num(R.Value); break;
       case 22: ViewCenter.Y = Num(R.Value); break;
       case 13: SnapBase.X = Num(R.Value); break;
@@ -229,10 +231,27 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
       case 15: Grid.X = Num(R.Value, 10); break;
       case 25: Grid.Y = Num(R.Value, 10); break;
       case 45: ViewHeight = Num(R.Value, -1.0); break;
+      case 69: Id = DxfInt(R.Value, -1); break;
       case 330: Owner = R.Value; break;
+      // A frozen layer by its handle; in R12 files by its name, in the
+      // extended data of the application "ACAD".
+      case 331:
+        if (std::string Name = Reader()->LayerNameOfHandle(R.Value); !Name.empty())
+          Frozen.push_back(std::move(Name));
+        break;
+      case 1001: AcadData = R.Value == "ACAD"; break;
+      case 1003:
+        if (AcadData && !R.Value.empty()) Frozen.push_back(DxfName(R));
+        break;
       default: break;
     }
   }
+  // Without an id the order tells: the sheet comes first.
+  const bool Sheet = Id > 0 ? Id == 1 : FViewportCount == 0;
+  const bool Taken = Sheet ? FSheetViewportRead : FModelViewportRead;
+  (Sheet ? FSheetViewportRead : FModelViewportRead) = true;
+  ++FViewportCount;
+  if (Taken) return;
   TVxDxfLayoutRec* Rec = nullptr;
   if (FBlockMode) {
     TVxLayouts* Layouts = GetDocument()->Layouts();
@@ -242,20 +261,38 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
   } else {
     Rec = Reader()->FindLayoutRec(Owner);
   }
-  if (Rec && Rec->Layout && Rec->BlockRecordHandle == Owner) {
-    if (FViewportCount == 0) {
-      if (TVxDrafting* D = Rec->Layout->Drafting())
-        if (TVxSnapGrid* S = D->SnapGrid()) {
-          S->SetBase(SnapBase);
-          S->SetSnapSpace(Snap);
-          S->SetGridSpace(Grid);
-        }
-    } else {
-      Rec->ViewCenter = ViewCenter;
-      Rec->ViewHeight = ViewHeight;
-    }
+  if (!Rec || !Rec->Layout || Rec->BlockRecordHandle != Owner) return;
+  if (Sheet) {
+    if (TVxDrafting* D = Rec->Layout->Drafting())
+      if (TVxSnapGrid* S = D->SnapGrid()) {
+        S->SetBase(SnapBase);
+        S->SetSnapSpace(Snap);
+        S->SetGridSpace(Grid);
+      }
+  } else {
+    Rec->ViewCenter = ViewCenter;
+    Rec->ViewHeight = ViewHeight;
+    Rec->HasModelView = true;
+    Rec->FrameCenter = Center;
+    Rec->FrameWidth = Width;
+    Rec->FrameHeight = Height;
+    Rec->FrozenLayers = std::move(Frozen);
   }
-  ++FViewportCount;
+}
+
+void TVxDxfReader::ApplyModelViews() {
+  for (const auto& Rec : FLayoutRecs) {
+    TVxLayout* L = Rec->Layout;
+    TVxViewPort* VP = L && !L->ModelType() ? L->GetViewPort() : nullptr;
+    if (!VP || !Rec->HasModelView) continue;
+    if (Rec->FrameWidth > 0 && Rec->FrameHeight > 0)
+      VP->SetCenterAndSize(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight);
+    const TRect2D B = VP->GetBoundsRect();
+    if (VP->IsValid() && IsValidRect(B) && Rec->ViewHeight > 0)
+      VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight));
+    VP->SetFrozenLayers(Rec->FrozenLayers);
+    VP->RebuildDisplayList();
+  }
 }
 
 // ---------------------------------------------------------------------------

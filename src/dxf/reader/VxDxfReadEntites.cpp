@@ -118,6 +118,8 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
     ~TRestore() { L->SetSilentAdd(V); }
   } Restore{List, WasSilent};
   FViewportCount = 0;
+  FSheetViewportRead = false;
+  FModelViewportRead = false;
   FList = List;
   FLastLayer = nullptr;
   FLastLayerName.clear();

@@ -184,6 +184,10 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   bool FBlockMode;
   bool FTextsOnly = false;
   int32_t FViewportCount = 0;
+  // Whether the list's sheet viewport and its first window onto the model
+  // have been read.
+  bool FSheetViewportRead = false;
+  bool FModelViewportRead = false;
   // The tables' items by the names the entities give, as found: a file
   // names the same few layers, line types and styles over and over.  Only
   // valid while one entity list is read (the tables do not change then).

@@ -148,7 +148,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
 }
 
 void TVxDxfReadTables::ReadLayerEntry() {
-  std::string Name, LineType;
+  std::string Name, LineType, Handle;
   int32_t Color = 7, Flags = 0, PlotFlag = 1, Weight = -3;
   int32_t TrueColor = -1;  // 420: none
   for (;;) {
@@ -157,6 +157,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
     if (R.Code == 0) break;
     switch (R.Code) {
       case 2: Name = DxfName(R); break;
+      case 5: Handle = R.Value; break;
       case 6: LineType = DxfName(R); break;
       case 62: Color = DxfInt(R.Value, 0); break;
       case 70: Flags = DxfInt(R.Value, 0); break;
@@ -176,6 +177,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
     if (!L) return;
   }
   L->SetName(Name);
+  Reader()->AddLayerHandle(Handle, L->Name());
   L->SetVisible(Color > 0);
   L->SetFreeze((Flags & 1) != 0);
   L->SetLock((Flags & 4) != 0);

@@ -125,6 +125,11 @@ void InitDxfLayoutRec(TVxDxfLayoutRec& Rec) {
   Rec.Layout = nullptr;
   Rec.ViewCenter = TPoint2D{-1.0, -1.0};
   Rec.ViewHeight = -1.0;
+  Rec.HasModelView = false;
+  Rec.FrameCenter = TPoint2D{0, 0};
+  Rec.FrameWidth = 0;
+  Rec.FrameHeight = 0;
+  Rec.FrozenLayers.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,6 +340,7 @@ bool TVxDxfReader::ReadAll() {
   FDocument->Clear();
   FLayoutRecs.clear();
   FHandleNames.Clear();
+  FLayerHandles.clear();
   FPendingInserts.clear();
   FMissingKinds.clear();
   FUnused.clear();
@@ -372,6 +378,7 @@ bool TVxDxfReader::ReadAll() {
   FData.shrink_to_fit();
   FBuffer.reset();
   ResolvePendingInserts();
+  ApplyModelViews();
   if (!FMissingKinds.empty()) {
     std::string Text = "DXF：已跳过本程序没有的对象类型：";
     for (const auto& [Name, Count] : FMissingKinds)
@@ -495,6 +502,15 @@ TVxLayout* TVxDxfReader::GetLayoutByHandle(const std::string& Handle) const {
 TVxEntities* TVxDxfReader::GetEntitiesByHandle(const std::string& Handle) const {
   TVxLayout* L = GetLayoutByHandle(Handle);
   return L ? dynamic_cast<TVxEntities*>(L->GetActiveEntities()) : nullptr;
+}
+
+void TVxDxfReader::AddLayerHandle(const std::string& Handle, const std::string& Name) {
+  if (!Handle.empty()) FLayerHandles[vxtext::Upper(Handle)] = Name;
+}
+
+std::string TVxDxfReader::LayerNameOfHandle(const std::string& Handle) const {
+  const auto It = FLayerHandles.find(vxtext::Upper(Handle));
+  return It == FLayerHandles.end() ? std::string() : It->second;
 }
 
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {

@@ -58,6 +58,13 @@ struct TVxDxfLayoutRec {
   TVxLayout* Layout = nullptr;
   TPoint2D ViewCenter{-1.0, -1.0};
   double ViewHeight = -1.0;
+  // The layout's first window onto the model, as its VIEWPORT gives it: the
+  // frame on the paper and the layers frozen in it.
+  bool HasModelView = false;
+  TPoint2D FrameCenter{0, 0};
+  double FrameWidth = 0;
+  double FrameHeight = 0;
+  std::vector<std::string> FrozenLayers;
 };
 void InitDxfLayoutRec(TVxDxfLayoutRec& Rec);
 
@@ -197,6 +204,13 @@ class TVxDxfReader {
   TVxEntities* GetEntitiesByHandle(const std::string& Handle) const;
   void AddHandleName(const std::string& Handle, const std::string& Name);
   int32_t GetArrowKind(const std::string& Handle) const;
+  // The layers by their handles, for the viewports that freeze them.
+  void AddLayerHandle(const std::string& Handle, const std::string& Name);
+  std::string LayerNameOfHandle(const std::string& Handle) const;
+  // Each paper layout's viewport takes the frame, view and frozen layers of
+  // the layout's first window onto the model (after the LAYOUT objects,
+  // whose frame is the paper's extents in files of other programs).
+  void ApplyModelViews();
   void ResolveDimStyleArrows();
 
   // An insert whose block the file defines later: kept in its list without
@@ -270,6 +284,7 @@ class TVxDxfReader {
   std::vector<std::unique_ptr<TVxDxfReadSection>> FSections;
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
   TVxStrStrHashMap FHandleNames{8};
+  std::unordered_map<std::string, std::string> FLayerHandles;
   struct TPendingInsert {
     TVxInsert* Insert;
     TVxEntities* List;

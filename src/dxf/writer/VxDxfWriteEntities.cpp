@@ -572,7 +572,8 @@ void TVxDxfWriteEntites::WriteViewport(TVxLayout* Layout, const std::string& Blo
   AddFloat(41, R.Y2 - R.Y1);
   AddValue(68, Mode == 0 ? "1" : "2");
   AddValue(69, Mode == 0 ? "1" : "2");
-  if (Mode == 1) R = VP->ModelRect();
+  // The model window: the view the viewport's transform shows in its frame.
+  if (Mode == 1) R = VP->ViewWindow();
   AddFloat(12, (R.X1 + R.X2) / 2);
   AddFloat(22, (R.Y1 + R.Y2) / 2);
   TVxSnapGrid Default;
@@ -597,6 +598,11 @@ void TVxDxfWriteEntites::WriteViewport(TVxLayout* Layout, const std::string& Blo
   AddValue(50, "0.0");
   AddValue(51, "0.0");
   AddValue(72, "1000");
+  // The layers frozen in the model window, by their handles.
+  if (TVxLayers* Layers = Mode == 1 ? GetDocument()->Layers() : nullptr)
+    for (const std::string& Name : VP->FrozenLayers())
+      if (const TVxLayer* L = Layers->GetItemByName(Name); L && L->ID() >= 0)
+        AddValue(331, DxfHex(L->ID()));
   AddValue(90, Mode == 0 ? "32800" : "32864");
   AddValue(1, "");
   AddValue(281, "0");

@@ -1,0 +1,169 @@
+// The window of a paper layout onto the model through DXF files: a file's
+// viewport keeps its frame, view and frozen layers, and the view written is
+// the view the viewport shows, whichever file form the drawing came
+// through.  What is written is compared with what ezdxf (an independent
+// reader) finds in the original.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxCircle.h"
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxViewport.h"
+
+#include "writer/DxfTestUtil.h"
+
+namespace {
+
+// Each paper layout's window onto the model as ezdxf finds it
+// (viewport_props.py), by layout name.
+QJsonObject Windows(const std::string& Path) {
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/viewport_props.py"),
+                         QString::fromStdString(Path)});
+  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(120000) || Proc.exitCode() != 0) {
+    ADD_FAILURE() << "viewport_props.py: " << Proc.readAllStandardError().toStdString();
+    return {};
+  }
+  const QJsonObject File = QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
+  EXPECT_FALSE(File.contains("error")) << File["error"].toString().toStdString();
+  return File["layouts"].toObject();
+}
+
+std::vector<double> Numbers(const QJsonValue& V) {
+  std::vector<double> Out;
+  for (const QJsonValue& X : V.toArray()) Out.push_back(X.toDouble());
+  return Out;
+}
+
+// Two windows alike: frame, view and frozen layers.
+void ExpectSameWindow(const QJsonValue& Got, const QJsonValue& Want, const std::string& What) {
+  ASSERT_TRUE(Got.isObject()) << What << ": no window";
+  ASSERT_TRUE(Want.isObject()) << What;
+  const QJsonObject G = Got.toObject(), W = Want.toObject();
+  for (const char* Key : {"center", "size", "view_center"}) {
+    const std::vector<double> A = Numbers(G[Key]), B = Numbers(W[Key]);
+    ASSERT_EQ(A.size(), B.size()) << What << " " << Key;
+    for (size_t I = 0; I < A.size(); ++I) EXPECT_NEAR(A[I], B[I], 1e-6) << What << " " << Key;
+  }
+  EXPECT_NEAR(G["view_height"].toDouble(), W["view_height"].toDouble(), 1e-6) << What;
+  EXPECT_EQ(G["frozen"].toArray(), W["frozen"].toArray()) << What;
+}
+
+TPoint2D Middle(const TRect2D& R) { return TPoint2D{(R.X1 + R.X2) / 2, (R.Y1 + R.Y2) / 2}; }
+
+class DxfViewportTest : public dxf_test::TDxfScratch {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterEntityTypes();
+    VxInstallDxfExchange();
+    VxInstallDxfReader();
+  }
+  std::string Save(TVxDocument& D, const std::string& Name) {
+    TVxDxfWriter W(&D);
+    W.Version = 2;
+    EXPECT_TRUE(W.SaveToFile(PathOf(Name))) << Name;
+    return PathOf(Name);
+  }
+};
+
+// A layout whose only VIEWPORT is a window onto the model (ezdxf writes no
+// sheet viewport): the window keeps its frame, its view and the layers
+// frozen in it, also once the layout is shown, and is written as read.
+TEST_F(DxfViewportTest, AWindowWithoutASheetViewportKeepsItsFrameViewAndFrozenLayers) {
+  const std::string Original = VX_TEST_DATA_DIR "/faults/single-viewport-layout.dxf";
+  TVxDocument Doc;
+  ASSERT_TRUE(Doc.LoadFromDxf(Original));
+  TVxLayouts* Layouts = Doc.Layouts();
+  TVxLayout* Sheet = Layouts->GetItem(Layouts->IndexOfName("Sheet"));
+  ASSERT_NE(Sheet, nullptr);
+  TVxViewPort* VP = Sheet->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  for (const char* When : {"read", "shown"}) {
+    SCOPED_TRACE(When);
+    EXPECT_NEAR(VP->Center().X, 100, 1e-9);
+    EXPECT_NEAR(VP->Center().Y, 80, 1e-9);
+    EXPECT_NEAR(VP->Width(), 120, 1e-9);
+    EXPECT_NEAR(VP->Height(), 80, 1e-9);
+    const TRect2D V = VP->ViewWindow();
+    EXPECT_NEAR(Middle(V).X, 50, 1e-6);
+    EXPECT_NEAR(Middle(V).Y, 0, 1e-6);
+    EXPECT_NEAR(V.Y2 - V.Y1, 20, 1e-6);
+    EXPECT_EQ(VP->FrozenLayers(), std::vector<std::string>{"0"});
+    // Everything the model holds lies on the frozen layer.
+    EXPECT_TRUE(VP->GetDisplayList().empty());
+    ASSERT_TRUE(Layouts->SetActiveItem(Sheet) || Layouts->Active() == Sheet);
+  }
+  const QJsonObject Want = Windows(Original);
+  const QJsonObject Got = Windows(Save(Doc, "saved.dxf"));
+  ExpectSameWindow(Got["Sheet"], Want["Sheet"], "Sheet");
+  // The XML form keeps the window whole.
+  ASSERT_TRUE(Doc.SaveToXmlFile(PathOf("saved.xml")));
+  TVxDocument Again;
+  ASSERT_TRUE(Again.LoadFromXmlFile(PathOf("saved.xml")));
+  ExpectSameWindow(Windows(Save(Again, "again.dxf"))["Sheet"], Want["Sheet"], "Sheet from XML");
+}
+
+// The view written is the one the viewport shows, and a drawing that went
+// through any file form writes the same.
+TEST_F(DxfViewportTest, TheViewWrittenIsTheViewShownFromEveryFileForm) {
+  TVxDocument Doc;
+  auto C = std::make_unique<TVxCircle>();
+  C->InitWithDocument(&Doc, true);
+  C->SetCenter(TPoint2D{50, 30});
+  C->SetRadius(20);
+  std::unique_ptr<TVxObject> Obj = std::move(C);
+  ASSERT_TRUE(Doc.GetModelLayout()->AddEntity(Obj));
+  TVxLayouts* Layouts = Doc.Layouts();
+  ASSERT_TRUE(Layouts->SetActiveIndex(1));
+  TVxViewPort* VP = Layouts->GetItem(1)->GetViewPort();
+  const TRect2D Shown = VP->ViewWindow();
+  // The model fills the window it is shown in.
+  EXPECT_NEAR(Middle(Shown).X, 50, 1e-6);
+  EXPECT_NEAR(Middle(Shown).Y, 30, 1e-6);
+  EXPECT_LT(Shown.Y2 - Shown.Y1, 60);
+  const QJsonObject First = Windows(Save(Doc, "first.dxf"));
+  const QJsonObject W = First["布局1"].toObject();
+  ASSERT_FALSE(W.isEmpty());
+  EXPECT_NEAR(W["view_center"].toArray()[0].toDouble(), Middle(Shown).X, 1e-6);
+  EXPECT_NEAR(W["view_center"].toArray()[1].toDouble(), Middle(Shown).Y, 1e-6);
+  EXPECT_NEAR(W["view_height"].toDouble(), Shown.Y2 - Shown.Y1, 1e-6);
+
+  struct TForm {
+    const char* Name;
+    bool (TVxDocument::*Save)(const std::string&);
+    bool (TVxDocument::*Load)(const std::string&);
+  };
+  for (const TForm& F :
+       {TForm{"drawing.velm", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
+        TForm{"drawing.xml", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
+        TForm{"drawing.dxf", &TVxDocument::SaveToDxf, &TVxDocument::LoadFromDxf}}) {
+    SCOPED_TRACE(F.Name);
+    ASSERT_TRUE((Doc.*F.Save)(PathOf(F.Name)));
+    TVxDocument Again;
+    ASSERT_TRUE((Again.*F.Load)(PathOf(F.Name)));
+    const QJsonObject Then = Windows(Save(Again, std::string("again-") + F.Name + ".dxf"));
+    ExpectSameWindow(Then["布局1"], First["布局1"], F.Name);
+    // And once the layout is shown again.
+    Again.Layouts()->SetActiveIndex(1);
+    const QJsonObject Shown2 = Windows(Save(Again, std::string("shown-") + F.Name + ".dxf"));
+    ExpectSameWindow(Shown2["布局1"], First["布局1"], F.Name);
+  }
+}
+
+}  // namespace

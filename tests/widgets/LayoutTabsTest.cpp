@@ -1,0 +1,187 @@
+// The layout tabs of the drawing window as the user meets them: a paper
+// layout shown for the first time shows the model in its viewport, and a
+// new drawing shows the tabs of a new drawing.  Pictures are taken from
+// what the window shows on the (offscreen) screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxDocument.h"
+#include "VxDrawPanel.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxMainWindow.h"
+#include "VxProgram.h"
+#include "VxViewport.h"
+
+namespace {
+
+// Changes are discarded when a new drawing or an open asks.
+class TDiscardingForm : public TMainForm {
+ public:
+  QMessageBox::StandardButton Ask(const QString&, QMessageBox::StandardButtons) override {
+    return QMessageBox::No;
+  }
+};
+
+class LayoutTabsTest : public testing::Test {
+ public:
+  static void SetUpTestSuite() { VxInstallProgramParts(); }
+
+  void SetUp() override {
+    Form = std::make_unique<TDiscardingForm>();
+    Form->resize(1000, 760);
+    Form->show();
+    Settle();
+  }
+  void TearDown() override {
+    Form.reset();
+    QApplication::processEvents();
+  }
+
+  TVxLayouts* Layouts() const { return Form->Document()->Layouts(); }
+  TVxDrawPanel* Panel() const { return Form->DrawPanel(); }
+
+  static void Settle() {
+    QApplication::processEvents();
+    QEventLoop Loop;
+    QTimer::singleShot(80, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    QApplication::processEvents();
+  }
+
+  QImage Shown() {
+    Settle();
+    const QImage Whole = Form->screen()->grabWindow(Form->winId()).toImage();
+    const QPoint O = Panel()->mapTo(Form.get(), QPoint(0, 0));
+    return Whole.copy(QRect(O, Panel()->size())).convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Text typed over the drawing goes to the command line; Enter ends it.
+  void Type(const std::string& Text) {
+    for (QChar C : QString::fromStdString(Text)) {
+      QKeyEvent E(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(C));
+      QApplication::sendEvent(Panel(), &E);
+    }
+    QKeyEvent Down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(Panel(), &Down);
+    QApplication::processEvents();
+  }
+
+  // A click on the tab at Index, as the user clicks it.
+  void ClickTab(int Index) {
+    QTabBar* Tabs = Panel()->LayoutTabs();
+    const QPoint P = Tabs->tabRect(Index).center();
+    for (QEvent::Type T : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent E(T, QPointF(P), QPointF(Tabs->mapToGlobal(P)), Qt::LeftButton,
+                    T == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(Tabs, &E);
+    }
+    Settle();
+  }
+
+  std::vector<std::string> TabTexts() const {
+    std::vector<std::string> Out;
+    for (int32_t I = 0; I < Panel()->LayoutTabCount(); ++I) {
+      std::string T = Panel()->LayoutTabCaption(I);
+      while (!T.empty() && T.front() == ' ') T.erase(T.begin());
+      while (!T.empty() && T.back() == ' ') T.pop_back();
+      Out.push_back(T);
+    }
+    return Out;
+  }
+  std::vector<std::string> LayoutNames() const {
+    std::vector<std::string> Out;
+    for (int32_t I = 0; I < Layouts()->Count(); ++I) Out.push_back(Layouts()->GetItem(I)->Name());
+    return Out;
+  }
+
+  std::unique_ptr<TMainForm> Form;
+};
+
+// A circle drawn in a new drawing fills the viewport of either paper layout
+// the first time its tab is clicked.
+TEST_F(LayoutTabsTest, APaperLayoutShowsTheModelInItsViewportTheFirstTime) {
+  for (int Tab : {1, 2}) {
+    SCOPED_TRACE(Tab);
+    ASSERT_TRUE(Form->FileNew());
+    Settle();
+    Type("circle");
+    Type("50,30");
+    Type("20");
+    ClickTab(Tab);
+    ASSERT_EQ(Layouts()->IndexOf(Layouts()->Active()), Tab);
+    TVxViewPort* VP = Layouts()->Active()->GetViewPort();
+    ASSERT_NE(VP, nullptr);
+    const QImage I = Shown();
+    const TRect Frame = VP->FramePixelRect();
+    ASSERT_GT(Frame.Right - Frame.Left, 200);
+    const TVxAxes* A = VP->Axes();
+    // Points of the circle, where the viewport shows them, lie inside its
+    // frame and are drawn; the centre is not.
+    const QRgb Back = I.pixel((Frame.Left + Frame.Right) / 2 + 3, Frame.Top + 3);
+    auto Lit = [&](double X, double Y) {
+      const int PX = A->XToPixel(X), PY = A->YToPixel(Y);
+      EXPECT_TRUE(PX > Frame.Left && PX < Frame.Right && PY > Frame.Top && PY < Frame.Bottom)
+          << X << "," << Y << " at " << PX << "," << PY;
+      for (int DY = -2; DY <= 2; ++DY)
+        for (int DX = -2; DX <= 2; ++DX)
+          if (I.valid(PX + DX, PY + DY) && I.pixel(PX + DX, PY + DY) != Back) return true;
+      return false;
+    };
+    for (const TPoint2D& P :
+         {TPoint2D{70, 30}, TPoint2D{30, 30}, TPoint2D{50, 50}, TPoint2D{50, 10}})
+      EXPECT_TRUE(Lit(P.X, P.Y)) << P.X << "," << P.Y;
+    EXPECT_FALSE(Lit(50, 30));
+    // The model's extents are fitted in: the circle is most of the frame's
+    // height.
+    EXPECT_GT(A->YToPixel(10) - A->YToPixel(50), (Frame.Bottom - Frame.Top) * 3 / 4);
+  }
+}
+
+// New after opening a drawing with other paper layouts shows the tabs of a
+// new drawing, which the drawing's layouts are.
+TEST_F(LayoutTabsTest, NewShowsTheTabsOfANewDrawing) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const std::string Path = Dir.filePath(QStringLiteral("sheets.dxf")).toStdString();
+  {
+    TVxDocument Other;
+    Other.Layouts()->GetItem(1)->SetName("L1");
+    Other.Layouts()->GetItem(2)->SetName("L2");
+    ASSERT_TRUE(Other.Layouts()->AddLayout("L3", false));
+    ASSERT_TRUE(Other.SaveToDxf(Path));
+  }
+  ASSERT_TRUE(Form->OpenFile(Path));
+  Settle();
+  ASSERT_EQ(TabTexts().size(), 4u);
+  EXPECT_EQ(TabTexts()[3], "L3");
+  ASSERT_TRUE(Form->FileNew());
+  Settle();
+  const std::vector<std::string> New{"模型", "布局1", "布局2"};
+  EXPECT_EQ(TabTexts(), New);
+  EXPECT_EQ(LayoutNames(), New);
+  EXPECT_EQ(Panel()->LayoutTabs()->currentIndex(), 0);
+  // Each tab shows its layout and makes none.
+  for (int Tab : {2, 1, 0}) {
+    ClickTab(Tab);
+    EXPECT_EQ(Layouts()->IndexOf(Layouts()->Active()), Tab);
+    EXPECT_EQ(LayoutNames(), New);
+    EXPECT_EQ(TabTexts(), New);
+  }
+}
+
+}  // namespace
