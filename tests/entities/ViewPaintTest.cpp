@@ -312,6 +312,20 @@ TEST_P(ViewPaintTest, PaintsPicksAndSnapsChangeNothing) {
   EXPECT_GT(TVxDisplayPainter::CachedPaints(), Cached);
 }
 
+// The passes over a display list fetch the bytes of an entity they read
+// ahead: a paint all of a line, a pass over the bounds the bounds, given
+// from the display interface a list entry points at.
+TEST(DisplayPrefetch, SpansTheBytesRead) {
+  RegisterEntityTypes();
+  TVxLine Line;
+  const char* Start = reinterpret_cast<const char*>(&Line);
+  const char* Entry = reinterpret_cast<const char*>(static_cast<IVxDisplayEntity*>(&Line));
+  const char* BoundsEnd = reinterpret_cast<const char*>(&Line.Bounds() + 1);
+  EXPECT_EQ(Entry - Start, DisplayEntityLead);
+  EXPECT_EQ(static_cast<ptrdiff_t>(sizeof(TVxLine)), DisplayEntityLead + DisplayPaintTail);
+  EXPECT_LE(BoundsEnd - Entry, DisplayBoundsTail);
+}
+
 // One thread (parts run in turn), several bands of rows at once, and both
 // with the thresholds of a large drawing.
 INSTANTIATE_TEST_SUITE_P(Threads, ViewPaintTest,
