@@ -1,7 +1,8 @@
 // vx-bench-deps: vx_widgets vx_program
 // A change of view in the program's main window, as the user makes it: a
-// drawing of a million lines shown whole in a drawing panel of 1920 x 1080
-// pixels, and a wheel notch or one step of a pan drag sent to that panel as
+// drawing of a million lines (with a few dimensions, texts and hatches)
+// shown whole in a drawing panel of 1920 x 1080 pixels, and a wheel notch
+// or one step of a pan drag sent to that panel as
 // window events under the offscreen platform.  What is timed is the work of
 // the window's thread from the event until the window has painted the new
 // view: the event's road through the panel, the document and the layout,
@@ -27,19 +28,24 @@
 #include <vector>
 
 #include "VxAxes.h"
+#include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
 #include "VxEntityList.h"
+#include "VxHatch.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxMainWindow.h"
 #include "VxProgram.h"
+#include "VxText.h"
 #include "util/VxWorkers.h"
 
 namespace {
 
 constexpr int32_t LineCount = 1000000;
+// Dimensions, texts and hatches in a grid of this many rows and columns.
+constexpr int32_t AnnotationRows = 12;
 constexpr int PanelWidth = 1920;
 constexpr int PanelHeight = 1080;
 
@@ -97,7 +103,7 @@ struct TWindow {
     std::uniform_real_distribution<double> X(0, 2000), Y(0, 1125), Len(0.2, 4), Ang(0, 360);
     TVxColor Color;
     std::vector<std::unique_ptr<TVxEntity>> New;
-    New.reserve(LineCount);
+    New.reserve(LineCount + AnnotationRows * AnnotationRows);
     for (int32_t I = 0; I < LineCount; ++I) {
       auto L = CreateEntity<TVxLine>(Doc, false);
       const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng) * M_PI / 180;
@@ -106,10 +112,54 @@ struct TWindow {
       L->SetColor(&Color);
       New.push_back(std::move(L));
     }
+    // Among them, as a drawing has them: rotated dimensions, texts and
+    // hatches (a pattern and a solid fill) in a grid over the area.
+    std::vector<TVxEntity*> Annotations;
+    for (int32_t I = 0; I < AnnotationRows * AnnotationRows; ++I) {
+      const double X0 = 100 + 1800.0 * (I % AnnotationRows) / AnnotationRows;
+      const double Y0 = 60 + 1000.0 * (I / AnnotationRows) / AnnotationRows;
+      std::unique_ptr<TVxEntity> E;
+      switch (I % 3) {
+        case 0: {
+          auto D = CreateEntity<TVxDimRotated>(Doc, false);
+          D->SetExtLinePoint(0, {X0, Y0});
+          D->SetExtLinePoint(1, {X0 + 40, Y0 + 10});
+          D->SetTextPoint({X0 + 20, Y0 + 25});
+          E = std::move(D);
+          break;
+        }
+        case 1: {
+          auto T = CreateEntity<TVxText>(Doc, false);
+          T->SetContents(I % 2 ? "Panel 24V" : "配电箱");
+          T->SetPosition({X0, Y0});
+          T->SetHeight(6);
+          E = std::move(T);
+          break;
+        }
+        default: {
+          auto H = CreateEntity<TVxHatch>(Doc, false);
+          TVertexes2D V;
+          for (const TPoint2D& P :
+               {TPoint2D{X0, Y0}, TPoint2D{X0 + 30, Y0}, TPoint2D{X0 + 30, Y0 + 20},
+                TPoint2D{X0, Y0 + 20}, TPoint2D{X0, Y0}})
+            V.push_back(TVertex2D{P, 0});
+          TCurve2D Loop;
+          Loop.Kind = ckVertexes;
+          Loop.Data = V;
+          H->AddLoop(TCurve2DArray{Loop});
+          H->SetPatternName(I % 2 ? "SOLID" : "ANSI31");
+          E = std::move(H);
+          break;
+        }
+      }
+      Annotations.push_back(E.get());
+      New.push_back(std::move(E));
+    }
     auto* List = dynamic_cast<TVxEntities*>(Model()->GetEntities());
     List->SetSilentAdd(true);
     List->AddEntities(std::move(New));
     List->SetSilentAdd(false);
+    for (TVxEntity* E : Annotations) E->Update();
     // Every paint of the drawing into the panel's back buffer.
     Doc->OnUserPaint = [this](IVxDrawPanel*, TVxCanvas*) { ++Paints; };
     FullView();

@@ -26,18 +26,8 @@ std::atomic<uint64_t> GBandedRuns{0};
 std::atomic<uint64_t> GSharedDescriptions{0};
 std::atomic<uint64_t> GCachedPaints{0};
 
-// The entities lie all over memory: the entries a few places ahead are
-// fetched while the current one is looked at.  A list entry points into its
-// entity (at its display interface): the line before it and the lines of
-// an entity slot after it are fetched.
-constexpr size_t Ahead = 8;
-void PrefetchEntry(const IVxDisplayEntity* D) {
-  const char* P = reinterpret_cast<const char*>(D);
-  // The entity begins 40 bytes before its display interface; a line ends
-  // 120 bytes after it.
-  for (int Off = -40; Off < 120; Off += 64) __builtin_prefetch(P + Off);
-  __builtin_prefetch(P + 119);
-}
+constexpr size_t Ahead = DisplayPrefetchAhead;
+void PrefetchEntry(const IVxDisplayEntity* D) { VxPrefetchDisplayEntity(D, DisplayPaintTail); }
 
 bool IsStroke(TVxPaintKind K) { return K == TVxPaintKind::Segment || K == TVxPaintKind::Pixel; }
 

@@ -16,6 +16,7 @@
 // (a zoom) works out their pixels without asking the entities.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,25 @@
 
 class IVxAxes;
 class TVxEntity;
+
+// A pass over a display list fetches the entities DisplayPrefetchAhead
+// places ahead while it looks at the current one: they lie all over
+// memory.  A list entry points into its entity at its display interface;
+// the entity begins DisplayEntityLead bytes before that.  A paint reads
+// the fields that end DisplayPaintTail bytes after it (all of a line's), a
+// pass over the bounds alone those that end DisplayBoundsTail bytes after
+// it.
+inline constexpr size_t DisplayPrefetchAhead = 8;
+inline constexpr ptrdiff_t DisplayEntityLead = 40;
+inline constexpr ptrdiff_t DisplayPaintTail = 120;
+inline constexpr ptrdiff_t DisplayBoundsTail = 64;
+// Fetches the cache lines of the entity of D from its start to Tail bytes
+// after its display interface.
+inline void VxPrefetchDisplayEntity(const IVxDisplayEntity* D, ptrdiff_t Tail) {
+  const char* P = reinterpret_cast<const char*>(D);
+  for (ptrdiff_t Off = -DisplayEntityLead; Off < Tail; Off += 64) __builtin_prefetch(P + Off);
+  __builtin_prefetch(P + Tail - 1);
+}
 
 // The list lengths from which the painter shares its work out: below them
 // one thread does the work sooner than several.

@@ -1654,15 +1654,9 @@ bool TVxLayout::ScrollView() {
     TFound& F = Found[static_cast<size_t>(P)];
     const size_t From = N * static_cast<size_t>(P) / static_cast<size_t>(Count);
     const size_t To = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Count);
-    // The entities lie all over memory: those a few places ahead are
-    // fetched while the current one is looked at.
-    constexpr size_t Ahead = 8;
     for (size_t I = From; I < To; ++I) {
-      if (I + Ahead < To) {
-        const char* Next = reinterpret_cast<const char*>(FDisplayList[I + Ahead]);
-        __builtin_prefetch(Next - 40);
-        __builtin_prefetch(Next + 24);
-      }
+      if (I + DisplayPrefetchAhead < To)
+        VxPrefetchDisplayEntity(FDisplayList[I + DisplayPrefetchAhead], DisplayBoundsTail);
       const IVxDisplayEntity* D = FDisplayList[I];
       if (!D) continue;
       const TRect2D B = D->GetBounds();

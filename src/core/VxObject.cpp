@@ -76,11 +76,18 @@ namespace {
 // Written with a plain load and store: changes are made on one thread at a
 // time, and a step lost to a race still leaves a new value.
 std::atomic<uint64_t> GChangeGeneration{1};
+// The TUncountedScope objects alive on the thread.
+thread_local int32_t GUncounted = 0;
 }  // namespace
 
 uint64_t TVxObject::ChangeGeneration() { return GChangeGeneration.load(std::memory_order_relaxed); }
 
+TVxObject::TUncountedScope::TUncountedScope() { ++GUncounted; }
+
+TVxObject::TUncountedScope::~TUncountedScope() { --GUncounted; }
+
 void TVxObject::NoteChange() {
+  if (GUncounted > 0) return;
   GChangeGeneration.store(GChangeGeneration.load(std::memory_order_relaxed) + 1,
                           std::memory_order_relaxed);
 }

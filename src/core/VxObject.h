@@ -104,6 +104,18 @@ class TVxObject {
   // while it stays the same.
   static uint64_t ChangeGeneration();
   static void NoteChange();
+  // While one lives, the changes the calling thread makes are none of the
+  // drawing's and leave ChangeGeneration as it is: the entities a drawn,
+  // picked or snapped entity makes or moves for that and throws away (a
+  // dimension's pieces made again from their points) change nothing
+  // anyone keeps.
+  class TUncountedScope {
+   public:
+    TUncountedScope();
+    ~TUncountedScope();
+    TUncountedScope(const TUncountedScope&) = delete;
+    TUncountedScope& operator=(const TUncountedScope&) = delete;
+  };
 
   // A container reports a child it has just taken in.
   void NotifyObjectAdded(TVxObject* Child, bool Record);

@@ -318,6 +318,17 @@ double TVxDimension::TextOffsetScaled() const {
 
 namespace {
 
+// A new piece of a dimension: owned by it before its document is set, so
+// that nothing of its making repaints on its own (the dimension's rebuild
+// or drawing stands for it).
+template <class T>
+std::unique_ptr<T> NewPiece(TVxDimension* Owner) {
+  auto E = std::make_unique<T>();
+  E->SetOwner(Owner);
+  E->InitWithDocument(Owner->GetDocument(), false);
+  return E;
+}
+
 std::string LengthText(const TVxDimUnitsProp& U, double V, uint8_t Kind) {
   V *= U.MeasurementScale();
   const double Step = U.RoundOff();
@@ -419,7 +430,9 @@ std::unique_ptr<TVxEntity> TVxDimension::MakePiece(size_t I, IVxAxes* Axes) cons
   const uint8_t Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
   const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
   auto* Self = const_cast<TVxDimension*>(this);
-  // Made as in a rebuild: nothing of it repaints on its own.
+  // Made as in a rebuild: nothing of it repaints on its own.  Nor is it a
+  // change of the drawing: the piece stands for what the rebuild made.
+  const TUncountedScope Uncounted;
   const bool Was = FMakingParts;
   IVxAxes* WasAxes = FBuildAxes;
   FMakingParts = true;
@@ -532,7 +545,7 @@ void TVxDimension::AddDimLine(const TPoint2D& P1, const TPoint2D& P2, TVxDimArro
 }
 
 std::unique_ptr<TVxEntity> TVxDimension::MakeArrowSolid(const TPoint2D* Corners) {
-  auto S = CreateEntity<TVxSolid>(GetDocument(), false);
+  auto S = NewPiece<TVxSolid>(this);
   S->BeginUpdate();
   Adopt(S.get());
   S->SetColor(Groups().Lines.Color());
@@ -545,7 +558,7 @@ std::unique_ptr<TVxEntity> TVxDimension::MakeArrowSolid(const TPoint2D* Corners)
 }
 
 std::unique_ptr<TVxEntity> TVxDimension::MakeDefPoint(const TPoint2D& Position) {
-  auto P = CreateEntity<TVxPoint>(GetDocument(), false);
+  auto P = NewPiece<TVxPoint>(this);
   P->BeginUpdate();
   Adopt(P.get());
   P->SetStates(TVxPointStates{psPoint});
@@ -564,7 +577,7 @@ std::unique_ptr<TVxEntity> TVxDimension::CreateLine(const TPoint2D& P1, const TP
 
 std::unique_ptr<TVxEntity> TVxDimension::MakeLine(const TPoint2D& P1, const TPoint2D& P2,
                                                   bool IsExtLine, int32_t ExtIndex) {
-  auto L = CreateEntity<TVxLine>(GetDocument(), false);
+  auto L = NewPiece<TVxLine>(this);
   L->BeginUpdate();
   Adopt(L.get());
   L->SetXData(TSegment2D{P1, P2});
@@ -822,6 +835,7 @@ bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_
         Made[Kind] = MakePiece(I, Axes);
       } else {
         const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
+        const TUncountedScope Uncounted;
         const bool Was = FMakingParts;
         FMakingParts = true;
         SetBuildingParts(true);

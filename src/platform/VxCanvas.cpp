@@ -10,6 +10,8 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include "VxPixelOffsets.h"
+
 int VxCompositionMode(TPenMode Mode) {
   switch (Mode) {
     case pmNop: return -1;
@@ -33,6 +35,22 @@ int VxCompositionMode(TPenMode Mode) {
 }
 
 namespace {
+
+// The Qt rectangle from (Left, Top) up to but not including (Right,
+// Bottom).  A shape about a pixel the view holds at the ends of the int
+// range has its corners brought within PixelQRectReach first: every device
+// lies far inside that, so what shows of the shape is the same, and its
+// width and height (and Qt's own sums) then fit an int.
+constexpr int32_t PixelQRectReach = 1 << 29;
+QRect PixelQRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  const auto Near = [](int32_t V) { return std::clamp(V, -PixelQRectReach, PixelQRectReach); };
+  Left = Near(Left);
+  Top = Near(Top);
+  Right = Near(Right);
+  Bottom = Near(Bottom);
+  return QRect(Left, Top, Right - Left, Bottom - Top);
+}
+QRect PixelQRect(const TRect& R) { return PixelQRect(R.Left, R.Top, R.Right, R.Bottom); }
 
 QColor PenColor(const TVxPen& Pen) {
   if (Pen.Mode == pmBlack) return Qt::black;
@@ -208,13 +226,13 @@ void TVxCanvas::PolyPolygon(const std::vector<TPointArray>& Rings) {
 void TVxCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   if (X2 < X1) std::swap(X1, X2);
   if (Y2 < Y1) std::swap(Y1, Y2);
-  if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+  if (X2 <= X1 || Y2 <= Y1) return;
   if (QPainter* P = Prepare(false, true)) {
-    if (P->brush().style() != Qt::NoBrush) P->fillRect(QRect(X1, Y1, X2 - X1, Y2 - Y1), P->brush());
+    if (P->brush().style() != Qt::NoBrush) P->fillRect(PixelQRect(X1, Y1, X2, Y2), P->brush());
     if (FPen.Style != psClear) {
       P->setPen(MakeQPen());
       P->setBrush(Qt::NoBrush);
-      P->drawRect(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+      P->drawRect(PixelQRect(X1, Y1, X2 - 1, Y2 - 1));
     }
   }
   Changed();
@@ -223,16 +241,15 @@ void TVxCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
 void TVxCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
   if (X2 < X1) std::swap(X1, X2);
   if (Y2 < Y1) std::swap(Y1, Y2);
-  if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
-  if (QPainter* P = Prepare(true, true)) P->drawEllipse(QRect(X1, Y1, X2 - X1 - 1, Y2 - Y1 - 1));
+  if (X2 <= X1 || Y2 <= Y1) return;
+  if (QPainter* P = Prepare(true, true)) P->drawEllipse(PixelQRect(X1, Y1, X2 - 1, Y2 - 1));
   Changed();
 }
 
 void TVxCanvas::FillRect(const TRect& R) {
   if (R.IsEmpty()) return;
   if (QPainter* P = Prepare(false, true)) {
-    if (P->brush().style() != Qt::NoBrush)
-      P->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), P->brush());
+    if (P->brush().style() != Qt::NoBrush) P->fillRect(PixelQRect(R), P->brush());
   }
   Changed();
 }
@@ -244,7 +261,7 @@ void TVxCanvas::FrameRect(const TRect& R) {
     Q.setWidth(1);
     Q.setCapStyle(Qt::SquareCap);
     P->setPen(Q);
-    P->drawRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+    P->drawRect(PixelQRect(R.Left, R.Top, R.Right - 1, R.Bottom - 1));
   }
   Changed();
 }
@@ -268,13 +285,18 @@ void TVxCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
     const QFont Font = MakeQFont(FFont);
     const QString S = QString::fromStdString(Text);
     QFontMetrics M(Font, P->device());
+    const int32_t Advance = M.horizontalAdvance(S);
     if (FBrush.Style != bsClear) {
-      P->fillRect(QRect(X, Y, M.horizontalAdvance(S), M.height()), ToQColor(FBrush.Color));
+      P->fillRect(PixelQRect(RectAroundPixel(TPoint{X, Y}, 0, 0, Advance, M.height())),
+                  ToQColor(FBrush.Color));
     }
     P->setFont(Font);
     P->setPen(ToQColor(FFont.Color));
-    P->drawText(X, Y + M.ascent(), S);
-    FPenPos = TPoint{X + M.horizontalAdvance(S), Y};
+    const TPoint Base = PixelOffset(TPoint{X, Y}, 0, M.ascent());
+    P->drawText(QPoint(std::clamp(Base.X, -PixelQRectReach, PixelQRectReach),
+                       std::clamp(Base.Y, -PixelQRectReach, PixelQRectReach)),
+                S);
+    FPenPos = PixelOffset(TPoint{X, Y}, Advance, 0);
   }
   Changed();
 }
@@ -293,8 +315,11 @@ int32_t TVxCanvas::TextHeight(const std::string&) {
 
 void TVxCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) {
   if (!FPainter || !FPainter->isActive()) return;
+  // A pixel at the end of the int range has no room for itself: nothing.
+  const TRect R = RectAroundPixel(TPoint{X, Y}, 0, 0, 1, 1);
+  if (R.IsEmpty()) return;
   FPainter->setCompositionMode(QPainter::CompositionMode_Source);
-  FPainter->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+  FPainter->fillRect(PixelQRect(R), ToQColor(Color));
   Changed();
 }
 
@@ -312,14 +337,13 @@ void TVxCanvas::Draw(int32_t X, int32_t Y, const TVxImage& Image) {
 void TVxCanvas::CopyRect(const TRect& Dest, const QImage& Image, const TRect& Source) {
   if (!FPainter || !FPainter->isActive()) return;
   FPainter->setCompositionMode(QPainter::CompositionMode_Source);
-  FPainter->drawImage(QRect(Dest.Left, Dest.Top, Dest.Width(), Dest.Height()), Image,
+  FPainter->drawImage(PixelQRect(Dest), Image,
                       QRect(Source.Left, Source.Top, Source.Width(), Source.Height()));
   Changed();
 }
 
 void TVxCanvas::SetClipRect(const TRect& R) {
-  if (FPainter && FPainter->isActive())
-    FPainter->setClipRect(QRect(R.Left, R.Top, R.Width(), R.Height()));
+  if (FPainter && FPainter->isActive()) FPainter->setClipRect(PixelQRect(R));
 }
 
 void TVxCanvas::ResetClip() {
@@ -332,7 +356,7 @@ void TVxCanvas::PushClipRect(const TRect& R) {
     State->Painter = FPainter;
     State->HadClip = FPainter->hasClipping();
     if (State->HadClip) State->Region = FPainter->clipRegion();
-    const QRect Q(R.Left, R.Top, std::max(0, R.Right - R.Left), std::max(0, R.Bottom - R.Top));
+    const QRect Q = PixelQRect(R.Left, R.Top, std::max(R.Left, R.Right), std::max(R.Top, R.Bottom));
     FPainter->setClipRect(Q, State->HadClip ? Qt::IntersectClip : Qt::ReplaceClip);
   }
   FClipStack.push_back(std::move(State));

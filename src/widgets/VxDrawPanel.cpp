@@ -158,7 +158,11 @@ void TVxDrawPanel::SetHostCursor(int32_t Cursor) {
   setCursor(VxCursorFor(Cursor));
 }
 
-void TVxDrawPanel::InvalidateRect(const TRect& R, bool) {
+void TVxDrawPanel::InvalidateRect(const TRect& Rect, bool) {
+  // What lies on the panel: the region of an entity far out reaches the
+  // ends of the pixel range, and its width would not fit an int.
+  const TRect R{std::max(Rect.Left, 0), std::max(Rect.Top, 0), std::min(Rect.Right, width()),
+                std::min(Rect.Bottom, height())};
   if (R.IsEmpty()) return;
   if (FStale.IsEmpty()) {
     FStale = R;

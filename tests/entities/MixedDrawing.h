@@ -1,6 +1,7 @@
 // A drawing of many lines of mixed colours (true, index, by layer), line
-// types, line weights (shown), pen widths and pen styles, with circles, a
-// hidden layer and a selection among them, shown in a panel whose back
+// types, line weights (shown), pen widths and pen styles, with circles,
+// dimensions, texts, hatches, leaders, tolerances and inserts, a hidden
+// layer and a selection among them, shown in a panel whose back
 // buffer the layout paints; and a fingerprint of the pixels it paints.
 #pragma once
 
@@ -14,13 +15,23 @@
 #include <vector>
 
 #include "VxBitmap.h"
+#include "VxBlocks.h"
 #include "VxCanvas.h"
 #include "VxCircle.h"
+#include "VxDimAligned.h"
+#include "VxDimOrdinate.h"
+#include "VxDimRadial.h"
+#include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
+#include "VxHatch.h"
+#include "VxInsert.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxLeader.h"
 #include "VxLine.h"
+#include "VxText.h"
+#include "VxTolerance.h"
 #include "VxPanelIntf.h"
 #include "VxTestPanel.h"
 
@@ -97,6 +108,109 @@ inline uint64_t Fingerprint(const TVxBitmap& B) {
   return F;
 }
 
+// The kinds of entity MakeAnnotation makes: all those that draw, pick and
+// snap through entities or points they make when asked.
+inline constexpr int32_t AnnotationKinds = 11;
+
+// An entity of kind Kind (0 .. AnnotationKinds - 1) about At, a few tens of
+// units wide: a rotated, aligned, radial or ordinate dimension, a Latin or
+// a Chinese text, a pattern or a solid hatch, a leader, a tolerance frame,
+// or an insert of Block.
+inline std::unique_ptr<TVxEntity> MakeAnnotation(TVxDocument* Doc, TVxBlock* Block, int32_t Kind,
+                                                 TPoint2D At) {
+  const double X = At.X, Y = At.Y;
+  switch (Kind) {
+    case 0: {
+      auto D = CreateEntity<TVxDimRotated>(Doc, false);
+      D->SetExtLinePoint(0, {X, Y});
+      D->SetExtLinePoint(1, {X + 40, Y + 10});
+      D->SetTextPoint({X + 20, Y + 25});
+      return D;
+    }
+    case 1: {
+      auto D = CreateEntity<TVxDimAligned>(Doc, false);
+      D->SetExtLinePoint(0, {X, Y});
+      D->SetExtLinePoint(1, {X + 30, Y + 30});
+      D->SetTextPoint({X + 5, Y + 25});
+      return D;
+    }
+    case 2: {
+      auto D = CreateEntity<TVxDimRadial>(Doc, false);
+      D->SetCenter({X, Y});
+      D->SetChordPoint({X + 20, Y + 15});
+      return D;
+    }
+    case 3: {
+      auto D = CreateEntity<TVxDimOrdinate>(Doc, false);
+      D->SetOriginPoint({X - 10, Y - 10});
+      D->SetDefinitionPoint({X, Y});
+      D->SetLeaderEndPoint({X + 15, Y + 30});
+      return D;
+    }
+    case 4:
+    case 5: {
+      auto T = CreateEntity<TVxText>(Doc, false);
+      T->SetContents(Kind == 4 ? "Panel 24V" : "配电箱");
+      T->SetPosition({X, Y});
+      T->SetHeight(12);
+      T->SetRotation(Kind == 4 ? 0 : 30);
+      return T;
+    }
+    case 6:
+    case 7: {
+      auto H = CreateEntity<TVxHatch>(Doc, false);
+      TVertexes2D V;
+      for (const TPoint2D& P : {TPoint2D{X, Y}, TPoint2D{X + 40, Y}, TPoint2D{X + 40, Y + 30},
+                                TPoint2D{X, Y + 30}, TPoint2D{X, Y}})
+        V.push_back(TVertex2D{P, 0});
+      TCurve2D Loop;
+      Loop.Kind = ckVertexes;
+      Loop.Data = V;
+      H->AddLoop(TCurve2DArray{Loop});
+      H->SetPatternName(Kind == 6 ? "ANSI31" : "SOLID");
+      H->SetHatchScale(4);
+      H->Color()->SetIndexColor(Kind == 6 ? 4 : 5);
+      return H;
+    }
+    case 8: {
+      auto L = CreateEntity<TVxLeader>(Doc, false);
+      L->SetPoints({{X, Y}, {X + 15, Y + 20}, {X + 35, Y + 20}});
+      return L;
+    }
+    case 9: {
+      auto T = CreateEntity<TVxTolerance>(Doc, false);
+      T->SetContents("{\\Fgdt;a}%%v0.1%%v%%vA");
+      T->SetTextHeight(6);
+      T->SetPosition({X, Y});
+      return T;
+    }
+    default: {
+      auto I = CreateEntity<TVxInsert>(Doc, false);
+      I->SetBlock(Block);
+      I->SetPosition({X, Y});
+      I->SetRotation(15);
+      return I;
+    }
+  }
+}
+
+// A block of two lines and a circle, for the inserts of MakeAnnotation.
+inline TVxBlock* AddMarkBlock(TVxDocument* Doc) {
+  auto B = std::make_unique<TVxBlock>();
+  B->SetName("Mark");
+  TVxBlock* Block = B.get();
+  Doc->Blocks()->Add(B);
+  for (const TSegment2D& S : {TSegment2D{{0, 0}, {30, 0}}, TSegment2D{{0, 0}, {0, 20}}}) {
+    auto L = CreateEntity<TVxLine>(Doc, false);
+    L->SetXData(S);
+    Block->Entities()->Add(std::move(L));
+  }
+  auto C = CreateEntity<TVxCircle>(Doc, false);
+  C->SetXData(TCircle2D{{15, 10}, 6});
+  Block->Entities()->Add(std::move(C));
+  return Block;
+}
+
 struct TDrawing {
   // Count lines over 640 x 480 units (one pixel per unit at full view).
   explicit TDrawing(int32_t Count) {
@@ -121,9 +235,17 @@ struct TDrawing {
     std::mt19937 Rng(20241215);
     std::uniform_real_distribution<double> X(-20, W + 20), Y(-20, H + 20), Len(0.2, 40),
         Ang(0, 6.283185307179586);
+    TVxBlock* Mark = AddMarkBlock(Doc.get());
     std::vector<std::unique_ptr<TVxEntity>> New;
     for (int32_t I = 0; I < Count; ++I) {
       const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng);
+      // Now and then an entity that draws through entities it makes.
+      if (I % 200 == 100) {
+        auto E = MakeAnnotation(Doc.get(), Mark, (I / 200) % AnnotationKinds, {X0, Y0});
+        if (I % 400 == 100) E->SetLayer(GreenLayer);
+        New.push_back(std::move(E));
+        continue;
+      }
       if (I % 31 == 0) {
         auto C = CreateEntity<TVxCircle>(Doc.get(), false);
         C->SetXData(TCircle2D{{X0, Y0}, D});

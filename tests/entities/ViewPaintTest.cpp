@@ -22,8 +22,8 @@ using namespace vxmixed;
 // Fingerprints of the panel's pixels in the view states of StepView, as
 // the layout painted them entity by entity.
 constexpr uint64_t Expected[ViewSteps] = {
-    0xcd95359ff2354134ull, 0x4ca59431131a516dull, 0x4299d0caf39fdebdull,
-    0x30e7bf55a5d1b4dcull, 0xb70b12eefc9c396full, 0xb48ea463f25fcba1ull,
+    0x32826b428abbeb29ull, 0x25718611ba6e1c32ull, 0x06deb77a7fc569caull,
+    0xd7a096db853747f2ull, 0xc0023b5b7b1c950dull, 0xa4bed21cf4bd688bull,
 };
 
 // The model painted as the layout paints it, one entity after another:
@@ -107,9 +107,11 @@ TEST_P(ViewPaintTest, WheelNotchesAndPanStepsPaintThePixelsOfEntityByEntityPaint
 // row of value zero, which pixels are cut toward), and the panel's edges
 // (entities that enter or leave the display list, pens cut by the panel's
 // sides).  The frame is the one a whole repaint gives, with lines crossing
-// the strips' borders, dashed, wide, dotted and weighted lines, circles and
-// a selection, with the view's margin (that column then lies inside the
-// panel) or without; the fixed steps are followed by short random ones.
+// the strips' borders, dashed, wide, dotted and weighted lines, circles,
+// dimensions, texts, hatches and other entities that draw through entities
+// they make, and a selection, with the view's margin (that column then lies
+// inside the panel) or without; the fixed steps are followed by short
+// random ones.
 TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
   struct TStep {
     int32_t DX, DY;
@@ -164,7 +166,9 @@ TEST_P(ViewPaintTest, PanStepsMoveThePictureAndPaintTheFrameOfAWholeRepaint) {
         PaintEachEntity(M, Each);
         EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
         Kept = Kept && S.Scrolls;
-        if (Kept) EXPECT_EQ(M->GetDisplayList().size(), Shown);
+        if (Kept) {
+          EXPECT_EQ(M->GetDisplayList().size(), Shown);
+        }
       }
       // A zoom paints the whole again, and pans move on from there.
       M->PanelWheel(&D.Panel, 0, -120, 100, 400);
@@ -248,6 +252,78 @@ TEST_P(ViewPaintTest, EditsBetweenZoomsPaintThePixelsOfEntityByEntityPainting) {
     EXPECT_TRUE(SamePixels(D.Panel.Buffer, Each));
   }
   EXPECT_GT(TVxDisplayPainter::CachedPaints(), Cached);
+}
+
+// Dimensions, texts, hatches, leaders, tolerances and inserts draw, pick and
+// snap through entities or points they make when asked (a dimension makes
+// its plain pieces again each time): none of that is a change of the
+// drawing.  The change generation stays, no entity reports a change, and a
+// zoom paints from the cache the paint before it filled.
+TEST_P(ViewPaintTest, PaintsPicksAndSnapsChangeNothing) {
+  TDrawing D(3000);
+  TVxLayout* M = D.Model();
+  auto* List = dynamic_cast<TVxEntities*>(M->GetEntities());
+  // Every entity shown and in view: zooms out keep the display list.
+  static_cast<TVxLayer*>(D.Doc->Layers()->GetObjectByName("Hidden"))->SetVisible(true);
+  M->ZoomAll();
+  D.Settle();
+  D.Panel.Paint();
+  // Each annotation with a line across its bounds to cut it with.
+  std::vector<TVxEntity*> Annotations;
+  std::vector<std::unique_ptr<TVxLine>> Across;
+  for (int32_t I = 0; I < List->Count(); ++I) {
+    TVxEntity* E = List->GetItem(I);
+    if (dynamic_cast<TVxLine*>(E) || dynamic_cast<TVxCircle*>(E)) continue;
+    Annotations.push_back(E);
+    const TRect2D B = E->Bounds();
+    Across.push_back(CreateEntity<TVxLine>(D.Doc.get(), false));
+    Across.back()->SetXData(TSegment2D{{B.X1, B.Y1}, {B.X2, B.Y2}});
+  }
+  ASSERT_GE(Annotations.size(), size_t(AnnotationKinds));
+  int32_t Reported = 0;
+  for (TVxEntity* E : Annotations)
+    E->OnChanged() = [&](TVxObject*, const std::string&) { ++Reported; };
+
+  const uint64_t Generation = TVxObject::ChangeGeneration();
+  const uint64_t Cached = TVxDisplayPainter::CachedPaints();
+  for (int32_t Step = 0; Step < 3; ++Step) {
+    M->PanelWheel(&D.Panel, 0, -120, 200 + 100 * Step, 150 + 50 * Step);
+    D.Settle();
+    D.Panel.Paint();
+    for (size_t I = 0; I < Annotations.size(); ++I) {
+      const TVxEntity* E = Annotations[I];
+      const TRect2D B = E->Bounds();
+      const TPoint2D Mid{(B.X1 + B.X2) / 2, (B.Y1 + B.Y2) / 2};
+      E->HitTest(Mid);
+      E->HitTest({B.X1, B.Y1});
+      E->HitTestRect(TRect2D{B.X1 - 1, B.Y1 - 1, B.X2 + 1, B.Y2 + 1}, false);
+      E->HitTestRect(TRect2D{B.X1, B.Y1, Mid.X, Mid.Y}, true);
+      TVxOSnapPointArray Snaps;
+      E->GetOSnapPoints(Snaps);
+      TVxGripPointArray Grips;
+      E->GetGripPoints(Grips);
+      TPoint2DArray Cuts;
+      E->Intersect(Across[I].get(), Cuts);
+      Across[I]->Intersect(E, Cuts);
+    }
+  }
+  EXPECT_EQ(TVxObject::ChangeGeneration(), Generation);
+  EXPECT_EQ(Reported, 0);
+  EXPECT_GT(TVxDisplayPainter::CachedPaints(), Cached);
+}
+
+// The passes over a display list fetch the bytes of an entity they read
+// ahead: a paint all of a line, a pass over the bounds the bounds, given
+// from the display interface a list entry points at.
+TEST(DisplayPrefetch, SpansTheBytesRead) {
+  RegisterEntityTypes();
+  TVxLine Line;
+  const char* Start = reinterpret_cast<const char*>(&Line);
+  const char* Entry = reinterpret_cast<const char*>(static_cast<IVxDisplayEntity*>(&Line));
+  const char* BoundsEnd = reinterpret_cast<const char*>(&Line.Bounds() + 1);
+  EXPECT_EQ(Entry - Start, DisplayEntityLead);
+  EXPECT_EQ(static_cast<ptrdiff_t>(sizeof(TVxLine)), DisplayEntityLead + DisplayPaintTail);
+  EXPECT_LE(BoundsEnd - Entry, DisplayBoundsTail);
 }
 
 // One thread (parts run in turn), several bands of rows at once, and both

@@ -5,6 +5,8 @@
 #include <QPicture>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -127,6 +129,58 @@ TEST(CanvasTest, ColorConversions) {
 
 // Narrowed clips nest and each PopClip puts back exactly the clip before:
 // none at the end, so drawing reaches the whole device again.
+// A view holds the pixel of a point far out at the ends of the int range:
+// shapes at or across such pixels draw what of them lies on the image, a
+// pixel there draws nothing, and no sum overflows.
+TEST(CanvasTest, ShapesAtTheEndsOfThePixelRange) {
+  constexpr int32_t Far = 2147483647;
+  struct TCase {
+    const char* Name;
+    std::function<void(TVxCanvas&)> Draw;
+    int Changed;
+  };
+  const std::vector<TCase> Cases = {
+      {"pixels", [](TVxCanvas& C) { C.SetPixel(Far, 5, clRed), C.SetPixel(-Far, Far, clRed); }, 0},
+      {"filled rectangle", [](TVxCanvas& C) { C.FillRect(Rect(-Far, -Far, Far, Far)); }, 400},
+      {"rectangle", [](TVxCanvas& C) { C.Rectangle(-Far, 5, Far, 10); }, 5 * 20},
+      {"frame", [](TVxCanvas& C) { C.FrameRect(Rect(-Far, 2, Far, 4)); }, 2 * 20},
+      {"ellipse", [](TVxCanvas& C) { C.Ellipse(-Far, -Far, Far, Far); }, 400},
+      {"text", [](TVxCanvas& C) { C.TextOut(Far, 5, "X"); }, 0},
+      {"clip",
+       [](TVxCanvas& C) {
+         C.SetClipRect(Rect(-Far, -Far, Far, Far));
+         C.FillRect(Rect(0, 0, 20, 20));
+       },
+       400},
+      {"pushed clip",
+       [](TVxCanvas& C) {
+         C.PushClipRect(Rect(-Far, -Far, Far, 10));
+         C.FillRect(Rect(0, 0, 20, 20));
+         C.PopClip();
+       },
+       200},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    QImage Img(20, 20, QImage::Format_ARGB32);
+    Img.fill(Qt::white);
+    TVxCanvas C;
+    C.SetHandle(&Img);
+    C.Pen().Color = clBlack;
+    C.Brush().Color = clRed;
+    Case.Draw(C);
+    C.SetHandle(nullptr);
+    EXPECT_EQ(CountNot(Img, qRgb(255, 255, 255)), Case.Changed);
+  }
+  // The pen ends after the text, held at the end of the range.
+  QImage Img(20, 20, QImage::Format_ARGB32);
+  TVxCanvas C;
+  C.SetHandle(&Img);
+  C.TextOut(Far - 1, 5, "XY");
+  EXPECT_EQ(C.PenPos(), (TPoint{Far, 5}));
+  C.SetHandle(nullptr);
+}
+
 TEST(CanvasTest, PushedClipsNestAndComeBack) {
   QImage Img(20, 20, QImage::Format_ARGB32);
   Img.fill(Qt::white);

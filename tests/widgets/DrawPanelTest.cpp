@@ -220,3 +220,28 @@ TEST(DrawPanelTest, PaintDrawsBufferThenOverlay) {
   ASSERT_NE(P.GetWindowCanvas(), nullptr);
   EXPECT_FALSE(P.GetWindowCanvas()->HandleAllocated());  // only while painting
 }
+
+// A region of the panel that reaches the ends of the pixel range (an
+// entity far out) repaints what of it lies on the panel.
+TEST(DrawPanelTest, RegionsToTheEndsOfThePixelRangeRepaint) {
+  TVxDrawPanel P;
+  P.resize(200, 150);
+  P.SetColor(clBlack);
+  TColor Color = clRed;
+  P.OnPanelPaint = [&](TVxCustomDrawPanel*, TVxCanvas* C) {
+    C->Pen().Color = Color;
+    C->MoveTo(10, 100);
+    C->LineTo(60, 100);
+  };
+  auto Shown = [&] {
+    return P.grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(30, 100);
+  };
+  EXPECT_EQ(Shown(), qRgb(255, 0, 0));
+  Color = clLime;
+  constexpr int32_t Far = 1 << 30;
+  P.InvalidateRect(TRect{-Far, -Far, Far, Far}, false);
+  EXPECT_EQ(Shown(), qRgb(0, 255, 0));
+  Color = clBlue;
+  P.InvalidateRect(TRect{20, 90, Far, Far}, false);
+  EXPECT_EQ(Shown(), qRgb(0, 0, 255));
+}
