@@ -11,10 +11,20 @@
 // of the view (12 and 30 ms after the last change) is left out: it is no
 // work, and a burst of steps shares it.  The work is the time the thread
 // spends handling events (TApp::notify), the sent event included.
+//
+// At the end, the window's road for a selection of everything, as the user
+// makes it: a selection window from corner to corner of the panel (two
+// clicks), the Delete key on it, Ctrl+Z after that, each timed until the
+// window has settled and painted (properties, property boxes, status); and
+// File > Open of the drawing written to a DXF file (1,000,000 lines) until
+// the first picture of it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -22,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
@@ -35,6 +46,8 @@
 #include "VxLine.h"
 #include "VxMainWindow.h"
 #include "VxProgram.h"
+#include "VxSelection.h"
+#include "VxUndo.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -268,3 +281,178 @@ BENCHMARK(BM_WindowPanStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+namespace {
+
+// The work of the window's thread for Do and what the window then does
+// until it has settled (see TWindow::Work): the whole time of Do (called
+// outside the event loop, the events it sends included) and the events
+// handled after it.
+template <class F>
+double WorkOf(TWindow& W, F&& Do) {
+  const TClock::time_point T0 = TClock::now();
+  Do();
+  const TClock::duration Direct = TClock::now() - T0;
+  const TClock::duration Before = W.Application->Busy();
+  TWindow::Wait(60);
+  return std::chrono::duration<double>(Direct + (W.Application->Busy() - Before)).count();
+}
+
+void Key(TWindow& W, int QtKey) {
+  QKeyEvent Down(QEvent::KeyPress, QtKey, Qt::NoModifier);
+  QApplication::sendEvent(W.Panel(), &Down);
+  QKeyEvent Up(QEvent::KeyRelease, QtKey, Qt::NoModifier);
+  QApplication::sendEvent(W.Panel(), &Up);
+}
+
+// The menu item Ctrl+Z triggers.
+QAction* UndoItem(TWindow& W) {
+  for (QAction* A : W.Form->findChildren<QAction*>())
+    if (A->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z"))) return A;
+  return nullptr;
+}
+
+// Clicks of the left button at P (the pick command is idle).
+void Click(TWindow& W, QPoint P) {
+  W.Mouse(QEvent::MouseMove, P, Qt::NoButton, Qt::NoButton);
+  W.Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton);
+  W.Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+}
+
+// The whole drawing a notch smaller than the full view, nothing selected:
+// the panel's corners are empty.
+void SelectionView(TWindow& W) {
+  W.Model()->ClearSelection();
+  W.FullView();
+  const QPoint Middle(PanelWidth / 2, PanelHeight / 2);
+  QWheelEvent Out(QPointF(Middle), QPointF(W.Panel()->mapToGlobal(Middle)), QPoint(),
+                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  W.Work(Out);
+}
+
+// The two clicks of a window around every line; the second one is timed
+// when a state is given.
+double SelectAll(TWindow& W, bool Timed) {
+  Click(W, QPoint(8, 8));
+  const QPoint To(PanelWidth - W.Panel()->BarSize() - 8, PanelHeight - W.Panel()->BarSize() - 8);
+  W.Mouse(QEvent::MouseMove, To, Qt::NoButton, Qt::NoButton);
+  if (!Timed) {
+    Click(W, To);
+    TWindow::Wait(60);
+    return 0;
+  }
+  return WorkOf(W, [&] { Click(W, To); });
+}
+
+enum TSelectStep { ssSelect, ssDelete, ssUndo };
+
+// One step on the selection of every line; the steps before it are not
+// timed.  Arguments: the threads, and whether the properties panel shows.
+void SelectionStep(benchmark::State& State, TSelectStep Step) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(0));
+  W.Form->ShowPropertiesPanel(State.range(1) != 0);
+  TWindow::Wait(60);
+  auto* List = dynamic_cast<TVxEntities*>(W.Model()->GetEntities());
+  const int32_t Count = List->Count();
+  QAction* Undo = UndoItem(W);
+  if (!Undo) {
+    State.SkipWithError("no item for Ctrl+Z");
+    return;
+  }
+  int64_t Checked = 0;
+  for (auto _ : State) {
+    SelectionView(W);
+    double T = 0;
+    if (Step == ssSelect) {
+      T = SelectAll(W, true);
+      Checked += static_cast<int64_t>(W.Model()->GetSelectedList().size());
+    } else {
+      SelectAll(W, false);
+      if (Step == ssDelete) {
+        T = WorkOf(W, [&] { Key(W, Qt::Key_Delete); });
+        Checked += Count - List->Count();
+      } else {
+        Key(W, Qt::Key_Delete);
+        TWindow::Wait(60);
+        T = WorkOf(W, [&] { Undo->trigger(); });
+        Checked += List->Count();
+      }
+    }
+    State.SetIterationTime(T);
+    // Back to every line, nothing selected, no undo step (not timed).
+    if (List->Count() != Count) Undo->trigger();
+    W.Model()->ClearSelection();
+    W.Form->Document()->UndoRedo()->Clear();
+    TWindow::Wait(60);
+  }
+  // Each step met every line (selected, erased, back).
+  if (Checked != static_cast<int64_t>(Count) * State.iterations())
+    State.SkipWithError("the step did not meet every line");
+  State.counters["lines"] = Count;
+  W.Form->ShowPropertiesPanel(false);
+  TWindow::Wait(60);
+}
+
+void BM_WindowSelectAll(benchmark::State& State) { SelectionStep(State, ssSelect); }
+void BM_WindowDeleteAll(benchmark::State& State) { SelectionStep(State, ssDelete); }
+void BM_WindowUndoDelete(benchmark::State& State) { SelectionStep(State, ssUndo); }
+
+// File > Open of the drawing as a DXF file (written once, not timed) until
+// the window shows it.  The opened drawing stays for what runs after.
+// Argument: the threads.
+void BM_WindowOpenDxf(benchmark::State& State) {
+  TWindow& W = Window();
+  static const std::string Name = (std::filesystem::temp_directory_path() /
+                                   ("vx-window-bench-" + std::to_string(getpid()) + ".dxf"))
+                                      .string();
+  static const bool Written = W.Form->SaveFile(Name);
+  if (!Written) {
+    State.SkipWithError("the drawing could not be written");
+    return;
+  }
+  const TWorkers Workers(State.range(0));
+  const int64_t Before = W.Paints;
+  for (auto _ : State) {
+    W.Form->SetModified(false);
+    State.SetIterationTime(WorkOf(W, [&] {
+      if (!W.Form->OpenFile(Name)) State.SkipWithError("the file did not open");
+    }));
+  }
+  State.counters["paints"] =
+      static_cast<double>(W.Paints - Before) / static_cast<double>(State.iterations());
+  State.counters["lines"] = dynamic_cast<TVxEntities*>(W.Model()->GetEntities())->Count();
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowSelectAll)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowDeleteAll)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowUndoDelete)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowOpenDxf)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
