@@ -17,7 +17,9 @@
 // clicks), the Delete key on it, Ctrl+Z after that, each timed until the
 // window has settled and painted (properties, property boxes, status); and
 // File > Open of the drawing written to a DXF file (1,000,000 lines) until
-// the first picture of it.
+// the first picture of it.  The counters cpu_ms, cpu_min and cpu_max give
+// the CPU the whole process spent on a step (worker threads included), as
+// the user's system would count it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,9 +31,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -183,6 +187,33 @@ struct TWorkers {
   ~TWorkers() { VxSetWorkerCount(0); }
 };
 
+// The CPU time of the process (every thread) so far, in seconds: the work
+// of a step also measured as the window's process spends it, worker
+// threads included, when the machine is too busy for wall times.
+double ProcessCpu() {
+  timespec T{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The CPU of each step: the mean, fastest and slowest, as counters.
+struct TCpu {
+  double Sum = 0, Min = 1e300, Max = 0;
+  int64_t N = 0;
+  void Add(double Seconds) {
+    Sum += Seconds;
+    Min = std::min(Min, Seconds);
+    Max = std::max(Max, Seconds);
+    ++N;
+  }
+  void Report(benchmark::State& State) const {
+    if (N == 0) return;
+    State.counters["cpu_ms"] = Sum * 1e3 / static_cast<double>(N);
+    State.counters["cpu_min"] = Min * 1e3;
+    State.counters["cpu_max"] = Max * 1e3;
+  }
+};
+
 // One wheel notch at full view, in (positive first argument) or out, over a
 // point left of and above the panel's middle; back to full view between
 // iterations (not timed).  Second argument: the threads.
@@ -191,15 +222,19 @@ void BM_WindowWheelNotch(benchmark::State& State) {
   const TWorkers Workers(State.range(1));
   const QPoint At(700, 400);
   int64_t Paints = 0;
+  TCpu Cpu;
   for (auto _ : State) {
     W.FullView();
     const int64_t Before = W.Paints;
     QWheelEvent E(QPointF(At), QPointF(W.Panel()->mapToGlobal(At)), QPoint(),
                   QPoint(0, static_cast<int>(State.range(0))), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
+    const double Cpu0 = ProcessCpu();
     State.SetIterationTime(W.Work(E));
+    Cpu.Add(ProcessCpu() - Cpu0);
     Paints += W.Paints - Before;
   }
+  Cpu.Report(State);
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
   State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
 }
@@ -217,14 +252,18 @@ void BM_WindowPanStep(benchmark::State& State) {
   W.Mouse(QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
   W.Mouse(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
   bool Out = true;
+  TCpu Cpu;
   const int64_t Before = W.Paints;
   for (auto _ : State) {
     const QPoint P = Out ? To : From;
     QMouseEvent E(QEvent::MouseMove, QPointF(P), QPointF(W.Panel()->mapToGlobal(P)), Qt::NoButton,
                   Qt::LeftButton, Qt::NoModifier);
+    const double Cpu0 = ProcessCpu();
     State.SetIterationTime(W.Work(E));
+    Cpu.Add(ProcessCpu() - Cpu0);
     Out = !Out;
   }
+  Cpu.Report(State);
   State.counters["paints"] =
       static_cast<double>(W.Paints - Before) / static_cast<double>(State.iterations());
   W.Mouse(QEvent::MouseButtonRelease, Out ? From : To, Qt::LeftButton, Qt::NoButton);
@@ -289,12 +328,16 @@ namespace {
 // outside the event loop, the events it sends included) and the events
 // handled after it.
 template <class F>
-double WorkOf(TWindow& W, F&& Do) {
+double WorkOf(TWindow& W, F&& Do, int64_t& Paints, TCpu& Cpu) {
+  const int64_t PaintsBefore = W.Paints;
+  const double Cpu0 = ProcessCpu();
   const TClock::time_point T0 = TClock::now();
   Do();
   const TClock::duration Direct = TClock::now() - T0;
   const TClock::duration Before = W.Application->Busy();
   TWindow::Wait(60);
+  Paints += W.Paints - PaintsBefore;
+  Cpu.Add(ProcessCpu() - Cpu0);
   return std::chrono::duration<double>(Direct + (W.Application->Busy() - Before)).count();
 }
 
@@ -332,7 +375,7 @@ void SelectionView(TWindow& W) {
 
 // The two clicks of a window around every line; the second one is timed
 // when a state is given.
-double SelectAll(TWindow& W, bool Timed) {
+double SelectAll(TWindow& W, bool Timed, int64_t& Paints, TCpu& Cpu) {
   Click(W, QPoint(8, 8));
   const QPoint To(PanelWidth - W.Panel()->BarSize() - 8, PanelHeight - W.Panel()->BarSize() - 8);
   W.Mouse(QEvent::MouseMove, To, Qt::NoButton, Qt::NoButton);
@@ -341,7 +384,8 @@ double SelectAll(TWindow& W, bool Timed) {
     TWindow::Wait(60);
     return 0;
   }
-  return WorkOf(W, [&] { Click(W, To); });
+  return WorkOf(
+      W, [&] { Click(W, To); }, Paints, Cpu);
 }
 
 enum TSelectStep { ssSelect, ssDelete, ssUndo };
@@ -361,21 +405,25 @@ void SelectionStep(benchmark::State& State, TSelectStep Step) {
     return;
   }
   int64_t Checked = 0;
+  int64_t Paints = 0;
+  TCpu Cpu;
   for (auto _ : State) {
     SelectionView(W);
     double T = 0;
     if (Step == ssSelect) {
-      T = SelectAll(W, true);
+      T = SelectAll(W, true, Paints, Cpu);
       Checked += static_cast<int64_t>(W.Model()->GetSelectedList().size());
     } else {
-      SelectAll(W, false);
+      SelectAll(W, false, Paints, Cpu);
       if (Step == ssDelete) {
-        T = WorkOf(W, [&] { Key(W, Qt::Key_Delete); });
+        T = WorkOf(
+            W, [&] { Key(W, Qt::Key_Delete); }, Paints, Cpu);
         Checked += Count - List->Count();
       } else {
         Key(W, Qt::Key_Delete);
         TWindow::Wait(60);
-        T = WorkOf(W, [&] { Undo->trigger(); });
+        T = WorkOf(
+            W, [&] { Undo->trigger(); }, Paints, Cpu);
         Checked += List->Count();
       }
     }
@@ -390,6 +438,8 @@ void SelectionStep(benchmark::State& State, TSelectStep Step) {
   if (Checked != static_cast<int64_t>(Count) * State.iterations())
     State.SkipWithError("the step did not meet every line");
   State.counters["lines"] = Count;
+  State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  Cpu.Report(State);
   W.Form->ShowPropertiesPanel(false);
   TWindow::Wait(60);
 }
@@ -412,15 +462,19 @@ void BM_WindowOpenDxf(benchmark::State& State) {
     return;
   }
   const TWorkers Workers(State.range(0));
-  const int64_t Before = W.Paints;
+  int64_t Paints = 0;
+  TCpu Cpu;
   for (auto _ : State) {
     W.Form->SetModified(false);
-    State.SetIterationTime(WorkOf(W, [&] {
-      if (!W.Form->OpenFile(Name)) State.SkipWithError("the file did not open");
-    }));
+    State.SetIterationTime(WorkOf(
+        W,
+        [&] {
+          if (!W.Form->OpenFile(Name)) State.SkipWithError("the file did not open");
+        },
+        Paints, Cpu));
   }
-  State.counters["paints"] =
-      static_cast<double>(W.Paints - Before) / static_cast<double>(State.iterations());
+  State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  Cpu.Report(State);
   State.counters["lines"] = dynamic_cast<TVxEntities*>(W.Model()->GetEntities())->Count();
 }
 
