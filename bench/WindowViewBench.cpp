@@ -453,9 +453,17 @@ void BM_WindowUndoDelete(benchmark::State& State) { SelectionStep(State, ssUndo)
 // Argument: the threads.
 void BM_WindowOpenDxf(benchmark::State& State) {
   TWindow& W = Window();
-  static const std::string Name = (std::filesystem::temp_directory_path() /
-                                   ("vx-window-bench-" + std::to_string(getpid()) + ".dxf"))
-                                      .string();
+  // The file goes when the process ends.
+  static const struct TTempFile {
+    std::string Name = (std::filesystem::temp_directory_path() /
+                        ("vx-window-bench-" + std::to_string(getpid()) + ".dxf"))
+                           .string();
+    ~TTempFile() {
+      std::error_code Error;
+      std::filesystem::remove(Name, Error);
+    }
+  } File;
+  const std::string& Name = File.Name;
   static const bool Written = W.Form->SaveFile(Name);
   if (!Written) {
     State.SkipWithError("the drawing could not be written");
