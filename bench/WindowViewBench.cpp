@@ -12,17 +12,32 @@
 // of the view (12 and 30 ms after the last change) is left out: it is no
 // work, and a burst of steps shares it.  The work is the time the thread
 // spends handling events (TApp::notify), the sent event included.
+//
+// At the end, the window's road for a selection of everything, as the user
+// makes it: a selection window from corner to corner of the panel (two
+// clicks), the Delete key on it, Ctrl+Z after that, each timed until the
+// window has settled and painted (properties, property boxes, status); and
+// File > Open of the drawing written to a DXF file (1,000,000 lines) until
+// the first picture of it.  The counters cpu_ms, cpu_min and cpu_max give
+// the CPU the whole process spent on a step (worker threads included), as
+// the user's system would count it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
@@ -39,6 +54,8 @@
 #include "VxMainWindow.h"
 #include "VxProgram.h"
 #include "VxText.h"
+#include "VxSelection.h"
+#include "VxUndo.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -220,6 +237,33 @@ struct TWorkers {
   ~TWorkers() { VxSetWorkerCount(0); }
 };
 
+// The CPU time of the process (every thread) so far, in seconds: the work
+// of a step also measured as the window's process spends it, worker
+// threads included, when the machine is too busy for wall times.
+double ProcessCpu() {
+  timespec T{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The CPU of each step: the mean, fastest and slowest, as counters.
+struct TCpu {
+  double Sum = 0, Min = 1e300, Max = 0;
+  int64_t N = 0;
+  void Add(double Seconds) {
+    Sum += Seconds;
+    Min = std::min(Min, Seconds);
+    Max = std::max(Max, Seconds);
+    ++N;
+  }
+  void Report(benchmark::State& State) const {
+    if (N == 0) return;
+    State.counters["cpu_ms"] = Sum * 1e3 / static_cast<double>(N);
+    State.counters["cpu_min"] = Min * 1e3;
+    State.counters["cpu_max"] = Max * 1e3;
+  }
+};
+
 // One wheel notch at full view, in (positive first argument) or out, over a
 // point left of and above the panel's middle; back to full view between
 // iterations (not timed).  Second argument: the threads.
@@ -228,15 +272,19 @@ void BM_WindowWheelNotch(benchmark::State& State) {
   const TWorkers Workers(State.range(1));
   const QPoint At(700, 400);
   int64_t Paints = 0;
+  TCpu Cpu;
   for (auto _ : State) {
     W.FullView();
     const int64_t Before = W.Paints;
     QWheelEvent E(QPointF(At), QPointF(W.Panel()->mapToGlobal(At)), QPoint(),
                   QPoint(0, static_cast<int>(State.range(0))), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
+    const double Cpu0 = ProcessCpu();
     State.SetIterationTime(W.Work(E));
+    Cpu.Add(ProcessCpu() - Cpu0);
     Paints += W.Paints - Before;
   }
+  Cpu.Report(State);
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
   State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
 }
@@ -254,14 +302,18 @@ void BM_WindowPanStep(benchmark::State& State) {
   W.Mouse(QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
   W.Mouse(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
   bool Out = true;
+  TCpu Cpu;
   const int64_t Before = W.Paints;
   for (auto _ : State) {
     const QPoint P = Out ? To : From;
     QMouseEvent E(QEvent::MouseMove, QPointF(P), QPointF(W.Panel()->mapToGlobal(P)), Qt::NoButton,
                   Qt::LeftButton, Qt::NoModifier);
+    const double Cpu0 = ProcessCpu();
     State.SetIterationTime(W.Work(E));
+    Cpu.Add(ProcessCpu() - Cpu0);
     Out = !Out;
   }
+  Cpu.Report(State);
   State.counters["paints"] =
       static_cast<double>(W.Paints - Before) / static_cast<double>(State.iterations());
   W.Mouse(QEvent::MouseButtonRelease, Out ? From : To, Qt::LeftButton, Qt::NoButton);
@@ -318,3 +370,201 @@ BENCHMARK(BM_WindowPanStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+namespace {
+
+// The work of the window's thread for Do and what the window then does
+// until it has settled (see TWindow::Work): the whole time of Do (called
+// outside the event loop, the events it sends included) and the events
+// handled after it.
+template <class F>
+double WorkOf(TWindow& W, F&& Do, int64_t& Paints, TCpu& Cpu) {
+  const int64_t PaintsBefore = W.Paints;
+  const double Cpu0 = ProcessCpu();
+  const TClock::time_point T0 = TClock::now();
+  Do();
+  const TClock::duration Direct = TClock::now() - T0;
+  const TClock::duration Before = W.Application->Busy();
+  TWindow::Wait(60);
+  Paints += W.Paints - PaintsBefore;
+  Cpu.Add(ProcessCpu() - Cpu0);
+  return std::chrono::duration<double>(Direct + (W.Application->Busy() - Before)).count();
+}
+
+void Key(TWindow& W, int QtKey) {
+  QKeyEvent Down(QEvent::KeyPress, QtKey, Qt::NoModifier);
+  QApplication::sendEvent(W.Panel(), &Down);
+  QKeyEvent Up(QEvent::KeyRelease, QtKey, Qt::NoModifier);
+  QApplication::sendEvent(W.Panel(), &Up);
+}
+
+// The menu item Ctrl+Z triggers.
+QAction* UndoItem(TWindow& W) {
+  for (QAction* A : W.Form->findChildren<QAction*>())
+    if (A->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z"))) return A;
+  return nullptr;
+}
+
+// Clicks of the left button at P (the pick command is idle).
+void Click(TWindow& W, QPoint P) {
+  W.Mouse(QEvent::MouseMove, P, Qt::NoButton, Qt::NoButton);
+  W.Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton);
+  W.Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+}
+
+// The whole drawing a notch smaller than the full view, nothing selected:
+// the panel's corners are empty.
+void SelectionView(TWindow& W) {
+  W.Model()->ClearSelection();
+  W.FullView();
+  const QPoint Middle(PanelWidth / 2, PanelHeight / 2);
+  QWheelEvent Out(QPointF(Middle), QPointF(W.Panel()->mapToGlobal(Middle)), QPoint(),
+                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  W.Work(Out);
+}
+
+// The two clicks of a window around every line; the second one is timed
+// when a state is given.
+double SelectAll(TWindow& W, bool Timed, int64_t& Paints, TCpu& Cpu) {
+  Click(W, QPoint(8, 8));
+  const QPoint To(PanelWidth - W.Panel()->BarSize() - 8, PanelHeight - W.Panel()->BarSize() - 8);
+  W.Mouse(QEvent::MouseMove, To, Qt::NoButton, Qt::NoButton);
+  if (!Timed) {
+    Click(W, To);
+    TWindow::Wait(60);
+    return 0;
+  }
+  return WorkOf(
+      W, [&] { Click(W, To); }, Paints, Cpu);
+}
+
+enum TSelectStep { ssSelect, ssDelete, ssUndo };
+
+// One step on the selection of every line; the steps before it are not
+// timed.  Arguments: the threads, and whether the properties panel shows.
+void SelectionStep(benchmark::State& State, TSelectStep Step) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(0));
+  W.Form->ShowPropertiesPanel(State.range(1) != 0);
+  TWindow::Wait(60);
+  auto* List = dynamic_cast<TVxEntities*>(W.Model()->GetEntities());
+  const int32_t Count = List->Count();
+  QAction* Undo = UndoItem(W);
+  if (!Undo) {
+    State.SkipWithError("no item for Ctrl+Z");
+    return;
+  }
+  int64_t Checked = 0;
+  int64_t Paints = 0;
+  TCpu Cpu;
+  for (auto _ : State) {
+    SelectionView(W);
+    double T = 0;
+    if (Step == ssSelect) {
+      T = SelectAll(W, true, Paints, Cpu);
+      Checked += static_cast<int64_t>(W.Model()->GetSelectedList().size());
+    } else {
+      SelectAll(W, false, Paints, Cpu);
+      if (Step == ssDelete) {
+        T = WorkOf(
+            W, [&] { Key(W, Qt::Key_Delete); }, Paints, Cpu);
+        Checked += Count - List->Count();
+      } else {
+        Key(W, Qt::Key_Delete);
+        TWindow::Wait(60);
+        T = WorkOf(
+            W, [&] { Undo->trigger(); }, Paints, Cpu);
+        Checked += List->Count();
+      }
+    }
+    State.SetIterationTime(T);
+    // Back to every line, nothing selected, no undo step (not timed).
+    if (List->Count() != Count) Undo->trigger();
+    W.Model()->ClearSelection();
+    W.Form->Document()->UndoRedo()->Clear();
+    TWindow::Wait(60);
+  }
+  // Each step met every line (selected, erased, back).
+  if (Checked != static_cast<int64_t>(Count) * State.iterations())
+    State.SkipWithError("the step did not meet every line");
+  State.counters["lines"] = Count;
+  State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  Cpu.Report(State);
+  W.Form->ShowPropertiesPanel(false);
+  TWindow::Wait(60);
+}
+
+void BM_WindowSelectAll(benchmark::State& State) { SelectionStep(State, ssSelect); }
+void BM_WindowDeleteAll(benchmark::State& State) { SelectionStep(State, ssDelete); }
+void BM_WindowUndoDelete(benchmark::State& State) { SelectionStep(State, ssUndo); }
+
+// File > Open of the drawing as a DXF file (written once, not timed) until
+// the window shows it.  The opened drawing stays for what runs after.
+// Argument: the threads.
+void BM_WindowOpenDxf(benchmark::State& State) {
+  TWindow& W = Window();
+  // The file goes when the process ends.
+  static const struct TTempFile {
+    std::string Name = (std::filesystem::temp_directory_path() /
+                        ("vx-window-bench-" + std::to_string(getpid()) + ".dxf"))
+                           .string();
+    ~TTempFile() {
+      std::error_code Error;
+      std::filesystem::remove(Name, Error);
+    }
+  } File;
+  const std::string& Name = File.Name;
+  static const bool Written = W.Form->SaveFile(Name);
+  if (!Written) {
+    State.SkipWithError("the drawing could not be written");
+    return;
+  }
+  const TWorkers Workers(State.range(0));
+  int64_t Paints = 0;
+  TCpu Cpu;
+  for (auto _ : State) {
+    W.Form->SetModified(false);
+    State.SetIterationTime(WorkOf(
+        W,
+        [&] {
+          if (!W.Form->OpenFile(Name)) State.SkipWithError("the file did not open");
+        },
+        Paints, Cpu));
+  }
+  State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  Cpu.Report(State);
+  State.counters["lines"] = dynamic_cast<TVxEntities*>(W.Model()->GetEntities())->Count();
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowSelectAll)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowDeleteAll)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowUndoDelete)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowOpenDxf)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

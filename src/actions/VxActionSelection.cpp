@@ -25,8 +25,10 @@ void TVxActionSelection::Reset() {
   if (WasOpen) RepaintWindow();
 }
 
+// The window is drawn over the drawing (PaintOverlay): moving it or taking
+// it away paints that again, not the drawing.
 void TVxActionSelection::RepaintWindow() {
-  if (TVxLayout* L = GetLayout()) L->Invalidate();
+  if (TVxLayout* L = GetLayout()) L->InvalidateOverlay();
 }
 
 bool TVxActionSelection::Accepted(TVxEntity* Entity) {

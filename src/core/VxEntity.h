@@ -175,6 +175,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   TColor OwnTrueColor() const;
   TVxByKind OwnLineTypeKind() const { return LineTypeKind(); }
   const std::string& OwnLineTypeName() const;
+  double OwnPatternLength() const;
   TPenStyle PenStyle() const { return FPenStyle; }
   bool UsePenStyle() const { return FUsePenStyle; }
 
@@ -513,7 +514,6 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   TVxColor* ResolveColor(const TVxEntity*& Own) const;
   TVxLineType* ResolveLineType(const TVxEntity*& Own) const;
   const TSingleDynArray& OwnLinePattern() const;
-  double OwnPatternLength() const;
 
   static constexpr int32_t FVer = 1;
   // The fields a paint reads come first, together.

@@ -112,9 +112,11 @@ std::unique_ptr<TVxLayout> TVxPlot::CreatePlotLayout(const TVxPlotConfig& Config
 
 namespace {
 
+// Made on first use and never destroyed: a window that lives until the
+// process ends (held by a static) still takes its name out when it goes.
 std::map<const TVxDocument*, std::string>& DrawingNames() {
-  static std::map<const TVxDocument*, std::string> Names;
-  return Names;
+  static auto* Names = new std::map<const TVxDocument*, std::string>;
+  return *Names;
 }
 
 }  // namespace

@@ -170,7 +170,15 @@ void TVxDrawPanel::InvalidateRect(const TRect& Rect, bool) {
     FStale = TRect{std::min(FStale.Left, R.Left), std::min(FStale.Top, R.Top),
                    std::max(FStale.Right, R.Right), std::max(FStale.Bottom, R.Bottom)};
   }
-  update(QRect(R.Left, R.Top, R.Width(), R.Height()));
+  // The paint repaints the stale rectangle as a whole, so the window is
+  // asked for it once: an entity inside what was asked for since the last
+  // paint (a selection or erase of a million reports each one) costs no
+  // further update of the window's dirty region.
+  if (FAsked.Left <= R.Left && FAsked.Top <= R.Top && FAsked.Right >= R.Right &&
+      FAsked.Bottom >= R.Bottom && !FAsked.IsEmpty())
+    return;
+  FAsked = FStale;
+  update(QRect(FStale.Left, FStale.Top, FStale.Width(), FStale.Height()));
 }
 
 bool TVxDrawPanel::ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) {
@@ -405,6 +413,7 @@ void TVxDrawPanel::BarAction(QScrollBar* Bar, int32_t Kind, int Action) {
 // Events
 
 void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
+  FAsked = TRect{0, 0, 0, 0};
   if (FBackBuffer->Width() != width() || FBackBuffer->Height() != height()) {
     FBackBuffer->SetSize(width(), height());
     FStaleAll = true;

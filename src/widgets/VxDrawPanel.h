@@ -154,6 +154,8 @@ class TVxDrawPanel : public QWidget, public TVxCustomDrawPanel, public IVxCursor
   // of it, or the region FStale (empty when none).
   bool FStaleAll = true;
   TRect FStale{0, 0, 0, 0};
+  // What of the window was asked to be painted since its last paint.
+  TRect FAsked{0, 0, 0, 0};
   // Further stale rectangles, each painted on its own: the strips a scroll
   // uncovered.
   std::vector<TRect> FStaleParts;

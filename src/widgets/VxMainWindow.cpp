@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 
 #include "VxAxes.h"
 #include "VxCmdLine.h"
@@ -516,26 +517,51 @@ void TMainForm::UpdatePropertyCombos() {
   for (size_t i = 1; i < Sel.size() && Layer; ++i)
     if (Sel[i]->Layer() != Layer) Layer = nullptr;
   FLayerCombo->ShowLayer(Layer);
-  // Colour: by name; a common name with different values is mixed.
+  // Colour: by name; a common name with different values is mixed.  The
+  // entities' own values are read as they are stored: an entity's colour
+  // object is made only for the first one, which the box shows.  Entities
+  // with the values of the first (or of the one compared last) need no
+  // name or value made.
   const TVxColor* Color = Sel[0]->Color();
   bool ColorsAgree = true;
-  for (size_t i = 1; i < Sel.size() && Color; ++i) {
-    const TVxColor* C = Sel[i]->Color();
-    if (!C || C->Name() != Color->Name())
-      Color = nullptr;
-    else if (C->RGBValue() != Color->RGBValue())
-      ColorsAgree = false;
+  {
+    using TKey = std::tuple<TVxByKind, TVxColorType, uint8_t, TColor>;
+    auto KeyOf = [](const TVxEntity* E) {
+      return TKey{E->OwnColorKind(), E->OwnColorType(), E->OwnColorIndex(), E->OwnTrueColor()};
+    };
+    const TKey First = KeyOf(Sel[0]);
+    const std::string Name = Color->Name();
+    const TColor RGB = Color->RGBValue();
+    TVxColor Other;
+    Other.SetDocument(FDocument.get(), false);
+    std::optional<TKey> Last;
+    bool LastNamed = true, LastAgrees = true;
+    for (size_t i = 1; i < Sel.size() && Color; ++i) {
+      const TKey K = KeyOf(Sel[i]);
+      if (K == First) continue;
+      if (K != Last) {
+        Sel[i]->CopyOwnColorTo(Other);
+        Last = K;
+        LastNamed = Other.Name() == Name;
+        LastAgrees = Other.RGBValue() == RGB;
+      }
+      if (!LastNamed)
+        Color = nullptr;
+      else if (!LastAgrees)
+        ColorsAgree = false;
+    }
   }
   FColorCombo->ShowColor(Color);
   if (Color) FColorCombo->SetSelectedValid(ColorsAgree);
-  // Line type: by name, the values compared by pattern length.
+  // Line type: by name, the values compared by pattern length; read as
+  // stored, the first entity's object made for the box.
   const TVxLineType* LineType = Sel[0]->LineType();
   bool TypesAgree = true;
   for (size_t i = 1; i < Sel.size() && LineType; ++i) {
-    const TVxLineType* T = Sel[i]->LineType();
-    if (!T || T->Name() != LineType->Name())
+    const TVxEntity* E = Sel[i];
+    if (E->OwnLineTypeName() != LineType->Name())
       LineType = nullptr;
-    else if (std::fabs(T->GetPatternLength() - LineType->GetPatternLength()) > 1e-8)
+    else if (std::fabs(E->OwnPatternLength() - LineType->GetPatternLength()) > 1e-8)
       TypesAgree = false;
   }
   FLineTypeCombo->ShowLineType(LineType);

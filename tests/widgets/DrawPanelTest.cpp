@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -244,4 +245,46 @@ TEST(DrawPanelTest, RegionsToTheEndsOfThePixelRangeRepaint) {
   Color = clBlue;
   P.InvalidateRect(TRect{20, 90, Far, Far}, false);
   EXPECT_EQ(Shown(), qRgb(0, 0, 255));
+}
+
+// Many small stale rectangles (an entity each, as a selection of many
+// reports them) ask the window for one paint of the rectangle around
+// them, which the back buffer then shows painted again.
+TEST(DrawPanelTest, StaleRectanglesAskForOnePaintOfTheirBounds) {
+  TVxDrawPanel P;
+  P.resize(300, 200);
+  P.SetColor(clBlack);
+  TColor Ink = clRed;
+  P.OnPanelPaint = [&](TVxCustomDrawPanel*, TVxCanvas* C) {
+    C->Brush().Color = Ink;
+    C->FillRect(TRect{0, 0, 300, 200});
+  };
+  P.show();
+  QApplication::processEvents();
+  struct TPaints : QObject {
+    std::vector<QRegion> Regions;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Paint) Regions.push_back(static_cast<QPaintEvent*>(E)->region());
+      return false;
+    }
+  } Paints;
+  P.installEventFilter(&Paints);
+  Ink = clLime;
+  for (int32_t I = 0; I < 40; ++I)
+    P.InvalidateRect(TRect{10 + 5 * I, 10 + 3 * I, 12 + 5 * I, 12 + 3 * I}, false);
+  QApplication::processEvents();
+  ASSERT_EQ(Paints.Regions.size(), 1u);
+  EXPECT_EQ(Paints.Regions[0].rectCount(), 1);
+  EXPECT_EQ(Paints.Regions[0].boundingRect(), QRect(QPoint(10, 10), QPoint(206, 128)));
+  const QImage& Shown = P.ShownImage();
+  EXPECT_EQ(QColor(Shown.pixel(11, 11)), QColor(0, 255, 0));
+  EXPECT_EQ(QColor(Shown.pixel(205, 127)), QColor(0, 255, 0));
+  // A rectangle inside what was painted asks for a paint again.
+  Ink = clBlue;
+  P.InvalidateRect(TRect{50, 50, 60, 60}, false);
+  QApplication::processEvents();
+  ASSERT_EQ(Paints.Regions.size(), 2u);
+  EXPECT_EQ(Paints.Regions[1].boundingRect(), QRect(50, 50, 10, 10));
+  EXPECT_EQ(QColor(P.ShownImage().pixel(55, 55)), QColor(0, 0, 255));
+  P.removeEventFilter(&Paints);
 }

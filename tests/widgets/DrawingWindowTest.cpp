@@ -311,6 +311,27 @@ TEST_F(DrawingWindowTest, SelectionWindowGoesWhenItCloses) {
   EXPECT_TRUE(Active()->IsIdle());
 }
 
+// The selection window is drawn over the drawing: moving it paints the
+// drawing no more, however large that is; the window shows at each place.
+TEST_F(DrawingWindowTest, SelectionWindowMovesWithoutPaintingTheDrawingAgain) {
+  int Paints = 0;
+  Form->Document()->OnUserPaint = [&](IVxDrawPanel*, TVxCanvas*) { ++Paints; };
+  Click(QPoint(150, 150));
+  Settle();
+  const int Before = Paints;
+  for (QPoint P : {QPoint(350, 300), QPoint(500, 400), QPoint(420, 260)}) {
+    MoveTo(P);
+    const QImage I = Shown();
+    EXPECT_TRUE(LitNear(I, P.x(), 150)) << P.x();
+    EXPECT_TRUE(LitNear(I, 150, P.y())) << P.y();
+  }
+  EXPECT_EQ(Paints, Before);
+  EXPECT_FALSE(LitNear(Shown(), 300, 400, 0));  // the earlier window's bottom edge
+  Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+  EXPECT_FALSE(LitNear(Shown(), 300, 260, 0));
+  Form->Document()->OnUserPaint = nullptr;
+}
+
 TEST_F(DrawingWindowTest, CursorLeavesNoGhostWhereItWas) {
   const QPoint Start(300, 300);
   MoveTo(Start);

@@ -24,6 +24,7 @@
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
 #include "VxLayers.h"
+#include "VxLineTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -211,6 +212,108 @@ TEST_F(PropsPanelWindowTest, PanelAndBoxesFollowTheSelection) {
   Active()->Selection()->Clear(true);
   EXPECT_TRUE(Panel().ShowsDocument());
   EXPECT_EQ(Form->LayerCombo()->GetLayer(), Doc->ActiveLayer());
+}
+
+// The colour and line-type boxes over a selection of entities whose own
+// values agree or differ, read from the stored values or from colour and
+// line-type objects already made for some of them.
+TEST_F(PropsPanelWindowTest, BoxesShowTheSelectionsCommonColourAndLineType) {
+  TVxColor Index1, Index3;
+  Index1.SetIndexColor(1);
+  Index3.SetIndexColor(3);
+  TVxLineType Dashed, Longer;
+  Dashed.SetName("Dashed");
+  Dashed.SetValue({5, -2});
+  Longer.SetName("Dashed");
+  Longer.SetValue({9, -2});
+  auto Table = std::make_unique<TVxLineType>();
+  Table->SetName("Dashed");
+  Table->SetValue({5, -2});
+  Doc->LineTypes()->Add(std::move(Table));
+  struct TCase {
+    const char* Name;
+    // The own colours and line types of the three lines; an object made
+    // first for the last line when MadeLast.
+    const TVxColor* Colors[3];
+    const TVxLineType* Types[3];
+    bool MadeLast;
+    bool SameColor, ColorValid, SameType, TypeValid;
+  };
+  const TCase Cases[] = {
+      {"all agree",
+       {&Index1, &Index1, &Index1},
+       {&Dashed, &Dashed, &Dashed},
+       false,
+       true,
+       true,
+       true,
+       true},
+      {"all agree, one object made",
+       {&Index1, &Index1, &Index1},
+       {&Dashed, &Dashed, &Dashed},
+       true,
+       true,
+       true,
+       true,
+       true},
+      {"the last differs",
+       {&Index1, &Index1, &Index3},
+       {&Dashed, &Dashed, &Longer},
+       false,
+       false,
+       true,
+       true,
+       false},
+      {"the last differs, its object made",
+       {&Index1, &Index1, &Index3},
+       {&Dashed, &Dashed, &Longer},
+       true,
+       false,
+       true,
+       true,
+       false},
+      {"the middle differs",
+       {&Index1, &Index3, &Index1},
+       {&Dashed, &Longer, &Dashed},
+       false,
+       false,
+       true,
+       true,
+       false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TVxLine* Lines[3] = {L1, L2, AddLine(Red, {5, 5}, {60, 60})};
+    TVxLine* Last = Lines[2];
+    if (C.MadeLast) {
+      ASSERT_NE(Last->Color(), nullptr);
+      ASSERT_NE(Last->LineType(), nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+      Lines[i]->SetColor(const_cast<TVxColor*>(C.Colors[i]));
+      Lines[i]->SetLineType(const_cast<TVxLineType*>(C.Types[i]));
+    }
+    Active()->Selection()->Clear(true);
+    Active()->SelectEntities({Lines[0], Lines[1], Lines[2]});
+    QApplication::processEvents();
+    const auto* Shown = static_cast<const TVxColor*>(Form->ColorCombo()->CurrentObject());
+    if (C.SameColor) {
+      ASSERT_NE(Shown, nullptr);
+      EXPECT_EQ(Shown->Name(), Index1.Name());
+      EXPECT_EQ(Form->ColorCombo()->SelectedValid(), C.ColorValid);
+    } else {
+      EXPECT_EQ(Shown, nullptr);
+    }
+    const auto* Type = static_cast<const TVxLineType*>(Form->LineTypeCombo()->CurrentObject());
+    if (C.SameType) {
+      ASSERT_NE(Type, nullptr);
+      EXPECT_EQ(Type->Name(), "Dashed");
+    } else {
+      EXPECT_EQ(Type, nullptr);
+    }
+    EXPECT_EQ(Form->LineTypeCombo()->SelectedValid(), C.TypeValid);
+    Active()->Selection()->Clear(true);
+  }
 }
 
 TEST_F(PropsPanelWindowTest, ByLayerPicturesShowTheSelectionsLayer) {
