@@ -1,8 +1,8 @@
 // Hatches through DXF files and back, compared with what ezdxf (an
 // independent reader, hatch_props.py) finds in the files: the pattern lines
 // of a drawing made by ezdxf come back as they were over two round trips,
-// and a hatch made here keeps its picture however often it is saved and
-// opened.
+// a hatch made here keeps its picture however often it is saved and opened,
+// and a loop left open by a wide gap is closed, drawn and written.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -32,6 +32,8 @@
 #include "../writer/DxfTestUtil.h"
 
 namespace {
+
+std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
 
 // What hatch_props.py prints for these arguments, one object per line.
 std::vector<QJsonObject> HatchProps(const QStringList& Args) {
@@ -253,4 +255,33 @@ TEST_F(DxfHatchRoundTrip, HatchMadeHereKeepsItsPictureOverRoundTrips) {
       ExpectSameHatches(HatchesIn(File), First);
     }
   }
+}
+
+// A square of four line edges open by 0.5 (far more than the gap joined as
+// rounding): its loop is closed by a straight edge, the hatch is drawn, and
+// it is written with a closed boundary; opened again it draws the same.
+TEST_F(DxfHatchRoundTrip, LoopOpenByAWideGapIsClosedDrawnAndWritten) {
+  std::unique_ptr<TVxDocument> First = Open(Fixture("hatch-edge-gap-large.dxf"));
+  ASSERT_EQ(Hatches(*First).size(), 1u);
+  TVxHatch& H = *Hatches(*First)[0];
+  SavePicture(H, "gap-read");
+  ASSERT_EQ(H.PolyCurves().size(), 1u);
+  EXPECT_EQ(H.PolyCurves()[0].size(), 5u) << "four edges and the one that closes them";
+  EXPECT_EQ(H.Loops().size(), 1u);
+  EXPECT_FALSE(H.Segments().empty());
+  EXPECT_EQ(Log.find("图案填充"), std::string::npos) << Log;
+
+  const std::string Once = Save(*First, "once.dxf");
+  EXPECT_EQ(Log.find("没有写入"), std::string::npos) << Log;
+  const QJsonArray Written = HatchesIn(Once);
+  ASSERT_EQ(Written.size(), 1);
+  EXPECT_EQ(Written[0].toObject()["paths"].toArray(), QJsonArray{true});
+
+  std::unique_ptr<TVxDocument> Second = Open(Once);
+  ASSERT_EQ(Hatches(*Second).size(), 1u);
+  ExpectSamePicture(*Hatches(*Second)[0], H);
+  SavePicture(*Hatches(*Second)[0], "gap-reopened");
+  const QJsonArray Again = HatchesIn(Save(*Second, "twice.dxf"));
+  ASSERT_EQ(Again.size(), 1);
+  EXPECT_EQ(Again[0].toObject()["paths"].toArray(), QJsonArray{true});
 }
