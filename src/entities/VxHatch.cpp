@@ -173,43 +173,69 @@ void CloseLoopPath(TSegarc2DArray& Path) {
 }
 
 namespace {
-// Inside[a * N + b]: path a lies within path b.
-std::vector<char> InsideTable(const TSegarc2DArrays& Loops) {
+
+// Which paths lie within which: Outer[a] lists the paths that path a lies
+// within.  A path can lie within another only when its bounds do, so the
+// exact test runs only for such pairs: a sweep along X in the order of the
+// bounds' left edges meets each path with those still open at that edge.
+std::vector<std::vector<size_t>> Containers(const TSegarc2DArrays& Loops) {
   const size_t N = Loops.size();
-  std::vector<char> T(N * N, 0);
-  for (size_t A = 0; A < N; ++A)
-    for (size_t B = 0; B < N; ++B)
-      if (A != B && !Loops[A].empty() && !Loops[B].empty())
-        T[A * N + B] = GetSegarcsRelation(Loops[A], Loops[B], HatchEps) == 4;
-  return T;
+  std::vector<TRect2D> Bounds(N);
+  std::vector<size_t> Order;
+  Order.reserve(N);
+  for (size_t I = 0; I < N; ++I)
+    if (!Loops[I].empty()) {
+      Bounds[I] = GetSegarcsBounds(Loops[I]);
+      Order.push_back(I);
+    }
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](size_t A, size_t B) { return Bounds[A].X1 < Bounds[B].X1; });
+  // Bounds within bounds, allowing for the tolerance of the exact test.
+  auto Within = [&](size_t A, size_t B) {
+    const TRect2D &P = Bounds[A], &Q = Bounds[B];
+    return P.X1 >= Q.X1 - HatchEps && P.X2 <= Q.X2 + HatchEps && P.Y1 >= Q.Y1 - HatchEps &&
+           P.Y2 <= Q.Y2 + HatchEps;
+  };
+  auto Inside = [&](size_t A, size_t B) {
+    return Within(A, B) && GetSegarcsRelation(Loops[A], Loops[B], HatchEps) == 4;
+  };
+  std::vector<std::vector<size_t>> Outer(N);
+  std::vector<size_t> Open;
+  for (size_t A : Order) {
+    const double Left = Bounds[A].X1 - HatchEps;
+    Open.erase(
+        std::remove_if(Open.begin(), Open.end(), [&](size_t B) { return Bounds[B].X2 < Left; }),
+        Open.end());
+    for (size_t B : Open) {
+      if (Inside(A, B)) Outer[A].push_back(B);
+      if (Inside(B, A)) Outer[B].push_back(A);
+    }
+    Open.push_back(A);
+  }
+  return Outer;
 }
+
 }  // namespace
 
 void SelectOuterLoops(const TSegarc2DArrays& Loops, TSegarc2DArrays& Selected) {
   const size_t N = Loops.size();
-  const std::vector<char> In = InsideTable(Loops);
-  std::vector<char> Drop(N, 0);
-  for (size_t J = 0; J < N; ++J) {
-    bool Inner = false;
-    for (size_t I = 0; I < N && !Inner; ++I) Inner = In[J * N + I];
-    if (!Inner) continue;
-    for (size_t K = 0; K < N; ++K)
-      if (K != J && In[K * N + J]) Drop[K] = 1;
-  }
+  const std::vector<std::vector<size_t>> Outer = Containers(Loops);
+  // Whatever lies within a path that itself lies within another goes.
+  std::vector<char> Inner(N, 0), Drop(N, 0);
+  for (size_t J = 0; J < N; ++J) Inner[J] = !Outer[J].empty();
+  for (size_t K = 0; K < N; ++K)
+    for (size_t J : Outer[K])
+      if (Inner[J]) Drop[K] = 1;
   Selected.clear();
   for (size_t I = 0; I < N; ++I)
     if (!Drop[I]) Selected.push_back(Loops[I]);
 }
 
 void SelectIgnoreLoops(const TSegarc2DArrays& Loops, TSegarc2DArrays& Selected) {
-  const size_t N = Loops.size();
-  const std::vector<char> In = InsideTable(Loops);
+  const std::vector<std::vector<size_t>> Outer = Containers(Loops);
   Selected.clear();
-  for (size_t I = 0; I < N; ++I) {
-    bool Inner = false;
-    for (size_t J = 0; J < N && !Inner; ++J) Inner = In[I * N + J];
-    if (!Inner) Selected.push_back(Loops[I]);
-  }
+  for (size_t I = 0; I < Loops.size(); ++I)
+    if (Outer[I].empty()) Selected.push_back(Loops[I]);
 }
 
 // ---------------------------------------------------------------------------

@@ -146,6 +146,49 @@ TEST_F(HatchTest, IslandStyles) {
   }
 }
 
+// Island selection against every pair of paths tested in full, for layouts
+// where bounds alone mislead: islands given before their outer loop, an
+// island on its outer loop's left edge, a circle touching its square on
+// four sides, a loop whose bounds hold another that lies outside it, and
+// two outer loops side by side sharing an edge.
+TEST_F(HatchTest, IslandsFoundAsByTestingEveryPair) {
+  const std::vector<std::vector<TCurve2DArray>> Layouts = {
+      {{Square(12, 12, 18, 18)}, {Square(10, 10, 20, 20)}, {Square(0, 0, 30, 30)}},
+      {{Square(0, 10, 10, 20)}, {Square(0, 0, 30, 30)}, {Square(2, 12, 8, 18)}},
+      {{Square(0, 0, 10, 10)}, {Circle({5, 5}, 5)}, {Circle({5, 5}, 2)}},
+      {{Poly({{0, 0}, {30, 0}, {0, 30}, {0, 0}})}, {Square(20, 20, 28, 28)}, {Square(2, 2, 6, 6)}},
+      {{Square(0, 0, 10, 10)},
+       {Square(10, 0, 20, 10)},
+       {Square(12, 2, 18, 8)},
+       {Square(2, 2, 8, 8)}},
+  };
+  for (size_t L = 0; L < Layouts.size(); ++L)
+    for (TVxHatchStyle Style : {hsOuter, hsIgnore}) {
+      SCOPED_TRACE(testing::Message() << "layout " << L << " style " << int(Style));
+      TVxHatch* H = AddHatch(Layouts[L], "SOLID", 1, Style);
+      const TSegarc2DArrays& P = H->Loops();
+      const size_t N = P.size();
+      ASSERT_EQ(N, Layouts[L].size());
+      auto In = [&](size_t A, size_t B) {
+        return A != B && GetSegarcsRelation(P[A], P[B], 1e-8) == 4;
+      };
+      std::vector<char> Keep(N, 1);
+      for (size_t I = 0; I < N; ++I)
+        for (size_t J = 0; J < N; ++J) {
+          if (!In(I, J)) continue;
+          if (Style == hsIgnore) Keep[I] = 0;
+          for (size_t K = 0; K < N && Style == hsOuter; ++K)
+            if (In(K, I)) Keep[K] = 0;
+        }
+      TSegarc2DArrays Want;
+      for (size_t I = 0; I < N; ++I)
+        if (Keep[I]) Want.push_back(P[I]);
+      ASSERT_EQ(H->EvedLoops().size(), Want.size());
+      for (size_t I = 0; I < Want.size(); ++I)
+        EXPECT_EQ(Segarc2DArrayToStr(H->EvedLoops()[I]), Segarc2DArrayToStr(Want[I])) << I;
+    }
+}
+
 // The selected paths are the loops themselves when the style keeps them
 // all: they follow every regeneration and style change, they are written
 // as before, and once the curves are gone an edit of the loops leaves them
