@@ -2,10 +2,15 @@
 // One ANSI31 hatch entity over a boundary of 10,000 edges (a polygon close
 // to a circle of radius 500) holding 100 square islands, regenerated:
 // boundary conversion, island selection and the pattern lines.
+// BM_HatchRegenerateCircleIslands: a square holding 4,000 circles (80 x 50,
+// radius 1 on a pitch of 4), regenerated under each island style; the
+// normal style selects no islands and is the floor of the other two.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "BenchQtApp.h"
 #include "VxDocument.h"
@@ -59,6 +64,61 @@ void BM_HatchEntityRegenerate(benchmark::State& State) {
   State.counters["loops"] = static_cast<double>(S.Hatch->EvedLoops().size());
 }
 
+// A square of 320 x 200 holding 4,000 circles of radius 1.
+std::unique_ptr<TVxHatch> CircleIslands(TVxDocument* Doc, TVxHatchStyle Style) {
+  auto H = CreateEntity<TVxHatch>(Doc, false);
+  TCurve2D Square;
+  Square.Kind = ckVertexes;
+  Square.Data =
+      TVertexes2D{{{0, 0}, 0}, {{320, 0}, 0}, {{320, 200}, 0}, {{0, 200}, 0}, {{0, 0}, 0}};
+  H->AddLoop({Square});
+  for (int32_t Row = 0; Row < 50; ++Row)
+    for (int32_t Col = 0; Col < 80; ++Col) {
+      TCurve2D Circle;
+      Circle.Kind = ckArc;
+      TArc2D A;
+      A.Center = TPoint2D{2.0 + 4 * Col, 2.0 + 4 * Row};
+      A.Radius = 1;
+      A.StartAngle = 0;
+      A.EndAngle = 360;
+      Circle.Data = A;
+      H->AddLoop({Circle});
+    }
+  H->SetStyle(Style);
+  H->SetPatternName("ANSI31");
+  return H;
+}
+
+void BM_HatchRegenerateCircleIslands(benchmark::State& State) {
+  BenchQtApp();
+  static auto Doc = std::make_unique<TVxDocument>();
+  auto H = CircleIslands(Doc.get(), static_cast<TVxHatchStyle>(State.range(0)));
+  if (!H->Pattern()) {
+    State.SkipWithError("ANSI31 not in the pattern library");
+    return;
+  }
+  for (auto _ : State) {
+    H->RebuildHatch();
+    benchmark::DoNotOptimize(H->Segments().data());
+  }
+  State.counters["loops"] = static_cast<double>(H->EvedLoops().size());
+  State.counters["segments"] = static_cast<double>(H->Segments().size());
+}
+
+double Min(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
+double Max(const std::vector<double>& V) { return *std::max_element(V.begin(), V.end()); }
+
 }  // namespace
 
 BENCHMARK(BM_HatchEntityRegenerate)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HatchRegenerateCircleIslands)
+    ->ArgName("style")
+    ->Arg(hsNormal)
+    ->Arg(hsOuter)
+    ->Arg(hsIgnore)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Min)
+    ->ComputeStatistics("max", Max);

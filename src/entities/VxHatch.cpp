@@ -136,6 +136,27 @@ void CurveToSegarcs(const TCurve2D& Curve, TSegarc2DArray& Segarcs) {
   }
 }
 
+namespace {
+
+// How far the last end of a path of these bounds may miss its first start
+// for the path to count as closed.
+double ClosingTolerance(const TRect2D& B) {
+  return 1e-6 * (1 + std::max(B.X2 - B.X1, B.Y2 - B.Y1));
+}
+
+// The straight piece from the last end of a path to its first start when
+// they are apart; false for a closed path, an empty one or one without
+// finite bounds.
+bool GetClosingSegment(const TSegarc2DArray& Path, TSegment2D& Closing) {
+  if (Path.empty()) return false;
+  const TRect2D B = GetSegarcsBounds(Path);
+  if (!std::isfinite(B.X2 - B.X1) || !std::isfinite(B.Y2 - B.Y1)) return false;
+  Closing = TSegment2D{Path.back().Segment.P2, Path.front().Segment.P1};
+  return DistPointToPoint(Closing.P1, Closing.P2) > ClosingTolerance(B);
+}
+
+}  // namespace
+
 bool IsUsableLoop(const TSegarc2DArray& Path) {
   if (Path.empty()) return false;
   const TRect2D B = GetSegarcsBounds(Path);
@@ -143,47 +164,78 @@ bool IsUsableLoop(const TSegarc2DArray& Path) {
   if (!std::isfinite(W) || !std::isfinite(H) || W <= HatchEps || H <= HatchEps) return false;
   const TPoint2D& First = Path.front().Segment.P1;
   const TPoint2D& Last = Path.back().Segment.P2;
-  return DistPointToPoint(First, Last) <= 1e-6 * (1 + std::max(W, H));
+  return DistPointToPoint(First, Last) <= ClosingTolerance(B);
+}
+
+void CloseLoopPath(TSegarc2DArray& Path) {
+  TSegment2D Closing;
+  if (GetClosingSegment(Path, Closing)) Path.push_back(SegmentToSegarc(Closing));
 }
 
 namespace {
-// Inside[a * N + b]: path a lies within path b.
-std::vector<char> InsideTable(const TSegarc2DArrays& Loops) {
+
+// Which paths lie within which: Outer[a] lists the paths that path a lies
+// within.  A path can lie within another only when its bounds do, so the
+// exact test runs only for such pairs: a sweep along X in the order of the
+// bounds' left edges meets each path with those still open at that edge.
+std::vector<std::vector<size_t>> Containers(const TSegarc2DArrays& Loops) {
   const size_t N = Loops.size();
-  std::vector<char> T(N * N, 0);
-  for (size_t A = 0; A < N; ++A)
-    for (size_t B = 0; B < N; ++B)
-      if (A != B && !Loops[A].empty() && !Loops[B].empty())
-        T[A * N + B] = GetSegarcsRelation(Loops[A], Loops[B], HatchEps) == 4;
-  return T;
+  std::vector<TRect2D> Bounds(N);
+  std::vector<size_t> Order;
+  Order.reserve(N);
+  for (size_t I = 0; I < N; ++I)
+    if (!Loops[I].empty()) {
+      Bounds[I] = GetSegarcsBounds(Loops[I]);
+      Order.push_back(I);
+    }
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](size_t A, size_t B) { return Bounds[A].X1 < Bounds[B].X1; });
+  // Bounds within bounds, allowing for the tolerance of the exact test.
+  auto Within = [&](size_t A, size_t B) {
+    const TRect2D &P = Bounds[A], &Q = Bounds[B];
+    return P.X1 >= Q.X1 - HatchEps && P.X2 <= Q.X2 + HatchEps && P.Y1 >= Q.Y1 - HatchEps &&
+           P.Y2 <= Q.Y2 + HatchEps;
+  };
+  auto Inside = [&](size_t A, size_t B) {
+    return Within(A, B) && GetSegarcsRelation(Loops[A], Loops[B], HatchEps) == 4;
+  };
+  std::vector<std::vector<size_t>> Outer(N);
+  std::vector<size_t> Open;
+  for (size_t A : Order) {
+    const double Left = Bounds[A].X1 - HatchEps;
+    Open.erase(
+        std::remove_if(Open.begin(), Open.end(), [&](size_t B) { return Bounds[B].X2 < Left; }),
+        Open.end());
+    for (size_t B : Open) {
+      if (Inside(A, B)) Outer[A].push_back(B);
+      if (Inside(B, A)) Outer[B].push_back(A);
+    }
+    Open.push_back(A);
+  }
+  return Outer;
 }
+
 }  // namespace
 
 void SelectOuterLoops(const TSegarc2DArrays& Loops, TSegarc2DArrays& Selected) {
   const size_t N = Loops.size();
-  const std::vector<char> In = InsideTable(Loops);
-  std::vector<char> Drop(N, 0);
-  for (size_t J = 0; J < N; ++J) {
-    bool Inner = false;
-    for (size_t I = 0; I < N && !Inner; ++I) Inner = In[J * N + I];
-    if (!Inner) continue;
-    for (size_t K = 0; K < N; ++K)
-      if (K != J && In[K * N + J]) Drop[K] = 1;
-  }
+  const std::vector<std::vector<size_t>> Outer = Containers(Loops);
+  // Whatever lies within a path that itself lies within another goes.
+  std::vector<char> Inner(N, 0), Drop(N, 0);
+  for (size_t J = 0; J < N; ++J) Inner[J] = !Outer[J].empty();
+  for (size_t K = 0; K < N; ++K)
+    for (size_t J : Outer[K])
+      if (Inner[J]) Drop[K] = 1;
   Selected.clear();
   for (size_t I = 0; I < N; ++I)
     if (!Drop[I]) Selected.push_back(Loops[I]);
 }
 
 void SelectIgnoreLoops(const TSegarc2DArrays& Loops, TSegarc2DArrays& Selected) {
-  const size_t N = Loops.size();
-  const std::vector<char> In = InsideTable(Loops);
+  const std::vector<std::vector<size_t>> Outer = Containers(Loops);
   Selected.clear();
-  for (size_t I = 0; I < N; ++I) {
-    bool Inner = false;
-    for (size_t J = 0; J < N && !Inner; ++J) Inner = In[I * N + J];
-    if (!Inner) Selected.push_back(Loops[I]);
-  }
+  for (size_t I = 0; I < Loops.size(); ++I)
+    if (Outer[I].empty()) Selected.push_back(Loops[I]);
 }
 
 // ---------------------------------------------------------------------------
@@ -270,26 +322,34 @@ void TVxHatch::SetPattern(std::unique_ptr<TVxHatchPattern> Value) {
 }
 
 bool TVxHatch::AddLoopFromSegarcs(const TSegarc2DArray& Path) {
-  if (!IsUsableLoop(Path)) return false;
+  TSegarc2DArray Closed = Path;
+  CloseLoopPath(Closed);
+  if (!IsUsableLoop(Closed)) return false;
   TCurve2D C;
   C.Kind = ckVertexes;
   TVertexes2D V;
-  SegarcsToVertexes(Path, false, V);
+  SegarcsToVertexes(Closed, false, V);
   C.Data = std::move(V);
   FPolyCurves.push_back(TCurve2DArray{std::move(C)});
   return true;
 }
 
 bool TVxHatch::AddLoop(const TCurve2DArray& Curves) {
-  if (!IsUsableCurveLoop(Curves)) return false;
+  TSegment2D Closing;
+  bool Open = false;
+  if (!IsUsableCurveLoop(Curves, Closing, Open)) return false;
   TCurve2DArray Copy;
   CopyCurve2DArray(Copy, Curves);
+  if (Open) CloseCurveLoop(Copy, Closing);
   FPolyCurves.push_back(std::move(Copy));
   return true;
 }
 
 bool TVxHatch::AddLoop(TCurve2DArray&& Curves) {
-  if (!IsUsableCurveLoop(Curves)) return false;
+  TSegment2D Closing;
+  bool Open = false;
+  if (!IsUsableCurveLoop(Curves, Closing, Open)) return false;
+  if (Open) CloseCurveLoop(Curves, Closing);
   // Held as tightly as a copy would be.
   for (TCurve2D& C : Curves)
     if (auto* V = std::get_if<TVertexes2D>(&C.Data)) V->shrink_to_fit();
@@ -298,11 +358,27 @@ bool TVxHatch::AddLoop(TCurve2DArray&& Curves) {
   return true;
 }
 
-bool TVxHatch::IsUsableCurveLoop(const TCurve2DArray& Curves) {
+bool TVxHatch::IsUsableCurveLoop(const TCurve2DArray& Curves, TSegment2D& Closing, bool& Open) {
   if (Curves.empty()) return false;
   TSegarc2DArray Path;
   for (const TCurve2D& C : Curves) CurveToSegarcs(C, Path);
+  Open = GetClosingSegment(Path, Closing);
+  if (Open) Path.push_back(SegmentToSegarc(Closing));
   return IsUsableLoop(Path);
+}
+
+void TVxHatch::CloseCurveLoop(TCurve2DArray& Curves, const TSegment2D& Closing) {
+  // A polyline loop of one curve stays one: its first vertex again.
+  if (Curves.size() == 1)
+    if (auto* V = std::get_if<TVertexes2D>(&Curves[0].Data); V && !V->empty()) {
+      V->back().Bulge = 0;
+      V->push_back(TVertex2D{Closing.P2, 0});
+      return;
+    }
+  TCurve2D C;
+  C.Kind = ckSegment;
+  C.Data = Closing;
+  Curves.push_back(std::move(C));
 }
 
 void TVxHatch::ClearLoops() {
@@ -344,6 +420,7 @@ TRect2D TVxHatch::GetLoopsBounds() const {
 }
 
 void TVxHatch::DropUnusable(TSegarc2DArrays& Paths) {
+  for (TSegarc2DArray& P : Paths) CloseLoopPath(P);
   Paths.erase(std::remove_if(Paths.begin(), Paths.end(),
                              [](const TSegarc2DArray& P) { return !IsUsableLoop(P); }),
               Paths.end());
@@ -356,7 +433,9 @@ bool TVxHatch::RebuildHatch() {
   for (const TCurve2DArray& Loop : FPolyCurves) {
     TSegarc2DArray Path;
     for (const TCurve2D& C : Loop) CurveToSegarcs(C, Path);
-    // An open or degenerate loop takes no part; its curves stay stored.
+    // An open loop is closed by a straight piece; a degenerate one takes no
+    // part, its curves stay stored.
+    CloseLoopPath(Path);
     if (IsUsableLoop(Path)) FLoops.push_back(std::move(Path));
   }
   switch (FStyle) {

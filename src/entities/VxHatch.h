@@ -29,6 +29,9 @@ void SelectIgnoreLoops(const TSegarc2DArrays& Loops, TSegarc2DArrays& Selected);
 // Whether a path is closed and encloses some area: False for an empty path,
 // a gap between its last end and its first start, or a zero extent.
 bool IsUsableLoop(const TSegarc2DArray& Path);
+// Closes a path whose last end misses its first start by a straight piece
+// between them.
+void CloseLoopPath(TSegarc2DArray& Path);
 
 class TVxHatch : public TVxEntity, public IVxExplode {
   Q_GADGET
@@ -68,7 +71,8 @@ class TVxHatch : public TVxEntity, public IVxExplode {
   // regeneration.
   void SetPattern(std::unique_ptr<TVxHatchPattern> Value);
 
-  // Boundary building (no regeneration).  Empty, open or degenerate loops
+  // Boundary building (no regeneration).  A loop whose last end misses its
+  // first start is closed by a straight piece; empty or degenerate loops
   // are refused.
   bool AddLoopFromSegarcs(const TSegarc2DArray& Path);
   bool AddLoop(const TCurve2DArray& Curves);
@@ -138,8 +142,11 @@ class TVxHatch : public TVxEntity, public IVxExplode {
   bool DrawSolid(TVxCanvas* Canvas, IVxAxes* Axes, TColor Color) const;
   bool DrawSegments(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, TColor Color) const;
   std::unique_ptr<TVxEntity> NewLine(const TSegment2D& S) const;
-  static bool IsUsableCurveLoop(const TCurve2DArray& Curves);
-  // Drops loaded paths that are open or degenerate.
+  // Whether the curves, closed when open, enclose some area; Open tells
+  // whether they need the straight piece Closing for that.
+  static bool IsUsableCurveLoop(const TCurve2DArray& Curves, TSegment2D& Closing, bool& Open);
+  static void CloseCurveLoop(TCurve2DArray& Curves, const TSegment2D& Closing);
+  // Closes loaded paths that are open and drops degenerate ones.
   static void DropUnusable(TSegarc2DArrays& Paths);
   // Gives the selected paths a copy of their own when they are the loops,
   // before the loops change without a regeneration.

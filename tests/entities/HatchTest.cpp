@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -143,6 +144,49 @@ TEST_F(HatchTest, IslandStyles) {
                                 : 0,
                 1e-12);
   }
+}
+
+// Island selection against every pair of paths tested in full, for layouts
+// where bounds alone mislead: islands given before their outer loop, an
+// island on its outer loop's left edge, a circle touching its square on
+// four sides, a loop whose bounds hold another that lies outside it, and
+// two outer loops side by side sharing an edge.
+TEST_F(HatchTest, IslandsFoundAsByTestingEveryPair) {
+  const std::vector<std::vector<TCurve2DArray>> Layouts = {
+      {{Square(12, 12, 18, 18)}, {Square(10, 10, 20, 20)}, {Square(0, 0, 30, 30)}},
+      {{Square(0, 10, 10, 20)}, {Square(0, 0, 30, 30)}, {Square(2, 12, 8, 18)}},
+      {{Square(0, 0, 10, 10)}, {Circle({5, 5}, 5)}, {Circle({5, 5}, 2)}},
+      {{Poly({{0, 0}, {30, 0}, {0, 30}, {0, 0}})}, {Square(20, 20, 28, 28)}, {Square(2, 2, 6, 6)}},
+      {{Square(0, 0, 10, 10)},
+       {Square(10, 0, 20, 10)},
+       {Square(12, 2, 18, 8)},
+       {Square(2, 2, 8, 8)}},
+  };
+  for (size_t L = 0; L < Layouts.size(); ++L)
+    for (TVxHatchStyle Style : {hsOuter, hsIgnore}) {
+      SCOPED_TRACE(testing::Message() << "layout " << L << " style " << int(Style));
+      TVxHatch* H = AddHatch(Layouts[L], "SOLID", 1, Style);
+      const TSegarc2DArrays& P = H->Loops();
+      const size_t N = P.size();
+      ASSERT_EQ(N, Layouts[L].size());
+      auto In = [&](size_t A, size_t B) {
+        return A != B && GetSegarcsRelation(P[A], P[B], 1e-8) == 4;
+      };
+      std::vector<char> Keep(N, 1);
+      for (size_t I = 0; I < N; ++I)
+        for (size_t J = 0; J < N; ++J) {
+          if (!In(I, J)) continue;
+          if (Style == hsIgnore) Keep[I] = 0;
+          for (size_t K = 0; K < N && Style == hsOuter; ++K)
+            if (In(K, I)) Keep[K] = 0;
+        }
+      TSegarc2DArrays Want;
+      for (size_t I = 0; I < N; ++I)
+        if (Keep[I]) Want.push_back(P[I]);
+      ASSERT_EQ(H->EvedLoops().size(), Want.size());
+      for (size_t I = 0; I < Want.size(); ++I)
+        EXPECT_EQ(Segarc2DArrayToStr(H->EvedLoops()[I]), Segarc2DArrayToStr(Want[I])) << I;
+    }
 }
 
 // The selected paths are the loops themselves when the style keeps them
@@ -294,18 +338,18 @@ TEST_F(HatchTest, MissingOrNonPositiveScaleReadsAsOne) {
 TEST_F(HatchTest, BadBoundariesAreRefusedOrDropped) {
   auto H = CreateEntity<TVxHatch>(&Doc, false);
   EXPECT_FALSE(H->AddLoop({}));
-  EXPECT_FALSE(H->AddLoop({Seg({0, 0}, {10, 0}), Seg({10, 0}, {10, 10})})) << "open";
   EXPECT_FALSE(H->AddLoop({Poly({{0, 0}, {5, 0}, {10, 0}, {0, 0}})})) << "no area";
+  EXPECT_FALSE(H->AddLoop({Seg({0, 0}, {10, 0}), Seg({10, 0}, {5, 0})})) << "no area, open";
   EXPECT_FALSE(H->AddLoopFromSegarcs({}));
   EXPECT_TRUE(H->PolyCurves().empty());
 
-  // An open loop from a file takes no part and hangs nothing.
+  // A loop of no area from a file takes no part and hangs nothing.
   TVxXmlNode Node;
   Node.SetAttribute("PatternName", "ANSI31");
   TVxXmlNode* C = Node.AddChild();
   C->SetName("PolyCurves");
   C->SetAttribute("Count", "1000000000");
-  C->SetAttribute("Curves0", Curve2DArrayToStr({Seg({0, 0}, {10, 0}), Seg({10, 0}, {10, 10})}));
+  C->SetAttribute("Curves0", Curve2DArrayToStr({Seg({0, 0}, {10, 0}), Seg({10, 0}, {5, 0})}));
   C->SetAttribute("Curves1", Curve2DArrayToStr({Square(0, 0, 10, 10)}));
   H->LoadFromXml(&Node);
   EXPECT_EQ(H->PolyCurves().size(), 2u);
@@ -321,6 +365,81 @@ TEST_F(HatchTest, BadBoundariesAreRefusedOrDropped) {
   EXPECT_THROW(LoadBytes(*H, Huge), EVxError);
   Bytes.pop_back();
   EXPECT_THROW(LoadBytes(*H, Bytes), EVxError);
+}
+
+// A loop whose last end misses its first start, whatever the gap, is closed
+// by a straight piece: it is kept, ends where it begins, and hatches like
+// the closed loop it outlines, also when it comes open from a file.
+TEST_F(HatchTest, OpenLoopsAreClosedByAStraightPiece) {
+  auto Sorted = [](const TVxHatch& H) {
+    std::vector<std::array<double, 4>> Out;
+    for (TSegment2D S : H.Segments()) {
+      if (std::make_pair(S.P2.X, S.P2.Y) < std::make_pair(S.P1.X, S.P1.Y)) std::swap(S.P1, S.P2);
+      Out.push_back({S.P1.X, S.P1.Y, S.P2.X, S.P2.Y});
+    }
+    std::sort(Out.begin(), Out.end());
+    return Out;
+  };
+  auto ExpectSameSegments = [&](const TVxHatch& Got, const TVxHatch& Want, const char* Case) {
+    const auto G = Sorted(Got), W = Sorted(Want);
+    ASSERT_EQ(G.size(), W.size()) << Case;
+    ASSERT_FALSE(G.empty()) << Case;
+    for (size_t I = 0; I < G.size(); ++I)
+      for (int K = 0; K < 4; ++K) EXPECT_NEAR(G[I][K], W[I][K], 1e-9) << Case << " " << I;
+  };
+  const TVxHatch* Closed = AddHatch({{Square(0, 0, 10, 10)}}, "ANSI31");
+  auto EndsWhereItBegins = [](const TCurve2DArray& Loop) {
+    TSegarc2DArray Path;
+    for (const TCurve2D& C : Loop) CurveToSegarcs(C, Path);
+    return !Path.empty() &&
+           DistPointToPoint(Path.front().Segment.P1, Path.back().Segment.P2) < 1e-12;
+  };
+
+  const struct {
+    const char* Case;
+    TCurve2DArray Loop;
+    size_t Curves;  // once closed
+  } Open[] = {
+      {"edges open by 0.5",
+       {Seg({0, 0}, {10, 0}), Seg({10, 0}, {10, 10}), Seg({10, 10}, {0, 10}),
+        Seg({0, 10}, {0, 0.5})},
+       5},
+      {"edges open by a side",
+       {Seg({0, 0}, {10, 0}), Seg({10, 0}, {10, 10}), Seg({10, 10}, {0, 10})},
+       4},
+      {"polyline", {Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}})}, 1},
+  };
+  for (const auto& T : Open) {
+    TVxHatch* H = AddHatch({T.Loop}, "ANSI31");
+    ASSERT_EQ(H->PolyCurves().size(), 1u) << T.Case;
+    EXPECT_EQ(H->PolyCurves()[0].size(), T.Curves) << T.Case;
+    EXPECT_TRUE(EndsWhereItBegins(H->PolyCurves()[0])) << T.Case;
+    ExpectSameSegments(*H, *Closed, T.Case);
+  }
+
+  auto FromPath = CreateEntity<TVxHatch>(&Doc, false);
+  TSegarc2DArray Path;
+  CurveToSegarcs(Open[1].Loop[0], Path);
+  CurveToSegarcs(Open[1].Loop[1], Path);
+  CurveToSegarcs(Open[1].Loop[2], Path);
+  ASSERT_TRUE(FromPath->AddLoopFromSegarcs(Path));
+  EXPECT_TRUE(EndsWhereItBegins(FromPath->PolyCurves()[0]));
+  FromPath->SetPatternName("ANSI31");
+  FromPath->RebuildHatch();
+  ExpectSameSegments(*FromPath, *Closed, "from pieces");
+
+  // Stored open by an older file: closed when regenerated.
+  TVxXmlNode Node;
+  TVxXmlNode* C = Node.AddChild();
+  C->SetName("PolyCurves");
+  C->SetAttribute("Count", "1");
+  C->SetAttribute("Curves0", Curve2DArrayToStr(Open[0].Loop));
+  auto Loaded = CreateEntity<TVxHatch>(&Doc, false);
+  Loaded->LoadFromXml(&Node);
+  Loaded->SetPatternName("ANSI31");
+  ASSERT_TRUE(Loaded->RebuildHatch());
+  EXPECT_EQ(Loaded->Loops().size(), 1u);
+  ExpectSameSegments(*Loaded, *Closed, "loaded");
 }
 
 TEST_F(HatchTest, EditsKeepArcs) {

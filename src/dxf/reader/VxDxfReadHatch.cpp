@@ -417,8 +417,12 @@ bool TVxDxfReadEntites::ReadHatchPatternLines(TVxHatch* Hatch, const std::string
       BX = ZeroSmall(X);
       BY = ZeroSmall(Y);
     }
-    Pattern->PatternLines()->AddLine(D, Angle - HatchAngle, BX / Scale, BY / Scale, OX / Scale,
-                                     OY / Scale);
+    // A line without dashes is continuous, as the single dash 0 of the
+    // pattern library says.
+    if (D.empty()) D.push_back(0);
+    double Own = Normal360(Angle - HatchAngle);
+    if (Own > 360 - 1e-8) Own = 0;
+    Pattern->PatternLines()->AddLine(D, Own, BX / Scale, BY / Scale, OX / Scale, OY / Scale);
   }
   Hatch->SetPattern(std::move(Pattern));
   return C.Held;

@@ -352,17 +352,28 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
     const TVxPatternLines* Lines = Pattern->PatternLines();
     const int32_t N = Lines ? Lines->Count() : 0;
     AddInt(78, N);
+    // Every line as it is drawn: its base point and offset at the hatch
+    // scale (the copy's dashes are at it already), the base point turned
+    // by the hatch angle, the offset given along the drawing's axes.  A
+    // continuous line has no dashes.
+    const double Scale = H->HatchScale(), Turn = H->HatchAngle();
     for (int32_t I = 0; I < N; ++I) {
       const TVxPatternLine* L = Lines->GetItem(I);
-      AddGeneral(53, L->Angle());
-      AddGeneral(43, L->OriginX());
-      AddGeneral(44, L->OriginY());
-      TPoint2D Offset{L->DeltaX(), L->DeltaY()};
-      if (std::fabs(L->Angle()) > Eps) Offset = RotatePointAtOrigin(Offset, L->Angle());
+      const double Angle = FixAngle(L->Angle() + Turn);
+      TPoint2D Base{L->OriginX() * Scale, L->OriginY() * Scale};
+      if (std::fabs(Turn) > Eps) Base = RotatePointAtOrigin(Base, Turn);
+      TPoint2D Offset{L->DeltaX() * Scale, L->DeltaY() * Scale};
+      if (std::fabs(Angle) > Eps) Offset = RotatePointAtOrigin(Offset, Angle);
+      AddGeneral(53, Angle);
+      AddGeneral(43, Base.X);
+      AddGeneral(44, Base.Y);
       AddGeneral(45, Offset.X);
       AddGeneral(46, Offset.Y);
-      AddInt(79, static_cast<int64_t>(L->Dashes().size()));
-      for (double D : L->Dashes()) AddGeneral(49, D);
+      const TDoubleDynArray& Dashes = L->Dashes();
+      const bool Continuous = Dashes.empty() || (Dashes.size() == 1 && std::fabs(Dashes[0]) <= Eps);
+      AddInt(79, Continuous ? 0 : static_cast<int64_t>(Dashes.size()));
+      if (!Continuous)
+        for (double D : Dashes) AddGeneral(49, D);
     }
   }
   AddValue(47, "1");

@@ -169,8 +169,8 @@ TEST_F(DxfFaultFixtures, HandlesAreUniqueAfterOpenAndAfterANewDrawing) {
 
 // A hatch whose line edges leave a small gap (1e-4 on a 40 by 20 loop) comes
 // in with its loop and goes out again; so does one of two arcs 2e-3 apart.
-// A hatch whose loop stays open (a gap of 5 on 50) is kept without it, and
-// the log says what could not be used, on reading and on saving.
+// A loop left open by a gap too wide to join (5 on 50) is closed by a
+// straight edge and written with it.
 TEST_F(DxfFaultFixtures, HatchLoopsWithSmallGapsAreJoined) {
   Read(Doc, Fixture("hatch-edge-gap.dxf"));
   ASSERT_EQ(ModelEntities(Doc)->Count(), 2);
@@ -193,16 +193,14 @@ TEST_F(DxfFaultFixtures, HatchLoopsWithSmallGapsAreJoined) {
   ASSERT_TRUE(Arcs && Open);
   ASSERT_EQ(Arcs->PolyCurves().size(), 1u);
   EXPECT_EQ(Arcs->PolyCurves()[0].size(), 4u) << "two arcs and the edges between them";
-  EXPECT_TRUE(Open->PolyCurves().empty());
-  EXPECT_NE(Log.find("DXF：1 条图案填充边界没有闭合或没有大小，未能使用。"), std::string::npos)
-      << Log;
-  EXPECT_NE(Log.find("DXF：1 个图案填充没有可用的边界，不会显示。"), std::string::npos) << Log;
-  Log.clear();
+  ASSERT_EQ(Open->PolyCurves().size(), 1u);
+  EXPECT_EQ(Open->PolyCurves()[0].size(), 5u) << "four edges and the one that closes them";
+  EXPECT_EQ(Log.find("图案填充"), std::string::npos) << Log;
   const QJsonObject F = SaveAndLook(Doc, "gaps.dxf");
   const auto Hatches = OfKind(F, "HATCH");
-  ASSERT_EQ(Hatches.size(), 1u);
-  EXPECT_EQ(Hatches[0]["paths"].toInt(), 1);
-  EXPECT_NE(Log.find("DXF：没有边界的图案填充没有写入。"), std::string::npos) << Log;
+  ASSERT_EQ(Hatches.size(), 2u);
+  for (const QJsonObject& H : Hatches) EXPECT_EQ(H["paths"].toInt(), 1);
+  EXPECT_EQ(Log.find("没有写入"), std::string::npos) << Log;
 }
 
 // ---------------------------------------------------------------------------
