@@ -93,8 +93,9 @@ class TextPictureTest : public ::testing::Test {
 
   // Compares the picture with the kept one of the same name.
   void Compare(const TVxBitmap& Bitmap, const std::string& Name) {
-    if (const char* Dir = std::getenv("VX_WRITE_TEXT_PICTURES"))
+    if (const char* Dir = std::getenv("VX_WRITE_TEXT_PICTURES")) {
       ASSERT_TRUE(Bitmap.SaveToPng((std::filesystem::path(Dir) / Name).string()));
+    }
     const std::string Kept = std::string(VX_TEST_DATA_DIR) + "/text/" + Name;
     QImage Image;
     ASSERT_TRUE(Image.load(QString::fromStdString(Kept))) << Kept;
