@@ -334,7 +334,8 @@ void TVxPropertyInspector::Rebuild() {
     Items()->Clear();
     if (!FObjects.empty()) {
       TVxPropEditorList List;
-      BuildPropEditors(FEditorOwner, FObjects, tkAny, FSortProps, List, EditorClassFunc(), false);
+      BuildPropEditors(FEditorOwner, FObjects, tkAny, FSortProps, List, EditorClassFunc(), false,
+                       FEditorsByClass);
       Items()->SetCount(static_cast<int32_t>(List.size()));
       for (size_t i = 0; i < List.size(); ++i)
         static_cast<TVxPropertyInspectorItem*>(Items()->Item(static_cast<int32_t>(i)))

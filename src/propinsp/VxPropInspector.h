@@ -123,6 +123,11 @@ class TVxPropertyInspector : public TVxPropsPage {
   void SetExpandComponentRefs(bool Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // Whether the editor of a property depends on the object's class alone
+  // (OnGetEditorClass and OnFilterProp answer alike for objects of one
+  // class): the editors are then chosen once per class, not per object.
+  bool EditorsByClass() const { return FEditorsByClass; }
+  void SetEditorsByClass(bool Value) { FEditorsByClass = Value; }
 
   // --- Selected row and its history
   const std::string& SelectedPath() const { return FSelectedPath; }
@@ -198,4 +203,5 @@ class TVxPropertyInspector : public TVxPropsPage {
   TColor FComponentRefChildColor = clGreen;
   bool FExpandComponentRefs = true;
   bool FReadOnly = false;
+  bool FEditorsByClass = false;
 };
