@@ -137,9 +137,9 @@ TVxPropAttributes TVxTablePropEditorEx::GetAttributes() {
   TVxPropAttributes A = paValueList | paMultiSelect | paListOnly;
   // The referenced item's own properties unfold below the row (the layer
   // of the selected lines, with its name, colour, ...).
-  if (FPropCount > 0 && ItemAt(0)) {
+  if (TVxObject* First = FPropCount > 0 ? ItemAt(0) : nullptr) {
     bool Same = true;
-    for (int32_t i = 1; i < FPropCount && Same; ++i) Same = ItemAt(i) == ItemAt(0);
+    for (int32_t i = 1; i < FPropCount && Same; ++i) Same = ItemAt(i) == First;
     if (Same) A |= paSubProperties | paVolatileSubProperties;
   }
   return A;
@@ -147,10 +147,11 @@ TVxPropAttributes TVxTablePropEditorEx::GetAttributes() {
 
 void TVxTablePropEditorEx::GetProperties(TVxPropEditorList& Result, bool Sort,
                                          const TVxGetEditorClassFunc& GetEditorClass) {
-  if (FPropCount <= 0 || !ItemAt(0)) return;
+  TVxObject* First = FPropCount > 0 ? ItemAt(0) : nullptr;
+  if (!First) return;
   for (int32_t i = 1; i < FPropCount; ++i)
-    if (ItemAt(i) != ItemAt(0)) return;
-  BuildPropEditors(FOwner, {ItemAt(0)}, tkAny, Sort, Result, GetEditorClass, false);
+    if (ItemAt(i) != First) return;
+  BuildPropEditors(FOwner, {First}, tkAny, Sort, Result, GetEditorClass, false);
 }
 
 VX_DEFINE_DOC_EDITOR(TVxDimStylePropEditorEx, TVxTablePropEditorEx)

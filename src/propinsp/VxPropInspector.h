@@ -68,6 +68,8 @@ class TVxPropertyInspectorItem : public TVxPropsPageItem {
   void UpdateParams();
   // The cached value text.
   const std::string& Value() const { return FValue; }
+  // The editor's attributes as UpdateParams read them.
+  TVxPropAttributes Attributes() const { return FAttributes; }
   void GetPickList(std::vector<std::string>& List);
 
   std::string GetDisplayValue() override;
@@ -85,6 +87,7 @@ class TVxPropertyInspectorItem : public TVxPropsPageItem {
   TVxPropertyInspector* FInspector;
   std::unique_ptr<TVxPropEditor> FEditor;
   std::string FValue;
+  TVxPropAttributes FAttributes = 0;
 };
 
 class TVxPropertyInspector : public TVxPropsPage {

@@ -438,6 +438,11 @@ const TVxPropList& VxGetPropList(const QMetaObject* Meta, bool Sorted) {
         Info->PropType = VxTypeInfoOf(P.metaType(), &P);
         Info->HasReader = P.isReadable();
         Info->HasWriter = P.isWritable();
+        if (Owner && Owner->d.static_metacall && Info->HasReader &&
+            P.metaType() == Info->PropType->Type) {
+          Info->Reader = Owner;
+          Info->ReaderIndex = P.relativePropertyIndex();
+        }
         Shared = Info.get();
         R.Props.push_back(std::move(Info));
       }
@@ -477,19 +482,14 @@ struct alignas(16) TPlain {
 // filled, but without making one.
 void ReadInto(const TVxObject* Obj, const TVxPropInfo* Info, void* Target) {
   if (!Obj || !Info || !Info->HasReader) throw EVxError("Property has no reader");
-  const QMetaObject* M = Info->Prop.enclosingMetaObject();
   int Status = -1;
   void* Argv[] = {Target, nullptr, &Status};
-  M->d.static_metacall(reinterpret_cast<QObject*>(const_cast<TVxObject*>(Obj)),
-                       QMetaObject::ReadProperty, Info->Prop.relativePropertyIndex(), Argv);
+  Info->Reader->d.static_metacall(reinterpret_cast<QObject*>(const_cast<TVxObject*>(Obj)),
+                                  QMetaObject::ReadProperty, Info->ReaderIndex, Argv);
 }
 
-// Whether a property's value can be read by ReadInto: the published
-// classes are gadgets, whose readers are their static meta-calls.
-bool IsPlain(const TVxPropInfo* Info) {
-  const QMetaObject* M = Info->Prop.enclosingMetaObject();
-  return M && M->d.static_metacall && Info->Prop.metaType() == Info->PropType->Type;
-}
+// Whether a property's value can be read by ReadInto.
+bool IsPlain(const TVxPropInfo* Info) { return Info->Reader != nullptr; }
 
 }  // namespace
 
