@@ -1075,10 +1075,10 @@ bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
   // Nothing of a drawing being read is painted, and its whole view repaints
   // once the read ends (TVxDocument::FinishFileLoad): an entity read has no
   // region of its own to repaint meanwhile.  An entity an import is making
-  // (in its update bracket, in no list yet) is shown nowhere either.
+  // (in no list yet) is shown nowhere either, not even over the drawing.
   if (const TVxDocument* Doc = DocumentLink()) {
     if (Doc->State() == TVxDocument::dsLoading) return false;
-    if (FUpdateDepth > 0 && !Owner() && Doc->IsInState(2)) return false;
+    if (!Owner() && Doc->IsInState(2)) return false;
   }
   if (const TVxEntity* O = AsEntity(Owner()); O && O->FBuildingParts) return false;
   IVxAxes* A = GetAxes(Axes);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "VxCanvas.h"
 #include "VxColors.h"
@@ -71,23 +73,45 @@ TVxDocument* TVxTablePropEditorEx::Document() const {
   return FPropCount > 0 && FPropList[0].Instance ? FPropList[0].Instance->GetDocument() : nullptr;
 }
 
+int32_t TVxTablePropEditorEx::FirstOtherName(const std::string* Name) const {
+  TVxObject* Last = Name ? ItemAt(0) : nullptr;
+  for (int32_t i = 1; i < FPropCount; ++i) {
+    TVxObject* O = ItemAt(i);
+    if (!O || O == Last) continue;
+    if (!Name || ItemName(O) != *Name) return i;
+    Last = O;
+  }
+  return -1;
+}
+
+const TVxEntity* TVxTablePropEditorEx::OwnItemEntity(int32_t Index, const char* PropName) const {
+  TVxObject* Instance = FPropList[Index].Instance;
+  const TVxPropInfo* Info = FPropList[Index].PropInfo;
+  if (!Instance || !Info) return nullptr;
+  const QMetaObject* Meta = Instance->MetaObject();
+  auto It = std::find_if(FOwnClasses.begin(), FOwnClasses.end(),
+                         [&](const TOwnClass& C) { return C.Meta == Meta && C.Info == Info; });
+  if (It == FOwnClasses.end())
+    It = FOwnClasses.insert(
+        FOwnClasses.end(),
+        {Meta, Info, Info->Name == PropName && dynamic_cast<const TVxEntity*>(Instance)});
+  return It->IsEntity ? static_cast<const TVxEntity*>(Instance) : nullptr;
+}
+
 std::string TVxTablePropEditorEx::GetValue() {
   if (FPropCount <= 0) return std::string();
   TVxObject* First = ItemAt(0);
   if (!First) return std::string();
-  const std::string Name = ItemName(First);
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (TVxObject* O = ItemAt(i); O && ItemName(O) != Name) return std::string();
-  return Name;
+  std::string Name = ItemName(First);
+  return FirstOtherName(&Name) < 0 ? Name : std::string();
 }
 
 bool TVxTablePropEditorEx::AllEqual() {
   if (FPropCount <= 0) return true;
   TVxObject* First = ItemAt(0);
-  const std::string Name = First ? ItemName(First) : std::string();
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (TVxObject* O = ItemAt(i); O && (!First || ItemName(O) != Name)) return false;
-  return true;
+  if (!First) return FirstOtherName(nullptr) < 0;
+  const std::string Name = ItemName(First);
+  return FirstOtherName(&Name) < 0;
 }
 
 void TVxTablePropEditorEx::GetValues(std::vector<std::string>& List) {
@@ -113,9 +137,9 @@ TVxPropAttributes TVxTablePropEditorEx::GetAttributes() {
   TVxPropAttributes A = paValueList | paMultiSelect | paListOnly;
   // The referenced item's own properties unfold below the row (the layer
   // of the selected lines, with its name, colour, ...).
-  if (FPropCount > 0 && ItemAt(0)) {
+  if (TVxObject* First = FPropCount > 0 ? ItemAt(0) : nullptr) {
     bool Same = true;
-    for (int32_t i = 1; i < FPropCount && Same; ++i) Same = ItemAt(i) == ItemAt(0);
+    for (int32_t i = 1; i < FPropCount && Same; ++i) Same = ItemAt(i) == First;
     if (Same) A |= paSubProperties | paVolatileSubProperties;
   }
   return A;
@@ -123,10 +147,11 @@ TVxPropAttributes TVxTablePropEditorEx::GetAttributes() {
 
 void TVxTablePropEditorEx::GetProperties(TVxPropEditorList& Result, bool Sort,
                                          const TVxGetEditorClassFunc& GetEditorClass) {
-  if (FPropCount <= 0 || !ItemAt(0)) return;
+  TVxObject* First = FPropCount > 0 ? ItemAt(0) : nullptr;
+  if (!First) return;
   for (int32_t i = 1; i < FPropCount; ++i)
-    if (ItemAt(i) != ItemAt(0)) return;
-  BuildPropEditors(FOwner, {ItemAt(0)}, tkAny, Sort, Result, GetEditorClass, false);
+    if (ItemAt(i) != First) return;
+  BuildPropEditors(FOwner, {First}, tkAny, Sort, Result, GetEditorClass, false);
 }
 
 VX_DEFINE_DOC_EDITOR(TVxDimStylePropEditorEx, TVxTablePropEditorEx)
@@ -157,6 +182,10 @@ void TVxLayerPropEditorEx::ListNames(TVxDocument* Doc, std::vector<std::string>&
 }
 TVxObject* TVxLayerPropEditorEx::FindItem(TVxDocument* Doc, const std::string& Name) const {
   return Doc->Layers() ? Doc->Layers()->GetItemByName(Name) : nullptr;
+}
+TVxObject* TVxLayerPropEditorEx::ItemAt(int32_t Index) const {
+  if (const TVxEntity* E = OwnItemEntity(Index, "Layer")) return E->Layer();
+  return GetObjValueAt(Index);
 }
 std::string TVxLayerPropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLayer*>(Item)->Name();
@@ -189,6 +218,35 @@ std::string TVxLineTypePropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLineType*>(Item)->Name();
 }
 
+int32_t TVxLineTypePropEditorEx::FirstOtherName(const std::string* Name) const {
+  for (int32_t i = 1; i < FPropCount; ++i) {
+    const TVxEntity* E = OwnItemEntity(i, "LineType");
+    if (!E) {
+      TVxObject* O = ItemAt(i);
+      if (O && (!Name || ItemName(O) != *Name)) return i;
+    } else if (!Name || E->OwnLineTypeName() != *Name) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {
+  auto* First = static_cast<const TVxLineType*>(ItemAt(0));
+  for (int32_t i = 1; i < FPropCount && First; ++i) {
+    // An entity's own line type, read as stored: the same name and a
+    // pattern of the same length (as the property boxes compare them).
+    if (const TVxEntity* E = OwnItemEntity(i, "LineType")) {
+      if (E->OwnLineTypeName() != First->Name() ||
+          std::fabs(E->OwnPatternLength() - First->GetPatternLength()) > 1e-8)
+        First = nullptr;
+    } else if (!First->SameLineType(static_cast<const TVxLineType*>(ItemAt(i)))) {
+      First = nullptr;
+    }
+  }
+  return First;
+}
+
 TVxPropAttributes TVxLineTypePropEditorEx::GetAttributes() {
   return TVxTablePropEditorEx::GetAttributes() | paOwnerDrawValues;
 }
@@ -200,11 +258,7 @@ void TVxLineTypePropEditorEx::DrawValue(const std::string& Value, TVxCanvas& Can
     if (Upper(Value) != "BYLAYER") {
       if (TVxDocument* Doc = Document()) L = static_cast<TVxLineType*>(FindItem(Doc, Value));
     } else {
-      L = static_cast<TVxLineType*>(ItemAt(0));
-      for (int32_t i = 1; i < FPropCount && L; ++i) {
-        auto* O = static_cast<TVxLineType*>(ItemAt(i));
-        if (!O || !L->SameLineType(O)) L = nullptr;
-      }
+      L = CommonLineType();
     }
   }
   const TColor OldPen = Canvas.Pen().Color, OldBrush = Canvas.Brush().Color;
@@ -246,6 +300,68 @@ std::string TVxColorPropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxColor*>(Item)->Name();
 }
 
+namespace {
+
+// What names an entity's own colour and what SameColor compares, read as
+// stored.
+struct TOwnColorKey {
+  TVxByKind ByKind;
+  TVxColorType Type;
+  uint8_t Index;
+  TColor TrueColor;
+  explicit TOwnColorKey(const TVxEntity* E)
+      : ByKind(E->OwnColorKind()),
+        Type(E->OwnColorType()),
+        Index(E->OwnColorIndex()),
+        TrueColor(E->OwnTrueColor()) {}
+  bool operator==(const TOwnColorKey&) const = default;
+};
+
+}  // namespace
+
+int32_t TVxColorPropEditorEx::FirstOtherName(const std::string* Name) const {
+  TVxColor Scratch;
+  std::optional<TOwnColorKey> Last;
+  bool LastOther = false;
+  for (int32_t i = 1; i < FPropCount; ++i) {
+    const TVxEntity* E = OwnItemEntity(i, "Color");
+    if (!E) {
+      TVxObject* O = ItemAt(i);
+      if (O && (!Name || ItemName(O) != *Name)) return i;
+      continue;
+    }
+    // An entity always has its own colour.
+    if (!Name) return i;
+    const TOwnColorKey K(E);
+    if (K != Last) {
+      E->CopyOwnColorTo(Scratch);
+      Last = K;
+      LastOther = Scratch.Name() != *Name;
+    }
+    if (LastOther) return i;
+  }
+  return -1;
+}
+
+const TVxColor* TVxColorPropEditorEx::CommonColor() const {
+  auto* First = static_cast<const TVxColor*>(ItemAt(0));
+  if (!First) return nullptr;
+  TVxColor Scratch;
+  std::optional<TOwnColorKey> Alike;
+  for (int32_t i = 1; i < FPropCount; ++i) {
+    if (const TVxEntity* E = OwnItemEntity(i, "Color")) {
+      const TOwnColorKey K(E);
+      if (K == Alike) continue;
+      E->CopyOwnColorTo(Scratch);
+      if (!First->SameColor(&Scratch)) return nullptr;
+      Alike = K;
+    } else if (!First->SameColor(static_cast<const TVxColor*>(ItemAt(i)))) {
+      return nullptr;
+    }
+  }
+  return First;
+}
+
 TVxPropAttributes TVxColorPropEditorEx::GetAttributes() {
   return TVxTablePropEditorEx::GetAttributes() | paOwnerDrawValues;
 }
@@ -261,13 +377,9 @@ void TVxColorPropEditorEx::DrawValue(const std::string& Value, TVxCanvas& Canvas
           Has = true;
           C = Item->RGBValue();
         }
-    } else if (auto* First = static_cast<TVxColor*>(ItemAt(0))) {
+    } else if (const TVxColor* Common = CommonColor()) {
       Has = true;
-      for (int32_t i = 1; i < FPropCount && Has; ++i) {
-        auto* O = static_cast<TVxColor*>(ItemAt(i));
-        Has = O && First->SameColor(O);
-      }
-      C = First->RGBValue();
+      C = Common->RGBValue();
     }
   }
   const int32_t B = R.Left + (R.Bottom - R.Top);
@@ -299,20 +411,32 @@ void TVxColorPropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas, i
 
 VX_DEFINE_DOC_EDITOR(TVxLineWeightPropEditorEx, TVxPropEditor)
 
+namespace {
+
+// True when every pair's weight has the text of the first pair's (a weight
+// met before is not turned into a text again).
+bool SameWeightTexts(const TVxPropEditor& Editor, const std::string& First) {
+  int64_t Alike = Editor.GetOrdValueAt(0);
+  for (int32_t i = 1; i < Editor.PropCount(); ++i) {
+    const int64_t W = Editor.GetOrdValueAt(i);
+    if (W == Alike) continue;
+    if (LineWeightToStr(static_cast<int32_t>(W)) != First) return false;
+    Alike = W;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string TVxLineWeightPropEditorEx::GetValue() {
   if (FPropCount <= 0) return std::string();
-  const std::string First = LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0)));
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(i))) != First) return std::string();
-  return First;
+  std::string First = LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0)));
+  return SameWeightTexts(*this, First) ? First : std::string();
 }
 
 bool TVxLineWeightPropEditorEx::AllEqual() {
   if (FPropCount <= 1) return true;
-  const std::string First = LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0)));
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(i))) != First) return false;
-  return true;
+  return SameWeightTexts(*this, LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0))));
 }
 
 void TVxLineWeightPropEditorEx::GetValues(std::vector<std::string>& List) {

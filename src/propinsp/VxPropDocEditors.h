@@ -17,7 +17,10 @@
 
 #include "VxPropEditors.h"
 
+class TVxColor;
 class TVxDocument;
+class TVxEntity;
+class TVxLineType;
 
 // The base of the six table editors: a pick list of item names.  Concrete
 // editors name their table and how an item's name is read.
@@ -28,6 +31,8 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // none); empty when a later non-nil item has another name.
   std::string GetValue() override;
   bool AllEqual() override;
+  // GetValue (empty unless all agree).
+  std::string GetVisibleValue() override { return GetValue(); }
   // The names of all items of the first object's document table.
   void GetValues(std::vector<std::string>& List) override;
   // The item of that name in the first object's document, written into
@@ -47,7 +52,24 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // The name shown for an item.
   virtual std::string ItemName(TVxObject* Item) const = 0;
   // The item pair i refers to.
-  TVxObject* ItemAt(int32_t Index) const { return GetObjValueAt(Index); }
+  virtual TVxObject* ItemAt(int32_t Index) const { return GetObjValueAt(Index); }
+  // The first pair after the first whose item is there and is named other
+  // than Name (without Name: whose item is there); -1 when there is none.
+  // Pairs that refer to the item named last are not named again.
+  virtual int32_t FirstOtherName(const std::string* Name) const;
+  // The entity of pair i when the pair is that entity's own property
+  // PropName (its layer, or its colour or line type kept as plain values
+  // until asked for), otherwise nullptr.
+  const TVxEntity* OwnItemEntity(int32_t Index, const char* PropName) const;
+
+ private:
+  // The classes and properties OwnItemEntity met, with its answers.
+  struct TOwnClass {
+    const QMetaObject* Meta;
+    const TVxPropInfo* Info;
+    bool IsEntity;
+  };
+  mutable std::vector<TOwnClass> FOwnClasses;
 };
 
 class TVxDimStylePropEditorEx : public TVxTablePropEditorEx {
@@ -75,6 +97,8 @@ class TVxLayerPropEditorEx : public TVxTablePropEditorEx {
   using TVxTablePropEditorEx::TVxTablePropEditorEx;
 
  protected:
+  // An entity's layer is read straight from the entity.
+  TVxObject* ItemAt(int32_t Index) const override;
   void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
   TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
   std::string ItemName(TVxObject* Item) const override;
@@ -104,6 +128,14 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
   void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
   TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
   std::string ItemName(TVxObject* Item) const override;
+  // Entities' own line types are compared by their stored names.
+  int32_t FirstOtherName(const std::string* Name) const override;
+
+ private:
+  // The line type of the first pair when every pair's is the same (name
+  // and pattern; entities' own ones by name and pattern length), otherwise
+  // nullptr.
+  const TVxLineType* CommonLineType() const;
 };
 
 class TVxColorPropEditorEx : public TVxTablePropEditorEx {
@@ -120,6 +152,14 @@ class TVxColorPropEditorEx : public TVxTablePropEditorEx {
   void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
   TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
   std::string ItemName(TVxObject* Item) const override;
+  // Entities' own colours are compared by their stored values, named once
+  // per distinct value.
+  int32_t FirstOtherName(const std::string* Name) const override;
+
+ private:
+  // The colour of the first pair when every pair's is the same colour,
+  // otherwise nullptr.
+  const TVxColor* CommonColor() const;
 };
 
 // An integer line weight shown by its text ("0.25 mm", "ByLayer").
@@ -128,6 +168,8 @@ class TVxLineWeightPropEditorEx : public TVxPropEditor {
   using TVxPropEditor::TVxPropEditor;
   std::string GetValue() override;
   bool AllEqual() override;
+  // GetValue (empty unless all agree).
+  std::string GetVisibleValue() override { return GetValue(); }
   // The 27 texts of the standard weights (cached after the first use).
   void GetValues(std::vector<std::string>& List) override;
   // The weight of the text (255 for an unknown text) into every object.

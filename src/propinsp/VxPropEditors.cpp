@@ -1435,7 +1435,7 @@ void TVxBrushStylePropEditor::MeasureWidth(const std::string&, TVxCanvas& Canvas
 
 void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
                       bool Sort, TVxPropEditorList& Result,
-                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested) {
+                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested, bool ByClass) {
   if (Objects.empty() || !Objects[0]) return;
   const size_t N = Objects.size();
   auto Listing = [&](const QMetaObject* Meta) {
@@ -1446,44 +1446,57 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
   };
   const TVxPropList First = Listing(Objects[0]->MetaObject());
   const size_t C = First.size();
-  // Candidates: per candidate the property information of every object.
-  std::vector<std::vector<const TVxPropInfo*>> Infos(C, std::vector<const TVxPropInfo*>(N));
+  // The objects' classes: per class the match of every candidate and (by
+  // class) the editor class chosen for it with the class's first object;
+  // per object the index of its class.
+  struct TClassMatch {
+    TVxObject* Sample;
+    std::vector<const TVxPropInfo*> Infos;
+    std::vector<TVxPropEditorClass> Editors;
+  };
+  std::vector<TClassMatch> Classes;
+  std::unordered_map<const QMetaObject*, uint32_t> IndexOf;
+  std::vector<uint32_t> ClassOf(N);
   std::vector<char> Alive(C, 1);
-  for (size_t c = 0; c < C; ++c) Infos[c][0] = First[c];
-  // The match of every candidate in a class, computed once per class.
-  std::unordered_map<const QMetaObject*, std::vector<const TVxPropInfo*>> Matches;
-  for (size_t o = 1; o < N; ++o) {
+  for (size_t o = 0; o < N; ++o) {
     const QMetaObject* Meta = Objects[o]->MetaObject();
-    auto Found = Matches.find(Meta);
-    if (Found == Matches.end()) {
+    auto [Found, Added] = IndexOf.emplace(Meta, static_cast<uint32_t>(Classes.size()));
+    ClassOf[o] = Found->second;
+    if (!Added) continue;
+    TClassMatch M{Objects[o], std::vector<const TVxPropInfo*>(C, nullptr), {}};
+    if (o == 0) {
+      M.Infos = First;
+    } else {
       const TVxPropList L = Listing(Meta);
-      std::vector<const TVxPropInfo*> M(C, nullptr);
       for (size_t c = 0; c < C; ++c)
         for (const TVxPropInfo* P : L)
           if (P->PropType == First[c]->PropType && SameText(P->Name, First[c]->Name)) {
-            M[c] = P;
+            M.Infos[c] = P;
             break;
           }
-      Found = Matches.emplace(Meta, std::move(M)).first;
     }
-    for (size_t c = C; c-- > 0;) {
-      if (!Alive[c]) continue;
-      if (const TVxPropInfo* P = Found->second[c])
-        Infos[c][o] = P;
-      else
-        Alive[c] = 0;
-    }
+    for (size_t c = 0; c < C; ++c)
+      if (!M.Infos[c]) Alive[c] = 0;
+    Classes.push_back(std::move(M));
+  }
+  for (TClassMatch& M : Classes) {
+    M.Editors.assign(C, nullptr);
+    for (size_t c = 0; c < C; ++c)
+      if (Alive[c] && GetEditorClass) M.Editors[c] = GetEditorClass(M.Sample, M.Infos[c]);
   }
   for (size_t c = 0; c < C; ++c) {
     if (!Alive[c]) continue;
-    TVxPropEditorClass Class = GetEditorClass ? GetEditorClass(Objects[0], Infos[c][0]) : nullptr;
+    const TVxPropEditorClass Class = Classes[0].Editors[c];
     if (!Class || !Class->Create) continue;
-    bool Same = true;
-    for (size_t o = 0; o < N && Same; ++o) Same = GetEditorClass(Objects[o], Infos[c][o]) == Class;
+    bool Same = std::all_of(Classes.begin(), Classes.end(),
+                            [&](const TClassMatch& M) { return M.Editors[c] == Class; });
+    for (size_t o = 1; o < N && Same && !ByClass; ++o)
+      if (Objects[o] != Classes[ClassOf[o]].Sample)
+        Same = GetEditorClass(Objects[o], Classes[ClassOf[o]].Infos[c]) == Class;
     if (!Same) continue;
     std::unique_ptr<TVxPropEditor> Editor = Class->Create(Owner, static_cast<int32_t>(N));
     for (size_t o = 0; o < N; ++o)
-      Editor->SetPropEntry(static_cast<int32_t>(o), Objects[o], Infos[c][o]);
+      Editor->SetPropEntry(static_cast<int32_t>(o), Objects[o], Classes[ClassOf[o]].Infos[c]);
     TVxPropAttributes A = Editor->GetAttributes();
     if ((N > 1 && !(A & paMultiSelect)) || (Nested && (A & paNotNestable))) continue;
     Result.push_back(std::move(Editor));

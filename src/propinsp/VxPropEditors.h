@@ -152,7 +152,7 @@ class TVxPropEditor {
   void Modified();
   void SetPropEntry(int32_t Index, TVxObject* Instance, const TVxPropInfo* PropInfo);
   // GetValue when AllEqual, else empty: what a row shows.
-  std::string GetVisibleValue();
+  virtual std::string GetVisibleValue();
   // True when the property of any pair has no writer.
   bool IsAnyReadOnly() const;
   TVxObject* GetComponent(const std::string& Name);
@@ -486,10 +486,14 @@ bool VxTextToShortCut(const std::string& Text, uint16_t& ShortCut);
 
 // Appends to Result the editors of the published properties (of the kinds
 // in Kinds) common to all Objects: same name without regard to case and the
-// same type, and the same editor class for every object.
+// same type, and the same editor class for every object.  With ByClass
+// the editor class of a property is asked once per class of object (with
+// the first object of that class), for choices that depend on the class
+// alone.
 void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
                       bool Sort, TVxPropEditorList& Result,
-                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested);
+                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested,
+                      bool ByClass = false);
 
 // ---------------------------------------------------------------------------
 // Choosing an editor class

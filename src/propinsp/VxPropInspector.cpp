@@ -79,6 +79,7 @@ void TVxPropertyInspectorItem::UpdateParams() {
   if (!FEditor) return;
   InUpdate(FInspector, [this] {
     const TVxPropAttributes A = FEditor->GetAttributes();
+    FAttributes = A;
     SetCaption(FEditor->GetName());
     SetExpandable((A & paSubProperties) &&
                           !((A & paComponentRef) && !FInspector->ExpandComponentRefs())
@@ -334,7 +335,8 @@ void TVxPropertyInspector::Rebuild() {
     Items()->Clear();
     if (!FObjects.empty()) {
       TVxPropEditorList List;
-      BuildPropEditors(FEditorOwner, FObjects, tkAny, FSortProps, List, EditorClassFunc(), false);
+      BuildPropEditors(FEditorOwner, FObjects, tkAny, FSortProps, List, EditorClassFunc(), false,
+                       FEditorsByClass);
       Items()->SetCount(static_cast<int32_t>(List.size()));
       for (size_t i = 0; i < List.size(); ++i)
         static_cast<TVxPropertyInspectorItem*>(Items()->Item(static_cast<int32_t>(i)))
@@ -521,9 +523,10 @@ TColor TVxPropertyInspector::GetItemCaptionColor(TVxPropsPageItem* Item) {
   auto* I = static_cast<TVxPropertyInspectorItem*>(Item);
   auto* P = static_cast<TVxPropertyInspectorItem*>(Item->Parent());
   TColor C = TVxPropsPage::GetItemCaptionColor(Item);
-  if (I->Editor() && (I->Editor()->GetAttributes() & paComponentRef))
+  // The attributes as the rows were last updated (a paint reads no values).
+  if (I->Editor() && (I->Attributes() & paComponentRef))
     C = FComponentRefColor;
-  else if (P && P->Editor() && (P->Editor()->GetAttributes() & paComponentRef))
+  else if (P && P->Editor() && (P->Attributes() & paComponentRef))
     C = FComponentRefChildColor;
   if (I->Editor()) DoGetCaptionColor(I->Editor()->GetPropType(), I->Editor()->GetName(), C);
   return C;

@@ -68,6 +68,8 @@ class TVxPropertyInspectorItem : public TVxPropsPageItem {
   void UpdateParams();
   // The cached value text.
   const std::string& Value() const { return FValue; }
+  // The editor's attributes as UpdateParams read them.
+  TVxPropAttributes Attributes() const { return FAttributes; }
   void GetPickList(std::vector<std::string>& List);
 
   std::string GetDisplayValue() override;
@@ -85,6 +87,7 @@ class TVxPropertyInspectorItem : public TVxPropsPageItem {
   TVxPropertyInspector* FInspector;
   std::unique_ptr<TVxPropEditor> FEditor;
   std::string FValue;
+  TVxPropAttributes FAttributes = 0;
 };
 
 class TVxPropertyInspector : public TVxPropsPage {
@@ -123,6 +126,11 @@ class TVxPropertyInspector : public TVxPropsPage {
   void SetExpandComponentRefs(bool Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // Whether the editor of a property depends on the object's class alone
+  // (OnGetEditorClass and OnFilterProp answer alike for objects of one
+  // class): the editors are then chosen once per class, not per object.
+  bool EditorsByClass() const { return FEditorsByClass; }
+  void SetEditorsByClass(bool Value) { FEditorsByClass = Value; }
 
   // --- Selected row and its history
   const std::string& SelectedPath() const { return FSelectedPath; }
@@ -198,4 +206,5 @@ class TVxPropertyInspector : public TVxPropsPage {
   TColor FComponentRefChildColor = clGreen;
   bool FExpandComponentRefs = true;
   bool FReadOnly = false;
+  bool FEditorsByClass = false;
 };

@@ -438,6 +438,11 @@ const TVxPropList& VxGetPropList(const QMetaObject* Meta, bool Sorted) {
         Info->PropType = VxTypeInfoOf(P.metaType(), &P);
         Info->HasReader = P.isReadable();
         Info->HasWriter = P.isWritable();
+        if (Owner && Owner->d.static_metacall && Info->HasReader &&
+            P.metaType() == Info->PropType->Type) {
+          Info->Reader = Owner;
+          Info->ReaderIndex = P.relativePropertyIndex();
+        }
         Shared = Info.get();
         R.Props.push_back(std::move(Info));
       }
@@ -466,9 +471,34 @@ void Write(TVxObject* Obj, const TVxPropInfo* Info, const QVariant& Value) {
     throw EVxError("Invalid property value");
 }
 
+// Room for a value of a plain type (integers, enumerations, floating
+// point), zeroed.
+struct alignas(16) TPlain {
+  unsigned char Bytes[16] = {};
+};
+
+// Reads a property straight into Target, an object of the property's own
+// type (see IsPlain), through the class's reader as a variant would be
+// filled, but without making one.
+void ReadInto(const TVxObject* Obj, const TVxPropInfo* Info, void* Target) {
+  if (!Obj || !Info || !Info->HasReader) throw EVxError("Property has no reader");
+  int Status = -1;
+  void* Argv[] = {Target, nullptr, &Status};
+  Info->Reader->d.static_metacall(reinterpret_cast<QObject*>(const_cast<TVxObject*>(Obj)),
+                                  QMetaObject::ReadProperty, Info->ReaderIndex, Argv);
+}
+
+// Whether a property's value can be read by ReadInto.
+bool IsPlain(const TVxPropInfo* Info) { return Info->Reader != nullptr; }
+
 }  // namespace
 
 int64_t VxGetOrdProp(const TVxObject* Obj, const TVxPropInfo* Info) {
+  if (Info && TVxPropAccess::Storage(*Info->PropType) == TVxTypeInfo::stInt && IsPlain(Info)) {
+    TPlain Buf;
+    ReadInto(Obj, Info, Buf.Bytes);
+    return TVxPropAccess::IntOf(*Info->PropType, Buf.Bytes);
+  }
   QVariant V = Read(Obj, Info);
   const TVxTypeInfo& T = *Info->PropType;
   switch (TVxPropAccess::Storage(T)) {
@@ -510,6 +540,18 @@ void VxSetInt64Prop(TVxObject* Obj, const TVxPropInfo* Info, int64_t Value) {
 }
 
 long double VxGetFloatProp(const TVxObject* Obj, const TVxPropInfo* Info) {
+  if (Info && IsPlain(Info)) {
+    TPlain Buf;
+    switch (TVxPropAccess::Storage(*Info->PropType)) {
+      case TVxTypeInfo::stFloat:
+        ReadInto(Obj, Info, Buf.Bytes);
+        return *reinterpret_cast<const float*>(Buf.Bytes);
+      case TVxTypeInfo::stDouble:
+        ReadInto(Obj, Info, Buf.Bytes);
+        return *reinterpret_cast<const double*>(Buf.Bytes);
+      default: break;
+    }
+  }
   QVariant V = Read(Obj, Info);
   switch (TVxPropAccess::Storage(*Info->PropType)) {
     case TVxTypeInfo::stFloat: return *static_cast<const float*>(V.constData());
@@ -536,6 +578,12 @@ void VxSetFloatProp(TVxObject* Obj, const TVxPropInfo* Info, long double Value) 
 }
 
 std::string VxGetStrProp(const TVxObject* Obj, const TVxPropInfo* Info) {
+  if (Info && TVxPropAccess::Storage(*Info->PropType) == TVxTypeInfo::stStdString &&
+      IsPlain(Info)) {
+    std::string Value;
+    ReadInto(Obj, Info, &Value);
+    return Value;
+  }
   QVariant V = Read(Obj, Info);
   switch (TVxPropAccess::Storage(*Info->PropType)) {
     case TVxTypeInfo::stStdString: return *static_cast<const std::string*>(V.constData());

@@ -120,6 +120,11 @@ struct TVxPropInfo {
   QMetaProperty Prop;
   bool HasReader = false;
   bool HasWriter = false;
+  // The class that declares the property and the property's index there,
+  // when its reader fills a value of the property's own type (a gadget's
+  // static meta-call); otherwise nullptr and -1.
+  const QMetaObject* Reader = nullptr;
+  int32_t ReaderIndex = -1;
 };
 using TVxPropList = std::vector<const TVxPropInfo*>;
 

@@ -103,6 +103,8 @@ TPropsForm::TPropsForm(QWidget* Parent) : QWidget(Parent) {
   FInspector->OnAfterSetValue = [this](TVxPropertyInspector*, const std::string&,
                                        const TVxTypeInfo*,
                                        std::string&) { InspectorAfterSetValue(); };
+  // The document's editors are bound by class and property.
+  FInspector->SetEditorsByClass(true);
   FInspector->OnGetEditorClass = [this](TVxPropertyInspector*, TVxObject* Instance,
                                         const TVxPropInfo* Info, TVxPropEditorClass& Class) {
     InspectorGetEditorClass(Instance, Info, Class);
@@ -134,7 +136,7 @@ bool TPropsForm::ShowsDocument() const {
 
 int32_t TPropsForm::GetObjectCount() const { return FInspector->ObjectCount(); }
 
-void TPropsForm::Group(TVxObject* Obj) {
+size_t TPropsForm::Group(TVxObject* Obj) {
   const std::string Name = Obj->MetaObject()->className();
   auto It =
       std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& G) { return G.first == Name; });
@@ -143,6 +145,7 @@ void TPropsForm::Group(TVxObject* Obj) {
     It = FGroups.end() - 1;
   }
   It->second.push_back(Obj);
+  return static_cast<size_t>(It - FGroups.begin());
 }
 
 void TPropsForm::Ungroup(TVxObject* Obj) {
@@ -164,8 +167,20 @@ void TPropsForm::AddObject(TVxObject* Obj) {
 
 void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
   if (!List) return;
-  for (TVxObject* Obj : *List)
-    if (Obj && !dynamic_cast<TVxDocument*>(Obj)) Group(Obj);
+  // Each class is looked at once: its group, or none for documents.
+  constexpr size_t NoGroup = static_cast<size_t>(-1);
+  std::vector<std::pair<const QMetaObject*, size_t>> Classes;
+  for (TVxObject* Obj : *List) {
+    if (!Obj) continue;
+    const QMetaObject* Meta = Obj->MetaObject();
+    auto It = std::find_if(Classes.begin(), Classes.end(),
+                           [Meta](const auto& C) { return C.first == Meta; });
+    if (It != Classes.end()) {
+      if (It->second != NoGroup) FGroups[It->second].second.push_back(Obj);
+    } else {
+      Classes.emplace_back(Meta, dynamic_cast<TVxDocument*>(Obj) ? NoGroup : Group(Obj));
+    }
+  }
   RefreshSelectionBox();
   ShowAllObjects();
 }

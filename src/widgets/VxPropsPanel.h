@@ -71,7 +71,8 @@ class TPropsForm : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
-  void Group(TVxObject* Obj);
+  // Adds Obj to the group of its class; the index of that group.
+  size_t Group(TVxObject* Obj);
   void Ungroup(TVxObject* Obj);
 
   TVxDocument* FDocument = nullptr;

@@ -40,7 +40,7 @@ class TRegionPanel : public IVxDrawPanel {
   void SetCursorStyle(TVxCursorStyle) override {}
   void SetArrowCursor() override {}
   void InvalidatePanel() override { Whole = true; }
-  void InvalidateOverlay() override {}
+  void InvalidateOverlay() override { ++Overlays; }
   void InvalidatePanelRect(const TRect& R, bool) override {
     if (R.Right <= R.Left || R.Bottom <= R.Top) return;
     if (!Region) Region = R;
@@ -75,6 +75,7 @@ class TRegionPanel : public IVxDrawPanel {
   TVxBitmap Buffer;
   bool Whole = false;
   std::optional<TRect> Region;
+  int32_t Overlays = 0;
 
  private:
   TVxPanelCallbacks FCallbacks;
@@ -203,4 +204,21 @@ TEST_F(RegionRepaintTest, LinesDrawnInAPaintFrameMatchLinesDrawnAlone) {
   EXPECT_TRUE(SamePixels(Framed, Alone));
   // The lines were drawn at all.
   EXPECT_NE(std::count(Framed.Bits(), Framed.Bits() + W * H, Color32(clBlack)), W * H);
+}
+
+TEST_F(RegionRepaintTest, AnEntityInNoListRepaintsOnlyTheOverlayAndNothingWhileADrawingIsRead) {
+  // A command's preview is drawn over the drawing; an entity a read or an
+  // import is making is shown nowhere until its list takes it.
+  const std::pair<int32_t, int32_t> Cases[] = {
+      {TVxDocument::dsIdle, 1}, {TVxDocument::dsImporting, 0}, {TVxDocument::dsLoading, 0}};
+  for (const auto& [State, Overlays] : Cases) {
+    Doc->SetState(State);
+    auto L = CreateEntity<TVxLine>(Doc.get(), false);
+    Panel.Overlays = 0;
+    L->SetXData(TSegment2D{{100, 100}, {160, 130}});
+    Doc->SetState(TVxDocument::dsIdle);
+    EXPECT_EQ(std::min(Panel.Overlays, 1), Overlays) << State;
+    EXPECT_FALSE(Panel.Whole) << State;
+    EXPECT_FALSE(Panel.Region.has_value()) << State;
+  }
 }

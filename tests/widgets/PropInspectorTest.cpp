@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -352,6 +353,72 @@ TEST_F(PropInspectorTest, ValueCellsDrawSwatchesSamplesAndNothingForMixedWeights
   EXPECT_EQ(Types.front(), "ByLayer");
   EXPECT_FALSE(Blank(Cell(LT, "Continuous"), QRect(0, 0, 80, 16)));
   EXPECT_TRUE(Blank(Cell(LT, "NoSuchType"), QRect(0, 0, 80, 16)));
+}
+
+TEST_F(PropInspectorTest, ASelectionShowsItsCommonValuesAndBlanksTheOthers) {
+  // Lines on one layer: the third and fourth red (the fourth with its
+  // colour object made before the inspector reads it), the fifth with its
+  // layer's line type and another weight.
+  std::vector<std::unique_ptr<TVxLine>> Lines;
+  for (int i = 0; i < 5; ++i) {
+    Lines.push_back(CreateEntity<TVxLine>(&Doc, false));
+    Lines.back()->SetLayer(Red);
+  }
+  TVxColor RedColor;
+  RedColor.SetIndexColor(1);
+  Lines[2]->SetColor(&RedColor);
+  Lines[3]->Color()->SetIndexColor(1);
+  L1->SetColor(&RedColor);
+  Lines[4]->SetLineType(Doc.LineTypes()->ByLayer());
+  Lines[4]->SetLineWeight(25);
+  struct TCase {
+    std::vector<TVxObject*> Objects;
+    const char* Layer;
+    std::string Color;
+    bool Swatch;  // the colour cell draws the common colour
+    const char* LineType;
+    const char* Weight;
+  };
+  const TCase Cases[] = {
+      {{Lines[0].get(), Lines[1].get()}, "Red", "ByLayer", true, "Continuous", "Default"},
+      {{Lines[2].get(), Lines[3].get()}, "Red", RedColor.Name(), true, "Continuous", "Default"},
+      {{Lines[3].get(), Lines[2].get(), L1.get()},
+       "Red",
+       RedColor.Name(),
+       true,
+       "Continuous",
+       "Default"},
+      {{Lines[0].get(), Lines[1].get(), Lines[2].get()}, "Red", "", false, "Continuous", "Default"},
+      {{Lines[2].get(), Lines[3].get(), Lines[0].get()}, "Red", "", false, "Continuous", "Default"},
+      {{Lines[0].get(), Lines[4].get()}, "Red", "ByLayer", true, "Continuous", ""},
+      {{Lines[0].get(), L2.get(), C.get()}, "", "ByLayer", true, "", "Default"},
+  };
+  for (const TCase& Case : Cases) {
+    const size_t At = &Case - Cases;
+    // Chosen by class, the editor of each property is looked up once per
+    // class of object.
+    int32_t Lookups = 0;
+    TInspector I;
+    I.SetEditorsByClass(true);
+    I.OnGetEditorClass = [&Lookups](TVxPropertyInspector*, TVxObject* Obj, const TVxPropInfo* P,
+                                    TVxPropEditorClass& Class) {
+      ++Lookups;
+      if (TVxPropEditorClass D = VxDocEditorClass(Obj, P)) Class = D;
+    };
+    I.SetObjects(&Case.Objects);
+    std::set<const QMetaObject*> Classes;
+    for (TVxObject* Obj : Case.Objects) Classes.insert(Obj->MetaObject());
+    const size_t Props = std::max(VxGetPropList(&TVxLine::staticMetaObject).size(),
+                                  VxGetPropList(&TVxCircle::staticMetaObject).size());
+    EXPECT_LE(static_cast<size_t>(Lookups), Classes.size() * Props) << At;
+    ASSERT_NE(I.Find("Layer"), nullptr) << At;
+    EXPECT_EQ(I.Find("Layer")->GetDisplayValue(), Case.Layer) << At;
+    EXPECT_EQ(I.Find("LineType")->GetDisplayValue(), Case.LineType) << At;
+    EXPECT_EQ(I.Find("LineWeight")->GetDisplayValue(), Case.Weight) << At;
+    TVxPropertyInspectorItem* Col = I.Find("Color");
+    EXPECT_EQ(Col->GetDisplayValue(), Case.Color) << At;
+    EXPECT_EQ(Blank(Cell(Col->Editor(), "ByLayer"), QRect(1, 1, 14, 14)), !Case.Swatch) << At;
+  }
 }
 
 }  // namespace
