@@ -472,5 +472,13 @@ bool TVxDocument::LoadFromDxf(const std::string& FileName) {
     if (Result) ZoomModelExtents(*this);
   }
   UpdateLayoutTabs();
+  if (Result) {
+    // The entities read went into no display list: the lists are made for
+    // the views after the zoom, so that the first paint shows the drawing
+    // and the regeneration the zoom asked for has nothing left to do.
+    if (TVxLayouts* L = Layouts())
+      for (int32_t I = 0; I < L->Count(); ++I) L->GetItem(I)->RebuildDisplayList();
+    if (TVxLayout* Active = ActiveLayout()) Active->Invalidate();
+  }
   return Result;
 }

@@ -204,29 +204,43 @@ TEST_F(DrawingWindowTest, TheFirstPaintAfterAnOpenShowsTheDrawingAsItStays) {
     Type(std::to_string(I * 40 + 25) + "," + std::to_string(300 + I * 20));
     Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
   }
-  const std::string Path = Dir.filePath(QStringLiteral("wide.velm")).toStdString();
-  ASSERT_TRUE(Form->Document()->SaveToFile(Path));
-  Active()->ZoomWindow(TRect2D{0, 0, 30, 20}, true);
-  Settle();
-  ASSERT_TRUE(Form->OpenFile(Path));
-  const int32_t Builds = Active()->DisplayListBuilds();
-  // The first paint, before any timer has run.
-  Panel()->repaint();
-  // The drawing's part of the panel (the scroll bars follow the view a
-  // little later).
-  const QRect Drawing(0, 0, Panel()->width() - Panel()->BarSize(),
-                      Panel()->height() - Panel()->BarSize());
-  const QImage First = ShownNow().copy(Drawing);
-  const QImage Settled = Shown().copy(Drawing);
-  EXPECT_TRUE(First == Settled);
-  // The open built the display list of the view it shows once: nothing is
-  // left to regenerate.
-  EXPECT_EQ(Active()->DisplayListBuilds(), Builds);
-  int Lit = 0;
-  for (int Y = 0; Y < Settled.height() - Panel()->BarSize(); Y += 2)
-    for (int X = 0; X < Settled.width() - Panel()->BarSize(); X += 2)
-      Lit += LitNear(Settled, X, Y, 0) ? 1 : 0;
-  EXPECT_GT(Lit, 200);
+  struct TCase {
+    const char* File;
+    bool (TVxDocument::*Save)(const std::string&);
+  };
+  const TCase Cases[] = {{"wide.velm", &TVxDocument::SaveToFile},
+                         {"wide.xml", &TVxDocument::SaveToXmlFile},
+                         {"wide.dxf", &TVxDocument::SaveToDxf}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Path = Dir.filePath(QString::fromLatin1(C.File)).toStdString();
+    ASSERT_TRUE((Form->Document()->*C.Save)(Path));
+    Active()->ZoomWindow(TRect2D{0, 0, 30, 20}, true);
+    Settle();
+    int Paints = 0;
+    Form->Document()->OnUserPaint = [&](IVxDrawPanel*, TVxCanvas*) { ++Paints; };
+    ASSERT_TRUE(Form->OpenFile(Path));
+    const int32_t Builds = Active()->DisplayListBuilds();
+    // The first paint, before any timer has run.
+    Panel()->repaint();
+    // The drawing's part of the panel (the scroll bars follow the view a
+    // little later).
+    const QRect Drawing(0, 0, Panel()->width() - Panel()->BarSize(),
+                        Panel()->height() - Panel()->BarSize());
+    const QImage First = ShownNow().copy(Drawing);
+    const QImage Settled = Shown().copy(Drawing);
+    Form->Document()->OnUserPaint = nullptr;
+    EXPECT_TRUE(First == Settled);
+    // The open built the display list of the view it shows once: nothing
+    // is left to regenerate, and the drawing was painted once.
+    EXPECT_EQ(Active()->DisplayListBuilds(), Builds);
+    EXPECT_EQ(Paints, 1);
+    int Lit = 0;
+    for (int Y = 0; Y < Settled.height() - Panel()->BarSize(); Y += 2)
+      for (int X = 0; X < Settled.width() - Panel()->BarSize(); X += 2)
+        Lit += LitNear(Settled, X, Y, 0) ? 1 : 0;
+    EXPECT_GT(Lit, 200);
+  }
 }
 
 // ---------------------------------------------------------------------------
