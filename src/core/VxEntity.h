@@ -173,6 +173,18 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   TVxColorType OwnColorType() const;
   uint8_t OwnColorIndex() const;
   TColor OwnTrueColor() const;
+  // All that tells the own colour apart, as stored: entities with equal
+  // keys have the same colour (name and value).
+  struct TOwnColorKey {
+    TVxByKind ByKind;
+    TVxColorType Type;
+    uint8_t Index;
+    TColor TrueColor;
+    bool operator==(const TOwnColorKey&) const = default;
+  };
+  TOwnColorKey OwnColorKey() const {
+    return {OwnColorKind(), OwnColorType(), OwnColorIndex(), OwnTrueColor()};
+  }
   TVxByKind OwnLineTypeKind() const { return LineTypeKind(); }
   const std::string& OwnLineTypeName() const;
   double OwnPatternLength() const;

@@ -300,28 +300,9 @@ std::string TVxColorPropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxColor*>(Item)->Name();
 }
 
-namespace {
-
-// What names an entity's own colour and what SameColor compares, read as
-// stored.
-struct TOwnColorKey {
-  TVxByKind ByKind;
-  TVxColorType Type;
-  uint8_t Index;
-  TColor TrueColor;
-  explicit TOwnColorKey(const TVxEntity* E)
-      : ByKind(E->OwnColorKind()),
-        Type(E->OwnColorType()),
-        Index(E->OwnColorIndex()),
-        TrueColor(E->OwnTrueColor()) {}
-  bool operator==(const TOwnColorKey&) const = default;
-};
-
-}  // namespace
-
 int32_t TVxColorPropEditorEx::FirstOtherName(const std::string* Name) const {
   TVxColor Scratch;
-  std::optional<TOwnColorKey> Last;
+  std::optional<TVxEntity::TOwnColorKey> Last;
   bool LastOther = false;
   for (int32_t i = 1; i < FPropCount; ++i) {
     const TVxEntity* E = OwnItemEntity(i, "Color");
@@ -332,7 +313,7 @@ int32_t TVxColorPropEditorEx::FirstOtherName(const std::string* Name) const {
     }
     // An entity always has its own colour.
     if (!Name) return i;
-    const TOwnColorKey K(E);
+    const TVxEntity::TOwnColorKey K = E->OwnColorKey();
     if (K != Last) {
       E->CopyOwnColorTo(Scratch);
       Last = K;
@@ -347,10 +328,10 @@ const TVxColor* TVxColorPropEditorEx::CommonColor() const {
   auto* First = static_cast<const TVxColor*>(ItemAt(0));
   if (!First) return nullptr;
   TVxColor Scratch;
-  std::optional<TOwnColorKey> Alike;
+  std::optional<TVxEntity::TOwnColorKey> Alike;
   for (int32_t i = 1; i < FPropCount; ++i) {
     if (const TVxEntity* E = OwnItemEntity(i, "Color")) {
-      const TOwnColorKey K(E);
+      const TVxEntity::TOwnColorKey K = E->OwnColorKey();
       if (K == Alike) continue;
       E->CopyOwnColorTo(Scratch);
       if (!First->SameColor(&Scratch)) return nullptr;

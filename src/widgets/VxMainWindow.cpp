@@ -23,7 +23,6 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
-#include <tuple>
 
 #include "VxAxes.h"
 #include "VxCmdLine.h"
@@ -525,11 +524,8 @@ void TMainForm::UpdatePropertyCombos() {
   const TVxColor* Color = Sel[0]->Color();
   bool ColorsAgree = true;
   {
-    using TKey = std::tuple<TVxByKind, TVxColorType, uint8_t, TColor>;
-    auto KeyOf = [](const TVxEntity* E) {
-      return TKey{E->OwnColorKind(), E->OwnColorType(), E->OwnColorIndex(), E->OwnTrueColor()};
-    };
-    const TKey First = KeyOf(Sel[0]);
+    using TKey = TVxEntity::TOwnColorKey;
+    const TKey First = Sel[0]->OwnColorKey();
     const std::string Name = Color->Name();
     const TColor RGB = Color->RGBValue();
     TVxColor Other;
@@ -537,7 +533,7 @@ void TMainForm::UpdatePropertyCombos() {
     std::optional<TKey> Last;
     bool LastNamed = true, LastAgrees = true;
     for (size_t i = 1; i < Sel.size() && Color; ++i) {
-      const TKey K = KeyOf(Sel[i]);
+      const TKey K = Sel[i]->OwnColorKey();
       if (K == First) continue;
       if (K != Last) {
         Sel[i]->CopyOwnColorTo(Other);
