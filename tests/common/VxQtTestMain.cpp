@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "VxWorkerThreads.h"
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   QGuiApplication App(argc, argv);
-  return RUN_ALL_TESTS();
+  const int Result = RUN_ALL_TESTS();
+  VxFinishWorkerThreads();
+  return Result;
 }

@@ -58,6 +58,7 @@
 #include "VxBitmap.h"
 #include "VxCmdLine.h"
 #include "VxStrings.h"
+#include "VxWorkerThreads.h"
 #include "VxDocFile.h"
 #include "VxDialogExec.h"
 #include "VxDocument.h"
@@ -609,11 +610,14 @@ int main(int argc, char** argv) {
   VxInstallProgramParts();
 
   const std::string Name = argv[1];
-  if (Name == "-") return Run(std::cin, "-");
-  std::ifstream File(Name, std::ios::binary);
-  if (!File) {
+  int Status = ScriptErrorStatus;
+  if (Name == "-") {
+    Status = Run(std::cin, "-");
+  } else if (std::ifstream File(Name, std::ios::binary); File) {
+    Status = Run(File, Name);
+  } else {
     std::cerr << "vxrun: cannot read \"" << Name << "\"\n";
-    return ScriptErrorStatus;
   }
-  return Run(File, Name);
+  VxFinishWorkerThreads();
+  return Status;
 }
