@@ -328,7 +328,10 @@ void TMainForm::CreateStatusBar() {
   Bar->addWidget(new QLabel(Bar));
   FLblPos = new QLabel(Bar);
   FLblPos->setObjectName("lblPos");
-  FLblPos->setFixedWidth(280);
+  // Of a fixed size: the text changes on every move of the pointer, and a
+  // label that may change its size asks the status bar and the window to
+  // lay themselves out again each time.
+  FLblPos->setFixedSize(280, FLblPos->sizeHint().height());
   Bar->addWidget(FLblPos);
   Separator();
   for (size_t I = 0; I < FDraftButtons.size(); ++I) {

@@ -299,6 +299,37 @@ TEST_F(MainWindowTest, PositionLabelShowsThePointInTheDocumentsUnits) {
   EXPECT_NE(Text.find('"'), std::string::npos) << Text;
 }
 
+// The position label follows the pointer without the status bar or the
+// window laying themselves out again.
+TEST_F(MainWindowTest, PositionLabelChangesLayNothingOutAgain) {
+  Form->DocMousePoint(TPoint2D{0, 0});
+  // The window's own layout after it was shown is done.
+  for (int I = 0; I < 5; ++I) {
+    QApplication::processEvents();
+    QThread::msleep(5);
+  }
+  struct TRequests : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::LayoutRequest) ++Count;
+      return false;
+    }
+  } Requests;
+  Form->installEventFilter(&Requests);
+  Form->statusBar()->installEventFilter(&Requests);
+  const QRect Place = Form->PosLabel()->geometry();
+  for (double X : {1.5, 22.25, 12345.678}) {
+    const QString Before = Form->PosLabel()->text();
+    Form->DocMousePoint(TPoint2D{X, X / 3});
+    QApplication::processEvents();
+    EXPECT_NE(Form->PosLabel()->text(), Before);
+  }
+  EXPECT_EQ(Requests.Count, 0);
+  EXPECT_EQ(Form->PosLabel()->geometry(), Place);
+  Form->statusBar()->removeEventFilter(&Requests);
+  Form->removeEventFilter(&Requests);
+}
+
 TEST_F(MainWindowTest, PositionLabelFollowsAViewThatChangesUnderARestingPointer) {
   QWidget* P = Form->DrawPanel();
   const QPoint Pixel(P->width() / 3, P->height() / 4);
