@@ -429,8 +429,14 @@ void TVxDrawPanel::paintEvent(QPaintEvent* Event) {
       ComposeOverlay(TRect{R.left(), R.top(), R.right() + 1, R.bottom() + 1});
       Shown = &FFrame->Image();
     }
+    // The back buffer holds opaque pixels only (every paint of it starts
+    // from the panel colour), so it goes to the window as RGB32 over the
+    // same memory: the window takes its pixels as they stand instead of
+    // converting each from unpremultiplied ARGB.
+    const QImage Opaque(Shown->constBits(), Shown->width(), Shown->height(), Shown->bytesPerLine(),
+                        QImage::Format_RGB32);
     Window.setCompositionMode(QPainter::CompositionMode_Source);
-    Window.drawImage(R, *Shown, R);
+    Window.drawImage(R, Opaque, R);
     Window.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
   // The cursor shape, in XOR over the copied pixels, while the pointer is

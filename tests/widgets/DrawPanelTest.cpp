@@ -288,3 +288,33 @@ TEST(DrawPanelTest, StaleRectanglesAskForOnePaintOfTheirBounds) {
   EXPECT_EQ(QColor(P.ShownImage().pixel(55, 55)), QColor(0, 0, 255));
   P.removeEventFilter(&Paints);
 }
+
+// The window shows the back buffer's pixels as they are, over an odd
+// width and with the cursor away from the panel.
+TEST(DrawPanelTest, WindowShowsTheBackBufferPixelForPixel) {
+  TVxDrawPanel P;
+  P.resize(203, 151);
+  P.SetColor(RGB(0, 12, 42));
+  P.OnPanelPaint = [](TVxCustomDrawPanel*, TVxCanvas* C) {
+    for (int32_t I = 0; I < 12; ++I) {
+      C->Pen().Color = RGB(20 * I, 255 - 20 * I, 7 * I);
+      C->MoveTo(3 * I, 0);
+      C->LineTo(200 - 5 * I, 150);
+    }
+  };
+  P.show();
+  QApplication::processEvents();
+  QEvent Leave(QEvent::Leave);
+  QApplication::sendEvent(&P, &Leave);
+  const QImage Window = P.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage Buffer = P.ShownImage().convertToFormat(QImage::Format_RGB32);
+  const QRect Shown(0, 0, P.RightBox()->x(), P.BottomBox()->y());
+  ASSERT_GT(Shown.width(), 150);
+  ASSERT_GT(Shown.height(), 100);
+  int Differ = 0;
+  for (int Y = 0; Y < Shown.height(); ++Y)
+    for (int X = 0; X < Shown.width(); ++X)
+      if (Window.pixel(X, Y) != Buffer.pixel(X, Y)) ++Differ;
+  EXPECT_EQ(Differ, 0);
+  EXPECT_EQ(QColor(Window.pixel(Shown.width() - 1, 1)), QColor(0, 12, 42));
+}
