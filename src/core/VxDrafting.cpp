@@ -60,8 +60,11 @@ TRect PathPixelRect(const TVxAxes* A, const TLine2D& L, int32_t Grow) {
 void VxInvalidateLayoutRect(TVxLayout* Layout, const TRect& Rect, bool Erase) {
   (void)Rect;
   (void)Erase;
-  // The panel repaints as a whole; the rectangle only says what changed.
-  if (Layout) Layout->Invalidate();
+  // The drafting marks (snap marker, tracking paths, grid) are painted over
+  // the drawing, not into it: what changes is the overlay, and the drawing
+  // under it (and its paint cache) stays as it is.  A panel without an
+  // overlay repaints as a whole.  The rectangle only says what changed.
+  if (Layout) Layout->InvalidateOverlay();
 }
 
 // ---------------------------------------------------------------------------

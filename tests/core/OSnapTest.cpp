@@ -302,3 +302,35 @@ TEST_F(OSnapTest, MarkerAndGridArePaintedOnTheBackBuffer) {
       if (Bitmap.GetPixel(X, Y) & 0xFFFFFF) ++Marked;
   EXPECT_GT(Marked, 4);
 }
+
+// The snap marker and the tracking paths are painted over the drawing: a
+// change of them asks the panel for its overlay alone and leaves the
+// drawing (and what is worked out from it) as it was.
+TEST_F(OSnapTest, MarkerAndPathChangesRepaintTheOverlayAlone) {
+  struct TOverlayPanel : TVxTestPanel {
+    int Overlays = 0;
+    void InvalidateOverlay() override { ++Overlays; }
+  } P;
+  Doc->SetDrawPanel(&P);
+  AddSeg({0, 0}, {100, 0});
+  const int Invalidates = P.Invalidates;
+  const uint64_t Generation = TVxObject::ChangeGeneration();
+  TPoint2D Found;
+  ASSERT_EQ(SearchAt({1, 1}, Found), osmEndPoint);
+  EXPECT_GE(P.Overlays, 1);
+  int Overlays = P.Overlays;
+  Later();
+  ASSERT_EQ(SearchAt({-150, -150}, Found), 0);
+  EXPECT_GT(P.Overlays, Overlays);
+  Overlays = P.Overlays;
+  Drafting()->PolarTracking()->UpdatePaths(TLine2DArray{TLine2D{{0, 0}, {100, 100}}});
+  EXPECT_GT(P.Overlays, Overlays);
+  EXPECT_EQ(P.Invalidates, Invalidates);
+  EXPECT_EQ(TVxObject::ChangeGeneration(), Generation);
+  // A panel without an overlay repaints as a whole.
+  Doc->SetDrawPanel(&Panel);
+  const int Whole = Panel.Invalidates;
+  Later();
+  ASSERT_EQ(SearchAt({1, 1}, Found), osmEndPoint);
+  EXPECT_GT(Panel.Invalidates, Whole);
+}
