@@ -7,7 +7,8 @@ and xdotool.  Starts the program pinned to the given cores, maximises it
 with the title bar's button (openbox's default theme), opens the drawing
 with File > Open (Ctrl+O, the name typed into the dialog), then sends, each
 step REPEATS times: a wheel notch in and out at (700, 400) of the drawing
-panel, a step of a pan drag (the pan command, 40 x 25 pixels out and back),
+panel, a step of a pan drag (the pan command, 40 x 25 pixels out and back), a
+pointer move under the line command's rubber line (STEPS=preview only),
 a selection window from corner to corner of the panel, Delete and Ctrl+Z.
 Before and after each step it waits until the program's CPU has not risen
 for 300 ms, and reports per step the CPU of
@@ -19,7 +20,7 @@ The panel's place on the screen (PANEL below) is that of the maximised
 window at 1920 x 1080.
 
 usage: xwin-measure.py PROGRAM DRAWING [REPEATS [CORES [JSON]]]
-  STEPS=wheel,pan,select chooses steps; PERF=file records `perf record`
+  STEPS=wheel,pan,select (the default; or preview) chooses steps; PERF=file records `perf record`
   of the program meanwhile (PERFARGS adds arguments).
 """
 import glob
@@ -138,6 +139,21 @@ if "pan" in STEPS:
     xdo("click", 3)
     settle(pid)
     xdo("key", "Escape")
+if "preview" in STEPS:
+    # Pointer moves while the line command shows its rubber line.
+    xdo("mousemove", PX + 900, PY + 500)
+    settle(pid)
+    xdo("type", "line")
+    xdo("key", "Return")
+    settle(pid)
+    xdo("click", 1)
+    settle(pid)
+    for i in range(REPEATS):
+        add("preview move", step(pid, lambda: xdo("mousemove", PX + 1000, PY + 600)))
+        add("preview move", step(pid, lambda: xdo("mousemove", PX + 1040, PY + 625)))
+    xdo("key", "Escape")
+    xdo("key", "Escape")
+    settle(pid)
 if "select" in STEPS:
     A, B = (PX + 3, PY + 3), (PX + 1745, PY + 840)
     for _ in range(REPEATS):
