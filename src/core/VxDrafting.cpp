@@ -60,7 +60,7 @@ TRect PathPixelRect(const TVxAxes* A, const TLine2D& L, int32_t Grow) {
 void VxInvalidateLayoutRect(TVxLayout* Layout, const TRect& Rect, bool Erase) {
   (void)Rect;
   (void)Erase;
-  // The drafting marks (snap marker, tracking paths, grid) are painted over
+  // The drafting marks (snap marker, tracking paths) are painted over
   // the drawing, not into it: what changes is the overlay, and the drawing
   // under it (and its paint cache) stays as it is.  A panel without an
   // overlay repaints as a whole.  The rectangle only says what changed.
