@@ -421,4 +421,41 @@ TEST_F(PropInspectorTest, ASelectionShowsItsCommonValuesAndBlanksTheOthers) {
   }
 }
 
+// The rows read what the editors compared once, when they are made or
+// refreshed: a change of the objects afterwards shows at the next refresh,
+// in the values and in whether the layer row unfolds.
+TEST_F(PropInspectorTest, RowsFollowChangesOfTheObjectsAfterTheFirstReading) {
+  std::vector<std::unique_ptr<TVxLine>> Lines;
+  std::vector<TVxObject*> Objects;
+  for (int i = 0; i < 4; ++i) {
+    Lines.push_back(CreateEntity<TVxLine>(&Doc, false));
+    Lines.back()->SetLayer(Red);
+    Lines.back()->SetLineWeight(25);
+    Objects.push_back(Lines.back().get());
+  }
+  TInspector I;
+  I.SetObjects(&Objects);
+  auto Shown = [&I](const char* Row) { return I.Find(Row)->GetDisplayValue(); };
+  EXPECT_EQ(Shown("Layer"), "Red");
+  EXPECT_EQ(Shown("LineWeight"), "0.25 mm");
+  EXPECT_EQ(Shown("StartX"), "0");
+  EXPECT_EQ(I.Find("Layer")->Expandable(), ieYes);
+  Lines[3]->SetLayer(Blue);
+  Lines[3]->SetLineWeight(30);
+  Lines[3]->SetStartX(2);
+  I.Refresh();
+  EXPECT_EQ(Shown("Layer"), "");
+  EXPECT_EQ(Shown("LineWeight"), "");
+  EXPECT_EQ(Shown("StartX"), "");
+  EXPECT_EQ(I.Find("Layer")->Expandable(), ieNo);
+  Lines[3]->SetLayer(Red);
+  Lines[3]->SetLineWeight(25);
+  Lines[3]->SetStartX(0);
+  I.Refresh();
+  EXPECT_EQ(Shown("Layer"), "Red");
+  EXPECT_EQ(Shown("LineWeight"), "0.25 mm");
+  EXPECT_EQ(Shown("StartX"), "0");
+  EXPECT_EQ(I.Find("Layer")->Expandable(), ieYes);
+}
+
 }  // namespace
