@@ -247,6 +247,15 @@ bool TVxLineTypePropEditorEx::NameAgrees(int32_t i) const {
 }
 
 const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {
+  // Worked out once while no object changes: every paint of the row asks.
+  if (FCommonKnown && FCommonAt == TVxObject::ChangeGeneration()) return FCommon;
+  FCommon = FindCommonLineType();
+  FCommonAt = TVxObject::ChangeGeneration();
+  FCommonKnown = true;
+  return FCommon;
+}
+
+const TVxLineType* TVxLineTypePropEditorEx::FindCommonLineType() const {
   auto* First = static_cast<const TVxLineType*>(ItemAt(0));
   for (int32_t i = 1; i < FPropCount && First; ++i) {
     // An entity's own line type, read as stored: the same name and a
@@ -340,6 +349,15 @@ bool TVxColorPropEditorEx::NameAgrees(int32_t i) const {
 }
 
 const TVxColor* TVxColorPropEditorEx::CommonColor() const {
+  // Worked out once while no object changes: every paint of the row asks.
+  if (FCommonKnown && FCommonAt == TVxObject::ChangeGeneration()) return FCommon;
+  FCommon = FindCommonColor();
+  FCommonAt = TVxObject::ChangeGeneration();
+  FCommonKnown = true;
+  return FCommon;
+}
+
+const TVxColor* TVxColorPropEditorEx::FindCommonColor() const {
   auto* First = static_cast<const TVxColor*>(ItemAt(0));
   if (!First) return nullptr;
   TVxColor Scratch;

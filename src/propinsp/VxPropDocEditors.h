@@ -156,8 +156,13 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
  private:
   // The line type of the first pair when every pair's is the same (name
   // and pattern; entities' own ones by name and pattern length), otherwise
-  // nullptr.
+  // nullptr; kept until an object changes.
   const TVxLineType* CommonLineType() const;
+  const TVxLineType* FindCommonLineType() const;
+
+  mutable const TVxLineType* FCommon = nullptr;
+  mutable uint64_t FCommonAt = 0;
+  mutable bool FCommonKnown = false;
 };
 
 class TVxColorPropEditorEx : public TVxTablePropEditorEx {
@@ -181,8 +186,13 @@ class TVxColorPropEditorEx : public TVxTablePropEditorEx {
 
  private:
   // The colour of the first pair when every pair's is the same colour,
-  // otherwise nullptr.
+  // otherwise nullptr; kept until an object changes.
   const TVxColor* CommonColor() const;
+  const TVxColor* FindCommonColor() const;
+
+  mutable const TVxColor* FCommon = nullptr;
+  mutable uint64_t FCommonAt = 0;
+  mutable bool FCommonKnown = false;
 
   // The own colour NameAgrees named last, and whether its name differed.
   mutable std::optional<TVxEntity::TOwnColorKey> FLastKey;

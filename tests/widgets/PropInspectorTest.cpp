@@ -355,6 +355,31 @@ TEST_F(PropInspectorTest, ValueCellsDrawSwatchesSamplesAndNothingForMixedWeights
   EXPECT_TRUE(Blank(Cell(LT, "NoSuchType"), QRect(0, 0, 80, 16)));
 }
 
+// "ByLayer" cells draw the selection's common colour and line type, also
+// after the objects changed since an earlier paint of the cell.
+TEST_F(PropInspectorTest, ByLayerCellsFollowChangesOfTheObjects) {
+  L2->SetLayer(Red);
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get(), L2.get()};
+  I.SetObjects(&Objs);
+  TVxPropEditor* Col = I.Find("Color")->Editor();
+  TVxPropEditor* LT = I.Find("LineType")->Editor();
+  const QRect Swatch(1, 1, 14, 14), Sample(0, 0, 80, 16);
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    EXPECT_FALSE(Blank(Cell(Col, "ByLayer"), Swatch));
+    EXPECT_FALSE(Blank(Cell(LT, "ByLayer"), Sample));
+    TVxColor Green;
+    Green.SetIndexColor(3);
+    L2->SetColor(&Green);
+    L2->SetLineType(Doc.LineTypes()->GetItem(Doc.LineTypes()->Count() - 1));
+    EXPECT_TRUE(Blank(Cell(Col, "ByLayer"), Swatch));
+    EXPECT_TRUE(Blank(Cell(LT, "ByLayer"), Sample));
+    L2->SetColor(Doc.Colors()->ByLayer());
+    L2->SetLineType(Doc.LineTypes()->ByLayer());
+  }
+}
+
 TEST_F(PropInspectorTest, ASelectionShowsItsCommonValuesAndBlanksTheOthers) {
   // Lines on one layer: the third and fourth red (the fourth with its
   // colour object made before the inspector reads it), the fifth with its
