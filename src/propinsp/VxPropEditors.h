@@ -259,8 +259,6 @@ class TVxOrdinalPropEditor : public TVxPropEditor {
   // The first pair's value; whether every pair scanned so far holds it.
   int64_t FFirst{};
   bool FSame = true;
-
- public:
 };
 
 class TVxIntegerPropEditor : public TVxOrdinalPropEditor {
@@ -292,15 +290,13 @@ class TVxFloatPropEditor : public TVxPropEditor {
   bool AllEqual() override;
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
 
  private:
   // The first pair's value; whether every pair scanned so far holds it.
   long double FFirst{};
   bool FSame = true;
-
- public:
-  std::string GetValue() override;
-  void SetValue(const std::string& Value) override;
 };
 
 class TVxInt64PropEditor : public TVxPropEditor {
@@ -309,15 +305,13 @@ class TVxInt64PropEditor : public TVxPropEditor {
   bool AllEqual() override;
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
 
  private:
   // The first pair's value; whether every pair scanned so far holds it.
   int64_t FFirst{};
   bool FSame = true;
-
- public:
-  std::string GetValue() override;
-  void SetValue(const std::string& Value) override;
 };
 
 class TVxStringPropEditor : public TVxPropEditor {
@@ -326,15 +320,13 @@ class TVxStringPropEditor : public TVxPropEditor {
   bool AllEqual() override;
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  std::string GetValue() override;
+  void SetValue(const std::string& Value) override;
 
  private:
   // The first pair's value; whether every pair scanned so far holds it.
   std::string FFirst{};
   bool FSame = true;
-
- public:
-  std::string GetValue() override;
-  void SetValue(const std::string& Value) override;
 };
 
 class TVxComponentNamePropEditor : public TVxStringPropEditor {
