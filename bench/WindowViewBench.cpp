@@ -43,6 +43,8 @@
 #include <vector>
 
 #include "VxAxes.h"
+#include "VxBitmap.h"
+#include "VxCanvas.h"
 #include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
@@ -495,6 +497,65 @@ void SelectionStep(benchmark::State& State, TSelectStep Step) {
 }
 
 void BM_WindowSelectAll(benchmark::State& State) { SelectionStep(State, ssSelect); }
+
+// The floor of BM_WindowSelectAll, measured on the same window, drawing and
+// view: the work the selection itself needs, without what the window does
+// around it.  It includes the layout's search of the same window rectangle
+// (the corners of the two clicks in drawing units), the selection of what it
+// finds (the entities' selected flags, the selection's list, the layout's
+// invalidation of its view) and one repaint of a back buffer of the panel's
+// size through the panel's own paint callback (the layout paints the
+// drawing with the selected lines over the others).  It leaves out the
+// selection command's handling of the clicks, the notices of the changed
+// selection (properties panel, property boxes, status) and the window's
+// paint events.  Argument: the threads.
+void BM_WindowSelectAllFloor(benchmark::State& State) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(0));
+  W.Form->ShowPropertiesPanel(false);
+  TWindow::Wait(60);
+  TVxLayout* Model = W.Model();
+  const int32_t Count = dynamic_cast<TVxEntities*>(Model->GetEntities())->Count();
+  TVxBitmap Buffer;
+  Buffer.SetSize(W.Panel()->width(), W.Panel()->height());
+  int64_t Checked = 0;
+  TCpu Cpu;
+  for (auto _ : State) {
+    SelectionView(W);
+    const IVxAxes* Axes = Model->GetActiveAxes();
+    const TPoint2D A = Axes->PixelToPoint(TPoint{8, 8});
+    const TPoint2D B = Axes->PixelToPoint(
+        TPoint{PanelWidth - W.Panel()->BarSize() - 8, PanelHeight - W.Panel()->BarSize() - 8});
+    // The layout tells no one of the change.
+    const TVxEntitiesEvent Notice = std::move(Model->OnAddSelectedEntities);
+    Model->OnAddSelectedEntities = nullptr;
+    const double Cpu0 = ProcessCpu();
+    const TClock::time_point T0 = TClock::now();
+    TVxEntityArray Found;
+    Model->PickEntities(
+        TRect2D{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)},
+        false, Found);
+    Model->SelectEntities(Found);
+    Buffer.Lock();
+    TVxCanvas32* Canvas = Buffer.GetCanvas();
+    Canvas->Lock();
+    Buffer.Clear(0);
+    W.Panel()->OnPanelPaint(W.Panel(), Canvas);
+    Canvas->Unlock();
+    Buffer.Unlock();
+    State.SetIterationTime(std::chrono::duration<double>(TClock::now() - T0).count());
+    Cpu.Add(ProcessCpu() - Cpu0);
+    Model->OnAddSelectedEntities = Notice;
+    Checked += static_cast<int64_t>(Model->GetSelectedList().size());
+    // Nothing selected again, as the window knows it (not timed).
+    Model->ClearSelection();
+    TWindow::Wait(60);
+  }
+  if (Checked != static_cast<int64_t>(Count) * State.iterations())
+    State.SkipWithError("the floor did not select every line");
+  State.counters["lines"] = Count;
+  Cpu.Report(State);
+}
 void BM_WindowDeleteAll(benchmark::State& State) { SelectionStep(State, ssDelete); }
 void BM_WindowUndoDelete(benchmark::State& State) { SelectionStep(State, ssUndo); }
 
@@ -543,6 +604,12 @@ BENCHMARK(BM_WindowSelectAll)
     ->Args({2, 0})
     ->Args({1, 1})
     ->Args({2, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowSelectAllFloor)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

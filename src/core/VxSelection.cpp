@@ -1,6 +1,7 @@
 #include "VxSelection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -388,8 +389,20 @@ void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDi
       const IVxDisplayEntity* D = DisplayOf(Objects[I]);
       if (!D || Overlaps(D->GetBounds(), R)) Hits.push_back(I);
     }
-    std::sort(Hits.begin(), Hits.end());
-    Hits.erase(std::unique(Hits.begin(), Hits.end()), Hits.end());
+    // In list order, each once (an entry lies in every cell it meets): a
+    // mark per entry when the hits are many, else a sort.
+    if (Hits.size() > FIndexedCount / 32) {
+      std::vector<uint64_t> Marks((FIndexedCount + 63) / 64, 0);
+      for (uint32_t I : Hits) Marks[I >> 6] |= uint64_t{1} << (I & 63);
+      Hits.clear();
+      for (size_t W = 0; W < Marks.size(); ++W)
+        for (uint64_t Bits = Marks[W]; Bits != 0; Bits &= Bits - 1)
+          Hits.push_back(
+              static_cast<uint32_t>(W * 64 + static_cast<size_t>(std::countr_zero(Bits))));
+    } else {
+      std::sort(Hits.begin(), Hits.end());
+      Hits.erase(std::unique(Hits.begin(), Hits.end()), Hits.end());
+    }
   }
   Result.reserve(Hits.size());
   for (uint32_t I : Hits) Result.push_back(Objects[I]);

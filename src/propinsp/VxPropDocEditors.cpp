@@ -70,23 +70,46 @@ TVxPropEditorClass TVxTablePropEditorEx::StaticClass() {
 // The table editors
 
 TVxDocument* TVxTablePropEditorEx::Document() const {
-  return FPropCount > 0 && FPropList[0].Instance ? FPropList[0].Instance->GetDocument() : nullptr;
+  return FPropCount > 0 && GetInstanceAt(0) ? GetInstanceAt(0)->GetDocument() : nullptr;
 }
 
 int32_t TVxTablePropEditorEx::FirstOtherName(const std::string* Name) const {
-  TVxObject* Last = Name ? ItemAt(0) : nullptr;
-  for (int32_t i = 1; i < FPropCount; ++i) {
-    TVxObject* O = ItemAt(i);
-    if (!O || O == Last) continue;
-    if (!Name || ItemName(O) != *Name) return i;
-    Last = O;
-  }
+  BeginNames(Name);
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (!NameAgrees(i)) return i;
   return -1;
 }
 
+void TVxTablePropEditorEx::BeginNames(const std::string* Name) const {
+  FNamesName = Name;
+  FNamedLast = Name ? ItemAt(0) : nullptr;
+}
+
+bool TVxTablePropEditorEx::NameAgrees(int32_t i) const {
+  TVxObject* O = ItemAt(i);
+  if (!O || O == FNamedLast) return true;
+  if (!FNamesName || ItemName(O) != *FNamesName) return false;
+  FNamedLast = O;
+  return true;
+}
+
+bool TVxTablePropEditorEx::BeginScan() {
+  FNamesAgree = FSameItem = true;
+  FFirstItem = FPropCount > 0 ? ItemAt(0) : nullptr;
+  FFirstName = FFirstItem ? ItemName(FFirstItem) : std::string();
+  BeginNames(FFirstItem ? &FFirstName : nullptr);
+  return FPropCount > 1;
+}
+
+bool TVxTablePropEditorEx::ScanAt(int32_t i) {
+  if (FNamesAgree) FNamesAgree = NameAgrees(i);
+  if (FSameItem && FFirstItem) FSameItem = ItemAt(i) == FFirstItem;
+  return FNamesAgree || (FSameItem && FFirstItem);
+}
+
 const TVxEntity* TVxTablePropEditorEx::OwnItemEntity(int32_t Index, const char* PropName) const {
-  TVxObject* Instance = FPropList[Index].Instance;
-  const TVxPropInfo* Info = FPropList[Index].PropInfo;
+  TVxObject* Instance = GetInstanceAt(Index);
+  const TVxPropInfo* Info = GetPropInfoAt(Index);
   if (!Instance || !Info) return nullptr;
   const QMetaObject* Meta = Instance->MetaObject();
   auto It = std::find_if(FOwnClasses.begin(), FOwnClasses.end(),
@@ -100,18 +123,15 @@ const TVxEntity* TVxTablePropEditorEx::OwnItemEntity(int32_t Index, const char* 
 
 std::string TVxTablePropEditorEx::GetValue() {
   if (FPropCount <= 0) return std::string();
-  TVxObject* First = ItemAt(0);
-  if (!First) return std::string();
-  std::string Name = ItemName(First);
-  return FirstOtherName(&Name) < 0 ? Name : std::string();
+  Scan();
+  if (!FFirstItem) return std::string();
+  return FNamesAgree ? FFirstName : std::string();
 }
 
 bool TVxTablePropEditorEx::AllEqual() {
   if (FPropCount <= 0) return true;
-  TVxObject* First = ItemAt(0);
-  if (!First) return FirstOtherName(nullptr) < 0;
-  const std::string Name = ItemName(First);
-  return FirstOtherName(&Name) < 0;
+  Scan();
+  return FNamesAgree;
 }
 
 void TVxTablePropEditorEx::GetValues(std::vector<std::string>& List) {
@@ -137,21 +157,19 @@ TVxPropAttributes TVxTablePropEditorEx::GetAttributes() {
   TVxPropAttributes A = paValueList | paMultiSelect | paListOnly;
   // The referenced item's own properties unfold below the row (the layer
   // of the selected lines, with its name, colour, ...).
-  if (TVxObject* First = FPropCount > 0 ? ItemAt(0) : nullptr) {
-    bool Same = true;
-    for (int32_t i = 1; i < FPropCount && Same; ++i) Same = ItemAt(i) == First;
-    if (Same) A |= paSubProperties | paVolatileSubProperties;
+  if (FPropCount > 0) {
+    Scan();
+    if (FFirstItem && FSameItem) A |= paSubProperties | paVolatileSubProperties;
   }
   return A;
 }
 
 void TVxTablePropEditorEx::GetProperties(TVxPropEditorList& Result, bool Sort,
                                          const TVxGetEditorClassFunc& GetEditorClass) {
-  TVxObject* First = FPropCount > 0 ? ItemAt(0) : nullptr;
-  if (!First) return;
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (ItemAt(i) != First) return;
-  BuildPropEditors(FOwner, {First}, tkAny, Sort, Result, GetEditorClass, false);
+  if (FPropCount <= 0) return;
+  Scan();
+  if (!FFirstItem || !FSameItem) return;
+  BuildPropEditors(FOwner, {FFirstItem}, tkAny, Sort, Result, GetEditorClass, false);
 }
 
 VX_DEFINE_DOC_EDITOR(TVxDimStylePropEditorEx, TVxTablePropEditorEx)
@@ -218,20 +236,26 @@ std::string TVxLineTypePropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLineType*>(Item)->Name();
 }
 
-int32_t TVxLineTypePropEditorEx::FirstOtherName(const std::string* Name) const {
-  for (int32_t i = 1; i < FPropCount; ++i) {
-    const TVxEntity* E = OwnItemEntity(i, "LineType");
-    if (!E) {
-      TVxObject* O = ItemAt(i);
-      if (O && (!Name || ItemName(O) != *Name)) return i;
-    } else if (!Name || E->OwnLineTypeName() != *Name) {
-      return i;
-    }
-  }
-  return -1;
+void TVxLineTypePropEditorEx::BeginNames(const std::string* Name) const { FNamesName = Name; }
+
+bool TVxLineTypePropEditorEx::NameAgrees(int32_t i) const {
+  const std::string* Name = FNamesName;
+  if (const TVxEntity* E = OwnItemEntity(i, "LineType"))
+    return Name && E->OwnLineTypeName() == *Name;
+  TVxObject* O = ItemAt(i);
+  return !O || (Name && ItemName(O) == *Name);
 }
 
 const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {
+  // Worked out once while no object changes: every paint of the row asks.
+  if (FCommonKnown && FCommonAt == TVxObject::ChangeGeneration()) return FCommon;
+  FCommon = FindCommonLineType();
+  FCommonAt = TVxObject::ChangeGeneration();
+  FCommonKnown = true;
+  return FCommon;
+}
+
+const TVxLineType* TVxLineTypePropEditorEx::FindCommonLineType() const {
   auto* First = static_cast<const TVxLineType*>(ItemAt(0));
   for (int32_t i = 1; i < FPropCount && First; ++i) {
     // An entity's own line type, read as stored: the same name and a
@@ -300,31 +324,40 @@ std::string TVxColorPropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxColor*>(Item)->Name();
 }
 
-int32_t TVxColorPropEditorEx::FirstOtherName(const std::string* Name) const {
-  TVxColor Scratch;
-  std::optional<TVxEntity::TOwnColorKey> Last;
-  bool LastOther = false;
-  for (int32_t i = 1; i < FPropCount; ++i) {
-    const TVxEntity* E = OwnItemEntity(i, "Color");
-    if (!E) {
-      TVxObject* O = ItemAt(i);
-      if (O && (!Name || ItemName(O) != *Name)) return i;
-      continue;
-    }
-    // An entity always has its own colour.
-    if (!Name) return i;
-    const TVxEntity::TOwnColorKey K = E->OwnColorKey();
-    if (K != Last) {
-      E->CopyOwnColorTo(Scratch);
-      Last = K;
-      LastOther = Scratch.Name() != *Name;
-    }
-    if (LastOther) return i;
+void TVxColorPropEditorEx::BeginNames(const std::string* Name) const {
+  FNamesName = Name;
+  FLastKey.reset();
+  FLastOther = false;
+}
+
+bool TVxColorPropEditorEx::NameAgrees(int32_t i) const {
+  const std::string* Name = FNamesName;
+  const TVxEntity* E = OwnItemEntity(i, "Color");
+  if (!E) {
+    TVxObject* O = ItemAt(i);
+    return !O || (Name && ItemName(O) == *Name);
   }
-  return -1;
+  // An entity always has its own colour.
+  if (!Name) return false;
+  const TVxEntity::TOwnColorKey K = E->OwnColorKey();
+  if (K != FLastKey) {
+    E->CopyOwnColorTo(FScratch);
+    FLastKey = K;
+    FLastOther = FScratch.Name() != *Name;
+  }
+  return !FLastOther;
 }
 
 const TVxColor* TVxColorPropEditorEx::CommonColor() const {
+  // Worked out once while no object changes: every paint of the row asks.
+  if (FCommonKnown && FCommonAt == TVxObject::ChangeGeneration()) return FCommon;
+  FCommon = FindCommonColor();
+  FCommonAt = TVxObject::ChangeGeneration();
+  FCommonKnown = true;
+  return FCommon;
+}
+
+const TVxColor* TVxColorPropEditorEx::FindCommonColor() const {
   auto* First = static_cast<const TVxColor*>(ItemAt(0));
   if (!First) return nullptr;
   TVxColor Scratch;
@@ -392,32 +425,32 @@ void TVxColorPropEditorEx::MeasureWidth(const std::string&, TVxCanvas& Canvas, i
 
 VX_DEFINE_DOC_EDITOR(TVxLineWeightPropEditorEx, TVxPropEditor)
 
-namespace {
-
-// True when every pair's weight has the text of the first pair's (a weight
-// met before is not turned into a text again).
-bool SameWeightTexts(const TVxPropEditor& Editor, const std::string& First) {
-  int64_t Alike = Editor.GetOrdValueAt(0);
-  for (int32_t i = 1; i < Editor.PropCount(); ++i) {
-    const int64_t W = Editor.GetOrdValueAt(i);
-    if (W == Alike) continue;
-    if (LineWeightToStr(static_cast<int32_t>(W)) != First) return false;
-    Alike = W;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string TVxLineWeightPropEditorEx::GetValue() {
   if (FPropCount <= 0) return std::string();
-  std::string First = LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0)));
-  return SameWeightTexts(*this, First) ? First : std::string();
+  Scan();
+  return FSameText ? FFirstText : std::string();
 }
 
 bool TVxLineWeightPropEditorEx::AllEqual() {
   if (FPropCount <= 1) return true;
-  return SameWeightTexts(*this, LineWeightToStr(static_cast<int32_t>(GetOrdValueAt(0))));
+  Scan();
+  return FSameText;
+}
+
+bool TVxLineWeightPropEditorEx::BeginScan() {
+  FSameText = true;
+  if (FPropCount <= 0) return false;
+  FAlike = GetOrdValueAt(0);
+  FFirstText = LineWeightToStr(static_cast<int32_t>(FAlike));
+  return FPropCount > 1;
+}
+
+bool TVxLineWeightPropEditorEx::ScanAt(int32_t i) {
+  const int64_t W = GetOrdValueAt(i);
+  if (W == FAlike) return true;
+  FSameText = LineWeightToStr(static_cast<int32_t>(W)) == FFirstText;
+  FAlike = W;
+  return FSameText;
 }
 
 void TVxLineWeightPropEditorEx::GetValues(std::vector<std::string>& List) {

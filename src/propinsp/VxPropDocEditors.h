@@ -12,9 +12,12 @@
 // the table dialogs do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "VxColors.h"
+#include "VxEntity.h"
 #include "VxPropEditors.h"
 
 class TVxColor;
@@ -42,6 +45,10 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // The referenced items' own properties (when all objects share one).
   void GetProperties(TVxPropEditorList& Result, bool Sort,
                      const TVxGetEditorClassFunc& GetEditorClass) override;
+  // Whether the pairs agree on the item's name (see FirstOtherName) and
+  // whether they all refer to the first pair's item.
+  bool BeginScan() override;
+  bool ScanAt(int32_t Index) override;
 
  protected:
   TVxDocument* Document() const;
@@ -56,7 +63,13 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // The first pair after the first whose item is there and is named other
   // than Name (without Name: whose item is there); -1 when there is none.
   // Pairs that refer to the item named last are not named again.
-  virtual int32_t FirstOtherName(const std::string* Name) const;
+  int32_t FirstOtherName(const std::string* Name) const;
+  // The steps of FirstOtherName: NameAgrees is called for pairs 1, 2, ...
+  // in order after BeginNames and answers false for the pair it finds.
+  virtual void BeginNames(const std::string* Name) const;
+  virtual bool NameAgrees(int32_t Index) const;
+  // The name the steps compare with (nullptr: none).
+  mutable const std::string* FNamesName = nullptr;
   // The entity of pair i when the pair is that entity's own property
   // PropName (its layer, or its colour or line type kept as plain values
   // until asked for), otherwise nullptr.
@@ -70,6 +83,14 @@ class TVxTablePropEditorEx : public TVxPropEditor {
     bool IsEntity;
   };
   mutable std::vector<TOwnClass> FOwnClasses;
+  // The item named last by NameAgrees.
+  mutable TVxObject* FNamedLast = nullptr;
+  // The scan: the first pair's item and its name; whether the pairs agree
+  // on that name and all refer to that item.
+  TVxObject* FFirstItem = nullptr;
+  std::string FFirstName;
+  bool FNamesAgree = true;
+  bool FSameItem = true;
 };
 
 class TVxDimStylePropEditorEx : public TVxTablePropEditorEx {
@@ -129,13 +150,19 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
   TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
   std::string ItemName(TVxObject* Item) const override;
   // Entities' own line types are compared by their stored names.
-  int32_t FirstOtherName(const std::string* Name) const override;
+  void BeginNames(const std::string* Name) const override;
+  bool NameAgrees(int32_t Index) const override;
 
  private:
   // The line type of the first pair when every pair's is the same (name
   // and pattern; entities' own ones by name and pattern length), otherwise
-  // nullptr.
+  // nullptr; kept until an object changes.
   const TVxLineType* CommonLineType() const;
+  const TVxLineType* FindCommonLineType() const;
+
+  mutable const TVxLineType* FCommon = nullptr;
+  mutable uint64_t FCommonAt = 0;
+  mutable bool FCommonKnown = false;
 };
 
 class TVxColorPropEditorEx : public TVxTablePropEditorEx {
@@ -154,12 +181,23 @@ class TVxColorPropEditorEx : public TVxTablePropEditorEx {
   std::string ItemName(TVxObject* Item) const override;
   // Entities' own colours are compared by their stored values, named once
   // per distinct value.
-  int32_t FirstOtherName(const std::string* Name) const override;
+  void BeginNames(const std::string* Name) const override;
+  bool NameAgrees(int32_t Index) const override;
 
  private:
   // The colour of the first pair when every pair's is the same colour,
-  // otherwise nullptr.
+  // otherwise nullptr; kept until an object changes.
   const TVxColor* CommonColor() const;
+  const TVxColor* FindCommonColor() const;
+
+  mutable const TVxColor* FCommon = nullptr;
+  mutable uint64_t FCommonAt = 0;
+  mutable bool FCommonKnown = false;
+
+  // The own colour NameAgrees named last, and whether its name differed.
+  mutable std::optional<TVxEntity::TOwnColorKey> FLastKey;
+  mutable bool FLastOther = false;
+  mutable TVxColor FScratch;
 };
 
 // An integer line weight shown by its text ("0.25 mm", "ByLayer").
@@ -170,6 +208,9 @@ class TVxLineWeightPropEditorEx : public TVxPropEditor {
   bool AllEqual() override;
   // GetValue (empty unless all agree).
   std::string GetVisibleValue() override { return GetValue(); }
+  // Whether every pair's weight has the text of the first pair's.
+  bool BeginScan() override;
+  bool ScanAt(int32_t Index) override;
   // The 27 texts of the standard weights (cached after the first use).
   void GetValues(std::vector<std::string>& List) override;
   // The weight of the text (255 for an unknown text) into every object.
@@ -182,6 +223,11 @@ class TVxLineWeightPropEditorEx : public TVxPropEditor {
 
  private:
   std::vector<std::string> FCache;
+  // The scan: the first pair's text, the weight met last (a weight met
+  // before is not turned into a text again), whether all texts agree.
+  std::string FFirstText;
+  int64_t FAlike = 0;
+  bool FSameText = true;
 };
 
 // The Name of a symbol-table item: refuses an empty (blank) name, a name

@@ -211,17 +211,49 @@ TVxPropEditorClass TVxPropEditor::StaticClass() {
 
 TVxPropEditor::TVxPropEditor(void* AOwner, int32_t APropCount)
     : FPropCount(std::max(APropCount, 0)), FOwner(AOwner) {
-  FOwnedList = std::make_unique<TVxInstProp[]>(static_cast<size_t>(FPropCount));
-  FPropList = FOwnedList.get();
+  // No pair has a property yet.
+  FReadOnlyCount = FPropCount;
 }
 
 TVxPropEditor::TVxPropEditor(TVxPropEditor* Parent)
-    : FPropList(Parent->FPropList), FPropCount(Parent->FPropCount), FOwner(nullptr) {}
+    : FPropList(Parent->FPropList),
+      FShared(Parent->FShared),
+      FClassInfos(Parent->FClassInfos),
+      FPropCount(Parent->FPropCount),
+      FOwner(nullptr),
+      FReadOnlyCount(Parent->FReadOnlyCount) {}
+
+void TVxPropEditor::SetPropEntry(int32_t i, TVxObject* Instance, const TVxPropInfo* PropInfo) {
+  if (!FOwnedList) {
+    // The editor's own list, holding the pairs it had so far.
+    FOwnedList = std::make_unique<TVxInstProp[]>(static_cast<size_t>(FPropCount));
+    for (int32_t k = 0; k < FPropCount && (FShared || FPropList); ++k)
+      FOwnedList[k] = TVxInstProp{GetInstanceAt(k), GetPropInfoAt(k)};
+    FPropList = FOwnedList.get();
+    FShared.reset();
+    FClassInfos.clear();
+  }
+  FReadOnlyCount += IsReadOnly(PropInfo) - IsReadOnly(FPropList[i].PropInfo);
+  FPropList[i].Instance = Instance;
+  FPropList[i].PropInfo = PropInfo;
+}
+
+void TVxPropEditor::SharePropEntries(std::shared_ptr<const TVxSharedObjects> Objects,
+                                     std::vector<const TVxPropInfo*> ClassInfos) {
+  FOwnedList.reset();
+  FPropList = nullptr;
+  FShared = std::move(Objects);
+  FClassInfos = std::move(ClassInfos);
+  FPropCount = std::min(FPropCount, static_cast<int32_t>(FShared->Objects.size()));
+  FReadOnlyCount = 0;
+  for (size_t k = 0; k < FClassInfos.size(); ++k)
+    FReadOnlyCount += IsReadOnly(FClassInfos[k]) * FShared->ClassCount[k];
+}
 
 TVxPropEditor::~TVxPropEditor() = default;
 
 const TVxTypeInfo* TVxPropEditor::GetPropType() {
-  return FPropCount > 0 && FPropList[0].PropInfo ? FPropList[0].PropInfo->PropType : nullptr;
+  return FPropCount > 0 && GetPropInfoAt(0) ? GetPropInfoAt(0)->PropType : nullptr;
 }
 
 void TVxPropEditor::DrawValue(const std::string& Value, TVxCanvas& Canvas, bool, const TRect& R) {
@@ -237,64 +269,64 @@ void TVxPropEditor::GetValues(std::vector<std::string>&) {}
 void TVxPropEditor::GetProperties(TVxPropEditorList&, bool, const TVxGetEditorClassFunc&) {}
 
 std::string TVxPropEditor::GetName() {
-  return FPropCount > 0 && FPropList[0].PropInfo ? FPropList[0].PropInfo->Name : std::string();
+  return FPropCount > 0 && GetPropInfoAt(0) ? GetPropInfoAt(0)->Name : std::string();
 }
 
 bool TVxPropEditor::AllEqual() { return FPropCount == 1; }
 void TVxPropEditor::Edit() {}
 
 int64_t TVxPropEditor::GetOrdValueAt(int32_t i) const {
-  return VxGetOrdProp(FPropList[i].Instance, FPropList[i].PropInfo);
+  return VxGetOrdProp(GetInstanceAt(i), GetPropInfoAt(i));
 }
 int64_t TVxPropEditor::GetInt64ValueAt(int32_t i) const {
-  return VxGetInt64Prop(FPropList[i].Instance, FPropList[i].PropInfo);
+  return VxGetInt64Prop(GetInstanceAt(i), GetPropInfoAt(i));
 }
 long double TVxPropEditor::GetFloatValueAt(int32_t i) const {
-  return VxGetFloatProp(FPropList[i].Instance, FPropList[i].PropInfo);
+  return VxGetFloatProp(GetInstanceAt(i), GetPropInfoAt(i));
 }
 std::string TVxPropEditor::GetStrValueAt(int32_t i) const {
-  return VxGetStrProp(FPropList[i].Instance, FPropList[i].PropInfo);
+  return VxGetStrProp(GetInstanceAt(i), GetPropInfoAt(i));
 }
 QVariant TVxPropEditor::GetVarValueAt(int32_t i) const {
-  return VxGetVariantProp(FPropList[i].Instance, FPropList[i].PropInfo);
+  return VxGetVariantProp(GetInstanceAt(i), GetPropInfoAt(i));
 }
 TVxObject* TVxPropEditor::GetObjValueAt(int32_t i) const {
-  return VxGetObjectProp(FPropList[i].Instance, FPropList[i].PropInfo);
+  return VxGetObjectProp(GetInstanceAt(i), GetPropInfoAt(i));
 }
 
 void TVxPropEditor::SetOrdValue(int64_t Value) {
   for (int32_t i = 0; i < FPropCount; ++i) {
-    VxSetOrdProp(FPropList[i].Instance, FPropList[i].PropInfo, Value);
+    VxSetOrdProp(GetInstanceAt(i), GetPropInfoAt(i), Value);
     Modified();
   }
 }
 void TVxPropEditor::SetInt64Value(int64_t Value) {
   for (int32_t i = 0; i < FPropCount; ++i) {
-    VxSetInt64Prop(FPropList[i].Instance, FPropList[i].PropInfo, Value);
+    VxSetInt64Prop(GetInstanceAt(i), GetPropInfoAt(i), Value);
     Modified();
   }
 }
 void TVxPropEditor::SetFloatValue(long double Value) {
   for (int32_t i = 0; i < FPropCount; ++i) {
-    VxSetFloatProp(FPropList[i].Instance, FPropList[i].PropInfo, Value);
+    VxSetFloatProp(GetInstanceAt(i), GetPropInfoAt(i), Value);
     Modified();
   }
 }
 void TVxPropEditor::SetStrValue(const std::string& Value) {
   for (int32_t i = 0; i < FPropCount; ++i) {
-    VxSetStrProp(FPropList[i].Instance, FPropList[i].PropInfo, Value);
+    VxSetStrProp(GetInstanceAt(i), GetPropInfoAt(i), Value);
     Modified();
   }
 }
 void TVxPropEditor::SetVarValue(const QVariant& Value) {
   for (int32_t i = 0; i < FPropCount; ++i) {
-    VxSetVariantProp(FPropList[i].Instance, FPropList[i].PropInfo, Value);
+    VxSetVariantProp(GetInstanceAt(i), GetPropInfoAt(i), Value);
     Modified();
   }
 }
 void TVxPropEditor::SetObjValue(TVxObject* Value) {
   for (int32_t i = 0; i < FPropCount; ++i) {
-    VxSetObjectProp(FPropList[i].Instance, FPropList[i].PropInfo, Value);
+    VxSetObjectProp(GetInstanceAt(i), GetPropInfoAt(i), Value);
     Modified();
   }
 }
@@ -303,17 +335,32 @@ void TVxPropEditor::Modified() {
   if (OnModified) OnModified(this);
 }
 
-void TVxPropEditor::SetPropEntry(int32_t i, TVxObject* Instance, const TVxPropInfo* PropInfo) {
-  FPropList[i].Instance = Instance;
-  FPropList[i].PropInfo = PropInfo;
-}
-
 std::string TVxPropEditor::GetVisibleValue() { return AllEqual() ? GetValue() : std::string(); }
 
-bool TVxPropEditor::IsAnyReadOnly() const {
-  for (int32_t i = 0; i < FPropCount; ++i)
-    if (!FPropList[i].PropInfo || !FPropList[i].PropInfo->HasWriter) return true;
-  return false;
+bool TVxPropEditor::ScanAt(int32_t) { return false; }
+
+void TVxPropEditor::Scan() {
+  if (FSettled || !BeginScan()) return;
+  for (int32_t i = 1; i < FPropCount; ++i)
+    if (!ScanAt(i)) break;
+}
+
+void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors) {
+  std::vector<TVxPropEditor*> Active;
+  int32_t Longest = 0;
+  for (TVxPropEditor* E : Editors) {
+    if (!E || E->FSettled) continue;
+    E->FSettled = true;
+    if (!E->BeginScan()) continue;
+    Active.push_back(E);
+    Longest = std::max(Longest, E->FPropCount);
+  }
+  for (int32_t i = 1; i < Longest && !Active.empty(); ++i) {
+    size_t Kept = 0;
+    for (TVxPropEditor* E : Active)
+      if (i < E->FPropCount && E->ScanAt(i)) Active[Kept++] = E;
+    Active.resize(Kept);
+  }
 }
 
 TVxObject* TVxPropEditor::GetComponent(const std::string& Name) {
@@ -355,11 +402,18 @@ VX_DEFINE_PROP_EDITOR(TVxOrdinalPropEditor, TVxPropEditor)
 
 bool TVxOrdinalPropEditor::AllEqual() {
   if (FPropCount <= 1) return true;
-  int64_t V = GetOrdValueAt(0);
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (GetOrdValueAt(i) != V) return false;
+  Scan();
+  return FSame;
+}
+
+bool TVxOrdinalPropEditor::BeginScan() {
+  FSame = true;
+  if (FPropCount <= 1) return false;
+  FFirst = GetOrdValueAt(0);
   return true;
 }
+
+bool TVxOrdinalPropEditor::ScanAt(int32_t i) { return FSame = GetOrdValueAt(i) == FFirst; }
 
 VX_DEFINE_PROP_EDITOR(TVxIntegerPropEditor, TVxOrdinalPropEditor)
 
@@ -435,11 +489,18 @@ VX_DEFINE_PROP_EDITOR(TVxFloatPropEditor, TVxPropEditor)
 
 bool TVxFloatPropEditor::AllEqual() {
   if (FPropCount <= 1) return true;
-  long double V = GetFloatValueAt(0);
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (GetFloatValueAt(i) != V) return false;
+  Scan();
+  return FSame;
+}
+
+bool TVxFloatPropEditor::BeginScan() {
+  FSame = true;
+  if (FPropCount <= 1) return false;
+  FFirst = GetFloatValueAt(0);
   return true;
 }
+
+bool TVxFloatPropEditor::ScanAt(int32_t i) { return FSame = GetFloatValueAt(i) == FFirst; }
 
 std::string TVxFloatPropEditor::GetValue() {
   return FloatToText(GetFloatValue(), FloatDigits(GetPropType()));
@@ -456,11 +517,18 @@ VX_DEFINE_PROP_EDITOR(TVxInt64PropEditor, TVxPropEditor)
 
 bool TVxInt64PropEditor::AllEqual() {
   if (FPropCount <= 1) return true;
-  int64_t V = GetInt64ValueAt(0);
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (GetInt64ValueAt(i) != V) return false;
+  Scan();
+  return FSame;
+}
+
+bool TVxInt64PropEditor::BeginScan() {
+  FSame = true;
+  if (FPropCount <= 1) return false;
+  FFirst = GetInt64ValueAt(0);
   return true;
 }
+
+bool TVxInt64PropEditor::ScanAt(int32_t i) { return FSame = GetInt64ValueAt(i) == FFirst; }
 
 std::string TVxInt64PropEditor::GetValue() { return std::to_string(GetInt64ValueAt(0)); }
 void TVxInt64PropEditor::SetValue(const std::string& Value) { SetInt64Value(StrToInt64(Value)); }
@@ -469,11 +537,18 @@ VX_DEFINE_PROP_EDITOR(TVxStringPropEditor, TVxPropEditor)
 
 bool TVxStringPropEditor::AllEqual() {
   if (FPropCount <= 1) return true;
-  std::string V = GetStrValueAt(0);
-  for (int32_t i = 1; i < FPropCount; ++i)
-    if (GetStrValueAt(i) != V) return false;
+  Scan();
+  return FSame;
+}
+
+bool TVxStringPropEditor::BeginScan() {
+  FSame = true;
+  if (FPropCount <= 1) return false;
+  FFirst = GetStrValueAt(0);
   return true;
 }
+
+bool TVxStringPropEditor::ScanAt(int32_t i) { return FSame = GetStrValueAt(i) == FFirst; }
 
 std::string TVxStringPropEditor::GetValue() { return GetStrValue(); }
 void TVxStringPropEditor::SetValue(const std::string& Value) { SetStrValue(Value); }
@@ -642,7 +717,7 @@ bool TVxComponentPropEditor::AllEqual() {
 
 TVxPropAttributes TVxComponentPropEditor::GetAttributes() {
   TVxPropAttributes A;
-  if (FPropCount > 0 && FPropList[0].PropInfo->HasWriter)
+  if (FPropCount > 0 && GetPropInfoAt(0)->HasWriter)
     A = paValueList | paMultiSelect | paSortList | paComponentRef;
   else
     A = paMultiSelect | paReadOnly | paComponentRef;
@@ -1435,7 +1510,8 @@ void TVxBrushStylePropEditor::MeasureWidth(const std::string&, TVxCanvas& Canvas
 
 void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
                       bool Sort, TVxPropEditorList& Result,
-                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested, bool ByClass) {
+                      const TVxGetEditorClassFunc& GetEditorClass, bool Nested, bool ByClass,
+                      bool KeepSettled) {
   if (Objects.empty() || !Objects[0]) return;
   const size_t N = Objects.size();
   auto Listing = [&](const QMetaObject* Meta) {
@@ -1458,8 +1534,16 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
   std::unordered_map<const QMetaObject*, uint32_t> IndexOf;
   std::vector<uint32_t> ClassOf(N);
   std::vector<char> Alive(C, 1);
+  // Objects of the class of the object before them (as a selection mostly
+  // comes) need no look-up.
+  const QMetaObject* LastMeta = nullptr;
   for (size_t o = 0; o < N; ++o) {
     const QMetaObject* Meta = Objects[o]->MetaObject();
+    if (Meta == LastMeta) {
+      ClassOf[o] = ClassOf[o - 1];
+      continue;
+    }
+    LastMeta = Meta;
     auto [Found, Added] = IndexOf.emplace(Meta, static_cast<uint32_t>(Classes.size()));
     ClassOf[o] = Found->second;
     if (!Added) continue;
@@ -1484,6 +1568,13 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
     for (size_t c = 0; c < C; ++c)
       if (Alive[c] && GetEditorClass) M.Editors[c] = GetEditorClass(M.Sample, M.Infos[c]);
   }
+  // The editors share the objects' list; each holds its property per class.
+  auto Shared = std::make_shared<TVxSharedObjects>();
+  Shared->Objects = Objects;
+  Shared->ClassCount.assign(Classes.size(), 0);
+  for (uint32_t K : ClassOf) ++Shared->ClassCount[K];
+  if (Classes.size() > 1) Shared->ClassOf = ClassOf;
+  TVxPropEditorList Made;
   for (size_t c = 0; c < C; ++c) {
     if (!Alive[c]) continue;
     const TVxPropEditorClass Class = Classes[0].Editors[c];
@@ -1495,10 +1586,20 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
         Same = GetEditorClass(Objects[o], Classes[ClassOf[o]].Infos[c]) == Class;
     if (!Same) continue;
     std::unique_ptr<TVxPropEditor> Editor = Class->Create(Owner, static_cast<int32_t>(N));
-    for (size_t o = 0; o < N; ++o)
-      Editor->SetPropEntry(static_cast<int32_t>(o), Objects[o], Classes[ClassOf[o]].Infos[c]);
+    std::vector<const TVxPropInfo*> Infos;
+    for (const TClassMatch& M : Classes) Infos.push_back(M.Infos[c]);
+    Editor->SharePropEntries(Shared, std::move(Infos));
+    Made.push_back(std::move(Editor));
+  }
+  // The editors compare their objects' values in one pass (their
+  // attributes may depend on them).
+  std::vector<TVxPropEditor*> Scanned;
+  for (const auto& E : Made) Scanned.push_back(E.get());
+  VxSettleEditors(Scanned);
+  for (auto& Editor : Made) {
     TVxPropAttributes A = Editor->GetAttributes();
     if ((N > 1 && !(A & paMultiSelect)) || (Nested && (A & paNotNestable))) continue;
+    if (!KeepSettled) Editor->Unsettle();
     Result.push_back(std::move(Editor));
   }
 }

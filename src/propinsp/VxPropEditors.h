@@ -70,6 +70,16 @@ struct TVxInstProp {
   const TVxPropInfo* PropInfo = nullptr;
 };
 
+// The objects of editors made together (BuildPropEditors), shared by them:
+// the objects in order, the index of each object's class (empty when all
+// are of one class) and the number of objects of each class.  Each editor
+// holds the information of its property per class.
+struct TVxSharedObjects {
+  std::vector<TVxObject*> Objects;
+  std::vector<uint32_t> ClassOf;
+  std::vector<int32_t> ClassCount;
+};
+
 using TVxPropModifiedEvent = std::function<void(TVxPropEditor* Sender)>;
 using TVxPropGetComponentHook =
     std::function<void(TVxPropEditor* Sender, const std::string& Name, TVxObject*& Component)>;
@@ -134,8 +144,15 @@ class TVxPropEditor {
   std::string GetStrValueAt(int32_t Index) const;
   QVariant GetVarValueAt(int32_t Index) const;
   TVxObject* GetObjValueAt(int32_t Index) const;
-  const TVxPropInfo* GetPropInfoAt(int32_t Index) const { return FPropList[Index].PropInfo; }
-  TVxObject* GetInstanceAt(int32_t Index) const { return FPropList[Index].Instance; }
+  // A pair that was never set has neither object nor property.
+  const TVxPropInfo* GetPropInfoAt(int32_t Index) const {
+    if (!FShared) return FPropList ? FPropList[Index].PropInfo : nullptr;
+    return FClassInfos[FShared->ClassOf.empty() ? 0 : FShared->ClassOf[Index]];
+  }
+  TVxObject* GetInstanceAt(int32_t Index) const {
+    if (!FShared) return FPropList ? FPropList[Index].Instance : nullptr;
+    return FShared->Objects[Index];
+  }
   int64_t GetOrdValue() const { return GetOrdValueAt(0); }
   long double GetFloatValue() const { return GetFloatValueAt(0); }
   std::string GetStrValue() const { return GetStrValueAt(0); }
@@ -151,10 +168,27 @@ class TVxPropEditor {
 
   void Modified();
   void SetPropEntry(int32_t Index, TVxObject* Instance, const TVxPropInfo* PropInfo);
+  // Takes the pairs from the shared objects and the information of the
+  // property per class of object (no more pairs than objects).
+  void SharePropEntries(std::shared_ptr<const TVxSharedObjects> Objects,
+                        std::vector<const TVxPropInfo*> ClassInfos);
   // GetValue when AllEqual, else empty: what a row shows.
   virtual std::string GetVisibleValue();
   // True when the property of any pair has no writer.
-  bool IsAnyReadOnly() const;
+  bool IsAnyReadOnly() const { return FReadOnlyCount > 0; }
+
+  // --- The common value, found in one pass over the pairs
+  // An editor that compares its pairs (AllEqual, the value it shows, the
+  // attributes that depend on all pairs) does so as a scan: BeginScan reads
+  // the first pair (false: nothing to scan), then ScanAt is called for
+  // pairs 1, 2, ... in order until it answers false (no later pair can
+  // change the answers) or the pairs end.  VxSettleEditors scans several
+  // editors in one pass over their objects; their answers then stand until
+  // Unsettle.  An editor that is not settled scans by itself when asked.
+  virtual bool BeginScan() { return false; }
+  virtual bool ScanAt(int32_t Index);
+  bool Settled() const { return FSettled; }
+  void Unsettle() { FSettled = false; }
   TVxObject* GetComponent(const std::string& Name);
   std::string GetComponentName(TVxObject* Component);
   void GetComponentNames(const TVxTypeInfo* Class, std::vector<std::string>& List);
@@ -171,13 +205,34 @@ class TVxPropEditor {
   // Nested editors share their parent's pairs.
   explicit TVxPropEditor(TVxPropEditor* Parent);
 
+  // Makes the answers of the scan current: a scan of every pair unless the
+  // editor is settled.
+  void Scan();
+
+  // The pairs: a list (the editor's own, made at the first SetPropEntry,
+  // or its parent's), or the shared objects with the property per class.
   TVxInstProp* FPropList = nullptr;
+  std::shared_ptr<const TVxSharedObjects> FShared;
+  std::vector<const TVxPropInfo*> FClassInfos;
   int32_t FPropCount = 0;
   void* FOwner = nullptr;
 
  private:
+  friend void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors);
+
+  static int32_t IsReadOnly(const TVxPropInfo* Info) { return !Info || !Info->HasWriter ? 1 : 0; }
+
   std::unique_ptr<TVxInstProp[]> FOwnedList;
+  // The pairs whose property has no writer (or no property).
+  int32_t FReadOnlyCount = 0;
+  bool FSettled = false;
 };
+
+// Scans the editors (see TVxPropEditor::BeginScan) in one pass over the
+// pairs: pair i of every editor before pair i + 1 of any, so that each
+// object is read once for all of its properties.  Editors already settled
+// are left as they are.
+void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors);
 
 // An editor of a part of its parent's value: same objects, same property.
 class TVxNestedPropEditor : public TVxPropEditor {
@@ -197,6 +252,13 @@ class TVxOrdinalPropEditor : public TVxPropEditor {
   VX_PROP_EDITOR
   using TVxPropEditor::TVxPropEditor;
   bool AllEqual() override;
+  bool BeginScan() override;
+  bool ScanAt(int32_t Index) override;
+
+ private:
+  // The first pair's value; whether every pair scanned so far holds it.
+  int64_t FFirst{};
+  bool FSame = true;
 };
 
 class TVxIntegerPropEditor : public TVxOrdinalPropEditor {
@@ -226,24 +288,45 @@ class TVxFloatPropEditor : public TVxPropEditor {
   VX_PROP_EDITOR
   using TVxPropEditor::TVxPropEditor;
   bool AllEqual() override;
+  bool BeginScan() override;
+  bool ScanAt(int32_t Index) override;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
+
+ private:
+  // The first pair's value; whether every pair scanned so far holds it.
+  long double FFirst{};
+  bool FSame = true;
 };
 
 class TVxInt64PropEditor : public TVxPropEditor {
   VX_PROP_EDITOR
   using TVxPropEditor::TVxPropEditor;
   bool AllEqual() override;
+  bool BeginScan() override;
+  bool ScanAt(int32_t Index) override;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
+
+ private:
+  // The first pair's value; whether every pair scanned so far holds it.
+  int64_t FFirst{};
+  bool FSame = true;
 };
 
 class TVxStringPropEditor : public TVxPropEditor {
   VX_PROP_EDITOR
   using TVxPropEditor::TVxPropEditor;
   bool AllEqual() override;
+  bool BeginScan() override;
+  bool ScanAt(int32_t Index) override;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
+
+ private:
+  // The first pair's value; whether every pair scanned so far holds it.
+  std::string FFirst{};
+  bool FSame = true;
 };
 
 class TVxComponentNamePropEditor : public TVxStringPropEditor {
@@ -489,11 +572,13 @@ bool VxTextToShortCut(const std::string& Text, uint16_t& ShortCut);
 // same type, and the same editor class for every object.  With ByClass
 // the editor class of a property is asked once per class of object (with
 // the first object of that class), for choices that depend on the class
-// alone.
+// alone.  The editors are settled together (VxSettleEditors); with
+// KeepSettled they are handed over settled, and the caller unsettles each
+// once it has read what it shows.
 void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
                       bool Sort, TVxPropEditorList& Result,
                       const TVxGetEditorClassFunc& GetEditorClass, bool Nested,
-                      bool ByClass = false);
+                      bool ByClass = false, bool KeepSettled = false);
 
 // ---------------------------------------------------------------------------
 // Choosing an editor class

@@ -39,6 +39,20 @@ void InUpdate(TVxPropsPage* Page, F&& Body) {
   Page->EndUpdate();
 }
 
+// Unsettles the editors of every row there is when it goes (also when the
+// rows were rebuilt or failed meanwhile): what the editors compared stands
+// only while the rows read it.
+struct TUnsettleRows {
+  TVxPropsPageItems* Items;
+  ~TUnsettleRows() {
+    auto Walk = [](auto& Self, TVxPropsPageItem* Item) -> void {
+      if (TVxPropEditor* E = static_cast<TVxPropertyInspectorItem*>(Item)->Editor()) E->Unsettle();
+      for (int32_t i = 0; i < Item->Count(); ++i) Self(Self, Item->Item(i));
+    };
+    for (int32_t i = 0; i < Items->Count(); ++i) Walk(Walk, Items->Item(i));
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -334,9 +348,12 @@ void TVxPropertyInspector::Rebuild() {
     }
     Items()->Clear();
     if (!FObjects.empty()) {
+      // The editors come settled from one pass over the objects: the rows
+      // read what they show from it.
       TVxPropEditorList List;
       BuildPropEditors(FEditorOwner, FObjects, tkAny, FSortProps, List, EditorClassFunc(), false,
-                       FEditorsByClass);
+                       FEditorsByClass, true);
+      const TUnsettleRows Unsettle{Items()};
       Items()->SetCount(static_cast<int32_t>(List.size()));
       for (size_t i = 0; i < List.size(); ++i)
         static_cast<TVxPropertyInspectorItem*>(Items()->Item(static_cast<int32_t>(i)))
@@ -350,6 +367,15 @@ void TVxPropertyInspector::Rebuild() {
 
 void TVxPropertyInspector::UpdateItems() {
   InUpdate(this, [this] {
+    // Every row's editor compares its objects in one pass over them.
+    std::vector<TVxPropEditor*> Editors;
+    auto Gather = [&](auto& Self, TVxPropsPageItem* Item) -> void {
+      Editors.push_back(static_cast<TVxPropertyInspectorItem*>(Item)->Editor());
+      for (int32_t i = 0; i < Item->Count(); ++i) Self(Self, Item->Item(i));
+    };
+    for (int32_t i = 0; i < Items()->Count(); ++i) Gather(Gather, Items()->Item(i));
+    const TUnsettleRows Unsettle{Items()};
+    VxSettleEditors(Editors);
     auto Walk = [](auto& Self, TVxPropsPageItem* Item) -> void {
       static_cast<TVxPropertyInspectorItem*>(Item)->UpdateParams();
       for (int32_t i = 0; i < Item->Count(); ++i) Self(Self, Item->Item(i));

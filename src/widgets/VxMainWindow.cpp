@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "VxAxes.h"
 #include "VxCmdLine.h"
@@ -438,11 +439,10 @@ void TMainForm::DocAddSelectedEntities() {
     const TVxEntityArray& Sel = L->GetSelectedList();
     std::vector<TVxObject*> List(Sel.begin(), Sel.end());
     // Only the entities the panel does not show yet.
-    std::erase_if(List, [this](TVxObject* O) {
-      for (const auto& G : FPropsForm->Groups())
-        if (std::find(G.second.begin(), G.second.end(), O) != G.second.end()) return true;
-      return false;
-    });
+    std::unordered_set<const TVxObject*> Shown;
+    for (const auto& G : FPropsForm->Groups()) Shown.insert(G.second.begin(), G.second.end());
+    if (!Shown.empty())
+      std::erase_if(List, [&Shown](const TVxObject* O) { return Shown.count(O) > 0; });
     FPropsForm->AddObjects(&List);
   }
   UpdatePropertyCombos();
@@ -454,10 +454,11 @@ void TMainForm::DocRemoveSelectedEntities() {
   if (!FPnlProperties->isHidden() && FPropsForm->GetObjectCount() > 0) {
     // The panel keeps exactly the entities still selected.
     const TVxEntityArray& Sel = L->GetSelectedList();
+    const std::unordered_set<const TVxObject*> Selected(Sel.begin(), Sel.end());
     std::vector<TVxObject*> Gone;
     for (const auto& G : FPropsForm->Groups())
       for (TVxObject* O : G.second)
-        if (std::find(Sel.begin(), Sel.end(), O) == Sel.end()) Gone.push_back(O);
+        if (!Selected.count(O)) Gone.push_back(O);
     FPropsForm->RemoveObjects(&Gone);
     if (FPropsForm->GetObjectCount() <= 0) FPropsForm->AddObject(FDocument.get());
   }
@@ -514,11 +515,10 @@ void TMainForm::UpdatePropertyCombos() {
   for (TVxTableComboBox* Box : std::initializer_list<TVxTableComboBox*>{
            FLayerCombo, FColorCombo, FLineTypeCombo, FLineWeightCombo})
     Box->FillItems();
+  // One pass over the selection compares every entity with the first on
+  // the four properties, each until its answer is known.
   // Layer: the first entity's, none when another entity has another.
   TVxLayer* Layer = Sel[0]->Layer();
-  for (size_t i = 1; i < Sel.size() && Layer; ++i)
-    if (Sel[i]->Layer() != Layer) Layer = nullptr;
-  FLayerCombo->ShowLayer(Layer);
   // Colour: by name; a common name with different values is mixed.  The
   // entities' own values are read as they are stored: an entity's colour
   // object is made only for the first one, which the box shows.  Entities
@@ -526,49 +526,51 @@ void TMainForm::UpdatePropertyCombos() {
   // name or value made.
   const TVxColor* Color = Sel[0]->Color();
   bool ColorsAgree = true;
-  {
-    using TKey = TVxEntity::TOwnColorKey;
-    const TKey First = Sel[0]->OwnColorKey();
-    const std::string Name = Color->Name();
-    const TColor RGB = Color->RGBValue();
-    TVxColor Other;
-    Other.SetDocument(FDocument.get(), false);
-    std::optional<TKey> Last;
-    bool LastNamed = true, LastAgrees = true;
-    for (size_t i = 1; i < Sel.size() && Color; ++i) {
-      const TKey K = Sel[i]->OwnColorKey();
-      if (K == First) continue;
-      if (K != Last) {
-        Sel[i]->CopyOwnColorTo(Other);
-        Last = K;
-        LastNamed = Other.Name() == Name;
-        LastAgrees = Other.RGBValue() == RGB;
-      }
-      if (!LastNamed)
-        Color = nullptr;
-      else if (!LastAgrees)
-        ColorsAgree = false;
-    }
-  }
-  FColorCombo->ShowColor(Color);
-  if (Color) FColorCombo->SetSelectedValid(ColorsAgree);
+  using TKey = TVxEntity::TOwnColorKey;
+  const TKey FirstKey = Sel[0]->OwnColorKey();
+  const std::string ColorName = Color->Name();
+  const TColor RGB = Color->RGBValue();
+  TVxColor Other;
+  Other.SetDocument(FDocument.get(), false);
+  std::optional<TKey> LastKey;
+  bool LastNamed = true, LastAgrees = true;
   // Line type: by name, the values compared by pattern length; read as
   // stored, the first entity's object made for the box.
   const TVxLineType* LineType = Sel[0]->LineType();
   bool TypesAgree = true;
-  for (size_t i = 1; i < Sel.size() && LineType; ++i) {
-    const TVxEntity* E = Sel[i];
-    if (E->OwnLineTypeName() != LineType->Name())
-      LineType = nullptr;
-    else if (std::fabs(E->OwnPatternLength() - LineType->GetPatternLength()) > 1e-8)
-      TypesAgree = false;
-  }
-  FLineTypeCombo->ShowLineType(LineType);
-  FLineTypeCombo->SetSelectedValid(TypesAgree);
   // Line weight: any difference shows none.
   int Weight = Sel[0]->LineWeight();
-  for (size_t i = 1; i < Sel.size(); ++i)
-    if (Sel[i]->LineWeight() != Weight) Weight = 255;
+  for (size_t i = 1; i < Sel.size() && (Layer || Color || LineType || Weight != 255); ++i) {
+    const TVxEntity* E = Sel[i];
+    if (Layer && E->Layer() != Layer) Layer = nullptr;
+    if (Color) {
+      const TKey K = E->OwnColorKey();
+      if (K != FirstKey) {
+        if (K != LastKey) {
+          E->CopyOwnColorTo(Other);
+          LastKey = K;
+          LastNamed = Other.Name() == ColorName;
+          LastAgrees = Other.RGBValue() == RGB;
+        }
+        if (!LastNamed)
+          Color = nullptr;
+        else if (!LastAgrees)
+          ColorsAgree = false;
+      }
+    }
+    if (LineType) {
+      if (E->OwnLineTypeName() != LineType->Name())
+        LineType = nullptr;
+      else if (std::fabs(E->OwnPatternLength() - LineType->GetPatternLength()) > 1e-8)
+        TypesAgree = false;
+    }
+    if (Weight != 255 && E->LineWeight() != Weight) Weight = 255;
+  }
+  FLayerCombo->ShowLayer(Layer);
+  FColorCombo->ShowColor(Color);
+  if (Color) FColorCombo->SetSelectedValid(ColorsAgree);
+  FLineTypeCombo->ShowLineType(LineType);
+  FLineTypeCombo->SetSelectedValid(TypesAgree);
   FLineWeightCombo->ShowLineWeight(Weight);
 }
 

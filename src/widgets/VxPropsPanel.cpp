@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "VxAction.h"
 #include "VxActionSelection.h"
@@ -170,16 +171,24 @@ void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
   // Each class is looked at once: its group, or none for documents.
   constexpr size_t NoGroup = static_cast<size_t>(-1);
   std::vector<std::pair<const QMetaObject*, size_t>> Classes;
+  // The class of the object before (a selection mostly comes by class).
+  const QMetaObject* LastMeta = nullptr;
+  size_t LastGroup = NoGroup;
   for (TVxObject* Obj : *List) {
     if (!Obj) continue;
     const QMetaObject* Meta = Obj->MetaObject();
-    auto It = std::find_if(Classes.begin(), Classes.end(),
-                           [Meta](const auto& C) { return C.first == Meta; });
-    if (It != Classes.end()) {
-      if (It->second != NoGroup) FGroups[It->second].second.push_back(Obj);
-    } else {
-      Classes.emplace_back(Meta, dynamic_cast<TVxDocument*>(Obj) ? NoGroup : Group(Obj));
+    if (Meta != LastMeta) {
+      auto It = std::find_if(Classes.begin(), Classes.end(),
+                             [Meta](const auto& C) { return C.first == Meta; });
+      LastMeta = Meta;
+      if (It == Classes.end()) {
+        LastGroup = dynamic_cast<TVxDocument*>(Obj) ? NoGroup : Group(Obj);
+        Classes.emplace_back(Meta, LastGroup);
+        continue;
+      }
+      LastGroup = It->second;
     }
+    if (LastGroup != NoGroup) FGroups[LastGroup].second.push_back(Obj);
   }
   RefreshSelectionBox();
   ShowAllObjects();
@@ -193,10 +202,20 @@ void TPropsForm::RemoveObject(TVxObject* Obj) {
 
 void TPropsForm::RemoveObjects(const std::vector<TVxObject*>* List) {
   if (!List) return;
-  for (TVxObject* Obj : *List) {
-    if (!Obj || dynamic_cast<TVxDocument*>(Obj)) continue;
-    Ungroup(Obj);
-    FInspector->RemoveObject(Obj);
+  std::unordered_set<const TVxObject*> Gone;
+  for (TVxObject* Obj : *List)
+    if (Obj && !dynamic_cast<TVxDocument*>(Obj)) Gone.insert(Obj);
+  if (!Gone.empty()) {
+    // Out of their groups (a group left empty goes) and out of the
+    // inspector, which shows the rest once.
+    auto IsGone = [&Gone](const TVxObject* O) { return Gone.count(O) > 0; };
+    for (auto& G : FGroups) std::erase_if(G.second, IsGone);
+    std::erase_if(FGroups, [](const auto& G) { return G.second.empty(); });
+    std::vector<TVxObject*> Kept;
+    for (int32_t I = 0; I < FInspector->ObjectCount(); ++I)
+      if (!IsGone(FInspector->GetObject(I))) Kept.push_back(FInspector->GetObject(I));
+    if (static_cast<int32_t>(Kept.size()) != FInspector->ObjectCount())
+      FInspector->SetObjects(&Kept);
   }
   RefreshSelectionBox();
 }

@@ -119,6 +119,45 @@ TEST_F(SelectionTest, PickAmongManyGoesThroughTheIndex) {
   EXPECT_EQ(Found, (TVxEntityArray{Boxes[0], Boxes[1]}));
 }
 
+// Windows over many entities in the index, each entity in several cells,
+// the list in another order than the places: what a window finds comes in
+// list order, each entity once, for a window over nearly all of them and
+// for one over a few.
+TEST_F(SelectionTest, WindowsFindEachEntityOnceInListOrder) {
+  const TRect2D V = Model->GetViewRect();
+  const double W = (V.X2 - V.X1) / 50, H = (V.Y2 - V.Y1) / 50;
+  std::vector<TTestBox*> Boxes;
+  for (int K = 0; K < 2500; ++K) {
+    // Places in a scattered order; each box a cell and a half wide.
+    const int I = (K * 977) % 2500;
+    const double X = V.X1 + (I % 50) * W, Y = V.Y1 + (I / 50) * H;
+    Boxes.push_back(AddBox(X, Y, X + 1.5 * W, Y + 1.5 * H));
+  }
+  Model->UpdateDisplayList();
+  ASSERT_EQ(Model->GetDisplayList().size(), 2500u);
+  TVxEntityArray Found;
+  Sel->FindInRect(TRect2D{V.X1 - W, V.Y1 - H, V.X2 + W, V.Y2 + H}, false, Found);
+  EXPECT_EQ(Found, TVxEntityArray(Boxes.begin(), Boxes.end()));
+  // Every box but those of the top row and the right column.
+  Sel->FindInRect(TRect2D{V.X1 - W, V.Y1 - H, V.X1 + 49.6 * W, V.Y1 + 49.6 * H}, false, Found);
+  TVxEntityArray Inside;
+  for (int K = 0; K < 2500; ++K) {
+    const int I = (K * 977) % 2500;
+    if (I % 50 < 49 && I / 50 < 49) Inside.push_back(Boxes[K]);
+  }
+  EXPECT_EQ(Found, Inside);
+  // Crossing the middle: the few boxes that meet a small window.
+  Sel->FindInRect(TRect2D{V.X1 + 10.2 * W, V.Y1 + 20.2 * H, V.X1 + 10.4 * W, V.Y1 + 20.4 * H}, true,
+                  Found);
+  TVxEntityArray Meeting;
+  for (int K = 0; K < 2500; ++K) {
+    const int I = (K * 977) % 2500;
+    if ((I % 50 == 10 || I % 50 == 9) && (I / 50 == 20 || I / 50 == 19))
+      Meeting.push_back(Boxes[K]);
+  }
+  EXPECT_EQ(Found, Meeting);
+}
+
 TEST_F(SelectionTest, HundredSelectedShowGripsAndHundredOneDoNot) {
   QImage Image(200, 200, QImage::Format_ARGB32);
   Image.fill(Qt::white);

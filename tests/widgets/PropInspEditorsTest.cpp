@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -419,6 +420,81 @@ TEST(PropInspEditorsTest, BuildListsCommonPropertiesInDeclarationOrder) {
   TVxPropEditorList Floats;
   BuildPropEditors(nullptr, {&A}, 1u << tkFloat, true, Floats, StdClass, false);
   EXPECT_EQ(Names(Floats), (std::vector<std::string>{"Date", "Size", "Stamp", "Time", "Width"}));
+}
+
+// Editors made together compare their objects in one pass over them: each
+// shows what its own comparison gives, also when the editors have different
+// numbers of objects, and follows later changes of the objects; the objects
+// of different classes keep their own class's property.
+TEST(PropInspEditorsTest, EditorsMadeTogetherCompareInOnePassAndFollowChanges) {
+  TTestGadget A, B, C;
+  TOtherGadget O;
+  for (TTestGadget* G : {&A, &B, &C}) {
+    G->SetCount(3);
+    G->SetName("same");
+  }
+  A.SetWidth(1.5);
+  B.SetWidth(1.5);
+  C.SetWidth(2.5);
+  auto Find = [](TVxPropEditorList& L, const std::string& Name) -> TVxPropEditor* {
+    for (auto& E : L)
+      if (E->GetName() == Name) return E.get();
+    return nullptr;
+  };
+  TVxPropEditorList Three, Two;
+  BuildPropEditors(nullptr, {&A, &B, &C}, tkAny, false, Three, StdClass, false);
+  BuildPropEditors(nullptr, {&A, &B}, tkAny, false, Two, StdClass, false);
+  struct TCase {
+    TVxPropEditorList* List;
+    const char* Name;
+    const char* Shown;
+  };
+  const TCase Cases[] = {{&Three, "Count", "3"},
+                         {&Three, "Name", "same"},
+                         {&Three, "Width", ""},
+                         {&Two, "Count", "3"},
+                         {&Two, "Width", "1.5"}};
+  // Settled together (the shorter list's editors end first), then each by
+  // itself: the same answers.
+  std::vector<TVxPropEditor*> All;
+  for (const TCase& Case : Cases) All.push_back(Find(*Case.List, Case.Name));
+  ASSERT_EQ(std::count(All.begin(), All.end(), nullptr), 0);
+  VxSettleEditors(All);
+  for (int Round = 0; Round < 2; ++Round)
+    for (const TCase& Case : Cases) {
+      TVxPropEditor* E = Find(*Case.List, Case.Name);
+      EXPECT_EQ(E->Settled(), Round == 0) << Case.Name;
+      EXPECT_EQ(E->GetVisibleValue(), Case.Shown) << Case.Name << " " << Round;
+      EXPECT_EQ(E->AllEqual(), *Case.Shown != 0) << Case.Name << " " << Round;
+      E->Unsettle();
+    }
+  // A change of an object after the editors were made shows.
+  C.SetCount(4);
+  EXPECT_EQ(Find(Three, "Count")->GetVisibleValue(), "");
+  Find(Three, "Count")->SetValue("5");
+  EXPECT_EQ(C.Count(), 5);
+  EXPECT_EQ(Find(Three, "Count")->GetVisibleValue(), "5");
+  // Read-only pairs are counted over all objects.
+  EXPECT_TRUE(Find(Three, "Fixed")->IsAnyReadOnly());
+  EXPECT_FALSE(Find(Three, "Count")->IsAnyReadOnly());
+  // Interleaved classes: each object with its own class's property.
+  TVxPropEditorList Mixed;
+  BuildPropEditors(nullptr, {&A, &O, &B}, tkAny, false, Mixed, StdClass, false);
+  TVxPropEditor* Name = Find(Mixed, "Name");
+  ASSERT_NE(Name, nullptr);
+  EXPECT_EQ(Name->GetInstanceAt(1), &O);
+  EXPECT_EQ(Name->GetPropInfoAt(1)->Name, "name");
+  EXPECT_EQ(Name->GetInstanceAt(2), &B);
+  EXPECT_EQ(Name->GetPropInfoAt(2)->Name, "Name");
+  EXPECT_EQ(Name->GetVisibleValue(), "");
+  O.SetName("same");
+  EXPECT_EQ(Name->GetVisibleValue(), "same");
+  // A pair set afterwards is the editor's own.
+  Name->SetPropEntry(1, &C, VxGetPropInfo(&TTestGadget::staticMetaObject, "Name"));
+  EXPECT_EQ(Name->GetInstanceAt(0), &A);
+  EXPECT_EQ(Name->GetInstanceAt(1), &C);
+  EXPECT_EQ(Name->GetInstanceAt(2), &B);
+  EXPECT_EQ(Name->GetVisibleValue(), "same");
 }
 
 TEST(PropInspEditorsTest, CommonPropertiesOfSelectedEntities) {

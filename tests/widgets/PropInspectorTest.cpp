@@ -355,6 +355,31 @@ TEST_F(PropInspectorTest, ValueCellsDrawSwatchesSamplesAndNothingForMixedWeights
   EXPECT_TRUE(Blank(Cell(LT, "NoSuchType"), QRect(0, 0, 80, 16)));
 }
 
+// "ByLayer" cells draw the selection's common colour and line type, also
+// after the objects changed since an earlier paint of the cell.
+TEST_F(PropInspectorTest, ByLayerCellsFollowChangesOfTheObjects) {
+  L2->SetLayer(Red);
+  TInspector I;
+  std::vector<TVxObject*> Objs{L1.get(), L2.get()};
+  I.SetObjects(&Objs);
+  TVxPropEditor* Col = I.Find("Color")->Editor();
+  TVxPropEditor* LT = I.Find("LineType")->Editor();
+  const QRect Swatch(1, 1, 14, 14), Sample(0, 0, 80, 16);
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    EXPECT_FALSE(Blank(Cell(Col, "ByLayer"), Swatch));
+    EXPECT_FALSE(Blank(Cell(LT, "ByLayer"), Sample));
+    TVxColor Green;
+    Green.SetIndexColor(3);
+    L2->SetColor(&Green);
+    L2->SetLineType(Doc.LineTypes()->GetItem(Doc.LineTypes()->Count() - 1));
+    EXPECT_TRUE(Blank(Cell(Col, "ByLayer"), Swatch));
+    EXPECT_TRUE(Blank(Cell(LT, "ByLayer"), Sample));
+    L2->SetColor(Doc.Colors()->ByLayer());
+    L2->SetLineType(Doc.LineTypes()->ByLayer());
+  }
+}
+
 TEST_F(PropInspectorTest, ASelectionShowsItsCommonValuesAndBlanksTheOthers) {
   // Lines on one layer: the third and fourth red (the fourth with its
   // colour object made before the inspector reads it), the fifth with its
@@ -419,6 +444,43 @@ TEST_F(PropInspectorTest, ASelectionShowsItsCommonValuesAndBlanksTheOthers) {
     EXPECT_EQ(Col->GetDisplayValue(), Case.Color) << At;
     EXPECT_EQ(Blank(Cell(Col->Editor(), "ByLayer"), QRect(1, 1, 14, 14)), !Case.Swatch) << At;
   }
+}
+
+// The rows read what the editors compared once, when they are made or
+// refreshed: a change of the objects afterwards shows at the next refresh,
+// in the values and in whether the layer row unfolds.
+TEST_F(PropInspectorTest, RowsFollowChangesOfTheObjectsAfterTheFirstReading) {
+  std::vector<std::unique_ptr<TVxLine>> Lines;
+  std::vector<TVxObject*> Objects;
+  for (int i = 0; i < 4; ++i) {
+    Lines.push_back(CreateEntity<TVxLine>(&Doc, false));
+    Lines.back()->SetLayer(Red);
+    Lines.back()->SetLineWeight(25);
+    Objects.push_back(Lines.back().get());
+  }
+  TInspector I;
+  I.SetObjects(&Objects);
+  auto Shown = [&I](const char* Row) { return I.Find(Row)->GetDisplayValue(); };
+  EXPECT_EQ(Shown("Layer"), "Red");
+  EXPECT_EQ(Shown("LineWeight"), "0.25 mm");
+  EXPECT_EQ(Shown("StartX"), "0");
+  EXPECT_EQ(I.Find("Layer")->Expandable(), ieYes);
+  Lines[3]->SetLayer(Blue);
+  Lines[3]->SetLineWeight(30);
+  Lines[3]->SetStartX(2);
+  I.Refresh();
+  EXPECT_EQ(Shown("Layer"), "");
+  EXPECT_EQ(Shown("LineWeight"), "");
+  EXPECT_EQ(Shown("StartX"), "");
+  EXPECT_EQ(I.Find("Layer")->Expandable(), ieNo);
+  Lines[3]->SetLayer(Red);
+  Lines[3]->SetLineWeight(25);
+  Lines[3]->SetStartX(0);
+  I.Refresh();
+  EXPECT_EQ(Shown("Layer"), "Red");
+  EXPECT_EQ(Shown("LineWeight"), "0.25 mm");
+  EXPECT_EQ(Shown("StartX"), "0");
+  EXPECT_EQ(I.Find("Layer")->Expandable(), ieYes);
 }
 
 }  // namespace

@@ -316,6 +316,89 @@ TEST_F(PropsPanelWindowTest, BoxesShowTheSelectionsCommonColourAndLineType) {
   }
 }
 
+// Entities taken out of a selection and added to it: the panel keeps
+// exactly the selected ones, each once, grouped by class, and its rows and
+// the boxes show their common values.
+TEST_F(PropsPanelWindowTest, PanelKeepsExactlyTheSelectionAsItChanges) {
+  Form->RunItemWord("!properties");
+  TVxLine* L3 = AddLine(Red, {5, 5}, {60, 60});
+  auto Made = CreateEntity<TVxCircle>(Doc, true);
+  Made->SetLayer(Red);
+  TVxCircle* C = Made.get();
+  std::unique_ptr<TVxObject> O = std::move(Made);
+  ASSERT_TRUE(Active()->AddEntity(O));
+  Active()->SelectEntities({L1, C, L2, L3});
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
+            (std::vector<std::string>{"All  (4)", "Line  (3)", "Circle  (1)"}));
+  EXPECT_EQ(Panel().GetObjectCount(), 4);
+  // The circle goes: so does its group; the lines' rows stay.
+  Active()->DeselectEntity(C);
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()), (std::vector<std::string>{"All  (3)", "Line  (3)"}));
+  EXPECT_EQ(Panel().GetObjectCount(), 3);
+  ASSERT_NE(Row(Panel(), "StartX"), nullptr);
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "");
+  // The blue line goes: the rest share the red layer.
+  Active()->DeselectEntity(L2);
+  EXPECT_EQ(Panel().GetObjectCount(), 2);
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()), (std::vector<std::string>{"All  (2)", "Line  (2)"}));
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Red");
+  EXPECT_EQ(Form->LayerCombo()->GetLayer(), Red);
+  // Added again with one already selected: each shown once.
+  Active()->SelectEntities({L2, L1, C});
+  EXPECT_EQ(Panel().GetObjectCount(), 4);
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
+            (std::vector<std::string>{"All  (4)", "Line  (3)", "Circle  (1)"}));
+  std::set<TVxObject*> Shown;
+  for (int32_t I = 0; I < Panel().Inspector()->ObjectCount(); ++I)
+    Shown.insert(Panel().Inspector()->GetObject(I));
+  EXPECT_EQ(Shown, (std::set<TVxObject*>{L1, L2, L3, C}));
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "");
+  // Every one out: the document again.
+  for (TVxEntity* E : std::vector<TVxEntity*>{L3, C, L1, L2}) Active()->DeselectEntity(E);
+  EXPECT_TRUE(Panel().ShowsDocument());
+}
+
+// The layer and line-weight boxes compare every entity of the selection on
+// both, also after the other property was found to differ.
+TEST_F(PropsPanelWindowTest, BoxesShowTheSelectionsCommonLayerAndWeight) {
+  TVxLine* L3 = AddLine(Red, {5, 5}, {60, 60});
+  TVxLine* Lines[3] = {L1, L2, L3};
+  constexpr int None = -1;
+  struct TCase {
+    const char* Name;
+    TVxLayer* Layers[3];
+    int Weights[3];
+    bool SameLayer;
+    int Weight;  // none when the weights differ
+  };
+  const TCase Cases[] = {
+      {"all agree", {Red, Red, Red}, {25, 25, 25}, true, 25},
+      {"the last weight differs", {Red, Red, Red}, {25, 25, 30}, true, None},
+      {"the last layer differs", {Red, Red, Blue}, {25, 25, 25}, false, 25},
+      {"the layer first, the weight last", {Red, Blue, Red}, {25, 25, 30}, false, None},
+      {"the weight first, the layer last", {Red, Red, Blue}, {25, 30, 25}, false, None},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (int i = 0; i < 3; ++i) {
+      Lines[i]->SetLayer(Case.Layers[i]);
+      Lines[i]->SetLineWeight(Case.Weights[i]);
+    }
+    Active()->Selection()->Clear(true);
+    Active()->SelectEntities({L1, L2, L3});
+    QApplication::processEvents();
+    if (Case.SameLayer)
+      EXPECT_EQ(Form->LayerCombo()->GetLayer(), Red);
+    else
+      EXPECT_EQ(Form->LayerCombo()->currentIndex(), -1);
+    if (Case.Weight == None)
+      EXPECT_EQ(Form->LineWeightCombo()->currentIndex(), -1);
+    else
+      EXPECT_EQ(Form->LineWeightCombo()->CurrentWeight(), Case.Weight);
+  }
+  Active()->Selection()->Clear(true);
+}
+
 TEST_F(PropsPanelWindowTest, ByLayerPicturesShowTheSelectionsLayer) {
   Red->LineType()->SetValue({6, -2});
   TVxColor* ByLayer = Doc->Colors()->ByLayer();
