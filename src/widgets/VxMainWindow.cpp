@@ -456,10 +456,18 @@ void TMainForm::DocRemoveSelectedEntities() {
     const TVxEntityArray& Sel = L->GetSelectedList();
     const std::unordered_set<const TVxObject*> Selected(Sel.begin(), Sel.end());
     std::vector<TVxObject*> Gone;
-    for (const auto& G : FPropsForm->Groups())
+    size_t Shown = 0;
+    for (const auto& G : FPropsForm->Groups()) {
+      Shown += G.second.size();
       for (TVxObject* O : G.second)
         if (!Selected.count(O)) Gone.push_back(O);
-    FPropsForm->RemoveObjects(&Gone);
+    }
+    // When every entity shown goes (the selection erased or cleared), the
+    // panel is emptied at once instead of looking each one up.
+    if (!Gone.empty() && Gone.size() == Shown)
+      FPropsForm->ClearObjects();
+    else
+      FPropsForm->RemoveObjects(&Gone);
     if (FPropsForm->GetObjectCount() <= 0) FPropsForm->AddObject(FDocument.get());
   }
   UpdatePropertyCombos();
