@@ -356,6 +356,15 @@ TEST_F(PropsPanelWindowTest, PanelKeepsExactlyTheSelectionAsItChanges) {
   // Every one out: the document again.
   for (TVxEntity* E : std::vector<TVxEntity*>{L3, C, L1, L2}) Active()->DeselectEntity(E);
   EXPECT_TRUE(Panel().ShowsDocument());
+  // All out at once (as an erase takes them): the document, no groups left.
+  Active()->SelectEntities({L1, C, L2});
+  EXPECT_EQ(Panel().GetObjectCount(), 3);
+  Active()->Selection()->RemoveEntities({L2, C, L1}, true);
+  EXPECT_TRUE(Panel().ShowsDocument());
+  EXPECT_TRUE(Panel().Groups().empty());
+  Active()->SelectEntity(C);
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
+            (std::vector<std::string>{"All  (1)", "Circle  (1)"}));
 }
 
 // The layer and line-weight boxes compare every entity of the selection on
