@@ -155,8 +155,7 @@ class TVxDxfReader {
   bool LoadFromFile(const std::string& FileName);
   // The same from text in memory.
   bool LoadFromText(std::string Text);
-  // The same from a whole file's bytes (ReadDxfFile); the bytes are let go
-  // of as the read passes them.
+  // The same from a file opened by TVxDxfFileBuffer::ReadFile.
   bool LoadFromBuffer(std::unique_ptr<TVxDxfFileBuffer> Buffer);
   const std::string& ErrorText() const { return FErrorText; }
   // After a load of a file that is cut off or damaged: what is wrong with
@@ -177,6 +176,8 @@ class TVxDxfReader {
   // Looks over Text; False (the reason in Error) for a file that cannot be
   // read at all: a binary DXF file, or one that is no DXF file.
   static bool ScanText(std::string_view Text, TScan& Scan, std::string& Error);
+  // The same over the lines of a file.
+  static bool ScanFile(TVxDxfFileBuffer& File, TScan& Scan, std::string& Error);
 
   TVxDocument* Document() const { return FDocument; }
   bool IsUtf8() const { return FIsUtf8; }
@@ -259,8 +260,6 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
-  // Gives back the memory of the file's bytes the read has passed.
-  void ReleaseRead();
 
   TVxDocument* FDocument;
   bool FIsUtf8 = false;
@@ -268,12 +267,12 @@ class TVxDxfReader {
   int32_t FNextProgress = 0;
   int32_t FLineTotal = 0;
   int32_t FLinesRead = 0;
-  // The file's bytes: owned text, or a file buffer; FText views them.
+  // The file's bytes: owned text (FText views it), or a file read block by
+  // block.
   std::string FData;
   std::unique_ptr<TVxDxfFileBuffer> FBuffer;
   std::string_view FText;
   size_t FPos = 0;
-  size_t FNextRelease = 0;
   size_t FGroupTotal = 0;
   size_t FGroupsRead = 0;
   TVxDxfRecord FCurrent;
@@ -300,8 +299,9 @@ class TVxDxfReader {
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
 };
 
-// The whole file's bytes, read at once into memory of their own that is
-// given back piece by piece as a read passes it.
+// A DXF file's lines, read from the file block by block into memory that is
+// used over and over: neither the whole file nor a string per line is held.
+// A byte-order mark at the start is passed over.
 class TVxDxfFileBuffer {
  public:
   TVxDxfFileBuffer() = default;
@@ -309,18 +309,44 @@ class TVxDxfFileBuffer {
   TVxDxfFileBuffer(const TVxDxfFileBuffer&) = delete;
   TVxDxfFileBuffer& operator=(const TVxDxfFileBuffer&) = delete;
 
-  // Reads the file; False with the reason in Error when it cannot be read.
+  // Opens the file; False with the reason in Error when it cannot be read.
   bool ReadFile(const std::string& FileName, std::string& Error);
-  std::string_view Text() const { return std::string_view(FData, FSize); }
-  // Gives back the whole memory pages before Offset; the bytes there must
-  // not be read again.
-  void ReleaseBefore(size_t Offset);
+  // The next line without its line end ("\n" or "\r\n"), valid until the
+  // next call; False at the end of the file, or when reading fails (Failed).
+  bool NextLine(std::string_view& Line);
+  // Back to the first line, for another pass over the file; Check: the
+  // pass is taken into IsAscii and IsUtf8 (anew).
+  void Rewind(bool Check);
+  bool Failed() const { return FFailed; }
+  // The reason to tell when reading failed.
+  std::string FailText() const;
+  // Whether the file starts with a byte-order mark.
+  bool HasByteOrderMark() const { return FMark; }
+  // Whether the bytes passed so far (from the first line after ReadFile)
+  // are all ASCII, and whether they are valid UTF-8.
+  bool IsAscii() const { return FAscii; }
+  bool IsUtf8() const { return FUtf8; }
 
  private:
-  char* FData = nullptr;
-  size_t FSize = 0;
-  size_t FMapped = 0;
-  size_t FReleased = 0;
+  // Keeps the bytes not yet passed and reads more after them; False when
+  // the file has no more.
+  bool Fill();
+  // Takes the bytes passed since the last check into IsAscii and IsUtf8.
+  void CheckPassed();
+
+  int FFd = -1;
+  std::string FName;
+  std::unique_ptr<char[]> FBlock;
+  size_t FCapacity = 0;
+  size_t FPos = 0;
+  size_t FEnd = 0;
+  size_t FChecked = 0;
+  bool FAtEnd = false;
+  bool FFailed = false;
+  bool FMark = false;
+  bool FChecking = true;
+  bool FAscii = true;
+  bool FUtf8 = true;
 };
 
 // Numbers of group values, locale-free: the same values as StrToFloatDef
