@@ -11,6 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "VxBlocks.h"
 #include "VxCodec.h"
 #include "VxColors.h"
@@ -73,6 +77,26 @@ inline size_t FindLineEnd(const char* P, size_t N) {
   for (; I < N; ++I)
     if (P[I] == '\n') return I;
   return N;
+}
+
+// The line ends among the 64 bytes at P, one bit each (the lowest for P[0]).
+inline uint64_t LineEndsOf64(const char* P) {
+#if defined(__SSE2__)
+  const __m128i Ends = _mm_set1_epi8('\n');
+  uint64_t Bits = 0;
+  for (int32_t I = 0; I < 4; ++I) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
+    Bits |=
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Ends))))
+        << (16 * I);
+  }
+  return Bits;
+#else
+  uint64_t Bits = 0;
+  for (int32_t I = 0; I < 64; ++I)
+    if (P[I] == '\n') Bits |= uint64_t{1} << I;
+  return Bits;
+#endif
 }
 
 // The next line of Data from Pos, without its line end ("\n" or "\r\n");
@@ -684,7 +708,7 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
   posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // Blocks of a megabyte: few reads, and memory the caches keep.
   FCapacity = size_t{1} << 20;
-  FBlock = std::make_unique<char[]>(FCapacity);
+  FBlock = std::make_unique<char[]>(FCapacity + Slack);
   Rewind(true);
   if (FFailed) {
     Error = FailText();
@@ -700,6 +724,8 @@ void TVxDxfFileBuffer::Rewind(bool Check) {
   FAtEnd = false;
   FChecking = Check;
   if (Check) FAscii = FUtf8 = true;
+  FEnds = 0;
+  FEndsAt = 0;
   if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) {
     FFailed = true;
     FAtEnd = true;
@@ -710,6 +736,7 @@ void TVxDxfFileBuffer::Rewind(bool Check) {
   }
   FMark = FEnd >= 3 && std::string_view(FBlock.get(), 3) == "\xEF\xBB\xBF";
   if (FMark) FPos = FChecked = 3;
+  FindLineEnds();
 }
 
 void TVxDxfFileBuffer::CheckPassed() {
@@ -732,7 +759,7 @@ bool TVxDxfFileBuffer::Fill() {
   }
   if (FEnd == FCapacity) {
     // A line longer than the block: a block twice as large.
-    auto Larger = std::make_unique<char[]>(FCapacity * 2);
+    auto Larger = std::make_unique<char[]>(FCapacity * 2 + Slack);
     std::memcpy(Larger.get(), FBlock.get(), FEnd);
     FBlock = std::move(Larger);
     FCapacity *= 2;
@@ -741,32 +768,54 @@ bool TVxDxfFileBuffer::Fill() {
     const ssize_t N = read(FFd, FBlock.get() + FEnd, FCapacity - FEnd);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) FFailed = true;
+    if (N > 0) FEnd += static_cast<size_t>(N);
+    // The search for line ends looks past the data: no line ends there.
+    std::memset(FBlock.get() + FEnd, 0, Slack);
     if (N <= 0) {
       FAtEnd = true;
       return false;
     }
-    FEnd += static_cast<size_t>(N);
     return true;
   }
 }
 
+void TVxDxfFileBuffer::FindLineEnds() {
+  FEndsAt = FPos;
+  FEnds = LineEndsOf64(FBlock.get() + FPos);
+}
+
 bool TVxDxfFileBuffer::NextLine(std::string_view& Line) {
   for (;;) {
-    const char* const Base = FBlock.get() + FPos;
-    const size_t Left = FEnd - FPos;
-    const size_t End = FindLineEnd(Base, Left);
-    if (End < Left || (FAtEnd && Left > 0)) {
-      size_t Stop = End;
+    // The line ends after FPos are found 64 bytes at a time; the bytes after
+    // the block's data are no line ends.
+    while (FEnds == 0 && FEndsAt + 64 < FEnd) {
+      FEndsAt += 64;
+      FEnds = LineEndsOf64(FBlock.get() + FEndsAt);
+    }
+    if (FEnds != 0) {
+      const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
+      FEnds &= FEnds - 1;
+      const char* const Base = FBlock.get() + FPos;
+      size_t Stop = End - FPos;
       if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
       Line = std::string_view(Base, Stop);
-      FPos = End < Left ? FPos + End + 1 : FEnd;
+      FPos = End + 1;
       return true;
     }
-    if (!Fill()) {
-      if (FPos < FEnd) continue;
+    // No line end in the block after FPos.
+    if (FAtEnd || !Fill()) {
+      if (FPos < FEnd) {
+        // The last line, without a line end.
+        size_t Stop = FEnd - FPos;
+        if (FBlock[FPos + Stop - 1] == '\r') --Stop;
+        Line = std::string_view(FBlock.get() + FPos, Stop);
+        FPos = FEnd;
+        return true;
+      }
       CheckPassed();
       return false;
     }
+    FindLineEnds();
   }
 }
 

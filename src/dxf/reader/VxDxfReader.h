@@ -333,6 +333,11 @@ class TVxDxfFileBuffer {
   bool Fill();
   // Takes the bytes passed since the last check into IsAscii and IsUtf8.
   void CheckPassed();
+  // Finds the line ends among the 64 bytes from FPos.
+  void FindLineEnds();
+
+  // The bytes after the data that the search for line ends may look at.
+  static constexpr size_t Slack = 64;
 
   int FFd = -1;
   std::string FName;
@@ -341,6 +346,9 @@ class TVxDxfFileBuffer {
   size_t FPos = 0;
   size_t FEnd = 0;
   size_t FChecked = 0;
+  // The line ends not yet passed among the 64 bytes from FEndsAt.
+  uint64_t FEnds = 0;
+  size_t FEndsAt = 0;
   bool FAtEnd = false;
   bool FFailed = false;
   bool FMark = false;
