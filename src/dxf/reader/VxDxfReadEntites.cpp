@@ -255,8 +255,9 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
 }
 
 void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
-  const std::string Number =
-      Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
+  std::string HeaderNumber;
+  const std::string& Number =
+      Text.empty() ? (HeaderNumber = std::to_string(Reader()->Header()->ColorNumber())) : Text;
   TVxColor C;
   Entity->CopyOwnColorTo(C);
   const int32_t N = DxfInt(Number, 256);

@@ -784,7 +784,7 @@ void TVxDxfFileBuffer::FindLineEnds() {
   FEnds = LineEndsOf64(FBlock.get() + FPos);
 }
 
-bool TVxDxfFileBuffer::NextLine(std::string_view& Line) {
+bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
   for (;;) {
     // The line ends after FPos are found 64 bytes at a time; the bytes after
     // the block's data are no line ends.

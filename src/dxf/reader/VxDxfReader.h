@@ -2,6 +2,7 @@
 // group under examination, and the base of the section readers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -313,7 +314,18 @@ class TVxDxfFileBuffer {
   bool ReadFile(const std::string& FileName, std::string& Error);
   // The next line without its line end ("\n" or "\r\n"), valid until the
   // next call; False at the end of the file, or when reading fails (Failed).
-  bool NextLine(std::string_view& Line);
+  bool NextLine(std::string_view& Line) {
+    // At once for a line whose end has been found.
+    if (FEnds == 0) return NextLineSlow(Line);
+    const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
+    FEnds &= FEnds - 1;
+    const char* const Base = FBlock.get() + FPos;
+    size_t Stop = End - FPos;
+    if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
+    Line = std::string_view(Base, Stop);
+    FPos = End + 1;
+    return true;
+  }
   // Back to the first line, for another pass over the file; Check: the
   // pass is taken into IsAscii and IsUtf8 (anew).
   void Rewind(bool Check);
@@ -328,6 +340,8 @@ class TVxDxfFileBuffer {
   bool IsUtf8() const { return FUtf8; }
 
  private:
+  // NextLine when the line ends found so far are passed.
+  bool NextLineSlow(std::string_view& Line);
   // Keeps the bytes not yet passed and reads more after them; False when
   // the file has no more.
   bool Fill();
