@@ -255,23 +255,20 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
 }
 
 void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
-  std::string HeaderNumber;
-  const std::string& Number =
-      Text.empty() ? (HeaderNumber = std::to_string(Reader()->Header()->ColorNumber())) : Text;
-  TVxColor C;
-  Entity->CopyOwnColorTo(C);
-  const int32_t N = DxfInt(Number, 256);
-  if (N > 0 && N < 256 && FIndexColorsAdded[static_cast<size_t>(N)]) {
-    // As DxfColorToColor, the colour table already holding the colour.
-    C.SetByKind(bkNone);
-    C.SetColorType(ctIndexColor);
-    C.SetIndexColor(static_cast<uint8_t>(N));
-    Entity->SetColor(&C);
-    return;
+  const int32_t N = Text.empty() ? DxfInt(std::to_string(Reader()->Header()->ColorNumber()), 256)
+                                 : DxfInt(Text, 256);
+  if (N == 0 || N == 256) {
+    Entity->SetOwnColor(N == 0 ? bkByBlock : bkByLayer, Entity->OwnColorType(),
+                        Entity->OwnTrueColor(), Entity->OwnColorIndex());
+  } else if (N > 0 && N < 256) {
+    // An index colour joins the colour table once.
+    if (!FIndexColorsAdded[static_cast<size_t>(N)]) {
+      if (TVxColors* Colors = GetDocument()->Colors())
+        Colors->AddIndexColor(static_cast<uint8_t>(N));
+      FIndexColorsAdded.set(static_cast<size_t>(N));
+    }
+    Entity->SetOwnColor(bkNone, ctIndexColor, PaletteColor(N), static_cast<uint8_t>(N));
   }
-  if (!DxfColorToColor(GetDocument(), &C, Number)) return;
-  if (N > 0 && N < 256) FIndexColorsAdded.set(static_cast<size_t>(N));
-  Entity->SetColor(&C);
 }
 
 bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text) {
@@ -310,12 +307,9 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
     }
     case 370: return ApplyLineWeightValue(Entity, Rec.Value);
     case 420: {
-      TVxColor C;
-      Entity->CopyOwnColorTo(C);
-      C.SetByKind(bkNone);
-      C.SetTrueColor(TrueColorFromDxf(DxfInt(Rec.Value, 1)));
-      C.SetColorType(ctTrueColor);
-      Entity->SetColor(&C);
+      const TColor Color = TrueColorFromDxf(DxfInt(Rec.Value, 1));
+      Entity->SetOwnColor(bkNone, ctTrueColor, ColorToRGB(Color),
+                          static_cast<uint8_t>(NearestIndexColor(Color, 1)));
       return true;
     }
     case 330:
