@@ -254,7 +254,7 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
   if (TVxLineType* T = LineTypeOfName(Name)) Entity->SetLineType(T);
 }
 
-void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
+void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, std::string_view Text) {
   const int32_t N = Text.empty() ? DxfInt(std::to_string(Reader()->Header()->ColorNumber()), 256)
                                  : DxfInt(Text, 256);
   if (N == 0 || N == 256) {
@@ -271,7 +271,7 @@ void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& T
   }
 }
 
-bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text) {
+bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, std::string_view Text) {
   if (Text.empty()) {
     Entity->SetLineWeight(static_cast<TVxLineWeight>(Reader()->Header()->LineWeight()));
     return true;
@@ -325,6 +325,33 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
   }
 }
 
+bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::string_view Text,
+                                       TVxEntities*& Owner) {
+  switch (Code) {
+    case 5: return true;
+    case 62: ApplyColorNumber(Entity, Text); return true;
+    case 48: {
+      const double S = DxfReal(Text, 1.0);
+      if (S > 0 && std::isfinite(S)) Entity->SetLineTypeScale(S);
+      return true;
+    }
+    case 370: return ApplyLineWeightValue(Entity, Text);
+    case 420: {
+      const TColor Color = TrueColorFromDxf(DxfInt(Text, 1));
+      Entity->SetOwnColor(bkNone, ctTrueColor, ColorToRGB(Color),
+                          static_cast<uint8_t>(NearestIndexColor(Color, 1)));
+      return true;
+    }
+    case 330:
+      // The owner of the entity before, found again.
+      if (FBlockMode) return true;
+      if (FLastOwnerHandle.empty() || Text != FLastOwnerHandle) return false;
+      Owner = FLastOwner;
+      return true;
+    default: return false;
+  }
+}
+
 TVxEntities* TVxDxfReadEntites::PaperEntities() const {
   TVxLayouts* Layouts = GetDocument()->Layouts();
   if (!Layouts) return nullptr;
@@ -357,11 +384,12 @@ namespace {
 // The coordinates of the groups 10/20 to 13/23.
 struct TPoints {
   TPoint2D P[4] = {};
-  bool Take(const TVxDxfRecord& R) {
-    if (R.Code >= 10 && R.Code <= 13)
-      P[R.Code - 10].X = DxfReal(R.Value, 0);
-    else if (R.Code >= 20 && R.Code <= 23)
-      P[R.Code - 20].Y = DxfReal(R.Value, 0);
+  bool Take(const TVxDxfRecord& R) { return Take(R.Code, R.Value); }
+  bool Take(int32_t Code, std::string_view Text) {
+    if (Code >= 10 && Code <= 13)
+      P[Code - 10].X = DxfReal(Text, 0);
+    else if (Code >= 20 && Code <= 23)
+      P[Code - 20].Y = DxfReal(Text, 0);
     else
       return false;
     return true;
@@ -377,6 +405,11 @@ TPoint2D MirrorX(TPoint2D P, bool Mirrored) {
 
 void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
   TPoints Pts;
+  // Groups other than the points are passed over.
+  const auto Take = [&](int32_t Code, std::string_view Text) {
+    Pts.Take(Code, Text);
+    return true;
+  };
   ReadEntity<TVxLine>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxLine& E, bool) {
@@ -384,7 +417,8 @@ void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
         E.SetPoint(0, Pts.P[0]);
         E.SetPoint(1, Pts.P[1]);
         return true;
-      });
+      },
+      Take);
 }
 
 void TVxDxfReadEntites::ReadRay(TVxEntities* List) {

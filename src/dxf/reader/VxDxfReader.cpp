@@ -410,6 +410,7 @@ bool TVxDxfReader::ReadAll() {
   FPos = 0;
   FGroupsRead = 0;
   FCurrent = TVxDxfRecord{};
+  FValuePending = false;
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
   FNextProgress = FLineTotal / 20;
   FDocument->Clear();
@@ -490,30 +491,41 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
-void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
-  std::string_view CodeLine, Value;
+bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
+  std::string_view CodeLine;
   bool Whole = false;
   if (FGroupsRead < FGroupTotal) {
     if (FBuffer) {
       // The code line is kept while the value line is read (it may move).
       if (FBuffer->NextLine(CodeLine)) {
-        Rec.Code = ParseCode(CodeLine);
+        Code = ParseCode(CodeLine);
         Whole = FBuffer->NextLine(Value);
       }
     } else if (NextLine(FText, FPos, CodeLine)) {
-      Rec.Code = ParseCode(CodeLine);
+      Code = ParseCode(CodeLine);
       Whole = NextLine(FText, FPos, Value);
     }
   }
   if (!Whole) {
     FGroupsRead = FGroupTotal;
-    Rec.Code = 0;
-    Rec.Value = "EOF";
-    return;
+    return false;
   }
   ++FGroupsRead;
+  FLinesRead += 2;
+  if (FDocument && FLinesRead >= FNextProgress) {
+    FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
+    FNextProgress += std::max(FLineTotal / 20, 1);
+  }
+  return true;
+}
+
+bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   // Plain ASCII reads the same in every code page.
-  if (FIsUtf8 || IsAsciiText(Value)) {
+  return FIsUtf8 || IsAsciiText(Text);
+}
+
+void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {
+  if (IsPlainText(Value)) {
     Rec.Value.assign(Value.data(), Value.size());
     Rec.Undecodable.clear();
   } else {
@@ -524,11 +536,42 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
     else
       Rec.Undecodable.clear();
   }
-  FLinesRead += 2;
-  if (FDocument && FLinesRead >= FNextProgress) {
-    FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
-    FNextProgress += std::max(FLineTotal / 20, 1);
+}
+
+void TVxDxfReader::TakePendingValue() const {
+  FValuePending = false;
+  TakeValue(FCurrent, FPendingText);
+}
+
+void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
+  // A value left in the file's bytes is taken before they move, unless
+  // this read replaces it.
+  if (FValuePending) {
+    if (&Rec == &FCurrent)
+      FValuePending = false;
+    else
+      TakePendingValue();
   }
+  std::string_view Value;
+  if (!ReadGroup(Rec.Code, Value)) {
+    Rec.Code = 0;
+    Rec.Value = "EOF";
+    return;
+  }
+  TakeValue(Rec, Value);
+}
+
+int32_t TVxDxfReader::NextWithText(std::string_view& Text) {
+  FValuePending = false;
+  if (!ReadGroup(FCurrent.Code, Text)) {
+    FCurrent.Code = 0;
+    FCurrent.Value = "EOF";
+    Text = FCurrent.Value;
+    return 0;
+  }
+  FPendingText = Text;
+  FValuePending = true;
+  return FCurrent.Code;
 }
 
 size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }

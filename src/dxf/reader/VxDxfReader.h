@@ -191,7 +191,17 @@ class TVxDxfReader {
 
   void ReadRecord(TVxDxfRecord& Rec);
   void Next() { ReadRecord(FCurrent); }
-  const TVxDxfRecord& Current() const { return FCurrent; }
+  const TVxDxfRecord& Current() const {
+    if (FValuePending) TakePendingValue();
+    return FCurrent;
+  }
+  // The next group as Next reads it, but its value is made Current's only
+  // when Current is asked: till then the value is Text, the file's bytes
+  // (valid up to the next read).  The code is returned.
+  int32_t NextWithText(std::string_view& Text);
+  // Whether Text (of NextWithText) is the value as Current would give it:
+  // no bytes to decode from the file's code page.
+  bool IsPlainText(std::string_view Text) const;
   int32_t NextSection();
   size_t GroupsLeft() const;
 
@@ -261,6 +271,12 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
+  // Reads the next group's code into Code and its value line into Value,
+  // false at the end of the groups.
+  bool ReadGroup(int32_t& Code, std::string_view& Value);
+  // The value of a group, decoded, into Rec.
+  void TakeValue(TVxDxfRecord& Rec, std::string_view Value) const;
+  void TakePendingValue() const;
 
   TVxDocument* FDocument;
   bool FIsUtf8 = false;
@@ -276,7 +292,10 @@ class TVxDxfReader {
   size_t FPos = 0;
   size_t FGroupTotal = 0;
   size_t FGroupsRead = 0;
-  TVxDxfRecord FCurrent;
+  // Current's value is FPendingText yet to be taken (NextWithText).
+  mutable TVxDxfRecord FCurrent;
+  mutable bool FValuePending = false;
+  std::string_view FPendingText;
   std::string FErrorText;
   std::string FWarningText;
   TScan FScan;
