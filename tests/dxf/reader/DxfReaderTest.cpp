@@ -569,8 +569,28 @@ TEST_F(DxfReaderTest, TextsAreDecodedInTheFilesCodePage) {
     SCOPED_TRACE(C.Page);
     TGroups Header;
     if (*C.Page) Header = {{9, "$DWGCODEPAGE"}, {3, C.Page}};
-    ASSERT_TRUE(Load(DxfFile(Header, Table("LAYER", {{0, "LAYER"}, {2, C.Bytes}}), {})));
+    // A line's groups of numbers are read from the file's bytes; its
+    // layer's name still decodes, and a number in other bytes is none.
+    ASSERT_TRUE(Load(DxfFile(Header, Table("LAYER", {{0, "LAYER"}, {2, C.Bytes}}),
+                             {{0, "LINE"},
+                              {8, C.Bytes},
+                              {420, "255"},
+                              {10, C.Bytes},
+                              {20, "2"},
+                              {11, "3"},
+                              {0, "LINE"},
+                              {8, "0"}})));
     EXPECT_NE(Doc.Layers()->GetItemByName(C.Utf8), nullptr);
+    TVxEntities* Read = ModelEntities(Doc);
+    ASSERT_EQ(Read->Count(), 2);
+    const auto* L = dynamic_cast<TVxLine*>(Read->GetItem(0));
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->Layer()->Name(), C.Utf8);
+    EXPECT_EQ(L->OwnTrueColor(), 0xFF0000);
+    EXPECT_EQ(L->StartPoint().X, 0);
+    EXPECT_EQ(L->StartPoint().Y, 2);
+    EXPECT_EQ(L->EndPoint().X, 3);
+    EXPECT_EQ(Read->GetItem(1)->Layer()->Name(), "0");
   }
 }
 
