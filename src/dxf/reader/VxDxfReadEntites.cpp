@@ -240,7 +240,10 @@ TVxLineType* TVxDxfReadEntites::LineTypeOfName(const std::string& Name) {
 
 void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Text) {
   const std::string& Name = Text.empty() ? Reader()->Header()->LayerName() : Text;
-  TVxLayer* Layer = LayerOfName(Name);
+  ApplyLayer(Entity, LayerOfName(Name));
+}
+
+void TVxDxfReadEntites::ApplyLayer(TVxEntity* Entity, TVxLayer* Layer) {
   // An entity on the layer it started with (the current one) takes that
   // layer's line weight too, as setting another layer gives it.
   if (Layer && Layer == Entity->Layer())
@@ -329,6 +332,13 @@ bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::str
                                        TVxEntities*& Owner) {
   switch (Code) {
     case 5: return true;
+    case 8:
+      // The layer of the entity before, as LayerOfName finds it again.
+      if (Text.empty() || !FLastLayer || Text != FLastLayerName ||
+          Text.find('\\') != std::string_view::npos)
+        return false;
+      ApplyLayer(Entity, FLastLayer);
+      return true;
     case 62: ApplyColorNumber(Entity, Text); return true;
     case 48: {
       const double S = DxfReal(Text, 1.0);

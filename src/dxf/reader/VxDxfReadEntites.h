@@ -81,6 +81,7 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   bool ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& Rec, TVxEntities*& Owner);
   void InitEntityDefaults(TVxEntity* Entity);
   void ApplyLayerName(TVxEntity* Entity, const std::string& Text);
+  void ApplyLayer(TVxEntity* Entity, TVxLayer* Layer);
   void ApplyColorNumber(TVxEntity* Entity, std::string_view Text);
   void ApplyLineTypeName(TVxEntity* Entity, const std::string& Text);
   bool ApplyLineWeightValue(TVxEntity* Entity, std::string_view Text);

@@ -579,10 +579,12 @@ TEST_F(DxfReaderTest, TextsAreDecodedInTheFilesCodePage) {
                               {20, "2"},
                               {11, "3"},
                               {0, "LINE"},
+                              {8, C.Bytes},
+                              {0, "LINE"},
                               {8, "0"}})));
     EXPECT_NE(Doc.Layers()->GetItemByName(C.Utf8), nullptr);
     TVxEntities* Read = ModelEntities(Doc);
-    ASSERT_EQ(Read->Count(), 2);
+    ASSERT_EQ(Read->Count(), 3);
     const auto* L = dynamic_cast<TVxLine*>(Read->GetItem(0));
     ASSERT_NE(L, nullptr);
     EXPECT_EQ(L->Layer()->Name(), C.Utf8);
@@ -590,7 +592,8 @@ TEST_F(DxfReaderTest, TextsAreDecodedInTheFilesCodePage) {
     EXPECT_EQ(L->StartPoint().X, 0);
     EXPECT_EQ(L->StartPoint().Y, 2);
     EXPECT_EQ(L->EndPoint().X, 3);
-    EXPECT_EQ(Read->GetItem(1)->Layer()->Name(), "0");
+    EXPECT_EQ(Read->GetItem(1)->Layer(), L->Layer());
+    EXPECT_EQ(Read->GetItem(2)->Layer()->Name(), "0");
   }
 }
 
