@@ -18,9 +18,10 @@
 // clicks), the Delete key on it, Ctrl+Z after that, each timed until the
 // window has settled and painted (properties, property boxes, status); and
 // File > Open of the drawing written to a DXF file (1,000,000 lines) until
-// the first picture of it.  The counters cpu_ms, cpu_min and cpu_max give
-// the CPU the whole process spent on a step (worker threads included), as
-// the user's system would count it.
+// the first picture of it, and as its floor the DXF reader alone reading
+// the same file into a document of its own.  The counters cpu_ms, cpu_min
+// and cpu_max give the CPU the whole process spent on a step (worker
+// threads included), as the user's system would count it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -48,6 +49,7 @@
 #include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
+#include "VxDxfReader.h"
 #include "VxEntityList.h"
 #include "VxHatch.h"
 #include "VxLayout.h"
@@ -559,12 +561,9 @@ void BM_WindowSelectAllFloor(benchmark::State& State) {
 void BM_WindowDeleteAll(benchmark::State& State) { SelectionStep(State, ssDelete); }
 void BM_WindowUndoDelete(benchmark::State& State) { SelectionStep(State, ssUndo); }
 
-// File > Open of the drawing as a DXF file (written once, not timed) until
-// the window shows it.  The opened drawing stays for what runs after.
-// Argument: the threads.
-void BM_WindowOpenDxf(benchmark::State& State) {
-  TWindow& W = Window();
-  // The file goes when the process ends.
+// The window's drawing written as a DXF file once (not timed); empty when
+// it could not be written.  The file goes when the process ends.
+const std::string& DxfFile(TWindow& W) {
   static const struct TTempFile {
     std::string Name = (std::filesystem::temp_directory_path() /
                         ("vx-window-bench-" + std::to_string(getpid()) + ".dxf"))
@@ -574,9 +573,17 @@ void BM_WindowOpenDxf(benchmark::State& State) {
       std::filesystem::remove(Name, Error);
     }
   } File;
-  const std::string& Name = File.Name;
-  static const bool Written = W.Form->SaveFile(Name);
-  if (!Written) {
+  static const std::string Written = W.Form->SaveFile(File.Name) ? File.Name : std::string();
+  return Written;
+}
+
+// File > Open of the drawing as a DXF file (written once, not timed) until
+// the window shows it.  The opened drawing stays for what runs after.
+// Argument: the threads.
+void BM_WindowOpenDxf(benchmark::State& State) {
+  TWindow& W = Window();
+  const std::string& Name = DxfFile(W);
+  if (Name.empty()) {
     State.SkipWithError("the drawing could not be written");
     return;
   }
@@ -595,6 +602,35 @@ void BM_WindowOpenDxf(benchmark::State& State) {
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
   Cpu.Report(State);
   State.counters["lines"] = dynamic_cast<TVxEntities*>(W.Model()->GetEntities())->Count();
+}
+
+// The floor of the open: the same file read into a document of its own by
+// the DXF reader alone, without the window (no view, no paint).  What the
+// document held before goes untimed.  Argument: the threads.
+void BM_WindowOpenDxfReadAlone(benchmark::State& State) {
+  TWindow& W = Window();
+  const std::string& Name = DxfFile(W);
+  if (Name.empty()) {
+    State.SkipWithError("the drawing could not be written");
+    return;
+  }
+  const TWorkers Workers(State.range(0));
+  TCpu Cpu;
+  int64_t Entities = 0;
+  for (auto _ : State) {
+    auto Doc = std::make_unique<TVxDocument>();
+    // As the document's DXF open reads: in the import state.
+    Doc->SetState(TVxDocument::dsImporting);
+    const double Cpu0 = ProcessCpu();
+    const TClock::time_point T0 = TClock::now();
+    TVxDxfReader Reader(Doc.get());
+    if (!Reader.LoadFromFile(Name)) State.SkipWithError(Reader.ErrorText().c_str());
+    State.SetIterationTime(std::chrono::duration<double>(TClock::now() - T0).count());
+    Cpu.Add(ProcessCpu() - Cpu0);
+    Entities = Reader.EntitiesRead();
+  }
+  Cpu.Report(State);
+  State.counters["entities"] = static_cast<double>(Entities);
 }
 
 }  // namespace
@@ -630,6 +666,12 @@ BENCHMARK(BM_WindowUndoDelete)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_WindowOpenDxf)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_WindowOpenDxfReadAlone)
     ->Arg(1)
     ->Arg(2)
     ->UseManualTime()

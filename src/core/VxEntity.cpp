@@ -768,6 +768,41 @@ void TVxEntity::SetColor(TVxColor* Value) {
   Invalidate();
 }
 
+void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColor, uint8_t Index) {
+  // The colour object, when made, is what SetColor hands the values to.
+  const auto Through = [&](TVxColor& C) {
+    C.FByKind = ByKind;
+    C.FColorType = Type;
+    C.FTrueColor = TrueColor;
+    C.FIndexColor = Index;
+  };
+  if (ColorObject()) {
+    TVxColor C;
+    CopyOwnColorTo(C);
+    Through(C);
+    SetColor(&C);
+    return;
+  }
+  TColorValue V = ColorValue();
+  if (!BeforeModify("Color")) return;
+  if (ColorObject()) {
+    // Made meanwhile (by the undo record) from the values V holds.
+    TVxColor C;
+    C.SetStatus(V.Status);
+    Through(C);
+    CopyColor(&C);
+  } else {
+    V.ByKind = ByKind;
+    V.Type = Type;
+    V.TrueColor = TrueColor;
+    V.Index = Index;
+    PutColorValue(V);
+  }
+  if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
+  AfterModify("Color");
+  Invalidate();
+}
+
 void TVxEntity::SetLineType(TVxLineType* Value) {
   if (!Value || Value == LineTypeObject() || !BeforeModify("LineType")) return;
   CopyLineType(Value);

@@ -193,6 +193,10 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
 
   virtual void SetLayer(TVxLayer* Value);
   virtual void SetColor(TVxColor* Value);
+  // As SetColor with a colour object of these values and of the own
+  // colour's identity and status, without making the object: for reads
+  // that set the colours of many entities.
+  void SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColor, uint8_t Index);
   virtual void SetLineType(TVxLineType* Value);
   virtual void SetLineTypeScale(double Value);
   virtual void SetLineWeight(TVxLineWeight Value);

@@ -3,7 +3,9 @@
 #include <QImage>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "EntityTestDoubles.h"
 #include "VxCanvas.h"
@@ -648,6 +650,70 @@ TEST_F(EntityTest, ColourAndLineTypeAreTheSameWithOrWithoutTheirObjects) {
     EXPECT_EQ(P->GetDrawColor(Flags), M->GetDrawColor(Flags)) << Flags;
     EXPECT_EQ(P->GetDrawColor(Flags), Flags ? clBlack : GetContrastColor(Model->BackColor()));
   }
+}
+
+// The reads set colours without a colour object; the entity ends as the
+// road through one leaves it: values, identity, status, notices, undo.
+TEST_F(EntityTest, OwnColourSetWithoutAnObjectEndsAsThroughOne) {
+  TVxLayer* Red = AddLayer("RED");
+  TVxColor One;
+  One.SetIndexColor(1);
+  Red->SetColor(&One);
+  // All of the own colour, its object made last.
+  const auto State = [](TTestBox* E) {
+    const TVxEntity::TOwnColorKey Key = E->OwnColorKey();
+    const TColor Drawn = E->GetDrawColor(0);
+    return std::make_tuple(Key.ByKind, Key.Type, Key.Index, Key.TrueColor, Drawn, E->Color()->ID(),
+                           E->Color()->Status(), E->Color()->IsDocRegister());
+  };
+  const std::function<void(TTestBox*)> Starts[] = {
+      [](TTestBox*) {}, [&](TTestBox* E) { E->SetLayer(Red); },
+      [](TTestBox* E) { E->Color()->SetIndexColor(4); },
+      [](TTestBox* E) {
+        E->Color()->SetColorType(ctNone);
+        E->Color()->SetStatus(4);
+      }};
+  const std::function<void(TVxColor&)> Changes[] = {[](TVxColor& C) {
+                                                      C.SetByKind(bkNone);
+                                                      C.SetTrueColor(0x563412);
+                                                      C.SetColorType(ctTrueColor);
+                                                    },
+                                                    [](TVxColor& C) {
+                                                      C.SetByKind(bkNone);
+                                                      C.SetColorType(ctIndexColor);
+                                                      C.SetIndexColor(3);
+                                                    },
+                                                    [](TVxColor& C) { C.SetByKind(bkByLayer); },
+                                                    [](TVxColor& C) { C.SetByKind(bkByBlock); }};
+  for (size_t S = 0; S < std::size(Starts); ++S)
+    for (size_t K = 0; K < std::size(Changes); ++K) {
+      SCOPED_TRACE(testing::Message() << "start " << S << " change " << K);
+      TTestBox* Through = AddBox(0, 0, 1, 1);
+      TTestBox* Direct = AddBox(0, 0, 1, 1);
+      Starts[S](Through);
+      Starts[S](Direct);
+      std::vector<std::string> LogThrough, LogDirect;
+      Through->OnChanged() = [&](TVxObject*, const std::string& N) { LogThrough.push_back(N); };
+      Direct->OnChanged() = [&](TVxObject*, const std::string& N) { LogDirect.push_back(N); };
+
+      TVxColor C;
+      Through->CopyOwnColorTo(C);
+      Changes[K](C);
+      Doc->BeginUndoGroup("through");
+      Through->SetColor(&C);
+      Doc->EndUndoGroup();
+      const uint64_t Generation = TVxObject::ChangeGeneration();
+      Doc->BeginUndoGroup("direct");
+      Direct->SetOwnColor(C.ByKind(), C.ColorType(), C.TrueColor(), C.IndexColor());
+      Doc->EndUndoGroup();
+      EXPECT_GT(TVxObject::ChangeGeneration(), Generation);
+      EXPECT_EQ(LogDirect, LogThrough);
+      EXPECT_EQ(State(Direct), State(Through));
+
+      Doc->Undo();
+      Doc->Undo();
+      EXPECT_EQ(State(Direct), State(Through));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -68,7 +68,18 @@ TColor PaletteColor(int32_t Index) {
 }
 
 int32_t NearestIndexColor(TColor Color, int32_t Default) {
-  TColor C = ColorToRGB(Color);
+  // Only the red, green and blue bytes count.
+  const TColor C = ColorToRGB(Color) & 0xFFFFFF;
+  // The answers found so far, by the low bits of the colour: a drawing
+  // holds few true colours, each over and over (a file read gives every
+  // entity's colour anew).
+  struct TSlot {
+    TColor Color = -1;
+    int32_t Index = 0;
+  };
+  thread_local TSlot Found[1024];
+  TSlot& Slot = Found[static_cast<uint32_t>(C ^ (C >> 10) ^ (C >> 20)) & 1023u];
+  if (Slot.Color == C) return Slot.Index;
   int32_t Best = -1;
   int32_t BestDist = 0;
   for (int32_t I = 1; I <= VxPaletteSize; ++I) {
@@ -80,7 +91,9 @@ int32_t NearestIndexColor(TColor Color, int32_t Default) {
       BestDist = D;
     }
   }
-  return Best < 0 ? Default : Best;
+  if (Best < 0) return Default;
+  Slot = TSlot{C, Best};
+  return Best;
 }
 
 // ---------------------------------------------------------------------------

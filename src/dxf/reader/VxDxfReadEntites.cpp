@@ -240,7 +240,10 @@ TVxLineType* TVxDxfReadEntites::LineTypeOfName(const std::string& Name) {
 
 void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Text) {
   const std::string& Name = Text.empty() ? Reader()->Header()->LayerName() : Text;
-  TVxLayer* Layer = LayerOfName(Name);
+  ApplyLayer(Entity, LayerOfName(Name));
+}
+
+void TVxDxfReadEntites::ApplyLayer(TVxEntity* Entity, TVxLayer* Layer) {
   // An entity on the layer it started with (the current one) takes that
   // layer's line weight too, as setting another layer gives it.
   if (Layer && Layer == Entity->Layer())
@@ -254,26 +257,24 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
   if (TVxLineType* T = LineTypeOfName(Name)) Entity->SetLineType(T);
 }
 
-void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, const std::string& Text) {
-  const std::string Number =
-      Text.empty() ? std::to_string(Reader()->Header()->ColorNumber()) : Text;
-  TVxColor C;
-  Entity->CopyOwnColorTo(C);
-  const int32_t N = DxfInt(Number, 256);
-  if (N > 0 && N < 256 && FIndexColorsAdded[static_cast<size_t>(N)]) {
-    // As DxfColorToColor, the colour table already holding the colour.
-    C.SetByKind(bkNone);
-    C.SetColorType(ctIndexColor);
-    C.SetIndexColor(static_cast<uint8_t>(N));
-    Entity->SetColor(&C);
-    return;
+void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, std::string_view Text) {
+  const int32_t N = Text.empty() ? DxfInt(std::to_string(Reader()->Header()->ColorNumber()), 256)
+                                 : DxfInt(Text, 256);
+  if (N == 0 || N == 256) {
+    Entity->SetOwnColor(N == 0 ? bkByBlock : bkByLayer, Entity->OwnColorType(),
+                        Entity->OwnTrueColor(), Entity->OwnColorIndex());
+  } else if (N > 0 && N < 256) {
+    // An index colour joins the colour table once.
+    if (!FIndexColorsAdded[static_cast<size_t>(N)]) {
+      if (TVxColors* Colors = GetDocument()->Colors())
+        Colors->AddIndexColor(static_cast<uint8_t>(N));
+      FIndexColorsAdded.set(static_cast<size_t>(N));
+    }
+    Entity->SetOwnColor(bkNone, ctIndexColor, PaletteColor(N), static_cast<uint8_t>(N));
   }
-  if (!DxfColorToColor(GetDocument(), &C, Number)) return;
-  if (N > 0 && N < 256) FIndexColorsAdded.set(static_cast<size_t>(N));
-  Entity->SetColor(&C);
 }
 
-bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text) {
+bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, std::string_view Text) {
   if (Text.empty()) {
     Entity->SetLineWeight(static_cast<TVxLineWeight>(Reader()->Header()->LineWeight()));
     return true;
@@ -309,12 +310,9 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
     }
     case 370: return ApplyLineWeightValue(Entity, Rec.Value);
     case 420: {
-      TVxColor C;
-      Entity->CopyOwnColorTo(C);
-      C.SetByKind(bkNone);
-      C.SetTrueColor(TrueColorFromDxf(DxfInt(Rec.Value, 1)));
-      C.SetColorType(ctTrueColor);
-      Entity->SetColor(&C);
+      const TColor Color = TrueColorFromDxf(DxfInt(Rec.Value, 1));
+      Entity->SetOwnColor(bkNone, ctTrueColor, ColorToRGB(Color),
+                          static_cast<uint8_t>(NearestIndexColor(Color, 1)));
       return true;
     }
     case 330:
@@ -325,6 +323,40 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
         }
         Owner = FLastOwner;
       }
+      return true;
+    default: return false;
+  }
+}
+
+bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::string_view Text,
+                                       TVxEntities*& Owner) {
+  switch (Code) {
+    case 5: return true;
+    case 8:
+      // The layer of the entity before, as LayerOfName finds it again.
+      if (Text.empty() || !FLastLayer || Text != FLastLayerName ||
+          Text.find('\\') != std::string_view::npos)
+        return false;
+      ApplyLayer(Entity, FLastLayer);
+      return true;
+    case 62: ApplyColorNumber(Entity, Text); return true;
+    case 48: {
+      const double S = DxfReal(Text, 1.0);
+      if (S > 0 && std::isfinite(S)) Entity->SetLineTypeScale(S);
+      return true;
+    }
+    case 370: return ApplyLineWeightValue(Entity, Text);
+    case 420: {
+      const TColor Color = TrueColorFromDxf(DxfInt(Text, 1));
+      Entity->SetOwnColor(bkNone, ctTrueColor, ColorToRGB(Color),
+                          static_cast<uint8_t>(NearestIndexColor(Color, 1)));
+      return true;
+    }
+    case 330:
+      // The owner of the entity before, found again.
+      if (FBlockMode) return true;
+      if (FLastOwnerHandle.empty() || Text != FLastOwnerHandle) return false;
+      Owner = FLastOwner;
       return true;
     default: return false;
   }
@@ -362,11 +394,12 @@ namespace {
 // The coordinates of the groups 10/20 to 13/23.
 struct TPoints {
   TPoint2D P[4] = {};
-  bool Take(const TVxDxfRecord& R) {
-    if (R.Code >= 10 && R.Code <= 13)
-      P[R.Code - 10].X = DxfReal(R.Value, 0);
-    else if (R.Code >= 20 && R.Code <= 23)
-      P[R.Code - 20].Y = DxfReal(R.Value, 0);
+  bool Take(const TVxDxfRecord& R) { return Take(R.Code, R.Value); }
+  bool Take(int32_t Code, std::string_view Text) {
+    if (Code >= 10 && Code <= 13)
+      P[Code - 10].X = DxfReal(Text, 0);
+    else if (Code >= 20 && Code <= 23)
+      P[Code - 20].Y = DxfReal(Text, 0);
     else
       return false;
     return true;
@@ -382,6 +415,11 @@ TPoint2D MirrorX(TPoint2D P, bool Mirrored) {
 
 void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
   TPoints Pts;
+  // Groups other than the points are passed over.
+  const auto Take = [&](int32_t Code, std::string_view Text) {
+    Pts.Take(Code, Text);
+    return true;
+  };
   ReadEntity<TVxLine>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxLine& E, bool) {
@@ -389,7 +427,8 @@ void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
         E.SetPoint(0, Pts.P[0]);
         E.SetPoint(1, Pts.P[1]);
         return true;
-      });
+      },
+      Take);
 }
 
 void TVxDxfReadEntites::ReadRay(TVxEntities* List) {

@@ -81,9 +81,10 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   bool ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& Rec, TVxEntities*& Owner);
   void InitEntityDefaults(TVxEntity* Entity);
   void ApplyLayerName(TVxEntity* Entity, const std::string& Text);
-  void ApplyColorNumber(TVxEntity* Entity, const std::string& Text);
+  void ApplyLayer(TVxEntity* Entity, TVxLayer* Layer);
+  void ApplyColorNumber(TVxEntity* Entity, std::string_view Text);
   void ApplyLineTypeName(TVxEntity* Entity, const std::string& Text);
-  bool ApplyLineWeightValue(TVxEntity* Entity, const std::string& Text);
+  bool ApplyLineWeightValue(TVxEntity* Entity, std::string_view Text);
 
   void ReadLine(TVxEntities* List);
   void ReadRay(TVxEntities* List);
@@ -149,8 +150,33 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   struct TFrame;
   // Reads one entity through the frame; the list it went to, nullptr when
   // it was dropped.
-  template <class TEntity, class TOwn, class TFinish>
-  TVxEntities* ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish);
+  // OwnText takes the entity's own groups from the file's bytes where it
+  // can (true when it took the group); the others go to Own.
+  struct TNoOwnText {
+    bool operator()(int32_t, std::string_view) const { return false; }
+  };
+  template <class TEntity, class TOwn, class TFinish, class TOwnText = TNoOwnText>
+  TVxEntities* ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish, TOwnText OwnText = {});
+  // The common groups ReadCommonGroup takes, of those that it can take
+  // from the file's bytes; true when it did.
+  bool ReadCommonText(TVxEntity* Entity, int32_t Code, std::string_view Text, TVxEntities*& Owner);
+  static bool IsCommonGroup(int32_t Code) {
+    switch (Code) {
+      case 5:
+      case 6:
+      case 8:
+      case 48:
+      case 62:
+      case 67:
+      case 210:
+      case 220:
+      case 230:
+      case 330:
+      case 370:
+      case 420: return true;
+      default: return false;
+    }
+  }
   // The layer of that name; one the file does not define is created.
   TVxLayer* LayerOfName(const std::string& Name);
   // The line type of that name, in the drawing or else in the library;

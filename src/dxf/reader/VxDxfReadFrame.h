@@ -26,8 +26,9 @@ struct TVxDxfReadEntites::TFrame {
   }
 };
 
-template <class TEntity, class TOwn, class TFinish>
-TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish) {
+template <class TEntity, class TOwn, class TFinish, class TOwnText>
+TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish,
+                                           TOwnText OwnText) {
   auto Entity = std::make_unique<TEntity>();
   // One update, when every group is in: the entity is worked out once,
   // not after each of its settings.
@@ -35,10 +36,26 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   Entity->InitWithDocument(GetDocument(), true);
   InitEntityDefaults(Entity.get());
   TFrame Frame;
+  TVxDxfReader* const Groups = Reader();
   for (;;) {
-    Next();
+    // The groups of numbers are taken from the file's bytes, the others
+    // from the record.
+    std::string_view Text;
+    const int32_t Code = Groups->NextWithText(Text);
+    if (Code == 0) break;
+    if (Groups->IsPlainText(Text)) {
+      switch (Code) {
+        case 67: Frame.Paper = DxfInt(Text, 0) == 1; continue;
+        case 210: Frame.Extrusion[0] = DxfReal(Text, 0.0); continue;
+        case 220: Frame.Extrusion[1] = DxfReal(Text, 0.0); continue;
+        case 230: Frame.Extrusion[2] = DxfReal(Text, 1.0); continue;
+        default:
+          if (ReadCommonText(Entity.get(), Code, Text, Frame.Owner)) continue;
+          if (!IsCommonGroup(Code) && OwnText(Code, Text)) continue;
+          break;
+      }
+    }
     const TVxDxfRecord& R = Current();
-    if (R.Code == 0) break;
     if (ReadCommonGroup(Entity.get(), R, Frame.Owner)) continue;
     switch (R.Code) {
       case 67: Frame.Paper = DxfInt(R.Value, 0) == 1; break;

@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "VxBlocks.h"
 #include "VxCodec.h"
@@ -74,6 +77,26 @@ inline size_t FindLineEnd(const char* P, size_t N) {
   for (; I < N; ++I)
     if (P[I] == '\n') return I;
   return N;
+}
+
+// The line ends among the 64 bytes at P, one bit each (the lowest for P[0]).
+inline uint64_t LineEndsOf64(const char* P) {
+#if defined(__SSE2__)
+  const __m128i Ends = _mm_set1_epi8('\n');
+  uint64_t Bits = 0;
+  for (int32_t I = 0; I < 4; ++I) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
+    Bits |=
+        static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Ends))))
+        << (16 * I);
+  }
+  return Bits;
+#else
+  uint64_t Bits = 0;
+  for (int32_t I = 0; I < 64; ++I)
+    if (P[I] == '\n') Bits |= uint64_t{1} << I;
+  return Bits;
+#endif
 }
 
 // The next line of Data from Pos, without its line end ("\n" or "\r\n");
@@ -207,25 +230,38 @@ void TVxDxfReader::SetCodePage(const std::string& DwgCodePage) {
   }
 }
 
-bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Error) {
-  Scan = TScan{};
-  if (Text.starts_with("AutoCAD Binary DXF")) {
+namespace {
+
+// Looks over the lines Next gives (the byte-order mark passed over); First
+// is the file's start, for the mark of a binary file.
+template <class TNext>
+bool ScanLines(std::string_view First, TNext&& Next, TVxDxfReader::TScan& Scan,
+               std::string& Error) {
+  Scan = TVxDxfReader::TScan{};
+  if (First.starts_with("AutoCAD Binary DXF")) {
     Error = "这是二进制 DXF 文件，不能读取；请把图形另存为 ASCII DXF 文件";
     return false;
   }
-  size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0, Line = 0;
-  if (TrimView(Text.substr(Pos)).empty()) {
-    Error = "文件是空的，不是 DXF 文件";
-    return false;
-  }
+  const std::string EmptyError = "文件是空的，不是 DXF 文件";
+  size_t Line = 0;
   std::string_view CodeLine, Value;
   bool InSection = false, ExpectName = false;
-  while (NextLine(Text, Pos, CodeLine)) {
+  while (Next(CodeLine)) {
     ++Line;
     const int32_t Code = ParseCode(CodeLine);
     const bool BadCode = Code == -1 && TrimView(CodeLine) != "-1";
     if (Line == 1 && BadCode) {
-      // A file whose first line is no group code is no DXF file at all.
+      // A file of blanks alone is empty; one whose first line is no group
+      // code is no DXF file at all.
+      if (TrimView(CodeLine).empty()) {
+        std::string_view Rest;
+        bool Blank = true;
+        while (Blank && Next(Rest)) Blank = TrimView(Rest).empty();
+        if (Blank) {
+          Error = EmptyError;
+          return false;
+        }
+      }
       Error =
           "不是 DXF 文件：第 1 行\"" + std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是组码";
       return false;
@@ -233,7 +269,7 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
     if (BadCode && Scan.BadCodes++ == 0)
       Scan.FirstBadCode = "第 " + std::to_string(Line) + " 行的组码\"" +
                           std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是数字";
-    if (!NextLine(Text, Pos, Value)) break;
+    if (!Next(Value)) break;
     ++Line;
     ++Scan.Groups;
     if (ExpectName) {
@@ -257,6 +293,10 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
       InSection = false;
     }
   }
+  if (Line == 0) {
+    Error = EmptyError;
+    return false;
+  }
   // Every file of groups is read, whatever sections it holds (tables or
   // blocks only, or the end mark alone: an empty drawing).
   if (Scan.Groups == 0) {
@@ -264,6 +304,30 @@ bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Err
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Error) {
+  size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  return ScanLines(
+      Text, [&](std::string_view& Line) { return NextLine(Text, Pos, Line); }, Scan, Error);
+}
+
+bool TVxDxfReader::ScanFile(TVxDxfFileBuffer& File, TScan& Scan, std::string& Error) {
+  // Only the start of the first line is looked at for the mark of a binary
+  // file.
+  std::string Start;
+  std::string_view First;
+  if (!File.HasByteOrderMark() && File.NextLine(First)) Start = First.substr(0, 32);
+  File.Rewind(true);
+  const bool Ok = ScanLines(
+      Start, [&](std::string_view& Line) { return File.NextLine(Line); }, Scan, Error);
+  // What follows the end mark counts for the character set too.
+  std::string_view Rest;
+  while (Ok && File.NextLine(Rest)) {
+  }
+  return Ok;
 }
 
 bool TVxDxfReader::LoadFromFile(const std::string& FileName) {
@@ -282,7 +346,7 @@ bool TVxDxfReader::LoadFromText(std::string Text) {
 
 bool TVxDxfReader::LoadFromBuffer(std::unique_ptr<TVxDxfFileBuffer> Buffer) {
   FBuffer = std::move(Buffer);
-  FText = FBuffer ? FBuffer->Text() : std::string_view();
+  FText = std::string_view();
   return LoadText();
 }
 
@@ -302,12 +366,24 @@ bool TVxDxfReader::LoadText() {
     }
   } LetGo{this};
   if (!FDocument) return false;
-  if (!ScanText(FText, FScan, FErrorText)) return false;
-  // A byte-order mark says UTF-8 and is no part of the first group.
-  if (FText.starts_with("\xEF\xBB\xBF")) FText.remove_prefix(3);
-  FIsUtf8 = IsAsciiText(FText) || IsValidUtf8(FText);
+  if (FBuffer) {
+    const bool Scanned = ScanFile(*FBuffer, FScan, FErrorText);
+    if (FBuffer->Failed()) FErrorText = FBuffer->FailText();
+    if (!Scanned || FBuffer->Failed()) return false;
+    FIsUtf8 = FBuffer->IsAscii() || FBuffer->IsUtf8();
+    FBuffer->Rewind(false);
+  } else {
+    if (!ScanText(FText, FScan, FErrorText)) return false;
+    // A byte-order mark says UTF-8 and is no part of the first group.
+    if (FText.starts_with("\xEF\xBB\xBF")) FText.remove_prefix(3);
+    FIsUtf8 = IsAsciiText(FText) || IsValidUtf8(FText);
+  }
   FGroupTotal = FScan.Groups;
-  const bool Ok = ReadAll();
+  bool Ok = ReadAll();
+  if (FBuffer && FBuffer->Failed()) {
+    FErrorText = FBuffer->FailText();
+    Ok = false;
+  }
   // A file cut off or damaged has been read as far as it goes: the user is
   // told, so that nobody saves over the original unaware.
   std::string Faults;
@@ -332,9 +408,9 @@ bool TVxDxfReader::LoadText() {
 
 bool TVxDxfReader::ReadAll() {
   FPos = 0;
-  FNextRelease = 0;
   FGroupsRead = 0;
   FCurrent = TVxDxfRecord{};
+  FValuePending = false;
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
   FNextProgress = FLineTotal / 20;
   FDocument->Clear();
@@ -373,6 +449,7 @@ bool TVxDxfReader::ReadAll() {
       }
     }
   }
+  if (FBuffer && FBuffer->Failed()) return false;
   FText = std::string_view();
   FData.clear();
   FData.shrink_to_fit();
@@ -414,19 +491,41 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
-void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
-  std::string_view CodeLine, Value;
-  if (FGroupsRead >= FGroupTotal || !NextLine(FText, FPos, CodeLine) ||
-      !NextLine(FText, FPos, Value)) {
+bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
+  std::string_view CodeLine;
+  bool Whole = false;
+  if (FGroupsRead < FGroupTotal) {
+    if (FBuffer) {
+      // The code line is kept while the value line is read (it may move).
+      if (FBuffer->NextLine(CodeLine)) {
+        Code = ParseCode(CodeLine);
+        Whole = FBuffer->NextLine(Value);
+      }
+    } else if (NextLine(FText, FPos, CodeLine)) {
+      Code = ParseCode(CodeLine);
+      Whole = NextLine(FText, FPos, Value);
+    }
+  }
+  if (!Whole) {
     FGroupsRead = FGroupTotal;
-    Rec.Code = 0;
-    Rec.Value = "EOF";
-    return;
+    return false;
   }
   ++FGroupsRead;
-  Rec.Code = ParseCode(CodeLine);
+  FLinesRead += 2;
+  if (FDocument && FLinesRead >= FNextProgress) {
+    FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
+    FNextProgress += std::max(FLineTotal / 20, 1);
+  }
+  return true;
+}
+
+bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   // Plain ASCII reads the same in every code page.
-  if (FIsUtf8 || IsAsciiText(Value)) {
+  return FIsUtf8 || IsAsciiText(Text);
+}
+
+void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {
+  if (IsPlainText(Value)) {
     Rec.Value.assign(Value.data(), Value.size());
     Rec.Undecodable.clear();
   } else {
@@ -437,21 +536,42 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
     else
       Rec.Undecodable.clear();
   }
-  FLinesRead += 2;
-  if (FPos >= FNextRelease) ReleaseRead();
-  if (FDocument && FLinesRead >= FNextProgress) {
-    FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
-    FNextProgress += std::max(FLineTotal / 20, 1);
-  }
 }
 
-void TVxDxfReader::ReleaseRead() {
-  // Every few megabytes the bytes read so far go back to the system, so
-  // that a large file and the drawing read from it are not held at once.
-  constexpr size_t Step = size_t{8} << 20;
-  if (FBuffer)
-    FBuffer->ReleaseBefore(static_cast<size_t>(FText.data() - FBuffer->Text().data()) + FPos);
-  FNextRelease = FPos + Step;
+void TVxDxfReader::TakePendingValue() const {
+  FValuePending = false;
+  TakeValue(FCurrent, FPendingText);
+}
+
+void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
+  // A value left in the file's bytes is taken before they move, unless
+  // this read replaces it.
+  if (FValuePending) {
+    if (&Rec == &FCurrent)
+      FValuePending = false;
+    else
+      TakePendingValue();
+  }
+  std::string_view Value;
+  if (!ReadGroup(Rec.Code, Value)) {
+    Rec.Code = 0;
+    Rec.Value = "EOF";
+    return;
+  }
+  TakeValue(Rec, Value);
+}
+
+int32_t TVxDxfReader::NextWithText(std::string_view& Text) {
+  FValuePending = false;
+  if (!ReadGroup(FCurrent.Code, Text)) {
+    FCurrent.Code = 0;
+    FCurrent.Value = "EOF";
+    Text = FCurrent.Value;
+    return 0;
+  }
+  FPendingText = Text;
+  FValuePending = true;
+  return FCurrent.Code;
 }
 
 size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }
@@ -610,64 +730,136 @@ void TVxDxfReader::ResolveDimStyleArrows() {
 // The file's bytes
 
 TVxDxfFileBuffer::~TVxDxfFileBuffer() {
-  if (FData) munmap(FData, FMapped);
+  if (FFd >= 0) close(FFd);
 }
 
 bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error) {
   std::error_code Ec;
-  const int Fd = std::filesystem::is_regular_file(FileName, Ec)
-                     ? open(FileName.c_str(), O_RDONLY | O_CLOEXEC)
-                     : -1;
-  if (Fd < 0) {
+  FFd = std::filesystem::is_regular_file(FileName, Ec)
+            ? open(FileName.c_str(), O_RDONLY | O_CLOEXEC)
+            : -1;
+  if (FFd < 0) {
     Error = "不能打开文件\"" + FileName + "\"";
     return false;
   }
-  struct TClose {
-    int Fd;
-    ~TClose() { close(Fd); }
-  } Close{Fd};
+  FName = FileName;
   struct stat St {};
-  if (fstat(Fd, &St) != 0 || St.st_size < 0) {
-    Error = "不能读取文件\"" + FileName + "\"";
+  if (fstat(FFd, &St) != 0 || St.st_size < 0) {
+    Error = FailText();
     return false;
   }
-  const size_t Size = static_cast<size_t>(St.st_size);
-  if (Size > 0) {
-    // Memory of its own (not the heap's), so that its pages can be given
-    // back one by one.
-    void* P = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (P == MAP_FAILED) {
-      Error = "不能读取文件\"" + FileName + "\"：内存不足";
-      return false;
-    }
-    FData = static_cast<char*>(P);
-    FMapped = Size;
-    // In large pages where the system offers them: a few faults instead of
-    // one per 4 KB.
-    madvise(P, Size, MADV_HUGEPAGE);
-  }
-  size_t Done = 0;
-  while (Done < Size) {
-    const ssize_t N = read(Fd, FData + Done, Size - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
-    Done += static_cast<size_t>(N);
-  }
-  if (Done != Size) {
-    Error = "不能读取文件\"" + FileName + "\"";
+  posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // Blocks of a megabyte: few reads, and memory the caches keep.
+  FCapacity = size_t{1} << 20;
+  FBlock = std::make_unique<char[]>(FCapacity + Slack);
+  Rewind(true);
+  if (FFailed) {
+    Error = FailText();
     return false;
   }
-  FSize = Size;
-  FReleased = 0;
   return true;
 }
 
-void TVxDxfFileBuffer::ReleaseBefore(size_t Offset) {
-  const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t End = std::min(Offset, FSize) / Page * Page;
-  if (!FData || End <= FReleased) return;
-  madvise(FData + FReleased, End - FReleased, MADV_DONTNEED);
-  FReleased = End;
+std::string TVxDxfFileBuffer::FailText() const { return "不能读取文件\"" + FName + "\""; }
+
+void TVxDxfFileBuffer::Rewind(bool Check) {
+  FPos = FEnd = FChecked = 0;
+  FAtEnd = false;
+  FChecking = Check;
+  if (Check) FAscii = FUtf8 = true;
+  FEnds = 0;
+  FEndsAt = 0;
+  if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) {
+    FFailed = true;
+    FAtEnd = true;
+    return;
+  }
+  // A byte-order mark says UTF-8 and is no part of the first line.
+  while (FEnd < 3 && Fill()) {
+  }
+  FMark = FEnd >= 3 && std::string_view(FBlock.get(), 3) == "\xEF\xBB\xBF";
+  if (FMark) FPos = FChecked = 3;
+  FindLineEnds();
+}
+
+void TVxDxfFileBuffer::CheckPassed() {
+  if (!FChecking || FPos <= FChecked) return;
+  const std::string_view Passed(FBlock.get() + FChecked, FPos - FChecked);
+  if (FAscii && !IsAsciiText(Passed)) FAscii = false;
+  if (!FAscii && FUtf8 && !IsValidUtf8(Passed)) FUtf8 = false;
+  FChecked = FPos;
+}
+
+bool TVxDxfFileBuffer::Fill() {
+  if (FAtEnd) return false;
+  // The bytes passed end at a line end: they are checked whole.
+  CheckPassed();
+  if (FPos > 0) {
+    std::memmove(FBlock.get(), FBlock.get() + FPos, FEnd - FPos);
+    FEnd -= FPos;
+    FChecked -= FPos;
+    FPos = 0;
+  }
+  if (FEnd == FCapacity) {
+    // A line longer than the block: a block twice as large.
+    auto Larger = std::make_unique<char[]>(FCapacity * 2 + Slack);
+    std::memcpy(Larger.get(), FBlock.get(), FEnd);
+    FBlock = std::move(Larger);
+    FCapacity *= 2;
+  }
+  for (;;) {
+    const ssize_t N = read(FFd, FBlock.get() + FEnd, FCapacity - FEnd);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) FFailed = true;
+    if (N > 0) FEnd += static_cast<size_t>(N);
+    // The search for line ends looks past the data: no line ends there.
+    std::memset(FBlock.get() + FEnd, 0, Slack);
+    if (N <= 0) {
+      FAtEnd = true;
+      return false;
+    }
+    return true;
+  }
+}
+
+void TVxDxfFileBuffer::FindLineEnds() {
+  FEndsAt = FPos;
+  FEnds = LineEndsOf64(FBlock.get() + FPos);
+}
+
+bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
+  for (;;) {
+    // The line ends after FPos are found 64 bytes at a time; the bytes after
+    // the block's data are no line ends.
+    while (FEnds == 0 && FEndsAt + 64 < FEnd) {
+      FEndsAt += 64;
+      FEnds = LineEndsOf64(FBlock.get() + FEndsAt);
+    }
+    if (FEnds != 0) {
+      const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
+      FEnds &= FEnds - 1;
+      const char* const Base = FBlock.get() + FPos;
+      size_t Stop = End - FPos;
+      if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
+      Line = std::string_view(Base, Stop);
+      FPos = End + 1;
+      return true;
+    }
+    // No line end in the block after FPos.
+    if (FAtEnd || !Fill()) {
+      if (FPos < FEnd) {
+        // The last line, without a line end.
+        size_t Stop = FEnd - FPos;
+        if (FBlock[FPos + Stop - 1] == '\r') --Stop;
+        Line = std::string_view(FBlock.get() + FPos, Stop);
+        FPos = FEnd;
+        return true;
+      }
+      CheckPassed();
+      return false;
+    }
+    FindLineEnds();
+  }
 }
 
 // ---------------------------------------------------------------------------

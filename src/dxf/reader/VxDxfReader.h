@@ -2,6 +2,7 @@
 // group under examination, and the base of the section readers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -155,8 +156,7 @@ class TVxDxfReader {
   bool LoadFromFile(const std::string& FileName);
   // The same from text in memory.
   bool LoadFromText(std::string Text);
-  // The same from a whole file's bytes (ReadDxfFile); the bytes are let go
-  // of as the read passes them.
+  // The same from a file opened by TVxDxfFileBuffer::ReadFile.
   bool LoadFromBuffer(std::unique_ptr<TVxDxfFileBuffer> Buffer);
   const std::string& ErrorText() const { return FErrorText; }
   // After a load of a file that is cut off or damaged: what is wrong with
@@ -177,6 +177,8 @@ class TVxDxfReader {
   // Looks over Text; False (the reason in Error) for a file that cannot be
   // read at all: a binary DXF file, or one that is no DXF file.
   static bool ScanText(std::string_view Text, TScan& Scan, std::string& Error);
+  // The same over the lines of a file.
+  static bool ScanFile(TVxDxfFileBuffer& File, TScan& Scan, std::string& Error);
 
   TVxDocument* Document() const { return FDocument; }
   bool IsUtf8() const { return FIsUtf8; }
@@ -189,7 +191,17 @@ class TVxDxfReader {
 
   void ReadRecord(TVxDxfRecord& Rec);
   void Next() { ReadRecord(FCurrent); }
-  const TVxDxfRecord& Current() const { return FCurrent; }
+  const TVxDxfRecord& Current() const {
+    if (FValuePending) TakePendingValue();
+    return FCurrent;
+  }
+  // The next group as Next reads it, but its value is made Current's only
+  // when Current is asked: till then the value is Text, the file's bytes
+  // (valid up to the next read).  The code is returned.
+  int32_t NextWithText(std::string_view& Text);
+  // Whether Text (of NextWithText) is the value as Current would give it:
+  // no bytes to decode from the file's code page.
+  bool IsPlainText(std::string_view Text) const;
   int32_t NextSection();
   size_t GroupsLeft() const;
 
@@ -259,8 +271,12 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
-  // Gives back the memory of the file's bytes the read has passed.
-  void ReleaseRead();
+  // Reads the next group's code into Code and its value line into Value,
+  // false at the end of the groups.
+  bool ReadGroup(int32_t& Code, std::string_view& Value);
+  // The value of a group, decoded, into Rec.
+  void TakeValue(TVxDxfRecord& Rec, std::string_view Value) const;
+  void TakePendingValue() const;
 
   TVxDocument* FDocument;
   bool FIsUtf8 = false;
@@ -268,15 +284,18 @@ class TVxDxfReader {
   int32_t FNextProgress = 0;
   int32_t FLineTotal = 0;
   int32_t FLinesRead = 0;
-  // The file's bytes: owned text, or a file buffer; FText views them.
+  // The file's bytes: owned text (FText views it), or a file read block by
+  // block.
   std::string FData;
   std::unique_ptr<TVxDxfFileBuffer> FBuffer;
   std::string_view FText;
   size_t FPos = 0;
-  size_t FNextRelease = 0;
   size_t FGroupTotal = 0;
   size_t FGroupsRead = 0;
-  TVxDxfRecord FCurrent;
+  // Current's value is FPendingText yet to be taken (NextWithText).
+  mutable TVxDxfRecord FCurrent;
+  mutable bool FValuePending = false;
+  std::string_view FPendingText;
   std::string FErrorText;
   std::string FWarningText;
   TScan FScan;
@@ -300,8 +319,9 @@ class TVxDxfReader {
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
 };
 
-// The whole file's bytes, read at once into memory of their own that is
-// given back piece by piece as a read passes it.
+// A DXF file's lines, read from the file block by block into memory that is
+// used over and over: neither the whole file nor a string per line is held.
+// A byte-order mark at the start is passed over.
 class TVxDxfFileBuffer {
  public:
   TVxDxfFileBuffer() = default;
@@ -309,18 +329,65 @@ class TVxDxfFileBuffer {
   TVxDxfFileBuffer(const TVxDxfFileBuffer&) = delete;
   TVxDxfFileBuffer& operator=(const TVxDxfFileBuffer&) = delete;
 
-  // Reads the file; False with the reason in Error when it cannot be read.
+  // Opens the file; False with the reason in Error when it cannot be read.
   bool ReadFile(const std::string& FileName, std::string& Error);
-  std::string_view Text() const { return std::string_view(FData, FSize); }
-  // Gives back the whole memory pages before Offset; the bytes there must
-  // not be read again.
-  void ReleaseBefore(size_t Offset);
+  // The next line without its line end ("\n" or "\r\n"), valid until the
+  // next call; False at the end of the file, or when reading fails (Failed).
+  bool NextLine(std::string_view& Line) {
+    // At once for a line whose end has been found.
+    if (FEnds == 0) return NextLineSlow(Line);
+    const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
+    FEnds &= FEnds - 1;
+    const char* const Base = FBlock.get() + FPos;
+    size_t Stop = End - FPos;
+    if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
+    Line = std::string_view(Base, Stop);
+    FPos = End + 1;
+    return true;
+  }
+  // Back to the first line, for another pass over the file; Check: the
+  // pass is taken into IsAscii and IsUtf8 (anew).
+  void Rewind(bool Check);
+  bool Failed() const { return FFailed; }
+  // The reason to tell when reading failed.
+  std::string FailText() const;
+  // Whether the file starts with a byte-order mark.
+  bool HasByteOrderMark() const { return FMark; }
+  // Whether the bytes passed so far (from the first line after ReadFile)
+  // are all ASCII, and whether they are valid UTF-8.
+  bool IsAscii() const { return FAscii; }
+  bool IsUtf8() const { return FUtf8; }
 
  private:
-  char* FData = nullptr;
-  size_t FSize = 0;
-  size_t FMapped = 0;
-  size_t FReleased = 0;
+  // NextLine when the line ends found so far are passed.
+  bool NextLineSlow(std::string_view& Line);
+  // Keeps the bytes not yet passed and reads more after them; False when
+  // the file has no more.
+  bool Fill();
+  // Takes the bytes passed since the last check into IsAscii and IsUtf8.
+  void CheckPassed();
+  // Finds the line ends among the 64 bytes from FPos.
+  void FindLineEnds();
+
+  // The bytes after the data that the search for line ends may look at.
+  static constexpr size_t Slack = 64;
+
+  int FFd = -1;
+  std::string FName;
+  std::unique_ptr<char[]> FBlock;
+  size_t FCapacity = 0;
+  size_t FPos = 0;
+  size_t FEnd = 0;
+  size_t FChecked = 0;
+  // The line ends not yet passed among the 64 bytes from FEndsAt.
+  uint64_t FEnds = 0;
+  size_t FEndsAt = 0;
+  bool FAtEnd = false;
+  bool FFailed = false;
+  bool FMark = false;
+  bool FChecking = true;
+  bool FAscii = true;
+  bool FUtf8 = true;
 };
 
 // Numbers of group values, locale-free: the same values as StrToFloatDef

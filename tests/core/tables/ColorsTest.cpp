@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 #include "../VxCoreFixture.h"
 #include "VxColors.h"
 #include "VxLayout.h"
@@ -73,6 +77,32 @@ TEST(VxColor, PaletteAndNearestIndex) {
   EXPECT_EQ(NearestIndexColor(RGB(128, 128, 128), -1), 252);
   // A system colour is resolved first.
   EXPECT_EQ(NearestIndexColor(clWindow, -1), NearestIndexColor(ColorToRGB(clWindow), -1));
+
+  // Asked again and again, in any order, every colour gets the nearest
+  // entry (the first of equally near ones), as a search of the palette
+  // finds it.
+  const auto Search = [](TColor C) {
+    int32_t Best = 0, BestDist = INT32_MAX;
+    for (int32_t I = 1; I <= VxPaletteSize; ++I) {
+      const TColor P = PaletteColor(I);
+      const int32_t D = std::abs(GetRValue(C) - GetRValue(P)) +
+                        std::abs(GetGValue(C) - GetGValue(P)) +
+                        std::abs(GetBValue(C) - GetBValue(P));
+      if (D < BestDist) {
+        Best = I;
+        BestDist = D;
+      }
+    }
+    return Best;
+  };
+  std::vector<TColor> Colors;
+  for (int32_t I = 0; I < 4096; ++I)
+    Colors.push_back(RGB((I * 37) & 0xFF, (I * 11) >> 4 & 0xFF, I >> 4));
+  for (int32_t Pass = 0; Pass < 2; ++Pass)
+    for (size_t I = 0; I < Colors.size(); ++I) {
+      const TColor C = Colors[Pass == 0 ? I : (I * 997) % Colors.size()];
+      ASSERT_EQ(NearestIndexColor(C, -1), Search(C)) << C;
+    }
 }
 
 TEST(VxColor, SettersKeepBothValuesInStep) {

@@ -275,13 +275,88 @@ TEST_F(DxfReaderTest, FilesThatAreNoDxfAreRefusedAndLeaveTheDrawing) {
       {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xyz", "二进制 DXF"},
   };
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {11, "5"}}));
+  const TVxTempDir Dir("vx_dxf_reader");
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TVxDxfReader Reader(&Doc);
-    EXPECT_FALSE(Reader.LoadFromText(C.Text));
-    EXPECT_NE(Reader.ErrorText().find(C.Reason), std::string::npos) << Reader.ErrorText();
-    EXPECT_TRUE(Reader.WarningText().empty());
-    EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+    // From the text in memory, and from a file.
+    std::ofstream(Dir.File("no.dxf"), std::ios::binary) << C.Text;
+    for (const bool FromFile : {false, true}) {
+      TVxDxfReader Reader(&Doc);
+      EXPECT_FALSE(FromFile ? Reader.LoadFromFile(Dir.File("no.dxf"))
+                            : Reader.LoadFromText(C.Text));
+      EXPECT_NE(Reader.ErrorText().find(C.Reason), std::string::npos) << Reader.ErrorText();
+      EXPECT_TRUE(Reader.WarningText().empty());
+      EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
+    }
+  }
+}
+
+// A file is read in blocks of a megabyte: lines across the end of a block
+// (the "\r" of a "\r\n" the last byte of one), a line longer than a block,
+// texts after the first block in UTF-8 or in the file's code page, a last
+// line without its line end: the drawing is the one its text in memory
+// gives.
+TEST_F(DxfReaderTest, FilesReadInBlocksAsTheirTextInMemory) {
+  constexpr size_t Block = size_t{1} << 20;
+  const TVxTempDir Dir("vx_dxf_reader");
+  const struct {
+    const char* Name;
+    TGroups Header;
+    std::string Bytes;
+    const char* Utf8;
+  } Cases[] = {
+      {"UTF-8", {}, "地图", "地图"},
+      {"code page", {{9, "$DWGCODEPAGE"}, {3, "ANSI_936"}}, "\xB5\xD8\xCD\xBC", "地图"},
+  };
+  const auto Same = [](const TPoint2D& A, const TPoint2D& B) { return A.X == B.X && A.Y == B.Y; };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // The first line's handle pads the file (Pad bytes long).
+    const auto Make = [&](size_t Pad) {
+      TGroups Entities{{0, "LINE"}, {5, std::string(Pad, 'A')}, {10, "-1"}, {11, "-2"}};
+      for (int32_t I = 0; I < 100000; ++I)
+        Entities.insert(Entities.end(), {{0, "LINE"}, {10, std::to_string(I)}, {21, "0.5"}});
+      Entities.insert(Entities.end(), {{0, "TEXT"}, {1, C.Bytes}, {40, "2"}});
+      Entities.insert(Entities.end(), {{0, "LINE"}, {5, std::string(Block * 3 / 2, 'B')}});
+      Entities.insert(Entities.end(), {{0, "LINE"}, {10, "7"}});
+      std::string Text;
+      for (const char Ch : DxfFile(C.Header, {}, Entities))
+        Text += Ch == '\n' ? "\r\n" : std::string(1, Ch);
+      Text.resize(Text.size() - 2);
+      return Text;
+    };
+    std::string Text = Make(1);
+    // The last "\r" in the first block moved to its last byte.
+    const size_t R = Text.rfind('\r', Block - 1);
+    ASSERT_GT(R, Text.find('A'));
+    Text = Make(1 + (Block - 1 - R));
+    ASSERT_EQ(Text.substr(Block - 1, 2), "\r\n");
+    ASSERT_GT(Text.size(), 3 * Block);
+    std::ofstream(Dir.File("blocks.dxf"), std::ios::binary) << Text;
+
+    TVxDocument FromFile;
+    TVxDxfReader Reader(&FromFile);
+    ASSERT_TRUE(Reader.LoadFromFile(Dir.File("blocks.dxf"))) << Reader.ErrorText();
+    EXPECT_TRUE(Reader.WarningText().empty()) << Reader.WarningText();
+    ASSERT_TRUE(Load(Text)) << Error;
+    TVxEntities* Read = ModelEntities(FromFile);
+    TVxEntities* Expected = ModelEntities(Doc);
+    ASSERT_EQ(Read->Count(), 100000 + 4);
+    ASSERT_EQ(Read->Count(), Expected->Count());
+    for (int32_t I = 0; I < Read->Count(); ++I) {
+      auto* A = Read->GetItem(I);
+      auto* B = Expected->GetItem(I);
+      ASSERT_EQ(typeid(*A), typeid(*B)) << I;
+      if (auto* L = dynamic_cast<TVxLine*>(A)) {
+        const auto* M = dynamic_cast<TVxLine*>(B);
+        ASSERT_TRUE(Same(L->StartPoint(), M->StartPoint()) && Same(L->EndPoint(), M->EndPoint()))
+            << I;
+      }
+    }
+    const auto* T = dynamic_cast<TVxText*>(Read->GetItem(100001));
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->Contents(), C.Utf8);
+    EXPECT_TRUE(Same(dynamic_cast<TVxLine*>(Read->GetItem(100003))->StartPoint(), {7, 0}));
   }
 }
 
@@ -494,8 +569,31 @@ TEST_F(DxfReaderTest, TextsAreDecodedInTheFilesCodePage) {
     SCOPED_TRACE(C.Page);
     TGroups Header;
     if (*C.Page) Header = {{9, "$DWGCODEPAGE"}, {3, C.Page}};
-    ASSERT_TRUE(Load(DxfFile(Header, Table("LAYER", {{0, "LAYER"}, {2, C.Bytes}}), {})));
+    // A line's groups of numbers are read from the file's bytes; its
+    // layer's name still decodes, and a number in other bytes is none.
+    ASSERT_TRUE(Load(DxfFile(Header, Table("LAYER", {{0, "LAYER"}, {2, C.Bytes}}),
+                             {{0, "LINE"},
+                              {8, C.Bytes},
+                              {420, "255"},
+                              {10, C.Bytes},
+                              {20, "2"},
+                              {11, "3"},
+                              {0, "LINE"},
+                              {8, C.Bytes},
+                              {0, "LINE"},
+                              {8, "0"}})));
     EXPECT_NE(Doc.Layers()->GetItemByName(C.Utf8), nullptr);
+    TVxEntities* Read = ModelEntities(Doc);
+    ASSERT_EQ(Read->Count(), 3);
+    const auto* L = dynamic_cast<TVxLine*>(Read->GetItem(0));
+    ASSERT_NE(L, nullptr);
+    EXPECT_EQ(L->Layer()->Name(), C.Utf8);
+    EXPECT_EQ(L->OwnTrueColor(), 0xFF0000);
+    EXPECT_EQ(L->StartPoint().X, 0);
+    EXPECT_EQ(L->StartPoint().Y, 2);
+    EXPECT_EQ(L->EndPoint().X, 3);
+    EXPECT_EQ(Read->GetItem(1)->Layer(), L->Layer());
+    EXPECT_EQ(Read->GetItem(2)->Layer()->Name(), "0");
   }
 }
 
