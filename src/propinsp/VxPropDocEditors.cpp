@@ -254,12 +254,20 @@ std::string TVxLineTypePropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLineType*>(Item)->Name();
 }
 
-void TVxLineTypePropEditorEx::BeginNames(const std::string* Name) const { FNamesName = Name; }
+void TVxLineTypePropEditorEx::BeginNames(const std::string* Name) const {
+  FNamesName = Name;
+  FAgreedText = nullptr;
+}
 
 bool TVxLineTypePropEditorEx::NameAgrees(int32_t i) const {
   const std::string* Name = FNamesName;
-  if (const TVxEntity* E = OwnItemEntity(i, "LineType"))
-    return Name && E->OwnLineTypeName() == *Name;
+  if (const TVxEntity* E = OwnItemEntity(i, "LineType")) {
+    const std::string& Text = E->OwnLineTypeName();
+    if (&Text == FAgreedText) return true;
+    if (!Name || Text != *Name) return false;
+    FAgreedText = &Text;
+    return true;
+  }
   TVxObject* O = ItemAt(i);
   return !O || (Name && ItemName(O) == *Name);
 }

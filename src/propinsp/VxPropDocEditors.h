@@ -169,6 +169,9 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
   mutable const TVxLineType* FCommon = nullptr;
   mutable uint64_t FCommonAt = 0;
   mutable bool FCommonKnown = false;
+  // The stored name NameAgrees found agreeing last: an entity that keeps
+  // the very same name agrees without a comparison.
+  mutable const std::string* FAgreedText = nullptr;
 };
 
 class TVxColorPropEditorEx : public TVxTablePropEditorEx {
