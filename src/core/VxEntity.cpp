@@ -869,6 +869,17 @@ void TVxEntity::SetFlag(int32_t Index, bool Value) {
     Invalidate();
 }
 
+bool TVxEntity::MarkSelected(bool Value) {
+  if (GetFlag(efSelected) == Value) return false;
+  NoteChange();
+  if (Value)
+    FFlags |= 1u << efSelected;
+  else
+    FFlags &= ~(1u << efSelected);
+  FlagChanged(efSelected);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Queries
 

@@ -210,6 +210,10 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   bool GetFlag(int32_t Index) const;
   void SetFlag(int32_t Index, bool Value);
   bool IsSelected() const { return GetFlag(efSelected); }
+  // SetFlag(efSelected, Value) without the repaint of the entity's region:
+  // for a selection of many, whose view repaints once as a whole.  False
+  // when the flag already held Value.
+  bool MarkSelected(bool Value);
 
   // --- Bounds and visibility
   const TRect2D& Bounds() const { return FBounds; }

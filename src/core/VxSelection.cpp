@@ -58,6 +58,19 @@ bool TVxSelection::InDblClick() const {
   return Panel && Panel->InDblClick();
 }
 
+void TVxSelection::Flag(TVxEntity* Entity, bool Value, bool Once) {
+  if (Once)
+    Entity->MarkSelected(Value);
+  else
+    Entity->SetFlag(efSelected, Value);
+}
+
+void TVxSelection::RepaintChanged(const TVxEntityArray& Changed) const {
+  if (FLayout->Invalidate()) return;
+  for (TVxEntity* E : Changed)
+    if (E) E->Invalidate();
+}
+
 bool TVxSelection::Add(TVxEntity* Entity) {
   if (!Entity || InDblClick()) return false;
   // The flag is the quick test; an entity flagged by another layout's
@@ -74,6 +87,7 @@ bool TVxSelection::AddEntities(const TVxEntityArray& Entities) {
   std::unordered_set<const TVxEntity*> Members;
   bool HaveMembers = false;
   TVxEntityArray Taken;
+  const bool Once = RepaintsOnce(Entities.size());
   for (TVxEntity* E : Entities) {
     if (!E) continue;
     if (E->IsSelected()) {
@@ -83,11 +97,12 @@ bool TVxSelection::AddEntities(const TVxEntityArray& Entities) {
       }
       if (Members.count(E)) continue;
     }
-    E->SetFlag(efSelected, true);
+    Flag(E, true, Once);
     FList.push_back(E);
     if (HaveMembers) Members.insert(E);
     Taken.push_back(E);
   }
+  if (Once && !Taken.empty()) RepaintChanged(Taken);
   if (Taken.empty()) return false;
   if (OnAdd) OnAdd(FLayout, Taken);
   return true;
@@ -105,11 +120,13 @@ bool TVxSelection::Remove(TVxEntity* Entity, bool Notify) {
 bool TVxSelection::RemoveEntities(const TVxEntityArray& Entities, bool Notify) {
   if (Entities.empty()) return false;
   std::unordered_set<const TVxEntity*> Gone;
+  const bool Once = RepaintsOnce(Entities.size());
   for (TVxEntity* E : Entities) {
     if (!E) continue;
-    E->SetFlag(efSelected, false);
+    Flag(E, false, Once);
     Gone.insert(E);
   }
+  if (Once) RepaintChanged(Entities);
   FList.erase(std::remove_if(FList.begin(), FList.end(),
                              [&](const TVxEntity* E) { return Gone.count(E) > 0; }),
               FList.end());
@@ -121,7 +138,9 @@ bool TVxSelection::Clear(bool Notify) {
   if (FList.empty()) return false;
   TVxEntityArray Old = std::move(FList);
   FList.clear();
-  for (TVxEntity* E : Old) E->SetFlag(efSelected, false);
+  const bool Once = RepaintsOnce(Old.size());
+  for (TVxEntity* E : Old) Flag(E, false, Once);
+  if (Once) RepaintChanged(Old);
   if (Notify) {
     if (OnRemoveAll) OnRemoveAll(FLayout);
     if (OnRemove) OnRemove(FLayout, Old);

@@ -30,6 +30,9 @@ class TVxSelection {
   static constexpr int32_t Aperture = 4;
   // The pick scan stops once more hits than this were collected.
   static constexpr int32_t MaxPickHits = 10;
+  // Up to this many entities selected or deselected at once repaint their
+  // own regions; more repaint the layout's view once.
+  static constexpr size_t RepaintEachMax = 64;
 
   // Owner is kept as the layout when it is one.
   explicit TVxSelection(TVxObject* Owner);
@@ -77,6 +80,13 @@ class TVxSelection {
 
  private:
   bool InDblClick() const;
+  // Whether a change of Count entities' flags repaints the view once.
+  bool RepaintsOnce(size_t Count) const { return FLayout && Count > RepaintEachMax; }
+  // Sets the selected flag; with Once without the entity's own repaint.
+  static void Flag(TVxEntity* Entity, bool Value, bool Once);
+  // The one repaint after the flags of Changed were set with Once: the
+  // layout's view, or each entity's region when the layout is not shown.
+  void RepaintChanged(const TVxEntityArray& Changed) const;
 
   TVxLayout* FLayout = nullptr;
   TVxEntityArray FList;

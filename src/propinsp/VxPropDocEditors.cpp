@@ -108,6 +108,24 @@ bool TVxTablePropEditorEx::ScanAt(int32_t i) {
 }
 
 const TVxEntity* TVxTablePropEditorEx::OwnItemEntity(int32_t Index, const char* PropName) const {
+  // Objects shared by class answer by their class index, without asking
+  // the object for its class: a selection of a million is asked each time
+  // for each entity.
+  if (FShared && FShared->Objects[Index]) {
+    if (FOwnByClassOf != FShared.get() || FOwnByClass.size() != FClassInfos.size()) {
+      FOwnByClass.assign(FClassInfos.size(), -1);
+      FOwnByClassOf = FShared.get();
+    }
+    const size_t K = FShared->ClassOf.empty() ? 0 : FShared->ClassOf[Index];
+    int8_t& Known = FOwnByClass[K];
+    if (Known < 0) Known = OwnItemEntityOfClass(Index, PropName) ? 1 : 0;
+    return Known ? static_cast<const TVxEntity*>(FShared->Objects[Index]) : nullptr;
+  }
+  return OwnItemEntityOfClass(Index, PropName);
+}
+
+const TVxEntity* TVxTablePropEditorEx::OwnItemEntityOfClass(int32_t Index,
+                                                            const char* PropName) const {
   TVxObject* Instance = GetInstanceAt(Index);
   const TVxPropInfo* Info = GetPropInfoAt(Index);
   if (!Instance || !Info) return nullptr;
@@ -236,12 +254,20 @@ std::string TVxLineTypePropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLineType*>(Item)->Name();
 }
 
-void TVxLineTypePropEditorEx::BeginNames(const std::string* Name) const { FNamesName = Name; }
+void TVxLineTypePropEditorEx::BeginNames(const std::string* Name) const {
+  FNamesName = Name;
+  FAgreedText = nullptr;
+}
 
 bool TVxLineTypePropEditorEx::NameAgrees(int32_t i) const {
   const std::string* Name = FNamesName;
-  if (const TVxEntity* E = OwnItemEntity(i, "LineType"))
-    return Name && E->OwnLineTypeName() == *Name;
+  if (const TVxEntity* E = OwnItemEntity(i, "LineType")) {
+    const std::string& Text = E->OwnLineTypeName();
+    if (&Text == FAgreedText) return true;
+    if (!Name || Text != *Name) return false;
+    FAgreedText = &Text;
+    return true;
+  }
   TVxObject* O = ItemAt(i);
   return !O || (Name && ItemName(O) == *Name);
 }

@@ -76,6 +76,8 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   const TVxEntity* OwnItemEntity(int32_t Index, const char* PropName) const;
 
  private:
+  // OwnItemEntity by the object's class and property.
+  const TVxEntity* OwnItemEntityOfClass(int32_t Index, const char* PropName) const;
   // The classes and properties OwnItemEntity met, with its answers.
   struct TOwnClass {
     const QMetaObject* Meta;
@@ -83,6 +85,10 @@ class TVxTablePropEditorEx : public TVxPropEditor {
     bool IsEntity;
   };
   mutable std::vector<TOwnClass> FOwnClasses;
+  // The same answers by the shared objects' class index (-1: not asked
+  // yet), for the shared objects they were found for.
+  mutable std::vector<int8_t> FOwnByClass;
+  mutable const TVxSharedObjects* FOwnByClassOf = nullptr;
   // The item named last by NameAgrees.
   mutable TVxObject* FNamedLast = nullptr;
   // The scan: the first pair's item and its name; whether the pairs agree
@@ -163,6 +169,9 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
   mutable const TVxLineType* FCommon = nullptr;
   mutable uint64_t FCommonAt = 0;
   mutable bool FCommonKnown = false;
+  // The stored name NameAgrees found agreeing last: an entity that keeps
+  // the very same name agrees without a comparison.
+  mutable const std::string* FAgreedText = nullptr;
 };
 
 class TVxColorPropEditorEx : public TVxTablePropEditorEx {

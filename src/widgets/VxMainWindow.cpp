@@ -546,6 +546,7 @@ void TMainForm::UpdatePropertyCombos() {
   // stored, the first entity's object made for the box.
   const TVxLineType* LineType = Sel[0]->LineType();
   bool TypesAgree = true;
+  const std::string* LastTypeName = nullptr;
   // Line weight: any difference shows none.
   int Weight = Sel[0]->LineWeight();
   for (size_t i = 1; i < Sel.size() && (Layer || Color || LineType || Weight != 255); ++i) {
@@ -567,10 +568,16 @@ void TMainForm::UpdatePropertyCombos() {
       }
     }
     if (LineType) {
-      if (E->OwnLineTypeName() != LineType->Name())
-        LineType = nullptr;
-      else if (std::fabs(E->OwnPatternLength() - LineType->GetPatternLength()) > 1e-8)
-        TypesAgree = false;
+      // The same stored name is the same stored line type (its text or its
+      // object), compared already.
+      const std::string& TypeName = E->OwnLineTypeName();
+      if (&TypeName != LastTypeName) {
+        LastTypeName = &TypeName;
+        if (TypeName != LineType->Name())
+          LineType = nullptr;
+        else if (std::fabs(E->OwnPatternLength() - LineType->GetPatternLength()) > 1e-8)
+          TypesAgree = false;
+      }
     }
     if (Weight != 255 && E->LineWeight() != Weight) Weight = 255;
   }

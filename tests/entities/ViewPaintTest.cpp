@@ -331,3 +331,52 @@ TEST(DisplayPrefetch, SpansTheBytesRead) {
 INSTANTIATE_TEST_SUITE_P(Threads, ViewPaintTest,
                          ::testing::Values(TRoad{1, false}, TRoad{4, false}, TRoad{1, true},
                                            TRoad{4, true}));
+
+// A selection of many entities at once (a selection window) and its
+// clearing repaint the view once, not each entity's region, and show what
+// selecting the same entities one by one shows: the entities that draw
+// through entities they make (dimensions, inserts, tolerances) pass the
+// flag on to those.
+TEST(ManySelected, RepaintTheViewOnceAndShowWhatOneByOneShows) {
+  RegisterEntityTypes();
+  TDrawing Many(2400), OneByOne(2400);
+  for (TDrawing* D : {&Many, &OneByOne}) {
+    D->Model()->ClearSelection();
+    D->Panel.KeepsRects = true;
+    D->Panel.Rects.clear();
+    D->Panel.Invalidates = 0;
+  }
+  auto Entities = [](TDrawing& D, int32_t From) {
+    auto* List = dynamic_cast<TVxEntities*>(D.Model()->GetEntities());
+    TVxEntityArray Taken;
+    for (int32_t I = From; I < List->Count(); ++I) Taken.push_back(List->GetItem(I));
+    return Taken;
+  };
+  const TVxEntityArray Taken = Entities(Many, 1);
+  ASSERT_GT(Taken.size(), TVxSelection::RepaintEachMax);
+  ASSERT_TRUE(Many.Model()->SelectEntities(Taken));
+  for (TVxEntity* E : Entities(OneByOne, 1)) OneByOne.Model()->SelectEntity(E);
+  EXPECT_GT(Many.Panel.Invalidates, 0);
+  EXPECT_TRUE(Many.Panel.Rects.empty());
+  int32_t Pieces = 0;
+  for (TVxEntity* E : Taken)
+    if (auto* Insert = dynamic_cast<TVxInsert*>(E))
+      for (TVxEntity* P : Insert->Entities()->Items()) {
+        EXPECT_TRUE(P->IsSelected());
+        ++Pieces;
+      }
+  EXPECT_GT(Pieces, 0);
+  Many.Panel.Paint();
+  OneByOne.Panel.Paint();
+  EXPECT_TRUE(SamePixels(Many.Panel.Buffer, OneByOne.Panel.Buffer));
+
+  Many.Panel.Invalidates = 0;
+  Many.Model()->ClearSelection();
+  OneByOne.Model()->ClearSelection();
+  EXPECT_GT(Many.Panel.Invalidates, 0);
+  EXPECT_TRUE(Many.Panel.Rects.empty());
+  for (TVxEntity* E : Taken) EXPECT_FALSE(E->IsSelected());
+  Many.Panel.Paint();
+  OneByOne.Panel.Paint();
+  EXPECT_TRUE(SamePixels(Many.Panel.Buffer, OneByOne.Panel.Buffer));
+}
