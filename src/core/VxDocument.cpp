@@ -737,6 +737,14 @@ const TModifyKinds& ModifyKindsOf(const TVxObject* O) {
 
 }  // namespace
 
+bool TVxDocument::HearsChangesOf(const TVxObject* Obj) const {
+  if (!Obj || IsInState(1) || OnBeforeObjectModify) return true;
+  const TModifyKinds& Kinds = ModifyKindsOf(Obj);
+  const TVxObject* Owner = Obj->Owner();
+  if (!Kinds.Entity && !Kinds.EntityList && !(Owner && ModifyKindsOf(Owner).Entity)) return true;
+  return IsObjectHeld(Obj);
+}
+
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   if (Obj) {
     const TModifyKinds& Kinds = ModifyKindsOf(Obj);
