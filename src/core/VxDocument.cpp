@@ -687,7 +687,8 @@ void TVxDocument::UpdateDimStylesStatus() {
 bool TVxDocument::BeforeObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   bool Allow = true;
   if (OnBeforeObjectModify) OnBeforeObjectModify(this, Obj, PropName, Allow);
-  if (Allow && IsObjectHeld(Obj) && Record && FState == dsIdle) {
+  // The registry is asked only when the change would be recorded.
+  if (Allow && Record && FState == dsIdle && IsObjectHeld(Obj)) {
     FUndoRedo->BeginGroup(std::string());
     FUndoRedo->RecordChange(Obj, PropName);
   }
@@ -736,6 +737,14 @@ const TModifyKinds& ModifyKindsOf(const TVxObject* O) {
 
 }  // namespace
 
+bool TVxDocument::HearsChangesOf(const TVxObject* Obj) const {
+  if (!Obj || IsInState(1) || OnBeforeObjectModify) return true;
+  const TModifyKinds& Kinds = ModifyKindsOf(Obj);
+  const TVxObject* Owner = Obj->Owner();
+  if (!Kinds.Entity && !Kinds.EntityList && !(Owner && ModifyKindsOf(Owner).Entity)) return true;
+  return IsObjectHeld(Obj);
+}
+
 void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName, bool Record) {
   if (Obj) {
     const TModifyKinds& Kinds = ModifyKindsOf(Obj);
@@ -743,8 +752,14 @@ void TVxDocument::AfterObjectModify(TVxObject* Obj, const std::string& PropName,
     if (!Kinds.Entity && !Kinds.EntityList && !(Owner && ModifyKindsOf(Owner).Entity))
       ++FSharedChanges;
   }
-  if (IsInState(0) || !IsObjectHeld(Obj)) return;
-  if (Obj->GetTypeID() == VxBlockTypeID && vxtext::Upper(PropName) == "ENTITIES") RefreshInserts();
+  if (IsInState(0) || !Obj) return;
+  // The registry is asked only when there is something to do for a held
+  // object: the inserts of a block whose entities changed, or the record.
+  const bool BlockEntities =
+      Obj->GetTypeID() == VxBlockTypeID && vxtext::Upper(PropName) == "ENTITIES";
+  const bool Recording = Record && FState == dsIdle;
+  if (!(BlockEntities || Recording) || !IsObjectHeld(Obj)) return;
+  if (BlockEntities) RefreshInserts();
   if (Record && FState == dsIdle) {
     FUndoRedo->EndGroup();
     if (OnAfterObjectModify) OnAfterObjectModify(this, Obj, PropName);

@@ -250,6 +250,11 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   TVxObject* FindObject(int32_t ID) const;
   // Whether the registry holds Obj itself under its identifier.
   bool IsObjectHeld(const TVxObject* Obj) const;
+  // Whether a change notice of Obj (an object of this document) would do
+  // anything here: the document is being cleared (changes are refused), a
+  // change listener is set, Obj is held, or Obj is no entity, entity list
+  // or part of an entity (its changes count as shared changes).
+  bool HearsChangesOf(const TVxObject* Obj) const;
   int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.Count()); }
   // True for the throw-away document a drawing file is first read into, to
   // prove that it reads before the open drawing is touched: its entity

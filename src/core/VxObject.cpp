@@ -78,7 +78,20 @@ namespace {
 std::atomic<uint64_t> GChangeGeneration{1};
 // The TUncountedScope objects alive on the thread.
 thread_local int32_t GUncounted = 0;
+// The object of the innermost TLooseScope on the thread, when it is loose.
+thread_local const TVxObject* GLoose = nullptr;
 }  // namespace
+
+TVxObject::TLooseScope::TLooseScope(const TVxObject* Obj) : FPrevious(GLoose) {
+  bool Loose = Obj && !Obj->FIsDocument && !Obj->FOwner;
+  if (Loose) {
+    const TVxDocument* Doc = Obj->GetDocument();
+    Loose = !Doc || !Doc->HearsChangesOf(Obj);
+  }
+  GLoose = Loose ? Obj : nullptr;
+}
+
+TVxObject::TLooseScope::~TLooseScope() { GLoose = FPrevious; }
 
 uint64_t TVxObject::ChangeGeneration() { return GChangeGeneration.load(std::memory_order_relaxed); }
 
@@ -119,6 +132,13 @@ void TVxObject::DoAssigned() {
 }
 
 bool TVxObject::BeforeModify(const std::string& PropName, bool Record) {
+  if (this == GLoose && !FOwner) {
+    // As DoChanging, without the document.
+    NoteChange();
+    bool Allow = true;
+    if (FSide && FSide->OnChanging) FSide->OnChanging(this, PropName, Allow);
+    return Allow;
+  }
   bool Allow = DoChanging(PropName);
   TVxDocument* Doc = GetDocument();
   if (Allow && Doc && FIsDocRegister) Allow = Doc->BeforeObjectModify(this, PropName, Record);
@@ -126,6 +146,12 @@ bool TVxObject::BeforeModify(const std::string& PropName, bool Record) {
 }
 
 void TVxObject::AfterModify(const std::string& PropName, bool Record) {
+  if (this == GLoose && !FOwner) {
+    // As DoChanged, without the document.
+    NoteChange();
+    if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);
+    return;
+  }
   TVxDocument* Doc = GetDocument();
   if (Doc && FIsDocRegister) Doc->AfterObjectModify(this, PropName, Record);
   DoChanged(PropName);

@@ -117,6 +117,25 @@ class TVxObject {
     TUncountedScope& operator=(const TUncountedScope&) = delete;
   };
 
+  // While one lives on a thread for Obj and Obj is loose -- no owner, and
+  // a document (if any) that would do nothing with its change notices: not
+  // being cleared, no change listener, Obj not held and no shared object
+  // (TVxDocument::HearsChangesOf) -- Obj's change notices end with its own
+  // handlers and the change counter: nobody else could hear them.  Obj must
+  // keep its document and take no owner while the scope lives.  An object
+  // that is not loose when the scope starts notifies as always.  For
+  // readers filling an entity before it joins a list.
+  class TLooseScope {
+   public:
+    explicit TLooseScope(const TVxObject* Obj);
+    ~TLooseScope();
+    TLooseScope(const TLooseScope&) = delete;
+    TLooseScope& operator=(const TLooseScope&) = delete;
+
+   private:
+    const TVxObject* FPrevious;
+  };
+
   // A container reports a child it has just taken in.
   void NotifyObjectAdded(TVxObject* Child, bool Record);
   // A container reports a child it has just given up, handing over the

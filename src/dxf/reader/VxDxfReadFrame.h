@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "VxDxfReadEntites.h"
 #include "VxEntityList.h"
@@ -34,6 +35,9 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   // not after each of its settings.
   Entity->BeginUpdate();
   Entity->InitWithDocument(GetDocument(), true);
+  // Until it joins its list nobody hears the entity's changes.
+  std::optional<TVxObject::TLooseScope> Loose;
+  Loose.emplace(Entity.get());
   InitEntityDefaults(Entity.get());
   TFrame Frame;
   TVxDxfReader* const Groups = Reader();
@@ -69,6 +73,7 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   // Of the texts of a dimension's block only the place is kept: they are
   // never worked out.
   if (!FTextsOnly) Entity->EndUpdate();
+  Loose.reset();
   if (!Keep) return nullptr;
   TVxEntities* Owner = Frame.Owner;
   if (!Owner && Frame.Paper && !FBlockMode) Owner = PaperEntities();

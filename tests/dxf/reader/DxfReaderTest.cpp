@@ -22,6 +22,7 @@
 #include "VxBlocks.h"
 #include "VxCircle.h"
 #include "VxColors.h"
+#include "VxStreams.h"
 #include "VxStrings.h"
 #include "VxDimLines.h"
 #include "VxDimStyles.h"
@@ -1005,6 +1006,71 @@ TEST_F(DxfReaderTest, TrueColoursKeepTheirRedAndBlue) {
   ASSERT_NE(L, nullptr);
   EXPECT_EQ(L->Color()->ColorType(), ctTrueColor);
   EXPECT_EQ(L->Color()->TrueColor(), clRed);
+}
+
+// A document with a change listener hears every setting of a read entity;
+// one without takes the quiet road.  Both end with the same entities (values,
+// identifiers, registration, bounds), the same undo history and the same
+// number of change steps.
+TEST_F(DxfReaderTest, EntitiesReadAlikeWithAndWithoutAChangeListener) {
+  const std::string Text = DxfFile(
+      {}, {}, {{0, "LINE"}, {8, "Walls"}, {62, "150"}, {420, "33023"}, {370, "-3"},   {48, "2.5"},
+               {10, "1"},   {20, "2"},    {11, "3"},   {21, "4"},      {0, "LINE"},   {8, "Walls"},
+               {62, "0"},   {370, "25"},  {10, "-1"},  {20, "0"},      {0, "CIRCLE"}, {62, "5"},
+               {10, "4"},   {20, "5"},    {40, "2"},   {0, "ARC"},     {8, "0"},      {10, "1"},
+               {20, "1"},   {40, "3"},    {50, "10"},  {51, "80"},     {0, "TEXT"},   {10, "2"},
+               {20, "3"},   {40, "1.5"},  {1, "abc"},  {0, "LINE"},    {67, "1"},     {10, "5"},
+               {20, "5"},   {11, "6"},    {21, "7"},   {0, "POINT"},   {10, "7"},     {20, "8"}});
+  struct TRead {
+    std::vector<std::vector<uint8_t>> Records;
+    std::vector<std::pair<int32_t, bool>> IDs;
+    std::vector<TRect2D> Bounds;
+    int32_t UndoCount = 0;
+    uint64_t Steps = 0;
+    int32_t Heard = 0;
+  };
+  const auto Read = [&](bool Listen) {
+    TRead R;
+    TVxDocument D;
+    if (Listen)
+      D.OnBeforeObjectModify = [&](TVxObject*, TVxObject*, const std::string&, bool&) {
+        ++R.Heard;
+      };
+    const uint64_t Before = TVxObject::ChangeGeneration();
+    TVxDxfReader Reader(&D);
+    EXPECT_TRUE(Reader.LoadFromText(Text)) << Reader.ErrorText();
+    R.Steps = TVxObject::ChangeGeneration() - Before;
+    R.UndoCount = D.UndoRedo()->GetUndoCount();
+    auto* Layouts = D.Layouts();
+    for (int32_t I = 0; I < Layouts->Count(); ++I) {
+      auto* List = dynamic_cast<TVxEntities*>(Layouts->GetItem(I)->GetActiveEntities());
+      for (int32_t J = 0; List && J < List->Count(); ++J) {
+        TVxEntity* E = List->GetItem(J);
+        TMemoryStream S;
+        E->SaveToStream(S);
+        R.Records.emplace_back(S.Memory(), S.Memory() + S.Size());
+        R.IDs.emplace_back(E->ID(), E->IsDocRegister());
+        R.Bounds.push_back(E->Bounds());
+      }
+    }
+    return R;
+  };
+  const TRead Quiet = Read(false);
+  const TRead Heard = Read(true);
+  EXPECT_EQ(Quiet.Heard, 0);
+  EXPECT_GT(Heard.Heard, 0);
+  ASSERT_EQ(Quiet.Records.size(), 7u);
+  EXPECT_EQ(Quiet.Records, Heard.Records);
+  EXPECT_EQ(Quiet.IDs, Heard.IDs);
+  ASSERT_EQ(Quiet.Bounds.size(), Heard.Bounds.size());
+  for (size_t I = 0; I < Quiet.Bounds.size(); ++I) {
+    EXPECT_EQ(Quiet.Bounds[I].X1, Heard.Bounds[I].X1) << I;
+    EXPECT_EQ(Quiet.Bounds[I].Y1, Heard.Bounds[I].Y1) << I;
+    EXPECT_EQ(Quiet.Bounds[I].X2, Heard.Bounds[I].X2) << I;
+    EXPECT_EQ(Quiet.Bounds[I].Y2, Heard.Bounds[I].Y2) << I;
+  }
+  EXPECT_EQ(Quiet.UndoCount, Heard.UndoCount);
+  EXPECT_EQ(Quiet.Steps, Heard.Steps);
 }
 
 TEST_F(DxfReaderTest, PaperSpaceFlagPutsTheEntityIntoThePaperLayout) {
