@@ -836,13 +836,7 @@ bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
       FEnds = LineEndsOf64(FBlock.get() + FEndsAt);
     }
     if (FEnds != 0) {
-      const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
-      FEnds &= FEnds - 1;
-      const char* const Base = FBlock.get() + FPos;
-      size_t Stop = End - FPos;
-      if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
-      Line = std::string_view(Base, Stop);
-      FPos = End + 1;
+      TakeFoundLine(Line);
       return true;
     }
     // No line end in the block after FPos.

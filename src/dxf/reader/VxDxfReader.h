@@ -336,13 +336,7 @@ class TVxDxfFileBuffer {
   bool NextLine(std::string_view& Line) {
     // At once for a line whose end has been found.
     if (FEnds == 0) return NextLineSlow(Line);
-    const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
-    FEnds &= FEnds - 1;
-    const char* const Base = FBlock.get() + FPos;
-    size_t Stop = End - FPos;
-    if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
-    Line = std::string_view(Base, Stop);
-    FPos = End + 1;
+    TakeFoundLine(Line);
     return true;
   }
   // Back to the first line, for another pass over the file; Check: the
@@ -361,6 +355,16 @@ class TVxDxfFileBuffer {
  private:
   // NextLine when the line ends found so far are passed.
   bool NextLineSlow(std::string_view& Line);
+  // The line up to the first line end found (FEnds not 0).
+  void TakeFoundLine(std::string_view& Line) {
+    const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
+    FEnds &= FEnds - 1;
+    const char* const Base = FBlock.get() + FPos;
+    size_t Stop = End - FPos;
+    if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
+    Line = std::string_view(Base, Stop);
+    FPos = End + 1;
+  }
   // Keeps the bytes not yet passed and reads more after them; False when
   // the file has no more.
   bool Fill();
