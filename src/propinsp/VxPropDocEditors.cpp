@@ -107,6 +107,12 @@ bool TVxTablePropEditorEx::ScanAt(int32_t i) {
   return FNamesAgree || (FSameItem && FFirstItem);
 }
 
+bool TVxTablePropEditorEx::ScanRange(int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i)
+    if (!TVxTablePropEditorEx::ScanAt(i)) return false;
+  return true;
+}
+
 const TVxEntity* TVxTablePropEditorEx::OwnItemEntity(int32_t Index, const char* PropName) const {
   // Objects shared by class answer by their class index, without asking
   // the object for its class: a selection of a million is asked each time
@@ -479,6 +485,12 @@ bool TVxLineWeightPropEditorEx::ScanAt(int32_t i) {
   return FSameText;
 }
 
+bool TVxLineWeightPropEditorEx::ScanRange(int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i)
+    if (!TVxLineWeightPropEditorEx::ScanAt(i)) return false;
+  return true;
+}
+
 void TVxLineWeightPropEditorEx::GetValues(std::vector<std::string>& List) {
   if (FCache.empty())
     for (TVxLineWeight W : LineWeightList) FCache.push_back(LineWeightToStr(W));
@@ -607,4 +619,42 @@ TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* Prop
       dynamic_cast<TVxTableItem*>(Instance) && PropInfo->HasWriter)
     return TVxTableItemNamePropEditor::StaticClass();
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Stored values
+
+namespace {
+
+const TVxEntity* AsEntity(const TVxObject* O) { return static_cast<const TVxEntity*>(O); }
+
+}  // namespace
+
+void VxRegisterDrawingReaders() {
+  static const bool Done = [] {
+    const QMetaObject* Object = &TVxObject::staticMetaObject;
+    const QMetaObject* Entity = &TVxEntity::staticMetaObject;
+    VxRegisterDirectReader(Object, "ID",
+                           {.Ord = [](const TVxObject* O) -> int64_t { return O->ID(); }});
+    VxRegisterDirectReader(Entity, "Key", {.Str = [](const TVxObject* O) -> const std::string& {
+                             return AsEntity(O)->Key();
+                           }});
+    VxRegisterDirectReader(Entity, "LineTypeScale", {.Float = [](const TVxObject* O) {
+                             return AsEntity(O)->LineTypeScale();
+                           }});
+    VxRegisterDirectReader(Entity, "LineWeight", {.Ord = [](const TVxObject* O) -> int64_t {
+                             return static_cast<int>(AsEntity(O)->LineWeight());
+                           }});
+    VxRegisterDirectReader(Entity, "PenStyle", {.Ord = [](const TVxObject* O) -> int64_t {
+                             return static_cast<int>(AsEntity(O)->PenStyle());
+                           }});
+    VxRegisterDirectReader(Entity, "UsePenStyle", {.Ord = [](const TVxObject* O) -> int64_t {
+                             return AsEntity(O)->UsePenStyle();
+                           }});
+    VxRegisterDirectReader(Entity, "Visible", {.Ord = [](const TVxObject* O) -> int64_t {
+                             return AsEntity(O)->GetVisible();
+                           }});
+    return true;
+  }();
+  (void)Done;
 }

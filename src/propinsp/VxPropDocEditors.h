@@ -49,6 +49,7 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // whether they all refer to the first pair's item.
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  bool ScanRange(int32_t From, int32_t To) override;
 
  protected:
   TVxDocument* Document() const;
@@ -220,6 +221,7 @@ class TVxLineWeightPropEditorEx : public TVxPropEditor {
   // Whether every pair's weight has the text of the first pair's.
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  bool ScanRange(int32_t From, int32_t To) override;
   // The 27 texts of the standard weights (cached after the first use).
   void GetValues(std::vector<std::string>& List) override;
   // The weight of the text (255 for an unknown text) into every object.
@@ -258,3 +260,9 @@ class TVxTableItemNamePropEditor : public TVxStringPropEditor {
 // properties named LineWeight or ActiveLineWeight (the line weights are
 // published as int); the string Name of a table item.
 TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo);
+
+// Registers the readers of the stored values of the objects' and entities'
+// own published properties (see VxRegisterDirectReader) once: the
+// inspector then compares a selection of many entities without a
+// meta-call per property and entity.
+void VxRegisterDrawingReaders();

@@ -276,13 +276,17 @@ bool TVxPropEditor::AllEqual() { return FPropCount == 1; }
 void TVxPropEditor::Edit() {}
 
 int64_t TVxPropEditor::GetOrdValueAt(int32_t i) const {
-  return VxGetOrdProp(GetInstanceAt(i), GetPropInfoAt(i));
+  const TVxPropInfo* Info = GetPropInfoAt(i);
+  if (Info && Info->Direct.Ord && GetInstanceAt(i)) return Info->Direct.Ord(GetInstanceAt(i));
+  return VxGetOrdProp(GetInstanceAt(i), Info);
 }
 int64_t TVxPropEditor::GetInt64ValueAt(int32_t i) const {
   return VxGetInt64Prop(GetInstanceAt(i), GetPropInfoAt(i));
 }
 long double TVxPropEditor::GetFloatValueAt(int32_t i) const {
-  return VxGetFloatProp(GetInstanceAt(i), GetPropInfoAt(i));
+  const TVxPropInfo* Info = GetPropInfoAt(i);
+  if (Info && Info->Direct.Float && GetInstanceAt(i)) return Info->Direct.Float(GetInstanceAt(i));
+  return VxGetFloatProp(GetInstanceAt(i), Info);
 }
 std::string TVxPropEditor::GetStrValueAt(int32_t i) const {
   return VxGetStrProp(GetInstanceAt(i), GetPropInfoAt(i));
@@ -345,6 +349,12 @@ void TVxPropEditor::Scan() {
     if (!ScanAt(i)) break;
 }
 
+bool TVxPropEditor::ScanRange(int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i)
+    if (!ScanAt(i)) return false;
+  return true;
+}
+
 void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors) {
   std::vector<TVxPropEditor*> Active;
   int32_t Longest = 0;
@@ -355,10 +365,27 @@ void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors) {
     Active.push_back(E);
     Longest = std::max(Longest, E->FPropCount);
   }
-  for (int32_t i = 1; i < Longest && !Active.empty(); ++i) {
+  // A block of pairs at a time: its objects stay in the cache while every
+  // editor reads them.
+  constexpr int32_t Block = 256;
+  const TVxSharedObjects* Shared = Active.empty() ? nullptr : Active[0]->FShared.get();
+  for (const TVxPropEditor* E : Active)
+    if (E->FShared.get() != Shared) Shared = nullptr;
+  for (int32_t From = 1; From < Longest && !Active.empty(); From += Block) {
+    const int32_t To = From + std::min(Block, Longest - From);
+    if (Shared) {
+      const int32_t Ahead = std::min(To + Block, static_cast<int32_t>(Shared->Objects.size()));
+      for (int32_t i = To; i < Ahead; ++i) {
+        const char* O = reinterpret_cast<const char*>(Shared->Objects[i]);
+        __builtin_prefetch(O);
+        __builtin_prefetch(O + 64);
+        __builtin_prefetch(O + 128);
+      }
+    }
     size_t Kept = 0;
     for (TVxPropEditor* E : Active)
-      if (i < E->FPropCount && E->ScanAt(i)) Active[Kept++] = E;
+      if (From < E->FPropCount && E->ScanRange(From, std::min(To, E->FPropCount)))
+        Active[Kept++] = E;
     Active.resize(Kept);
   }
 }
@@ -414,6 +441,12 @@ bool TVxOrdinalPropEditor::BeginScan() {
 }
 
 bool TVxOrdinalPropEditor::ScanAt(int32_t i) { return FSame = GetOrdValueAt(i) == FFirst; }
+
+bool TVxOrdinalPropEditor::ScanRange(int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i)
+    if (GetOrdValueAt(i) != FFirst) return FSame = false;
+  return true;
+}
 
 VX_DEFINE_PROP_EDITOR(TVxIntegerPropEditor, TVxOrdinalPropEditor)
 
@@ -502,6 +535,12 @@ bool TVxFloatPropEditor::BeginScan() {
 
 bool TVxFloatPropEditor::ScanAt(int32_t i) { return FSame = GetFloatValueAt(i) == FFirst; }
 
+bool TVxFloatPropEditor::ScanRange(int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i)
+    if (GetFloatValueAt(i) != FFirst) return FSame = false;
+  return true;
+}
+
 std::string TVxFloatPropEditor::GetValue() {
   return FloatToText(GetFloatValue(), FloatDigits(GetPropType()));
 }
@@ -548,7 +587,19 @@ bool TVxStringPropEditor::BeginScan() {
   return true;
 }
 
-bool TVxStringPropEditor::ScanAt(int32_t i) { return FSame = GetStrValueAt(i) == FFirst; }
+bool TVxStringPropEditor::ScanAt(int32_t i) {
+  // A stored text is compared where it is, without a copy.
+  const TVxPropInfo* Info = GetPropInfoAt(i);
+  if (Info && Info->Direct.Str && GetInstanceAt(i))
+    return FSame = Info->Direct.Str(GetInstanceAt(i)) == FFirst;
+  return FSame = GetStrValueAt(i) == FFirst;
+}
+
+bool TVxStringPropEditor::ScanRange(int32_t From, int32_t To) {
+  for (int32_t i = From; i < To; ++i)
+    if (!ScanAt(i)) return false;
+  return true;
+}
 
 std::string TVxStringPropEditor::GetValue() { return GetStrValue(); }
 void TVxStringPropEditor::SetValue(const std::string& Value) { SetStrValue(Value); }

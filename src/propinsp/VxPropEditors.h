@@ -187,6 +187,9 @@ class TVxPropEditor {
   // Unsettle.  An editor that is not settled scans by itself when asked.
   virtual bool BeginScan() { return false; }
   virtual bool ScanAt(int32_t Index);
+  // ScanAt for pairs From to To - 1 in order, until one answers false
+  // (then false); an editor may read a run of pairs faster by itself.
+  virtual bool ScanRange(int32_t From, int32_t To);
   bool Settled() const { return FSettled; }
   void Unsettle() { FSettled = false; }
   TVxObject* GetComponent(const std::string& Name);
@@ -229,9 +232,9 @@ class TVxPropEditor {
 };
 
 // Scans the editors (see TVxPropEditor::BeginScan) in one pass over the
-// pairs: pair i of every editor before pair i + 1 of any, so that each
-// object is read once for all of its properties.  Editors already settled
-// are left as they are.
+// pairs, a block of pairs at a time: a block of every editor before the
+// next block of any, so that each object is fetched once for all of its
+// properties.  Editors already settled are left as they are.
 void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors);
 
 // An editor of a part of its parent's value: same objects, same property.
@@ -254,6 +257,7 @@ class TVxOrdinalPropEditor : public TVxPropEditor {
   bool AllEqual() override;
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  bool ScanRange(int32_t From, int32_t To) override;
 
  private:
   // The first pair's value; whether every pair scanned so far holds it.
@@ -290,6 +294,7 @@ class TVxFloatPropEditor : public TVxPropEditor {
   bool AllEqual() override;
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  bool ScanRange(int32_t From, int32_t To) override;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
 
@@ -320,6 +325,7 @@ class TVxStringPropEditor : public TVxPropEditor {
   bool AllEqual() override;
   bool BeginScan() override;
   bool ScanAt(int32_t Index) override;
+  bool ScanRange(int32_t From, int32_t To) override;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
 

@@ -452,6 +452,21 @@ const TVxPropList& VxGetPropList(const QMetaObject* Meta, bool Sorted) {
   return Cache.emplace(Meta, std::move(List)).first->second;
 }
 
+void VxRegisterDirectReader(const QMetaObject* Meta, const char* Name, TVxDirectReader Reader) {
+  for (const TVxPropInfo* P : VxGetPropList(Meta)) {
+    if (P->Name != Name || P->Prop.enclosingMetaObject() != Meta) continue;
+    const TVxTypeInfo::TStorage S = TVxPropAccess::Storage(*P->PropType);
+    const bool Fits = (Reader.Ord && !Reader.Float && !Reader.Str && S == TVxTypeInfo::stInt) ||
+                      (Reader.Float && !Reader.Ord && !Reader.Str && S == TVxTypeInfo::stDouble) ||
+                      (Reader.Str && !Reader.Ord && !Reader.Float && S == TVxTypeInfo::stStdString);
+    if (!Fits || !P->HasReader) break;
+    // The information is the registry's own.
+    const_cast<TVxPropInfo*>(P)->Direct = Reader;
+    return;
+  }
+  throw EVxError(std::string("No stored reader fits property ") + Name);
+}
+
 const TVxPropInfo* VxGetPropInfo(const QMetaObject* Meta, const std::string& Name) {
   for (const TVxPropInfo* P : VxGetPropList(Meta))
     if (SameText(P->Name, Name)) return P;
@@ -494,6 +509,7 @@ bool IsPlain(const TVxPropInfo* Info) { return Info->Reader != nullptr; }
 }  // namespace
 
 int64_t VxGetOrdProp(const TVxObject* Obj, const TVxPropInfo* Info) {
+  if (Info && Info->Direct.Ord && Obj) return Info->Direct.Ord(Obj);
   if (Info && TVxPropAccess::Storage(*Info->PropType) == TVxTypeInfo::stInt && IsPlain(Info)) {
     TPlain Buf;
     ReadInto(Obj, Info, Buf.Bytes);
@@ -540,6 +556,7 @@ void VxSetInt64Prop(TVxObject* Obj, const TVxPropInfo* Info, int64_t Value) {
 }
 
 long double VxGetFloatProp(const TVxObject* Obj, const TVxPropInfo* Info) {
+  if (Info && Info->Direct.Float && Obj) return Info->Direct.Float(Obj);
   if (Info && IsPlain(Info)) {
     TPlain Buf;
     switch (TVxPropAccess::Storage(*Info->PropType)) {
@@ -578,6 +595,7 @@ void VxSetFloatProp(TVxObject* Obj, const TVxPropInfo* Info, long double Value) 
 }
 
 std::string VxGetStrProp(const TVxObject* Obj, const TVxPropInfo* Info) {
+  if (Info && Info->Direct.Str && Obj) return Info->Direct.Str(Obj);
   if (Info && TVxPropAccess::Storage(*Info->PropType) == TVxTypeInfo::stStdString &&
       IsPlain(Info)) {
     std::string Value;

@@ -113,6 +113,16 @@ class TVxTypeInfo {
   friend class TVxPropAccess;
 };
 
+// Readers of a property's stored value registered by the class that
+// declares it (VxRegisterDirectReader): the value as the property's reader
+// gives it, read without a meta-call, for reads of a property over many
+// objects.  At most the one of the property's kind is set.
+struct TVxDirectReader {
+  int64_t (*Ord)(const TVxObject* Obj) = nullptr;
+  double (*Float)(const TVxObject* Obj) = nullptr;
+  const std::string& (*Str)(const TVxObject* Obj) = nullptr;
+};
+
 // One published property of a class.
 struct TVxPropInfo {
   std::string Name;
@@ -125,6 +135,8 @@ struct TVxPropInfo {
   // static meta-call); otherwise nullptr and -1.
   const QMetaObject* Reader = nullptr;
   int32_t ReaderIndex = -1;
+  // The stored value's reader, when the declaring class registered one.
+  TVxDirectReader Direct;
 };
 using TVxPropList = std::vector<const TVxPropInfo*>;
 
@@ -148,6 +160,12 @@ void VxRegisterComponentClass(const QMetaObject* Meta);
 // declaration order with the inherited ones first, or sorted by name
 // without regard to case.
 const TVxPropList& VxGetPropList(const QMetaObject* Meta, bool Sorted = false);
+// Gives the property Name that Meta itself declares a reader of its stored
+// value, used by the readers below for that property in Meta and every
+// class inheriting it.  The reader must give what the property's reader
+// gives; its kind must fit the property's type (an ordinal stored as an
+// integer, a double, a std::string), else EVxError.
+void VxRegisterDirectReader(const QMetaObject* Meta, const char* Name, TVxDirectReader Reader);
 // The published property of that name (without regard to case), nullptr
 // when the class has none.
 const TVxPropInfo* VxGetPropInfo(const QMetaObject* Meta, const std::string& Name);

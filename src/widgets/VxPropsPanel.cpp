@@ -69,6 +69,7 @@ QToolButton* SpeedButton(QWidget* Parent, const char* Name, int X, int Kind) {
 }  // namespace
 
 TPropsForm::TPropsForm(QWidget* Parent) : QWidget(Parent) {
+  VxRegisterDrawingReaders();
   setObjectName("PropsForm");
   setWindowTitle(QStringLiteral("Properties"));
   QFont F(QStringLiteral("Tahoma"));

@@ -25,6 +25,7 @@
 #include "VxLine.h"
 #include "VxObject.h"
 #include "VxPropConsts.h"
+#include "VxPropDocEditors.h"
 #include "VxPropEditors.h"
 #include "VxPropStringsEdit.h"
 #include "VxPropTypes.h"
@@ -316,6 +317,56 @@ TEST(PropInspTypeInfoTest, ReadsAndWritesThroughThePublishedAccessors) {
   // An object of another class is refused by an object reference.
   TOtherGadget Other;
   EXPECT_THROW(VxSetObjectProp(&G, P("Child"), &Other), EVxError);
+}
+
+// The readers of the entities' stored values give what the properties'
+// own readers give, for entities of several classes and values.
+TEST(PropInspTypeInfoTest, StoredReadersGiveWhatThePropertyReadersGive) {
+  RegisterEntityTypes();
+  VxRegisterDrawingReaders();
+  TVxDocument Doc;
+  std::vector<std::unique_ptr<TVxEntity>> Entities;
+  Entities.push_back(CreateEntity<TVxLine>(&Doc, true));
+  Entities.push_back(CreateEntity<TVxCircle>(&Doc, true));
+  Entities.push_back(CreateEntity<TVxText>(&Doc, false));
+  Entities.push_back(CreateEntity<TVxLine>(&Doc, false));
+  for (size_t i = 1; i < Entities.size(); ++i) {
+    TVxEntity* E = Entities[i].get();
+    E->SetKey("钥匙" + std::to_string(i));
+    E->SetLineTypeScale(0.25 * static_cast<double>(i + 1));
+    E->SetLineWeight(static_cast<TVxLineWeight>(i == 2 ? -1 : 35));
+    E->SetPenStyle(i == 2 ? psDot : psDash);
+    E->SetUsePenStyle(i != 2);
+    E->SetVisible(i == 2);
+  }
+  for (const auto& Owned : Entities) {
+    const TVxEntity* E = Owned.get();
+    int Direct = 0;
+    for (const TVxPropInfo* P : VxGetPropList(E->MetaObject())) {
+      const TVxDirectReader& R = P->Direct;
+      if (!R.Ord && !R.Float && !R.Str) continue;
+      ++Direct;
+      SCOPED_TRACE(P->Name);
+      const QVariant V = P->Prop.readOnGadget(static_cast<const void*>(E));
+      if (R.Ord) {
+        EXPECT_EQ(VxGetOrdProp(E, P), V.toLongLong());
+      } else if (R.Float) {
+        EXPECT_EQ(VxGetFloatProp(E, P), V.toDouble());
+      } else {
+        EXPECT_EQ(VxGetStrProp(E, P), *static_cast<const std::string*>(V.constData()));
+      }
+    }
+    // ID, Key, LineTypeScale, LineWeight, PenStyle, UsePenStyle, Visible.
+    EXPECT_EQ(Direct, 7) << E->MetaObject()->className();
+  }
+  // A reader must fit the property's type and the class must declare it.
+  const auto Zero = [](const TVxObject*) -> int64_t { return 0; };
+  EXPECT_THROW(VxRegisterDirectReader(&TVxEntity::staticMetaObject, "LineTypeScale", {.Ord = Zero}),
+               EVxError);
+  EXPECT_THROW(VxRegisterDirectReader(&TVxLine::staticMetaObject, "LineWeight", {.Ord = Zero}),
+               EVxError);
+  EXPECT_EQ(
+      VxGetOrdProp(Entities[3].get(), VxGetPropInfo(&TVxLine::staticMetaObject, "LineWeight")), 35);
 }
 
 TEST(PropInspEditorsTest, EditorSelectionByTypeThenByKind) {

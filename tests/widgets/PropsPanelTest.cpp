@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,9 +21,11 @@
 
 #include "VxCircle.h"
 #include "VxColors.h"
+#include "VxDimRotated.h"
 #include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
+#include "VxHatch.h"
 #include "VxLayers.h"
 #include "VxLineTypes.h"
 #include "VxLayout.h"
@@ -34,6 +37,7 @@
 #include "VxPropInspector.h"
 #include "VxPropsPanel.h"
 #include "VxTableCombos.h"
+#include "VxText.h"
 #include "VxUndo.h"
 
 namespace {
@@ -406,6 +410,131 @@ TEST_F(PropsPanelWindowTest, BoxesShowTheSelectionsCommonLayerAndWeight) {
       EXPECT_EQ(Form->LineWeightCombo()->CurrentWeight(), Case.Weight);
   }
   Active()->Selection()->Clear(true);
+}
+
+// A selection of many lines and a dimension, a text and a hatch, one of
+// them differing in one property at a time: each row of the panel shows
+// what the objects show each by itself when they all agree, else nothing,
+// when selected and after the change of an object already shown; the
+// layer and weight boxes show the common layer and weight.
+TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
+  Form->RunItemWord("!properties");
+  std::vector<TVxEntity*> All{L1, L2};
+  L2->SetLayer(Red);
+  for (int i = 0; i < 600; ++i)
+    All.push_back(AddLine(Red, {double(i), 0}, {double(i) + 3, 4 + 0.01 * i}));
+  auto Add = [&](std::unique_ptr<TVxEntity> E) {
+    E->SetLayer(Red);
+    All.push_back(E.get());
+    std::unique_ptr<TVxObject> O = std::move(E);
+    ASSERT_TRUE(Active()->AddEntity(O));
+  };
+  auto Dim = CreateEntity<TVxDimRotated>(Doc, true);
+  Dim->SetExtLinePoint(0, {0, 0});
+  Dim->SetExtLinePoint(1, {40, 10});
+  Dim->SetTextPoint({20, 25});
+  Add(std::move(Dim));
+  auto Text = CreateEntity<TVxText>(Doc, true);
+  Text->SetContents("配电箱");
+  Text->SetHeight(6);
+  Add(std::move(Text));
+  auto Hatch = CreateEntity<TVxHatch>(Doc, true);
+  TVertexes2D V;
+  for (const TPoint2D& P : {TPoint2D{0, 0}, TPoint2D{30, 0}, TPoint2D{30, 20}, TPoint2D{0, 0}})
+    V.push_back(TVertex2D{P, 0});
+  TCurve2D Loop;
+  Loop.Kind = ckVertexes;
+  Loop.Data = V;
+  Hatch->AddLoop(TCurve2DArray{Loop});
+  Add(std::move(Hatch));
+  TVxColor Green;
+  Green.SetIndexColor(3);
+  TVxLineType Dashed;
+  Dashed.SetName("Dashed");
+  Dashed.SetValue({5, -2});
+  // What the rows and boxes show now against the objects each by itself.
+  auto Check = [&](const char* When) {
+    SCOPED_TRACE(When);
+    QApplication::processEvents();
+    TVxPropertyInspector* I = Panel().Inspector();
+    ASSERT_EQ(I->ObjectCount(), static_cast<int32_t>(All.size()));
+    int Rows = 0;
+    for (int32_t r = 0; r < I->Items()->Count(); ++r) {
+      auto* Item = static_cast<TVxPropertyInspectorItem*>(I->Items()->Item(r));
+      TVxPropEditor* E = Item->Editor();
+      ASSERT_NE(E, nullptr);
+      std::string Expected;
+      for (int32_t k = 0; k < E->PropCount(); ++k) {
+        std::unique_ptr<TVxPropEditor> One = E->ClassType()->Create(nullptr, 1);
+        One->SetPropEntry(0, E->GetInstanceAt(k), E->GetPropInfoAt(k));
+        const std::string Alone = One->GetVisibleValue();
+        if (k == 0) Expected = Alone;
+        if (Alone != Expected) {
+          Expected.clear();
+          break;
+        }
+      }
+      EXPECT_EQ(Item->GetDisplayValue(), Expected) << Item->Caption();
+      ++Rows;
+    }
+    EXPECT_GE(Rows, 9);
+    bool SameWeight = true;
+    for (TVxEntity* E : All) SameWeight = SameWeight && E->LineWeight() == All[0]->LineWeight();
+    if (SameWeight)
+      EXPECT_EQ(Form->LineWeightCombo()->CurrentWeight(), All[0]->LineWeight());
+    else
+      EXPECT_EQ(Form->LineWeightCombo()->currentIndex(), -1);
+    bool SameLayer = true;
+    for (TVxEntity* E : All) SameLayer = SameLayer && E->Layer() == Red;
+    if (SameLayer)
+      EXPECT_EQ(Form->LayerCombo()->GetLayer(), Red);
+    else
+      EXPECT_EQ(Form->LayerCombo()->currentIndex(), -1);
+  };
+  struct TCase {
+    const char* Name;
+    // The object (in the panel's order: the lines, then the dimension, the
+    // text and the hatch) and the change.
+    size_t Index;
+    std::function<void(TVxEntity*)> Change;
+  };
+  // Differences at the edges of the blocks the panel reads its objects in
+  // (the first object is compared with the rest, 256 at a time).
+  const TCase Cases[] = {
+      {"nothing differs", 0, [](TVxEntity*) {}},
+      {"a weight at a block's end", 256, [](TVxEntity* E) { E->SetLineWeight(50); }},
+      {"a key at a block's start", 257, [](TVxEntity* E) { E->SetKey("k"); }},
+      {"a pen style at a block's end", 512, [](TVxEntity* E) { E->SetPenStyle(psDash); }},
+      {"a line hidden at a block's end", 256, [](TVxEntity* E) { E->SetVisible(false); }},
+      {"the hatch's pen in use", 604, [](TVxEntity* E) { E->SetUsePenStyle(true); }},
+      {"the hatch's line-type scale", 604, [](TVxEntity* E) { E->SetLineTypeScale(2); }},
+      {"a layer at a block's end", 512, [&](TVxEntity* E) { E->SetLayer(Blue); }},
+      {"a colour at a block's end", 256, [&](TVxEntity* E) { E->SetColor(&Green); }},
+      {"the second line type", 1, [&](TVxEntity* E) { E->SetLineType(&Dashed); }},
+      {"the text's pen style", 603, [](TVxEntity* E) { E->SetPenStyle(psDot); }},
+  };
+
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Active()->Selection()->Clear(true);
+    Active()->SelectEntities(All);
+    Check("selected");
+    EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
+              (std::vector<std::string>{"All  (605)", "Line  (602)", "DimRotated  (1)", "Text  (1)",
+                                        "Hatch  (1)"}));
+    if (::testing::Test::HasFailure()) return;
+    const std::vector<TVxObject*> Shown = Panel().Inspector()->Objects();
+    auto* Changed = static_cast<TVxEntity*>(Shown[Case.Index]);
+    const int32_t Undos = Doc->UndoRedo()->GetUndoCount();
+    Doc->BeginUndoGroup("change");
+    Case.Change(Changed);
+    Doc->EndUndoGroup();
+    Check("changed while shown");
+    Active()->Selection()->Clear(true);
+    Active()->SelectEntities(All);
+    Check("selected after the change");
+    if (Doc->UndoRedo()->GetUndoCount() > Undos) Doc->Undo();
+  }
 }
 
 TEST_F(PropsPanelWindowTest, ByLayerPicturesShowTheSelectionsLayer) {
