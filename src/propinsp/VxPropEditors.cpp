@@ -1562,16 +1562,25 @@ void TVxBrushStylePropEditor::MeasureWidth(const std::string&, TVxCanvas& Canvas
 void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
                       bool Sort, TVxPropEditorList& Result,
                       const TVxGetEditorClassFunc& GetEditorClass, bool Nested, bool ByClass,
-                      bool KeepSettled) {
+                      bool KeepSettled, const TVxClassRuns* Runs) {
   if (Objects.empty() || !Objects[0]) return;
   const size_t N = Objects.size();
+  if (Runs) {
+    size_t Covered = 0;
+    bool Sound = true;
+    for (const TVxClassRun& R : *Runs) {
+      Covered += R.Count;
+      Sound = Sound && R.Meta && R.Count > 0;
+    }
+    if (!Sound || Covered != N) Runs = nullptr;
+  }
   auto Listing = [&](const QMetaObject* Meta) {
     TVxPropList L;
     for (const TVxPropInfo* P : VxGetPropList(Meta, Sort))
       if (Kinds & (1u << P->PropType->Kind)) L.push_back(P);
     return L;
   };
-  const TVxPropList First = Listing(Objects[0]->MetaObject());
+  const TVxPropList First = Listing(Runs ? Runs->front().Meta : Objects[0]->MetaObject());
   const size_t C = First.size();
   // The objects' classes: per class the match of every candidate and (by
   // class) the editor class chosen for it with the class's first object;
@@ -1586,10 +1595,17 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
   std::vector<uint32_t> ClassOf(N);
   std::vector<char> Alive(C, 1);
   // Objects of the class of the object before them (as a selection mostly
-  // comes) need no look-up.
+  // comes) need no look-up; objects of a known run are not asked.
   const QMetaObject* LastMeta = nullptr;
+  size_t Run = 0, RunEnd = Runs ? (*Runs)[0].Count : 0;
   for (size_t o = 0; o < N; ++o) {
-    const QMetaObject* Meta = Objects[o]->MetaObject();
+    const QMetaObject* Meta = nullptr;
+    if (Runs) {
+      while (o == RunEnd) RunEnd += (*Runs)[++Run].Count;
+      Meta = (*Runs)[Run].Meta;
+    } else {
+      Meta = Objects[o]->MetaObject();
+    }
     if (Meta == LastMeta) {
       ClassOf[o] = ClassOf[o - 1];
       continue;

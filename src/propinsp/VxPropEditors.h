@@ -573,6 +573,14 @@ bool VxTextToShortCut(const std::string& Text, uint16_t& ShortCut);
 // ---------------------------------------------------------------------------
 // Building the editors of several objects
 
+// A run of objects of one class in a list of objects: the class (the
+// objects' MetaObject()) and the number of objects.
+struct TVxClassRun {
+  const QMetaObject* Meta = nullptr;
+  size_t Count = 0;
+};
+using TVxClassRuns = std::vector<TVxClassRun>;
+
 // Appends to Result the editors of the published properties (of the kinds
 // in Kinds) common to all Objects: same name without regard to case and the
 // same type, and the same editor class for every object.  With ByClass
@@ -580,11 +588,13 @@ bool VxTextToShortCut(const std::string& Text, uint16_t& ShortCut);
 // the first object of that class), for choices that depend on the class
 // alone.  The editors are settled together (VxSettleEditors); with
 // KeepSettled they are handed over settled, and the caller unsettles each
-// once it has read what it shows.
+// once it has read what it shows.  Runs, when given and covering exactly
+// the objects, are their classes in order: the objects are not asked.
 void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTypeKinds Kinds,
                       bool Sort, TVxPropEditorList& Result,
                       const TVxGetEditorClassFunc& GetEditorClass, bool Nested,
-                      bool ByClass = false, bool KeepSettled = false);
+                      bool ByClass = false, bool KeepSettled = false,
+                      const TVxClassRuns* Runs = nullptr);
 
 // ---------------------------------------------------------------------------
 // Choosing an editor class

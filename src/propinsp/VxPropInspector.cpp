@@ -242,6 +242,7 @@ int32_t TVxPropertyInspector::IndexOfObject(const TVxObject* Obj) const {
 bool TVxPropertyInspector::AddObject(TVxObject* Obj) {
   if (!Obj) return false;
   FObjects.push_back(Obj);
+  FRuns.clear();
   ObjectsChanged();
   return true;
 }
@@ -249,6 +250,14 @@ bool TVxPropertyInspector::AddObject(TVxObject* Obj) {
 bool TVxPropertyInspector::SetObjects(const std::vector<TVxObject*>* List) {
   if (!List) return false;
   FObjects = *List;
+  FRuns.clear();
+  ObjectsChanged();
+  return true;
+}
+
+bool TVxPropertyInspector::SetObjects(std::vector<TVxObject*>&& List, TVxClassRuns Runs) {
+  FObjects = std::move(List);
+  FRuns = std::move(Runs);
   ObjectsChanged();
   return true;
 }
@@ -256,6 +265,7 @@ bool TVxPropertyInspector::SetObjects(const std::vector<TVxObject*>* List) {
 bool TVxPropertyInspector::DeleteObject(int32_t Index) {
   if (Index < 0 || Index >= ObjectCount()) return false;
   FObjects.erase(FObjects.begin() + Index);
+  FRuns.clear();
   if (UpdateCount() == 0) ObjectsChanged();
   return true;
 }
@@ -268,6 +278,7 @@ bool TVxPropertyInspector::RemoveObject(TVxObject* Obj) {
 
 bool TVxPropertyInspector::ClearObjects() {
   FObjects.clear();
+  FRuns.clear();
   ObjectsChanged();
   return true;
 }
@@ -352,7 +363,7 @@ void TVxPropertyInspector::Rebuild() {
       // read what they show from it.
       TVxPropEditorList List;
       BuildPropEditors(FEditorOwner, FObjects, tkAny, FSortProps, List, EditorClassFunc(), false,
-                       FEditorsByClass, true);
+                       FEditorsByClass, true, FRuns.empty() ? nullptr : &FRuns);
       const TUnsettleRows Unsettle{Items()};
       Items()->SetCount(static_cast<int32_t>(List.size()));
       for (size_t i = 0; i < List.size(); ++i)

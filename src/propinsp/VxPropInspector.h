@@ -102,6 +102,9 @@ class TVxPropertyInspector : public TVxPropsPage {
   int32_t IndexOfObject(const TVxObject* Obj) const;
   bool AddObject(TVxObject* Obj);
   bool SetObjects(const std::vector<TVxObject*>* List);
+  // SetObjects for objects whose classes the caller knows: Runs gives them
+  // in order (see BuildPropEditors), and the objects are not asked again.
+  bool SetObjects(std::vector<TVxObject*>&& List, TVxClassRuns Runs);
   bool DeleteObject(int32_t Index);
   bool RemoveObject(TVxObject* Obj);
   bool ClearObjects();
@@ -191,6 +194,8 @@ class TVxPropertyInspector : public TVxPropsPage {
   TVxGetEditorClassFunc EditorClassFunc();
 
   std::vector<TVxObject*> FObjects;
+  // The classes of the objects when the host gave them, otherwise empty.
+  TVxClassRuns FRuns;
   std::string FSelectedPath;
   const QMetaObject* FKnownClass = nullptr;
   std::vector<std::string> FRowHistory;

@@ -138,16 +138,19 @@ bool TPropsForm::ShowsDocument() const {
 
 int32_t TPropsForm::GetObjectCount() const { return FInspector->ObjectCount(); }
 
-size_t TPropsForm::Group(TVxObject* Obj) {
-  const std::string Name = Obj->MetaObject()->className();
+size_t TPropsForm::Group(TVxObject* Obj, const QMetaObject* Meta) {
+  const std::string Name = Meta->className();
   auto It =
       std::find_if(FGroups.begin(), FGroups.end(), [&](const auto& G) { return G.first == Name; });
   if (It == FGroups.end()) {
     FGroups.emplace_back(Name, std::vector<TVxObject*>{});
+    FGroupClasses.push_back(Meta);
     It = FGroups.end() - 1;
   }
+  const size_t Index = static_cast<size_t>(It - FGroups.begin());
+  if (FGroupClasses[Index] != Meta) FGroupClasses[Index] = nullptr;
   It->second.push_back(Obj);
-  return static_cast<size_t>(It - FGroups.begin());
+  return Index;
 }
 
 void TPropsForm::Ungroup(TVxObject* Obj) {
@@ -155,14 +158,28 @@ void TPropsForm::Ungroup(TVxObject* Obj) {
     auto It = std::find(G->second.begin(), G->second.end(), Obj);
     if (It == G->second.end()) continue;
     G->second.erase(It);
-    if (G->second.empty()) FGroups.erase(G);
+    DropEmptyGroups();
     return;
   }
 }
 
+void TPropsForm::DropEmptyGroups() {
+  size_t Kept = 0;
+  for (size_t G = 0; G < FGroups.size(); ++G) {
+    if (FGroups[G].second.empty()) continue;
+    if (Kept != G) {
+      FGroups[Kept] = std::move(FGroups[G]);
+      FGroupClasses[Kept] = FGroupClasses[G];
+    }
+    ++Kept;
+  }
+  FGroups.resize(Kept);
+  FGroupClasses.resize(Kept);
+}
+
 void TPropsForm::AddObject(TVxObject* Obj) {
   if (!Obj) return;
-  if (!dynamic_cast<TVxDocument*>(Obj)) Group(Obj);
+  if (!dynamic_cast<TVxDocument*>(Obj)) Group(Obj, Obj->MetaObject());
   RefreshSelectionBox();
   ShowAllObjects();
 }
@@ -183,7 +200,7 @@ void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
                              [Meta](const auto& C) { return C.first == Meta; });
       LastMeta = Meta;
       if (It == Classes.end()) {
-        LastGroup = dynamic_cast<TVxDocument*>(Obj) ? NoGroup : Group(Obj);
+        LastGroup = dynamic_cast<TVxDocument*>(Obj) ? NoGroup : Group(Obj, Meta);
         Classes.emplace_back(Meta, LastGroup);
         continue;
       }
@@ -211,7 +228,7 @@ void TPropsForm::RemoveObjects(const std::vector<TVxObject*>* List) {
     // inspector, which shows the rest once.
     auto IsGone = [&Gone](const TVxObject* O) { return Gone.count(O) > 0; };
     for (auto& G : FGroups) std::erase_if(G.second, IsGone);
-    std::erase_if(FGroups, [](const auto& G) { return G.second.empty(); });
+    DropEmptyGroups();
     std::vector<TVxObject*> Kept;
     for (int32_t I = 0; I < FInspector->ObjectCount(); ++I)
       if (!IsGone(FInspector->GetObject(I))) Kept.push_back(FInspector->GetObject(I));
@@ -224,6 +241,7 @@ void TPropsForm::RemoveObjects(const std::vector<TVxObject*>* List) {
 void TPropsForm::ClearObjects() {
   FInspector->ClearObjects();
   FGroups.clear();
+  FGroupClasses.clear();
   FBoxHandler = false;
   FCbxSelection->clear();
   FBoxHandler = true;
@@ -234,11 +252,22 @@ void TPropsForm::RefreshObject(TVxObject* Obj) {
   if (!FInspector->Changing() && FInspector->IndexOfObject(Obj) >= 0) FInspector->Refresh();
 }
 
-void TPropsForm::ShowAllObjects() {
+void TPropsForm::ShowAllObjects() { ShowGroups(0, FGroups.size()); }
+
+void TPropsForm::ShowGroups(size_t First, size_t Last) {
   FInspector->ClearObjects();
-  std::vector<TVxObject*> All;
-  for (const auto& G : FGroups) All.insert(All.end(), G.second.begin(), G.second.end());
-  FInspector->SetObjects(&All);
+  std::vector<TVxObject*> Shown;
+  size_t Count = 0;
+  for (size_t G = First; G < Last; ++G) Count += FGroups[G].second.size();
+  Shown.reserve(Count);
+  // The inspector takes the classes of the groups' objects as they are.
+  TVxClassRuns Runs;
+  for (size_t G = First; G < Last; ++G) {
+    Shown.insert(Shown.end(), FGroups[G].second.begin(), FGroups[G].second.end());
+    if (FGroupClasses[G]) Runs.push_back({FGroupClasses[G], FGroups[G].second.size()});
+  }
+  if (Runs.size() != Last - First) Runs.clear();
+  FInspector->SetObjects(std::move(Shown), std::move(Runs));
   FitNameColumn();
 }
 
@@ -297,11 +326,9 @@ void TPropsForm::cbxSelectionChange() {
     return;
   }
   const std::string Name = "TVx" + Text;
-  for (const auto& G : FGroups)
-    if (G.first == Name) {
-      FInspector->ClearObjects();
-      FInspector->SetObjects(&G.second);
-      FitNameColumn();
+  for (size_t G = 0; G < FGroups.size(); ++G)
+    if (FGroups[G].first == Name) {
+      ShowGroups(G, G + 1);
       return;
     }
 }

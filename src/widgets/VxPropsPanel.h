@@ -71,9 +71,14 @@ class TPropsForm : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
-  // Adds Obj to the group of its class; the index of that group.
-  size_t Group(TVxObject* Obj);
+  // Adds Obj (of class Meta) to the group of its class; the index of that
+  // group.
+  size_t Group(TVxObject* Obj, const QMetaObject* Meta);
   void Ungroup(TVxObject* Obj);
+  // Drops the groups left empty.
+  void DropEmptyGroups();
+  // Shows the objects of the groups in order, their classes known.
+  void ShowGroups(size_t First, size_t Last);
 
   TVxDocument* FDocument = nullptr;
   TVxPropertyInspector* FInspector = nullptr;
@@ -83,5 +88,7 @@ class TPropsForm : public QWidget {
   QToolButton* FBtnQuickSelect = nullptr;
   QWidget* FPnlPropInsp = nullptr;
   std::vector<std::pair<std::string, std::vector<TVxObject*>>> FGroups;
+  // The class of each group's objects (nullptr: of several classes).
+  std::vector<const QMetaObject*> FGroupClasses;
   bool FBoxHandler = true;
 };

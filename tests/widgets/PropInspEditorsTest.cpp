@@ -540,6 +540,24 @@ TEST(PropInspEditorsTest, EditorsMadeTogetherCompareInOnePassAndFollowChanges) {
   EXPECT_EQ(Name->GetVisibleValue(), "");
   O.SetName("same");
   EXPECT_EQ(Name->GetVisibleValue(), "same");
+  // Classes given in runs: each object with its own class's property; runs
+  // that do not cover the objects exactly are not taken.
+  const QMetaObject* Test = &TTestGadget::staticMetaObject;
+  const QMetaObject* Other = &TOtherGadget::staticMetaObject;
+  const TVxClassRuns Given[] = {{{Test, 2}, {Other, 1}, {Test, 1}},
+                                {{Test, 2}, {Other, 1}},
+                                {{Test, 2}, {Other, 1}, {Test, 0}, {Test, 1}}};
+  for (const TVxClassRuns& Runs : Given) {
+    TVxPropEditorList ByRuns;
+    BuildPropEditors(nullptr, {&A, &B, &O, &C}, tkAny, false, ByRuns, StdClass, false, false, false,
+                     &Runs);
+    TVxPropEditor* N = Find(ByRuns, "Name");
+    ASSERT_NE(N, nullptr);
+    for (int32_t k = 0; k < 4; ++k)
+      EXPECT_EQ(N->GetPropInfoAt(k)->Name, k == 2 ? "name" : "Name") << k;
+    EXPECT_EQ(N->GetVisibleValue(), "same");
+    EXPECT_EQ(Find(ByRuns, "Count"), nullptr);
+  }
   // A pair set afterwards is the editor's own.
   Name->SetPropEntry(1, &C, VxGetPropInfo(&TTestGadget::staticMetaObject, "Name"));
   EXPECT_EQ(Name->GetInstanceAt(0), &A);
