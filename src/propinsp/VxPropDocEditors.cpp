@@ -113,10 +113,10 @@ bool TVxTablePropEditorEx::ScanRange(int32_t From, int32_t To) {
   return true;
 }
 
-const TVxEntity* TVxTablePropEditorEx::OwnItemEntity(int32_t Index, const char* PropName) const {
+const TVxEntity* TVxTablePropEditorEx::FindOwnItemEntity(int32_t Index,
+                                                         const char* PropName) const {
   // Objects shared by class answer by their class index, without asking
-  // the object for its class: a selection of a million is asked each time
-  // for each entity.
+  // the object for its class.
   if (FShared && FShared->Objects[Index]) {
     if (FOwnByClassOf != FShared.get() || FOwnByClass.size() != FClassInfos.size()) {
       FOwnByClass.assign(FClassInfos.size(), -1);

@@ -74,9 +74,21 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // The entity of pair i when the pair is that entity's own property
   // PropName (its layer, or its colour or line type kept as plain values
   // until asked for), otherwise nullptr.
-  const TVxEntity* OwnItemEntity(int32_t Index, const char* PropName) const;
+  const TVxEntity* OwnItemEntity(int32_t Index, const char* PropName) const {
+    // The answer already known for the object's class, without a call:
+    // the scan of a selection of a million asks for each entity.
+    if (FShared && FOwnByClassOf == FShared.get() && FOwnByClass.size() == FClassInfos.size()) {
+      const TVxSharedObjects& S = *FShared;
+      const int8_t Known = FOwnByClass[S.ClassOf.empty() ? 0 : S.ClassOf[Index]];
+      if (Known >= 0 && S.Objects[Index])
+        return Known ? static_cast<const TVxEntity*>(S.Objects[Index]) : nullptr;
+    }
+    return FindOwnItemEntity(Index, PropName);
+  }
 
  private:
+  // OwnItemEntity when the answer is not known yet.
+  const TVxEntity* FindOwnItemEntity(int32_t Index, const char* PropName) const;
   // OwnItemEntity by the object's class and property.
   const TVxEntity* OwnItemEntityOfClass(int32_t Index, const char* PropName) const;
   // The classes and properties OwnItemEntity met, with its answers.
