@@ -437,13 +437,17 @@ void TMainForm::DocAddSelectedEntities() {
   if (!FPnlProperties->isHidden()) {
     FPropsForm->RemoveObject(FDocument.get());
     const TVxEntityArray& Sel = L->GetSelectedList();
-    std::vector<TVxObject*> List(Sel.begin(), Sel.end());
     // Only the entities the panel does not show yet.
     std::unordered_set<const TVxObject*> Shown;
     for (const auto& G : FPropsForm->Groups()) Shown.insert(G.second.begin(), G.second.end());
-    if (!Shown.empty())
-      std::erase_if(List, [&Shown](const TVxObject* O) { return Shown.count(O) > 0; });
-    FPropsForm->AddObjects(&List);
+    if (Shown.empty()) {
+      FPropsForm->AddEntities(Sel);
+    } else {
+      std::vector<TVxObject*> List;
+      for (TVxEntity* E : Sel)
+        if (!Shown.count(E)) List.push_back(E);
+      FPropsForm->AddObjects(&List);
+    }
   }
   UpdatePropertyCombos();
 }
@@ -490,9 +494,7 @@ void TMainForm::ShowPropertiesPanel(bool Show) {
   FPropsForm->ClearObjects();
   if (TVxLayout* L = FDocument->ActiveLayout(); L && !L->GetSelectedList().empty()) {
     FPropsForm->RemoveObject(FDocument.get());
-    const TVxEntityArray& Sel = L->GetSelectedList();
-    std::vector<TVxObject*> List(Sel.begin(), Sel.end());
-    FPropsForm->AddObjects(&List);
+    FPropsForm->AddEntities(L->GetSelectedList());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "VxAction.h"
 #include "VxActionSelection.h"
 #include "VxDocument.h"
+#include "VxEntity.h"
 #include "VxLayout.h"
 #include "VxPropDocEditors.h"
 #include "VxPropInspector.h"
@@ -185,14 +186,21 @@ void TPropsForm::AddObject(TVxObject* Obj) {
 }
 
 void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
-  if (!List) return;
+  if (List) AddAll(*List);
+}
+
+void TPropsForm::AddEntities(const std::vector<TVxEntity*>& List) { AddAll(List); }
+
+template <class T>
+void TPropsForm::AddAll(const std::vector<T*>& List) {
   // Each class is looked at once: its group, or none for documents.
   constexpr size_t NoGroup = static_cast<size_t>(-1);
   std::vector<std::pair<const QMetaObject*, size_t>> Classes;
   // The class of the object before (a selection mostly comes by class).
   const QMetaObject* LastMeta = nullptr;
   size_t LastGroup = NoGroup;
-  for (TVxObject* Obj : *List) {
+  for (size_t I = 0; I < List.size(); ++I) {
+    TVxObject* Obj = List[I];
     if (!Obj) continue;
     const QMetaObject* Meta = Obj->MetaObject();
     if (Meta != LastMeta) {
@@ -201,6 +209,12 @@ void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
       LastMeta = Meta;
       if (It == Classes.end()) {
         LastGroup = dynamic_cast<TVxDocument*>(Obj) ? NoGroup : Group(Obj, Meta);
+        // Room for the rest of the list (a selection mostly is of one
+        // class): the group does not grow again and again.
+        if (LastGroup != NoGroup) {
+          std::vector<TVxObject*>& G = FGroups[LastGroup].second;
+          G.reserve(G.size() + List.size() - I);
+        }
         Classes.emplace_back(Meta, LastGroup);
         continue;
       }

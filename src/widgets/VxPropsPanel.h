@@ -18,6 +18,7 @@
 class QComboBox;
 class QToolButton;
 class TVxDocument;
+class TVxEntity;
 class TVxObject;
 class TVxPropertyInspector;
 struct TVxPropInfo;
@@ -43,6 +44,8 @@ class TPropsForm : public QWidget {
   int32_t GetObjectCount() const;
   void AddObject(TVxObject* Obj);
   void AddObjects(const std::vector<TVxObject*>* List);
+  // The same for entities (a layout's selection, without a copy of it).
+  void AddEntities(const std::vector<TVxEntity*>& List);
   void RemoveObject(TVxObject* Obj);
   void RemoveObjects(const std::vector<TVxObject*>* List);
   void ClearObjects();
@@ -71,6 +74,8 @@ class TPropsForm : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  template <class T>
+  void AddAll(const std::vector<T*>& List);
   // Adds Obj (of class Meta) to the group of its class; the index of that
   // group.
   size_t Group(TVxObject* Obj, const QMetaObject* Meta);
