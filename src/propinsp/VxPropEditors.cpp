@@ -1640,7 +1640,12 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
   Shared->Objects = Objects;
   Shared->ClassCount.assign(Classes.size(), 0);
   for (uint32_t K : ClassOf) ++Shared->ClassCount[K];
-  if (Classes.size() > 1) Shared->ClassOf = ClassOf;
+  // The classes are kept only when there are several (then without a copy).
+  if (Classes.size() > 1) Shared->ClassOf = std::move(ClassOf);
+  const std::vector<uint32_t>& KeptClassOf = Shared->ClassOf;
+  auto ClassAt = [&KeptClassOf](size_t o) -> uint32_t {
+    return KeptClassOf.empty() ? 0 : KeptClassOf[o];
+  };
   TVxPropEditorList Made;
   for (size_t c = 0; c < C; ++c) {
     if (!Alive[c]) continue;
@@ -1649,8 +1654,8 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
     bool Same = std::all_of(Classes.begin(), Classes.end(),
                             [&](const TClassMatch& M) { return M.Editors[c] == Class; });
     for (size_t o = 1; o < N && Same && !ByClass; ++o)
-      if (Objects[o] != Classes[ClassOf[o]].Sample)
-        Same = GetEditorClass(Objects[o], Classes[ClassOf[o]].Infos[c]) == Class;
+      if (Objects[o] != Classes[ClassAt(o)].Sample)
+        Same = GetEditorClass(Objects[o], Classes[ClassAt(o)].Infos[c]) == Class;
     if (!Same) continue;
     std::unique_ptr<TVxPropEditor> Editor = Class->Create(Owner, static_cast<int32_t>(N));
     std::vector<const TVxPropInfo*> Infos;
