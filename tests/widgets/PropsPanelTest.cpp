@@ -418,6 +418,7 @@ TEST_F(PropsPanelWindowTest, BoxesShowTheSelectionsCommonLayerAndWeight) {
 // when selected and after the change of an object already shown; the
 // layer and weight boxes show the common layer and weight.
 TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
+  Form->resize(1000, 640);
   Form->RunItemWord("!properties");
   std::vector<TVxEntity*> All{L1, L2};
   L2->SetLayer(Red);
@@ -519,6 +520,8 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
     Active()->Selection()->Clear(true);
     Active()->SelectEntities(All);
     Check("selected");
+    if (const char* Dir = std::getenv("VX_PICTURES"); Dir && Case.Index == 0)
+      Form->grab().save(QString::fromUtf8(Dir) + "/propspanel_mixed.png");
     EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
               (std::vector<std::string>{"All  (605)", "Line  (602)", "DimRotated  (1)", "Text  (1)",
                                         "Hatch  (1)"}));
