@@ -289,15 +289,22 @@ const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {
 
 const TVxLineType* TVxLineTypePropEditorEx::FindCommonLineType() const {
   auto* First = static_cast<const TVxLineType*>(ItemAt(0));
-  for (int32_t i = 1; i < FPropCount && First; ++i) {
+  if (!First) return nullptr;
+  const std::string& Name = First->Name();
+  const double Length = First->GetPatternLength();
+  // The stored name found agreeing last: an entity that keeps the very
+  // same stored line type (its text or its object) agrees already.
+  const std::string* Agreed = nullptr;
+  for (int32_t i = 1; i < FPropCount; ++i) {
     // An entity's own line type, read as stored: the same name and a
     // pattern of the same length (as the property boxes compare them).
     if (const TVxEntity* E = OwnItemEntity(i, "LineType")) {
-      if (E->OwnLineTypeName() != First->Name() ||
-          std::fabs(E->OwnPatternLength() - First->GetPatternLength()) > 1e-8)
-        First = nullptr;
+      const std::string& Text = E->OwnLineTypeName();
+      if (&Text == Agreed) continue;
+      if (Text != Name || std::fabs(E->OwnPatternLength() - Length) > 1e-8) return nullptr;
+      Agreed = &Text;
     } else if (!First->SameLineType(static_cast<const TVxLineType*>(ItemAt(i)))) {
-      First = nullptr;
+      return nullptr;
     }
   }
   return First;

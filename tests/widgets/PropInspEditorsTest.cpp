@@ -23,6 +23,7 @@
 #include "VxEntityTypes.h"
 #include "VxError.h"
 #include "VxLine.h"
+#include "VxLineTypes.h"
 #include "VxObject.h"
 #include "VxPropConsts.h"
 #include "VxPropDocEditors.h"
@@ -609,6 +610,61 @@ TEST(PropInspEditorsTest, CommonPropertiesOfSelectedEntities) {
   BuildPropEditors(nullptr, {L1.get(), C.get()}, tkAny, false, Mixed, StdClass, false);
   EXPECT_NE(Find(Mixed, "LineWeight"), nullptr);
   EXPECT_EQ(Find(Mixed, "StartX"), nullptr);
+}
+
+// The line-type row of entities whose own line types are "ByLayer" draws
+// the common line type's sample only while every entity's line type has
+// the same name and pattern length, entities sharing one stored line type
+// among them.
+TEST(PropInspEditorsTest, ByLayerLineTypeSampleOnlyForACommonLineType) {
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  std::vector<std::unique_ptr<TVxEntity>> Lines;
+  for (int i = 0; i < 4; ++i) Lines.push_back(CreateEntity<TVxLine>(&Doc, false));
+  TVxLineType ByLayer;
+  ByLayer.SetName(Doc.LineTypes()->ByLayer()->Name());
+  std::vector<TVxObject*> Objects;
+  for (const auto& L : Lines) {
+    L->SetLineType(&ByLayer);
+    Objects.push_back(L.get());
+  }
+  TVxPropEditorList List;
+  BuildPropEditors(
+      nullptr, Objects, tkAny, false, List,
+      [](TVxObject* I, const TVxPropInfo* P) -> TVxPropEditorClass {
+        const TVxPropEditorClass C = VxDocEditorClass(I, P);
+        return C ? C : VxStdEditorClass(P);
+      },
+      false);
+  TVxPropEditor* Row = nullptr;
+  for (auto& E : List)
+    if (E->GetName() == "LineType") Row = E.get();
+  ASSERT_NE(Row, nullptr);
+  ASSERT_EQ(Row->GetVisibleValue(), ByLayer.Name());
+  // Whether the row draws a sample in its first 80 pixels.
+  auto DrawsSample = [&] {
+    QImage Image(160, 18, QImage::Format_ARGB32);
+    Image.fill(Qt::white);
+    TVxCanvas C;
+    C.SetHandle(&Image);
+    C.Brush().Color = clWhite;
+    C.Pen().Color = clBlack;
+    Row->DrawValue(Row->GetVisibleValue(), C, false, TRect{0, 0, 160, 18});
+    C.SetHandle(nullptr);
+    for (int X = 0; X < 80; ++X)
+      for (int Y = 0; Y < 18; ++Y)
+        if (Image.pixelColor(X, Y) != QColor(255, 255, 255)) return true;
+    return false;
+  };
+  EXPECT_TRUE(DrawsSample());
+  // The last line's "ByLayer" has a pattern of another length.
+  TVxLineType Dashed;
+  Dashed.SetName(ByLayer.Name());
+  Dashed.SetValue({5, -2});
+  Lines[3]->SetLineType(&Dashed);
+  EXPECT_FALSE(DrawsSample());
+  Lines[3]->SetLineType(&ByLayer);
+  EXPECT_TRUE(DrawsSample());
 }
 
 TEST(PropInspEditorsTest, IntegerAndCharacterTextsAndRefusals) {
