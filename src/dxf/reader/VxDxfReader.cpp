@@ -599,16 +599,18 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
-bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
+// Once per group: the rare cases go to functions of their own.
+[[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
   std::string_view CodeLine;
   bool Whole = false;
-  if (FGroupsRead < FGroupTotal) {
+  if (FGroupsRead < FGroupTotal) [[likely]] {
     if (FBuffer) {
       // The code line is looked at while the value line is read (it may
       // move).
       if (FBuffer->NextLine(CodeLine)) {
         Code = ParseCode(CodeLine);
-        if (Code == -1) NoteBadCode(CodeLine);
+        if (Code == -1) [[unlikely]]
+          NoteBadCode(CodeLine);
         Whole = FBuffer->NextLine(Value);
       }
     } else if (NextLine(FText, FPos, CodeLine)) {
@@ -617,18 +619,30 @@ bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
       Whole = NextLine(FText, FPos, Value);
     }
   } else if (!FScan.HasEndMark && !FTailSeen) {
-    // A code line after the last whole group of a file without its end
-    // mark is looked at too.
-    FTailSeen = true;
-    const bool Tail = FBuffer ? FBuffer->NextLine(CodeLine) : NextLine(FText, FPos, CodeLine);
-    if (Tail && ParseCode(CodeLine) == -1) NoteBadCode(CodeLine);
+    ReadTail();
   }
-  if (!Whole) {
+  if (!Whole) [[unlikely]] {
     FGroupsRead = FGroupTotal;
     return false;
   }
   ++FGroupsRead;
   FLinesRead += 2;
+  if (FExpectName || Code == 0) NoteSectionGroup(Code, Value);
+  if (FLinesRead >= FNextProgress) [[unlikely]]
+    NoteProgress();
+  return true;
+}
+
+void TVxDxfReader::ReadTail() {
+  // A code line after the last whole group of a file without its end mark
+  // is looked at too.
+  FTailSeen = true;
+  std::string_view CodeLine;
+  const bool Tail = FBuffer ? FBuffer->NextLine(CodeLine) : NextLine(FText, FPos, CodeLine);
+  if (Tail && ParseCode(CodeLine) == -1) NoteBadCode(CodeLine);
+}
+
+void TVxDxfReader::NoteSectionGroup(int32_t Code, std::string_view Value) {
   if (FExpectName) {
     // The name of a section is the value of the group after "SECTION",
     // whatever its code, as the read takes it.
@@ -644,11 +658,12 @@ bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
       FInSection = false;
     }
   }
-  if (FDocument && FLinesRead >= FNextProgress) {
-    FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
-    FNextProgress += std::max(FLineTotal / 20, 1);
-  }
-  return true;
+}
+
+void TVxDxfReader::NoteProgress() {
+  if (!FDocument) return;
+  FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
+  FNextProgress += std::max(FLineTotal / 20, 1);
 }
 
 void TVxDxfReader::NoteBadCode(std::string_view CodeLine) {
@@ -691,26 +706,34 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
     else
       TakePendingValue();
   }
+  int32_t Code = 0;
   std::string_view Value;
-  if (!ReadGroup(Rec.Code, Value)) {
+  if (!ReadGroup(Code, Value)) {
     Rec.Code = 0;
     Rec.Value = "EOF";
     return;
   }
+  Rec.Code = Code;
   TakeValue(Rec, Value);
 }
 
 int32_t TVxDxfReader::NextWithText(std::string_view& Text) {
   FValuePending = false;
-  if (!ReadGroup(FCurrent.Code, Text)) {
+  // The group is read into locals: read back from the fields just written,
+  // the value would wait for its stores.
+  int32_t Code = 0;
+  std::string_view Value;
+  if (!ReadGroup(Code, Value)) {
     FCurrent.Code = 0;
     FCurrent.Value = "EOF";
     Text = FCurrent.Value;
     return 0;
   }
-  FPendingText = Text;
+  FCurrent.Code = Code;
+  Text = Value;
+  FPendingText = Value;
   FValuePending = true;
-  return FCurrent.Code;
+  return Code;
 }
 
 size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }
@@ -1003,7 +1026,7 @@ void TVxDxfFileBuffer::FindLineEnds() {
   FEnds = LineEndsOf64(FBlock.get() + FPos);
 }
 
-bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
+std::string_view TVxDxfFileBuffer::NextLineSlow() {
   for (;;) {
     // The line ends after FPos are found 64 bytes at a time; the bytes after
     // the block's data are no line ends.
@@ -1011,21 +1034,18 @@ bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
       FEndsAt += 64;
       FEnds = LineEndsOf64(FBlock.get() + FEndsAt);
     }
-    if (FEnds != 0) {
-      TakeFoundLine(Line);
-      return true;
-    }
+    if (FEnds != 0) return TakeFoundLine();
     // No line end in the block after FPos.
     if (FAtEnd || !Fill()) {
       if (FPos < FEnd) {
         // The last line, without a line end.
         size_t Stop = FEnd - FPos;
         if (FBlock[FPos + Stop - 1] == '\r') --Stop;
-        Line = std::string_view(FBlock.get() + FPos, Stop);
+        const std::string_view Line(FBlock.get() + FPos, Stop);
         FPos = FEnd;
-        return true;
+        return Line;
       }
-      return false;
+      return {};
     }
     FindLineEnds();
   }

@@ -283,6 +283,11 @@ class TVxDxfReader {
   bool ReadGroup(int32_t& Code, std::string_view& Value);
   // Counts a code line that is no number into the scan's faults.
   void NoteBadCode(std::string_view CodeLine);
+  // ReadGroup's rare cases: the line after the last whole group, a group
+  // that starts, ends or names a section, and the progress shown.
+  void ReadTail();
+  void NoteSectionGroup(int32_t Code, std::string_view Value);
+  void NoteProgress();
   // The value of a group, decoded, into Rec.
   void TakeValue(TVxDxfRecord& Rec, std::string_view Value) const;
   void TakePendingValue() const;
@@ -349,9 +354,14 @@ class TVxDxfFileBuffer {
   // The next line without its line end ("\n" or "\r\n"), valid until the
   // next call; False at the end of the file, or when reading fails (Failed).
   bool NextLine(std::string_view& Line) {
-    // At once for a line whose end has been found.
-    if (FEnds == 0) return NextLineSlow(Line);
-    TakeFoundLine(Line);
+    // At once for a line whose end has been found.  The line comes back in
+    // registers from the slow road too: a line stored to memory in halves
+    // and read back whole would wait for the stores.
+    if (FEnds == 0) {
+      Line = NextLineSlow();
+      return Line.data() != nullptr;
+    }
+    Line = TakeFoundLine();
     return true;
   }
   // Back to the first line, for another pass over the file.
@@ -370,17 +380,18 @@ class TVxDxfFileBuffer {
   bool HasByteOrderMark() const { return FMark; }
 
  private:
-  // NextLine when the line ends found so far are passed.
-  bool NextLineSlow(std::string_view& Line);
+  // NextLine when the line ends found so far are passed: no data at the
+  // end of the file.
+  std::string_view NextLineSlow();
   // The line up to the first line end found (FEnds not 0).
-  void TakeFoundLine(std::string_view& Line) {
+  std::string_view TakeFoundLine() {
     const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
     FEnds &= FEnds - 1;
     const char* const Base = FBlock.get() + FPos;
     size_t Stop = End - FPos;
     if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
-    Line = std::string_view(Base, Stop);
     FPos = End + 1;
+    return std::string_view(Base, Stop);
   }
   // Keeps the bytes not yet passed and reads more after them; False when
   // the file has no more.
