@@ -674,8 +674,9 @@ void TVxDxfReader::NoteBadCode(std::string_view CodeLine) {
 }
 
 bool TVxDxfReader::IsPlainText(std::string_view Text) const {
-  // Plain ASCII reads the same in every code page.
-  return FIsUtf8 || IsAsciiText(Text);
+  // Plain ASCII reads the same in every code page; the values of the file
+  // are looked at a block at a time.
+  return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
 void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {
@@ -953,6 +954,7 @@ ssize_t TVxDxfFileBuffer::ReadMore() {
   for (;;) {
     const ssize_t N = read(FFd, FBlock.get() + FEnd, FCapacity - FEnd);
     if (N < 0 && errno == EINTR) continue;
+    FBlockAscii = -1;
     if (N < 0) FFailed = true;
     if (N > 0) FEnd += static_cast<size_t>(N);
     // The search for line ends looks past the data: no line ends there.
@@ -1019,6 +1021,10 @@ bool TVxDxfFileBuffer::PassBlocks(const TTakeRegion& Take) {
   }
   FEnd = 0;
   return true;
+}
+
+void TVxDxfFileBuffer::CheckBlock() const {
+  FBlockAscii = IsAsciiText(std::string_view(FBlock.get(), FEnd)) ? 1 : 0;
 }
 
 void TVxDxfFileBuffer::FindLineEnds() {

@@ -378,6 +378,12 @@ class TVxDxfFileBuffer {
   std::string FailText() const;
   // Whether the file starts with a byte-order mark.
   bool HasByteOrderMark() const { return FMark; }
+  // Whether the bytes in memory, where the lines NextLine gave since the
+  // last read from the file lie, are all ASCII; looked at once per read.
+  bool BlockIsAscii() const {
+    if (FBlockAscii < 0) CheckBlock();
+    return FBlockAscii > 0;
+  }
 
  private:
   // NextLine when the line ends found so far are passed: no data at the
@@ -401,6 +407,7 @@ class TVxDxfFileBuffer {
   ssize_t ReadMore();
   // Finds the line ends among the 64 bytes from FPos.
   void FindLineEnds();
+  void CheckBlock() const;
 
   // The bytes after the data that the search for line ends may look at.
   static constexpr size_t Slack = 64;
@@ -417,6 +424,8 @@ class TVxDxfFileBuffer {
   bool FAtEnd = false;
   bool FFailed = false;
   bool FMark = false;
+  // BlockIsAscii: -1 not yet looked at.
+  mutable int8_t FBlockAscii = -1;
 };
 
 // Numbers of group values, locale-free: the same values as StrToFloatDef
