@@ -136,6 +136,128 @@ inline int32_t ParseCode(std::string_view Line) {
   return ParseCodeSlow(Line);
 }
 
+// What one pass over a file's bytes finds, a region of whole lines at a
+// time: the lines, the end mark and the character set.  Only the lines that
+// start with 'E' or 'S' are looked at one by one (the end mark and the
+// section starts it follows); the rest is counted 64 bytes at a time.
+class TByteScan {
+ public:
+  // Takes Base[From, To): From starts a line; To ends one, or the data when
+  // Last.  The line before From's starts at or after LineStart.
+  void Region(const char* Base, size_t LineStart, size_t From, size_t To, bool Last) {
+    bool High = false;
+    for (size_t At = From; At < To; At += 64) {
+      const size_t N = std::min<size_t>(64, To - At);
+      const uint64_t Valid = N == 64 ? ~uint64_t{0} : (uint64_t{1} << N) - 1;
+      uint64_t Ends, Marks, Highs;
+      if (N == 64) {
+        Masks(Base + At, Ends, Marks, Highs);
+      } else {
+        // The bytes after To may not be there to read.
+        char Tail[64] = {};
+        std::memcpy(Tail, Base + At, N);
+        Masks(Tail, Ends, Marks, Highs);
+      }
+      Ends &= Valid;
+      High = High || (Highs & Valid) != 0;
+      if (FEnded) continue;
+      // A line starts after each line end; the chunk's first byte after the
+      // last one of the chunk before.
+      uint64_t Starts = ((Ends << 1) | FCarry) & Marks & Valid;
+      FCarry = (Ends >> (N - 1)) & 1;
+      while (Starts != 0 && !FEnded) {
+        const int32_t I = std::countr_zero(Starts);
+        Starts &= Starts - 1;
+        const uint64_t Before = Ends & ((uint64_t{1} << I) - 1);
+        Candidate(Base, LineStart, At + static_cast<size_t>(I), To,
+                  FLines + static_cast<uint64_t>(std::popcount(Before)));
+      }
+      FLines += static_cast<uint64_t>(std::popcount(Ends));
+    }
+    if (High) {
+      FAscii = false;
+      if (FUtf8) FUtf8 = IsValidUtf8(std::string_view(Base + From, To - From));
+    }
+    if (Last && To > From) FOpenLine = Base[To - 1] != '\n';
+  }
+
+  // Whole groups up to the end mark, or of the whole file without one.
+  size_t Groups() const {
+    if (FEnded) return static_cast<size_t>(FEndGroup + 1);
+    return static_cast<size_t>((FLines + (FOpenLine ? 1 : 0)) / 2);
+  }
+  bool Ended() const { return FEnded; }
+  bool Ascii() const { return FAscii; }
+  bool Utf8() const { return FUtf8; }
+
+ private:
+  // The line ends, the bytes 'E' and 'S', and the bytes above ASCII among
+  // the 64 bytes at P.
+  static void Masks(const char* P, uint64_t& Ends, uint64_t& Marks, uint64_t& Highs) {
+#if defined(__SSE2__)
+    const __m128i NewLine = _mm_set1_epi8('\n'), E = _mm_set1_epi8('E'), S = _mm_set1_epi8('S');
+    Ends = Marks = Highs = 0;
+    for (int32_t I = 0; I < 4; ++I) {
+      const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
+      const auto Bits = [](__m128i M) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(M)));
+      };
+      Ends |= Bits(_mm_cmpeq_epi8(Bytes, NewLine)) << (16 * I);
+      Marks |= Bits(_mm_or_si128(_mm_cmpeq_epi8(Bytes, E), _mm_cmpeq_epi8(Bytes, S))) << (16 * I);
+      Highs |= Bits(Bytes) << (16 * I);
+    }
+#else
+    Ends = Marks = Highs = 0;
+    for (int32_t I = 0; I < 64; ++I) {
+      const uint64_t Bit = uint64_t{1} << I;
+      if (P[I] == '\n') Ends |= Bit;
+      if (P[I] == 'E' || P[I] == 'S') Marks |= Bit;
+      if (static_cast<unsigned char>(P[I]) >= 0x80) Highs |= Bit;
+    }
+#endif
+  }
+
+  // The line at Base[At] (line Line of the file, from 0), which starts with
+  // 'E' or 'S': a value line "EOF" or "SECTION" after a code line of 0.
+  void Candidate(const char* Base, size_t LineStart, size_t At, size_t To, uint64_t Line) {
+    if ((Line & 1) == 0) return;
+    const void* EndOf = std::memchr(Base + At, '\n', To - At);
+    size_t Stop = EndOf ? static_cast<size_t>(static_cast<const char*>(EndOf) - Base) : To;
+    if (Stop > At && Base[Stop - 1] == '\r') --Stop;
+    const std::string_view Value(Base + At, Stop - At);
+    const bool End = Value == "EOF";
+    if (!End && Value != "SECTION") return;
+    // The code line before, which ends at At - 1.
+    size_t CodeStart = LineStart;
+    for (size_t I = At - 1; I > LineStart; --I)
+      if (Base[I - 1] == '\n') {
+        CodeStart = I;
+        break;
+      }
+    size_t CodeStop = At - 1;
+    if (CodeStop > CodeStart && Base[CodeStop - 1] == '\r') --CodeStop;
+    if (ParseCode(std::string_view(Base + CodeStart, CodeStop - CodeStart)) != 0) return;
+    // The group after a section start is its name, whatever it says.
+    const int64_t Group = static_cast<int64_t>(Line / 2);
+    if (Group == FNameGroup) return;
+    if (End) {
+      FEnded = true;
+      FEndGroup = Group;
+    } else {
+      FNameGroup = Group + 1;
+    }
+  }
+
+  uint64_t FLines = 0;
+  uint64_t FCarry = 0;
+  bool FOpenLine = false;
+  bool FEnded = false;
+  int64_t FEndGroup = -1;
+  int64_t FNameGroup = -1;
+  bool FAscii = true;
+  bool FUtf8 = true;
+};
+
 const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",      "_DOT",      "_ARCHTICK", "_OBLIQUE",
                             "_OPEN",        "_ORIGIN",      "_ORIGIN2",  "_OPEN90",   "_OPEN30",
                             "_DOTSMALL",    "_DOTBLANK",    "_SMALL",    "_BOXBLANK", "_BOXFILLED",
@@ -232,71 +354,42 @@ void TVxDxfReader::SetCodePage(const std::string& DwgCodePage) {
 
 namespace {
 
-// Looks over the lines Next gives (the byte-order mark passed over); First
-// is the file's start, for the mark of a binary file.
+// Looks at the first lines Next gives (the byte-order mark passed over) for
+// a file that cannot be read at all; First is the file's start, for the mark
+// of a binary file.
 template <class TNext>
-bool ScanLines(std::string_view First, TNext&& Next, TVxDxfReader::TScan& Scan,
-               std::string& Error) {
-  Scan = TVxDxfReader::TScan{};
+bool CheckStart(std::string_view First, TNext&& Next, std::string& Error) {
   if (First.starts_with("AutoCAD Binary DXF")) {
     Error = "这是二进制 DXF 文件，不能读取；请把图形另存为 ASCII DXF 文件";
     return false;
   }
   const std::string EmptyError = "文件是空的，不是 DXF 文件";
-  size_t Line = 0;
-  std::string_view CodeLine, Value;
-  bool InSection = false, ExpectName = false;
-  while (Next(CodeLine)) {
-    ++Line;
-    const int32_t Code = ParseCode(CodeLine);
-    const bool BadCode = Code == -1 && TrimView(CodeLine) != "-1";
-    if (Line == 1 && BadCode) {
-      // A file of blanks alone is empty; one whose first line is no group
-      // code is no DXF file at all.
-      if (TrimView(CodeLine).empty()) {
-        std::string_view Rest;
-        bool Blank = true;
-        while (Blank && Next(Rest)) Blank = TrimView(Rest).empty();
-        if (Blank) {
-          Error = EmptyError;
-          return false;
-        }
-      }
-      Error =
-          "不是 DXF 文件：第 1 行\"" + std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是组码";
-      return false;
-    }
-    if (BadCode && Scan.BadCodes++ == 0)
-      Scan.FirstBadCode = "第 " + std::to_string(Line) + " 行的组码\"" +
-                          std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是数字";
-    if (!Next(Value)) break;
-    ++Line;
-    ++Scan.Groups;
-    if (ExpectName) {
-      // The name of a section is the value of the group after "SECTION",
-      // whatever its code, as the read takes it.
-      ExpectName = false;
-      continue;
-    }
-    if (Code != 0) continue;
-    if (Value == "EOF") {
-      Scan.HasEndMark = true;
-      break;
-    }
-    if (Value == "SECTION") {
-      if (InSection && Scan.FirstNesting.empty())
-        Scan.FirstNesting =
-            "第 " + std::to_string(Line) + " 行：上一个段还没有结束，又开始了一个段";
-      InSection = true;
-      ExpectName = true;
-    } else if (Value == "ENDSEC") {
-      InSection = false;
-    }
-  }
-  if (Line == 0) {
+  std::string_view CodeLine;
+  if (!Next(CodeLine)) {
     Error = EmptyError;
     return false;
   }
+  if (ParseCode(CodeLine) != -1 || TrimView(CodeLine) == "-1") return true;
+  // A file of blanks alone is empty; one whose first line is no group code
+  // is no DXF file at all.
+  if (TrimView(CodeLine).empty()) {
+    std::string_view Rest;
+    bool Blank = true;
+    while (Blank && Next(Rest)) Blank = TrimView(Rest).empty();
+    if (Blank) {
+      Error = EmptyError;
+      return false;
+    }
+  }
+  Error = "不是 DXF 文件：第 1 行\"" + std::string(TrimView(CodeLine).substr(0, 40)) + "\"不是组码";
+  return false;
+}
+
+// What the pass over the bytes found, into Scan.
+bool TakeByteScan(const TByteScan& Bytes, TVxDxfReader::TScan& Scan, std::string& Error) {
+  Scan.Groups = Bytes.Groups();
+  Scan.HasEndMark = Bytes.Ended();
+  Scan.Utf8 = Bytes.Utf8();
   // Every file of groups is read, whatever sections it holds (tables or
   // blocks only, or the end mark alone: an empty drawing).
   if (Scan.Groups == 0) {
@@ -309,25 +402,34 @@ bool ScanLines(std::string_view First, TNext&& Next, TVxDxfReader::TScan& Scan,
 }  // namespace
 
 bool TVxDxfReader::ScanText(std::string_view Text, TScan& Scan, std::string& Error) {
-  size_t Pos = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  return ScanLines(
-      Text, [&](std::string_view& Line) { return NextLine(Text, Pos, Line); }, Scan, Error);
+  Scan = TScan{};
+  const size_t Start = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  size_t Pos = Start;
+  if (!CheckStart(
+          Text, [&](std::string_view& Line) { return NextLine(Text, Pos, Line); }, Error))
+    return false;
+  TByteScan Bytes;
+  Bytes.Region(Text.data(), Start, Start, Text.size(), true);
+  return TakeByteScan(Bytes, Scan, Error);
 }
 
 bool TVxDxfReader::ScanFile(TVxDxfFileBuffer& File, TScan& Scan, std::string& Error) {
+  Scan = TScan{};
   // Only the start of the first line is looked at for the mark of a binary
   // file.
   std::string Start;
   std::string_view First;
   if (!File.HasByteOrderMark() && File.NextLine(First)) Start = First.substr(0, 32);
-  File.Rewind(true);
-  const bool Ok = ScanLines(
-      Start, [&](std::string_view& Line) { return File.NextLine(Line); }, Scan, Error);
-  // What follows the end mark counts for the character set too.
-  std::string_view Rest;
-  while (Ok && File.NextLine(Rest)) {
-  }
-  return Ok;
+  File.Rewind();
+  if (!CheckStart(
+          Start, [&](std::string_view& Line) { return File.NextLine(Line); }, Error))
+    return false;
+  TByteScan Bytes;
+  if (!File.PassBlocks([&](const char* Base, size_t LineStart, size_t From, size_t To, bool Last) {
+        Bytes.Region(Base, LineStart, From, To, Last);
+      }))
+    return false;
+  return TakeByteScan(Bytes, Scan, Error);
 }
 
 bool TVxDxfReader::LoadFromFile(const std::string& FileName) {
@@ -370,14 +472,13 @@ bool TVxDxfReader::LoadText() {
     const bool Scanned = ScanFile(*FBuffer, FScan, FErrorText);
     if (FBuffer->Failed()) FErrorText = FBuffer->FailText();
     if (!Scanned || FBuffer->Failed()) return false;
-    FIsUtf8 = FBuffer->IsAscii() || FBuffer->IsUtf8();
-    FBuffer->Rewind(false);
+    FBuffer->Rewind();
   } else {
     if (!ScanText(FText, FScan, FErrorText)) return false;
     // A byte-order mark says UTF-8 and is no part of the first group.
     if (FText.starts_with("\xEF\xBB\xBF")) FText.remove_prefix(3);
-    FIsUtf8 = IsAsciiText(FText) || IsValidUtf8(FText);
   }
+  FIsUtf8 = FScan.Utf8;
   FGroupTotal = FScan.Groups;
   bool Ok = ReadAll();
   if (FBuffer && FBuffer->Failed()) {
@@ -409,6 +510,7 @@ bool TVxDxfReader::LoadText() {
 bool TVxDxfReader::ReadAll() {
   FPos = 0;
   FGroupsRead = 0;
+  FInSection = FExpectName = FTailSeen = false;
   FCurrent = TVxDxfRecord{};
   FValuePending = false;
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
@@ -447,6 +549,12 @@ bool TVxDxfReader::ReadAll() {
           Next();
         } while (!(FCurrent.Code == 0 && (FCurrent.Value == "ENDSEC" || FCurrent.Value == "EOF")));
       }
+    }
+    // Every group up to the end mark is looked over for the faults told
+    // after the read, also those after where the sections stopped.
+    int32_t Code = 0;
+    std::string_view Value;
+    while (ReadGroup(Code, Value)) {
     }
   }
   if (FBuffer && FBuffer->Failed()) return false;
@@ -491,37 +599,84 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
-bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
+// Once per group: the rare cases go to functions of their own.
+[[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
   std::string_view CodeLine;
   bool Whole = false;
-  if (FGroupsRead < FGroupTotal) {
+  if (FGroupsRead < FGroupTotal) [[likely]] {
     if (FBuffer) {
-      // The code line is kept while the value line is read (it may move).
+      // The code line is looked at while the value line is read (it may
+      // move).
       if (FBuffer->NextLine(CodeLine)) {
         Code = ParseCode(CodeLine);
+        if (Code == -1) [[unlikely]]
+          NoteBadCode(CodeLine);
         Whole = FBuffer->NextLine(Value);
       }
     } else if (NextLine(FText, FPos, CodeLine)) {
       Code = ParseCode(CodeLine);
+      if (Code == -1) NoteBadCode(CodeLine);
       Whole = NextLine(FText, FPos, Value);
     }
+  } else if (!FScan.HasEndMark && !FTailSeen) {
+    ReadTail();
   }
-  if (!Whole) {
+  if (!Whole) [[unlikely]] {
     FGroupsRead = FGroupTotal;
     return false;
   }
   ++FGroupsRead;
   FLinesRead += 2;
-  if (FDocument && FLinesRead >= FNextProgress) {
-    FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
-    FNextProgress += std::max(FLineTotal / 20, 1);
-  }
+  if (FExpectName || Code == 0) NoteSectionGroup(Code, Value);
+  if (FLinesRead >= FNextProgress) [[unlikely]]
+    NoteProgress();
   return true;
 }
 
+void TVxDxfReader::ReadTail() {
+  // A code line after the last whole group of a file without its end mark
+  // is looked at too.
+  FTailSeen = true;
+  std::string_view CodeLine;
+  const bool Tail = FBuffer ? FBuffer->NextLine(CodeLine) : NextLine(FText, FPos, CodeLine);
+  if (Tail && ParseCode(CodeLine) == -1) NoteBadCode(CodeLine);
+}
+
+void TVxDxfReader::NoteSectionGroup(int32_t Code, std::string_view Value) {
+  if (FExpectName) {
+    // The name of a section is the value of the group after "SECTION",
+    // whatever its code, as the read takes it.
+    FExpectName = false;
+  } else if (Code == 0) {
+    if (Value == "SECTION") {
+      if (FInSection && FScan.FirstNesting.empty())
+        FScan.FirstNesting =
+            "第 " + std::to_string(FLinesRead) + " 行：上一个段还没有结束，又开始了一个段";
+      FInSection = true;
+      FExpectName = true;
+    } else if (Value == "ENDSEC") {
+      FInSection = false;
+    }
+  }
+}
+
+void TVxDxfReader::NoteProgress() {
+  if (!FDocument) return;
+  FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
+  FNextProgress += std::max(FLineTotal / 20, 1);
+}
+
+void TVxDxfReader::NoteBadCode(std::string_view CodeLine) {
+  const std::string_view Text = TrimView(CodeLine);
+  if (Text == "-1" || FScan.BadCodes++ > 0) return;
+  FScan.FirstBadCode = "第 " + std::to_string(FLinesRead + 1) + " 行的组码\"" +
+                       std::string(Text.substr(0, 40)) + "\"不是数字";
+}
+
 bool TVxDxfReader::IsPlainText(std::string_view Text) const {
-  // Plain ASCII reads the same in every code page.
-  return FIsUtf8 || IsAsciiText(Text);
+  // Plain ASCII reads the same in every code page; the values of the file
+  // are looked at a block at a time.
+  return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
 void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {
@@ -552,26 +707,34 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
     else
       TakePendingValue();
   }
+  int32_t Code = 0;
   std::string_view Value;
-  if (!ReadGroup(Rec.Code, Value)) {
+  if (!ReadGroup(Code, Value)) {
     Rec.Code = 0;
     Rec.Value = "EOF";
     return;
   }
+  Rec.Code = Code;
   TakeValue(Rec, Value);
 }
 
 int32_t TVxDxfReader::NextWithText(std::string_view& Text) {
   FValuePending = false;
-  if (!ReadGroup(FCurrent.Code, Text)) {
+  // The group is read into locals: read back from the fields just written,
+  // the value would wait for its stores.
+  int32_t Code = 0;
+  std::string_view Value;
+  if (!ReadGroup(Code, Value)) {
     FCurrent.Code = 0;
     FCurrent.Value = "EOF";
     Text = FCurrent.Value;
     return 0;
   }
-  FPendingText = Text;
+  FCurrent.Code = Code;
+  Text = Value;
+  FPendingText = Value;
   FValuePending = true;
-  return FCurrent.Code;
+  return Code;
 }
 
 size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }
@@ -752,7 +915,7 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
   // Blocks of a megabyte: few reads, and memory the caches keep.
   FCapacity = size_t{1} << 20;
   FBlock = std::make_unique<char[]>(FCapacity + Slack);
-  Rewind(true);
+  Rewind();
   if (FFailed) {
     Error = FailText();
     return false;
@@ -762,11 +925,9 @@ bool TVxDxfFileBuffer::ReadFile(const std::string& FileName, std::string& Error)
 
 std::string TVxDxfFileBuffer::FailText() const { return "不能读取文件\"" + FName + "\""; }
 
-void TVxDxfFileBuffer::Rewind(bool Check) {
-  FPos = FEnd = FChecked = 0;
+void TVxDxfFileBuffer::Rewind() {
+  FPos = FEnd = 0;
   FAtEnd = false;
-  FChecking = Check;
-  if (Check) FAscii = FUtf8 = true;
   FEnds = 0;
   FEndsAt = 0;
   if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) {
@@ -778,28 +939,11 @@ void TVxDxfFileBuffer::Rewind(bool Check) {
   while (FEnd < 3 && Fill()) {
   }
   FMark = FEnd >= 3 && std::string_view(FBlock.get(), 3) == "\xEF\xBB\xBF";
-  if (FMark) FPos = FChecked = 3;
+  if (FMark) FPos = 3;
   FindLineEnds();
 }
 
-void TVxDxfFileBuffer::CheckPassed() {
-  if (!FChecking || FPos <= FChecked) return;
-  const std::string_view Passed(FBlock.get() + FChecked, FPos - FChecked);
-  if (FAscii && !IsAsciiText(Passed)) FAscii = false;
-  if (!FAscii && FUtf8 && !IsValidUtf8(Passed)) FUtf8 = false;
-  FChecked = FPos;
-}
-
-bool TVxDxfFileBuffer::Fill() {
-  if (FAtEnd) return false;
-  // The bytes passed end at a line end: they are checked whole.
-  CheckPassed();
-  if (FPos > 0) {
-    std::memmove(FBlock.get(), FBlock.get() + FPos, FEnd - FPos);
-    FEnd -= FPos;
-    FChecked -= FPos;
-    FPos = 0;
-  }
+ssize_t TVxDxfFileBuffer::ReadMore() {
   if (FEnd == FCapacity) {
     // A line longer than the block: a block twice as large.
     auto Larger = std::make_unique<char[]>(FCapacity * 2 + Slack);
@@ -810,16 +954,77 @@ bool TVxDxfFileBuffer::Fill() {
   for (;;) {
     const ssize_t N = read(FFd, FBlock.get() + FEnd, FCapacity - FEnd);
     if (N < 0 && errno == EINTR) continue;
+    FBlockAscii = -1;
     if (N < 0) FFailed = true;
     if (N > 0) FEnd += static_cast<size_t>(N);
     // The search for line ends looks past the data: no line ends there.
     std::memset(FBlock.get() + FEnd, 0, Slack);
-    if (N <= 0) {
-      FAtEnd = true;
-      return false;
-    }
-    return true;
+    return N;
   }
+}
+
+bool TVxDxfFileBuffer::Fill() {
+  if (FAtEnd) return false;
+  if (FPos > 0) {
+    std::memmove(FBlock.get(), FBlock.get() + FPos, FEnd - FPos);
+    FEnd -= FPos;
+    FPos = 0;
+  }
+  if (ReadMore() <= 0) {
+    FAtEnd = true;
+    return false;
+  }
+  return true;
+}
+
+bool TVxDxfFileBuffer::PassBlocks(const TTakeRegion& Take) {
+  FPos = FEnd = 0;
+  FEnds = 0;
+  FEndsAt = 0;
+  // NextLine gives nothing till the next Rewind.
+  FAtEnd = true;
+  if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) {
+    FFailed = true;
+    return false;
+  }
+  size_t LineStart = 0, From = 0;
+  bool First = true;
+  for (;;) {
+    const ssize_t N = ReadMore();
+    if (N < 0) return false;
+    const bool Last = N == 0;
+    if (First) {
+      if (!Last && FEnd < 3) continue;
+      First = false;
+      if (FEnd >= 3 && std::string_view(FBlock.get(), 3) == "\xEF\xBB\xBF") LineStart = From = 3;
+    }
+    size_t To = FEnd;
+    if (!Last) {
+      // The region ends after the last line end read.
+      const void* End = memrchr(FBlock.get() + From, '\n', FEnd - From);
+      if (!End) continue;
+      To = static_cast<size_t>(static_cast<const char*>(End) - FBlock.get()) + 1;
+    }
+    Take(FBlock.get(), LineStart, From, To, Last);
+    if (Last) break;
+    // The last line of the region is kept, for the next region's first
+    // line, with the bytes after it.
+    const void* Before =
+        To - 1 > LineStart ? memrchr(FBlock.get() + LineStart, '\n', To - 1 - LineStart) : nullptr;
+    const size_t Keep =
+        Before ? static_cast<size_t>(static_cast<const char*>(Before) - FBlock.get()) + 1
+               : LineStart;
+    std::memmove(FBlock.get(), FBlock.get() + Keep, FEnd - Keep);
+    FEnd -= Keep;
+    From = To - Keep;
+    LineStart = 0;
+  }
+  FEnd = 0;
+  return true;
+}
+
+void TVxDxfFileBuffer::CheckBlock() const {
+  FBlockAscii = IsAsciiText(std::string_view(FBlock.get(), FEnd)) ? 1 : 0;
 }
 
 void TVxDxfFileBuffer::FindLineEnds() {
@@ -827,7 +1032,7 @@ void TVxDxfFileBuffer::FindLineEnds() {
   FEnds = LineEndsOf64(FBlock.get() + FPos);
 }
 
-bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
+std::string_view TVxDxfFileBuffer::NextLineSlow() {
   for (;;) {
     // The line ends after FPos are found 64 bytes at a time; the bytes after
     // the block's data are no line ends.
@@ -835,22 +1040,18 @@ bool TVxDxfFileBuffer::NextLineSlow(std::string_view& Line) {
       FEndsAt += 64;
       FEnds = LineEndsOf64(FBlock.get() + FEndsAt);
     }
-    if (FEnds != 0) {
-      TakeFoundLine(Line);
-      return true;
-    }
+    if (FEnds != 0) return TakeFoundLine();
     // No line end in the block after FPos.
     if (FAtEnd || !Fill()) {
       if (FPos < FEnd) {
         // The last line, without a line end.
         size_t Stop = FEnd - FPos;
         if (FBlock[FPos + Stop - 1] == '\r') --Stop;
-        Line = std::string_view(FBlock.get() + FPos, Stop);
+        const std::string_view Line(FBlock.get() + FPos, Stop);
         FPos = FEnd;
-        return true;
+        return Line;
       }
-      CheckPassed();
-      return false;
+      return {};
     }
     FindLineEnds();
   }

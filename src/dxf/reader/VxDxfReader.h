@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 #include "VxGeoBase.h"
 #include "VxHashMap.h"
@@ -166,18 +169,22 @@ class TVxDxfReader {
   int64_t EntitiesRead() const { return FEntitiesRead; }
   void CountEntityRead() { ++FEntitiesRead; }
 
-  // What a look over a whole file finds before it is read.
+  // What a look over a whole file's bytes finds before it is read, and the
+  // faults the read finds in its groups.
   struct TScan {
     size_t Groups = 0;         // whole groups (code and value line)
     bool HasEndMark = false;   // the group (0, "EOF") is there
-    int64_t BadCodes = 0;      // code lines that are no number
+    bool Utf8 = true;          // the bytes are UTF-8 (ASCII included)
+    int64_t BadCodes = 0;      // code lines that are no number (the read's)
     std::string FirstBadCode;  // where the first of them is, and what it says
     std::string FirstNesting;  // where a section starts inside another
   };
   // Looks over Text; False (the reason in Error) for a file that cannot be
-  // read at all: a binary DXF file, or one that is no DXF file.
+  // read at all: a binary DXF file, or one that is no DXF file, which its
+  // first lines tell.  The rest is looked at as bytes only: the groups, the
+  // end mark and the character set.
   static bool ScanText(std::string_view Text, TScan& Scan, std::string& Error);
-  // The same over the lines of a file.
+  // The same over a file.
   static bool ScanFile(TVxDxfFileBuffer& File, TScan& Scan, std::string& Error);
 
   TVxDocument* Document() const { return FDocument; }
@@ -274,6 +281,13 @@ class TVxDxfReader {
   // Reads the next group's code into Code and its value line into Value,
   // false at the end of the groups.
   bool ReadGroup(int32_t& Code, std::string_view& Value);
+  // Counts a code line that is no number into the scan's faults.
+  void NoteBadCode(std::string_view CodeLine);
+  // ReadGroup's rare cases: the line after the last whole group, a group
+  // that starts, ends or names a section, and the progress shown.
+  void ReadTail();
+  void NoteSectionGroup(int32_t Code, std::string_view Value);
+  void NoteProgress();
   // The value of a group, decoded, into Rec.
   void TakeValue(TVxDxfRecord& Rec, std::string_view Value) const;
   void TakePendingValue() const;
@@ -292,6 +306,12 @@ class TVxDxfReader {
   size_t FPos = 0;
   size_t FGroupTotal = 0;
   size_t FGroupsRead = 0;
+  // Where the groups read stand among sections, for the faults told after
+  // the read; and whether the code line after the last whole group has
+  // been looked at.
+  bool FInSection = false;
+  bool FExpectName = false;
+  bool FTailSeen = false;
   // Current's value is FPendingText yet to be taken (NextWithText).
   mutable TVxDxfRecord FCurrent;
   mutable bool FValuePending = false;
@@ -334,44 +354,60 @@ class TVxDxfFileBuffer {
   // The next line without its line end ("\n" or "\r\n"), valid until the
   // next call; False at the end of the file, or when reading fails (Failed).
   bool NextLine(std::string_view& Line) {
-    // At once for a line whose end has been found.
-    if (FEnds == 0) return NextLineSlow(Line);
-    TakeFoundLine(Line);
+    // At once for a line whose end has been found.  The line comes back in
+    // registers from the slow road too: a line stored to memory in halves
+    // and read back whole would wait for the stores.
+    if (FEnds == 0) {
+      Line = NextLineSlow();
+      return Line.data() != nullptr;
+    }
+    Line = TakeFoundLine();
     return true;
   }
-  // Back to the first line, for another pass over the file; Check: the
-  // pass is taken into IsAscii and IsUtf8 (anew).
-  void Rewind(bool Check);
+  // Back to the first line, for another pass over the file.
+  void Rewind();
+  // One pass over the whole file's bytes after the byte-order mark, in
+  // regions of whole lines: Take(Base, LineStart, From, To, Last) is given
+  // Base[From, To), where From starts a line and To ends one (or the file,
+  // when Last), and the line before From's starts at or after LineStart.
+  // False when reading fails.  Rewind is needed before NextLine after it.
+  using TTakeRegion = std::function<void(const char*, size_t, size_t, size_t, bool)>;
+  bool PassBlocks(const TTakeRegion& Take);
   bool Failed() const { return FFailed; }
   // The reason to tell when reading failed.
   std::string FailText() const;
   // Whether the file starts with a byte-order mark.
   bool HasByteOrderMark() const { return FMark; }
-  // Whether the bytes passed so far (from the first line after ReadFile)
-  // are all ASCII, and whether they are valid UTF-8.
-  bool IsAscii() const { return FAscii; }
-  bool IsUtf8() const { return FUtf8; }
+  // Whether the bytes in memory, where the lines NextLine gave since the
+  // last read from the file lie, are all ASCII; looked at once per read.
+  bool BlockIsAscii() const {
+    if (FBlockAscii < 0) CheckBlock();
+    return FBlockAscii > 0;
+  }
 
  private:
-  // NextLine when the line ends found so far are passed.
-  bool NextLineSlow(std::string_view& Line);
+  // NextLine when the line ends found so far are passed: no data at the
+  // end of the file.
+  std::string_view NextLineSlow();
   // The line up to the first line end found (FEnds not 0).
-  void TakeFoundLine(std::string_view& Line) {
+  std::string_view TakeFoundLine() {
     const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
     FEnds &= FEnds - 1;
     const char* const Base = FBlock.get() + FPos;
     size_t Stop = End - FPos;
     if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
-    Line = std::string_view(Base, Stop);
     FPos = End + 1;
+    return std::string_view(Base, Stop);
   }
   // Keeps the bytes not yet passed and reads more after them; False when
   // the file has no more.
   bool Fill();
-  // Takes the bytes passed since the last check into IsAscii and IsUtf8.
-  void CheckPassed();
+  // Reads more after FEnd (a block twice as large when it is full); the
+  // bytes read, 0 at the end of the file, -1 when reading fails.
+  ssize_t ReadMore();
   // Finds the line ends among the 64 bytes from FPos.
   void FindLineEnds();
+  void CheckBlock() const;
 
   // The bytes after the data that the search for line ends may look at.
   static constexpr size_t Slack = 64;
@@ -382,16 +418,14 @@ class TVxDxfFileBuffer {
   size_t FCapacity = 0;
   size_t FPos = 0;
   size_t FEnd = 0;
-  size_t FChecked = 0;
   // The line ends not yet passed among the 64 bytes from FEndsAt.
   uint64_t FEnds = 0;
   size_t FEndsAt = 0;
   bool FAtEnd = false;
   bool FFailed = false;
   bool FMark = false;
-  bool FChecking = true;
-  bool FAscii = true;
-  bool FUtf8 = true;
+  // BlockIsAscii: -1 not yet looked at.
+  mutable int8_t FBlockAscii = -1;
 };
 
 // Numbers of group values, locale-free: the same values as StrToFloatDef

@@ -361,6 +361,67 @@ TEST_F(DxfReaderTest, FilesReadInBlocksAsTheirTextInMemory) {
   }
 }
 
+// The end mark ends the groups wherever it lies in the file's blocks, also
+// across the end of one, and only where it is one: not as a section's name,
+// not with more on its line.  Bytes that are no UTF-8 after it still make
+// the file one of its code page.  The file reads as its text in memory.
+TEST_F(DxfReaderTest, TheEndMarkAndCharacterSetAreFoundWhereverTheyLie) {
+  constexpr size_t Block = size_t{1} << 20;
+  const TVxTempDir Dir("vx_dxf_reader");
+  struct TCase {
+    std::string Name, Text;
+    int32_t Lines;  // the lines up to the end mark, or of the whole file
+    int32_t Entities;
+    bool Utf8;
+    bool Complete = true;
+  };
+  std::vector<TCase> Cases = {
+      {"a section named EOF",
+       "0\nSECTION\n0\nEOF\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nENDSEC\n0\nEOF\n0\nLINE"
+       "\n",
+       16, 1, true},
+      {"code +0", "0\nSECTION\n2\nENTITIES\n0\nLINE\n +0\r\nEOF\r\n0\nLINE\n", 8, 1, true},
+      {"EOF and a blank", "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nEOF \n0\nLINE\n", 10, 2, true,
+       false},
+      {"code page after the end mark",
+       "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n地图\n0\nENDSEC\n0\nEOF\n999\n\xB5\n", 12, 1, false},
+  };
+  // The end mark moved over the end of the first block, byte by byte.
+  for (const char* End : {"\n", "\r\n"})
+    for (int32_t Shift = -8; Shift <= 8; ++Shift) {
+      std::string Tail;
+      for (const char* Line : {"0", "LINE", "11", "5", "0", "ENDSEC", "0", "EOF", "0", "LINE"})
+        Tail += std::string(Line) + End;
+      const std::string Head = std::string("0") + End + "SECTION" + End + "2" + End + "ENTITIES" +
+                               End + "0" + End + "LINE" + End + "5" + End;
+      // The "EOF" line starts Shift bytes after the block's end.
+      const size_t Pad = Block + Shift - Head.size() - Tail.find("EOF") - strlen(End);
+      Cases.push_back({"shift " + std::to_string(Shift) + (End[1] ? " CRLF" : ""),
+                       Head + std::string(Pad, 'A') + End + Tail, 16, 2, true});
+    }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::ofstream(Dir.File("end.dxf"), std::ios::binary) << C.Text;
+    std::string Contents[2];
+    for (const bool FromFile : {false, true}) {
+      TVxDocument Read;
+      TVxDxfReader Reader(&Read);
+      ASSERT_TRUE(FromFile ? Reader.LoadFromFile(Dir.File("end.dxf")) : Reader.LoadFromText(C.Text))
+          << Reader.ErrorText();
+      EXPECT_EQ(Reader.LineTotal(), C.Lines) << FromFile;
+      EXPECT_EQ(ModelEntities(Read)->Count(), C.Entities) << FromFile;
+      EXPECT_EQ(Reader.WarningText().empty(), C.Complete) << Reader.WarningText();
+      EXPECT_EQ(Reader.IsUtf8(), C.Utf8) << FromFile;
+      if (auto* T = dynamic_cast<TVxText*>(ModelEntities(Read)->GetItem(0)))
+        Contents[FromFile] = T->Contents();
+    }
+    EXPECT_EQ(Contents[0], Contents[1]);
+    if (!C.Utf8) {
+      EXPECT_NE(Contents[1], "地图");
+    }
+  }
+}
+
 // A file of the end mark alone is an empty drawing; one of tables only, or
 // of blocks only, gives what it holds.
 TEST_F(DxfReaderTest, FilesWithoutHeaderOrEntitiesAreRead) {
@@ -428,6 +489,10 @@ TEST_F(DxfReaderTest, CutOffAndDamagedFilesReadAsFarAsTheyGo) {
        "0\nSECTION\n2\nENTITIES\n0\nLINE\nten\n5\n",
        1,
        {"不完整", "已损坏", "\"ten\"", "读入 1 个实体"}},
+      {"cut off after a code line that is no number",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n0\nLINE\n1O\n",
+       2,
+       {"不完整", "第 9 行的组码\"1O\"不是数字", "读入 2 个实体"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
