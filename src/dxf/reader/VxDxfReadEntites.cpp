@@ -131,8 +131,18 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   FLastOwnerHandle.clear();
   FLastOwner = nullptr;
   while (Current().Code != 0) Next();
+  // Entities mostly come in runs of one kind: the kind of the name before
+  // is taken again without a look-up.
+  std::string LastName;
+  int32_t LastKind = dekUnknown;
+  bool Known = false;
   for (;;) {
-    const int32_t Kind = DxfEntityKind(Current().Value);
+    if (!Known || Current().Value != LastName) {
+      LastName = Current().Value;
+      LastKind = DxfEntityKind(LastName);
+      Known = true;
+    }
+    const int32_t Kind = LastKind;
     if (FTextsOnly && Kind != dekUnknown && Kind != dekEnd && Kind != dekText && Kind != dekMText &&
         Kind != dekAttDef) {
       PassOverEntity();
