@@ -305,7 +305,7 @@ void TVxEntity::PutLineTypeValue(TLineTypeValue Value) {
   FLineTypeRegistered = Value.Registered;
 }
 
-TVxEntity::TLineTypeRef TVxEntity::DefaultLineTypeText() {
+const TVxEntity::TLineTypeRef& TVxEntity::DefaultLineTypeText() {
   static const TLineTypeRef Default(new TLineTypeText);
   return Default;
 }
@@ -341,9 +341,9 @@ const TVxEntity::TLineTypeRef& TVxEntity::ShareLineTypeText(std::string_view Nam
   return LastLineTypeText();
 }
 
-TVxEntity::TLineTypeRef TVxEntity::ShareLineTypeText(const std::string& Name,
-                                                     const std::string& Comment,
-                                                     const TSingleDynArray& Value) {
+const TVxEntity::TLineTypeRef& TVxEntity::ShareLineTypeText(const std::string& Name,
+                                                            const std::string& Comment,
+                                                            const TSingleDynArray& Value) {
   // Entities mostly take their line type from the same few sources: the
   // last text made is handed out again while it matches, and so are the
   // few before it (a new entity starts with the drawing's current line type
@@ -414,11 +414,13 @@ void TVxEntity::CopyLineType(const TVxLineType* Source) {
     LineTypeObject()->CopyFrom(Source);
     return;
   }
-  TLineTypeValue V = LineTypeValue();
-  V.ByKind = Source->ByKind();
-  V.Status = Source->Status();
-  V.Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
-  PutLineTypeValue(std::move(V));
+  // As PutLineTypeValue of the own value with the source's kind, status
+  // and text; the text is taken only when it is another one.
+  const uint32_t Status = Source->Status();
+  if (Status != 0 || FindSide()) EntitySide().LineTypeStatus = Status;
+  const TLineTypeRef& Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
+  if (!(FLineTypeText == Text)) FLineTypeText = Text;
+  FLineTypeByKind = Source->ByKind();
 }
 
 void TVxEntity::WriteColorRecord(TStream& Stream) const {

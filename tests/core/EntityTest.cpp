@@ -716,6 +716,40 @@ TEST_F(EntityTest, OwnColourSetWithoutAnObjectEndsAsThroughOne) {
     }
 }
 
+// A line type copied into the entity's plain value ends as one copied into
+// its line-type object: name, comment, pattern, kind, status and identity,
+// through a status that comes and goes and a text taken again.  The
+// entities belong to no list, so that no undo record makes the object.
+TEST_F(EntityTest, LineTypeCopiedIntoTheValueEndsAsIntoItsObject) {
+  TVxLineType Dashed, Plain, Again;
+  Dashed.SetName("DASHED");
+  Dashed.SetComment("__ __");
+  Dashed.SetValue(TSingleDynArray{0.5f, -0.25f});
+  Dashed.SetStatus(4);
+  Plain.SetByKind(bkByBlock);
+  Again.CopyFrom(&Dashed);
+  Again.SetStatus(0);
+  const auto State = [](TVxEntity* E) {
+    TVxLineType* L = E->LineType();
+    return std::make_tuple(L->Name(), L->Comment(), L->Value(), L->ByKind(), L->Status(), L->ID(),
+                           L->IsDocRegister(), E->GetActualPatternLength());
+  };
+  const std::vector<std::vector<TVxLineType*>> Runs = {
+      {&Dashed}, {&Dashed, &Plain}, {&Dashed, &Again}, {&Plain, &Dashed, &Again}};
+  for (size_t R = 0; R < Runs.size(); ++R) {
+    SCOPED_TRACE(R);
+    auto Value = CreateEntity<TVxEntity>(Doc.get(), true);
+    auto Object = CreateEntity<TVxEntity>(Doc.get(), true);
+    Object->LineType();
+    for (TVxLineType* L : Runs[R]) {
+      Value->SetLineType(L);
+      Object->SetLineType(L);
+      EXPECT_EQ(Value->OwnLineTypeName(), L->Name());
+    }
+    EXPECT_EQ(State(Value.get()), State(Object.get()));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Free routines
 
