@@ -210,6 +210,24 @@ void Unhook(TVxObject* Obj) {
 
 }  // namespace
 
+namespace {
+
+// The names the property writers announce, each made once instead of on
+// every change (a file read sets a few properties of every entity).
+struct TPropNames {
+  const std::string Color{"Color"};
+  const std::string Layer{"Layer"};
+  const std::string LineTypeScale{"LineTypeScale"};
+  const std::string LineWeight{"LineWeight"};
+};
+
+const TPropNames& PropNames() {
+  static const TPropNames Names;
+  return Names;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -745,7 +763,7 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
   TVxDocument* Doc = IsDocRegister() ? GetDocument() : nullptr;
   const bool RecordWeight = Doc && Value && Value->LineWeight() != FLineWeight;
   if (RecordWeight && !Doc->BeforeObjectModify(this, "LineWeight", true)) return;
-  if (!BeforeModify("Layer")) {
+  if (!BeforeModify(PropNames().Layer)) {
     if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
     return;
   }
@@ -757,16 +775,16 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
     if (LineTypeKind() == bkByLayer && Value->LineType()) CopyLineType(Value->LineType());
     FLineWeight = Value->LineWeight();
   }
-  AfterModify("Layer");
+  AfterModify(PropNames().Layer);
   if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
   Invalidate();
 }
 
 void TVxEntity::SetColor(TVxColor* Value) {
-  if (!Value || Value == ColorObject() || !BeforeModify("Color")) return;
+  if (!Value || Value == ColorObject() || !BeforeModify(PropNames().Color)) return;
   CopyColor(Value);
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
-  AfterModify("Color");
+  AfterModify(PropNames().Color);
   Invalidate();
 }
 
@@ -786,7 +804,7 @@ void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColo
     return;
   }
   TColorValue V = ColorValue();
-  if (!BeforeModify("Color")) return;
+  if (!BeforeModify(PropNames().Color)) return;
   if (ColorObject()) {
     // Made meanwhile (by the undo record) from the values V holds.
     TVxColor C;
@@ -801,7 +819,7 @@ void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColo
     PutColorValue(V);
   }
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
-  AfterModify("Color");
+  AfterModify(PropNames().Color);
   Invalidate();
 }
 
@@ -815,17 +833,17 @@ void TVxEntity::SetLineType(TVxLineType* Value) {
 
 void TVxEntity::SetLineTypeScale(double Value) {
   if (!(Value > 0) || !std::isfinite(Value) || std::fabs(Value - LineTypeScale()) <= 1e-8) return;
-  if (!BeforeModify("LineTypeScale")) return;
+  if (!BeforeModify(PropNames().LineTypeScale)) return;
   StoreLineTypeScale(Value);
   Update();
-  AfterModify("LineTypeScale");
+  AfterModify(PropNames().LineTypeScale);
 }
 
 void TVxEntity::SetLineWeight(TVxLineWeight Value) {
-  if (Value == FLineWeight || !BeforeModify("LineWeight")) return;
+  if (Value == FLineWeight || !BeforeModify(PropNames().LineWeight)) return;
   FLineWeight = Value;
   Invalidate();
-  AfterModify("LineWeight");
+  AfterModify(PropNames().LineWeight);
 }
 
 void TVxEntity::SetPenStyle(TPenStyle Value) {
