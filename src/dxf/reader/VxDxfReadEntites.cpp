@@ -136,9 +136,13 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   std::string LastName;
   int32_t LastKind = dekUnknown;
   bool Known = false;
+  FNextNameAhead = false;
   for (;;) {
-    if (!Known || Current().Value != LastName) {
-      LastName = Current().Value;
+    // The name as the entity before ended on it, else Current's value.
+    const std::string_view Name = FNextNameAhead ? FNextName : std::string_view(Current().Value);
+    FNextNameAhead = false;
+    if (!Known || Name != LastName) {
+      LastName = Name;
       LastKind = DxfEntityKind(LastName);
       Known = true;
     }
@@ -372,6 +376,8 @@ bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::str
   }
 }
 
+void TVxDxfReadEntites::TakeNextNameAhead() { FNextNameAhead = Reader()->IsPlainText(FNextName); }
+
 TVxEntities* TVxDxfReadEntites::PaperEntities() const {
   TVxLayouts* Layouts = GetDocument()->Layouts();
   if (!Layouts) return nullptr;
@@ -439,6 +445,8 @@ void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
         return true;
       },
       Take);
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadRay(TVxEntities* List) {
@@ -479,6 +487,8 @@ void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
         if (Radius > 0 && std::isfinite(Radius)) E.SetRadius(Radius);
         return true;
       });
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
@@ -509,6 +519,8 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
         E.SetArcAngle(1, Normal360(End));
         return true;
       });
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
@@ -547,6 +559,8 @@ void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
         E.SetArcAngle(1, std::isfinite(T) ? T : 360);
         return true;
       });
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
