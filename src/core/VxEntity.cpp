@@ -418,13 +418,14 @@ void TVxEntity::CopyColor(const TVxColor* Source) {
     ColorObject()->CopyFrom(Source);
     return;
   }
-  TColorValue V = ColorValue();
-  V.ByKind = Source->ByKind();
-  V.Type = Source->ColorType();
-  V.TrueColor = Source->TrueColor();
-  V.Index = Source->IndexColor();
-  V.Status = Source->Status();
-  PutColorValue(V);
+  // As PutColorValue of the own value with the source's values and
+  // status, the identity kept.
+  const uint32_t Status = Source->Status();
+  if (Status != 0 || FindSide()) EntitySide().ColorStatus = Status;
+  FTrueColor = Source->TrueColor();
+  FColorByKind = Source->ByKind();
+  FColorType = Source->ColorType();
+  FColorIndex = Source->IndexColor();
 }
 
 void TVxEntity::CopyLineType(const TVxLineType* Source) {
@@ -803,20 +804,21 @@ void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColo
     SetColor(&C);
     return;
   }
-  TColorValue V = ColorValue();
+  const TEntitySide* Side = FindEntitySide();
+  const uint32_t Status = Side ? Side->ColorStatus : 0;
   if (!BeforeModify(PropNames().Color)) return;
   if (ColorObject()) {
-    // Made meanwhile (by the undo record) from the values V holds.
+    // Made meanwhile (by the undo record) from the values held before.
     TVxColor C;
-    C.SetStatus(V.Status);
+    C.SetStatus(Status);
     Through(C);
     CopyColor(&C);
   } else {
-    V.ByKind = ByKind;
-    V.Type = Type;
-    V.TrueColor = TrueColor;
-    V.Index = Index;
-    PutColorValue(V);
+    // The values alone change: identity and status stay.
+    FColorByKind = ByKind;
+    FColorType = Type;
+    FTrueColor = TrueColor;
+    FColorIndex = Index;
   }
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
   AfterModify(PropNames().Color);
