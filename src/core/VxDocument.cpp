@@ -191,7 +191,12 @@ bool TVxDocument::UnregisterObject(TVxObject* Obj) {
   return true;
 }
 
-TVxObject* TVxDocument::FindObject(int32_t ID) const { return FRegistry.Find(ID); }
+// Identifiers handed out (NextID) and kept are never negative: an object
+// without one (-1, as every entity an import makes before it joins a list)
+// is looked for nowhere.
+TVxObject* TVxDocument::FindObject(int32_t ID) const {
+  return ID < 0 ? nullptr : FRegistry.Find(ID);
+}
 
 bool TVxDocument::IsObjectHeld(const TVxObject* Obj) const {
   return Obj && FindObject(Obj->ID()) == Obj;

@@ -210,6 +210,24 @@ void Unhook(TVxObject* Obj) {
 
 }  // namespace
 
+namespace {
+
+// The names the property writers announce, each made once instead of on
+// every change (a file read sets a few properties of every entity).
+struct TPropNames {
+  const std::string Color{"Color"};
+  const std::string Layer{"Layer"};
+  const std::string LineTypeScale{"LineTypeScale"};
+  const std::string LineWeight{"LineWeight"};
+};
+
+const TPropNames& PropNames() {
+  static const TPropNames Names;
+  return Names;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -305,7 +323,7 @@ void TVxEntity::PutLineTypeValue(TLineTypeValue Value) {
   FLineTypeRegistered = Value.Registered;
 }
 
-TVxEntity::TLineTypeRef TVxEntity::DefaultLineTypeText() {
+const TVxEntity::TLineTypeRef& TVxEntity::DefaultLineTypeText() {
   static const TLineTypeRef Default(new TLineTypeText);
   return Default;
 }
@@ -341,9 +359,9 @@ const TVxEntity::TLineTypeRef& TVxEntity::ShareLineTypeText(std::string_view Nam
   return LastLineTypeText();
 }
 
-TVxEntity::TLineTypeRef TVxEntity::ShareLineTypeText(const std::string& Name,
-                                                     const std::string& Comment,
-                                                     const TSingleDynArray& Value) {
+const TVxEntity::TLineTypeRef& TVxEntity::ShareLineTypeText(const std::string& Name,
+                                                            const std::string& Comment,
+                                                            const TSingleDynArray& Value) {
   // Entities mostly take their line type from the same few sources: the
   // last text made is handed out again while it matches, and so are the
   // few before it (a new entity starts with the drawing's current line type
@@ -400,13 +418,14 @@ void TVxEntity::CopyColor(const TVxColor* Source) {
     ColorObject()->CopyFrom(Source);
     return;
   }
-  TColorValue V = ColorValue();
-  V.ByKind = Source->ByKind();
-  V.Type = Source->ColorType();
-  V.TrueColor = Source->TrueColor();
-  V.Index = Source->IndexColor();
-  V.Status = Source->Status();
-  PutColorValue(V);
+  // As PutColorValue of the own value with the source's values and
+  // status, the identity kept.
+  const uint32_t Status = Source->Status();
+  if (Status != 0 || FindSide()) EntitySide().ColorStatus = Status;
+  FTrueColor = Source->TrueColor();
+  FColorByKind = Source->ByKind();
+  FColorType = Source->ColorType();
+  FColorIndex = Source->IndexColor();
 }
 
 void TVxEntity::CopyLineType(const TVxLineType* Source) {
@@ -414,11 +433,13 @@ void TVxEntity::CopyLineType(const TVxLineType* Source) {
     LineTypeObject()->CopyFrom(Source);
     return;
   }
-  TLineTypeValue V = LineTypeValue();
-  V.ByKind = Source->ByKind();
-  V.Status = Source->Status();
-  V.Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
-  PutLineTypeValue(std::move(V));
+  // As PutLineTypeValue of the own value with the source's kind, status
+  // and text; the text is taken only when it is another one.
+  const uint32_t Status = Source->Status();
+  if (Status != 0 || FindSide()) EntitySide().LineTypeStatus = Status;
+  const TLineTypeRef& Text = ShareLineTypeText(Source->Name(), Source->Comment(), Source->Value());
+  if (!(FLineTypeText == Text)) FLineTypeText = Text;
+  FLineTypeByKind = Source->ByKind();
 }
 
 void TVxEntity::WriteColorRecord(TStream& Stream) const {
@@ -743,7 +764,7 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
   TVxDocument* Doc = IsDocRegister() ? GetDocument() : nullptr;
   const bool RecordWeight = Doc && Value && Value->LineWeight() != FLineWeight;
   if (RecordWeight && !Doc->BeforeObjectModify(this, "LineWeight", true)) return;
-  if (!BeforeModify("Layer")) {
+  if (!BeforeModify(PropNames().Layer)) {
     if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
     return;
   }
@@ -755,16 +776,16 @@ void TVxEntity::SetLayer(TVxLayer* Value) {
     if (LineTypeKind() == bkByLayer && Value->LineType()) CopyLineType(Value->LineType());
     FLineWeight = Value->LineWeight();
   }
-  AfterModify("Layer");
+  AfterModify(PropNames().Layer);
   if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
   Invalidate();
 }
 
 void TVxEntity::SetColor(TVxColor* Value) {
-  if (!Value || Value == ColorObject() || !BeforeModify("Color")) return;
+  if (!Value || Value == ColorObject() || !BeforeModify(PropNames().Color)) return;
   CopyColor(Value);
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
-  AfterModify("Color");
+  AfterModify(PropNames().Color);
   Invalidate();
 }
 
@@ -783,23 +804,24 @@ void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColo
     SetColor(&C);
     return;
   }
-  TColorValue V = ColorValue();
-  if (!BeforeModify("Color")) return;
+  const TEntitySide* Side = FindEntitySide();
+  const uint32_t Status = Side ? Side->ColorStatus : 0;
+  if (!BeforeModify(PropNames().Color)) return;
   if (ColorObject()) {
-    // Made meanwhile (by the undo record) from the values V holds.
+    // Made meanwhile (by the undo record) from the values held before.
     TVxColor C;
-    C.SetStatus(V.Status);
+    C.SetStatus(Status);
     Through(C);
     CopyColor(&C);
   } else {
-    V.ByKind = ByKind;
-    V.Type = Type;
-    V.TrueColor = TrueColor;
-    V.Index = Index;
-    PutColorValue(V);
+    // The values alone change: identity and status stay.
+    FColorByKind = ByKind;
+    FColorType = Type;
+    FTrueColor = TrueColor;
+    FColorIndex = Index;
   }
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
-  AfterModify("Color");
+  AfterModify(PropNames().Color);
   Invalidate();
 }
 
@@ -813,17 +835,17 @@ void TVxEntity::SetLineType(TVxLineType* Value) {
 
 void TVxEntity::SetLineTypeScale(double Value) {
   if (!(Value > 0) || !std::isfinite(Value) || std::fabs(Value - LineTypeScale()) <= 1e-8) return;
-  if (!BeforeModify("LineTypeScale")) return;
+  if (!BeforeModify(PropNames().LineTypeScale)) return;
   StoreLineTypeScale(Value);
   Update();
-  AfterModify("LineTypeScale");
+  AfterModify(PropNames().LineTypeScale);
 }
 
 void TVxEntity::SetLineWeight(TVxLineWeight Value) {
-  if (Value == FLineWeight || !BeforeModify("LineWeight")) return;
+  if (Value == FLineWeight || !BeforeModify(PropNames().LineWeight)) return;
   FLineWeight = Value;
   Invalidate();
-  AfterModify("LineWeight");
+  AfterModify(PropNames().LineWeight);
 }
 
 void TVxEntity::SetPenStyle(TPenStyle Value) {

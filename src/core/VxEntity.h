@@ -499,8 +499,10 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
     return S ? S->LineType.get() : nullptr;
   }
 
-  static TLineTypeRef ShareLineTypeText(const std::string& Name, const std::string& Comment,
-                                        const TSingleDynArray& Value);
+  // The shared text of these values: a reference valid until the next
+  // call on the same thread.
+  static const TLineTypeRef& ShareLineTypeText(const std::string& Name, const std::string& Comment,
+                                               const TSingleDynArray& Value);
   // The same for a pattern of Count singles as a record stores them.
   static const TLineTypeRef& ShareLineTypeText(std::string_view Name, std::string_view Comment,
                                                const uint8_t* Pattern, int32_t Count);
@@ -510,7 +512,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
                                std::string_view Comment, const uint8_t* Pattern, int32_t Count);
   // The text handed out last (the first one compared).
   static TLineTypeRef& LastLineTypeText();
-  static TLineTypeRef DefaultLineTypeText();
+  static const TLineTypeRef& DefaultLineTypeText();
   TVxByKind ColorKind() const;
   TVxByKind LineTypeKind() const;
   // Copies the values of a colour or line type (not its identity) into the

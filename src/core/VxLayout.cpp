@@ -363,9 +363,13 @@ bool TVxLayout::IsViewPortActive() const { return FViewPort && FViewPort->Active
 
 TVxAxes* TVxLayout::GetActiveAxes() const {
   if (IsViewPortActive()) return FViewPort->Axes();
-  if (IsDocumentModel())
-    if (TVxLayout* Active = GetDocument()->ActiveLayout())
-      if (Active != this && Active->IsViewPortActive()) return Active->FViewPort->Axes();
+  // The model, asked while another layout works in its viewport, answers
+  // that viewport's axes.  Whether this is the model is asked last: every
+  // regeneration of an entity comes here, mostly for the active layout.
+  if (const TVxDocument* Doc = GetDocument())
+    if (TVxLayout* Active = Doc->ActiveLayout())
+      if (Active != this && Active->IsViewPortActive() && IsDocumentModel())
+        return Active->FViewPort->Axes();
   return FAxes.get();
 }
 

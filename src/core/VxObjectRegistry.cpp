@@ -20,6 +20,8 @@ void TVxObjectRegistry::Swap(TVxObjectRegistry& Other) noexcept {
   std::swap(FDirCount, Other.FDirCount);
   std::swap(FShift, Other.FShift);
   std::swap(FCount, Other.FCount);
+  std::swap(FLastPage, Other.FLastPage);
+  std::swap(FLastKey, Other.FLastKey);
 }
 
 void TVxObjectRegistry::Clear() {
@@ -29,6 +31,7 @@ void TVxObjectRegistry::Clear() {
   }
   FDirCount = 0;
   FCount = 0;
+  FLastPage = nullptr;
 }
 
 void TVxObjectRegistry::Reserve(size_t Count) {
@@ -60,19 +63,22 @@ void TVxObjectRegistry::Rehash(size_t Capacity) {
 }
 
 TVxObjectRegistry::TPage& TVxObjectRegistry::PageFor(uint32_t Page) {
+  if (FLastPage && FLastKey == Page) return *FLastPage;
+  FLastKey = Page;
   if (FDirCapacity > 0) {
     const size_t S = DirSlot(Page);
-    if (FPages[S]) return *FPages[S];
+    if (FPages[S]) return *(FLastPage = FPages[S]);
   }
   if (DirCapacityFor(FDirCount + 1) > FDirCapacity) Rehash(DirCapacityFor(FDirCount + 1));
   const size_t S = DirSlot(Page);
   FPages[S] = new TPage();
   FPageKeys[S] = Page;
   ++FDirCount;
-  return *FPages[S];
+  return *(FLastPage = FPages[S]);
 }
 
 void TVxObjectRegistry::RemovePage(size_t Hole) {
+  if (FPages[Hole] == FLastPage) FLastPage = nullptr;
   delete FPages[Hole];
   FPages[Hole] = nullptr;
   --FDirCount;

@@ -95,7 +95,8 @@ class TVxObjectRegistry {
     if (FDirCount == 0) return nullptr;
     return FPages[DirSlot(Page)];
   }
-  // The page of Page, made when there is none.
+  // The page of Page, made when there is none.  Identifiers are mostly
+  // stored one after the other: the page stored to last is kept at hand.
   TPage& PageFor(uint32_t Page);
   void RemovePage(size_t Slot);
   void Rehash(size_t Capacity);
@@ -108,4 +109,8 @@ class TVxObjectRegistry {
   size_t FDirCount = 0;
   int FShift = 64;
   size_t FCount = 0;
+  // The page PageFor answered last (nullptr when none or freed since) and
+  // its number.
+  TPage* FLastPage = nullptr;
+  uint32_t FLastKey = 0;
 };

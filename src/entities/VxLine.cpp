@@ -35,7 +35,9 @@ void TVxLine::SetPoint(int32_t Index, const TPoint2D& P) {
   if (Index != 0 && Index != 1) return;
   TPoint2D& Target = Index == 0 ? FPoints[0] : FPoints[1];
   if (IsEqualPoint(Target, P)) return;
-  const char* Name = Index == 0 ? "StartPoint" : "EndPoint";
+  // The names are made once: a file read sets both points of every line.
+  static const std::string StartName("StartPoint"), EndName("EndPoint");
+  const std::string& Name = Index == 0 ? StartName : EndName;
   if (!BeforeModify(Name)) return;
   Target = P;
   Update(nullptr);

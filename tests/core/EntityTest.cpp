@@ -716,6 +716,57 @@ TEST_F(EntityTest, OwnColourSetWithoutAnObjectEndsAsThroughOne) {
     }
 }
 
+// A colour or line type copied into the entity's plain value ends as one
+// copied into its object: values, kind, status and identity, through a
+// status that comes and goes and a line-type text taken again.  The
+// entities belong to no list, so that no undo record makes the objects.
+TEST_F(EntityTest, ColourAndLineTypeCopiedIntoTheValueEndAsIntoTheirObjects) {
+  TVxLineType Dashed, Plain, Again;
+  Dashed.SetName("DASHED");
+  Dashed.SetComment("__ __");
+  Dashed.SetValue(TSingleDynArray{0.5f, -0.25f});
+  Dashed.SetStatus(4);
+  Plain.SetByKind(bkByBlock);
+  Again.CopyFrom(&Dashed);
+  Again.SetStatus(0);
+  TVxColor Green, ByBlock, True;
+  Green.SetIndexColor(3);
+  Green.SetStatus(4);
+  ByBlock.SetByKind(bkByBlock);
+  True.SetTrueColor(0x123456);
+  True.SetColorType(ctTrueColor);
+  const auto State = [](TVxEntity* E) {
+    TVxLineType* L = E->LineType();
+    TVxColor* C = E->Color();
+    return std::make_tuple(L->Name(), L->Comment(), L->Value(), L->ByKind(), L->Status(), L->ID(),
+                           L->IsDocRegister(), E->GetActualPatternLength(), C->ByKind(),
+                           C->ColorType(), C->IndexColor(), C->TrueColor(), C->Status(), C->ID(),
+                           C->IsDocRegister(), E->GetDrawColor(0));
+  };
+  const std::vector<std::vector<TVxLineType*>> Types = {
+      {&Dashed}, {&Dashed, &Plain}, {&Dashed, &Again}, {&Plain, &Dashed, &Again}};
+  const std::vector<std::vector<TVxColor*>> Colours = {
+      {&Green}, {&Green, &ByBlock}, {&Green, &True}, {&True, &Green, &ByBlock}};
+  for (size_t R = 0; R < Types.size(); ++R) {
+    SCOPED_TRACE(R);
+    auto Value = CreateEntity<TVxEntity>(Doc.get(), true);
+    auto Object = CreateEntity<TVxEntity>(Doc.get(), true);
+    Object->LineType();
+    Object->Color();
+    for (TVxLineType* L : Types[R]) {
+      Value->SetLineType(L);
+      Object->SetLineType(L);
+      EXPECT_EQ(Value->OwnLineTypeName(), L->Name());
+    }
+    for (TVxColor* C : Colours[R]) {
+      Value->SetColor(C);
+      Object->SetColor(C);
+      EXPECT_EQ(Value->OwnColorIndex(), C->IndexColor());
+    }
+    EXPECT_EQ(State(Value.get()), State(Object.get()));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Free routines
 

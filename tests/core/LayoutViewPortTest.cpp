@@ -245,3 +245,30 @@ TEST_F(LayoutViewPort, XmlElementEndsWithTheViewPortChild) {
 }
 
 }  // namespace
+
+TEST_F(LayoutViewPort, TheModelWorksInTheAxesOfTheViewPortWorkedIn) {
+  // Model shown: each layout its own axes.
+  ASSERT_EQ(Doc->ActiveLayout(), Model);
+  EXPECT_EQ(Model->GetActiveAxes(), Model->Axes());
+  EXPECT_EQ(Paper->GetActiveAxes(), Paper->Axes());
+  // Paper shown, its viewport not entered: still their own.
+  ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+  EXPECT_EQ(Model->GetActiveAxes(), Model->Axes());
+  EXPECT_EQ(Paper->GetActiveAxes(), Paper->Axes());
+  // Inside the viewport both the paper and the model work in its axes,
+  // another paper layout in its own, and a model entity regenerates there.
+  ASSERT_TRUE(Doc->Layouts()->AddLayout("Other", false));
+  TVxLayout* Other = Doc->Layouts()->GetItem(Doc->Layouts()->Count() - 1);
+  ASSERT_NE(Other, Paper);
+  ASSERT_EQ(Doc->ActiveLayout(), Paper);
+  VP->SetActive(true);
+  EXPECT_EQ(Paper->GetActiveAxes(), VP->Axes());
+  EXPECT_EQ(Model->GetActiveAxes(), VP->Axes());
+  EXPECT_EQ(Other->GetActiveAxes(), Other->Axes());
+  auto Box = std::make_unique<TPtBox>(TRect2D{0, 0, 1, 1}, clRed);
+  Box->InitWithDocument(Doc.get(), true);
+  EXPECT_EQ(Box->GetAxes(), static_cast<IVxAxes*>(VP->Axes()));
+  // Back to the model: its own again.
+  ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(0));
+  EXPECT_EQ(Model->GetActiveAxes(), Model->Axes());
+}

@@ -140,3 +140,28 @@ TEST(ObjectRegistryTest, RunsAcrossPagesComeAndGo) {
   EXPECT_EQ(Visits, 0);
   EXPECT_EQ(R.Find(-100), nullptr);
 }
+
+TEST(ObjectRegistryTest, StoresFollowTheirPageThroughRemovalClearAndSwap) {
+  // Stores to one page after that page went (its last entry removed, the
+  // table cleared, or the content swapped away) land in a live page.
+  TVxObjectRegistry R, Other;
+  R.Put(5, Fake(1));
+  ASSERT_TRUE(R.Remove(5));
+  R.Put(6, Fake(2));
+  EXPECT_EQ(R.Find(6), Fake(2));
+  R.Clear();
+  EXPECT_EQ(R.Insert(7, Fake(3)), Fake(3));
+  EXPECT_EQ(R.Find(7), Fake(3));
+  Other.Put(8, Fake(4));
+  R.Swap(Other);
+  R.Put(9, Fake(5));
+  Other.Put(10, Fake(6));
+  EXPECT_EQ(R.Find(7), nullptr);
+  EXPECT_EQ(R.Find(8), Fake(4));
+  EXPECT_EQ(R.Find(9), Fake(5));
+  EXPECT_EQ(Other.Find(7), Fake(3));
+  EXPECT_EQ(Other.Find(10), Fake(6));
+  EXPECT_EQ(Other.Find(9), nullptr);
+  ExpectSame(R, {{8, Fake(4)}, {9, Fake(5)}});
+  ExpectSame(Other, {{7, Fake(3)}, {10, Fake(6)}});
+}

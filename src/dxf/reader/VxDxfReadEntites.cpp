@@ -131,8 +131,22 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   FLastOwnerHandle.clear();
   FLastOwner = nullptr;
   while (Current().Code != 0) Next();
+  // Entities mostly come in runs of one kind: the kind of the name before
+  // is taken again without a look-up.
+  std::string LastName;
+  int32_t LastKind = dekUnknown;
+  bool Known = false;
+  FNextNameAhead = false;
   for (;;) {
-    const int32_t Kind = DxfEntityKind(Current().Value);
+    // The name as the entity before ended on it, else Current's value.
+    const std::string_view Name = FNextNameAhead ? FNextName : std::string_view(Current().Value);
+    FNextNameAhead = false;
+    if (!Known || Name != LastName) {
+      LastName = Name;
+      LastKind = DxfEntityKind(LastName);
+      Known = true;
+    }
+    const int32_t Kind = LastKind;
     if (FTextsOnly && Kind != dekUnknown && Kind != dekEnd && Kind != dekText && Kind != dekMText &&
         Kind != dekAttDef) {
       PassOverEntity();
@@ -362,6 +376,8 @@ bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::str
   }
 }
 
+void TVxDxfReadEntites::TakeNextNameAhead() { FNextNameAhead = Reader()->IsPlainText(FNextName); }
+
 TVxEntities* TVxDxfReadEntites::PaperEntities() const {
   TVxLayouts* Layouts = GetDocument()->Layouts();
   if (!Layouts) return nullptr;
@@ -429,6 +445,8 @@ void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
         return true;
       },
       Take);
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadRay(TVxEntities* List) {
@@ -469,6 +487,8 @@ void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
         if (Radius > 0 && std::isfinite(Radius)) E.SetRadius(Radius);
         return true;
       });
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
@@ -499,6 +519,8 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
         E.SetArcAngle(1, Normal360(End));
         return true;
       });
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
@@ -537,6 +559,8 @@ void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
         E.SetArcAngle(1, std::isfinite(T) ? T : 360);
         return true;
       });
+  // Nothing is read after the entity's groups.
+  TakeNextNameAhead();
 }
 
 void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {

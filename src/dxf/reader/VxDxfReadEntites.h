@@ -232,6 +232,14 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   TVxEntities* FList = nullptr;
   // The owner list of the dimension being built.
   TVxEntities* FDimOwner = nullptr;
+  // The value of the group 0 an entity's groups ended on (ReadEntity), the
+  // file's bytes, valid till the next group is read.  A reader that reads
+  // nothing after its entity's groups sets FNextNameAhead when it is plain
+  // text: the dispatch then takes the next entity's kind from it without
+  // making it Current's value.
+  std::string_view FNextName;
+  bool FNextNameAhead = false;
+  void TakeNextNameAhead();
 };
 
 // Removes the formatting codes of an MTEXT text: "\P" becomes a line

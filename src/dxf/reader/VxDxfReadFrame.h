@@ -46,7 +46,10 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
     // from the record.
     std::string_view Text;
     const int32_t Code = Groups->NextWithText(Text);
-    if (Code == 0) break;
+    if (Code == 0) {
+      FNextName = Text;
+      break;
+    }
     if (Groups->IsPlainText(Text)) {
       switch (Code) {
         case 67: Frame.Paper = DxfInt(Text, 0) == 1; continue;

@@ -1138,6 +1138,43 @@ TEST_F(DxfReaderTest, EntitiesReadAlikeWithAndWithoutAChangeListener) {
   EXPECT_EQ(Quiet.Steps, Heard.Steps);
 }
 
+// Kinds in runs and mixed, with readers that read on past their entity's
+// groups (a polyline's vertices) and a kind the program does not have:
+// each entity is read as the kind its name gives.
+TEST_F(DxfReaderTest, EntitiesInRunsAndMixedAreReadAsTheirNamesSay) {
+  const TGroups Line{{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+  const TGroups Polyline{{0, "POLYLINE"}, {66, "1"},     {70, "0"}, {0, "VERTEX"}, {10, "1"},
+                         {20, "1"},       {0, "VERTEX"}, {10, "2"}, {20, "3"},     {0, "SEQEND"}};
+  // Vertices ended by the next entity itself, without a SEQEND.
+  const TGroups Open(Polyline.begin(), Polyline.end() - 1);
+  const TGroups Circle{{0, "CIRCLE"}, {10, "1"}, {20, "1"}, {40, "2"}};
+  const TGroups Arc{{0, "ARC"}, {10, "1"}, {20, "1"}, {40, "2"}, {50, "0"}, {51, "90"}};
+  const TGroups Ellipse{{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"}, {40, "0.5"}};
+  const TGroups Widget{{0, "WIDGET"}, {10, "1"}};
+  const std::vector<std::pair<const TGroups*, int32_t>> Order = {
+      {&Line, tidLine},         {&Line, tidLine},     {&Polyline, tidPolyline},
+      {&Line, tidLine},         {&Circle, tidCircle}, {&Widget, 0},
+      {&Arc, tidArc},           {&Arc, tidArc},       {&Ellipse, tidEllipse},
+      {&Polyline, tidPolyline}, {&Circle, tidCircle}, {&Open, tidPolyline},
+      {&Line, tidLine},         {&Open, tidPolyline}, {&Circle, tidCircle}};
+  TGroups Groups;
+  std::vector<int32_t> Want;
+  for (const auto& [G, Kind] : Order) {
+    Groups.insert(Groups.end(), G->begin(), G->end());
+    if (Kind) Want.push_back(Kind);
+  }
+  std::vector<std::string> Log;
+  Doc.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
+  ASSERT_TRUE(LoadEntities(Groups)) << Error;
+  std::vector<int32_t> Got;
+  TVxEntities* L = ModelEntities(Doc);
+  for (int32_t I = 0; I < L->Count(); ++I) Got.push_back(L->GetItem(I)->GetTypeID());
+  EXPECT_EQ(Got, Want);
+  EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [](const std::string& T) {
+    return T.find("WIDGET 1") != std::string::npos;
+  }));
+}
+
 TEST_F(DxfReaderTest, PaperSpaceFlagPutsTheEntityIntoThePaperLayout) {
   ASSERT_TRUE(LoadEntities({{0, "LINE"}, {67, "1"}, {11, "1"}, {0, "LINE"}, {11, "2"}}));
   auto* Paper = dynamic_cast<TVxEntities*>(Doc.Layouts()->GetItem(1)->GetActiveEntities());
