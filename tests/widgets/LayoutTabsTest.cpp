@@ -131,6 +131,8 @@ TEST_F(LayoutTabsTest, APaperLayoutShowsTheModelInItsViewportTheFirstTime) {
         ASSERT_TRUE(Form->SaveFile(Path));
         ASSERT_TRUE(Form->FileNew());
         ASSERT_TRUE(Form->OpenFile(Path));
+        // The drawing the open replaced is gone once the window shows it.
+        EXPECT_FALSE(Form->Document()->FreeReplacedContent());
         Settle();
       }
       ClickTab(Tab);
