@@ -21,7 +21,8 @@
 // the first picture of it, and as its floor the DXF reader alone reading
 // the same file into a document of its own.  The counters cpu_ms, cpu_min
 // and cpu_max give the CPU the whole process spent on a step (worker
-// threads included), as the user's system would count it.
+// threads included), as the user's system would count it; picture_ms (with
+// its min and max) the wall time of an open until its first picture.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -182,7 +183,9 @@ struct TWindow {
     List->SetSilentAdd(false);
     for (TVxEntity* E : Annotations) E->Update();
     // Every paint of the drawing into the panel's back buffer.
-    Doc->OnUserPaint = [this](IVxDrawPanel*, TVxCanvas*) { ++Paints; };
+    Doc->OnUserPaint = [this](IVxDrawPanel*, TVxCanvas*) {
+      if (Paints++ == PaintsBefore) FirstPaint = TClock::now();
+    };
     FullView();
   }
   ~TWindow() {
@@ -227,6 +230,9 @@ struct TWindow {
 
   TApp* Application = nullptr;
   int64_t Paints = 0;
+  // When the first paint after PaintsBefore paints were counted ended.
+  int64_t PaintsBefore = -1;
+  TClock::time_point FirstPaint;
   std::unique_ptr<TMainForm> Form;
 };
 
@@ -590,17 +596,31 @@ void BM_WindowOpenDxf(benchmark::State& State) {
   const TWorkers Workers(State.range(0));
   int64_t Paints = 0;
   TCpu Cpu;
+  // The wall time from the command to the first picture of the drawing
+  // read (its paint into the panel's back buffer done).
+  TCpu Picture;
   for (auto _ : State) {
     W.Form->SetModified(false);
+    W.PaintsBefore = W.Paints;
+    TClock::time_point T0;
     State.SetIterationTime(WorkOf(
         W,
         [&] {
+          T0 = TClock::now();
           if (!W.Form->OpenFile(Name)) State.SkipWithError("the file did not open");
         },
         Paints, Cpu));
+    if (W.Paints > W.PaintsBefore)
+      Picture.Add(std::chrono::duration<double>(W.FirstPaint - T0).count());
+    W.PaintsBefore = -1;
   }
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
   Cpu.Report(State);
+  if (Picture.N > 0) {
+    State.counters["picture_ms"] = Picture.Sum * 1e3 / static_cast<double>(Picture.N);
+    State.counters["picture_min"] = Picture.Min * 1e3;
+    State.counters["picture_max"] = Picture.Max * 1e3;
+  }
   State.counters["lines"] = dynamic_cast<TVxEntities*>(W.Model()->GetEntities())->Count();
 }
 

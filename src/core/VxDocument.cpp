@@ -54,6 +54,12 @@ struct TStateGuard {
 
 }  // namespace
 
+// The parts and the identifiers of a drawing a read replaced.
+struct TVxDocument::TReplaced {
+  std::unique_ptr<TVxObject> Parts[static_cast<size_t>(TVxDocPart::Count)];
+  TVxObjectRegistry Registry;
+};
+
 TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
   FState = dsCreating;
   FIDSeed = 0;
@@ -77,6 +83,7 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
 }
 
 TVxDocument::~TVxDocument() {
+  FreeReplacedContent();
   FState = dsClearing;
   static const TVxDocPart Order[] = {
       TVxDocPart::Layouts,    TVxDocPart::Layers,       TVxDocPart::Colors,
@@ -457,6 +464,7 @@ IVxActiveLayout* TVxDocument::ActiveLayoutHost() const {
 // Clear and status refresh
 
 bool TVxDocument::Clear() {
+  FreeReplacedContent();
   {
     TStateGuard Guard{FState, FState};
     FState = dsClearing;
@@ -509,7 +517,18 @@ constexpr TVxDocPart KeptValues[] = {TVxDocPart::LineWeights, TVxDocPart::PointS
 
 }  // namespace
 
+bool TVxDocument::FreeReplacedContent() {
+  if (!FReplaced) return false;
+  // Its registry goes last, with it.
+  const std::unique_ptr<TReplaced> Gone = std::move(FReplaced);
+  TStateGuard Guard{FState, FState};
+  FState = dsClearing;
+  for (TVxDocPart Slot : ContentParts) Gone->Parts[SlotIndex(Slot)].reset();
+  return true;
+}
+
 bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
+  FreeReplacedContent();
   constexpr size_t Count = static_cast<size_t>(TVxDocPart::Count);
   std::unique_ptr<TVxObject> Aside[Count];
   TVxObjectRegistry AsideRegistry;
@@ -601,7 +620,14 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
   }
   // Copies in the clipboard use the old tables and blocks.
   if (TVxCCP* Clip = Clipboard()) Clip->Clear();
-  FreeParts(Aside);
+  if (FKeepReplaced) {
+    FReplaced = std::make_unique<TReplaced>();
+    for (TVxDocPart Slot : ContentParts)
+      FReplaced->Parts[SlotIndex(Slot)] = std::move(Aside[SlotIndex(Slot)]);
+    FReplaced->Registry.Swap(AsideRegistry);
+  } else {
+    FreeParts(Aside);
+  }
   FState = State;
   ConnectStyleEvents();
   FUndoRedo->Clear();

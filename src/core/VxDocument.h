@@ -333,6 +333,13 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // caller gave the document (the import state when it was idle: nothing
   // read is recorded for undo).
   bool ReadIntoNewContent(const std::function<bool()>& Read);
+  // While set, the drawing a read replaces is not freed by the read but
+  // kept aside (nothing reaches it any more) until FreeReplacedContent, so
+  // that a window can show the drawing read before freeing the old one;
+  // the next read, Clear and the document's end free it too.
+  void SetKeepReplacedContent(bool Value) { FKeepReplaced = Value; }
+  // Frees the drawing kept aside; false when none was kept.
+  bool FreeReplacedContent();
 
   // Status bits of the table items for the table dialogs: 1 active, 2 unused.
   void UpdateLayersStatus();
@@ -534,6 +541,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   std::string FLastFileWarning;
   TVxObjectRegistry FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
+  // The drawing a read replaced, while it is kept aside.
+  struct TReplaced;
+  std::unique_ptr<TReplaced> FReplaced;
+  bool FKeepReplaced = false;
   // The parts by their class and the interfaces the document uses, taken
   // once when a part is installed; nullptr where the slot holds another
   // kind of part.

@@ -240,7 +240,7 @@ void TVxViewPort::SetVisible(bool Value) {
   if (Value)
     RebuildDisplayList();
   else
-    FDisplayList.clear();
+    ClearDisplayList();
   if (TVxLayout* L = GetLayout()) L->Invalidate();
 }
 
@@ -303,9 +303,28 @@ bool TVxViewPort::UpdateModelRect() {
 }
 
 bool TVxViewPort::RebuildDisplayList() {
-  if (!FVisible) return false;
-  TVxObject* List = GetModelEntities();
-  if (!dynamic_cast<IVxEntityList*>(List)) return false;
+  if (!FVisible || !dynamic_cast<IVxEntityList*>(GetModelEntities())) return false;
+  // What the old list held may go before the list is next used.
+  TVxDisplayList().swap(FDisplayList);
+  FListStale = true;
+  return true;
+}
+
+const TVxDisplayList& TVxViewPort::GetDisplayList() const {
+  CollectIfStale();
+  return FDisplayList;
+}
+
+void TVxViewPort::ClearDisplayList() {
+  FDisplayList.clear();
+  FListStale = false;
+}
+
+void TVxViewPort::CollectIfStale() const {
+  if (!FListStale) return;
+  FListStale = false;
+  TVxObject* List = FVisible ? GetModelEntities() : nullptr;
+  if (!dynamic_cast<IVxEntityList*>(List)) return;
   struct TFlag {
     bool& F;
     explicit TFlag(bool& AF) : F(AF) { F = true; }
@@ -317,7 +336,6 @@ bool TVxViewPort::RebuildDisplayList() {
       const TVxEntity* E = Obj->DisplayedEntity();
       return E && E->Layer() && IsLayerFrozen(E->Layer()->Name());
     });
-  return true;
 }
 
 bool TVxViewPort::Paint(TVxCanvas* Canvas, int32_t Flags, bool NoClip, double Scale) {
@@ -326,7 +344,7 @@ bool TVxViewPort::Paint(TVxCanvas* Canvas, int32_t Flags, bool NoClip, double Sc
   if (!NoClip) Clip.emplace(Canvas, FramePixelRect());
   const TVxPaintFrame Frame(Canvas, FAxes.get());
   const TVxPaintFrameScope FrameScope(Frame);
-  for (IVxDisplayEntity* Obj : FDisplayList) {
+  for (IVxDisplayEntity* Obj : GetDisplayList()) {
     TVxEntity* E = Obj->DisplayedEntity();
     if (E && !E->IsSelected()) E->Draw(Canvas, FAxes.get(), Scale, Flags);
   }

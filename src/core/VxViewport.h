@@ -101,8 +101,10 @@ class TVxViewPort : public TVxObject {
   TVxAxes* GetPaperAxes() const;
   // The edited entity list of the document's model layout.
   TVxObject* GetModelEntities() const;
-  const TVxDisplayList& GetDisplayList() const { return FDisplayList; }
-  void ClearDisplayList() { FDisplayList.clear(); }
+  // The list is collected here when a rebuild was asked for since it was
+  // last collected.
+  const TVxDisplayList& GetDisplayList() const;
+  void ClearDisplayList();
   TRect2D ModelRect() const { return FModelRect; }
   // The model window the view transform maps onto the frame: its model
   // ranges, whatever the paper view is at the moment.
@@ -130,8 +132,10 @@ class TVxViewPort : public TVxObject {
   bool FitViewToRect(const TRect2D& Rect) { return FitView(&Rect); }
   // The model rectangle seen through the frame.  False without paper axes.
   bool UpdateModelRect();
-  // The visible model entities meeting the model rectangle.  False when
-  // hidden or without a model entity list.
+  // The visible model entities meeting the model rectangle, collected when
+  // the list is next painted or asked for: a viewport whose layout nobody
+  // shows collects nothing.  False when hidden or without a model entity
+  // list.
   bool RebuildDisplayList();
   // Gives the frame the current centre and size.
   void UpdateFrame();
@@ -159,6 +163,7 @@ class TVxViewPort : public TVxObject {
  private:
   void CreateFrame();
   void FrameChanged(const std::string& PropName);
+  void CollectIfStale() const;
 
   std::unique_ptr<TVxAxes> FAxes;
   TPoint2D FCenter{0, 0};
@@ -168,10 +173,12 @@ class TVxViewPort : public TVxObject {
   IVxViewPortFrame* FFrameIntf = nullptr;
   bool FActive = false;
   bool FVisible = true;
-  bool FRebuilding = false;
+  mutable bool FRebuilding = false;
   // Set while the viewport itself reshapes the frame.
   bool FUpdatingFrame = false;
-  TVxDisplayList FDisplayList;
+  mutable TVxDisplayList FDisplayList;
+  // A rebuild was asked for: the list is collected at its next use.
+  mutable bool FListStale = false;
   TRect2D FModelRect{0, 0, 0, 0};
   bool FViewPending = false;
   std::vector<std::string> FFrozenLayers;

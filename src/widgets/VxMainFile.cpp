@@ -197,6 +197,12 @@ bool TMainForm::OpenFile(const std::string& Name) {
     if (std::filesystem::is_regular_file(Name, Code)) {
       BindPropertyCombos(false);
       DetachPropsForm(true);
+      // The drawing a read replaces is freed once the one read is shown.
+      struct TKeepReplaced {
+        TVxDocument* Doc;
+        ~TKeepReplaced() { Doc->SetKeepReplacedContent(false); }
+      } Keep{FDocument.get()};
+      FDocument->SetKeepReplacedContent(true);
       try {
         switch (Format) {
           case TVxFileFormat::Xml: Ok = FDocument->LoadFromXmlFile(Name); break;
@@ -215,6 +221,7 @@ bool TMainForm::OpenFile(const std::string& Name) {
     }
   }
   if (!Ok) {
+    FDocument->FreeReplacedContent();
     Report(QStringLiteral("打开文件出错：\r\n") + ToQ(Name) +
            (Error.empty() ? QStringLiteral("\r\n不是该格式的图形文件")
                           : QStringLiteral("\r\n") + ToQ(Error)));
@@ -234,7 +241,11 @@ bool TMainForm::OpenFile(const std::string& Name) {
   FModified = false;
   UndoRedoChanged();
   FModified = false;
-  FDrawPanel->update();
+  // The user waits for the picture of the drawing read, not for the old
+  // drawing to be freed: the panel is painted at once, and the old drawing,
+  // which nothing reaches any more, freed after.
+  FDrawPanel->repaint();
+  FDocument->FreeReplacedContent();
   // A file read only in part (cut off or damaged) is said so before anyone
   // saves over it.
   if (const std::string& Warning = FDocument->LastFileWarning(); !Warning.empty())

@@ -136,6 +136,25 @@ TEST_F(ViewportTest, DisplayListHoldsVisibleModelEntitiesInsideAndFollowsVisibil
   EXPECT_EQ(S.VP->GetDisplayList(), (TVxDisplayList{In, Touching}));
 }
 
+// A rebuild asked for is collected when the list is next painted or looked
+// at: it then holds the model as it is, and a list emptied or hidden since
+// stays empty.
+TEST_F(ViewportTest, ARebuildIsCollectedAtTheListsNextUse) {
+  TPtBox* First = S.AddBox(S.ModelList(), TRect2D{10, 10, 20, 20}, clRed);
+  ASSERT_TRUE(S.VP->RebuildDisplayList());
+  TPtBox* Later = S.AddBox(S.ModelList(), TRect2D{30, 20, 150, 40}, clRed);
+  ASSERT_TRUE(S.VP->Paint(S.Bmp.GetCanvas(), 0, false, 1));
+  EXPECT_EQ(PixelColor(S.Bmp, 337, 350), RGBOf(clRed));
+  EXPECT_EQ(S.VP->GetDisplayList(), (TVxDisplayList{First, Later}));
+
+  ASSERT_TRUE(S.VP->RebuildDisplayList());
+  S.VP->ClearDisplayList();
+  EXPECT_TRUE(S.VP->GetDisplayList().empty());
+  ASSERT_TRUE(S.VP->RebuildDisplayList());
+  S.VP->SetVisible(false);
+  EXPECT_TRUE(S.VP->GetDisplayList().empty());
+}
+
 TEST_F(ViewportTest, PaintClipsTheModelToTheFrame) {
   S.AddBox(S.ModelList(), TRect2D{10, 10, 150, 40}, clRed);
   S.VP->RebuildDisplayList();

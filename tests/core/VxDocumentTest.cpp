@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "VxBlocks.h"
+#include "VxBoxDouble.h"
 #include "VxCoreFixture.h"
 #include "VxDocFile.h"
+#include "VxEntityList.h"
+#include "VxLayout.h"
 #include "VxShx.h"
 #include "VxStreams.h"
 #include "VxTextStyle.h"
@@ -492,6 +495,52 @@ TEST(VxDocument, ReadIntoNewContentKeepsTheDrawingUnlessTheReadSucceeds) {
   ASSERT_TRUE(Doc.Undo());
   EXPECT_EQ(Layers->GetItemByName("After"), nullptr);
   EXPECT_EQ(Layers->GetItemByName("Read"), Read);
+}
+
+// A box that counts the boxes alive.
+class TCountedBox : public TVxBoxDouble {
+ public:
+  TCountedBox() { ++Alive; }
+  ~TCountedBox() override { --Alive; }
+  static inline int Alive = 0;
+};
+
+// The drawing a read replaces is freed by the read unless the document was
+// asked to keep it; kept, it lives until it is freed, by the next read, a
+// clear or the document's end.
+TEST(VxDocument, ADrawingAReadReplacesIsKeptOnlyUntilFreed) {
+  enum TFree { fByRead, fAsked, fByNextRead, fByClear, fByEnd };
+  for (const TFree How : {fByRead, fAsked, fByNextRead, fByClear, fByEnd}) {
+    SCOPED_TRACE(How);
+    auto Doc = std::make_unique<TVxDocument>();
+    auto AddBoxes = [&](int N) {
+      auto* List = static_cast<TVxEntities*>(Doc->GetModelLayout()->GetEntities());
+      for (int I = 0; I < N; ++I) List->Add(std::make_unique<TCountedBox>());
+    };
+    AddBoxes(3);
+    ASSERT_EQ(TCountedBox::Alive, 3);
+    Doc->SetKeepReplacedContent(How != fByRead);
+    ASSERT_TRUE(Doc->ReadIntoNewContent([&] {
+      AddBoxes(1);
+      return true;
+    }));
+    Doc->SetKeepReplacedContent(false);
+    EXPECT_EQ(TCountedBox::Alive, How == fByRead ? 1 : 4);
+    EXPECT_EQ(static_cast<TVxEntities*>(Doc->GetModelLayout()->GetEntities())->Count(), 1);
+    switch (How) {
+      case fByRead: EXPECT_FALSE(Doc->FreeReplacedContent()); break;
+      case fAsked:
+        EXPECT_TRUE(Doc->FreeReplacedContent());
+        EXPECT_FALSE(Doc->FreeReplacedContent());
+        break;
+      case fByNextRead: ASSERT_TRUE(Doc->ReadIntoNewContent([] { return true; })); break;
+      case fByClear: Doc->Clear(); break;
+      case fByEnd: Doc.reset(); break;
+    }
+    EXPECT_EQ(TCountedBox::Alive, How == fByRead || How == fAsked ? 1 : 0);
+    Doc.reset();
+    EXPECT_EQ(TCountedBox::Alive, 0);
+  }
 }
 
 }  // namespace

@@ -113,43 +113,58 @@ class LayoutTabsTest : public testing::Test {
 };
 
 // A circle drawn in a new drawing fills the viewport of either paper layout
-// the first time its tab is clicked.
+// the first time its tab is clicked, also when the drawing was written to a
+// DXF file and opened from it.
 TEST_F(LayoutTabsTest, APaperLayoutShowsTheModelInItsViewportTheFirstTime) {
-  for (int Tab : {1, 2}) {
-    SCOPED_TRACE(Tab);
-    ASSERT_TRUE(Form->FileNew());
-    Settle();
-    Type("circle");
-    Type("50,30");
-    Type("20");
-    ClickTab(Tab);
-    ASSERT_EQ(Layouts()->IndexOf(Layouts()->Active()), Tab);
-    TVxViewPort* VP = Layouts()->Active()->GetViewPort();
-    ASSERT_NE(VP, nullptr);
-    const QImage I = Shown();
-    const TRect Frame = VP->FramePixelRect();
-    ASSERT_GT(Frame.Right - Frame.Left, 200);
-    const TVxAxes* A = VP->Axes();
-    // Points of the circle, where the viewport shows them, lie inside its
-    // frame and are drawn; the centre is not.
-    const QRgb Back = I.pixel((Frame.Left + Frame.Right) / 2 + 3, Frame.Top + 3);
-    auto Lit = [&](double X, double Y) {
-      const int PX = A->XToPixel(X), PY = A->YToPixel(Y);
-      EXPECT_TRUE(PX > Frame.Left && PX < Frame.Right && PY > Frame.Top && PY < Frame.Bottom)
-          << X << "," << Y << " at " << PX << "," << PY;
-      for (int DY = -2; DY <= 2; ++DY)
-        for (int DX = -2; DX <= 2; ++DX)
-          if (I.valid(PX + DX, PY + DY) && I.pixel(PX + DX, PY + DY) != Back) return true;
-      return false;
-    };
-    for (const TPoint2D& P :
-         {TPoint2D{70, 30}, TPoint2D{30, 30}, TPoint2D{50, 50}, TPoint2D{50, 10}})
-      EXPECT_TRUE(Lit(P.X, P.Y)) << P.X << "," << P.Y;
-    EXPECT_FALSE(Lit(50, 30));
-    // The model's extents are fitted in: the circle is most of the frame's
-    // height.
-    EXPECT_GT(A->YToPixel(10) - A->YToPixel(50), (Frame.Bottom - Frame.Top) * 3 / 4);
-  }
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const std::string Path = Dir.filePath(QStringLiteral("circle.dxf")).toStdString();
+  for (const bool Opened : {false, true})
+    for (int Tab : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << Tab << (Opened ? " opened" : " drawn"));
+      ASSERT_TRUE(Form->FileNew());
+      Settle();
+      Type("circle");
+      Type("50,30");
+      Type("20");
+      if (Opened) {
+        ASSERT_TRUE(Form->SaveFile(Path));
+        ASSERT_TRUE(Form->FileNew());
+        ASSERT_TRUE(Form->OpenFile(Path));
+        // The drawing the open replaced is gone once the window shows it.
+        EXPECT_FALSE(Form->Document()->FreeReplacedContent());
+        Settle();
+      }
+      ClickTab(Tab);
+      ASSERT_EQ(Layouts()->IndexOf(Layouts()->Active()), Tab);
+      TVxViewPort* VP = Layouts()->Active()->GetViewPort();
+      ASSERT_NE(VP, nullptr);
+      const QImage I = Shown();
+      const TRect Frame = VP->FramePixelRect();
+      ASSERT_GT(Frame.Right - Frame.Left, 200);
+      const TVxAxes* A = VP->Axes();
+      // Points of the circle, where the viewport shows them, lie inside its
+      // frame and are drawn; the centre is not.
+      const QRgb Back = I.pixel((Frame.Left + Frame.Right) / 2 + 3, Frame.Top + 3);
+      auto Lit = [&](double X, double Y) {
+        const int PX = A->XToPixel(X), PY = A->YToPixel(Y);
+        EXPECT_TRUE(PX > Frame.Left && PX < Frame.Right && PY > Frame.Top && PY < Frame.Bottom)
+            << X << "," << Y << " at " << PX << "," << PY;
+        for (int DY = -2; DY <= 2; ++DY)
+          for (int DX = -2; DX <= 2; ++DX)
+            if (I.valid(PX + DX, PY + DY) && I.pixel(PX + DX, PY + DY) != Back) return true;
+        return false;
+      };
+      for (const TPoint2D& P :
+           {TPoint2D{70, 30}, TPoint2D{30, 30}, TPoint2D{50, 50}, TPoint2D{50, 10}})
+        EXPECT_TRUE(Lit(P.X, P.Y)) << P.X << "," << P.Y;
+      EXPECT_FALSE(Lit(50, 30));
+      // The model's extents are fitted in: the circle is most of the frame's
+      // height.  (The file gives the view of a drawing opened from it.)
+      if (!Opened) {
+        EXPECT_GT(A->YToPixel(10) - A->YToPixel(50), (Frame.Bottom - Frame.Top) * 3 / 4);
+      }
+    }
 }
 
 // New after opening a drawing with other paper layouts shows the tabs of a
