@@ -64,17 +64,23 @@ void TVxObjectRegistry::Rehash(size_t Capacity) {
 
 TVxObjectRegistry::TPage& TVxObjectRegistry::PageFor(uint32_t Page) {
   if (FLastPage && FLastKey == Page) return *FLastPage;
-  FLastKey = Page;
+  // The page and its key are remembered together, once the page is had: a
+  // growth that fails leaves the last page as it was.
+  const auto Remember = [this, Page](TPage* P) -> TPage& {
+    FLastPage = P;
+    FLastKey = Page;
+    return *P;
+  };
   if (FDirCapacity > 0) {
     const size_t S = DirSlot(Page);
-    if (FPages[S]) return *(FLastPage = FPages[S]);
+    if (FPages[S]) return Remember(FPages[S]);
   }
   if (DirCapacityFor(FDirCount + 1) > FDirCapacity) Rehash(DirCapacityFor(FDirCount + 1));
   const size_t S = DirSlot(Page);
   FPages[S] = new TPage();
   FPageKeys[S] = Page;
   ++FDirCount;
-  return *(FLastPage = FPages[S]);
+  return Remember(FPages[S]);
 }
 
 void TVxObjectRegistry::RemovePage(size_t Hole) {
