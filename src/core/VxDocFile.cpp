@@ -16,6 +16,7 @@
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
+#include "VxViewport.h"
 #include "VxXml.h"
 
 namespace {
@@ -210,7 +211,26 @@ void TVxDocument::LoadFromStream(TStream& Stream) {
   }
 }
 
+namespace {
+
+// A paper layout nobody has shown yet fits the model into its viewport when
+// it is first shown.  A file written before then stores the view the layout
+// would show, and the layout keeps it: the drawing read back, here or by
+// another program, shows what this one shows.
+void FitWaitingViewPorts(TVxDocument& Doc) {
+  TVxLayouts* Layouts = Doc.Layouts();
+  if (!Layouts) return;
+  for (int32_t I = 0; I < Layouts->Count(); ++I) {
+    TVxLayout* Layout = Layouts->GetItem(I);
+    TVxViewPort* VP = Layout ? Layout->GetViewPort() : nullptr;
+    if (VP && VP->IsValid() && VP->ViewPending()) Layout->FitViewPortView();
+  }
+}
+
+}  // namespace
+
 bool TVxDocument::SaveToFile(const std::string& FileName) {
+  FitWaitingViewPorts(*this);
   TMemoryStreamEx Stream(VxNativeFileBlockSize);
   SaveToStream(Stream);
   return WriteFileReplacing(FileName, Stream);
@@ -313,6 +333,7 @@ void TVxDocument::LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& Bef
 }
 
 bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
+  FitWaitingViewPorts(*this);
   TVxXMLDocument Xml;
   Xml.SetFormatted(true);
   SaveToXml(Xml.Root());
@@ -451,6 +472,7 @@ void TVxDocument::ReportSkippedEntities() {
 // DXF
 
 bool TVxDocument::SaveToDxf(const std::string& FileName) {
+  FitWaitingViewPorts(*this);
   const TVxDxfHooks& Hooks = VxDxfHooks();
   return Hooks.SaveDxf && Hooks.SaveDxf(this, FileName);
 }

@@ -166,4 +166,52 @@ TEST_F(DxfViewportTest, TheViewWrittenIsTheViewShownFromEveryFileForm) {
   }
 }
 
+// A paper layout nobody has shown yet is written with the view it shows
+// when first shown, in every file form, and the drawing read back shows it.
+TEST_F(DxfViewportTest, ALayoutNeverShownIsWrittenWithTheViewItWouldShow) {
+  const auto Draw = [](TVxDocument& Doc) {
+    auto C = std::make_unique<TVxCircle>();
+    C->InitWithDocument(&Doc, true);
+    C->SetCenter(TPoint2D{50, 30});
+    C->SetRadius(20);
+    std::unique_ptr<TVxObject> Obj = std::move(C);
+    ASSERT_TRUE(Doc.GetModelLayout()->AddEntity(Obj));
+  };
+  TVxDocument Shown;
+  Draw(Shown);
+  ASSERT_TRUE(Shown.Layouts()->SetActiveIndex(1));
+  const TRect2D Want = Shown.Layouts()->GetItem(1)->GetViewPort()->ViewWindow();
+  EXPECT_NEAR(Middle(Want).X, 50, 1e-6);
+  EXPECT_NEAR(Middle(Want).Y, 30, 1e-6);
+
+  struct TForm {
+    const char* Name;
+    bool (TVxDocument::*Save)(const std::string&);
+    bool (TVxDocument::*Load)(const std::string&);
+  };
+  for (const TForm& F :
+       {TForm{"unshown.velm", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
+        TForm{"unshown.xml", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
+        TForm{"unshown.dxf", &TVxDocument::SaveToDxf, &TVxDocument::LoadFromDxf}}) {
+    SCOPED_TRACE(F.Name);
+    TVxDocument Doc;
+    Draw(Doc);
+    ASSERT_TRUE((Doc.*F.Save)(PathOf(F.Name)));
+    TVxDocument Again;
+    ASSERT_TRUE((Again.*F.Load)(PathOf(F.Name)));
+    ASSERT_TRUE(Again.Layouts()->SetActiveIndex(1));
+    const TRect2D Got = Again.Layouts()->GetItem(1)->GetViewPort()->ViewWindow();
+    EXPECT_NEAR(Got.X1, Want.X1, 1e-6);
+    EXPECT_NEAR(Got.Y1, Want.Y1, 1e-6);
+    EXPECT_NEAR(Got.X2, Want.X2, 1e-6);
+    EXPECT_NEAR(Got.Y2, Want.Y2, 1e-6);
+  }
+  // ezdxf finds that view in the DXF file.
+  const QJsonObject W = Windows(PathOf("unshown.dxf"))["布局1"].toObject();
+  ASSERT_FALSE(W.isEmpty());
+  EXPECT_NEAR(W["view_center"].toArray()[0].toDouble(), Middle(Want).X, 1e-6);
+  EXPECT_NEAR(W["view_center"].toArray()[1].toDouble(), Middle(Want).Y, 1e-6);
+  EXPECT_NEAR(W["view_height"].toDouble(), Want.Y2 - Want.Y1, 1e-6);
+}
+
 }  // namespace
