@@ -101,7 +101,8 @@ inline uint64_t LineEndsOf64(const char* P) {
 
 // The next line of Data from Pos, without its line end ("\n" or "\r\n");
 // false at the end of the data.
-inline bool NextLine(std::string_view Data, size_t& Pos, std::string_view& Line) {
+[[gnu::always_inline]] inline bool NextLine(std::string_view Data, size_t& Pos,
+                                            std::string_view& Line) {
   const size_t Size = Data.size();
   if (Pos >= Size) return false;
   const char* const Base = Data.data() + Pos;
@@ -135,6 +136,27 @@ inline int32_t ParseCode(std::string_view Line) {
   if (P == End && P != Digits) return Code;
   return ParseCodeSlow(Line);
 }
+
+// The bytes P[0, N) (1 <= N <= 8) at the high end of a word whose other
+// bytes are 0, as a little-endian load puts them: P[N - 1] in the highest
+// byte.  Nothing outside P[0, N) is read.
+[[gnu::always_inline]] inline uint64_t LoadRightAligned(const char* P, size_t N) {
+  if (N >= 4) {
+    // Two loads that overlap for fewer than eight bytes.
+    uint32_t First, Last;
+    std::memcpy(&First, P, 4);
+    std::memcpy(&Last, P + N - 4, 4);
+    return (uint64_t{Last} << 32) | (uint64_t{First} << (8 * (8 - N)));
+  }
+  const auto Byte = [P](size_t I) {
+    return static_cast<uint64_t>(static_cast<unsigned char>(P[I]));
+  };
+  return (Byte(0) << (8 * (8 - N))) | (Byte(N / 2) << (8 * (8 - N + N / 2))) | (Byte(N - 1) << 56);
+}
+
+// ParseCode out of line, for the group reading, which holds the lines in
+// registers around it.
+[[gnu::noinline]] int32_t ParseCodeApart(std::string_view Line) { return ParseCode(Line); }
 
 // What one pass over a file's bytes finds, a region of whole lines at a
 // time: the lines, the end mark and the character set.  Only the lines that
@@ -321,7 +343,9 @@ std::string DxfName(const TVxDxfRecord& Rec) {
 // Reader
 
 TVxDxfReader::TVxDxfReader(TVxDocument* ADocument)
-    : FDocument(ADocument), FPieceLimit(VxMaxDrawingPieces) {
+    : FDocument(ADocument),
+      FCodeSlots(std::make_unique<TCodeSlot[]>(CodeSlots)),
+      FPieceLimit(VxMaxDrawingPieces) {
   FSections.push_back(std::make_unique<TVxDxfReadHeader>(this));
   FSections.push_back(std::make_unique<TVxDxfReadClasses>(this));
   FSections.push_back(std::make_unique<TVxDxfReadTables>(this));
@@ -599,6 +623,24 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
+[[gnu::always_inline]] inline int32_t TVxDxfReader::CodeOfLine(std::string_view Line) {
+  const size_t N = Line.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (N - 1 < 7) {
+      // The line's bytes and its length (in the lowest byte, which the
+      // bytes leave free) are the key.
+      const uint64_t Key = LoadRightAligned(Line.data(), N) | N;
+      TCodeSlot& Slot =
+          FCodeSlots[((Key ^ (Key >> 29)) * 0x507C00C480F381A5ull) >> (64 - CodeSlotBits)];
+      if (Slot.Key == Key) return Slot.Code;
+      Slot.Key = Key;
+      Slot.Code = ParseCodeApart(Line);
+      return Slot.Code;
+    }
+  }
+  return ParseCodeApart(Line);
+}
+
 // Once per group: the rare cases go to functions of their own.
 [[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
   std::string_view CodeLine;
@@ -608,13 +650,13 @@ bool TVxDxfReader::ReadAll() {
       // The code line is looked at while the value line is read (it may
       // move).
       if (FBuffer->NextLine(CodeLine)) {
-        Code = ParseCode(CodeLine);
+        Code = CodeOfLine(CodeLine);
         if (Code == -1) [[unlikely]]
           NoteBadCode(CodeLine);
         Whole = FBuffer->NextLine(Value);
       }
     } else if (NextLine(FText, FPos, CodeLine)) {
-      Code = ParseCode(CodeLine);
+      Code = CodeOfLine(CodeLine);
       if (Code == -1) NoteBadCode(CodeLine);
       Whole = NextLine(FText, FPos, Value);
     }
@@ -671,12 +713,6 @@ void TVxDxfReader::NoteBadCode(std::string_view CodeLine) {
   if (Text == "-1" || FScan.BadCodes++ > 0) return;
   FScan.FirstBadCode = "第 " + std::to_string(FLinesRead + 1) + " 行的组码\"" +
                        std::string(Text.substr(0, 40)) + "\"不是数字";
-}
-
-bool TVxDxfReader::IsPlainText(std::string_view Text) const {
-  // Plain ASCII reads the same in every code page; the values of the file
-  // are looked at a block at a time.
-  return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
 void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {

@@ -15,6 +15,7 @@
 
 #include <sys/types.h>
 
+#include "VxCodec.h"
 #include "VxGeoBase.h"
 #include "VxHashMap.h"
 
@@ -278,6 +279,10 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
+  // The code of a code line (ParseCode's), taken from the codes of the
+  // short code lines met before: a file writes a few codes in one form over
+  // and over.
+  int32_t CodeOfLine(std::string_view Line);
   // Reads the next group's code into Code and its value line into Value,
   // false at the end of the groups.
   bool ReadGroup(int32_t& Code, std::string_view& Value);
@@ -316,6 +321,15 @@ class TVxDxfReader {
   mutable TVxDxfRecord FCurrent;
   mutable bool FValuePending = false;
   std::string_view FPendingText;
+  // CodeOfLine's codes: a code line of at most seven bytes by its bytes and
+  // length (0 for a free slot).
+  struct TCodeSlot {
+    uint64_t Key = 0;
+    int32_t Code = 0;
+  };
+  static constexpr int32_t CodeSlotBits = 8;
+  static constexpr size_t CodeSlots = size_t{1} << CodeSlotBits;
+  std::unique_ptr<TCodeSlot[]> FCodeSlots;
   std::string FErrorText;
   std::string FWarningText;
   TScan FScan;
@@ -427,6 +441,12 @@ class TVxDxfFileBuffer {
   // BlockIsAscii: -1 not yet looked at.
   mutable int8_t FBlockAscii = -1;
 };
+
+inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
+  // Plain ASCII reads the same in every code page; the values of the file
+  // are looked at a block at a time.
+  return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
+}
 
 // Numbers of group values, locale-free: the same values as StrToFloatDef
 // and StrToIntDef give (blanks around, a leading '+', exponents), with a

@@ -513,6 +513,98 @@ TEST_F(DxfReaderTest, CutOffAndDamagedFilesReadAsFarAsTheyGo) {
   EXPECT_EQ(Reader.EntitiesRead(), 1);
 }
 
+// Code lines read their number every time they come again, among many
+// codes and forms in one file, read whole or from disk.
+TEST_F(DxfReaderTest, CodeLinesReadTheirNumberEveryTimeTheyComeAgain) {
+  // Each code line stands in a LINE of its own: the groups 10, 20, 11 and 21
+  // set its points, the others are passed over or are no number.
+  const struct {
+    std::string Line;
+    int32_t Code;
+  } Forms[] = {{"10", 10},
+               {" 10", 10},
+               {"  10", 10},
+               {"   10", 10},
+               {"      10", 10},
+               {"       10", 10},
+               {"010", 10},
+               {"0000010", 10},
+               {"00000010", 10},
+               {"+10", 10},
+               {"10 ", 10},
+               {"\t10", 10},
+               {"10\t", 10},
+               {"20", 20},
+               {"  20", 20},
+               {"11", 11},
+               {"  11", 11},
+               {"21", 21},
+               {"021", 21},
+               {"1", 1},
+               {"01", 1},
+               {"  1", 1},
+               {"12", 12},
+               {"110", 110},
+               {"210", 210},
+               {"1010", 1010},
+               {"-10", -10},
+               {"-1", -1},
+               {"", -1},
+               {" ", -1},
+               {"1 0", -1},
+               {" 1 0", -1},
+               {"1O", -1},
+               {"+ 10", -1},
+               {"--10", -1},
+               {"1-", -1},
+               {"10\xB0", -1},
+               {"\xB0"
+                "10",
+                -1},
+               {"1\t0", -1},
+               {"2147483648", -1},
+               {"2147483647", 2147483647},
+               {std::string(1, '\0'), -1}};
+  std::string Body = "0\nSECTION\n2\nENTITIES\n";
+  // Twice in turn, and then backwards.
+  std::vector<size_t> Order;
+  for (int Round = 0; Round < 2; ++Round)
+    for (size_t I = 0; I < std::size(Forms); ++I) Order.push_back(I);
+  for (size_t I = std::size(Forms); I-- > 0;) Order.push_back(I);
+  int32_t Bad = 0;
+  for (const size_t I : Order) {
+    Body += "0\nLINE\n" + Forms[I].Line + "\n7\n";
+    if (Forms[I].Code == -1 && Forms[I].Line != "-1") ++Bad;
+  }
+  Body += "0\nENDSEC\n0\nEOF\n";
+  const auto Check = [&](TVxDxfReader& Reader) {
+    ASSERT_EQ(ModelEntities(Doc)->Count(), static_cast<int32_t>(Order.size()));
+    for (size_t At = 0; At < Order.size(); ++At) {
+      const auto& F = Forms[Order[At]];
+      SCOPED_TRACE("\"" + F.Line + "\"");
+      const auto* Line = dynamic_cast<const TVxLine*>(ModelEntities(Doc)->GetItem(At));
+      ASSERT_NE(Line, nullptr);
+      EXPECT_EQ(Line->StartPoint().X, F.Code == 10 ? 7 : 0);
+      EXPECT_EQ(Line->StartPoint().Y, F.Code == 20 ? 7 : 0);
+      EXPECT_EQ(Line->EndPoint().X, F.Code == 11 ? 7 : 0);
+      EXPECT_EQ(Line->EndPoint().Y, F.Code == 21 ? 7 : 0);
+    }
+    EXPECT_NE(Reader.WarningText().find("另有 " + std::to_string(Bad - 1) + " 行同样的错误"),
+              std::string::npos)
+        << Reader.WarningText();
+  };
+  {
+    TVxDxfReader Reader(&Doc);
+    ASSERT_TRUE(Reader.LoadFromText(Body)) << Reader.ErrorText();
+    Check(Reader);
+  }
+  const TVxTempDir Dir("vx_dxf_reader");
+  std::ofstream(Dir.File("forms.dxf"), std::ios::binary) << Body;
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromFile(Dir.File("forms.dxf"))) << Reader.ErrorText();
+  Check(Reader);
+}
+
 TEST_F(DxfReaderTest, OpenThroughTheDocumentKeepsDrawingAndUndoOnFailure) {
   VxInstallDxfReader();
   const TVxTempDir Dir("vx_dxf_reader");
