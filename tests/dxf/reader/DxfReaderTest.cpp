@@ -251,6 +251,39 @@ TEST(DxfNumbers, FastPathGivesTheGeneralConversionsValues) {
     for (int D = 0; D < Decimals; ++D) T += static_cast<char>('0' + Next() % 10);
     Texts.push_back(T);
   }
+  // Every text of up to four bytes of digits, dots, signs, blanks, an
+  // exponent and the bytes next to the digits' and above ASCII.
+  const std::string Alphabet = "09.-+ e/:\xB0";
+  std::vector<std::string> Short = {""};
+  for (int Length = 1; Length <= 4; ++Length) {
+    std::vector<std::string> Longer;
+    for (const std::string& T : Short)
+      for (const char C : Alphabet) Longer.push_back(T + C);
+    Texts.insert(Texts.end(), Longer.begin(), Longer.end());
+    Short = std::move(Longer);
+  }
+  // Digits of every length up to 19, the dot at every place, signed or not,
+  // and each with one byte at every place made another.
+  const std::string Digits = "9876543210123456789";
+  for (size_t Length = 1; Length <= Digits.size(); ++Length)
+    for (size_t Dot = 0; Dot <= Length + 1; ++Dot) {
+      std::string T = Digits.substr(0, Length);
+      if (Dot <= Length) T.insert(Dot, ".");
+      for (const std::string Sign : {"", "-"}) {
+        Texts.push_back(Sign + T);
+        for (size_t At = 0; At < T.size(); ++At)
+          for (const char Other : std::string("./:0 x\xB0")) {
+            std::string Changed = Sign + T;
+            Changed[Sign.size() + At] = Other;
+            Texts.push_back(Changed);
+          }
+      }
+    }
+  // Integers of all digits about 2^53, where the fast path ends.
+  for (const char* T : {"9007199254740992", "9007199254740993", "900719925474099.3",
+                        ".9007199254740993", "-9007199254740.993", "9999999999999999",
+                        "999999999999999.9", "0000000000000001", "-0.000000000000001"})
+    Texts.push_back(T);
   for (const std::string& T : Texts) {
     SCOPED_TRACE("\"" + T + "\"");
     const double Fast = DxfReal(T, -7.25), General = StrToFloatDef(T, -7.25);
