@@ -162,6 +162,19 @@ inline uint32_t EightDigits(uint64_t V) {
   return static_cast<uint32_t>(((V & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
 }
 
+// The bits set in X, without a library call where the processor's count is
+// not known to be there.
+inline uint64_t CountOnes(uint64_t X) {
+#if defined(__POPCNT__)
+  return static_cast<uint64_t>(std::popcount(X));
+#else
+  X -= (X >> 1) & 0x5555555555555555ull;
+  X = (X & 0x3333333333333333ull) + ((X >> 2) & 0x3333333333333333ull);
+  X = (X + (X >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return (X * 0x0101010101010101ull) >> 56;
+#endif
+}
+
 // ParseCode out of line, for the group reading, which holds the lines in
 // registers around it.
 [[gnu::noinline]] int32_t ParseCodeApart(std::string_view Line) { return ParseCode(Line); }
@@ -179,17 +192,16 @@ class TByteScan {
     for (size_t At = From; At < To; At += 64) {
       const size_t N = std::min<size_t>(64, To - At);
       const uint64_t Valid = N == 64 ? ~uint64_t{0} : (uint64_t{1} << N) - 1;
-      uint64_t Ends, Marks, Highs;
+      uint64_t Ends, Marks;
       if (N == 64) {
-        Masks(Base + At, Ends, Marks, Highs);
+        High |= Masks(Base + At, Ends, Marks);
       } else {
         // The bytes after To may not be there to read.
         char Tail[64] = {};
         std::memcpy(Tail, Base + At, N);
-        Masks(Tail, Ends, Marks, Highs);
+        High |= Masks(Tail, Ends, Marks);
       }
       Ends &= Valid;
-      High = High || (Highs & Valid) != 0;
       if (FEnded) continue;
       // A line starts after each line end; the chunk's first byte after the
       // last one of the chunk before.
@@ -199,10 +211,9 @@ class TByteScan {
         const int32_t I = std::countr_zero(Starts);
         Starts &= Starts - 1;
         const uint64_t Before = Ends & ((uint64_t{1} << I) - 1);
-        Candidate(Base, LineStart, At + static_cast<size_t>(I), To,
-                  FLines + static_cast<uint64_t>(std::popcount(Before)));
+        Candidate(Base, LineStart, At + static_cast<size_t>(I), To, FLines + CountOnes(Before));
       }
-      FLines += static_cast<uint64_t>(std::popcount(Ends));
+      FLines += CountOnes(Ends);
     }
     if (High) {
       FAscii = false;
@@ -221,12 +232,13 @@ class TByteScan {
   bool Utf8() const { return FUtf8; }
 
  private:
-  // The line ends, the bytes 'E' and 'S', and the bytes above ASCII among
-  // the 64 bytes at P.
-  static void Masks(const char* P, uint64_t& Ends, uint64_t& Marks, uint64_t& Highs) {
+  // The line ends and the bytes 'E' and 'S' among the 64 bytes at P;
+  // whether a byte above ASCII is among them.
+  static bool Masks(const char* P, uint64_t& Ends, uint64_t& Marks) {
 #if defined(__SSE2__)
     const __m128i NewLine = _mm_set1_epi8('\n'), E = _mm_set1_epi8('E'), S = _mm_set1_epi8('S');
-    Ends = Marks = Highs = 0;
+    Ends = Marks = 0;
+    __m128i Any = _mm_setzero_si128();
     for (int32_t I = 0; I < 4; ++I) {
       const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * I));
       const auto Bits = [](__m128i M) {
@@ -234,16 +246,19 @@ class TByteScan {
       };
       Ends |= Bits(_mm_cmpeq_epi8(Bytes, NewLine)) << (16 * I);
       Marks |= Bits(_mm_or_si128(_mm_cmpeq_epi8(Bytes, E), _mm_cmpeq_epi8(Bytes, S))) << (16 * I);
-      Highs |= Bits(Bytes) << (16 * I);
+      Any = _mm_or_si128(Any, Bytes);
     }
+    return _mm_movemask_epi8(Any) != 0;
 #else
-    Ends = Marks = Highs = 0;
+    Ends = Marks = 0;
+    bool High = false;
     for (int32_t I = 0; I < 64; ++I) {
       const uint64_t Bit = uint64_t{1} << I;
       if (P[I] == '\n') Ends |= Bit;
       if (P[I] == 'E' || P[I] == 'S') Marks |= Bit;
-      if (static_cast<unsigned char>(P[I]) >= 0x80) Highs |= Bit;
+      High = High || static_cast<unsigned char>(P[I]) >= 0x80;
     }
+    return High;
 #endif
   }
 
