@@ -137,23 +137,6 @@ inline int32_t ParseCode(std::string_view Line) {
   return ParseCodeSlow(Line);
 }
 
-// The bytes P[0, N) (1 <= N <= 8) at the high end of a word whose other
-// bytes are 0, as a little-endian load puts them: P[N - 1] in the highest
-// byte.  Nothing outside P[0, N) is read.
-[[gnu::always_inline]] inline uint64_t LoadRightAligned(const char* P, size_t N) {
-  if (N >= 4) {
-    // Two loads that overlap for fewer than eight bytes.
-    uint32_t First, Last;
-    std::memcpy(&First, P, 4);
-    std::memcpy(&Last, P + N - 4, 4);
-    return (uint64_t{Last} << 32) | (uint64_t{First} << (8 * (8 - N)));
-  }
-  const auto Byte = [P](size_t I) {
-    return static_cast<uint64_t>(static_cast<unsigned char>(P[I]));
-  };
-  return (Byte(0) << (8 * (8 - N))) | (Byte(N / 2) << (8 * (8 - N + N / 2))) | (Byte(N - 1) << 56);
-}
-
 // Each byte of V is a decimal digit (0 to 9, the lowest byte the most
 // significant): their number.
 inline uint32_t EightDigits(uint64_t V) {
@@ -174,10 +157,6 @@ inline uint64_t CountOnes(uint64_t X) {
   return (X * 0x0101010101010101ull) >> 56;
 #endif
 }
-
-// ParseCode out of line, for the group reading, which holds the lines in
-// registers around it.
-[[gnu::noinline]] int32_t ParseCodeApart(std::string_view Line) { return ParseCode(Line); }
 
 // What one pass over a file's bytes finds, a region of whole lines at a
 // time: the lines, the end mark and the character set.  Only the lines that
@@ -646,56 +625,13 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
-[[gnu::always_inline]] inline int32_t TVxDxfReader::CodeOfLine(std::string_view Line) {
-  const size_t N = Line.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    if (N - 1 < 7) {
-      // The line's bytes and its length (in the lowest byte, which the
-      // bytes leave free) are the key.
-      const uint64_t Key = LoadRightAligned(Line.data(), N) | N;
-      TCodeSlot& Slot =
-          FCodeSlots[((Key ^ (Key >> 29)) * 0x507C00C480F381A5ull) >> (64 - CodeSlotBits)];
-      if (Slot.Key == Key) return Slot.Code;
-      Slot.Key = Key;
-      Slot.Code = ParseCodeApart(Line);
-      return Slot.Code;
-    }
-  }
-  return ParseCodeApart(Line);
-}
+int32_t TVxDxfReader::ParseCodeLine(std::string_view Line) { return ParseCode(Line); }
 
-// Once per group: the rare cases go to functions of their own.
-[[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
-  std::string_view CodeLine;
-  bool Whole = false;
-  if (FGroupsRead < FGroupTotal) [[likely]] {
-    if (FBuffer) {
-      // The code line is looked at while the value line is read (it may
-      // move).
-      if (FBuffer->NextLine(CodeLine)) {
-        Code = CodeOfLine(CodeLine);
-        if (Code == -1) [[unlikely]]
-          NoteBadCode(CodeLine);
-        Whole = FBuffer->NextLine(Value);
-      }
-    } else if (NextLine(FText, FPos, CodeLine)) {
-      Code = CodeOfLine(CodeLine);
-      if (Code == -1) NoteBadCode(CodeLine);
-      Whole = NextLine(FText, FPos, Value);
-    }
-  } else if (!FScan.HasEndMark && !FTailSeen) {
-    ReadTail();
-  }
-  if (!Whole) [[unlikely]] {
-    FGroupsRead = FGroupTotal;
-    return false;
-  }
-  ++FGroupsRead;
-  FLinesRead += 2;
-  if (FExpectName || Code == 0) NoteSectionGroup(Code, Value);
-  if (FLinesRead >= FNextProgress) [[unlikely]]
-    NoteProgress();
-  return true;
+std::string_view TVxDxfReader::NextTextLine() {
+  std::string_view Line;
+  if (!NextLine(FText, FPos, Line)) return {};
+  // A line of the text is never at null, also an empty one.
+  return Line;
 }
 
 void TVxDxfReader::ReadTail() {
@@ -777,23 +713,11 @@ void TVxDxfReader::ReadRecord(TVxDxfRecord& Rec) {
   TakeValue(Rec, Value);
 }
 
-int32_t TVxDxfReader::NextWithText(std::string_view& Text) {
-  FValuePending = false;
-  // The group is read into locals: read back from the fields just written,
-  // the value would wait for its stores.
-  int32_t Code = 0;
-  std::string_view Value;
-  if (!ReadGroup(Code, Value)) {
-    FCurrent.Code = 0;
-    FCurrent.Value = "EOF";
-    Text = FCurrent.Value;
-    return 0;
-  }
-  FCurrent.Code = Code;
-  Text = Value;
-  FPendingText = Value;
-  FValuePending = true;
-  return Code;
+int32_t TVxDxfReader::EndOfGroups(std::string_view& Text) {
+  FCurrent.Code = 0;
+  FCurrent.Value = "EOF";
+  Text = FCurrent.Value;
+  return 0;
 }
 
 size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }
@@ -1147,7 +1071,7 @@ inline bool ShortDecimal(std::string_view Text, double& Value) {
     std::memcpy(&Lo, P, 8);
     Lo <<= 8 * (16 - N);
   } else {
-    Hi = LoadRightAligned(P, N);
+    Hi = vxdxf::LoadRightAligned(P, N);
   }
   const __m128i Bytes = _mm_set_epi64x(static_cast<long long>(Hi), static_cast<long long>(Lo));
   const __m128i Values = _mm_sub_epi8(Bytes, _mm_set1_epi8('0'));
@@ -1224,7 +1148,7 @@ int32_t DxfInt(std::string_view Text, int32_t Default) {
     const size_t N = static_cast<size_t>(End - P);
     if (N - 5 < 4) {
       constexpr uint64_t Ones = 0x0101010101010101ull, Highs = Ones * 0x80;
-      const uint64_t Digits = LoadRightAligned(P, N) ^ (Ones * '0');
+      const uint64_t Digits = vxdxf::LoadRightAligned(P, N) ^ (Ones * '0');
       // Flags each byte that is no digit (0 to 9 after the change).
       const uint64_t Others = (((Digits & ~Highs) + Ones * (0x80 - 10)) | Digits) & Highs;
       const uint64_t Used = ~uint64_t{0} << (8 * (8 - N));

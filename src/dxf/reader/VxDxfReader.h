@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -279,13 +280,19 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
-  // The code of a code line (ParseCode's), taken from the codes of the
-  // short code lines met before: a file writes a few codes in one form over
-  // and over.
+  // The group code of a code line; -1 when it is no integer.
+  static int32_t ParseCodeLine(std::string_view Line);
+  // The same, taken from the codes of the short code lines met before: a
+  // file writes a few codes in one form over and over.
   int32_t CodeOfLine(std::string_view Line);
+  // The next line of the text read from memory; no data at its end.
+  std::string_view NextTextLine();
   // Reads the next group's code into Code and its value line into Value,
-  // false at the end of the groups.
+  // false at the end of the groups.  Inline in each group reading: the
+  // lines stay in registers.
   bool ReadGroup(int32_t& Code, std::string_view& Value);
+  // NextWithText at the end of the groups.
+  int32_t EndOfGroups(std::string_view& Text);
   // Counts a code line that is no number into the scan's faults.
   void NoteBadCode(std::string_view CodeLine);
   // ReadGroup's rare cases: the line after the last whole group, a group
@@ -441,6 +448,95 @@ class TVxDxfFileBuffer {
   // BlockIsAscii: -1 not yet looked at.
   mutable int8_t FBlockAscii = -1;
 };
+
+namespace vxdxf {
+
+// The bytes P[0, N) (1 <= N <= 8) at the high end of a word whose other
+// bytes are 0, as a little-endian load puts them: P[N - 1] in the highest
+// byte.  Nothing outside P[0, N) is read.
+[[gnu::always_inline]] inline uint64_t LoadRightAligned(const char* P, size_t N) {
+  if (N >= 4) {
+    // Two loads that overlap for fewer than eight bytes.
+    uint32_t First, Last;
+    std::memcpy(&First, P, 4);
+    std::memcpy(&Last, P + N - 4, 4);
+    return (uint64_t{Last} << 32) | (uint64_t{First} << (8 * (8 - N)));
+  }
+  const auto Byte = [P](size_t I) {
+    return static_cast<uint64_t>(static_cast<unsigned char>(P[I]));
+  };
+  return (Byte(0) << (8 * (8 - N))) | (Byte(N / 2) << (8 * (8 - N + N / 2))) | (Byte(N - 1) << 56);
+}
+
+}  // namespace vxdxf
+
+[[gnu::always_inline]] inline int32_t TVxDxfReader::CodeOfLine(std::string_view Line) {
+  const size_t N = Line.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (N - 1 < 7) {
+      // The line's bytes and its length (in the lowest byte, which the
+      // bytes leave free) are the key.
+      const uint64_t Key = vxdxf::LoadRightAligned(Line.data(), N) | N;
+      TCodeSlot& Slot =
+          FCodeSlots[((Key ^ (Key >> 29)) * 0x507C00C480F381A5ull) >> (64 - CodeSlotBits)];
+      if (Slot.Key == Key) return Slot.Code;
+      Slot.Key = Key;
+      Slot.Code = ParseCodeLine(Line);
+      return Slot.Code;
+    }
+  }
+  return ParseCodeLine(Line);
+}
+
+// Once per group: the rare cases go to functions of their own.
+[[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
+  std::string_view CodeLine;
+  bool Whole = false;
+  if (FGroupsRead < FGroupTotal) [[likely]] {
+    if (FBuffer) [[likely]] {
+      // The code line is looked at while the value line is read (it may
+      // move).
+      if (FBuffer->NextLine(CodeLine)) {
+        Code = CodeOfLine(CodeLine);
+        if (Code == -1) [[unlikely]]
+          NoteBadCode(CodeLine);
+        Whole = FBuffer->NextLine(Value);
+      }
+    } else if (CodeLine = NextTextLine(); CodeLine.data() != nullptr) {
+      Code = CodeOfLine(CodeLine);
+      if (Code == -1) NoteBadCode(CodeLine);
+      Value = NextTextLine();
+      Whole = Value.data() != nullptr;
+    }
+  } else if (!FScan.HasEndMark && !FTailSeen) {
+    ReadTail();
+  }
+  if (!Whole) [[unlikely]] {
+    FGroupsRead = FGroupTotal;
+    return false;
+  }
+  ++FGroupsRead;
+  FLinesRead += 2;
+  if (FExpectName || Code == 0) NoteSectionGroup(Code, Value);
+  if (FLinesRead >= FNextProgress) [[unlikely]]
+    NoteProgress();
+  return true;
+}
+
+[[gnu::always_inline]] inline int32_t TVxDxfReader::NextWithText(std::string_view& Text) {
+  FValuePending = false;
+  // The group is read into locals: read back from the fields just written,
+  // the value would wait for its stores.
+  int32_t Code = 0;
+  std::string_view Value;
+  if (!ReadGroup(Code, Value)) [[unlikely]]
+    return EndOfGroups(Text);
+  FCurrent.Code = Code;
+  Text = Value;
+  FPendingText = Value;
+  FValuePending = true;
+  return Code;
+}
 
 inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   // Plain ASCII reads the same in every code page; the values of the file
