@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "VxError.h"
 
 namespace {
@@ -173,10 +177,21 @@ size_t AnsiCharLength(std::string_view S) {
 
 }  // namespace
 
-// Eight bytes at a time.
+// 64 bytes at a time where the processor compares 16 at once, then eight.
 bool IsAsciiText(std::string_view S) {
   const char* P = S.data();
   size_t N = S.size();
+#if defined(__SSE2__)
+  __m128i Any = _mm_setzero_si128();
+  for (; N >= 64; P += 64, N -= 64) {
+    const auto At = [P](size_t I) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + I));
+    };
+    Any =
+        _mm_or_si128(Any, _mm_or_si128(_mm_or_si128(At(0), At(16)), _mm_or_si128(At(32), At(48))));
+  }
+  if (_mm_movemask_epi8(Any) != 0) return false;
+#endif
   uint64_t Bits = 0;
   for (; N >= 8; P += 8, N -= 8) {
     uint64_t Word;

@@ -136,6 +136,22 @@ TEST(VxCodec, Utf8Validation) {
   for (const auto& C : Cases) EXPECT_EQ(IsValidUtf8(C.Text), C.Valid) << C.Text;
 }
 
+// A byte above ASCII is found wherever it stands, in texts of every
+// length about the sizes looked at at once.
+TEST(VxCodec, AsciiTextHasNoByteAboveAscii) {
+  for (size_t Length = 0; Length <= 100; ++Length) {
+    std::string Text(Length, 'a');
+    EXPECT_TRUE(IsAsciiText(Text)) << Length;
+    for (size_t At = 0; At < Length; ++At)
+      for (const char High : {'\x80', '\xFF'}) {
+        Text[At] = High;
+        EXPECT_FALSE(IsAsciiText(Text)) << Length << " " << At;
+        Text[At] = '\x7F';
+      }
+    EXPECT_TRUE(IsAsciiText(Text)) << Length;
+  }
+}
+
 TEST(VxCodec, AnsiPrefixNeverSplitsACharacter) {
   const std::string Text = "A" + kSongTiGbk + kYenGb + "B";  // 1 + 2 + 2 + 4 + 1 bytes
   const struct {
