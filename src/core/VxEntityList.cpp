@@ -432,7 +432,13 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int
 void TVxEntities::Clear() {
   std::vector<std::unique_ptr<TVxEntity>> Items = std::move(FItems);
   FItems.clear();
-  for (auto& E : Items) NotifyObjectRemoved(std::move(E), -1, false);
+  const TVxDocument* Doc = GetDocument();
+  if (Doc && Doc->FreesUnheldContent()) {
+    // A drawing freed as a whole: no registry to leave, nobody to tell.
+    NoteChange();
+  } else {
+    for (auto& E : Items) NotifyObjectRemoved(std::move(E), -1, false);
+  }
   Items.clear();
   DoChanged(std::string());
 }
