@@ -359,6 +359,7 @@ TEST_F(EntityListTest, ExtentsCountOnlyVisibleBoundedEntities) {
        {{kBox, {0, 0, 1, 1}}, {kHidden, Big}, {kEndless, Big}, {kHiddenLayer, Big}},
        {0, 0, 1, 1}},
       {"left out inside", {{kBox, {0, 0, 10, 10}}, {kHidden, {2, 2, 3, 3}}}, {0, 0, 10, 10}},
+      {"a point at the origin first", {{kBox, Zero}, {kBox, {1, 1, 2, 2}}}, {0, 0, 2, 2}},
       {"empty bounds", {{kBox, {0, 0, 1, 1}}, {kEmpty, {50, 50, 40, 40}}}, {0, 0, 1, 1}},
       {"each side grows",
        {{kBox, {0, 0, 1, 1}},
