@@ -52,6 +52,16 @@ struct TStateGuard {
   ~TStateGuard() { State = Saved; }
 };
 
+// Sets a flag for a scope and puts back what it held.
+struct TFlagScope {
+  bool& Flag;
+  bool Saved;
+  explicit TFlagScope(bool& F) : Flag(F), Saved(F) { Flag = true; }
+  ~TFlagScope() { Flag = Saved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+};
+
 }  // namespace
 
 // The parts and the identifiers of a drawing a read replaced.
@@ -85,6 +95,10 @@ TVxDocument::TVxDocument() : TVxObject(TDocumentTag{}) {
 TVxDocument::~TVxDocument() {
   FreeReplacedContent();
   FState = dsClearing;
+  // Nothing can look an object up any more: the registry goes first, and
+  // the drawing is freed as a whole.
+  FRegistry.Clear();
+  FFreeingUnheld = true;
   static const TVxDocPart Order[] = {
       TVxDocPart::Layouts,    TVxDocPart::Layers,       TVxDocPart::Colors,
       TVxDocPart::LineTypes,  TVxDocPart::LineWeights,  TVxDocPart::PointStyle,
@@ -523,6 +537,7 @@ bool TVxDocument::FreeReplacedContent() {
   const std::unique_ptr<TReplaced> Gone = std::move(FReplaced);
   TStateGuard Guard{FState, FState};
   FState = dsClearing;
+  const TFlagScope Unheld(FFreeingUnheld);
   for (TVxDocPart Slot : ContentParts) Gone->Parts[SlotIndex(Slot)].reset();
   return true;
 }
@@ -535,10 +550,12 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
   const int32_t AsideSeed = FIDSeed;
   const int32_t State = FState;
 
-  // Frees the parts in Parts (layouts first) with the document clearing.
+  // Frees the parts in Parts (layouts first) with the document clearing;
+  // nothing reaches them and the document's registry does not hold them.
   auto FreeParts = [this](std::unique_ptr<TVxObject>* Parts) {
     TStateGuard Guard{FState, FState};
     FState = dsClearing;
+    const TFlagScope Unheld(FFreeingUnheld);
     for (TVxDocPart Slot : ContentParts) Parts[SlotIndex(Slot)].reset();
   };
 
@@ -556,8 +573,8 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
       ReadParts[SlotIndex(Slot)] = std::move(FParts[SlotIndex(Slot)]);
       BindPart(Slot, nullptr);
     }
-    FreeParts(ReadParts);
     FRegistry.Clear();
+    FreeParts(ReadParts);
     FRegistry.Swap(AsideRegistry);
     for (TVxDocPart Slot : ContentParts) {
       FParts[SlotIndex(Slot)] = std::move(Aside[SlotIndex(Slot)]);

@@ -340,6 +340,11 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void SetKeepReplacedContent(bool Value) { FKeepReplaced = Value; }
   // Frees the drawing kept aside; false when none was kept.
   bool FreeReplacedContent();
+  // True while the document frees a whole drawing that nothing reaches
+  // and no registry of it holds (a drawing a read replaced, the document's
+  // own end): nobody can hear of an object of it leaving, so an entity
+  // list frees its entities without a removal notice for each.
+  bool FreesUnheldContent() const { return FFreeingUnheld && FState == dsClearing; }
 
   // Status bits of the table items for the table dialogs: 1 active, 2 unused.
   void UpdateLayersStatus();
@@ -545,6 +550,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   struct TReplaced;
   std::unique_ptr<TReplaced> FReplaced;
   bool FKeepReplaced = false;
+  bool FFreeingUnheld = false;
   // The parts by their class and the interfaces the document uses, taken
   // once when a part is installed; nullptr where the slot holds another
   // kind of part.

@@ -209,10 +209,21 @@ int32_t TVxEntities::IndexOf(const TVxObject* Entity) const {
 TRect2D TVxEntities::GetExtents() const {
   bool Any = false;
   TRect2D R{0, 0, 0, 0};
-  for (const auto& E : FItems) {
-    if (!E || !E->IsVisible() || E->IsUnbounded()) continue;
+  // The entities lie all over memory: the bounds of those a few places
+  // ahead are fetched while the current one is looked at.
+  constexpr size_t Ahead = 8;
+  const size_t N = FItems.size();
+  for (size_t I = 0; I < N; ++I) {
+    if (I + Ahead < N)
+      if (const TVxEntity* A = FItems[I + Ahead].get()) __builtin_prefetch(&A->Bounds());
+    const TVxEntity* E = FItems[I].get();
+    if (!E) continue;
     const TRect2D& B = E->Bounds();
     if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
+    // Bounds within the extents so far change nothing, whatever the
+    // entity: most entities of a drawing are not asked whether they count.
+    if (Any && B.X1 >= R.X1 && B.Y1 >= R.Y1 && B.X2 <= R.X2 && B.Y2 <= R.Y2) continue;
+    if (!E->IsVisible() || E->IsUnbounded()) continue;
     if (!Any) {
       R = B;
       Any = true;
@@ -432,7 +443,13 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int
 void TVxEntities::Clear() {
   std::vector<std::unique_ptr<TVxEntity>> Items = std::move(FItems);
   FItems.clear();
-  for (auto& E : Items) NotifyObjectRemoved(std::move(E), -1, false);
+  const TVxDocument* Doc = GetDocument();
+  if (Doc && Doc->FreesUnheldContent()) {
+    // A drawing freed as a whole: no registry to leave, nobody to tell.
+    NoteChange();
+  } else {
+    for (auto& E : Items) NotifyObjectRemoved(std::move(E), -1, false);
+  }
   Items.clear();
   DoChanged(std::string());
 }

@@ -311,3 +311,82 @@ TEST_F(EntityListTest, ShownEntitiesOfALongListAreCollectedInPartsInListOrder) {
   }
   VxSetWorkerCount(0);
 }
+
+namespace {
+
+// A box that runs without end, as a construction line.
+class TEndlessBox : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  bool IsUnbounded() const override { return true; }
+};
+
+// A box whose bounds come out empty (the first corner beyond the second).
+class TEmptyBox : public TTestBox {
+ public:
+  using TTestBox::TTestBox;
+  bool DoUpdate(IVxAxes*) override {
+    SetBounds(Box);
+    return true;
+  }
+};
+
+}  // namespace
+
+// The extents are the union of the bounds of the visible bounded entities:
+// a hidden, endless or empty entity counts nowhere in the list, first,
+// among or after the others, and wherever its bounds lie.
+TEST_F(EntityListTest, ExtentsCountOnlyVisibleBoundedEntities) {
+  enum TKind { kBox, kHidden, kHiddenLayer, kEndless, kEmpty };
+  struct TItem {
+    TKind Kind;
+    TRect2D Bounds;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TItem> Items;
+    TRect2D Want;
+  };
+  auto* Hidden = Doc->Layers()->Add(std::make_unique<TVxLayer>("Hidden"));
+  Hidden->SetVisible(false);
+  const TRect2D Big{-100, -100, 100, 100}, Zero{0, 0, 0, 0};
+  const TCase Cases[] = {
+      {"none", {}, Zero},
+      {"only left out", {{kHidden, Big}, {kEndless, Big}, {kHiddenLayer, Big}}, Zero},
+      {"left out first", {{kHidden, Big}, {kBox, {1, 2, 3, 4}}}, {1, 2, 3, 4}},
+      {"left out first, inside", {{kEndless, {1, 1, 2, 2}}, {kBox, {0, 0, 5, 5}}}, {0, 0, 5, 5}},
+      {"left out beyond",
+       {{kBox, {0, 0, 1, 1}}, {kHidden, Big}, {kEndless, Big}, {kHiddenLayer, Big}},
+       {0, 0, 1, 1}},
+      {"left out inside", {{kBox, {0, 0, 10, 10}}, {kHidden, {2, 2, 3, 3}}}, {0, 0, 10, 10}},
+      {"a point at the origin first", {{kBox, Zero}, {kBox, {1, 1, 2, 2}}}, {0, 0, 2, 2}},
+      {"empty bounds", {{kBox, {0, 0, 1, 1}}, {kEmpty, {50, 50, 40, 40}}}, {0, 0, 1, 1}},
+      {"each side grows",
+       {{kBox, {0, 0, 1, 1}},
+        {kBox, {0.5, 0.5, 0.6, 0.6}},
+        {kBox, {-1, 0, 0, 0}},
+        {kBox, {0, -2, 0, 0}},
+        {kBox, {0, 0, 3, 0}},
+        {kBox, {0, 0, 0, 4}},
+        {kBox, {-0.5, -0.5, 2, 2}}},
+       {-1, -2, 3, 4}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    List->Clear();
+    for (const TItem& It : C.Items) {
+      std::unique_ptr<TTestBox> Box =
+          It.Kind == kEndless ? std::make_unique<TEndlessBox>(It.Bounds)
+          : It.Kind == kEmpty ? std::make_unique<TEmptyBox>(It.Bounds)
+                              : MakeBox(It.Bounds.X1, It.Bounds.Y1, It.Bounds.X2, It.Bounds.Y2);
+      if (It.Kind == kHidden) Box->SetVisible(false);
+      if (It.Kind == kHiddenLayer) Box->SetLayer(Hidden);
+      List->Add(std::move(Box));
+    }
+    const TRect2D R = List->GetExtents();
+    EXPECT_EQ(R.X1, C.Want.X1);
+    EXPECT_EQ(R.Y1, C.Want.Y1);
+    EXPECT_EQ(R.X2, C.Want.X2);
+    EXPECT_EQ(R.Y2, C.Want.Y2);
+  }
+}

@@ -543,4 +543,106 @@ TEST(VxDocument, ADrawingAReadReplacesIsKeptOnlyUntilFreed) {
   }
 }
 
+// Every road that frees a whole drawing takes its entities (those of its
+// blocks and those its undo history keeps too) and leaves the document's
+// identifiers as they were before the drawing came in; a read that fails
+// leaves the drawing, its identifiers and its undo history whole.
+TEST(VxDocument, AFreedDrawingTakesItsEntitiesAndLeavesTheRegistryWhole) {
+  enum TRoad { rKeptAside, rByRead, rFailedRead, rThrowingRead, rClear, rEnd };
+  for (const TRoad Road : {rKeptAside, rByRead, rFailedRead, rThrowingRead, rClear, rEnd}) {
+    SCOPED_TRACE(Road);
+    auto Doc = std::make_unique<TVxDocument>();
+    auto ModelList = [&] {
+      return static_cast<TVxEntities*>(Doc->GetModelLayout()->GetEntities());
+    };
+    auto Block = std::make_unique<TVxBlock>();
+    Block->SetName("Parts");
+    TVxBlock* B = Block.get();
+    ASSERT_TRUE(Doc->Blocks()->Add(Block));
+    std::vector<std::pair<int32_t, TVxObject*>> Old;
+    for (TVxEntities* List : {ModelList(), B->Entities()})
+      for (int I = 0; I < 3; ++I) {
+        auto Box = std::make_unique<TCountedBox>();
+        TCountedBox* Raw = Box.get();
+        List->Add(std::move(Box));
+        if (List == ModelList()) {
+          ASSERT_EQ(Doc->FindObject(Raw->ID()), Raw);
+          Old.emplace_back(Raw->ID(), Raw);
+        }
+      }
+    // One box erased: the undo history keeps it.
+    Doc->BeginUndoGroup("erase");
+    ASSERT_TRUE(ModelList()->Remove(static_cast<TVxEntity*>(Old[0].second)));
+    Doc->EndUndoGroup();
+    ASSERT_EQ(TCountedBox::Alive, 6);
+    // Listeners of the drawing's list hear nothing of a drawing freed whole.
+    int32_t Heard = 0;
+    ModelList()->OnChanged() = [&](TVxObject*, const std::string&) { ++Heard; };
+    Doc->GetModelLayout()->OnRemoveEntities = [&](TVxObject*, const TVxObjectArray&) { ++Heard; };
+    const int32_t Registered = Doc->RegisteredCount();
+    const int32_t Seed = Doc->IDSeed();
+
+    TCountedBox* Read = nullptr;
+    auto ReadOne = [&](bool Ok) {
+      return [&, Ok] {
+        auto Box = std::make_unique<TCountedBox>();
+        Read = Box.get();
+        ModelList()->Add(std::move(Box));
+        if (Road == rThrowingRead) throw EVxError("broken");
+        return Ok;
+      };
+    };
+    switch (Road) {
+      case rKeptAside:
+        Doc->SetKeepReplacedContent(true);
+        ASSERT_TRUE(Doc->ReadIntoNewContent(ReadOne(true)));
+        Doc->SetKeepReplacedContent(false);
+        EXPECT_EQ(TCountedBox::Alive, 6);  // the erased one went with the history
+        EXPECT_TRUE(Doc->FreeReplacedContent());
+        break;
+      case rByRead: ASSERT_TRUE(Doc->ReadIntoNewContent(ReadOne(true))); break;
+      case rFailedRead: ASSERT_FALSE(Doc->ReadIntoNewContent(ReadOne(false))); break;
+      case rThrowingRead: EXPECT_THROW(Doc->ReadIntoNewContent(ReadOne(true)), EVxError); break;
+      case rClear: Doc->Clear(); break;
+      case rEnd: Doc.reset(); break;
+    }
+    EXPECT_EQ(Heard, 0);
+    if (Road == rEnd) {
+      EXPECT_EQ(TCountedBox::Alive, 0);
+      continue;
+    }
+    if (Road == rFailedRead || Road == rThrowingRead) {
+      EXPECT_EQ(TCountedBox::Alive, 6);
+      EXPECT_EQ(Doc->RegisteredCount(), Registered);
+      EXPECT_EQ(Doc->IDSeed(), Seed);
+      for (size_t I = 1; I < Old.size(); ++I)
+        EXPECT_EQ(Doc->FindObject(Old[I].first), Old[I].second);
+      ASSERT_TRUE(Doc->Undo());
+      EXPECT_EQ(ModelList()->Count(), 3);
+      EXPECT_EQ(Doc->FindObject(Old[0].first), Old[0].second);
+    } else {
+      const bool Read1 = Road != rClear;
+      EXPECT_EQ(TCountedBox::Alive, Read1 ? 1 : 0);
+      EXPECT_EQ(ModelList()->Count(), Read1 ? 1 : 0);
+      EXPECT_EQ(Doc->Blocks()->FindByName("Parts"), nullptr);
+      EXPECT_FALSE(Doc->Undo());
+      if (Read1) {
+        EXPECT_EQ(Doc->FindObject(Read->ID()), Read);
+      }
+      // Nothing but objects alive answers an identifier.
+      for (const auto& [ID, Gone] : Old) {
+        TVxObject* Now = Doc->FindObject(ID);
+        EXPECT_TRUE(Now == nullptr || Now == Read || Now->Owner()) << ID;
+      }
+      // A new drawing counts on from there.
+      auto Box = std::make_unique<TCountedBox>();
+      TCountedBox* Raw = Box.get();
+      ModelList()->Add(std::move(Box));
+      EXPECT_EQ(Doc->FindObject(Raw->ID()), Raw);
+    }
+    Doc.reset();
+    EXPECT_EQ(TCountedBox::Alive, 0);
+  }
+}
+
 }  // namespace
