@@ -47,7 +47,9 @@ bool TVxObject::SetDocument(TVxDocument* ADocument, bool ARegister) {
   if (FIsDocument) return false;
   if (ADocument == FDocument && ARegister == FIsDocRegister) return false;
   auto FreshID = [&]() {
-    return (FIsDocRegister && FDocument && !FDocument->IsInState(2)) ? FDocument->NextID() : -1;
+    return (FIsDocRegister && FDocument && (FDocument->State() & TVxDocument::dsLoading) == 0)
+               ? FDocument->NextID()
+               : -1;
   };
   FDocumentMoved = ADocument != FDocument;
   if (ADocument != FDocument) {
@@ -90,7 +92,7 @@ TVxObject::TUncountedScope::~TUncountedScope() { --FUncounted; }
 bool TVxObject::DoChanging(const std::string& PropName) {
   NoteChange();
   TVxDocument* Doc = GetDocument();
-  if (Doc && Doc->IsInState(1)) return false;
+  if (Doc && (Doc->State() & TVxDocument::dsClearing) != 0) return false;
   bool Allow = true;
   if (FSide && FSide->OnChanging) FSide->OnChanging(this, PropName, Allow);
   if (Allow && FRelayToOwner && FOwner) Allow = FOwner->PartChanging(this, PropName);
@@ -100,7 +102,7 @@ bool TVxObject::DoChanging(const std::string& PropName) {
 void TVxObject::DoChanged(const std::string& PropName) {
   NoteChange();
   TVxDocument* Doc = GetDocument();
-  if (Doc && Doc->IsInState(1)) return;
+  if (Doc && (Doc->State() & TVxDocument::dsClearing) != 0) return;
   if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);
   if (FRelayToOwner && FOwner) FOwner->PartChanged(this, PropName);
 }
