@@ -59,8 +59,11 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
         case 220: Frame.Extrusion[1] = DxfReal(Text, 0.0); continue;
         case 230: Frame.Extrusion[2] = DxfReal(Text, 1.0); continue;
         default:
-          if (ReadCommonText(Entity.get(), Code, Text, Frame.Owner)) continue;
-          if (!IsCommonGroup(Code) && OwnText(Code, Text)) continue;
+          // The common groups ReadCommonText takes are all among
+          // IsCommonGroup's: the others go straight to the entity's own.
+          if (IsCommonGroup(Code) ? ReadCommonText(Entity.get(), Code, Text, Frame.Owner)
+                                  : OwnText(Code, Text))
+            continue;
           break;
       }
     }
