@@ -806,7 +806,8 @@ void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColo
   }
   const TEntitySide* Side = FindEntitySide();
   const uint32_t Status = Side ? Side->ColorStatus : 0;
-  if (!BeforeModify(PropNames().Color)) return;
+  const std::string& Name = PropNames().Color;
+  if (!BeforeModify(Name)) return;
   if (ColorObject()) {
     // Made meanwhile (by the undo record) from the values held before.
     TVxColor C;
@@ -821,7 +822,7 @@ void TVxEntity::SetOwnColor(TVxByKind ByKind, TVxColorType Type, TColor TrueColo
     FColorIndex = Index;
   }
   if (ColorKind() == bkByLayer && FLayer && FLayer->Color()) CopyColor(FLayer->Color());
-  AfterModify(PropNames().Color);
+  AfterModify(Name);
   Invalidate();
 }
 
@@ -835,17 +836,20 @@ void TVxEntity::SetLineType(TVxLineType* Value) {
 
 void TVxEntity::SetLineTypeScale(double Value) {
   if (!(Value > 0) || !std::isfinite(Value) || std::fabs(Value - LineTypeScale()) <= 1e-8) return;
-  if (!BeforeModify(PropNames().LineTypeScale)) return;
+  const std::string& Name = PropNames().LineTypeScale;
+  if (!BeforeModify(Name)) return;
   StoreLineTypeScale(Value);
   Update();
-  AfterModify(PropNames().LineTypeScale);
+  AfterModify(Name);
 }
 
 void TVxEntity::SetLineWeight(TVxLineWeight Value) {
-  if (Value == FLineWeight || !BeforeModify(PropNames().LineWeight)) return;
+  if (Value == FLineWeight) return;
+  const std::string& Name = PropNames().LineWeight;
+  if (!BeforeModify(Name)) return;
   FLineWeight = Value;
   Invalidate();
-  AfterModify(PropNames().LineWeight);
+  AfterModify(Name);
 }
 
 void TVxEntity::SetPenStyle(TPenStyle Value) {
@@ -1066,21 +1070,7 @@ IVxAxes* TVxEntity::GetAxes(IVxAxes* Axes) const {
 // ---------------------------------------------------------------------------
 // Update, drawing and repaint
 
-int32_t TVxEntity::BeginUpdate() {
-  NoteChange();
-  return ++FUpdateDepth;
-}
-
-int32_t TVxEntity::EndUpdate(IVxAxes* Axes) {
-  NoteChange();
-  if (FUpdateDepth > 0) --FUpdateDepth;
-  if (FUpdateDepth == 0) Update(Axes);
-  return FUpdateDepth;
-}
-
-bool TVxEntity::Update(IVxAxes* Axes) {
-  NoteChange();
-  if (FUpdateDepth > 0) return false;
+bool TVxEntity::UpdateOutsideBracket(IVxAxes* Axes) {
   IVxAxes* A = GetAxes(Axes);
   if (!A) return false;
   const TRect2D Old = FBounds;
@@ -1145,8 +1135,9 @@ bool TVxEntity::InvalidateWorldRect(const TRect2D& Rect, IVxAxes* Axes) {
   // region of its own to repaint meanwhile.  An entity an import is making
   // (in no list yet) is shown nowhere either, not even over the drawing.
   if (const TVxDocument* Doc = DocumentLink()) {
-    if (Doc->State() == TVxDocument::dsLoading) return false;
-    if (!Owner() && Doc->IsInState(2)) return false;
+    const int32_t State = Doc->State();
+    if (State == TVxDocument::dsLoading) return false;
+    if ((State & TVxDocument::dsLoading) != 0 && !Owner()) return false;
   }
   if (const TVxEntity* O = AsEntity(Owner()); O && O->FBuildingParts) return false;
   IVxAxes* A = GetAxes(Axes);

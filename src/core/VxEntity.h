@@ -253,11 +253,22 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
 
   // --- Update bracket, regeneration, drawing and repaint
   bool IsUpdating() const { return FUpdateDepth > 0; }
-  int32_t BeginUpdate();
-  int32_t EndUpdate(IVxAxes* Axes = nullptr);
+  int32_t BeginUpdate() {
+    NoteChange();
+    return ++FUpdateDepth;
+  }
+  int32_t EndUpdate(IVxAxes* Axes = nullptr) {
+    NoteChange();
+    if (FUpdateDepth > 0) --FUpdateDepth;
+    if (FUpdateDepth == 0) Update(Axes);
+    return FUpdateDepth;
+  }
   // Regenerates through DoUpdate with the resolved axes; False while an
   // update bracket is open or without axes.
-  bool Update(IVxAxes* Axes);
+  bool Update(IVxAxes* Axes) {
+    NoteChange();
+    return FUpdateDepth == 0 && UpdateOutsideBracket(Axes);
+  }
   void Update() { Update(nullptr); }
   bool Draw(TVxCanvas* Canvas, IVxAxes* Axes = nullptr, double Scale = 1.0, int32_t Flags = 0);
   // What Draw (the frame's canvas and view, Scale, Flags) would put on the
@@ -490,6 +501,9 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   TEntitySide* FindEntitySide() const { return static_cast<TEntitySide*>(FindSide()); }
 
  private:
+  // Update with no bracket open.
+  bool UpdateOutsideBracket(IVxAxes* Axes);
+
   TVxColor* ColorObject() const {
     TEntitySide* S = FindEntitySide();
     return S ? S->Color.get() : nullptr;

@@ -4,6 +4,26 @@
 
 #include <cstdlib>
 #include <new>
+#include <thread>
+
+namespace {
+
+// Holds the pool's flag while it lives.
+class TBusyGuard {
+ public:
+  explicit TBusyGuard(std::atomic<bool>& Busy) : FBusy(Busy) {
+    while (FBusy.exchange(true, std::memory_order_acquire))
+      while (FBusy.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  ~TBusyGuard() { FBusy.store(false, std::memory_order_release); }
+  TBusyGuard(const TBusyGuard&) = delete;
+  TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+ private:
+  std::atomic<bool>& FBusy;
+};
+
+}  // namespace
 
 TVxEntityPool::~TVxEntityPool() {
   for (void* C : FChunks) std::free(C);
@@ -13,7 +33,7 @@ void* TVxEntityPool::Allocate(size_t Size) {
   if (Size == 0) Size = 1;
   if (Size > MaxSlotSize) return ::operator new(Size);
   const size_t Slot = SlotSize(Size);
-  std::lock_guard<std::mutex> Guard(FLock);
+  const TBusyGuard Guard(FBusy);
   TFreeSlot*& Head = FFree[Slot / Granule];
   if (Head) {
     TFreeSlot* S = Head;
@@ -50,7 +70,7 @@ void TVxEntityPool::Free(void* P, size_t Size) noexcept {
     return;
   }
   const size_t Slot = SlotSize(Size);
-  std::lock_guard<std::mutex> Guard(FLock);
+  const TBusyGuard Guard(FBusy);
   auto* S = static_cast<TFreeSlot*>(P);
   S->Next = FFree[Slot / Granule];
   FFree[Slot / Granule] = S;
@@ -58,12 +78,12 @@ void TVxEntityPool::Free(void* P, size_t Size) noexcept {
 }
 
 size_t TVxEntityPool::ChunkBytes() const {
-  std::lock_guard<std::mutex> Guard(FLock);
+  const TBusyGuard Guard(FBusy);
   return FChunks.size() * ChunkSize;
 }
 
 size_t TVxEntityPool::InUseBytes() const {
-  std::lock_guard<std::mutex> Guard(FLock);
+  const TBusyGuard Guard(FBusy);
   return FInUse;
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 class TVxEntityPool {
@@ -44,7 +44,9 @@ class TVxEntityPool {
   };
   static size_t SlotSize(size_t Size) { return (Size + Granule - 1) / Granule * Granule; }
 
-  mutable std::mutex FLock;
+  // Held for a few instructions at a time (a chunk's allocation aside):
+  // a flag the other threads wait on, not a mutex.
+  mutable std::atomic<bool> FBusy{false};
   std::array<TFreeSlot*, MaxSlotSize / Granule + 1> FFree{};
   char* FCursor = nullptr;
   char* FEnd = nullptr;

@@ -47,7 +47,9 @@ bool TVxObject::SetDocument(TVxDocument* ADocument, bool ARegister) {
   if (FIsDocument) return false;
   if (ADocument == FDocument && ARegister == FIsDocRegister) return false;
   auto FreshID = [&]() {
-    return (FIsDocRegister && FDocument && !FDocument->IsInState(2)) ? FDocument->NextID() : -1;
+    return (FIsDocRegister && FDocument && (FDocument->State() & TVxDocument::dsLoading) == 0)
+               ? FDocument->NextID()
+               : -1;
   };
   FDocumentMoved = ADocument != FDocument;
   if (ADocument != FDocument) {
@@ -72,43 +74,25 @@ void TVxObject::Assign(const TVxObject* Source) {
   DoAssigned();
 }
 
-namespace {
-// Written with a plain load and store: changes are made on one thread at a
-// time, and a step lost to a race still leaves a new value.
-std::atomic<uint64_t> GChangeGeneration{1};
-// The TUncountedScope objects alive on the thread.
-thread_local int32_t GUncounted = 0;
-// The object of the innermost TLooseScope on the thread, when it is loose.
-thread_local const TVxObject* GLoose = nullptr;
-}  // namespace
-
-TVxObject::TLooseScope::TLooseScope(const TVxObject* Obj) : FPrevious(GLoose) {
+TVxObject::TLooseScope::TLooseScope(const TVxObject* Obj) : FPrevious(FLoose) {
   bool Loose = Obj && !Obj->FIsDocument && !Obj->FOwner;
   if (Loose) {
     const TVxDocument* Doc = Obj->GetDocument();
     Loose = !Doc || !Doc->HearsChangesOf(Obj);
   }
-  GLoose = Loose ? Obj : nullptr;
+  FLoose = Loose ? Obj : nullptr;
 }
 
-TVxObject::TLooseScope::~TLooseScope() { GLoose = FPrevious; }
+TVxObject::TLooseScope::~TLooseScope() { FLoose = FPrevious; }
 
-uint64_t TVxObject::ChangeGeneration() { return GChangeGeneration.load(std::memory_order_relaxed); }
+TVxObject::TUncountedScope::TUncountedScope() { ++FUncounted; }
 
-TVxObject::TUncountedScope::TUncountedScope() { ++GUncounted; }
-
-TVxObject::TUncountedScope::~TUncountedScope() { --GUncounted; }
-
-void TVxObject::NoteChange() {
-  if (GUncounted > 0) return;
-  GChangeGeneration.store(GChangeGeneration.load(std::memory_order_relaxed) + 1,
-                          std::memory_order_relaxed);
-}
+TVxObject::TUncountedScope::~TUncountedScope() { --FUncounted; }
 
 bool TVxObject::DoChanging(const std::string& PropName) {
   NoteChange();
   TVxDocument* Doc = GetDocument();
-  if (Doc && Doc->IsInState(1)) return false;
+  if (Doc && (Doc->State() & TVxDocument::dsClearing) != 0) return false;
   bool Allow = true;
   if (FSide && FSide->OnChanging) FSide->OnChanging(this, PropName, Allow);
   if (Allow && FRelayToOwner && FOwner) Allow = FOwner->PartChanging(this, PropName);
@@ -118,7 +102,7 @@ bool TVxObject::DoChanging(const std::string& PropName) {
 void TVxObject::DoChanged(const std::string& PropName) {
   NoteChange();
   TVxDocument* Doc = GetDocument();
-  if (Doc && Doc->IsInState(1)) return;
+  if (Doc && (Doc->State() & TVxDocument::dsClearing) != 0) return;
   if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);
   if (FRelayToOwner && FOwner) FOwner->PartChanged(this, PropName);
 }
@@ -131,8 +115,8 @@ void TVxObject::DoAssigned() {
   if (FSide && FSide->OnAssigned) FSide->OnAssigned(this);
 }
 
-bool TVxObject::BeforeModify(const std::string& PropName, bool Record) {
-  if (this == GLoose && !FOwner) {
+bool TVxObject::BeforeModifyHeard(const std::string& PropName, bool Record) {
+  if (this == FLoose && !FOwner) {
     // As DoChanging, without the document.
     NoteChange();
     bool Allow = true;
@@ -145,8 +129,8 @@ bool TVxObject::BeforeModify(const std::string& PropName, bool Record) {
   return Allow;
 }
 
-void TVxObject::AfterModify(const std::string& PropName, bool Record) {
-  if (this == GLoose && !FOwner) {
+void TVxObject::AfterModifyHeard(const std::string& PropName, bool Record) {
+  if (this == FLoose && !FOwner) {
     // As DoChanged, without the document.
     NoteChange();
     if (FSide && FSide->OnChanged) FSide->OnChanged(this, PropName);

@@ -17,6 +17,7 @@
 #include <QMetaProperty>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,8 +94,22 @@ class TVxObject {
   // The change protocol.  A setter calls BeforeModify with the published
   // property's name before it changes anything and returns without change
   // on False; after the change it calls AfterModify with the same name.
-  bool BeforeModify(const std::string& PropName, bool Record = true);
-  void AfterModify(const std::string& PropName, bool Record = true);
+  // An object filled in a TLooseScope without handlers of its own only
+  // counts the change; the checks are inlined into every setter.
+  bool BeforeModify(const std::string& PropName, bool Record = true) {
+    if (this == FLoose && !FOwner && !FSide) {
+      NoteChange();
+      return true;
+    }
+    return BeforeModifyHeard(PropName, Record);
+  }
+  void AfterModify(const std::string& PropName, bool Record = true) {
+    if (this == FLoose && !FOwner && !FSide) {
+      NoteChange();
+      return;
+    }
+    AfterModifyHeard(PropName, Record);
+  }
 
   // Increases with every change of an object (before and after it: the
   // change protocol, children taken in or given up), of an entity's flags,
@@ -102,8 +117,14 @@ class TVxObject {
   // a layout is asked for that is no mere change of view.  What is worked
   // out from objects and kept across views (a layout's paint cache) holds
   // while it stays the same.
-  static uint64_t ChangeGeneration();
-  static void NoteChange();
+  static uint64_t ChangeGeneration() { return FChangeGeneration.load(std::memory_order_relaxed); }
+  static void NoteChange() {
+    if (FUncounted > 0) return;
+    // A plain load and store: changes are made on one thread at a time,
+    // and a step lost to a race still leaves a new value.
+    FChangeGeneration.store(FChangeGeneration.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+  }
   // While one lives, the changes the calling thread makes are none of the
   // drawing's and leave ChangeGeneration as it is: the entities a drawn,
   // picked or snapped entity makes or moves for that and throws away (a
@@ -215,6 +236,16 @@ class TVxObject {
 
  private:
   friend class TVxDocument;
+
+  bool BeforeModifyHeard(const std::string& PropName, bool Record);
+  void AfterModifyHeard(const std::string& PropName, bool Record);
+
+  // The change counter (ChangeGeneration), the TUncountedScope objects
+  // alive on the thread, and the object of the innermost TLooseScope on
+  // the thread when it is loose.
+  static inline constinit std::atomic<uint64_t> FChangeGeneration{1};
+  static inline constinit thread_local int32_t FUncounted = 0;
+  static inline constinit thread_local const TVxObject* FLoose = nullptr;
 
   TVxObject* FOwner = nullptr;
   TVxDocument* FDocument = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "VxEntityPool.h"
@@ -47,4 +48,34 @@ TEST(EntityPoolTest, ChunksGrowAndLargeObjectsUseTheHeap) {
   Pool.Free(Big, TVxEntityPool::MaxSlotSize + 1);
   Pool.Free(nullptr, 64);
   EXPECT_EQ(Pool.ChunkBytes(), 2 * TVxEntityPool::ChunkSize);
+}
+
+// Threads taking and giving back slots at once never share one and leave
+// the pool's count as it was.
+TEST(EntityPoolTest, ThreadsNeverShareASlot) {
+  TVxEntityPool Pool;
+  constexpr int Threads = 4, Rounds = 200, Held = 64;
+  std::vector<int> Clashes(Threads, 0);
+  std::vector<std::thread> Workers;
+  for (int T = 0; T < Threads; ++T)
+    Workers.emplace_back([&, T] {
+      for (int R = 0; R < Rounds; ++R) {
+        std::vector<void*> Mine;
+        for (int I = 0; I < Held; ++I) {
+          void* P = Pool.Allocate(48);
+          // Each slot is marked with its thread; a slot handed out twice
+          // shows another thread's mark.
+          std::memset(P, T + 1, 48);
+          Mine.push_back(P);
+        }
+        for (void* P : Mine) {
+          const auto* B = static_cast<const unsigned char*>(P);
+          for (int K = 0; K < 48; ++K) Clashes[T] += B[K] != T + 1;
+          Pool.Free(P, 48);
+        }
+      }
+    });
+  for (std::thread& W : Workers) W.join();
+  for (int T = 0; T < Threads; ++T) EXPECT_EQ(Clashes[T], 0) << T;
+  EXPECT_EQ(Pool.InUseBytes(), 0u);
 }

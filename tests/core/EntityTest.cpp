@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <tuple>
 
@@ -809,4 +810,94 @@ TEST_F(EntityTest, MoveFromToRecordsOneWholeEntityChange) {
   Doc->Undo();
   EXPECT_EQ(E->Box.X1, 0);
   EXPECT_EQ(E->Bounds().X1, 0) << "regenerated after the image was restored";
+}
+
+// An entity filled before it joins a list changes alike inside a loose
+// scope and outside one: the same change steps (none in an uncounted
+// scope), its own handlers hear and may refuse every change, and it ends
+// with the same values and bounds.  With a change listener on the document
+// the scope is not loose: the document hears every change either way.
+TEST_F(EntityTest, LooseEntitiesChangeAsOthersWithoutTheDocument) {
+  struct TCase {
+    const char* Name;
+    bool Handlers;
+    bool Listen;
+    bool Uncounted;
+  };
+  const TCase Cases[] = {{"plain", false, false, false},
+                         {"own handlers refusing the weight", true, false, false},
+                         {"document listening", false, true, false},
+                         {"uncounted", false, false, true}};
+  struct TRun {
+    uint64_t Steps = 0;
+    std::vector<uint8_t> Record;
+    TRect2D Bounds;
+    std::vector<std::string> Heard;
+    int32_t DocHeard = 0;
+    int32_t UndoSteps = 0;
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto Run = [&](bool Loose) {
+      TRun R;
+      const int32_t UndoBefore = Doc->UndoRedo()->GetUndoCount();
+      auto Box = MakeBox(0, 0, 2, 3);
+      Box->BeginUpdate();
+      Box->InitWithDocument(Doc.get(), true);
+      if (C.Handlers) {
+        Box->OnChanging() = [&](TVxObject*, const std::string& Name, bool& Allow) {
+          R.Heard.push_back("?" + Name);
+          Allow = Name != "LineWeight";
+        };
+        Box->OnChanged() = [&](TVxObject*, const std::string& Name) { R.Heard.push_back(Name); };
+      }
+      if (C.Listen)
+        Doc->OnBeforeObjectModify = [&](TVxObject*, TVxObject*, const std::string&, bool&) {
+          ++R.DocHeard;
+        };
+      {
+        std::optional<TVxObject::TUncountedScope> Uncounted;
+        if (C.Uncounted) Uncounted.emplace();
+        std::optional<TVxObject::TLooseScope> Scope;
+        if (Loose) Scope.emplace(Box.get());
+        const uint64_t Before = TVxObject::ChangeGeneration();
+        Box->SetLineWeight(static_cast<TVxLineWeight>(50));
+        Box->SetLineTypeScale(2.5);
+        Box->SetOwnColor(bkNone, ctIndexColor, PaletteColor(3), 3);
+        Box->Box = TRect2D{1, 1, 4, 5};
+        Box->Update();
+        Box->EndUpdate();
+        R.Steps = TVxObject::ChangeGeneration() - Before;
+      }
+      Doc->OnBeforeObjectModify = nullptr;
+      if (C.Handlers) {
+        Box->OnChanging() = nullptr;
+        Box->OnChanged() = nullptr;
+      }
+      R.Bounds = Box->Bounds();
+      const TTestBox* Added = Box.get();
+      EXPECT_TRUE(List->Add(std::move(Box)));
+      R.Record = RecordOf(*Added);
+      // The identifiers differ: the record is compared from its values on.
+      R.Record.erase(R.Record.begin(), R.Record.begin() + 4);
+      R.UndoSteps = Doc->UndoRedo()->GetUndoCount() - UndoBefore;
+      return R;
+    };
+    const TRun Quiet = Run(true);
+    const TRun Heard = Run(false);
+    EXPECT_EQ(Quiet.Steps, Heard.Steps);
+    if (C.Uncounted)
+      EXPECT_EQ(Quiet.Steps, 0u);
+    else
+      EXPECT_GT(Quiet.Steps, 0u);
+    EXPECT_EQ(Quiet.Record, Heard.Record);
+    EXPECT_EQ(Quiet.Bounds.X1, Heard.Bounds.X1);
+    EXPECT_EQ(Quiet.Bounds.Y2, Heard.Bounds.Y2);
+    EXPECT_EQ(Quiet.Bounds.X2, 4);
+    EXPECT_EQ(Quiet.Heard, Heard.Heard);
+    EXPECT_EQ(Quiet.Heard.empty(), !C.Handlers);
+    EXPECT_EQ(Quiet.DocHeard, Heard.DocHeard);
+    EXPECT_EQ(Quiet.DocHeard > 0, C.Listen);
+    EXPECT_EQ(Quiet.UndoSteps, Heard.UndoSteps);
+  }
 }

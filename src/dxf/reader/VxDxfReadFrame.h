@@ -20,6 +20,8 @@ struct TVxDxfReadEntites::TFrame {
   // The entity's plane is seen from below (extrusion (0, 0, -1)): its
   // object coordinates run mirrored in X.
   bool Mirrored() const {
+    // The usual extrusion, (0, 0, 1) or none given.
+    if (Extrusion[0] == 0 && Extrusion[1] == 0 && Extrusion[2] > 0) return false;
     const double L = std::hypot(Extrusion[0], Extrusion[1], Extrusion[2]);
     if (!(L > 0) || !std::isfinite(L)) return false;
     return Extrusion[2] / L < 0 && std::fabs(Extrusion[0] / L) < 1.0 / 64 &&
@@ -57,8 +59,11 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
         case 220: Frame.Extrusion[1] = DxfReal(Text, 0.0); continue;
         case 230: Frame.Extrusion[2] = DxfReal(Text, 1.0); continue;
         default:
-          if (ReadCommonText(Entity.get(), Code, Text, Frame.Owner)) continue;
-          if (!IsCommonGroup(Code) && OwnText(Code, Text)) continue;
+          // The common groups ReadCommonText takes are all among
+          // IsCommonGroup's: the others go straight to the entity's own.
+          if (IsCommonGroup(Code) ? ReadCommonText(Entity.get(), Code, Text, Frame.Owner)
+                                  : OwnText(Code, Text))
+            continue;
           break;
       }
     }
