@@ -493,6 +493,9 @@ bool TVxLineWeightPropEditorEx::ScanAt(int32_t i) {
 }
 
 bool TVxLineWeightPropEditorEx::ScanRange(int32_t From, int32_t To) {
+  // The pairs of the weight met last are passed over by the run reader.
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.OrdRun)
+    From += static_cast<int32_t>(Info->Direct.OrdRun(SharedFrom(From), To - From, FAlike));
   for (int32_t i = From; i < To; ++i)
     if (!TVxLineWeightPropEditorEx::ScanAt(i)) return false;
   return true;
@@ -635,32 +638,27 @@ namespace {
 
 const TVxEntity* AsEntity(const TVxObject* O) { return static_cast<const TVxEntity*>(O); }
 
+int64_t ReadID(const TVxObject* O) { return O->ID(); }
+const std::string& ReadKey(const TVxObject* O) { return AsEntity(O)->Key(); }
+double ReadLineTypeScale(const TVxObject* O) { return AsEntity(O)->LineTypeScale(); }
+int64_t ReadLineWeight(const TVxObject* O) { return static_cast<int>(AsEntity(O)->LineWeight()); }
+int64_t ReadPenStyle(const TVxObject* O) { return static_cast<int>(AsEntity(O)->PenStyle()); }
+int64_t ReadUsePenStyle(const TVxObject* O) { return AsEntity(O)->UsePenStyle(); }
+int64_t ReadVisible(const TVxObject* O) { return AsEntity(O)->GetVisible(); }
+
 }  // namespace
 
 void VxRegisterDrawingReaders() {
   static const bool Done = [] {
     const QMetaObject* Object = &TVxObject::staticMetaObject;
     const QMetaObject* Entity = &TVxEntity::staticMetaObject;
-    VxRegisterDirectReader(Object, "ID",
-                           {.Ord = [](const TVxObject* O) -> int64_t { return O->ID(); }});
-    VxRegisterDirectReader(Entity, "Key", {.Str = [](const TVxObject* O) -> const std::string& {
-                             return AsEntity(O)->Key();
-                           }});
-    VxRegisterDirectReader(Entity, "LineTypeScale", {.Float = [](const TVxObject* O) {
-                             return AsEntity(O)->LineTypeScale();
-                           }});
-    VxRegisterDirectReader(Entity, "LineWeight", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return static_cast<int>(AsEntity(O)->LineWeight());
-                           }});
-    VxRegisterDirectReader(Entity, "PenStyle", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return static_cast<int>(AsEntity(O)->PenStyle());
-                           }});
-    VxRegisterDirectReader(Entity, "UsePenStyle", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return AsEntity(O)->UsePenStyle();
-                           }});
-    VxRegisterDirectReader(Entity, "Visible", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return AsEntity(O)->GetVisible();
-                           }});
+    VxRegisterDirectReader(Object, "ID", VxOrdReader<ReadID>());
+    VxRegisterDirectReader(Entity, "Key", VxStrReader<ReadKey>());
+    VxRegisterDirectReader(Entity, "LineTypeScale", VxFloatReader<ReadLineTypeScale>());
+    VxRegisterDirectReader(Entity, "LineWeight", VxOrdReader<ReadLineWeight>());
+    VxRegisterDirectReader(Entity, "PenStyle", VxOrdReader<ReadPenStyle>());
+    VxRegisterDirectReader(Entity, "UsePenStyle", VxOrdReader<ReadUsePenStyle>());
+    VxRegisterDirectReader(Entity, "Visible", VxOrdReader<ReadVisible>());
     return true;
   }();
   (void)Done;

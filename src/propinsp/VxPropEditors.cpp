@@ -355,6 +355,13 @@ bool TVxPropEditor::ScanRange(int32_t From, int32_t To) {
   return true;
 }
 
+const TVxPropInfo* TVxPropEditor::SharedInfo() const {
+  if (!FShared || FClassInfos.empty()) return nullptr;
+  for (const TVxPropInfo* Info : FClassInfos)
+    if (Info != FClassInfos[0]) return nullptr;
+  return FClassInfos[0];
+}
+
 void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors) {
   std::vector<TVxPropEditor*> Active;
   int32_t Longest = 0;
@@ -443,6 +450,10 @@ bool TVxOrdinalPropEditor::BeginScan() {
 bool TVxOrdinalPropEditor::ScanAt(int32_t i) { return FSame = GetOrdValueAt(i) == FFirst; }
 
 bool TVxOrdinalPropEditor::ScanRange(int32_t From, int32_t To) {
+  // The pairs that agree are passed over by the run reader; the first other
+  // one (if any) is read as a single pair.
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.OrdRun)
+    From += static_cast<int32_t>(Info->Direct.OrdRun(SharedFrom(From), To - From, FFirst));
   for (int32_t i = From; i < To; ++i)
     if (GetOrdValueAt(i) != FFirst) return FSame = false;
   return true;
@@ -536,6 +547,8 @@ bool TVxFloatPropEditor::BeginScan() {
 bool TVxFloatPropEditor::ScanAt(int32_t i) { return FSame = GetFloatValueAt(i) == FFirst; }
 
 bool TVxFloatPropEditor::ScanRange(int32_t From, int32_t To) {
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.FloatRun)
+    From += static_cast<int32_t>(Info->Direct.FloatRun(SharedFrom(From), To - From, FFirst));
   for (int32_t i = From; i < To; ++i)
     if (GetFloatValueAt(i) != FFirst) return FSame = false;
   return true;
@@ -596,6 +609,8 @@ bool TVxStringPropEditor::ScanAt(int32_t i) {
 }
 
 bool TVxStringPropEditor::ScanRange(int32_t From, int32_t To) {
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.StrRun)
+    From += static_cast<int32_t>(Info->Direct.StrRun(SharedFrom(From), To - From, FFirst));
   for (int32_t i = From; i < To; ++i)
     if (!ScanAt(i)) return false;
   return true;

@@ -503,6 +503,10 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
   // (the first object is compared with the rest, 256 at a time).
   const TCase Cases[] = {
       {"nothing differs", 0, [](TVxEntity*) {}},
+      {"the first object's weight", 0, [](TVxEntity* E) { E->SetLineWeight(50); }},
+      {"a key inside a block", 300, [](TVxEntity* E) { E->SetKey("k"); }},
+      {"the last line's line-type scale", 601, [](TVxEntity* E) { E->SetLineTypeScale(3); }},
+      {"a line hidden at a block's start", 513, [](TVxEntity* E) { E->SetVisible(false); }},
       {"a weight at a block's end", 256, [](TVxEntity* E) { E->SetLineWeight(50); }},
       {"a key at a block's start", 257, [](TVxEntity* E) { E->SetKey("k"); }},
       {"a pen style at a block's end", 512, [](TVxEntity* E) { E->SetPenStyle(psDash); }},
