@@ -441,7 +441,12 @@ void TMainForm::DocAddSelectedEntities() {
     std::unordered_set<const TVxObject*> Shown;
     for (const auto& G : FPropsForm->Groups()) Shown.insert(G.second.begin(), G.second.end());
     if (Shown.empty()) {
-      FPropsForm->AddEntities(Sel);
+      // The boxes' pass over the selection notes the entities' classes on
+      // its way: the panel groups them without asking each one again.
+      TVxClassRuns Classes;
+      UpdatePropertyCombos(&Classes);
+      FPropsForm->AddEntities(Sel, &Classes);
+      return;
     } else {
       std::vector<TVxObject*> List;
       for (TVxEntity* E : Sel)
@@ -509,7 +514,7 @@ void TMainForm::DetachPropsForm(bool Detach) {
   }
 }
 
-void TMainForm::UpdatePropertyCombos() {
+void TMainForm::UpdatePropertyCombos(TVxClassRuns* Classes) {
   TVxLayout* L = IdleLayout();
   if (!L) return;
   const TVxEntityArray& Sel = L->GetSelectedList();
@@ -551,8 +556,20 @@ void TMainForm::UpdatePropertyCombos() {
   const std::string* LastTypeName = nullptr;
   // Line weight: any difference shows none.
   int Weight = Sel[0]->LineWeight();
-  for (size_t i = 1; i < Sel.size() && (Layer || Color || LineType || Weight != 255); ++i) {
+  // The classes in runs, when asked for: the entity at i is noted with the
+  // rest.
+  const auto NoteClass = [Classes](const TVxEntity* E) {
+    const QMetaObject* Meta = E->MetaObject();
+    if (!Classes->empty() && Classes->back().Meta == Meta)
+      ++Classes->back().Count;
+    else
+      Classes->push_back({Meta, 1});
+  };
+  if (Classes) NoteClass(Sel[0]);
+  size_t i = 1;
+  for (; i < Sel.size() && (Layer || Color || LineType || Weight != 255); ++i) {
     const TVxEntity* E = Sel[i];
+    if (Classes) NoteClass(E);
     if (Layer && E->Layer() != Layer) Layer = nullptr;
     if (Color) {
       const TKey K = E->OwnColorKey();
@@ -583,6 +600,8 @@ void TMainForm::UpdatePropertyCombos() {
     }
     if (Weight != 255 && E->LineWeight() != Weight) Weight = 255;
   }
+  if (Classes)
+    for (; i < Sel.size(); ++i) NoteClass(Sel[i]);
   FLayerCombo->ShowLayer(Layer);
   FColorCombo->ShowColor(Color);
   if (Color) FColorCombo->SetSelectedValid(ColorsAgree);

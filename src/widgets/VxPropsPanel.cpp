@@ -189,10 +189,19 @@ void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
   if (List) AddAll(*List);
 }
 
-void TPropsForm::AddEntities(const std::vector<TVxEntity*>& List) { AddAll(List); }
+void TPropsForm::AddEntities(const std::vector<TVxEntity*>& List, const TVxClassRuns* Classes) {
+  AddAll(List, Classes);
+}
 
 template <class T>
-void TPropsForm::AddAll(const std::vector<T*>& List) {
+void TPropsForm::AddAll(const std::vector<T*>& List, const TVxClassRuns* Given) {
+  if (Given) {
+    size_t Covered = 0;
+    for (const TVxClassRun& R : *Given) Covered += R.Meta ? R.Count : List.size() + 1;
+    if (Covered != List.size()) Given = nullptr;
+  }
+  // The run of the given classes the object at I is in, and its end.
+  size_t Run = 0, RunEnd = Given && !Given->empty() ? Given->front().Count : 0;
   // Each class is looked at once: its group, or none for documents.
   constexpr size_t NoGroup = static_cast<size_t>(-1);
   std::vector<std::pair<const QMetaObject*, size_t>> Classes;
@@ -201,8 +210,10 @@ void TPropsForm::AddAll(const std::vector<T*>& List) {
   size_t LastGroup = NoGroup;
   for (size_t I = 0; I < List.size(); ++I) {
     TVxObject* Obj = List[I];
+    if (Given)
+      while (I == RunEnd) RunEnd += (*Given)[++Run].Count;
     if (!Obj) continue;
-    const QMetaObject* Meta = Obj->MetaObject();
+    const QMetaObject* Meta = Given ? (*Given)[Run].Meta : Obj->MetaObject();
     if (Meta != LastMeta) {
       auto It = std::find_if(Classes.begin(), Classes.end(),
                              [Meta](const auto& C) { return C.first == Meta; });

@@ -218,6 +218,44 @@ TEST_F(PropsPanelWindowTest, PanelAndBoxesFollowTheSelection) {
   EXPECT_EQ(Form->LayerCombo()->GetLayer(), Doc->ActiveLayer());
 }
 
+// A selection whose first two entities differ in layer, colour, line type
+// and weight (the boxes' values are known from them), other classes
+// interleaved after them: the panel's groups hold every entity of their
+// class in the selection's order.
+TEST_F(PropsPanelWindowTest, GroupsHoldEveryClassOfASelectionTheBoxesDecideEarly) {
+  Form->RunItemWord("!properties");
+  TVxColor Green;
+  Green.SetIndexColor(3);
+  TVxLineType Dashed;
+  Dashed.SetName("Dashed");
+  Dashed.SetValue({5, -2});
+  L2->SetColor(&Green);
+  L2->SetLineType(&Dashed);
+  L2->SetLineWeight(50);
+  std::vector<TVxEntity*> Texts;
+  for (const char* Contents : {"a", "b"}) {
+    auto T = CreateEntity<TVxText>(Doc, true);
+    T->SetContents(Contents);
+    T->SetHeight(5);
+    Texts.push_back(T.get());
+    std::unique_ptr<TVxObject> O = std::move(T);
+    ASSERT_TRUE(Active()->AddEntity(O));
+  }
+  TVxLine* L3 = AddLine(Red, {5, 5}, {9, 9});
+  Active()->SelectEntities({L1, L2, Texts[0], L3, Texts[1]});
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
+            (std::vector<std::string>{"All  (5)", "Line  (3)", "Text  (2)"}));
+  std::vector<TVxObject*> Lines, InOrder;
+  for (TVxEntity* E : Active()->GetSelectedList())
+    (dynamic_cast<TVxLine*>(E) ? Lines : InOrder).push_back(E);
+  ASSERT_EQ(Panel().Groups().size(), 2u);
+  EXPECT_EQ(Panel().Groups()[0].second, Lines);
+  EXPECT_EQ(Panel().Groups()[1].second, InOrder);
+  EXPECT_EQ(Panel().GetObjectCount(), 5);
+  EXPECT_EQ(Form->LayerCombo()->currentIndex(), -1);
+  EXPECT_EQ(Form->LineWeightCombo()->currentIndex(), -1);
+}
+
 // The colour and line-type boxes over a selection of entities whose own
 // values agree or differ, read from the stored values or from colour and
 // line-type objects already made for some of them.
