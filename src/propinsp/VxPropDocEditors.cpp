@@ -108,10 +108,14 @@ bool TVxTablePropEditorEx::ScanAt(int32_t i) {
 }
 
 bool TVxTablePropEditorEx::ScanRange(int32_t From, int32_t To) {
-  for (int32_t i = From; i < To; ++i)
-    if (!TVxTablePropEditorEx::ScanAt(i)) return false;
+  for (int32_t i = From; i < To; ++i) {
+    i += AgreeingRun(i, To);
+    if (i < To && !TVxTablePropEditorEx::ScanAt(i)) return false;
+  }
   return true;
 }
+
+int32_t TVxTablePropEditorEx::AgreeingRun(int32_t, int32_t) const { return 0; }
 
 const TVxEntity* TVxTablePropEditorEx::FindOwnItemEntity(int32_t Index,
                                                          const char* PropName) const {
@@ -229,6 +233,19 @@ TVxObject* TVxLayerPropEditorEx::ItemAt(int32_t Index) const {
   if (const TVxEntity* E = OwnItemEntity(Index, "Layer")) return E->Layer();
   return GetObjValueAt(Index);
 }
+int32_t TVxLayerPropEditorEx::AgreeingRun(int32_t From, int32_t To) const {
+  // The pairs are the entities' own layers when the property is the
+  // entity's (every object is an entity then).
+  static const TVxPropInfo* const Own = VxGetPropInfo(&TVxEntity::staticMetaObject, "Layer");
+  TVxObject* First = FirstItem();
+  if (!First || NamedLast() != First || SharedInfo() != Own) return 0;
+  TVxObject* const* Objects = SharedFrom(From);
+  int32_t k = 0;
+  while (k < To - From && Objects[k] && static_cast<const TVxEntity*>(Objects[k])->Layer() == First)
+    ++k;
+  return k;
+}
+
 std::string TVxLayerPropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLayer*>(Item)->Name();
 }
@@ -276,6 +293,17 @@ bool TVxLineTypePropEditorEx::NameAgrees(int32_t i) const {
   }
   TVxObject* O = ItemAt(i);
   return !O || (Name && ItemName(O) == *Name);
+}
+
+int32_t TVxLineTypePropEditorEx::AgreeingRun(int32_t From, int32_t To) const {
+  static const TVxPropInfo* const Own = VxGetPropInfo(&TVxEntity::staticMetaObject, "LineType");
+  if (!FAgreedText || !NamesAgree() || (SameItem() && FirstItem()) || SharedInfo() != Own) return 0;
+  TVxObject* const* Objects = SharedFrom(From);
+  int32_t k = 0;
+  while (k < To - From && Objects[k] &&
+         &static_cast<const TVxEntity*>(Objects[k])->OwnLineTypeName() == FAgreedText)
+    ++k;
+  return k;
 }
 
 const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {

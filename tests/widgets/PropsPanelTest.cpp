@@ -554,6 +554,8 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
       {"a layer at a block's end", 512, [&](TVxEntity* E) { E->SetLayer(Blue); }},
       {"a colour at a block's end", 256, [&](TVxEntity* E) { E->SetColor(&Green); }},
       {"the second line type", 1, [&](TVxEntity* E) { E->SetLineType(&Dashed); }},
+      {"a line type inside a block", 300, [&](TVxEntity* E) { E->SetLineType(&Dashed); }},
+      {"the last line's layer", 601, [&](TVxEntity* E) { E->SetLayer(Blue); }},
       {"the text's pen style", 603, [](TVxEntity* E) { E->SetPenStyle(psDot); }},
   };
 
