@@ -1612,23 +1612,16 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
   // Objects of the class of the object before them (as a selection mostly
   // comes) need no look-up; objects of a known run are not asked.
   const QMetaObject* LastMeta = nullptr;
-  size_t Run = 0, RunEnd = Runs ? (*Runs)[0].Count : 0;
-  for (size_t o = 0; o < N; ++o) {
-    const QMetaObject* Meta = nullptr;
-    if (Runs) {
-      while (o == RunEnd) RunEnd += (*Runs)[++Run].Count;
-      Meta = (*Runs)[Run].Meta;
-    } else {
-      Meta = Objects[o]->MetaObject();
-    }
+  // Meets the object at o, of class Meta.
+  const auto Meet = [&](size_t o, const QMetaObject* Meta) {
     if (Meta == LastMeta) {
       ClassOf[o] = ClassOf[o - 1];
-      continue;
+      return;
     }
     LastMeta = Meta;
     auto [Found, Added] = IndexOf.emplace(Meta, static_cast<uint32_t>(Classes.size()));
     ClassOf[o] = Found->second;
-    if (!Added) continue;
+    if (!Added) return;
     TClassMatch M{Objects[o], std::vector<const TVxPropInfo*>(C, nullptr), {}};
     if (o == 0) {
       M.Infos = First;
@@ -1644,6 +1637,18 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
     for (size_t c = 0; c < C; ++c)
       if (!M.Infos[c]) Alive[c] = 0;
     Classes.push_back(std::move(M));
+  };
+  if (Runs) {
+    // The first object of a run is met, the rest take its class.
+    size_t o = 0;
+    for (const TVxClassRun& R : *Runs) {
+      Meet(o, R.Meta);
+      std::fill(ClassOf.begin() + static_cast<ptrdiff_t>(o) + 1,
+                ClassOf.begin() + static_cast<ptrdiff_t>(o + R.Count), ClassOf[o]);
+      o += R.Count;
+    }
+  } else {
+    for (size_t o = 0; o < N; ++o) Meet(o, Objects[o]->MetaObject());
   }
   for (TClassMatch& M : Classes) {
     M.Editors.assign(C, nullptr);

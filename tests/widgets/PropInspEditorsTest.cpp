@@ -598,6 +598,16 @@ TEST(PropInspEditorsTest, EditorsMadeTogetherCompareInOnePassAndFollowChanges) {
     EXPECT_EQ(N->GetVisibleValue(), "same");
     EXPECT_EQ(Find(ByRuns, "Count"), nullptr);
   }
+  // A run of several objects of the second class: each of them with that
+  // class's property.
+  const TVxClassRuns Twice = {{Test, 1}, {Other, 2}, {Test, 1}};
+  TVxPropEditorList ByTwice;
+  BuildPropEditors(nullptr, {&A, &O, &O, &C}, tkAny, false, ByTwice, StdClass, false, false, false,
+                   &Twice);
+  ASSERT_NE(Find(ByTwice, "Name"), nullptr);
+  for (int32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(Find(ByTwice, "Name")->GetPropInfoAt(k)->Name, k == 1 || k == 2 ? "name" : "Name")
+        << k;
   // A pair set afterwards is the editor's own.
   Name->SetPropEntry(1, &C, VxGetPropInfo(&TTestGadget::staticMetaObject, "Name"));
   EXPECT_EQ(Name->GetInstanceAt(0), &A);
