@@ -564,7 +564,7 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
     Active()->Selection()->Clear(true);
     Active()->SelectEntities(All);
     Check("selected");
-    if (const char* Dir = std::getenv("VX_PICTURES"); Dir && Case.Index == 0)
+    if (const char* Dir = std::getenv("VX_PICTURES"); Dir && &Case == &Cases[0])
       Form->grab().save(QString::fromUtf8(Dir) + "/propspanel_mixed.png");
     EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
               (std::vector<std::string>{"All  (605)", "Line  (602)", "DimRotated  (1)", "Text  (1)",
