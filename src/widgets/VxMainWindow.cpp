@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 #include <unordered_set>
 
 #include "VxAxes.h"
@@ -565,11 +566,11 @@ void TMainForm::UpdatePropertyCombos(TVxClassRuns* Classes) {
     else
       Classes->push_back({Meta, 1});
   };
-  if (Classes) NoteClass(Sel[0]);
-  size_t i = 1;
-  for (; i < Sel.size() && (Layer || Color || LineType || Weight != 255); ++i) {
+  // The comparisons of entity i, made once for each road of the pass below
+  // (with the classes noted or without).
+  const auto Compare = [&](auto Noted, size_t i) {
     const TVxEntity* E = Sel[i];
-    if (Classes) NoteClass(E);
+    if constexpr (Noted) NoteClass(E);
     if (Layer && E->Layer() != Layer) Layer = nullptr;
     if (Color) {
       const TKey K = E->OwnColorKey();
@@ -599,9 +600,16 @@ void TMainForm::UpdatePropertyCombos(TVxClassRuns* Classes) {
       }
     }
     if (Weight != 255 && E->LineWeight() != Weight) Weight = 255;
-  }
-  if (Classes)
+  };
+  const auto Undecided = [&] { return Layer || Color || LineType || Weight != 255; };
+  if (Classes) {
+    NoteClass(Sel[0]);
+    size_t i = 1;
+    for (; i < Sel.size() && Undecided(); ++i) Compare(std::true_type(), i);
     for (; i < Sel.size(); ++i) NoteClass(Sel[i]);
+  } else {
+    for (size_t i = 1; i < Sel.size() && Undecided(); ++i) Compare(std::false_type(), i);
+  }
   FLayerCombo->ShowLayer(Layer);
   FColorCombo->ShowColor(Color);
   if (Color) FColorCombo->SetSelectedValid(ColorsAgree);
