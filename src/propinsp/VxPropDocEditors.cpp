@@ -108,10 +108,14 @@ bool TVxTablePropEditorEx::ScanAt(int32_t i) {
 }
 
 bool TVxTablePropEditorEx::ScanRange(int32_t From, int32_t To) {
-  for (int32_t i = From; i < To; ++i)
-    if (!TVxTablePropEditorEx::ScanAt(i)) return false;
+  for (int32_t i = From; i < To; ++i) {
+    i += AgreeingRun(i, To);
+    if (i < To && !TVxTablePropEditorEx::ScanAt(i)) return false;
+  }
   return true;
 }
+
+int32_t TVxTablePropEditorEx::AgreeingRun(int32_t, int32_t) const { return 0; }
 
 const TVxEntity* TVxTablePropEditorEx::FindOwnItemEntity(int32_t Index,
                                                          const char* PropName) const {
@@ -229,6 +233,19 @@ TVxObject* TVxLayerPropEditorEx::ItemAt(int32_t Index) const {
   if (const TVxEntity* E = OwnItemEntity(Index, "Layer")) return E->Layer();
   return GetObjValueAt(Index);
 }
+int32_t TVxLayerPropEditorEx::AgreeingRun(int32_t From, int32_t To) const {
+  // The pairs are the entities' own layers when the property is the
+  // entity's (every object is an entity then).
+  static const TVxPropInfo* const Own = VxGetPropInfo(&TVxEntity::staticMetaObject, "Layer");
+  TVxObject* First = FirstItem();
+  if (!First || NamedLast() != First || SharedInfo() != Own) return 0;
+  TVxObject* const* Objects = SharedFrom(From);
+  int32_t k = 0;
+  while (k < To - From && Objects[k] && static_cast<const TVxEntity*>(Objects[k])->Layer() == First)
+    ++k;
+  return k;
+}
+
 std::string TVxLayerPropEditorEx::ItemName(TVxObject* Item) const {
   return static_cast<TVxLayer*>(Item)->Name();
 }
@@ -276,6 +293,17 @@ bool TVxLineTypePropEditorEx::NameAgrees(int32_t i) const {
   }
   TVxObject* O = ItemAt(i);
   return !O || (Name && ItemName(O) == *Name);
+}
+
+int32_t TVxLineTypePropEditorEx::AgreeingRun(int32_t From, int32_t To) const {
+  static const TVxPropInfo* const Own = VxGetPropInfo(&TVxEntity::staticMetaObject, "LineType");
+  if (!FAgreedText || !NamesAgree() || (SameItem() && FirstItem()) || SharedInfo() != Own) return 0;
+  TVxObject* const* Objects = SharedFrom(From);
+  int32_t k = 0;
+  while (k < To - From && Objects[k] &&
+         &static_cast<const TVxEntity*>(Objects[k])->OwnLineTypeName() == FAgreedText)
+    ++k;
+  return k;
 }
 
 const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {
@@ -493,6 +521,9 @@ bool TVxLineWeightPropEditorEx::ScanAt(int32_t i) {
 }
 
 bool TVxLineWeightPropEditorEx::ScanRange(int32_t From, int32_t To) {
+  // The pairs of the weight met last are passed over by the run reader.
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.OrdRun)
+    From += static_cast<int32_t>(Info->Direct.OrdRun(SharedFrom(From), To - From, FAlike));
   for (int32_t i = From; i < To; ++i)
     if (!TVxLineWeightPropEditorEx::ScanAt(i)) return false;
   return true;
@@ -635,32 +666,27 @@ namespace {
 
 const TVxEntity* AsEntity(const TVxObject* O) { return static_cast<const TVxEntity*>(O); }
 
+int64_t ReadID(const TVxObject* O) { return O->ID(); }
+const std::string& ReadKey(const TVxObject* O) { return AsEntity(O)->Key(); }
+double ReadLineTypeScale(const TVxObject* O) { return AsEntity(O)->LineTypeScale(); }
+int64_t ReadLineWeight(const TVxObject* O) { return static_cast<int>(AsEntity(O)->LineWeight()); }
+int64_t ReadPenStyle(const TVxObject* O) { return static_cast<int>(AsEntity(O)->PenStyle()); }
+int64_t ReadUsePenStyle(const TVxObject* O) { return AsEntity(O)->UsePenStyle(); }
+int64_t ReadVisible(const TVxObject* O) { return AsEntity(O)->GetVisible(); }
+
 }  // namespace
 
 void VxRegisterDrawingReaders() {
   static const bool Done = [] {
     const QMetaObject* Object = &TVxObject::staticMetaObject;
     const QMetaObject* Entity = &TVxEntity::staticMetaObject;
-    VxRegisterDirectReader(Object, "ID",
-                           {.Ord = [](const TVxObject* O) -> int64_t { return O->ID(); }});
-    VxRegisterDirectReader(Entity, "Key", {.Str = [](const TVxObject* O) -> const std::string& {
-                             return AsEntity(O)->Key();
-                           }});
-    VxRegisterDirectReader(Entity, "LineTypeScale", {.Float = [](const TVxObject* O) {
-                             return AsEntity(O)->LineTypeScale();
-                           }});
-    VxRegisterDirectReader(Entity, "LineWeight", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return static_cast<int>(AsEntity(O)->LineWeight());
-                           }});
-    VxRegisterDirectReader(Entity, "PenStyle", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return static_cast<int>(AsEntity(O)->PenStyle());
-                           }});
-    VxRegisterDirectReader(Entity, "UsePenStyle", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return AsEntity(O)->UsePenStyle();
-                           }});
-    VxRegisterDirectReader(Entity, "Visible", {.Ord = [](const TVxObject* O) -> int64_t {
-                             return AsEntity(O)->GetVisible();
-                           }});
+    VxRegisterDirectReader(Object, "ID", VxOrdReader<ReadID>());
+    VxRegisterDirectReader(Entity, "Key", VxStrReader<ReadKey>());
+    VxRegisterDirectReader(Entity, "LineTypeScale", VxFloatReader<ReadLineTypeScale>());
+    VxRegisterDirectReader(Entity, "LineWeight", VxOrdReader<ReadLineWeight>());
+    VxRegisterDirectReader(Entity, "PenStyle", VxOrdReader<ReadPenStyle>());
+    VxRegisterDirectReader(Entity, "UsePenStyle", VxOrdReader<ReadUsePenStyle>());
+    VxRegisterDirectReader(Entity, "Visible", VxOrdReader<ReadVisible>());
     return true;
   }();
   (void)Done;

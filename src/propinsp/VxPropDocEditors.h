@@ -69,6 +69,15 @@ class TVxTablePropEditorEx : public TVxPropEditor {
   // in order after BeginNames and answers false for the pair it finds.
   virtual void BeginNames(const std::string* Name) const;
   virtual bool NameAgrees(int32_t Index) const;
+  // The number of pairs from From on (before To) that would change no
+  // answer of the scan, as the scan stands, found without its steps; 0
+  // here.
+  virtual int32_t AgreeingRun(int32_t From, int32_t To) const;
+  // The scan's state (see BeginScan).
+  TVxObject* FirstItem() const { return FFirstItem; }
+  TVxObject* NamedLast() const { return FNamedLast; }
+  bool NamesAgree() const { return FNamesAgree; }
+  bool SameItem() const { return FSameItem; }
   // The name the steps compare with (nullptr: none).
   mutable const std::string* FNamesName = nullptr;
   // The entity of pair i when the pair is that entity's own property
@@ -139,6 +148,8 @@ class TVxLayerPropEditorEx : public TVxTablePropEditorEx {
  protected:
   // An entity's layer is read straight from the entity.
   TVxObject* ItemAt(int32_t Index) const override;
+  // Entities on the first pair's layer, while that is the layer named last.
+  int32_t AgreeingRun(int32_t From, int32_t To) const override;
   void ListNames(TVxDocument* Doc, std::vector<std::string>& Names) const override;
   TVxObject* FindItem(TVxDocument* Doc, const std::string& Name) const override;
   std::string ItemName(TVxObject* Item) const override;
@@ -171,6 +182,9 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
   // Entities' own line types are compared by their stored names.
   void BeginNames(const std::string* Name) const override;
   bool NameAgrees(int32_t Index) const override;
+  // Entities that keep the stored name found agreeing last, while the
+  // pairs no longer all refer to one item.
+  int32_t AgreeingRun(int32_t From, int32_t To) const override;
 
  private:
   // The line type of the first pair when every pair's is the same (name

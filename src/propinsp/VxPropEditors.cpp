@@ -355,6 +355,13 @@ bool TVxPropEditor::ScanRange(int32_t From, int32_t To) {
   return true;
 }
 
+const TVxPropInfo* TVxPropEditor::SharedInfo() const {
+  if (!FShared || FClassInfos.empty()) return nullptr;
+  for (const TVxPropInfo* Info : FClassInfos)
+    if (Info != FClassInfos[0]) return nullptr;
+  return FClassInfos[0];
+}
+
 void VxSettleEditors(const std::vector<TVxPropEditor*>& Editors) {
   std::vector<TVxPropEditor*> Active;
   int32_t Longest = 0;
@@ -443,6 +450,10 @@ bool TVxOrdinalPropEditor::BeginScan() {
 bool TVxOrdinalPropEditor::ScanAt(int32_t i) { return FSame = GetOrdValueAt(i) == FFirst; }
 
 bool TVxOrdinalPropEditor::ScanRange(int32_t From, int32_t To) {
+  // The pairs that agree are passed over by the run reader; the first other
+  // one (if any) is read as a single pair.
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.OrdRun)
+    From += static_cast<int32_t>(Info->Direct.OrdRun(SharedFrom(From), To - From, FFirst));
   for (int32_t i = From; i < To; ++i)
     if (GetOrdValueAt(i) != FFirst) return FSame = false;
   return true;
@@ -536,6 +547,8 @@ bool TVxFloatPropEditor::BeginScan() {
 bool TVxFloatPropEditor::ScanAt(int32_t i) { return FSame = GetFloatValueAt(i) == FFirst; }
 
 bool TVxFloatPropEditor::ScanRange(int32_t From, int32_t To) {
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.FloatRun)
+    From += static_cast<int32_t>(Info->Direct.FloatRun(SharedFrom(From), To - From, FFirst));
   for (int32_t i = From; i < To; ++i)
     if (GetFloatValueAt(i) != FFirst) return FSame = false;
   return true;
@@ -596,6 +609,8 @@ bool TVxStringPropEditor::ScanAt(int32_t i) {
 }
 
 bool TVxStringPropEditor::ScanRange(int32_t From, int32_t To) {
+  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.StrRun)
+    From += static_cast<int32_t>(Info->Direct.StrRun(SharedFrom(From), To - From, FFirst));
   for (int32_t i = From; i < To; ++i)
     if (!ScanAt(i)) return false;
   return true;
@@ -1597,23 +1612,16 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
   // Objects of the class of the object before them (as a selection mostly
   // comes) need no look-up; objects of a known run are not asked.
   const QMetaObject* LastMeta = nullptr;
-  size_t Run = 0, RunEnd = Runs ? (*Runs)[0].Count : 0;
-  for (size_t o = 0; o < N; ++o) {
-    const QMetaObject* Meta = nullptr;
-    if (Runs) {
-      while (o == RunEnd) RunEnd += (*Runs)[++Run].Count;
-      Meta = (*Runs)[Run].Meta;
-    } else {
-      Meta = Objects[o]->MetaObject();
-    }
+  // Meets the object at o, of class Meta.
+  const auto Meet = [&](size_t o, const QMetaObject* Meta) {
     if (Meta == LastMeta) {
       ClassOf[o] = ClassOf[o - 1];
-      continue;
+      return;
     }
     LastMeta = Meta;
     auto [Found, Added] = IndexOf.emplace(Meta, static_cast<uint32_t>(Classes.size()));
     ClassOf[o] = Found->second;
-    if (!Added) continue;
+    if (!Added) return;
     TClassMatch M{Objects[o], std::vector<const TVxPropInfo*>(C, nullptr), {}};
     if (o == 0) {
       M.Infos = First;
@@ -1629,6 +1637,18 @@ void BuildPropEditors(void* Owner, const std::vector<TVxObject*>& Objects, TVxTy
     for (size_t c = 0; c < C; ++c)
       if (!M.Infos[c]) Alive[c] = 0;
     Classes.push_back(std::move(M));
+  };
+  if (Runs) {
+    // The first object of a run is met, the rest take its class.
+    size_t o = 0;
+    for (const TVxClassRun& R : *Runs) {
+      Meet(o, R.Meta);
+      std::fill(ClassOf.begin() + static_cast<ptrdiff_t>(o) + 1,
+                ClassOf.begin() + static_cast<ptrdiff_t>(o + R.Count), ClassOf[o]);
+      o += R.Count;
+    }
+  } else {
+    for (size_t o = 0; o < N; ++o) Meet(o, Objects[o]->MetaObject());
   }
   for (TClassMatch& M : Classes) {
     M.Editors.assign(C, nullptr);

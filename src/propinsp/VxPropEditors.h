@@ -211,6 +211,12 @@ class TVxPropEditor {
   // Makes the answers of the scan current: a scan of every pair unless the
   // editor is settled.
   void Scan();
+  // The property of every pair when the pairs are shared objects that all
+  // have the same (the objects then are the pairs' instances in order),
+  // otherwise nullptr.
+  const TVxPropInfo* SharedInfo() const;
+  // The shared objects from pair Index on (see SharedInfo).
+  TVxObject* const* SharedFrom(int32_t Index) const { return FShared->Objects.data() + Index; }
 
   // The pairs: a list (the editor's own, made at the first SetPropEntry,
   // or its parent's), or the shared objects with the property per class.

@@ -456,9 +456,12 @@ void VxRegisterDirectReader(const QMetaObject* Meta, const char* Name, TVxDirect
   for (const TVxPropInfo* P : VxGetPropList(Meta)) {
     if (P->Name != Name || P->Prop.enclosingMetaObject() != Meta) continue;
     const TVxTypeInfo::TStorage S = TVxPropAccess::Storage(*P->PropType);
-    const bool Fits = (Reader.Ord && !Reader.Float && !Reader.Str && S == TVxTypeInfo::stInt) ||
-                      (Reader.Float && !Reader.Ord && !Reader.Str && S == TVxTypeInfo::stDouble) ||
-                      (Reader.Str && !Reader.Ord && !Reader.Float && S == TVxTypeInfo::stStdString);
+    // One kind of reader, its run reader (if any) of the same kind.
+    const int Kinds = (Reader.Ord || Reader.OrdRun) + (Reader.Float || Reader.FloatRun) +
+                      (Reader.Str || Reader.StrRun);
+    const bool Fits = Kinds == 1 && ((Reader.Ord && S == TVxTypeInfo::stInt) ||
+                                     (Reader.Float && S == TVxTypeInfo::stDouble) ||
+                                     (Reader.Str && S == TVxTypeInfo::stStdString));
     if (!Fits || !P->HasReader) break;
     // The information is the registry's own.
     const_cast<TVxPropInfo*>(P)->Direct = Reader;

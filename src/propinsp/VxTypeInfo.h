@@ -116,12 +116,38 @@ class TVxTypeInfo {
 // Readers of a property's stored value registered by the class that
 // declares it (VxRegisterDirectReader): the value as the property's reader
 // gives it, read without a meta-call, for reads of a property over many
-// objects.  At most the one of the property's kind is set.
+// objects.  At most the one of the property's kind is set, with or without
+// its run reader: of Count objects from Objs on, the number that lead with
+// Value (up to the first other value or missing object), read in one loop.
 struct TVxDirectReader {
   int64_t (*Ord)(const TVxObject* Obj) = nullptr;
   double (*Float)(const TVxObject* Obj) = nullptr;
   const std::string& (*Str)(const TVxObject* Obj) = nullptr;
+  size_t (*OrdRun)(TVxObject* const* Objs, size_t Count, int64_t Value) = nullptr;
+  size_t (*FloatRun)(TVxObject* const* Objs, size_t Count, long double Value) = nullptr;
+  size_t (*StrRun)(TVxObject* const* Objs, size_t Count, const std::string& Value) = nullptr;
 };
+
+// The run reader of a stored-value reader (see TVxDirectReader).
+template <auto Read, class TValue>
+size_t VxDirectRun(TVxObject* const* Objs, size_t Count, TValue Value) {
+  size_t i = 0;
+  while (i < Count && Objs[i] && Read(Objs[i]) == Value) ++i;
+  return i;
+}
+// A stored-value reader together with its run reader.
+template <int64_t (*Read)(const TVxObject*)>
+constexpr TVxDirectReader VxOrdReader() {
+  return {.Ord = Read, .OrdRun = &VxDirectRun<Read, int64_t>};
+}
+template <double (*Read)(const TVxObject*)>
+constexpr TVxDirectReader VxFloatReader() {
+  return {.Float = Read, .FloatRun = &VxDirectRun<Read, long double>};
+}
+template <const std::string& (*Read)(const TVxObject*)>
+constexpr TVxDirectReader VxStrReader() {
+  return {.Str = Read, .StrRun = &VxDirectRun<Read, const std::string&>};
+}
 
 // One published property of a class.
 struct TVxPropInfo {

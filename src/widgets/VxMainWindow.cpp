@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 #include <unordered_set>
 
 #include "VxAxes.h"
@@ -441,7 +442,12 @@ void TMainForm::DocAddSelectedEntities() {
     std::unordered_set<const TVxObject*> Shown;
     for (const auto& G : FPropsForm->Groups()) Shown.insert(G.second.begin(), G.second.end());
     if (Shown.empty()) {
-      FPropsForm->AddEntities(Sel);
+      // The boxes' pass over the selection notes the entities' classes on
+      // its way: the panel groups them without asking each one again.
+      TVxClassRuns Classes;
+      UpdatePropertyCombos(&Classes);
+      FPropsForm->AddEntities(Sel, &Classes);
+      return;
     } else {
       std::vector<TVxObject*> List;
       for (TVxEntity* E : Sel)
@@ -509,7 +515,7 @@ void TMainForm::DetachPropsForm(bool Detach) {
   }
 }
 
-void TMainForm::UpdatePropertyCombos() {
+void TMainForm::UpdatePropertyCombos(TVxClassRuns* Classes) {
   TVxLayout* L = IdleLayout();
   if (!L) return;
   const TVxEntityArray& Sel = L->GetSelectedList();
@@ -551,8 +557,20 @@ void TMainForm::UpdatePropertyCombos() {
   const std::string* LastTypeName = nullptr;
   // Line weight: any difference shows none.
   int Weight = Sel[0]->LineWeight();
-  for (size_t i = 1; i < Sel.size() && (Layer || Color || LineType || Weight != 255); ++i) {
+  // The classes in runs, when asked for: the entity at i is noted with the
+  // rest.
+  const auto NoteClass = [Classes](const TVxEntity* E) {
+    const QMetaObject* Meta = E->MetaObject();
+    if (!Classes->empty() && Classes->back().Meta == Meta)
+      ++Classes->back().Count;
+    else
+      Classes->push_back({Meta, 1});
+  };
+  // The comparisons of entity i, made once for each road of the pass below
+  // (with the classes noted or without).
+  const auto Compare = [&](auto Noted, size_t i) {
     const TVxEntity* E = Sel[i];
+    if constexpr (Noted) NoteClass(E);
     if (Layer && E->Layer() != Layer) Layer = nullptr;
     if (Color) {
       const TKey K = E->OwnColorKey();
@@ -582,6 +600,15 @@ void TMainForm::UpdatePropertyCombos() {
       }
     }
     if (Weight != 255 && E->LineWeight() != Weight) Weight = 255;
+  };
+  const auto Undecided = [&] { return Layer || Color || LineType || Weight != 255; };
+  if (Classes) {
+    NoteClass(Sel[0]);
+    size_t i = 1;
+    for (; i < Sel.size() && Undecided(); ++i) Compare(std::true_type(), i);
+    for (; i < Sel.size(); ++i) NoteClass(Sel[i]);
+  } else {
+    for (size_t i = 1; i < Sel.size() && Undecided(); ++i) Compare(std::false_type(), i);
   }
   FLayerCombo->ShowLayer(Layer);
   FColorCombo->ShowColor(Color);

@@ -38,6 +38,7 @@ class TVxTableComboBox;
 class TVxDrawPanel;
 class TVxPanelLink;
 class TPropsForm;
+struct TVxClassRun;
 
 // The application object: an exception that leaves an event handler is
 // shown in a message box and the event loop goes on.
@@ -161,8 +162,9 @@ class TMainForm : public QMainWindow {
   void RefreshPropertyCombos();
   // The boxes show the selection's common layer, colour, line type and
   // line weight, or the tables' active items when nothing is selected;
-  // nothing while a command runs.
-  void UpdatePropertyCombos();
+  // nothing while a command runs.  Classes, when given, receives the
+  // classes of the selected entities in order (runs of one class).
+  void UpdatePropertyCombos(std::vector<TVxClassRun>* Classes = nullptr);
   // A pick in a box with entities selected (and no command running) goes
   // to every selected entity; Handled keeps the table's active item.
   void SelectingProperty(TVxTableComboBox* Sender, TVxObject* Item, bool& Handled);

@@ -189,20 +189,26 @@ void TPropsForm::AddObjects(const std::vector<TVxObject*>* List) {
   if (List) AddAll(*List);
 }
 
-void TPropsForm::AddEntities(const std::vector<TVxEntity*>& List) { AddAll(List); }
+void TPropsForm::AddEntities(const std::vector<TVxEntity*>& List, const TVxClassRuns* Classes) {
+  AddAll(List, Classes);
+}
 
 template <class T>
-void TPropsForm::AddAll(const std::vector<T*>& List) {
+void TPropsForm::AddAll(const std::vector<T*>& List, const TVxClassRuns* Given) {
+  if (Given) {
+    size_t Covered = 0;
+    for (const TVxClassRun& R : *Given) Covered += R.Meta ? R.Count : List.size() + 1;
+    if (Covered != List.size()) Given = nullptr;
+  }
   // Each class is looked at once: its group, or none for documents.
   constexpr size_t NoGroup = static_cast<size_t>(-1);
   std::vector<std::pair<const QMetaObject*, size_t>> Classes;
   // The class of the object before (a selection mostly comes by class).
   const QMetaObject* LastMeta = nullptr;
   size_t LastGroup = NoGroup;
-  for (size_t I = 0; I < List.size(); ++I) {
+  // Places the object at I, of class Meta, in its class's group.
+  const auto Place = [&](size_t I, const QMetaObject* Meta) {
     TVxObject* Obj = List[I];
-    if (!Obj) continue;
-    const QMetaObject* Meta = Obj->MetaObject();
     if (Meta != LastMeta) {
       auto It = std::find_if(Classes.begin(), Classes.end(),
                              [Meta](const auto& C) { return C.first == Meta; });
@@ -216,11 +222,32 @@ void TPropsForm::AddAll(const std::vector<T*>& List) {
           G.reserve(G.size() + List.size() - I);
         }
         Classes.emplace_back(Meta, LastGroup);
-        continue;
+        return;
       }
       LastGroup = It->second;
     }
     if (LastGroup != NoGroup) FGroups[LastGroup].second.push_back(Obj);
+  };
+  if (Given) {
+    // The first object of a run finds the group, the rest join it at once.
+    size_t I = 0;
+    for (const TVxClassRun& R : *Given) {
+      const size_t End = I + R.Count;
+      while (I < End && !List[I]) ++I;
+      if (I == End) continue;
+      Place(I, R.Meta);
+      if (LastGroup != NoGroup) {
+        std::vector<TVxObject*>& G = FGroups[LastGroup].second;
+        const size_t Old = G.size();
+        G.insert(G.end(), List.begin() + static_cast<ptrdiff_t>(I) + 1,
+                 List.begin() + static_cast<ptrdiff_t>(End));
+        G.erase(std::remove(G.begin() + static_cast<ptrdiff_t>(Old), G.end(), nullptr), G.end());
+      }
+      I = End;
+    }
+  } else {
+    for (size_t I = 0; I < List.size(); ++I)
+      if (List[I]) Place(I, List[I]->MetaObject());
   }
   RefreshSelectionBox();
   ShowAllObjects();

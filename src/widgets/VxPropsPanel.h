@@ -44,8 +44,10 @@ class TPropsForm : public QWidget {
   int32_t GetObjectCount() const;
   void AddObject(TVxObject* Obj);
   void AddObjects(const std::vector<TVxObject*>* List);
-  // The same for entities (a layout's selection, without a copy of it).
-  void AddEntities(const std::vector<TVxEntity*>& List);
+  // The same for entities (a layout's selection, without a copy of it);
+  // Classes, when given, holds the entities' classes in order (runs that
+  // do not cover the list exactly are not taken).
+  void AddEntities(const std::vector<TVxEntity*>& List, const TVxClassRuns* Classes = nullptr);
   void RemoveObject(TVxObject* Obj);
   void RemoveObjects(const std::vector<TVxObject*>* List);
   void ClearObjects();
@@ -75,7 +77,7 @@ class TPropsForm : public QWidget {
 
  private:
   template <class T>
-  void AddAll(const std::vector<T*>& List);
+  void AddAll(const std::vector<T*>& List, const TVxClassRuns* Classes = nullptr);
   // Adds Obj (of class Meta) to the group of its class; the index of that
   // group.
   size_t Group(TVxObject* Obj, const QMetaObject* Meta);

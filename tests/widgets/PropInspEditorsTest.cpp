@@ -320,6 +320,8 @@ TEST(PropInspTypeInfoTest, ReadsAndWritesThroughThePublishedAccessors) {
   EXPECT_THROW(VxSetObjectProp(&G, P("Child"), &Other), EVxError);
 }
 
+int64_t ZeroOf(const TVxObject*) { return 0; }
+
 // The readers of the entities' stored values give what the properties'
 // own readers give, for entities of several classes and values.
 TEST(PropInspTypeInfoTest, StoredReadersGiveWhatThePropertyReadersGive) {
@@ -360,11 +362,48 @@ TEST(PropInspTypeInfoTest, StoredReadersGiveWhatThePropertyReadersGive) {
     // ID, Key, LineTypeScale, LineWeight, PenStyle, UsePenStyle, Visible.
     EXPECT_EQ(Direct, 7) << E->MetaObject()->className();
   }
+  // The run readers count the objects from the first on whose value is the
+  // one given, up to the first other value or missing object.
+  std::vector<TVxObject*> Objs;
+  for (const auto& E : Entities) Objs.push_back(E.get());
+  Objs.insert(Objs.begin() + 2, Objs[1]);
+  Objs.push_back(nullptr);
+  Objs.push_back(Objs[3]);
+  int Runs = 0;
+  for (const TVxPropInfo* P : VxGetPropList(&TVxEntity::staticMetaObject)) {
+    const TVxDirectReader& R = P->Direct;
+    if (!R.OrdRun && !R.FloatRun && !R.StrRun) continue;
+    ++Runs;
+    for (size_t From = 0; From < Objs.size(); ++From)
+      for (const TVxObject* O : Objs) {
+        if (!O) continue;
+        size_t Same = 0;
+        size_t Run = 0;
+        TVxObject* const* At = Objs.data() + From;
+        const size_t Count = Objs.size() - From;
+        if (R.OrdRun) {
+          while (Same < Count && At[Same] && R.Ord(At[Same]) == R.Ord(O)) ++Same;
+          Run = R.OrdRun(At, Count, R.Ord(O));
+        } else if (R.FloatRun) {
+          while (Same < Count && At[Same] && R.Float(At[Same]) == R.Float(O)) ++Same;
+          Run = R.FloatRun(At, Count, R.Float(O));
+        } else {
+          while (Same < Count && At[Same] && R.Str(At[Same]) == R.Str(O)) ++Same;
+          Run = R.StrRun(At, Count, R.Str(O));
+        }
+        EXPECT_EQ(Run, Same) << P->Name << " from " << From;
+      }
+  }
+  // ID, Key, LineTypeScale, LineWeight, PenStyle, UsePenStyle, Visible.
+  EXPECT_EQ(Runs, 7);
   // A reader must fit the property's type and the class must declare it.
   const auto Zero = [](const TVxObject*) -> int64_t { return 0; };
   EXPECT_THROW(VxRegisterDirectReader(&TVxEntity::staticMetaObject, "LineTypeScale", {.Ord = Zero}),
                EVxError);
   EXPECT_THROW(VxRegisterDirectReader(&TVxLine::staticMetaObject, "LineWeight", {.Ord = Zero}),
+               EVxError);
+  EXPECT_THROW(VxRegisterDirectReader(&TVxEntity::staticMetaObject, "LineWeight",
+                                      {.Ord = Zero, .FloatRun = &VxDirectRun<ZeroOf, long double>}),
                EVxError);
   EXPECT_EQ(
       VxGetOrdProp(Entities[3].get(), VxGetPropInfo(&TVxLine::staticMetaObject, "LineWeight")), 35);
@@ -559,6 +598,16 @@ TEST(PropInspEditorsTest, EditorsMadeTogetherCompareInOnePassAndFollowChanges) {
     EXPECT_EQ(N->GetVisibleValue(), "same");
     EXPECT_EQ(Find(ByRuns, "Count"), nullptr);
   }
+  // A run of several objects of the second class: each of them with that
+  // class's property.
+  const TVxClassRuns Twice = {{Test, 1}, {Other, 2}, {Test, 1}};
+  TVxPropEditorList ByTwice;
+  BuildPropEditors(nullptr, {&A, &O, &O, &C}, tkAny, false, ByTwice, StdClass, false, false, false,
+                   &Twice);
+  ASSERT_NE(Find(ByTwice, "Name"), nullptr);
+  for (int32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(Find(ByTwice, "Name")->GetPropInfoAt(k)->Name, k == 1 || k == 2 ? "name" : "Name")
+        << k;
   // A pair set afterwards is the editor's own.
   Name->SetPropEntry(1, &C, VxGetPropInfo(&TTestGadget::staticMetaObject, "Name"));
   EXPECT_EQ(Name->GetInstanceAt(0), &A);

@@ -218,6 +218,44 @@ TEST_F(PropsPanelWindowTest, PanelAndBoxesFollowTheSelection) {
   EXPECT_EQ(Form->LayerCombo()->GetLayer(), Doc->ActiveLayer());
 }
 
+// A selection whose first two entities differ in layer, colour, line type
+// and weight (the boxes' values are known from them), other classes
+// interleaved after them: the panel's groups hold every entity of their
+// class in the selection's order.
+TEST_F(PropsPanelWindowTest, GroupsHoldEveryClassOfASelectionTheBoxesDecideEarly) {
+  Form->RunItemWord("!properties");
+  TVxColor Green;
+  Green.SetIndexColor(3);
+  TVxLineType Dashed;
+  Dashed.SetName("Dashed");
+  Dashed.SetValue({5, -2});
+  L2->SetColor(&Green);
+  L2->SetLineType(&Dashed);
+  L2->SetLineWeight(50);
+  std::vector<TVxEntity*> Texts;
+  for (const char* Contents : {"a", "b"}) {
+    auto T = CreateEntity<TVxText>(Doc, true);
+    T->SetContents(Contents);
+    T->SetHeight(5);
+    Texts.push_back(T.get());
+    std::unique_ptr<TVxObject> O = std::move(T);
+    ASSERT_TRUE(Active()->AddEntity(O));
+  }
+  TVxLine* L3 = AddLine(Red, {5, 5}, {9, 9});
+  Active()->SelectEntities({L1, L2, Texts[0], L3, Texts[1]});
+  EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
+            (std::vector<std::string>{"All  (5)", "Line  (3)", "Text  (2)"}));
+  std::vector<TVxObject*> Lines, InOrder;
+  for (TVxEntity* E : Active()->GetSelectedList())
+    (dynamic_cast<TVxLine*>(E) ? Lines : InOrder).push_back(E);
+  ASSERT_EQ(Panel().Groups().size(), 2u);
+  EXPECT_EQ(Panel().Groups()[0].second, Lines);
+  EXPECT_EQ(Panel().Groups()[1].second, InOrder);
+  EXPECT_EQ(Panel().GetObjectCount(), 5);
+  EXPECT_EQ(Form->LayerCombo()->currentIndex(), -1);
+  EXPECT_EQ(Form->LineWeightCombo()->currentIndex(), -1);
+}
+
 // The colour and line-type boxes over a selection of entities whose own
 // values agree or differ, read from the stored values or from colour and
 // line-type objects already made for some of them.
@@ -503,6 +541,10 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
   // (the first object is compared with the rest, 256 at a time).
   const TCase Cases[] = {
       {"nothing differs", 0, [](TVxEntity*) {}},
+      {"the first object's weight", 0, [](TVxEntity* E) { E->SetLineWeight(50); }},
+      {"a key inside a block", 300, [](TVxEntity* E) { E->SetKey("k"); }},
+      {"the last line's line-type scale", 601, [](TVxEntity* E) { E->SetLineTypeScale(3); }},
+      {"a line hidden at a block's start", 513, [](TVxEntity* E) { E->SetVisible(false); }},
       {"a weight at a block's end", 256, [](TVxEntity* E) { E->SetLineWeight(50); }},
       {"a key at a block's start", 257, [](TVxEntity* E) { E->SetKey("k"); }},
       {"a pen style at a block's end", 512, [](TVxEntity* E) { E->SetPenStyle(psDash); }},
@@ -512,6 +554,8 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
       {"a layer at a block's end", 512, [&](TVxEntity* E) { E->SetLayer(Blue); }},
       {"a colour at a block's end", 256, [&](TVxEntity* E) { E->SetColor(&Green); }},
       {"the second line type", 1, [&](TVxEntity* E) { E->SetLineType(&Dashed); }},
+      {"a line type inside a block", 300, [&](TVxEntity* E) { E->SetLineType(&Dashed); }},
+      {"the last line's layer", 601, [&](TVxEntity* E) { E->SetLayer(Blue); }},
       {"the text's pen style", 603, [](TVxEntity* E) { E->SetPenStyle(psDot); }},
   };
 
@@ -520,7 +564,7 @@ TEST_F(PropsPanelWindowTest, RowsOfAMixedSelectionShowWhatEveryObjectAgreesOn) {
     Active()->Selection()->Clear(true);
     Active()->SelectEntities(All);
     Check("selected");
-    if (const char* Dir = std::getenv("VX_PICTURES"); Dir && Case.Index == 0)
+    if (const char* Dir = std::getenv("VX_PICTURES"); Dir && &Case == &Cases[0])
       Form->grab().save(QString::fromUtf8(Dir) + "/propspanel_mixed.png");
     EXPECT_EQ(BoxTexts(Panel().SelectionBox()),
               (std::vector<std::string>{"All  (605)", "Line  (602)", "DimRotated  (1)", "Text  (1)",
