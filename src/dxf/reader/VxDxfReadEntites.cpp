@@ -278,14 +278,19 @@ void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, std::string_view Tex
     Entity->SetOwnColor(N == 0 ? bkByBlock : bkByLayer, Entity->OwnColorType(),
                         Entity->OwnTrueColor(), Entity->OwnColorIndex());
   } else if (N > 0 && N < 256) {
-    // An index colour joins the colour table once.
-    if (!FIndexColorsAdded[static_cast<size_t>(N)]) {
-      if (TVxColors* Colors = GetDocument()->Colors())
-        Colors->AddIndexColor(static_cast<uint8_t>(N));
-      FIndexColorsAdded.set(static_cast<size_t>(N));
-    }
-    Entity->SetOwnColor(bkNone, ctIndexColor, PaletteColor(N), static_cast<uint8_t>(N));
+    AddIndexColorOnce(N);
+    SetIndexColor(Entity, N);
   }
+}
+
+void TVxDxfReadEntites::AddIndexColorOnce(int32_t N) {
+  if (FIndexColorsAdded[static_cast<size_t>(N)]) return;
+  if (TVxColors* Colors = GetDocument()->Colors()) Colors->AddIndexColor(static_cast<uint8_t>(N));
+  FIndexColorsAdded.set(static_cast<size_t>(N));
+}
+
+void TVxDxfReadEntites::SetIndexColor(TVxEntity* Entity, int32_t N) {
+  Entity->SetOwnColor(bkNone, ctIndexColor, PaletteColor(N), static_cast<uint8_t>(N));
 }
 
 bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, std::string_view Text) {

@@ -83,6 +83,10 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void ApplyLayerName(TVxEntity* Entity, const std::string& Text);
   void ApplyLayer(TVxEntity* Entity, TVxLayer* Layer);
   void ApplyColorNumber(TVxEntity* Entity, std::string_view Text);
+  // The parts of ApplyColorNumber for an index colour N of 1 to 255: the
+  // colour joins the document's colour table once; the entity takes it.
+  void AddIndexColorOnce(int32_t N);
+  static void SetIndexColor(TVxEntity* Entity, int32_t N);
   void ApplyLineTypeName(TVxEntity* Entity, const std::string& Text);
   bool ApplyLineWeightValue(TVxEntity* Entity, std::string_view Text);
 

@@ -17,6 +17,9 @@ struct TVxDxfReadEntites::TFrame {
   TVxEntities* Owner = nullptr;
   bool Paper = false;
   double Extrusion[3] = {0, 0, 1};
+  // An index colour read and not yet set: a true colour right after it
+  // sets every part of the colour anew, so then it is never set.
+  int32_t Index = 0;
   // The entity's plane is seen from below (extrusion (0, 0, -1)): its
   // object coordinates run mirrored in X.
   bool Mirrored() const {
@@ -48,6 +51,10 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
     // from the record.
     std::string_view Text;
     const int32_t Code = Groups->NextWithText(Text);
+    if (Frame.Index != 0) {
+      if (Code != 420) SetIndexColor(Entity.get(), Frame.Index);
+      Frame.Index = 0;
+    }
     if (Code == 0) {
       FNextName = Text;
       break;
@@ -58,6 +65,13 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
         case 210: Frame.Extrusion[0] = DxfReal(Text, 0.0); continue;
         case 220: Frame.Extrusion[1] = DxfReal(Text, 0.0); continue;
         case 230: Frame.Extrusion[2] = DxfReal(Text, 1.0); continue;
+        case 62:
+          if (const int32_t N = DxfInt(Text, 256); !Text.empty() && N > 0 && N < 256) {
+            AddIndexColorOnce(N);
+            Frame.Index = N;
+            continue;
+          }
+          [[fallthrough]];
         default:
           // The common groups ReadCommonText takes are all among
           // IsCommonGroup's: the others go straight to the entity's own.

@@ -1198,6 +1198,55 @@ TEST_F(DxfReaderTest, TrueColoursKeepTheirRedAndBlue) {
   EXPECT_EQ(L->Color()->TrueColor(), clRed);
 }
 
+// An entity's colour groups in their order: the last one read decides, an
+// index colour replaced by a true colour still joins the colour table.
+TEST_F(DxfReaderTest, ColourGroupsInTheirOrder) {
+  const std::string Red = std::to_string(0xFF0000);
+  const struct {
+    const char* Name;
+    TGroups Groups;
+    TVxEntity::TOwnColorKey Key;
+    bool Listed141;  // index colour 141 joins the colour table (the first case with it)
+  } Cases[] = {
+      {"index", {{62, "5"}}, {bkNone, ctIndexColor, 5, PaletteColor(5)}, false},
+      {"index, weight",
+       {{62, "5"}, {370, "-2"}},
+       {bkNone, ctIndexColor, 5, PaletteColor(5)},
+       false},
+      {"index, true", {{62, "141"}, {420, Red}}, {bkNone, ctTrueColor, 1, clRed}, true},
+      {"true, index",
+       {{420, Red}, {62, "141"}},
+       {bkNone, ctIndexColor, 141, PaletteColor(141)},
+       true},
+      {"index, index", {{62, "5"}, {62, "3"}}, {bkNone, ctIndexColor, 3, PaletteColor(3)}, false},
+      {"index, by block",
+       {{62, "5"}, {62, "0"}},
+       {bkByBlock, ctIndexColor, 5, PaletteColor(5)},
+       false},
+      {"index, layer, true",
+       {{62, "141"}, {8, "0"}, {420, Red}},
+       {bkNone, ctTrueColor, 1, clRed},
+       true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TGroups G{{0, "LINE"}};
+    G.insert(G.end(), C.Groups.begin(), C.Groups.end());
+    // A second line after it keeps its own colour.
+    G.insert(G.end(), {{0, "LINE"}, {62, "7"}});
+    ASSERT_TRUE(LoadEntities(G));
+    TVxEntities* Read = ModelEntities(Doc);
+    ASSERT_EQ(Read->Count(), 2);
+    EXPECT_TRUE(Read->GetItem(0)->OwnColorKey() == C.Key);
+    EXPECT_EQ(Read->GetItem(0)->Color()->IndexColor(), C.Key.Index);
+    EXPECT_TRUE(Read->GetItem(1)->OwnColorKey() ==
+                (TVxEntity::TOwnColorKey{bkNone, ctIndexColor, 7, PaletteColor(7)}));
+    if (C.Listed141) {
+      EXPECT_GE(Doc.Colors()->IndexOfColor(141, ctIndexColor), 2);
+    }
+  }
+}
+
 // A document with a change listener hears every setting of a read entity;
 // one without takes the quiet road.  Both end with the same entities (values,
 // identifiers, registration, bounds), the same undo history and the same
