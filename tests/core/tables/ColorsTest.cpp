@@ -299,5 +299,3 @@ TEST_F(VxColors, TableRoundTripsKeepOrderAndActive) {
 }
 
 }  // namespace
-
-#include "ColorsTest.moc"
