@@ -29,6 +29,18 @@
 
 namespace {
 
+// The three forms a drawing is saved in and read back from.
+struct TFileForm {
+  const char* Ext;
+  bool (TVxDocument::*Save)(const std::string&);
+  bool (TVxDocument::*Load)(const std::string&);
+};
+const TFileForm FileForms[] = {
+    {"velm", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
+    {"xml", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
+    {"dxf", &TVxDocument::SaveToDxf, &TVxDocument::LoadFromDxf},
+};
+
 // Each paper layout's window onto the model as ezdxf finds it
 // (viewport_props.py), by layout name.
 QJsonObject Windows(const std::string& Path) {
@@ -144,25 +156,18 @@ TEST_F(DxfViewportTest, TheViewWrittenIsTheViewShownFromEveryFileForm) {
   EXPECT_NEAR(W["view_center"].toArray()[1].toDouble(), Middle(Shown).Y, 1e-6);
   EXPECT_NEAR(W["view_height"].toDouble(), Shown.Y2 - Shown.Y1, 1e-6);
 
-  struct TForm {
-    const char* Name;
-    bool (TVxDocument::*Save)(const std::string&);
-    bool (TVxDocument::*Load)(const std::string&);
-  };
-  for (const TForm& F :
-       {TForm{"drawing.velm", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
-        TForm{"drawing.xml", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
-        TForm{"drawing.dxf", &TVxDocument::SaveToDxf, &TVxDocument::LoadFromDxf}}) {
-    SCOPED_TRACE(F.Name);
-    ASSERT_TRUE((Doc.*F.Save)(PathOf(F.Name)));
+  for (const TFileForm& F : FileForms) {
+    const std::string Name = std::string("drawing.") + F.Ext;
+    SCOPED_TRACE(Name);
+    ASSERT_TRUE((Doc.*F.Save)(PathOf(Name)));
     TVxDocument Again;
-    ASSERT_TRUE((Again.*F.Load)(PathOf(F.Name)));
-    const QJsonObject Then = Windows(Save(Again, std::string("again-") + F.Name + ".dxf"));
-    ExpectSameWindow(Then["布局1"], First["布局1"], F.Name);
+    ASSERT_TRUE((Again.*F.Load)(PathOf(Name)));
+    const QJsonObject Then = Windows(Save(Again, std::string("again-") + Name + ".dxf"));
+    ExpectSameWindow(Then["布局1"], First["布局1"], Name);
     // And once the layout is shown again.
     Again.Layouts()->SetActiveIndex(1);
-    const QJsonObject Shown2 = Windows(Save(Again, std::string("shown-") + F.Name + ".dxf"));
-    ExpectSameWindow(Shown2["布局1"], First["布局1"], F.Name);
+    const QJsonObject Shown2 = Windows(Save(Again, std::string("shown-") + Name + ".dxf"));
+    ExpectSameWindow(Shown2["布局1"], First["布局1"], Name);
   }
 }
 
@@ -184,21 +189,14 @@ TEST_F(DxfViewportTest, ALayoutNeverShownIsWrittenWithTheViewItWouldShow) {
   EXPECT_NEAR(Middle(Want).X, 50, 1e-6);
   EXPECT_NEAR(Middle(Want).Y, 30, 1e-6);
 
-  struct TForm {
-    const char* Name;
-    bool (TVxDocument::*Save)(const std::string&);
-    bool (TVxDocument::*Load)(const std::string&);
-  };
-  for (const TForm& F :
-       {TForm{"unshown.velm", &TVxDocument::SaveToFile, &TVxDocument::LoadFromFile},
-        TForm{"unshown.xml", &TVxDocument::SaveToXmlFile, &TVxDocument::LoadFromXmlFile},
-        TForm{"unshown.dxf", &TVxDocument::SaveToDxf, &TVxDocument::LoadFromDxf}}) {
-    SCOPED_TRACE(F.Name);
+  for (const TFileForm& F : FileForms) {
+    const std::string Name = std::string("unshown.") + F.Ext;
+    SCOPED_TRACE(Name);
     TVxDocument Doc;
     Draw(Doc);
-    ASSERT_TRUE((Doc.*F.Save)(PathOf(F.Name)));
+    ASSERT_TRUE((Doc.*F.Save)(PathOf(Name)));
     TVxDocument Again;
-    ASSERT_TRUE((Again.*F.Load)(PathOf(F.Name)));
+    ASSERT_TRUE((Again.*F.Load)(PathOf(Name)));
     ASSERT_TRUE(Again.Layouts()->SetActiveIndex(1));
     const TRect2D Got = Again.Layouts()->GetItem(1)->GetViewPort()->ViewWindow();
     EXPECT_NEAR(Got.X1, Want.X1, 1e-6);
