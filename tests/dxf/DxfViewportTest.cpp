@@ -41,6 +41,16 @@ const TFileForm FileForms[] = {
     {"dxf", &TVxDocument::SaveToDxf, &TVxDocument::LoadFromDxf},
 };
 
+// A circle of radius 20 about (50, 30) in the model of Doc.
+void DrawCircle(TVxDocument& Doc) {
+  auto C = std::make_unique<TVxCircle>();
+  C->InitWithDocument(&Doc, true);
+  C->SetCenter(TPoint2D{50, 30});
+  C->SetRadius(20);
+  std::unique_ptr<TVxObject> Obj = std::move(C);
+  ASSERT_TRUE(Doc.GetModelLayout()->AddEntity(Obj));
+}
+
 // Each paper layout's window onto the model as ezdxf finds it
 // (viewport_props.py), by layout name.
 QJsonObject Windows(const std::string& Path) {
@@ -135,12 +145,7 @@ TEST_F(DxfViewportTest, AWindowWithoutASheetViewportKeepsItsFrameViewAndFrozenLa
 // through any file form writes the same.
 TEST_F(DxfViewportTest, TheViewWrittenIsTheViewShownFromEveryFileForm) {
   TVxDocument Doc;
-  auto C = std::make_unique<TVxCircle>();
-  C->InitWithDocument(&Doc, true);
-  C->SetCenter(TPoint2D{50, 30});
-  C->SetRadius(20);
-  std::unique_ptr<TVxObject> Obj = std::move(C);
-  ASSERT_TRUE(Doc.GetModelLayout()->AddEntity(Obj));
+  ASSERT_NO_FATAL_FAILURE(DrawCircle(Doc));
   TVxLayouts* Layouts = Doc.Layouts();
   ASSERT_TRUE(Layouts->SetActiveIndex(1));
   TVxViewPort* VP = Layouts->GetItem(1)->GetViewPort();
@@ -174,16 +179,8 @@ TEST_F(DxfViewportTest, TheViewWrittenIsTheViewShownFromEveryFileForm) {
 // A paper layout nobody has shown yet is written with the view it shows
 // when first shown, in every file form, and the drawing read back shows it.
 TEST_F(DxfViewportTest, ALayoutNeverShownIsWrittenWithTheViewItWouldShow) {
-  const auto Draw = [](TVxDocument& Doc) {
-    auto C = std::make_unique<TVxCircle>();
-    C->InitWithDocument(&Doc, true);
-    C->SetCenter(TPoint2D{50, 30});
-    C->SetRadius(20);
-    std::unique_ptr<TVxObject> Obj = std::move(C);
-    ASSERT_TRUE(Doc.GetModelLayout()->AddEntity(Obj));
-  };
   TVxDocument Shown;
-  Draw(Shown);
+  ASSERT_NO_FATAL_FAILURE(DrawCircle(Shown));
   ASSERT_TRUE(Shown.Layouts()->SetActiveIndex(1));
   const TRect2D Want = Shown.Layouts()->GetItem(1)->GetViewPort()->ViewWindow();
   EXPECT_NEAR(Middle(Want).X, 50, 1e-6);
@@ -193,7 +190,7 @@ TEST_F(DxfViewportTest, ALayoutNeverShownIsWrittenWithTheViewItWouldShow) {
     const std::string Name = std::string("unshown.") + F.Ext;
     SCOPED_TRACE(Name);
     TVxDocument Doc;
-    Draw(Doc);
+    ASSERT_NO_FATAL_FAILURE(DrawCircle(Doc));
     ASSERT_TRUE((Doc.*F.Save)(PathOf(Name)));
     TVxDocument Again;
     ASSERT_TRUE((Again.*F.Load)(PathOf(Name)));
