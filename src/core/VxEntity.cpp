@@ -257,12 +257,6 @@ TVxEntity::~TVxEntity() {
 // ---------------------------------------------------------------------------
 // Key, colour and line type storage
 
-const std::string& TVxEntity::Key() const {
-  static const std::string Empty;
-  const TEntitySide* S = FindEntitySide();
-  return S ? S->Key : Empty;
-}
-
 void TVxEntity::SetKey(const std::string& Value) {
   if (Value.empty() && !FindSide()) return;
   EntitySide().Key = Value;
@@ -406,11 +400,6 @@ uint8_t TVxEntity::OwnColorIndex() const {
 
 TColor TVxEntity::OwnTrueColor() const {
   return ColorObject() ? ColorObject()->TrueColor() : FTrueColor;
-}
-
-const std::string& TVxEntity::OwnLineTypeName() const {
-  if (LineTypeObject()) return LineTypeObject()->Name();
-  return FLineTypeText ? FLineTypeText->Name : DefaultLineTypeText()->Name;
 }
 
 void TVxEntity::CopyColor(const TVxColor* Source) {

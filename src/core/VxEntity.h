@@ -150,7 +150,11 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   void InitWithDocument(TVxDocument* ADocument, bool ARegister);
 
   // --- Published properties
-  const std::string& Key() const;
+  const std::string& Key() const {
+    static const std::string Empty;
+    const TEntitySide* S = FindEntitySide();
+    return S ? S->Key : Empty;
+  }
   void SetKey(const std::string& Value);
   int32_t Ver() const { return FVer; }
   TVxLayer* Layer() const { return FLayer; }
@@ -186,7 +190,12 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
     return {OwnColorKind(), OwnColorType(), OwnColorIndex(), OwnTrueColor()};
   }
   TVxByKind OwnLineTypeKind() const { return LineTypeKind(); }
-  const std::string& OwnLineTypeName() const;
+  // Inline: the property boxes and the inspector ask every entity of a
+  // selection.
+  const std::string& OwnLineTypeName() const {
+    if (const TVxLineType* Object = LineTypeObject()) return Object->Name();
+    return FLineTypeText ? FLineTypeText->Name : DefaultLineTypeText()->Name;
+  }
   double OwnPatternLength() const;
   TPenStyle PenStyle() const { return FPenStyle; }
   bool UsePenStyle() const { return FUsePenStyle; }
@@ -202,7 +211,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   virtual void SetLineWeight(TVxLineWeight Value);
   virtual void SetPenStyle(TPenStyle Value);
   virtual void SetUsePenStyle(bool Value);
-  virtual bool GetVisible() const { return FVisible; }
+  bool GetVisible() const { return FVisible; }
   virtual void SetVisible(bool Value);
 
   // --- Flags (index 0..4; any other index reads False and sets nothing)
