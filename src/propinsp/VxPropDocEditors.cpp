@@ -323,7 +323,17 @@ const TVxLineType* TVxLineTypePropEditorEx::FindCommonLineType() const {
   // The stored name found agreeing last: an entity that keeps the very
   // same stored line type (its text or its object) agrees already.
   const std::string* Agreed = nullptr;
+  // Pairs that are all entities' own line types are read straight from the
+  // entities: the runs that keep the name agreed last in one loop.
+  static const TVxPropInfo* const Own = VxGetPropInfo(&TVxEntity::staticMetaObject, "LineType");
+  TVxObject* const* Objects = SharedInfo() == Own ? SharedFrom(0) : nullptr;
   for (int32_t i = 1; i < FPropCount; ++i) {
+    if (Agreed && Objects) {
+      while (i < FPropCount && Objects[i] &&
+             &static_cast<const TVxEntity*>(Objects[i])->OwnLineTypeName() == Agreed)
+        ++i;
+      if (i == FPropCount) break;
+    }
     // An entity's own line type, read as stored: the same name and a
     // pattern of the same length (as the property boxes compare them).
     if (const TVxEntity* E = OwnItemEntity(i, "LineType")) {

@@ -669,7 +669,7 @@ TEST(PropInspEditorsTest, ByLayerLineTypeSampleOnlyForACommonLineType) {
   RegisterEntityTypes();
   TVxDocument Doc;
   std::vector<std::unique_ptr<TVxEntity>> Lines;
-  for (int i = 0; i < 4; ++i) Lines.push_back(CreateEntity<TVxLine>(&Doc, false));
+  for (int i = 0; i < 6; ++i) Lines.push_back(CreateEntity<TVxLine>(&Doc, false));
   TVxLineType ByLayer;
   ByLayer.SetName(Doc.LineTypes()->ByLayer()->Name());
   std::vector<TVxObject*> Objects;
@@ -706,14 +706,17 @@ TEST(PropInspEditorsTest, ByLayerLineTypeSampleOnlyForACommonLineType) {
     return false;
   };
   EXPECT_TRUE(DrawsSample());
-  // The last line's "ByLayer" has a pattern of another length.
+  // One line's "ByLayer" has a pattern of another length: after the first,
+  // amid lines sharing one stored line type, or last.
   TVxLineType Dashed;
   Dashed.SetName(ByLayer.Name());
   Dashed.SetValue({5, -2});
-  Lines[3]->SetLineType(&Dashed);
-  EXPECT_FALSE(DrawsSample());
-  Lines[3]->SetLineType(&ByLayer);
-  EXPECT_TRUE(DrawsSample());
+  for (size_t Other : {1, 3, 5}) {
+    Lines[Other]->SetLineType(&Dashed);
+    EXPECT_FALSE(DrawsSample()) << Other;
+    Lines[Other]->SetLineType(&ByLayer);
+    EXPECT_TRUE(DrawsSample()) << Other;
+  }
 }
 
 TEST(PropInspEditorsTest, IntegerAndCharacterTextsAndRefusals) {
