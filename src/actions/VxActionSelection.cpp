@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "VxCanvas.h"
 #include "VxGeo2DTess.h"
@@ -71,10 +72,15 @@ bool TVxActionSelection::SelectInWindow(const TRect2D& Rect, bool Crossing, bool
   TVxEntityArray Candidates;
   L->PickEntities(Rect, Crossing, Candidates);
   if (Candidates.empty()) return false;
+  // Without a filter every candidate is taken as found, without a copy.
   TVxEntityArray Picked;
-  Picked.reserve(Candidates.size());
-  for (TVxEntity* E : Candidates)
-    if (Accepted(E)) Picked.push_back(E);
+  if (!OnFilterEntity) {
+    Picked = std::move(Candidates);
+  } else {
+    Picked.reserve(Candidates.size());
+    for (TVxEntity* E : Candidates)
+      if (Accepted(E)) Picked.push_back(E);
+  }
   if (OnEntitiesPicked) {
     OnEntitiesPicked(this, Picked);
   } else {
