@@ -86,7 +86,12 @@ bool TVxSelection::AddEntities(const TVxEntityArray& Entities) {
   if (InDblClick()) return false;
   std::unordered_set<const TVxEntity*> Members;
   bool HaveMembers = false;
+  // Room for every entity at once: a selection of a million grows its
+  // lists once, not by doubling (the list still grows at least twofold).
   TVxEntityArray Taken;
+  Taken.reserve(Entities.size());
+  if (FList.capacity() < FList.size() + Entities.size())
+    FList.reserve(std::max(FList.size() + Entities.size(), 2 * FList.capacity()));
   const bool Once = RepaintsOnce(Entities.size());
   for (TVxEntity* E : Entities) {
     if (!E) continue;
