@@ -401,7 +401,7 @@ TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVx
   if (!Target) return nullptr;
   bool Added = false;
   if (Target == List) {
-    if (!FBlockMode) MakeRoomAhead(List);
+    if (static_cast<size_t>(List->Count()) == List->Capacity() && !FBlockMode) MakeRoomAhead(List);
     Added = Target->Add(std::move(Entity));
   } else {
     // Lists other than the one being read are silenced for the one add.
@@ -421,7 +421,7 @@ void TVxDxfReadEntites::MakeRoomAhead(TVxEntities* List) {
   // a tenth more; a low guess is guessed again when the room runs out.
   constexpr size_t FirstGuessAt = 4096;
   const auto Count = static_cast<size_t>(List->Count());
-  if (Count < FirstGuessAt || Count < List->Capacity()) return;
+  if (Count < FirstGuessAt) return;
   const size_t Left = GroupsLeft();
   const size_t Used = FGroupsLeftAtStart - std::min(Left, FGroupsLeftAtStart);
   if (Used == 0) return;
