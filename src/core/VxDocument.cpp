@@ -635,6 +635,11 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
       UnregisterObject(Other);
     RegisterObject(P);
   }
+  // The read model paints with the replaced model's painter, whose memory
+  // is already the size of a drawing's list.
+  if (auto* Old = dynamic_cast<TVxLayouts*>(Aside[SlotIndex(TVxDocPart::Layouts)].get()))
+    if (TVxLayouts* New = Layouts(); New && Old->Model() && New->Model())
+      New->Model()->TakePainterOf(*Old->Model());
   // Copies in the clipboard use the old tables and blocks.
   if (TVxCCP* Clip = Clipboard()) Clip->Clear();
   if (FKeepReplaced) {

@@ -43,6 +43,8 @@ class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   TVxEntityArray Items() const;
   // Reserves room for N entities (readers that know the count).
   void Reserve(int32_t N);
+  // How many entities the list holds room for.
+  size_t Capacity() const { return FItems.capacity(); }
   // Puts the entities into the order of Order, which holds every entity of
   // the list exactly once; no event, no undo record.  False (nothing
   // changed) for any other array.

@@ -165,6 +165,11 @@ class TVxLayout : public TVxObject,
   void Reset();
   // Number of display-list rebuilds so far.
   int32_t DisplayListBuilds() const { return FDisplayListBuilds; }
+  // Takes Other's painter when this layout has none yet: a layout that
+  // replaces another paints with the memory the other's paints grew,
+  // without growing it anew.
+  void TakePainterOf(TVxLayout& Other);
+  const TVxDisplayPainter* Painter() const { return FPainter.get(); }
 
   // --- Paper set-up
   // The plot settings; the paper follows their paper, orientation and

@@ -222,6 +222,10 @@ void TVxLayout::Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode) {
   PaintGrips(Canvas);
 }
 
+void TVxLayout::TakePainterOf(TVxLayout& Other) {
+  if (!FPainter && &Other != this) FPainter = std::move(Other.FPainter);
+}
+
 // ---------------------------------------------------------------------------
 // Pan strips
 

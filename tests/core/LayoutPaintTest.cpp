@@ -125,6 +125,43 @@ TEST_F(LayoutPaintTest, ActiveViewportPaintsTheSelectionBeingEdited) {
   EXPECT_EQ(PixelColor(S.Bmp, 267, 370), RGBOf(clRed));
 }
 
+// A drawing read into new content paints its model with the painter of the
+// model it replaced, and paints it right; a refused read leaves the painter
+// with the drawing.
+TEST_F(LayoutPaintTest, TheReadModelTakesThePainterOfTheModelItReplaces) {
+  ASSERT_TRUE(S.Doc->Layouts()->SetActiveItem(S.Model));
+  S.Model->Axes()->SetViewRect(TRect2D{0, 0, 400, 300}, 0, 0, 800, 600);
+  S.AddBox(S.ModelList(), TRect2D{10, 10, 50, 50}, clRed);
+  S.Model->UpdateDisplayList();
+  S.Model->Paint(nullptr, S.Bmp.GetCanvas(), 0);
+  const TVxDisplayPainter* Painter = S.Model->Painter();
+  ASSERT_NE(Painter, nullptr);
+
+  ASSERT_FALSE(S.Doc->ReadIntoNewContent([] { return false; }));
+  EXPECT_EQ(S.Doc->Layouts()->Model(), S.Model);
+  EXPECT_EQ(S.Model->Painter(), Painter);
+
+  TVxLayout* Read = nullptr;
+  ASSERT_TRUE(S.Doc->ReadIntoNewContent([&] {
+    Read = S.Doc->Layouts()->Model();
+    EXPECT_EQ(Read->Painter(), nullptr);
+    S.AddBox(static_cast<TVxEntities*>(Read->GetEntities()), TRect2D{30, 30, 70, 70}, clGreen);
+    return true;
+  }));
+  ASSERT_EQ(S.Doc->Layouts()->Model(), Read);
+  S.Model = Read;
+  EXPECT_EQ(Read->Painter(), Painter);
+  S.Doc->Layouts()->SetActiveItem(Read);
+  ASSERT_EQ(S.Doc->ActiveLayout(), Read);
+  Read->Axes()->SetViewRect(TRect2D{0, 0, 400, 300}, 0, 0, 800, 600);
+  Read->UpdateDisplayList();
+  S.Bmp.Clear(Color32(clFuchsia));
+  Read->Paint(nullptr, S.Bmp.GetCanvas(), 0);
+  // Model (20, 20) is pixel (40, 560): only the read drawing's box is there.
+  EXPECT_EQ(PixelColor(S.Bmp, 40, 560), RGBOf(clFuchsia));
+  EXPECT_EQ(PixelColor(S.Bmp, 80, 520), RGBOf(clGreen));
+}
+
 TEST_F(LayoutPaintTest, ZoomExtentsAndPreviousThroughTheLayout) {
   ASSERT_TRUE(S.Doc->Layouts()->SetActiveItem(S.Model));
   TVxAxes* A = S.Model->Axes();

@@ -1,6 +1,8 @@
 #include "VxDxfReadEntites.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "VxDxfColor.h"
@@ -121,6 +123,7 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   FSheetViewportRead = false;
   FModelViewportRead = false;
   FList = List;
+  FGroupsLeftAtStart = GroupsLeft();
   FLastLayer = nullptr;
   FLastLayerName.clear();
   FLayerCache.clear();
@@ -398,6 +401,7 @@ TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVx
   if (!Target) return nullptr;
   bool Added = false;
   if (Target == List) {
+    if (static_cast<size_t>(List->Count()) == List->Capacity() && !FBlockMode) MakeRoomAhead(List);
     Added = Target->Add(std::move(Entity));
   } else {
     // Lists other than the one being read are silenced for the one add.
@@ -408,6 +412,28 @@ TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVx
   }
   if (Added) Reader()->CountEntityRead();
   return Added ? Target : nullptr;
+}
+
+void TVxDxfReadEntites::MakeRoomAhead(TVxEntities* List) {
+  // A list that grows by doubling copies itself over and over and touches
+  // about twice the memory it ends with.  Once it is full, the entities
+  // still to come are guessed from the groups the entities so far took,
+  // a tenth more; a low guess is guessed again when the room runs out.
+  constexpr size_t FirstGuessAt = 4096;
+  const auto Count = static_cast<size_t>(List->Count());
+  if (Count < FirstGuessAt) return;
+  const size_t Left = GroupsLeft();
+  const size_t Used = FGroupsLeftAtStart - std::min(Left, FGroupsLeftAtStart);
+  if (Used == 0) return;
+  const double PerGroup = static_cast<double>(Count) / static_cast<double>(Used);
+  // Every entity takes one group at least; the room grows by a quarter at
+  // least, so that low guesses cost no more copies than doubling.
+  auto More = static_cast<size_t>(PerGroup * static_cast<double>(Left) * 1.1);
+  More = std::max(std::min(More, Left), Count / 4);
+  const size_t Room = Count + More;
+  if (Room > static_cast<size_t>(INT32_MAX)) return;
+  List->Reserve(static_cast<int32_t>(More));
+  if (TVxDocument* Doc = GetDocument(); Doc && List->IsDocRegister()) Doc->ReserveObjects(More);
 }
 
 namespace {

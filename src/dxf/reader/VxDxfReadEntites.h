@@ -194,6 +194,9 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   TVxEntities* PaperEntities() const;
   // Adds a finished entity to its owner list, else to List.
   TVxEntities* AddToList(std::unique_ptr<TVxEntity> Entity, TVxEntities* Owner, TVxEntities* List);
+  // Makes room in the drawing's list being read, when it is full, for the
+  // entities the rest of the file is likely to hold.
+  void MakeRoomAhead(TVxEntities* List);
   // The common start of every dimension builder: style, common groups,
   // overrides.
   template <class TDim>
@@ -234,6 +237,8 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   TVxEntities* FLastOwner = nullptr;
   // The entity list being read (for the viewports of a paper layout).
   TVxEntities* FList = nullptr;
+  // How many groups were left in the file when the list's read began.
+  size_t FGroupsLeftAtStart = 0;
   // The owner list of the dimension being built.
   TVxEntities* FDimOwner = nullptr;
   // The value of the group 0 an entity's groups ended on (ReadEntity), the

@@ -546,6 +546,33 @@ TEST_F(DxfReaderTest, CutOffAndDamagedFilesReadAsFarAsTheyGo) {
   EXPECT_EQ(Reader.EntitiesRead(), 1);
 }
 
+// The drawing's list takes the room its entities need and not twice as
+// much, also when the entities at the file's start are larger than the
+// rest.
+TEST_F(DxfReaderTest, TheDrawingsListGrowsToAboutTheEntitiesTheFileHolds) {
+  const struct {
+    const char* Name;
+    int32_t Large, Small;
+  } Cases[] = {{"entities all alike", 0, 20000}, {"large entities first", 6000, 30000}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TGroups Entities;
+    for (int32_t I = 0; I < C.Large + C.Small; ++I) {
+      Entities.insert(Entities.end(), {{0, "LINE"}, {10, std::to_string(I)}, {20, "0"}, {11, "1"}});
+      if (I < C.Large)
+        for (int32_t X = 0; X < 15; ++X)
+          Entities.insert(Entities.end(), {{1001, "A"}, {1000, "x"}});
+    }
+    ASSERT_TRUE(LoadEntities(Entities)) << Error;
+    const TVxEntities* List = ModelEntities(Doc);
+    ASSERT_EQ(List->Count(), C.Large + C.Small);
+    EXPECT_LE(List->Capacity(), static_cast<size_t>(List->Count()) * 5 / 4);
+    const auto* Last = dynamic_cast<const TVxLine*>(List->GetItem(-1));
+    ASSERT_NE(Last, nullptr);
+    EXPECT_EQ(Last->StartPoint().X, C.Large + C.Small - 1);
+  }
+}
+
 // Code lines read their number every time they come again, among many
 // codes and forms in one file, read whole or from disk.
 TEST_F(DxfReaderTest, CodeLinesReadTheirNumberEveryTimeTheyComeAgain) {
