@@ -333,24 +333,21 @@ double CpuSeconds() {
          static_cast<double>(U.ru_utime.tv_usec + U.ru_stime.tv_usec) * 1e-6;
 }
 
-// Counts the paints the drawing panel receives and keeps the rectangle of
-// the last (a paint is over once the event it came with has been handled).
+// Counts the paints the drawing panel receives.
 class TPaintCounter : public QObject {
  public:
   int64_t Paints = 0;
-  QRect Last;
   bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint) {
-      ++Paints;
-      Last = static_cast<QPaintEvent*>(Event)->rect();
-    }
+    if (Event->type() == QEvent::Paint) ++Paints;
     return false;
   }
 };
 
-// The part of the window Counter's last paint covered, as it shows now.
-QImage PaintedPart(TVxDrawPanel* Panel, const TPaintCounter& Counter) {
-  return Panel->ShownImage().copy(Counter.Last).convertToFormat(QImage::Format_ARGB32);
+// The whole panel as it shows now.  (The last paint's rectangle alone is
+// not enough: a small paint, the cursor's, can follow the drawing's in the
+// same pass of the event loop.)
+QImage ShownPicture(TVxDrawPanel* Panel) {
+  return Panel->ShownImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // Runs the event loop for Ms milliseconds.
@@ -396,21 +393,23 @@ int OpenWindowChild(const char* File, const char* Frame) {
   Wanted = Wanted.convertToFormat(QImage::Format_ARGB32);
   const double Cpu0 = CpuSeconds();
   const TClock::time_point Start = TClock::now();
+  const int64_t PaintsBefore = Counter.Paints;
   const bool Loaded = Form.OpenFile(File);
   // The event loop as the program runs it, until the panel shows the frame.
-  int64_t Seen = Counter.Paints;
-  while (!Making) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (Counter.Paints != Seen && PaintedPart(Panel, Counter) == Wanted) break;
-    Seen = Counter.Paints;
+  // The shown picture is looked at after every pass of the loop once the
+  // panel has painted since the command began (the open itself can paint
+  // the first picture): a later pass can put the picture in place without a
+  // paint of its own.
+  while (!Making && !(Counter.Paints > PaintsBefore && ShownPicture(Panel) == Wanted)) {
     if (SecondsSince(Start) > 60) return 1;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
   const double Wall = SecondsSince(Start);
   const double Cpu1 = CpuSeconds();
   // What follows the first frame: the timers of the view, until quiet.
   RunEventsFor(500);
   const double Cpu2 = CpuSeconds();
-  const QImage Shown = PaintedPart(Panel, Counter);
+  const QImage Shown = ShownPicture(Panel);
   if (Making && !Shown.save(QString::fromStdString(Frame), "PNG")) return 1;
   std::printf("%d %.9f %.9f %.9f %lld\n", Loaded ? 1 : 0, Wall, Cpu1 - Cpu0, Cpu2 - Cpu1,
               static_cast<long long>(Shown.width()) * Shown.height());
