@@ -122,9 +122,8 @@ BENCHMARK(BM_SaveBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Loading into the empty model list of a fresh document, as opening a
 // drawing does.  The memory has held a loaded drawing before (the first
-// load of a process also pays for the kernel handing out fresh pages: about
-// 3 s per GB in 4 KiB pages on this machine, far less in the huge pages of
-// the entity pool); the bytes the loaded list takes beyond the entity
+// load of a process also pays for the kernel handing out fresh pages, see
+// BM_LoadBinaryColdHeap); the bytes the loaded list takes beyond the entity
 // objects are counted.
 // The heap's bytes in use outside the entity pool's chunks, blocks the
 // allocator maps on their own included.

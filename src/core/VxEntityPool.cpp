@@ -1,7 +1,5 @@
 #include "VxEntityPool.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -45,8 +43,6 @@ void* TVxEntityPool::Allocate(size_t Size) {
     // The rest of the current chunk is left unused (less than one slot).
     void* C = std::aligned_alloc(ChunkSize, ChunkSize);
     if (!C) throw std::bad_alloc();
-    // Huge pages where the kernel offers them: one page fault per chunk.
-    madvise(C, ChunkSize, MADV_HUGEPAGE);
     try {
       FChunks.push_back(C);
     } catch (...) {

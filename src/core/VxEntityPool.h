@@ -1,9 +1,14 @@
 // The memory entities live in.  A drawing holds up to millions of small
 // entity objects; taking each from the general heap costs a header per
-// object and, on a fresh process, one page fault per 4 KiB page.  The pool
-// cuts slots of a few fixed sizes (multiples of 16 bytes) from 2 MiB chunks
-// that the kernel may back with huge pages, and keeps freed slots for later
-// entities of the same size.  Chunks stay with the process.
+// object.  The pool cuts slots of a few fixed sizes (multiples of 16 bytes)
+// from 2 MiB chunks and keeps freed slots for later entities of the same
+// size.  Chunks stay with the process.
+//
+// The chunks take ordinary pages.  Huge pages would save a fault per
+// 4 KiB, but under a hypervisor that takes back the guest's free 2 MiB
+// blocks (free page reporting) a fresh huge page is often one the host
+// must back anew, 4 KiB at a time: a first open then paid far more, and
+// far less predictably, than the small pages' faults.
 #pragma once
 
 #include <array>

@@ -1,7 +1,6 @@
 #include "VxStreams.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -161,28 +160,6 @@ void TMemoryStream::Clear() {
   FCapacity = 0;
 }
 
-namespace {
-
-// A large buffer filled at once (a drawing file read whole) asks for huge pages where the
-// kernel offers them: a fresh 4 KiB page costs a fault each, which for a
-// file of a hundred megabytes outweighs reading it.  The address sanitizer
-// keeps its own allocator, which is left alone.
-void AdviseHugePages(uint8_t* Memory, int64_t Capacity) {
-#if defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
-  constexpr uintptr_t HugePage = uintptr_t{2} << 20;
-  if (Capacity < static_cast<int64_t>(2 * HugePage)) return;
-  const uintptr_t Begin = (reinterpret_cast<uintptr_t>(Memory) + HugePage - 1) & ~(HugePage - 1);
-  const uintptr_t End =
-      (reinterpret_cast<uintptr_t>(Memory) + static_cast<uintptr_t>(Capacity)) & ~(HugePage - 1);
-  if (End > Begin) madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
-#else
-  (void)Memory;
-  (void)Capacity;
-#endif
-}
-
-}  // namespace
-
 void TMemoryStream::SetCapacity(int64_t NewCapacity) {
   if (NewCapacity < 0) throw EVxError(SWriteError);
   const int64_t Capacity = Realloc(NewCapacity);
@@ -224,7 +201,6 @@ void TMemoryStream::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(0);
   const int64_t Count = Stream.Size();
   SetCapacity(Count);
-  AdviseHugePages(FMemory, FCapacity);
   // The bytes are read straight into place, not zeroed first: only what a
   // short read leaves past the old content is zeroed, as SetSize would.
   const int64_t Kept = std::min(FSize, Count);
