@@ -65,6 +65,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxDrawPanel.h"
+#include "VxDxfWriter.h"
 #include "VxMainWindow.h"
 #include "VxProgram.h"
 #include "VxStreams.h"
@@ -417,14 +418,17 @@ int OpenWindowChild(const char* File, const char* Frame) {
   std::_Exit(0);
 }
 
-void BM_NativeOpenInWindow(benchmark::State& State) {
-  const std::string File = ScratchFile("window.velm");
-  LineDrawing(NativeLines)->SaveToFile(File);
+// Opens File in the main window of a fresh process (the child of
+// OpenWindowChild), once per iteration, as a user who starts the program and
+// opens the drawing: the time is the wall time from the command to the
+// drawing's frame shown.  FrameName is the scratch name of that frame.
+void OpenInWindowRuns(benchmark::State& State, const std::string& File,
+                      const std::string& FrameName) {
   // The frame the window settles on, made by a first open; or the one
   // VX_BENCH_FRAME names (kept from an earlier build: the same drawing must
   // give the same frame).
   const char* Kept = std::getenv("VX_BENCH_FRAME");
-  const std::string Frame = Kept && *Kept ? Kept : ScratchFile("window.png");
+  const std::string Frame = Kept && *Kept ? Kept : ScratchFile(FrameName);
   std::vector<double> V;
   if (!std::filesystem::exists(Frame) && !RunChild("--vx-open-window", {File, Frame}, 5, V)) {
     State.SkipWithError("the window did not open the drawing");
@@ -445,13 +449,33 @@ void BM_NativeOpenInWindow(benchmark::State& State) {
   State.counters["settle_cpu_s"] = N > 0 ? Settle / N : 0;
   State.counters["frame_pixels"] = V.size() == 5 ? V[4] : 0;
 }
+
+void BM_NativeOpenInWindow(benchmark::State& State) {
+  const std::string File = ScratchFile("window.velm");
+  LineDrawing(NativeLines)->SaveToFile(File);
+  OpenInWindowRuns(State, File, "window.png");
+}
 BENCHMARK(BM_NativeOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The same 1,000,000 lines as a DXF file.
+void BM_DxfOpenInWindow(benchmark::State& State) {
+  const std::string File = ScratchFile("window.dxf");
+  {
+    auto Doc = LineDrawing(NativeLines);
+    if (!TVxDxfWriter(Doc.get()).SaveToFile(File)) {
+      State.SkipWithError("the DXF file could not be written");
+      return;
+    }
+  }
+  OpenInWindowRuns(State, File, "window-dxf.png");
+}
+BENCHMARK(BM_DxfOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 
 // "--vx-cold-load FILE" runs the child of the cold load alone (for a
-// profiler), "--vx-open-window FILE FRAME" the child of the open in the
-// window,
+// profiler), "--vx-open-window FILE FRAME" the child of an open in the
+// window (native or DXF, by the file's name),
 // "--vx-xml-load FILE" the open of an XML file in a fresh process
 // alike; "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
 // native file of the 1,000,000 lines and the XML file of the 100,000 lines
