@@ -1,9 +1,8 @@
 // vx-bench-deps: vx_core
 // The native drawing file is assembled in memory and read back from memory.
-// This times the save and the load (the trial read in a new document
-// included) of a drawing with 2,000 layers and 20 paper layouts, and the
-// same through the XML tree; and the making of a new, empty document, which
-// every load pays once for its trial read.
+// This times the save and the load (the read into new content and the
+// swap included) of a drawing with 2,000 layers and 20 paper layouts, and
+// the same through the XML tree; and the making of a new, empty document.
 #include <benchmark/benchmark.h>
 
 #include <memory>

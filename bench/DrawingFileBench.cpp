@@ -2,17 +2,17 @@
 // The drawing files with real lines in the model: the native file of a
 // drawing of 1,000,000 lines and the XML file of one of 100,000 lines, each
 // saved to a file and opened from it (the whole document operation: the
-// trial read into a new document included, and for XML the parse of the
-// file).  The loads report the peak of the bytes in use while loading over
-// what the loaded drawing holds afterwards ("peak_over_drawing") and the
+// read into new content and the swap, and for XML the parse of the file).
+// The loads report the peak of the bytes in use while loading over what
+// the loaded drawing holds afterwards ("peak_over_drawing") and the
 // memory the loaded drawing holds per line ("bytes_per_line": every heap
 // block with its malloc header, and the entity pool's slots).
 //
 // The cold load opens the native file in a fresh process (this program
 // started again with "--vx-cold-load FILE"), as a user opening a drawing
 // right after starting the program: its time is the open alone, its
-// counters the part of it spent before the real read begins (the file's
-// bytes read and the trial read, "trial_share" after taking off the time
+// counters the part of it spent before the first progress report (the
+// file's bytes read and the tables, "tables_share" after taking off the time
 // of reading the file alone) and the resident memory the process grew by
 // per line.
 //
@@ -218,8 +218,8 @@ int64_t ResidentBytes() {
 }
 
 // The child's part: prints the seconds of reading the file alone, of the
-// open until its first progress report (the read of the file and the trial
-// read, with the tables before the entities), of the whole open, and the
+// open until its first progress report (the read of the file and of the
+// tables before the entities), of the whole open, and the
 // resident bytes gained by the open.
 int ColdLoadChild(const char* File) {
   BenchQtApp();
@@ -305,7 +305,7 @@ bool RunColdLoad(const std::string& File, std::vector<double>& Values) {
 void BM_NativeColdLoad(benchmark::State& State) {
   const std::string File = ScratchFile("cold.velm");
   LineDrawing(NativeLines)->SaveToFile(File);
-  double Trial = 0, Resident = 0;
+  double Tables = 0, Resident = 0;
   for (auto _ : State) {
     std::vector<double> V;
     if (!RunColdLoad(File, V)) {
@@ -313,11 +313,11 @@ void BM_NativeColdLoad(benchmark::State& State) {
       break;
     }
     State.SetIterationTime(V[3]);
-    Trial += (V[2] - V[1]) / V[3];
+    Tables += (V[2] - V[1]) / V[3];
     Resident += V[4] / NativeLines;
   }
   const double N = static_cast<double>(State.iterations());
-  State.counters["trial_share"] = N > 0 ? Trial / N : 0;
+  State.counters["tables_share"] = N > 0 ? Tables / N : 0;
   State.counters["rss_per_line"] = N > 0 ? Resident / N : 0;
 }
 BENCHMARK(BM_NativeColdLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "VxBlocks.h"
-#include "VxCCP.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLayout.h"
@@ -25,24 +24,18 @@ struct TFilePart {
   TVxDocPart Slot;  // TVxDocPart::Count: the options
   const char* Name;
   int32_t ProgressAfter;  // 0: none
-  bool HoldsEntities;
 };
 
 // The parts in file order.  Dimension styles and blocks are written and read
 // through their slots: once the document holds them they take their place
 // in both forms with no further change here.
 constexpr TFilePart FileParts[VxFilePartCount] = {
-    {TVxDocPart::Layers, "Layers", 0, false},
-    {TVxDocPart::Colors, "Colors", 0, false},
-    {TVxDocPart::LineTypes, "LineTypes", 0, false},
-    {TVxDocPart::LineWeights, "LineWeights", 15, false},
-    {TVxDocPart::PointStyle, "PointStyle", 0, false},
-    {TVxDocPart::TextStyles, "TextStyles", 0, false},
-    {TVxDocPart::DimStyles, "DimStyles", 0, false},
-    {TVxDocPart::Units, "Units", 30, false},
-    {TVxDocPart::Blocks, "Blocks", 0, true},
-    {TVxDocPart::Count, "Options", 100, false},
-    {TVxDocPart::Layouts, "Layouts", 0, true},
+    {TVxDocPart::Layers, "Layers", 0},         {TVxDocPart::Colors, "Colors", 0},
+    {TVxDocPart::LineTypes, "LineTypes", 0},   {TVxDocPart::LineWeights, "LineWeights", 15},
+    {TVxDocPart::PointStyle, "PointStyle", 0}, {TVxDocPart::TextStyles, "TextStyles", 0},
+    {TVxDocPart::DimStyles, "DimStyles", 0},   {TVxDocPart::Units, "Units", 30},
+    {TVxDocPart::Blocks, "Blocks", 0},         {TVxDocPart::Count, "Options", 100},
+    {TVxDocPart::Layouts, "Layouts", 0},
 };
 
 TVxObject* FilePart(const TVxDocument& Doc, int32_t Index) {
@@ -150,23 +143,45 @@ void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>&
     int32_t& State;
     ~TIdle() { State = dsIdle; }
   } Idle{FState};
-  TFinalProgress Final(this, Report);
   FSkippedEntities.clear();
-  // A read empties the in-process clipboard.
-  if (auto* Clip = dynamic_cast<TVxCCP*>(Part(TVxDocPart::Clipboard))) Clip->Clear();
   FRegistry.Clear();
   // Objects that register before their stored identifier is read (the
   // parts of a layer, an entity list) draw temporary identifiers far
   // above those of any drawing; the registry is rebuilt afterwards.
   FIDSeed = LoadingIDBase;
   // The inserts read count the pieces they will make, so that a file whose
-  // blocks multiply beyond reason fails here, already in the trial read.
+  // blocks multiply beyond reason fails before it takes the memory.
   TVxPieceBudget Pieces;
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     ReadPart(I);
     if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
   }
 }
+
+namespace {
+
+// Reads a drawing file once, into new content that replaces Doc's drawing
+// only when Read returns: whatever Read raises leaves the drawing, its
+// undo history and its identifiers as they were, and passes on.  The final
+// progress is reported either way.
+void ReadFileReplacing(TVxDocument& Doc, const std::function<void()>& Read) {
+  TFinalProgress Final(&Doc, true);
+  // The options keep their object, whose record the file gives: it is put
+  // back when the read fails.
+  TVxOptions* Options = Doc.Options();
+  const int32_t OptionsID = Options->ID();
+  try {
+    Doc.ReadIntoNewContent([&Read] {
+      Read();
+      return true;
+    });
+  } catch (...) {
+    Options->SetID(OptionsID);
+    throw;
+  }
+}
+
+}  // namespace
 
 void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
   TVxObject::LoadFromStream(Stream);  // the document keeps ID 0
@@ -177,8 +192,7 @@ void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
   ReadFileParts(Report, [&](int32_t I) {
     if (TVxObject* P = FilePart(*this, I)) P->LoadFromStream(Stream);
   });
-  // A trial read only proves that the record reads.
-  if (Report) FinishFileLoad(Seed);
+  FinishFileLoad(Seed);
 }
 
 void TVxDocument::LoadFromStream(TStream& Stream) {
@@ -189,26 +203,9 @@ void TVxDocument::LoadFromStream(TStream& Stream) {
     TVxObject::LoadFromStream(Stream);
     return;
   }
-  const int64_t Start = Stream.Position();
-  try {
-    // The trial: whatever the record holds must read into a new document
-    // before this drawing is touched.
-    TVxDocument Trial;
-    Trial.FTrialRead = true;
-    Trial.ReadNativeRecord(Stream, false);
-  } catch (...) {
-    TFinalProgress Final(this, true);
-    throw;
-  }
-  Stream.SetPosition(Start);
-  try {
-    ReadNativeRecord(Stream, true);
-  } catch (...) {
-    // The same bytes read once already; should this read fail all the same,
-    // a new drawing is better than a half-read one.
-    Clear();
-    throw;
-  }
+  // Read once, into new content: the drawing is replaced only when the
+  // whole record has read.
+  ReadFileReplacing(*this, [&] { ReadNativeRecord(Stream, true); });
 }
 
 namespace {
@@ -286,50 +283,35 @@ int32_t CheckXmlRoot(const TVxXmlNode& Node) {
 
 }  // namespace
 
-void TVxDocument::ReadXmlRecord(TVxXmlNode* Node, bool Report) {
-  TVxObject::LoadFromXml(Node);  // the document keeps ID 0
-  const int32_t Seed = CheckXmlRoot(*Node);
-  // A part whose element is missing keeps its content.  One that holds
-  // entities is read back from its own image after the tables, so that its
-  // entities take the tables read now (never the items those replaced) and
-  // enter the registry again.
-  std::unique_ptr<TVxXmlNode> Kept[VxFilePartCount];
-  for (int32_t I = 0; I < VxFilePartCount; ++I) {
-    TVxObject* P = FilePart(*this, I);
-    if (P && FileParts[I].HoldsEntities && Node->IndexOfChild(FileParts[I].Name) < 0) {
-      Kept[I] = std::make_unique<TVxXmlNode>();
-      P->SaveToXml(Kept[I].get(), FileParts[I].Name);
-    }
-  }
-  ReadFileParts(Report, [&](int32_t I) {
-    TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
-    if (!Child) Child = Kept[I].get();
-    if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);
-  });
-  // A trial read only proves that the record reads.
-  if (Report) FinishFileLoad(Seed);
-}
-
 void TVxDocument::LoadFromXml(TVxXmlNode* Node) { LoadXmlTree(Node, {}); }
 
 void TVxDocument::LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& BeforeChange) {
   if (!Node) return;
-  try {
-    CheckXmlRoot(*Node);
-    TVxDocument Trial;
-    Trial.FTrialRead = true;
-    Trial.ReadXmlRecord(Node, false);
+  // A part whose element is missing keeps its content: its image is taken
+  // before the drawing goes aside and read into the new content after the
+  // tables, so that its entities take the tables read now (never the items
+  // those replaced) and enter the registry again.
+  std::unique_ptr<TVxXmlNode> Kept[VxFilePartCount];
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    const TFilePart& P = FileParts[I];
+    if (P.Slot == TVxDocPart::Count || Node->IndexOfChild(P.Name) >= 0) continue;
+    if (TVxObject* Part = FilePart(*this, I)) {
+      Kept[I] = std::make_unique<TVxXmlNode>();
+      Part->SaveToXml(Kept[I].get(), P.Name);
+    }
+  }
+  ReadFileReplacing(*this, [&] {
+    TVxObject::LoadFromXml(Node);  // the document keeps ID 0
+    const int32_t Seed = CheckXmlRoot(*Node);
+    ReadFileParts(true, [&](int32_t I) {
+      TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
+      if (!Child) Child = Kept[I].get();
+      if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);
+    });
+    // The read is refused here when it must be, before it is finished off.
     if (BeforeChange) BeforeChange();
-  } catch (...) {
-    TFinalProgress Final(this, true);
-    throw;
-  }
-  try {
-    ReadXmlRecord(Node, true);
-  } catch (...) {
-    Clear();
-    throw;
-  }
+    FinishFileLoad(Seed);
+  });
 }
 
 bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
@@ -358,7 +340,7 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   Xml.SetChildrenInFile({"Entities"});
   Xml.LoadFromFile(FileName);
   try {
-    // The entities are read from the file a second time: a file changed in
+    // The entities are read from the file after its tree: a file changed in
     // between is refused while the drawing is still as it was.
     LoadXmlTree(Xml.Root(), [&Xml] {
       if (Xml.FileChanged()) throw EVxError("The file changed while it was read");

@@ -630,9 +630,13 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
     TVxObject* P = FParts[SlotIndex(Slot)].get();
     BindPart(Slot, P);
     if (!P) continue;
-    // The kept part takes the read one's place in the registry.
-    if (TVxObject* Other = Aside[SlotIndex(Slot)].get(); Other && Other != P)
+    // The kept part takes the read one's place in the registry, under the
+    // identifier the read gave it.
+    if (TVxObject* Other = Aside[SlotIndex(Slot)].get(); Other && Other != P) {
+      const bool Held = IsObjectHeld(Other);
       UnregisterObject(Other);
+      if (Held) P->SetID(Other->ID());
+    }
     RegisterObject(P);
   }
   // The read model paints with the replaced model's painter, whose memory

@@ -128,17 +128,25 @@ bool TVxLayouts::SetActiveIndex(int32_t Index) {
   return true;
 }
 
+namespace {
+
+// The layout that is no longer shown stops every command, also one lying
+// under a view command (no undo level stays open on it), empties its
+// selection and lets go of the panel.
+void LeaveLayout(TVxLayout* Old) {
+  if (!Old) return;
+  Old->CancelAllActions();
+  Old->ClearSelection();
+  Old->GetActiveAxes()->ClearHistory();
+  if (TVxViewPort* VP = Old->GetViewPort()) VP->SetActive(false);
+  Old->SetDrawPanel(nullptr);
+}
+
+}  // namespace
+
 void TVxLayouts::ActivateLayout(TVxLayout* Layout) {
   if (!Layout || Layout == FActive) return;
-  if (TVxLayout* Old = FActive) {
-    // Every command goes, also one lying under a view command, so that no
-    // undo level stays open on a layout that is no longer shown.
-    Old->CancelAllActions();
-    Old->ClearSelection();
-    Old->GetActiveAxes()->ClearHistory();
-    if (TVxViewPort* VP = Old->GetViewPort()) VP->SetActive(false);
-    Old->SetDrawPanel(nullptr);
-  }
+  LeaveLayout(FActive);
   FActive = Layout;
   Layout->GetActiveAxes()->ClearHistory();
   Layout->SetDrawPanel(GetDrawPanel());
@@ -156,8 +164,13 @@ void TVxLayouts::ActivateLayout(TVxLayout* Layout) {
 }
 
 void TVxLayouts::Clear(bool All) {
-  ActivateLayout(FModel);
+  // The drawing the layouts show is going (its tables may be gone already):
+  // the active layout lets go of the panel, and no layout is shown, nor
+  // collects entities for display, before the layouts are emptied.
+  const bool Switched = FActive && FActive != FModel;
+  if (Switched) LeaveLayout(FActive);
   FActive = nullptr;
+  if (All && Switched && FModel && OnSelect) OnSelect(this, FModel);
   const int32_t Keep = All ? 0 : 2;
   while (Count() > Keep) {
     std::unique_ptr<TVxObject> Owned = std::move(FItems.back());
@@ -169,7 +182,13 @@ void TVxLayouts::Clear(bool All) {
   }
   if (!All) {
     for (auto& L : FItems) L->Reset();
+    // The model, empty now, is shown.
     FActive = FModel;
+    if (Switched && FModel) {
+      FModel->GetActiveAxes()->ClearHistory();
+      FModel->SetDrawPanel(GetDrawPanel());
+      if (OnSelect) OnSelect(this, FModel);
+    }
   }
   DoChanged(std::string());
 }

@@ -64,8 +64,8 @@ TEST_F(FaultFiles, HugeCoordinatesOpen) {
 }
 
 // Blocks nested a few levels deep, each inserting the next many times,
-// would make millions of pieces: the file is refused with a clear error in
-// the trial read, before the open drawing is touched.
+// would make millions of pieces: the file is refused with a clear error
+// before the pieces are made, and the open drawing stays as it was.
 TEST_F(FaultFiles, NestedBlocksMultiplyingBeyondTheBudgetAreRefused) {
   for (const char* Name : {"nested-blocks-9k.VELM", "nested-blocks-20k.VELM"}) {
     SCOPED_TRACE(Name);

@@ -517,6 +517,44 @@ TEST_F(MainCommandsTest, SaveAsOpenAndNewWithTheirQuestions) {
   (void)Size;
 }
 
+// A drawing shown on a paper layout is replaced by the next drawing opened
+// (XML or native) and by a new one without a look at the drawing replaced,
+// whose tables are gone (the sanitizers watch this road).
+TEST_F(MainCommandsTest, OpeningOverAPaperLayoutLooksAtNothingOfTheDrawingReplaced) {
+  TVxTempDir Dir("vx_mainfile");
+  TVxDocument* Doc = Form->Document();
+  TVxLayer* Walls = Doc->Layers()->Add(std::make_unique<TVxLayer>("Walls"));
+  ASSERT_NE(Walls, nullptr);
+  ASSERT_TRUE(Doc->Layers()->SetActiveItem(Walls));
+  auto* Model = dynamic_cast<TVxEntities*>(Doc->GetModelLayout()->GetEntities());
+  ASSERT_NE(Model, nullptr);
+  for (int I = 0; I < 3; ++I) {
+    auto Line = CreateEntity<TVxLine>(Doc, false);
+    Line->SetXData(TSegment2D{{0, 10.0 * I}, {100, 10.0 * I}});
+    ASSERT_TRUE(Model->Add(std::move(Line)));
+  }
+  ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+  const std::string Xml = Dir.File("paper.XML"), Native = Dir.File("paper.VELM");
+  ASSERT_TRUE(Form->SaveFile(Xml));
+  ASSERT_TRUE(Form->SaveFile(Native));
+  for (const std::string& Name : {Xml, Native, Xml, Native, Xml}) {
+    SCOPED_TRACE(Name);
+    ASSERT_TRUE(Form->OpenFile(Name));
+    QApplication::processEvents();
+    Doc = Form->Document();
+    EXPECT_EQ(Doc->Layouts()->GetActiveIndex(), 1);
+    Model = dynamic_cast<TVxEntities*>(Doc->GetModelLayout()->GetEntities());
+    ASSERT_NE(Model, nullptr);
+    EXPECT_EQ(Model->Count(), 3);
+    EXPECT_EQ(Doc->Layers()->GetItemByName("Walls"), Doc->Layers()->Active());
+  }
+  ASSERT_TRUE(Form->FileNew());
+  QApplication::processEvents();
+  EXPECT_EQ(Doc->ActiveLayout(), Doc->GetModelLayout());
+  EXPECT_EQ(Doc->Layers()->GetItemByName("Walls"), nullptr);
+  EXPECT_TRUE(Form->Reports.empty());
+}
+
 TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
   TVxTempDir Dir("vx_mainfile");
   const std::string Good = Dir.File("good.VELM");
