@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "VxBlocks.h"
 #include "VxBoxDouble.h"
 #include "VxCoreFixture.h"
+#include "VxDimStyles.h"
 #include "VxDocFile.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
@@ -642,6 +644,76 @@ TEST(VxDocument, AFreedDrawingTakesItsEntitiesAndLeavesTheRegistryWhole) {
     }
     Doc.reset();
     EXPECT_EQ(TCountedBox::Alive, 0);
+  }
+}
+
+// The XML file of a drawing without its identifiers.
+std::string XmlWithoutIDs(const TVxDocument& Doc) {
+  TVxXMLDocument Xml;
+  Xml.SetFormatted(true);
+  Doc.SaveToXml(Xml.Root());
+  std::ostringstream Out;
+  Xml.SaveToStream(Out);
+  std::string Text = Out.str();
+  for (const std::string Key : {" ID=\"", " IDSeed=\""})
+    for (size_t At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At))
+      Text.erase(At, Text.find('"', At + Key.size()) + 1 - At);
+  return Text;
+}
+
+// A new drawing is the drawing a program start gives: nothing of the drawing
+// it replaces stays, neither table items nor the values of the kept ones.
+TEST(VxDocument, ANewDrawingIsTheDrawingOfAProgramStart) {
+  const TVxDocument Start;
+  TVxDocument Doc;
+  Doc.DimStyles()->Active()->SetOverallScale(10);
+  ASSERT_NE(Doc.Layers()->Add(std::make_unique<TVxLayer>("Walls")), nullptr);
+  ASSERT_TRUE(Doc.Layers()->SetActiveIndex(1));
+  ASSERT_TRUE(Doc.Layouts()->SetActiveIndex(2));
+  ASSERT_TRUE(Doc.Layouts()->AddLayout("Sheet", false));
+  Doc.LineWeights()->SetActive(30);
+  ASSERT_NE(XmlWithoutIDs(Doc), XmlWithoutIDs(Start));
+  ASSERT_TRUE(Doc.NewDrawing());
+  EXPECT_EQ(Doc.DimStyles()->Active()->OverallScale(), 1.0);
+  EXPECT_EQ(XmlWithoutIDs(Doc), XmlWithoutIDs(Start));
+  EXPECT_EQ(Doc.ActiveLayout(), Doc.GetModelLayout());
+  EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 0);
+}
+
+// Every object a drawing read from a file holds (its changes are recorded
+// for undo) is held in the drawing of a program start and in a new drawing
+// too, and a change of a paper layout is one undo step.
+TEST(VxDocument, ANewDrawingHoldsWhatTheSameDrawingReadFromAFileHolds) {
+  for (const bool New : {false, true}) {
+    SCOPED_TRACE(New ? "new drawing" : "program start");
+    TVxDocument Doc;
+    if (New) {
+      ASSERT_TRUE(Doc.Layouts()->SetActiveIndex(1));
+      ASSERT_TRUE(Doc.NewDrawing());
+    }
+    TMemoryStream S;
+    Doc.SaveToStream(S);
+    S.SetPosition(0);
+    TVxDocument Read;
+    Read.LoadFromStream(S);
+    int32_t Held = 0;
+    for (int32_t ID = 0; ID <= Read.IDSeed(); ++ID) {
+      const TVxObject* R = Read.FindObject(ID);
+      if (!R) continue;
+      ++Held;
+      const TVxObject* Own = Doc.FindObject(ID);
+      ASSERT_NE(Own, nullptr) << ID << " " << R->ClassName();
+      EXPECT_EQ(Own->ClassName(), R->ClassName()) << ID;
+    }
+    EXPECT_GT(Held, 40);
+
+    TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+    ASSERT_TRUE(Doc.Layouts()->SetActiveItem(Paper));
+    const int32_t Steps = Doc.UndoRedo()->GetUndoCount();
+    Paper->SetName("Plan");
+    EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), Steps + 1);
+    ASSERT_TRUE(Doc.Undo());
+    EXPECT_EQ(Paper->Name(), "布局1");
   }
 }
 
