@@ -20,7 +20,10 @@ class TLtEntity : public TVxObject, public IVxDisplayEntity, public IVxTableItem
   explicit TLtEntity(const TRect2D& B) : Bounds(B) {}
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return 1; }
-  bool IsVisible() const override { return Visible; }
+  bool IsVisible() const override {
+    ++Asked;
+    return Visible;
+  }
   TRect2D GetBounds() const override { return Bounds; }
   void SaveToStream(TStream& Stream) const override {
     TVxObject::SaveToStream(Stream);
@@ -39,6 +42,8 @@ class TLtEntity : public TVxObject, public IVxDisplayEntity, public IVxTableItem
 
   TRect2D Bounds{0, 0, 1, 1};
   bool Visible = true;
+  // How often any entity of this kind was asked whether it shows.
+  static inline int Asked = 0;
 };
 
 // An entity list: owns its entities, reports additions and removals.

@@ -190,6 +190,27 @@ TEST_F(LayoutTest, ClearKeepsModelAndFirstPaperLayout) {
   EXPECT_EQ(ListOf(Layouts->Model())->EntityCount(), 0);
 }
 
+// A clear made while a paper layout is shown (the drawing's tables may be
+// gone already) shows the model only once it is emptied: no entity that
+// goes is looked at for display.
+TEST_F(LayoutTest, ClearFromAPaperLayoutLooksAtNoEntityThatGoes) {
+  for (const bool All : {false, true}) {
+    SCOPED_TRACE(All ? "all" : "kept");
+    Doc->SetDrawPanel(&Panel);
+    ASSERT_TRUE(Layouts->SetActiveIndex(1));
+    std::unique_ptr<TVxObject> E = std::make_unique<TLtEntity>();
+    ASSERT_TRUE(Model->AddEntity(E));
+    TLtEntity::Asked = 0;
+    Layouts->Clear(All);
+    EXPECT_EQ(TLtEntity::Asked, 0);
+    if (!All) {
+      EXPECT_EQ(Layouts->Active(), Model);
+      EXPECT_EQ(Model->DrawPanel(), &Panel);
+      EXPECT_EQ(Layouts->GetItem(1)->DrawPanel(), nullptr);
+    }
+  }
+}
+
 TEST_F(LayoutTest, ModelTypeLayoutSharesTheModelsEntities) {
   ASSERT_TRUE(Layouts->AddLayout("view2", true));
   TVxLayout* Extra = Layouts->GetItem(3);
