@@ -948,7 +948,11 @@ void TVxInct2D::IntersectRaySegarcs(const TRay2D& Ray, const TSegarc2DArray& Seg
 void TVxInct2D::IntersectPolylineSegarcs(const TPoint2DArray& Polyline,
                                          const TSegarc2DArray& Segarcs, TPoint2DArray& Points,
                                          double Eps) {
-  // The polyline's own edges only: a closed outline repeats its first point.
+  // The polyline's own edges only, as in every other polyline operation: the
+  // callers pass open paths (leaders, spline and fitted polyline samples),
+  // where an edge from the last point back to the first would invent
+  // crossings, and closed outlines that repeat their first point, whose last
+  // edge would be met twice.
   Points.clear();
   if (Polyline.size() < 2 || Segarcs.empty()) return;
   for (size_t I = 0; I + 1 < Polyline.size(); ++I) {

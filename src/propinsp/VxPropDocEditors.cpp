@@ -307,12 +307,7 @@ int32_t TVxLineTypePropEditorEx::AgreeingRun(int32_t From, int32_t To) const {
 }
 
 const TVxLineType* TVxLineTypePropEditorEx::CommonLineType() const {
-  // Worked out once while no object changes: every paint of the row asks.
-  if (FCommonKnown && FCommonAt == TVxObject::ChangeGeneration()) return FCommon;
-  FCommon = FindCommonLineType();
-  FCommonAt = TVxObject::ChangeGeneration();
-  FCommonKnown = true;
-  return FCommon;
+  return FCommon.Get([this] { return FindCommonLineType(); });
 }
 
 const TVxLineType* TVxLineTypePropEditorEx::FindCommonLineType() const {
@@ -426,12 +421,7 @@ bool TVxColorPropEditorEx::NameAgrees(int32_t i) const {
 }
 
 const TVxColor* TVxColorPropEditorEx::CommonColor() const {
-  // Worked out once while no object changes: every paint of the row asks.
-  if (FCommonKnown && FCommonAt == TVxObject::ChangeGeneration()) return FCommon;
-  FCommon = FindCommonColor();
-  FCommonAt = TVxObject::ChangeGeneration();
-  FCommonKnown = true;
-  return FCommon;
+  return FCommon.Get([this] { return FindCommonColor(); });
 }
 
 const TVxColor* TVxColorPropEditorEx::FindCommonColor() const {

@@ -25,6 +25,26 @@ class TVxDocument;
 class TVxEntity;
 class TVxLineType;
 
+// A value worked out once while no object changes (TVxObject's change
+// generation stays): every paint of a row may ask for it.
+template <class T>
+class TVxUntilChange {
+ public:
+  template <class TFind>
+  T Get(TFind&& Find) const {
+    if (FKnown && FAt == TVxObject::ChangeGeneration()) return FValue;
+    FValue = Find();
+    FAt = TVxObject::ChangeGeneration();
+    FKnown = true;
+    return FValue;
+  }
+
+ private:
+  mutable T FValue{};
+  mutable uint64_t FAt = 0;
+  mutable bool FKnown = false;
+};
+
 // The base of the six table editors: a pick list of item names.  Concrete
 // editors name their table and how an item's name is read.
 class TVxTablePropEditorEx : public TVxPropEditor {
@@ -193,9 +213,7 @@ class TVxLineTypePropEditorEx : public TVxTablePropEditorEx {
   const TVxLineType* CommonLineType() const;
   const TVxLineType* FindCommonLineType() const;
 
-  mutable const TVxLineType* FCommon = nullptr;
-  mutable uint64_t FCommonAt = 0;
-  mutable bool FCommonKnown = false;
+  TVxUntilChange<const TVxLineType*> FCommon;
   // The stored name NameAgrees found agreeing last: an entity that keeps
   // the very same name agrees without a comparison.
   mutable const std::string* FAgreedText = nullptr;
@@ -226,9 +244,7 @@ class TVxColorPropEditorEx : public TVxTablePropEditorEx {
   const TVxColor* CommonColor() const;
   const TVxColor* FindCommonColor() const;
 
-  mutable const TVxColor* FCommon = nullptr;
-  mutable uint64_t FCommonAt = 0;
-  mutable bool FCommonKnown = false;
+  TVxUntilChange<const TVxColor*> FCommon;
 
   // The own colour NameAgrees named last, and whether its name differed.
   mutable std::optional<TVxEntity::TOwnColorKey> FLastKey;

@@ -434,31 +434,6 @@ std::string TVxNestedPropEditor::GetName() { return "SubProp"; }
 
 VX_DEFINE_PROP_EDITOR(TVxOrdinalPropEditor, TVxPropEditor)
 
-bool TVxOrdinalPropEditor::AllEqual() {
-  if (FPropCount <= 1) return true;
-  Scan();
-  return FSame;
-}
-
-bool TVxOrdinalPropEditor::BeginScan() {
-  FSame = true;
-  if (FPropCount <= 1) return false;
-  FFirst = GetOrdValueAt(0);
-  return true;
-}
-
-bool TVxOrdinalPropEditor::ScanAt(int32_t i) { return FSame = GetOrdValueAt(i) == FFirst; }
-
-bool TVxOrdinalPropEditor::ScanRange(int32_t From, int32_t To) {
-  // The pairs that agree are passed over by the run reader; the first other
-  // one (if any) is read as a single pair.
-  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.OrdRun)
-    From += static_cast<int32_t>(Info->Direct.OrdRun(SharedFrom(From), To - From, FFirst));
-  for (int32_t i = From; i < To; ++i)
-    if (GetOrdValueAt(i) != FFirst) return FSame = false;
-  return true;
-}
-
 VX_DEFINE_PROP_EDITOR(TVxIntegerPropEditor, TVxOrdinalPropEditor)
 
 std::string TVxIntegerPropEditor::GetValue() { return std::to_string(GetOrdValue()); }
@@ -531,29 +506,6 @@ void TVxEnumPropEditor::SetValue(const std::string& Value) {
 
 VX_DEFINE_PROP_EDITOR(TVxFloatPropEditor, TVxPropEditor)
 
-bool TVxFloatPropEditor::AllEqual() {
-  if (FPropCount <= 1) return true;
-  Scan();
-  return FSame;
-}
-
-bool TVxFloatPropEditor::BeginScan() {
-  FSame = true;
-  if (FPropCount <= 1) return false;
-  FFirst = GetFloatValueAt(0);
-  return true;
-}
-
-bool TVxFloatPropEditor::ScanAt(int32_t i) { return FSame = GetFloatValueAt(i) == FFirst; }
-
-bool TVxFloatPropEditor::ScanRange(int32_t From, int32_t To) {
-  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.FloatRun)
-    From += static_cast<int32_t>(Info->Direct.FloatRun(SharedFrom(From), To - From, FFirst));
-  for (int32_t i = From; i < To; ++i)
-    if (GetFloatValueAt(i) != FFirst) return FSame = false;
-  return true;
-}
-
 std::string TVxFloatPropEditor::GetValue() {
   return FloatToText(GetFloatValue(), FloatDigits(GetPropType()));
 }
@@ -567,53 +519,16 @@ void TVxFloatPropEditor::SetValue(const std::string& Value) {
 
 VX_DEFINE_PROP_EDITOR(TVxInt64PropEditor, TVxPropEditor)
 
-bool TVxInt64PropEditor::AllEqual() {
-  if (FPropCount <= 1) return true;
-  Scan();
-  return FSame;
-}
-
-bool TVxInt64PropEditor::BeginScan() {
-  FSame = true;
-  if (FPropCount <= 1) return false;
-  FFirst = GetInt64ValueAt(0);
-  return true;
-}
-
-bool TVxInt64PropEditor::ScanAt(int32_t i) { return FSame = GetInt64ValueAt(i) == FFirst; }
-
 std::string TVxInt64PropEditor::GetValue() { return std::to_string(GetInt64ValueAt(0)); }
 void TVxInt64PropEditor::SetValue(const std::string& Value) { SetInt64Value(StrToInt64(Value)); }
 
 VX_DEFINE_PROP_EDITOR(TVxStringPropEditor, TVxPropEditor)
 
-bool TVxStringPropEditor::AllEqual() {
-  if (FPropCount <= 1) return true;
-  Scan();
-  return FSame;
-}
-
-bool TVxStringPropEditor::BeginScan() {
-  FSame = true;
-  if (FPropCount <= 1) return false;
-  FFirst = GetStrValueAt(0);
-  return true;
-}
-
-bool TVxStringPropEditor::ScanAt(int32_t i) {
-  // A stored text is compared where it is, without a copy.
-  const TVxPropInfo* Info = GetPropInfoAt(i);
-  if (Info && Info->Direct.Str && GetInstanceAt(i))
-    return FSame = Info->Direct.Str(GetInstanceAt(i)) == FFirst;
-  return FSame = GetStrValueAt(i) == FFirst;
-}
-
-bool TVxStringPropEditor::ScanRange(int32_t From, int32_t To) {
-  if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.StrRun)
-    From += static_cast<int32_t>(Info->Direct.StrRun(SharedFrom(From), To - From, FFirst));
-  for (int32_t i = From; i < To; ++i)
-    if (!ScanAt(i)) return false;
-  return true;
+bool TVxStringScan::Agrees(const TVxPropEditor& E, int32_t i, const std::string& First) {
+  const TVxPropInfo* Info = E.GetPropInfoAt(i);
+  if (Info && Info->Direct.Str && E.GetInstanceAt(i))
+    return Info->Direct.Str(E.GetInstanceAt(i)) == First;
+  return E.GetStrValueAt(i) == First;
 }
 
 std::string TVxStringPropEditor::GetValue() { return GetStrValue(); }

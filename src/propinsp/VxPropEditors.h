@@ -255,20 +255,83 @@ class TVxNestedPropEditor : public TVxPropEditor {
 };
 
 // ---------------------------------------------------------------------------
-// Standard editors
+// The scan of an editor whose pairs agree when each holds the first pair's
+// value.  TKind gives the value's type (TValue), how pair i is read
+// (Read), optionally how it is compared with the first value (Agrees;
+// otherwise Read and ==) and the property's reader of a run of shared
+// objects that hold a value (Run, a member of TVxDirectReader).
 
-class TVxOrdinalPropEditor : public TVxPropEditor {
-  VX_PROP_EDITOR
+template <class TKind>
+class TVxSameValuePropEditor : public TVxPropEditor {
+ public:
+  using TValue = typename TKind::TValue;
   using TVxPropEditor::TVxPropEditor;
-  bool AllEqual() override;
-  bool BeginScan() override;
-  bool ScanAt(int32_t Index) override;
-  bool ScanRange(int32_t From, int32_t To) override;
+
+  bool AllEqual() override {
+    if (FPropCount <= 1) return true;
+    Scan();
+    return FSame;
+  }
+  bool BeginScan() override {
+    FSame = true;
+    if (FPropCount <= 1) return false;
+    FFirst = TKind::Read(*this, 0);
+    return true;
+  }
+  bool ScanAt(int32_t Index) override { return FSame = Agrees(Index); }
+  bool ScanRange(int32_t From, int32_t To) override {
+    // The pairs that agree are passed over by the run reader; the first
+    // other one (if any) is read as a single pair.
+    if constexpr (requires { TKind::Run; })
+      if (const TVxPropInfo* Info = SharedInfo(); Info && Info->Direct.*TKind::Run)
+        From +=
+            static_cast<int32_t>((Info->Direct.*TKind::Run)(SharedFrom(From), To - From, FFirst));
+    for (int32_t i = From; i < To; ++i)
+      if (!Agrees(i)) return FSame = false;
+    return true;
+  }
 
  private:
+  bool Agrees(int32_t Index) const {
+    if constexpr (requires { TKind::Agrees(*this, Index, FFirst); })
+      return TKind::Agrees(*this, Index, FFirst);
+    else
+      return TKind::Read(*this, Index) == FFirst;
+  }
+
   // The first pair's value; whether every pair scanned so far holds it.
-  int64_t FFirst{};
+  TValue FFirst{};
   bool FSame = true;
+};
+
+struct TVxOrdinalScan {
+  using TValue = int64_t;
+  static TValue Read(const TVxPropEditor& E, int32_t i) { return E.GetOrdValueAt(i); }
+  static constexpr auto Run = &TVxDirectReader::OrdRun;
+};
+struct TVxFloatScan {
+  using TValue = long double;
+  static TValue Read(const TVxPropEditor& E, int32_t i) { return E.GetFloatValueAt(i); }
+  static constexpr auto Run = &TVxDirectReader::FloatRun;
+};
+struct TVxInt64Scan {
+  using TValue = int64_t;
+  static TValue Read(const TVxPropEditor& E, int32_t i) { return E.GetInt64ValueAt(i); }
+};
+struct TVxStringScan {
+  using TValue = std::string;
+  static TValue Read(const TVxPropEditor& E, int32_t i) { return E.GetStrValueAt(i); }
+  // A stored text is compared where it is, without a copy.
+  static bool Agrees(const TVxPropEditor& E, int32_t i, const std::string& First);
+  static constexpr auto Run = &TVxDirectReader::StrRun;
+};
+
+// ---------------------------------------------------------------------------
+// Standard editors
+
+class TVxOrdinalPropEditor : public TVxSameValuePropEditor<TVxOrdinalScan> {
+  VX_PROP_EDITOR
+  using TVxSameValuePropEditor::TVxSameValuePropEditor;
 };
 
 class TVxIntegerPropEditor : public TVxOrdinalPropEditor {
@@ -294,51 +357,25 @@ class TVxEnumPropEditor : public TVxOrdinalPropEditor {
   void SetValue(const std::string& Value) override;
 };
 
-class TVxFloatPropEditor : public TVxPropEditor {
+class TVxFloatPropEditor : public TVxSameValuePropEditor<TVxFloatScan> {
   VX_PROP_EDITOR
-  using TVxPropEditor::TVxPropEditor;
-  bool AllEqual() override;
-  bool BeginScan() override;
-  bool ScanAt(int32_t Index) override;
-  bool ScanRange(int32_t From, int32_t To) override;
+  using TVxSameValuePropEditor::TVxSameValuePropEditor;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
-
- private:
-  // The first pair's value; whether every pair scanned so far holds it.
-  long double FFirst{};
-  bool FSame = true;
 };
 
-class TVxInt64PropEditor : public TVxPropEditor {
+class TVxInt64PropEditor : public TVxSameValuePropEditor<TVxInt64Scan> {
   VX_PROP_EDITOR
-  using TVxPropEditor::TVxPropEditor;
-  bool AllEqual() override;
-  bool BeginScan() override;
-  bool ScanAt(int32_t Index) override;
+  using TVxSameValuePropEditor::TVxSameValuePropEditor;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
-
- private:
-  // The first pair's value; whether every pair scanned so far holds it.
-  int64_t FFirst{};
-  bool FSame = true;
 };
 
-class TVxStringPropEditor : public TVxPropEditor {
+class TVxStringPropEditor : public TVxSameValuePropEditor<TVxStringScan> {
   VX_PROP_EDITOR
-  using TVxPropEditor::TVxPropEditor;
-  bool AllEqual() override;
-  bool BeginScan() override;
-  bool ScanAt(int32_t Index) override;
-  bool ScanRange(int32_t From, int32_t To) override;
+  using TVxSameValuePropEditor::TVxSameValuePropEditor;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
-
- private:
-  // The first pair's value; whether every pair scanned so far holds it.
-  std::string FFirst{};
-  bool FSame = true;
 };
 
 class TVxComponentNamePropEditor : public TVxStringPropEditor {

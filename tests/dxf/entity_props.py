@@ -32,15 +32,14 @@ With --details, lines of what else the program keeps follow, each
                 placement depends on (the insertion point of a left text or an
                 MTEXT, the alignment point of a justified text, both of an
                 aligned or fitted one), each "x,y" to three decimals; a
-                "bottom" or "middle" TEXT's point where the program puts it
-                (program_text_point)
+                "bottom" or "middle" TEXT's point where the program should
+                put it, worked out by hand (HAND_POINTS)
     @SPLINE     LAYOUT, the start and the end point of the curve (of a closed
                 one, "closed")
     @HATCHES    LAYOUT, the number of hatches
 
 The text of an MTEXT is taken as the program keeps it: formatting codes
 left out, a stacked fraction as its numbers ("3/4"; "1 2" without a bar)."""
-import math
 import os
 import re
 import sys
@@ -126,20 +125,39 @@ def text_alignment(e):
 
 
 # The program has no row at the descenders' foot ("bottom", 73 = 1) nor the
-# "middle" (72 = 4) halfway between it and the capitals' top: it keeps such a
-# text where it stands, on the nearest row of its own (the base line, the
-# middle of the capitals) at a point moved up by the difference, a
-# descender's depth (a third of the height) or half of it.
-def program_text_point(e, point):
+# "middle" (72 = 4) halfway between it and the capitals' top: such a text
+# should stay where it stands, on the nearest row the program has (the base
+# line, the middle of the capitals) with its point moved up by a descender's
+# depth (a third of the height) or half of it, along the text's own up.
+# Worked out by hand for the bottom and middle texts of the drawings made
+# here (make_sample_versions.py: height 2.5, so a descender is 0.833; some
+# turned by 15 degrees, where up is (-sin 15, cos 15) = (-0.259, 0.966)), by
+# the point, 72 and 73 ezdxf reads; the paper layout's texts stand 100 to the
+# right of the model's.
+HAND_POINTS = {
+    # MIDDLE, turned: (40, 50) + 0.417 * (-0.259, 0.966)
+    ("40.000,50.000", 4, 0): "39.892,50.402",
+    ("140.000,50.000", 4, 0): "139.892,50.402",
+    # BOTTOM_LEFT: (100, 50) + (0, 0.833)
+    ("100.000,50.000", 0, 1): "100.000,50.833",
+    ("200.000,50.000", 0, 1): "200.000,50.833",
+    # BOTTOM_CENTER, turned: (130, 50) + 0.833 * (-0.259, 0.966)
+    ("130.000,50.000", 1, 1): "129.784,50.805",
+    ("230.000,50.000", 1, 1): "229.784,50.805",
+    # BOTTOM_RIGHT: (40, 60) + (0, 0.833)
+    ("40.000,60.000", 2, 1): "40.000,60.833",
+    ("140.000,60.000", 2, 1): "140.000,60.833",
+}
+
+
+# The point a TEXT is placed by, as the program should keep it: a bottom or
+# middle one from HAND_POINTS (one not there is marked, so that it matches
+# nothing the program writes), any other as ezdxf reads it.
+def kept_point(e, point):
     h, v = e.dxf.get("halign", 0), e.dxf.get("valign", 0)
-    lift = 0.5 if h == 4 else 1.0 if v == 1 and h in (0, 1, 2) else 0.0
-    if not lift:
-        return point
-    up = e.dxf.get("height", 2.5) * lift / 3.0
-    if e.dxf.get("text_generation_flag", 0) & 4:
-        up = -up
-    a = math.radians(e.dxf.get("rotation", 0.0))
-    return (point[0] - math.sin(a) * up, point[1] + math.cos(a) * up)
+    if h != 4 and not (v == 1 and h in (0, 1, 2)):
+        return xy(point)
+    return HAND_POINTS.get((xy(point), h, v), "no hand-worked point for " + xy(point))
 
 
 def text_details(index, e):
@@ -149,13 +167,13 @@ def text_details(index, e):
                 xy(e.dxf.insert))
     align = text_alignment(e)
     insert = e.dxf.insert
-    second = program_text_point(e, e.dxf.get("align_point", insert))
+    second = e.dxf.get("align_point", insert)
     if align == "6":
-        points = xy(program_text_point(e, insert))
+        points = kept_point(e, insert)
     elif align in ("ALIGNED", "FIT"):
         points = xy(insert) + " " + xy(second)
     else:
-        points = xy(second)
+        points = kept_point(e, second)
     return ("TEXT", str(index), "TEXT", e.dxf.text, align, points)
 
 

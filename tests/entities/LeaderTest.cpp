@@ -14,6 +14,7 @@
 #include "VxLayouts.h"
 #include "VxLeader.h"
 #include "VxLine.h"
+#include "VxRect.h"
 #include "VxSelection.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxDimStyles.h"
@@ -246,6 +247,18 @@ TEST_F(LeaderTest, PickingWithAndWithoutAPenWidth) {
   ExpectPoint(X[0], 5, 0);
   Raw->Intersect(L, X);
   ASSERT_EQ(X.size(), 1u);
+  // A rectangle on the chord from the last vertex back to the first meets
+  // no edge of the leader.
+  auto Rect = CreateEntity<TVxRect>(&Doc, false);
+  Rect->SetCenterX(5);
+  Rect->SetCenterY(5);
+  Rect->SetWidth(2);
+  Rect->SetHeight(2);
+  std::unique_ptr<TVxObject> RectObj = std::move(Rect);
+  auto* OnChord = dynamic_cast<TVxRect*>(RectObj.get());
+  ASSERT_TRUE(Model->AddEntity(RectObj));
+  L->Intersect(OnChord, X);
+  EXPECT_TRUE(X.empty());
 }
 
 TEST_F(LeaderTest, EditsMoveTheVertexesOnly) {

@@ -253,16 +253,6 @@ TEST(Inct2D, PolylinesAndPaths) {
   IntersectLineSegarcs({{0, 0}, {1, 0}}, {}, P);
   EXPECT_TRUE(P.empty());
 
-  // An open polyline has no closing edge: the edge (2,0)-(0,0) would cross
-  // the segment below; only the real edges are tested.
-  const TSegarc2DArray Cut = {MakeSegarcFromPoints({1, -1}, {1, 0.5})};
-  IntersectPolylineSegarcs({{0, 0}, {1, 2}, {2, 0}}, Cut, P);
-  EXPECT_TRUE(P.empty());
-  IntersectPolylineSegarcs({{0, 0}, {1, 2}, {2, 0}, {0, 0}}, Cut, P);
-  ExpectPts(P, {{1, 0}});
-  IntersectPolylineSegarcs({{0, 0}}, Cut, P);
-  EXPECT_TRUE(P.empty());
-
   // Two paths that touch only at a joint report it once per meeting pair.
   const TSegarc2DArray A = {MakeSegarcFromPoints({0, 0}, {1, 1}),
                             MakeSegarcFromPoints({1, 1}, {2, 0})};
@@ -278,6 +268,39 @@ TEST(Inct2D, PolylinesAndPaths) {
   EXPECT_EQ(P.size(), 3u);  // two on the arc, the tangency on the diameter
   IntersectRaySegarcs({{0, -5}, 90}, Round, P);
   ExpectPts(P, {{0, 1}, {0, 0}});
+}
+
+// A polyline against a path takes the polyline's own edges, as every other
+// polyline operation does: the callers pass open leaders, spline and fitted
+// polyline samples, and closed outlines that repeat their first point, so
+// an edge from the last point back to the first would invent crossings on
+// an open chord and report a closed outline's last edge twice.
+TEST(Inct2D, PolylineAgainstPathTakesItsOwnEdges) {
+  const TSegarc2DArray Stub = {MakeSegarcFromPoints({1, -1}, {1, 0.5})};
+  const TSegarc2DArray Cap = {ArcToSegarc(Arc(1, 0, 1, 0, 180))};
+  struct TCase {
+    const char* Name;
+    TPoint2DArray Polyline;
+    TSegarc2DArray Path;
+    TPoint2DArray Want;
+  } Cases[] = {
+      {"the open chord (2,0)-(0,0) is no edge", {{0, 0}, {1, 2}, {2, 0}}, Stub, {}},
+      {"a closed outline's last edge once", {{0, 0}, {1, 2}, {2, 0}, {0, 0}}, Stub, {{1, 0}}},
+      {"two points are one edge", {{0, 0}, {2, 0}}, Stub, {{1, 0}}},
+      {"two points that miss the path", {{0, 1}, {2, 1}}, Stub, {}},
+      {"one point", {{1, 0}}, Stub, {}},
+      {"an empty path", {{0, 0}, {2, 0}}, {}, {}},
+      {"arc pieces, in edge order",
+       {{1.5, 2}, {1.5, 0.5}, {-0.5, 0.5}},
+       Cap,
+       {{1.5, std::sqrt(0.75)}, {1 - std::sqrt(0.75), 0.5}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPoint2DArray P{{9, 9}};
+    IntersectPolylineSegarcs(C.Polyline, C.Path, P);
+    ExpectPts(P, C.Want);
+  }
 }
 
 TEST(Inct2D, RectangleCrossings) {
