@@ -63,6 +63,10 @@ void InitDxfLayoutRec(TVxDxfLayoutRec& Rec) {
   Rec.FrameWidth = 0;
   Rec.FrameHeight = 0;
   Rec.FrozenLayers.clear();
+  Rec.ViewTwist = 0;
+  Rec.ViewLocked = false;
+  Rec.ViewsLeftOut = 0;
+  Rec.TabOrder = -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -354,6 +358,7 @@ bool TVxDxfReader::ReadAll() {
   FBuffer.reset();
   ResolvePendingInserts();
   ApplyModelViews();
+  ArrangeLayoutTabs();
   if (!FMissingKinds.empty()) {
     std::string Text = "DXF：已跳过本程序没有的对象类型：";
     for (const auto& [Name, Count] : FMissingKinds)
@@ -612,7 +617,7 @@ void TVxDxfReader::ResolvePendingInserts() {
 
 void TVxDxfReader::NoteMissingKind(const std::string& Name) { ++FMissingKinds[Name]; }
 
-void TVxDxfReader::NoteUnused(const std::string& What) { ++FUnused[What]; }
+void TVxDxfReader::NoteUnused(const std::string& What, int32_t Count) { FUnused[What] += Count; }
 
 void TVxDxfReader::SetDimBlockTextPoint(const std::string& UpperName, const TPoint2D& P) {
   FDimBlockTextPoints[UpperName] = P;

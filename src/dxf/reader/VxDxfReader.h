@@ -73,6 +73,13 @@ struct TVxDxfLayoutRec {
   double FrameWidth = 0;
   double FrameHeight = 0;
   std::vector<std::string> FrozenLayers;
+  // What the layout's viewport cannot hold, told in the log: the twist and
+  // the lock of that window, and the further windows onto the model.
+  double ViewTwist = 0;
+  bool ViewLocked = false;
+  int32_t ViewsLeftOut = 0;
+  // The tab order its LAYOUT object gives (group 71); -1 without one.
+  int32_t TabOrder = -1;
 };
 void InitDxfLayoutRec(TVxDxfLayoutRec& Rec);
 
@@ -234,6 +241,8 @@ class TVxDxfReader {
   // the layout's first window onto the model (after the LAYOUT objects,
   // whose frame is the paper's extents in files of other programs).
   void ApplyModelViews();
+  // Puts the paper layouts in the tab order of their LAYOUT objects.
+  void ArrangeLayoutTabs();
   void ResolveDimStyleArrows();
 
   // An insert whose block the file defines later: kept in its list without
@@ -271,7 +280,7 @@ class TVxDxfReader {
   // Something read that the drawing cannot use, by its description with
   // "{}" where the count goes; each is counted and listed in the log at the
   // end of the load, so that nothing read goes unsaid.
-  void NoteUnused(const std::string& What);
+  void NoteUnused(const std::string& What, int32_t Count = 1);
   const std::map<std::string, int32_t>& Unused() const { return FUnused; }
 
   // The text position of an anonymous dimension block ("*D..."), for old
