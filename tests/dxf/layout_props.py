@@ -11,23 +11,11 @@ names of the layers frozen in it, sorted.  "model" is the number of model
 space entities.  "error" stands for the rest for a file ezdxf cannot
 read."""
 import json
+import os
 import sys
 
-import ezdxf
-
-
-def window(layout):
-    for e in layout.query("VIEWPORT"):
-        if e.dxf.get("id", 0) == 1:
-            continue
-        return {
-            "center": [e.dxf.center[0], e.dxf.center[1]],
-            "size": [e.dxf.width, e.dxf.height],
-            "view_center": [e.dxf.view_center_point[0], e.dxf.view_center_point[1]],
-            "view_height": e.dxf.view_height,
-            "frozen": sorted(e.frozen_layers or []),
-        }
-    return None
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from viewport_props import read_each, window  # noqa: E402
 
 
 def paper(layout):
@@ -37,12 +25,7 @@ def paper(layout):
 
 
 def main(paths):
-    for path in paths:
-        try:
-            doc = ezdxf.readfile(path)
-        except Exception as exc:  # noqa: BLE001 - any read failure is reported
-            print(json.dumps({"file": path, "error": str(exc)}))
-            continue
+    for path, doc in read_each(paths):
         layouts = []
         for name in doc.layouts.names_in_taborder():
             layout = doc.layouts.get(name)
