@@ -85,6 +85,17 @@ TVxLayout* TVxLayouts::AppendLoaded(std::unique_ptr<TVxLayout> Layout) {
   return L;
 }
 
+void TVxLayouts::ArrangeLoaded(const std::vector<TVxLayout*>& Order) {
+  if (FItems.size() < 3 || FItems[0].get() != FModel) return;
+  const auto Rank = [&Order](const std::unique_ptr<TVxLayout>& L) {
+    const auto It = std::find(Order.begin(), Order.end(), L.get());
+    return It - Order.begin();
+  };
+  std::stable_sort(FItems.begin() + 1, FItems.end(),
+                   [&Rank](const std::unique_ptr<TVxLayout>& A,
+                           const std::unique_ptr<TVxLayout>& B) { return Rank(A) < Rank(B); });
+}
+
 bool TVxLayouts::Add(std::unique_ptr<TVxLayout>& Layout) {
   if (!Layout || IndexOf(Layout.get()) >= 0) return false;
   TVxLayout* L = Layout.get();

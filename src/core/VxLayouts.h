@@ -84,6 +84,10 @@ class TVxLayouts : public TVxObject,
   // After Clear (False): the layouts a new collection has, under the names
   // it gives them.
   void NameAsNew();
+  // Puts the paper layouts in the order of Order (a layout not in it keeps
+  // its place after those that are), without undo: for a reader that learns
+  // a file's tab order after it made the layouts.  The model stays first.
+  void ArrangeLoaded(const std::vector<TVxLayout*>& Order);
   // IVxEntitySource: every entity list the layouts edit, each once.
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const override;
 

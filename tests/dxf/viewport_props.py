@@ -26,13 +26,20 @@ def window(layout):
     return None
 
 
-def main(paths):
+def read_each(paths):
+    """Each file of paths that ezdxf reads, with its path; for each it
+    cannot read a line with "error" is printed instead."""
     for path in paths:
         try:
             doc = ezdxf.readfile(path)
         except Exception as exc:  # noqa: BLE001 - any read failure is reported
             print(json.dumps({"file": path, "error": str(exc)}))
             continue
+        yield path, doc
+
+
+def main(paths):
+    for path, doc in read_each(paths):
         layouts = {l.name: window(l) for l in doc.layouts if not l.is_modelspace}
         print(json.dumps({"file": path, "layouts": layouts}, ensure_ascii=False))
 

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,21 @@ TEST_F(LayoutTabsTest, NewShowsTheTabsOfANewDrawing) {
     EXPECT_EQ(LayoutNames(), New);
     EXPECT_EQ(TabTexts(), New);
   }
+}
+
+// A DXF file's paper layouts open as tabs in the file's tab order, not in
+// the order they were made in; each tab shows its layout.
+TEST_F(LayoutTabsTest, ADxfFilesTabsComeInItsTabOrder) {
+  ASSERT_TRUE(Form->OpenFile(VX_TEST_DATA_DIR "/faults/layout-taborder.dxf"));
+  Settle();
+  const std::vector<std::string> Want{"模型", "Layout1", "Second", "First"};
+  EXPECT_EQ(TabTexts(), Want);
+  for (int Tab : {3, 2}) {
+    ClickTab(Tab);
+    EXPECT_EQ(Layouts()->Active()->Name(), Want[static_cast<size_t>(Tab)]);
+  }
+  if (const char* Out = std::getenv("VX_PICTURES"))
+    Shown().save(QString::fromUtf8(Out) + QStringLiteral("/taborder.png"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The BLOCKS section, the VIEWPORT entities of paper layouts and the
 // LAYOUT objects of the OBJECTS section.
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxBlocks.h"
@@ -207,11 +208,17 @@ void TVxDxfReadBlocks::ReadBlock() {
 void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
   (void)List;
   TPoint2D Center, ViewCenter, SnapBase, Snap{10, 10}, Grid{10, 10};
-  double Width = 0, Height = 0, ViewHeight = -1.0;
+  double Width = 0, Height = 0, ViewHeight = -1.0, Twist = 0;
   // Group 69: 1 the sheet itself, 2 and up the windows onto the model.
-  int32_t Id = -1;
+  int32_t Id = -1, Status = 0;
   std::vector<std::string> Frozen;
   bool AcadData = false;
+  // R12 files give the view in the extended data of "ACAD" (after
+  // "MVIEW"): its reals are the twist, the view height and the view
+  // centre, then others.
+  double AcadReals[4] = {0, 0, 0, 0};
+  int32_t AcadRealCount = 0;
+  bool HasViewHeight = false, HasTwist = false;
   std::string Owner;
   for (;;) {
     Next();
@@ -230,8 +237,16 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
       case 24: Snap.Y = Num(R.Value, 10); break;
       case 15: Grid.X = Num(R.Value, 10); break;
       case 25: Grid.Y = Num(R.Value, 10); break;
-      case 45: ViewHeight = Num(R.Value, -1.0); break;
+      case 45:
+        ViewHeight = Num(R.Value, -1.0);
+        HasViewHeight = true;
+        break;
+      case 51:
+        Twist = Num(R.Value);
+        HasTwist = true;
+        break;
       case 69: Id = DxfInt(R.Value, -1); break;
+      case 90: Status = DxfInt(R.Value); break;
       case 330: Owner = R.Value; break;
       // A frozen layer by its handle; in R12 files by its name, in the
       // extended data of the application "ACAD".
@@ -243,25 +258,50 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
       case 1003:
         if (AcadData && !R.Value.empty()) Frozen.push_back(DxfName(R));
         break;
+      case 1040:
+        if (AcadData && AcadRealCount < 4) AcadReals[AcadRealCount++] = Num(R.Value);
+        break;
       default: break;
     }
   }
+  if (!HasViewHeight && AcadRealCount == 4) {
+    ViewHeight = AcadReals[1] > 0 ? AcadReals[1] : -1.0;
+    ViewCenter = TPoint2D{AcadReals[2], AcadReals[3]};
+  }
+  if (!HasTwist && AcadRealCount > 0) Twist = AcadReals[0];
   // Without an id the order tells: the sheet comes first.
   const bool Sheet = Id > 0 ? Id == 1 : FViewportCount == 0;
   const bool Taken = Sheet ? FSheetViewportRead : FModelViewportRead;
   (Sheet ? FSheetViewportRead : FModelViewportRead) = true;
   ++FViewportCount;
-  if (Taken) return;
   TVxDxfLayoutRec* Rec = nullptr;
   if (FBlockMode) {
     TVxLayouts* Layouts = GetDocument()->Layouts();
     for (int32_t I = 0; Layouts && I < Layouts->Count() && !Rec; ++I)
       if (TVxLayout* L = Layouts->GetItem(I); L && L->GetActiveEntities() == FList)
         Rec = Reader()->FindLayoutRecByLayout(L);
+  } else if (Owner.empty()) {
+    // R12 files have no owner handles (nor block records): a viewport
+    // belongs to the paper layout whose entities the ENTITIES section
+    // holds, the first.
+    TVxLayouts* Layouts = GetDocument()->Layouts();
+    for (int32_t I = 0; Layouts && I < Layouts->Count() && !Rec; ++I)
+      if (TVxLayout* L = Layouts->GetItem(I); L && !L->ModelType()) {
+        Rec = Reader()->FindLayoutRecByLayout(L);
+        if (!Rec) Rec = Reader()->AddLayoutRec(std::string(), L);
+      }
   } else {
     Rec = Reader()->FindLayoutRec(Owner);
   }
-  if (!Rec || !Rec->Layout || Rec->BlockRecordHandle != Owner) return;
+  if (!Rec || !Rec->Layout || (!Owner.empty() && Rec->BlockRecordHandle != Owner)) {
+    if (!Sheet) Reader()->NoteUnused("{} 个视口所在的布局不明，未读入");
+    return;
+  }
+  if (Taken) {
+    // A layout shows the model through one window.
+    if (!Sheet) ++Rec->ViewsLeftOut;
+    return;
+  }
   if (Sheet) {
     if (TVxDrafting* D = Rec->Layout->Drafting())
       if (TVxSnapGrid* S = D->SnapGrid()) {
@@ -277,6 +317,9 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
     Rec->FrameWidth = Width;
     Rec->FrameHeight = Height;
     Rec->FrozenLayers = std::move(Frozen);
+    Rec->ViewTwist = Twist;
+    // Status bit 0x4000: the view is locked.
+    Rec->ViewLocked = (Status & 0x4000) != 0;
   }
 }
 
@@ -285,6 +328,14 @@ void TVxDxfReader::ApplyModelViews() {
     TVxLayout* L = Rec->Layout;
     TVxViewPort* VP = L && !L->ModelType() ? L->GetViewPort() : nullptr;
     if (!VP || !Rec->HasModelView) continue;
+    const std::string Layout = "布局\"" + L->Name() + "\"";
+    if (Rec->ViewsLeftOut > 0)
+      NoteUnused(Layout + "的 {} 个视口未读入：一个布局只有一个视口，读入的是第一个",
+                 Rec->ViewsLeftOut);
+    if (std::fabs(Rec->ViewTwist) > 1e-9)
+      NoteUnused(Layout + "的视口转过的 " + FloatToStrG(Rec->ViewTwist, 10) +
+                 " 度未读入：视口的视图不能转动");
+    if (Rec->ViewLocked) NoteUnused(Layout + "的视口的锁定未读入");
     if (Rec->FrameWidth > 0 && Rec->FrameHeight > 0)
       VP->SetCenterAndSize(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight);
     const TRect2D B = VP->GetBoundsRect();
@@ -293,6 +344,24 @@ void TVxDxfReader::ApplyModelViews() {
     VP->SetFrozenLayers(Rec->FrozenLayers);
     VP->RebuildDisplayList();
   }
+}
+
+void TVxDxfReader::ArrangeLayoutTabs() {
+  TVxLayouts* Layouts = FDocument->Layouts();
+  if (!Layouts) return;
+  // By tab order; a layout without one keeps its place after those with
+  // one, in the order of the file's block records.
+  std::vector<const TVxDxfLayoutRec*> Ordered;
+  for (const auto& Rec : FLayoutRecs)
+    if (Rec->Layout && !Rec->Layout->ModelType() && Rec->TabOrder >= 0)
+      Ordered.push_back(Rec.get());
+  if (Ordered.size() < 2) return;
+  std::stable_sort(
+      Ordered.begin(), Ordered.end(),
+      [](const TVxDxfLayoutRec* A, const TVxDxfLayoutRec* B) { return A->TabOrder < B->TabOrder; });
+  std::vector<TVxLayout*> Order;
+  for (const TVxDxfLayoutRec* Rec : Ordered) Order.push_back(Rec->Layout);
+  Layouts->ArrangeLoaded(Order);
 }
 
 // ---------------------------------------------------------------------------
@@ -384,12 +453,28 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   Config.PaperSize = FindDxfPaperCode(Config.PrinterName, Get(4));
   const TPoint2D LimMin{Real(10, 0), Real(20, 0)}, LimMax{Real(11, 297), Real(21, 210)};
   const TPoint2D F1{Real(14, 30), Real(24, 30)}, F2{Real(15, 260), Real(25, 180)};
-  if (Layout->ModelType() || F2.X < F1.X || F2.Y < F1.Y) return;
+  if (Layout->ModelType()) return;
+  if (const auto It = Map.find(71); It != Map.end()) Rec->TabOrder = DxfInt(It->second, -1);
+  // The extents of an empty layout are 1e20 and -1e20: no frame, but the
+  // paper stands.  Other corners the wrong way round change nothing.
+  constexpr double NoExtent = 1e19;
+  const bool Empty = F1.X >= NoExtent && F1.Y >= NoExtent && F2.X <= -NoExtent && F2.Y <= -NoExtent;
+  if (!Empty && (F2.X < F1.X || F2.Y < F1.Y)) return;
+  // The sheet the limits give is the paper turned the way the file shows
+  // it: the plot rotation (73) of other programs turns the plot on the
+  // paper, not the sheet (ISO A3 420 x 297 with rotation 0 is a sheet 420
+  // wide).
+  int32_t PaperW = 0, PaperH = 0;
+  GetPlotPaperSize(Config, PaperW, PaperH);
+  const double SheetW = std::fabs(LimMax.X - LimMin.X), SheetH = std::fabs(LimMax.Y - LimMin.Y);
+  if (PaperW != PaperH && std::fabs(SheetW - PaperH) < 1 && std::fabs(SheetH - PaperW) < 1)
+    Config.Orientation = Config.Orientation != 0 ? 0 : 1;
   Layout->SetPlotConfig(Config);
   Layout->SetPaperLimMin(LimMin);
   Layout->SetPaperLimMax(LimMax);
   TVxViewPort* VP = Layout->GetViewPort();
-  if (!VP) return;
+  // Without extents the viewport keeps the frame fitted to the paper.
+  if (!VP || Empty) return;
   VP->SetBoundsRect(TRect2D{F1.X, F1.Y, F2.X, F2.Y});
   const TRect2D B = VP->GetBoundsRect();
   if (IsValidRect(B) && Rec->ViewHeight > 0) {

@@ -17,6 +17,8 @@
 #include <sys/types.h>
 
 #include "VxCodec.h"
+#include "VxDxfReadBuffer.h"
+#include "VxDxfReadNumbers.h"
 #include "VxGeoBase.h"
 #include "VxHashMap.h"
 
@@ -71,6 +73,13 @@ struct TVxDxfLayoutRec {
   double FrameWidth = 0;
   double FrameHeight = 0;
   std::vector<std::string> FrozenLayers;
+  // What the layout's viewport cannot hold, told in the log: the twist and
+  // the lock of that window, and the further windows onto the model.
+  double ViewTwist = 0;
+  bool ViewLocked = false;
+  int32_t ViewsLeftOut = 0;
+  // The tab order its LAYOUT object gives (group 71); -1 without one.
+  int32_t TabOrder = -1;
 };
 void InitDxfLayoutRec(TVxDxfLayoutRec& Rec);
 
@@ -232,6 +241,8 @@ class TVxDxfReader {
   // the layout's first window onto the model (after the LAYOUT objects,
   // whose frame is the paper's extents in files of other programs).
   void ApplyModelViews();
+  // Puts the paper layouts in the tab order of their LAYOUT objects.
+  void ArrangeLayoutTabs();
   void ResolveDimStyleArrows();
 
   // An insert whose block the file defines later: kept in its list without
@@ -269,7 +280,7 @@ class TVxDxfReader {
   // Something read that the drawing cannot use, by its description with
   // "{}" where the count goes; each is counted and listed in the log at the
   // end of the load, so that nothing read goes unsaid.
-  void NoteUnused(const std::string& What);
+  void NoteUnused(const std::string& What, int32_t Count = 1);
   const std::map<std::string, int32_t>& Unused() const { return FUnused; }
 
   // The text position of an anonymous dimension block ("*D..."), for old
@@ -360,116 +371,6 @@ class TVxDxfReader {
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
 };
 
-// A DXF file's lines, read from the file block by block into memory that is
-// used over and over: neither the whole file nor a string per line is held.
-// A byte-order mark at the start is passed over.
-class TVxDxfFileBuffer {
- public:
-  TVxDxfFileBuffer() = default;
-  ~TVxDxfFileBuffer();
-  TVxDxfFileBuffer(const TVxDxfFileBuffer&) = delete;
-  TVxDxfFileBuffer& operator=(const TVxDxfFileBuffer&) = delete;
-
-  // Opens the file; False with the reason in Error when it cannot be read.
-  bool ReadFile(const std::string& FileName, std::string& Error);
-  // The next line without its line end ("\n" or "\r\n"), valid until the
-  // next call; False at the end of the file, or when reading fails (Failed).
-  bool NextLine(std::string_view& Line) {
-    // At once for a line whose end has been found.  The line comes back in
-    // registers from the slow road too: a line stored to memory in halves
-    // and read back whole would wait for the stores.
-    if (FEnds == 0) {
-      Line = NextLineSlow();
-      return Line.data() != nullptr;
-    }
-    Line = TakeFoundLine();
-    return true;
-  }
-  // Back to the first line, for another pass over the file.
-  void Rewind();
-  // One pass over the whole file's bytes after the byte-order mark, in
-  // regions of whole lines: Take(Base, LineStart, From, To, Last) is given
-  // Base[From, To), where From starts a line and To ends one (or the file,
-  // when Last), and the line before From's starts at or after LineStart.
-  // False when reading fails.  Rewind is needed before NextLine after it.
-  using TTakeRegion = std::function<void(const char*, size_t, size_t, size_t, bool)>;
-  bool PassBlocks(const TTakeRegion& Take);
-  bool Failed() const { return FFailed; }
-  // The reason to tell when reading failed.
-  std::string FailText() const;
-  // Whether the file starts with a byte-order mark.
-  bool HasByteOrderMark() const { return FMark; }
-  // Whether the bytes in memory, where the lines NextLine gave since the
-  // last read from the file lie, are all ASCII; looked at once per read.
-  bool BlockIsAscii() const {
-    if (FBlockAscii < 0) CheckBlock();
-    return FBlockAscii > 0;
-  }
-
- private:
-  // NextLine when the line ends found so far are passed: no data at the
-  // end of the file.
-  std::string_view NextLineSlow();
-  // The line up to the first line end found (FEnds not 0).
-  std::string_view TakeFoundLine() {
-    const size_t End = FEndsAt + static_cast<size_t>(std::countr_zero(FEnds));
-    FEnds &= FEnds - 1;
-    const char* const Base = FBlock.get() + FPos;
-    size_t Stop = End - FPos;
-    if (Stop > 0 && Base[Stop - 1] == '\r') --Stop;
-    FPos = End + 1;
-    return std::string_view(Base, Stop);
-  }
-  // Keeps the bytes not yet passed and reads more after them; False when
-  // the file has no more.
-  bool Fill();
-  // Reads more after FEnd (a block twice as large when it is full); the
-  // bytes read, 0 at the end of the file, -1 when reading fails.
-  ssize_t ReadMore();
-  // Finds the line ends among the 64 bytes from FPos.
-  void FindLineEnds();
-  void CheckBlock() const;
-
-  // The bytes after the data that the search for line ends may look at.
-  static constexpr size_t Slack = 64;
-
-  int FFd = -1;
-  std::string FName;
-  std::unique_ptr<char[]> FBlock;
-  size_t FCapacity = 0;
-  size_t FPos = 0;
-  size_t FEnd = 0;
-  // The line ends not yet passed among the 64 bytes from FEndsAt.
-  uint64_t FEnds = 0;
-  size_t FEndsAt = 0;
-  bool FAtEnd = false;
-  bool FFailed = false;
-  bool FMark = false;
-  // BlockIsAscii: -1 not yet looked at.
-  mutable int8_t FBlockAscii = -1;
-};
-
-namespace vxdxf {
-
-// The bytes P[0, N) (1 <= N <= 8) at the high end of a word whose other
-// bytes are 0, as a little-endian load puts them: P[N - 1] in the highest
-// byte.  Nothing outside P[0, N) is read.
-[[gnu::always_inline]] inline uint64_t LoadRightAligned(const char* P, size_t N) {
-  if (N >= 4) {
-    // Two loads that overlap for fewer than eight bytes.
-    uint32_t First, Last;
-    std::memcpy(&First, P, 4);
-    std::memcpy(&Last, P + N - 4, 4);
-    return (uint64_t{Last} << 32) | (uint64_t{First} << (8 * (8 - N)));
-  }
-  const auto Byte = [P](size_t I) {
-    return static_cast<uint64_t>(static_cast<unsigned char>(P[I]));
-  };
-  return (Byte(0) << (8 * (8 - N))) | (Byte(N / 2) << (8 * (8 - N + N / 2))) | (Byte(N - 1) << 56);
-}
-
-}  // namespace vxdxf
-
 [[gnu::always_inline]] inline int32_t TVxDxfReader::CodeOfLine(std::string_view Line) {
   const size_t N = Line.size();
   if constexpr (std::endian::native == std::endian::little) {
@@ -543,12 +444,6 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   // are looked at a block at a time.
   return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
-
-// Numbers of group values, locale-free: the same values as StrToFloatDef
-// and StrToIntDef give (blanks around, a leading '+', exponents), with a
-// fast path for the plain decimal forms files hold.
-double DxfReal(std::string_view Text, double Default = 0.0);
-int32_t DxfInt(std::string_view Text, int32_t Default = 0);
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
 // 255 the index colour (added to the document's colour table when a

@@ -1298,7 +1298,8 @@ TEST_F(DxfReaderIITest, PaperLayoutsTakeTheirViewportsAndPlotSettings) {
   EXPECT_TRUE(Near(Grid->GridSpace(), {20, 20}));
   const TVxPlotConfig& C = Sheet->PlotConfig();
   EXPECT_EQ(C.PrinterName, "none_device");
-  EXPECT_EQ(C.Orientation, 0);
+  // Rotation 0, but the limits show the A3 sheet 420 wide: it lies across.
+  EXPECT_EQ(C.Orientation, 1);
   EXPECT_EQ(C.PaperSize, 8);  // A3
   EXPECT_TRUE(Near({C.PlotWindow.X2, C.PlotWindow.Y2}, {3, 4}));
   EXPECT_TRUE(Near(Sheet->PaperLimMax(), {420, 297}));
