@@ -1,5 +1,7 @@
 #include "VxActionDimBase.h"
 
+#include <cmath>
+
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxGeo2DBasic.h"
@@ -7,6 +9,7 @@
 #include "VxPolyline.h"
 #include "VxRela2D.h"
 #include "VxStrings.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -139,6 +142,12 @@ bool TVxDimPreviewAction::TextOptionInput(const std::string& Text, bool& Handled
 
 void TVxDimPreviewAction::Place(const std::string& Logged, uint8_t Kind) {
   TVxDimension* Dim = FDim.get();
+  // A measurement past the range of doubles could be written but never read
+  // back: such a dimension is not made.
+  if (!std::isfinite(Dim->Measurement())) {
+    Refuse(VxValueOutOfRange);
+    return;
+  }
   Dim->SetFlag(efNormalDraw, true);
   std::unique_ptr<TVxEntity> E(FDim.release());
   if (!AddEntity(E)) {

@@ -1,5 +1,7 @@
 #include "VxActionDimChain.h"
 
+#include <cmath>
+
 #include "VxActionDimBase.h"
 #include "VxDim2LineAngular.h"
 #include "VxDim3PointAngular.h"
@@ -9,6 +11,7 @@
 #include "VxGeo2DBasic.h"
 #include "VxGeo2DMeasure.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -174,6 +177,12 @@ void TVxActionDimChain::UpdatePreview(const TPoint2D& P) {
 void TVxActionDimChain::Place(const TPoint2D& P) {
   UpdatePreview(P);
   TVxDimension* Added = FPreview.get();
+  // As every dimension command: no dimension whose measurement the drawing
+  // files could not take back.
+  if (!std::isfinite(Added->Measurement())) {
+    Refuse(VxValueOutOfRange);
+    return;
+  }
   Added->SetFlag(efNormalDraw, true);
   std::unique_ptr<TVxEntity> E(FPreview.release());
   if (!AddEntity(E)) {

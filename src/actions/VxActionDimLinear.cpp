@@ -1,10 +1,14 @@
 #include "VxActionDimLinear.h"
 
+#include <cmath>
+
+#include "VxDist2D.h"
 #include "VxGeo2DBasic.h"
 #include "VxGeo2DMeasure.h"
 #include "VxInct2D.h"
 #include "VxRela2D.h"
 #include "VxStrings.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -104,6 +108,11 @@ void TVxActionDimLinearBase::SecondOrigin(const TPoint2D& P) {
   Line()->SetPoint(1, P);
   const TPoint2D E1 = Dimension()->ExtLine1Point();
   if (!NotEqualPoint(E1, P, SamePointEps)) return;
+  if (!std::isfinite(DistPointToPoint(E1, P))) {
+    // No measurement between them: the second origin is asked again.
+    Refuse(VxValueOutOfRange);
+    return;
+  }
   Dimension()->SetExtLinePoint(1, P);
   Dimension()->SetVisible(true);
   if (FRotated) {

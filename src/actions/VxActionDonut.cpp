@@ -6,6 +6,7 @@
 #include "VxDist2D.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr const char* FirstPointPrompt = "指定第一点";
 constexpr const char* SecondPointPrompt = "指定第二点";
 constexpr const char* CenterPrompt = "指定圆环的中心点";
 constexpr double Eps = 1e-8;
+
+// The ring is a polyline of two half circles whose chord is squared: a
+// diameter whose square is past the range of doubles makes no ring.
+bool DiameterFits(double D) { return std::isfinite(D * D); }
 
 }  // namespace
 
@@ -62,6 +67,17 @@ void TVxActionDonut::PickSecond(const TPoint2D& P) {
   FRubberLine->SetVisible(false);
   LogAnswer(SecondPointPrompt, FormatPoint(P));
   const double D = DistPointToPoint(FFirstPoint, P);
+  if (!DiameterFits(D)) {
+    // Back to the diameter's first point.
+    Refuse(VxValueOutOfRange);
+    SetStep(Step() - 1);
+    const bool Inner = Step() == 0;
+    Prompt(std::string(Inner ? InnerPrompt : OuterPrompt) + "<" +
+               FormatLength(Inner ? DonutInnerDiameter() : DonutOuterDiameter()) + ">",
+           pkCmd);
+    Invalidate();
+    return;
+  }
   if (Step() == 1) {
     TakeInner(D);
   } else {
@@ -130,6 +146,7 @@ bool TVxActionDonut::CommandInput(const std::string& Text) {
     return true;
   }
   if ((S == 0 || S == 2) && In.Is(TVxInputKind::Number)) {
+    if (!DiameterFits(In.Number)) return Refuse(VxValueOutOfRange);
     if (S == 0) {
       TakeInner(std::fabs(In.Number));
     } else {

@@ -724,6 +724,15 @@ bool TVxLayout::StartAction(const TVxActionClass* Cls, const std::string& Args) 
   PopFinished();
   IVxAction* Top = FStack.PeekItem();
   if (Top && FStack.back().Cls == Cls) return false;
+  if (Top && Cls->IsViewAction && FStack.back().Cls->IsViewAction) {
+    // One view at a time: a view command started from another one takes
+    // its place, so that Esc always ends the view and the next Esc the
+    // command beneath (a stack of views would leave that command waiting
+    // under a prompt that already reads as idle).
+    FStack.back().Done = true;
+    PopFinished();
+    Top = FStack.PeekItem();
+  }
   if (Top)
     Top->SetActive(false);
   else if (IVxAction* Idle = GetIdleAction())

@@ -8,7 +8,12 @@
 using namespace vxgeo_priv;
 
 double TVxDist2D::DistanceXY(double X1, double Y1, double X2, double Y2) {
-  return std::sqrt(Sqr(X1 - X2) + Sqr(Y1 - Y2));
+  const double DX = X1 - X2, DY = Y1 - Y2;
+  const double D = std::sqrt(Sqr(DX) + Sqr(DY));
+  // Where the squares leave the range of doubles (differences beyond 1e154
+  // or below 1e-154) the slower hypot keeps the distance itself.
+  if (std::isinf(D) || (D == 0 && (DX != 0 || DY != 0))) return std::hypot(DX, DY);
+  return D;
 }
 
 double TVxDist2D::DistPointToPoint(const TPoint2D& P1, const TPoint2D& P2) {

@@ -453,8 +453,11 @@ void SegarcsToPoints(const TSegarc2DArray& Segarcs, bool Coarse, TPoint2DArray& 
 // Chord count on screen
 
 int32_t GetArcSegmentCount(int32_t Size, double Scale, double Radius, double Sweep) {
-  double W = FixAngle(Sweep);
-  if (std::fabs(W) <= 1e-6) W = 360.0;
+  // A sweep that is no number (geometry beyond the range of doubles) counts
+  // as a full turn, as a null one does; a radius that is none gets the
+  // minimum below.
+  double W = std::isfinite(Sweep) ? FixAngle(Sweep) : 360.0;
+  if (!(std::fabs(W) > 1e-6)) W = 360.0;
   double S = std::fabs(Scale);
   if (!(S > 0)) S = 1.0;
   double Max = 400.0;

@@ -68,6 +68,23 @@ TEST_F(DimChainActionTest, ContinueChainsOnTheSameLine) {
   EXPECT_EQ(All<TVxDimRotated>().size(), 1u);
 }
 
+// A continued dimension whose measurement is past the range of doubles is
+// not made; the chain waits for another point.
+TEST_F(DimChainActionTest, NoChainedDimensionWithoutAMeasurement) {
+  Base();
+  Type("dimcontinue");
+  Click(9, 5);
+  Type("-1.7e308,0");
+  Type("1.7e308,0");
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  ASSERT_TRUE(Command());
+  Type("20,0");
+  const auto D = All<TVxDimRotated>();
+  ASSERT_EQ(D.size(), 3u);
+  EXPECT_DOUBLE_EQ(D[1]->Measurement(), 1.7e308 + 10);
+  ExpectLinear(D[2], {-1.7e308, 0}, {20, 0}, 5);
+}
+
 TEST_F(DimChainActionTest, BaselineStacksBySpacing) {
   Base();
   Type("dimbaseline");

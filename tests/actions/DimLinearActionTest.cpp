@@ -201,6 +201,40 @@ TEST_F(DimLinearActionTest, AlignedFollowsItsOriginsAndWaitsForTheSecondAnglePoi
   EXPECT_TRUE(Dims<TVxDimAligned>().empty());
 }
 
+// Origins at the edges of the number range: a measurement that doubles can
+// hold is made (its file reads back); one past their range is refused at
+// the second origin, and the dimension is never made.
+TEST_F(DimLinearActionTest, OriginsAtTheEdgesOfTheRange) {
+  struct TCase {
+    const char* Command;
+    const char *First, *Second, *Place;
+    double Measured;  // 0: the second origin is refused
+  };
+  const TCase Cases[] = {
+      {"dimaligned", "-1e300,0", "1e300,0", "0,1e299", 2e300},
+      {"dimlinear", "0,-1e300", "0,1e300", "1e299,0", 2e300},
+      {"dimaligned", "-1e308,0", "1e308,0", "", 0},
+      {"dimlinear", "-1e308,5", "1e308,5", "", 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Command) + " " + C.First + " " + C.Second);
+    Run({C.Command, C.First, C.Second});
+    ASSERT_NE(Command(), nullptr);
+    if (C.Measured == 0) {
+      EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+      EXPECT_EQ(Command()->Step(), 1) << "the second origin is asked again";
+      Type("*");
+      EXPECT_TRUE(Dims<TVxDimAligned>().empty());
+      continue;
+    }
+    Type(C.Place);
+    const auto D = Dims<TVxDimAligned>();
+    ASSERT_EQ(D.size(), 1u);
+    EXPECT_DOUBLE_EQ(D[0]->Measurement(), C.Measured);
+    EXPECT_TRUE(Doc->Undo());
+  }
+}
+
 TEST_F(DimLinearActionTest, RightClickEndsWithoutADimension) {
   Run({"dimlinear", "0,0", "10,5"});
   Move(3, 12);

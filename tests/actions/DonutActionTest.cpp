@@ -137,6 +137,31 @@ TEST_F(DonutActionTest, MeasuredDiameters) {
   EXPECT_TRUE(Polylines().empty());
 }
 
+// A diameter whose ring the drawing cannot hold (its chord squared is past
+// the range of doubles) is refused, typed or measured; the command keeps
+// asking for it and the rings it makes afterwards are whole.
+TEST_F(DonutActionTest, DiametersPastTheRangeAreRefused) {
+  Type("donut");
+  Type("1e300");
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_EQ(Action()->Step(), 0);
+  Type("4");
+  Type("-1e200");
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_EQ(Action()->Step(), 2);
+  Type("-1e160,0");
+  Type("1e160,0");
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_EQ(Action()->Step(), 2);
+  EXPECT_EQ(CmdLine.Prompt, "指定圆环的外径<1.0000>");
+  Type("8");
+  Type("0,0");
+  Type("");
+  ASSERT_EQ(Polylines().size(), 1u);
+  ExpectRing(Polylines()[0], {0, 0}, 3, 2);
+  EXPECT_EQ(TVxActionDonut::DonutInnerDiameter(), 4);
+}
+
 TEST_F(DonutActionTest, RingTakesTheDocumentsColour) {
   ASSERT_TRUE(Doc->SetActiveColor(Doc->Colors()->GetItem(3)));
   const auto* Active = dynamic_cast<TVxColor*>(Doc->ActiveColor());

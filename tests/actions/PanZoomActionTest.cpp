@@ -91,6 +91,47 @@ TEST_F(PanZoomActionTest, ApostropheStartsAViewCommandOverTheRunningOne) {
   EXPECT_NE(Top<TVxActionPanReal>(), nullptr);
 }
 
+// A view command started while another one runs takes its place, so that
+// one Esc ends the view and a second one the command beneath, whatever
+// waits for objects there; the command line then answers again.
+TEST_F(PanZoomActionTest, AViewCommandOverAViewCommandTakesItsPlace) {
+  struct TCase {
+    const char* Start;  // typed, or "^X" for Ctrl+X over the drawing
+    const char* Views[2];
+  };
+  const TCase Cases[] = {
+      {"^X", {"'zoom s", "'pan d"}},
+      {"move", {"'zoom s", "'pan d"}},
+      {"erase", {"'pan", "'zoom w"}},
+      {"line", {"'zoom", "'-pan"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Start) + " " + C.Views[0] + " " + C.Views[1]);
+    if (std::string(C.Start) == "^X")
+      Key('X', ssCtrl);
+    else
+      Type(C.Start);
+    ASSERT_EQ(Layout->ActionCount(), 1);
+    IVxAction* Beneath = Layout->ActionAt(0);
+    Type(C.Views[0]);
+    Type(C.Views[1]);
+    EXPECT_EQ(Layout->ActionCount(), 2);
+    EXPECT_EQ(Layout->ActionAt(0), Beneath);
+    Type("*");
+    EXPECT_EQ(Layout->GetCurrentAction(), Beneath);
+    Type("*");
+    EXPECT_TRUE(Layout->IsIdle());
+    EXPECT_EQ(Undo->Depth(), 0) << "every undo level opened is closed";
+    Type("line");
+    Type("0,0");
+    Type("10,10");
+    Type("");
+    EXPECT_EQ(Segments().size(), 1u);
+    EXPECT_TRUE(Doc->Undo());
+    EXPECT_TRUE(Segments().empty());
+  }
+}
+
 TEST_F(PanZoomActionTest, TwoPointPanMovesByTheirVector) {
   const TPoint Before = Px(0, 0);
   ASSERT_TRUE(Doc->ExecCommand("-pan"));

@@ -28,6 +28,24 @@ TEST(Dist2D, PointToSegmentTable) {
   EXPECT_DOUBLE_EQ(DistPointToSegment({4, 5}, {{1, 1}, {1, 1}}), 5);
 }
 
+// Distances whose squares lie outside the range of doubles are still the
+// distances: a dimension from -1e300 to 1e300 measures 2e300, not INF.
+TEST(Dist2D, PointToPointAtTheEdgesOfTheRange) {
+  struct Case {
+    TPoint2D P1, P2;
+    double D;
+  };
+  const Case Cases[] = {
+      {{-1e300, 0}, {1e300, 0}, 2e300},    {{0, -3e200}, {4e200, 0}, 5e200},
+      {{0, 0}, {3e-300, 4e-300}, 5e-300},  {{1e-200, 0}, {0, 0}, 1e-200},
+      {{-1e308, 0}, {1e308, 0}, INFINITY},  // past the range itself
+  };
+  for (const Case& C : Cases) {
+    EXPECT_DOUBLE_EQ(DistPointToPoint(C.P1, C.P2), C.D) << C.P1.X << " " << C.P2.X;
+    EXPECT_DOUBLE_EQ(DistanceXY(C.P2.X, C.P2.Y, C.P1.X, C.P1.Y), C.D);
+  }
+}
+
 TEST(Dist2D, PointToRay) {
   EXPECT_DOUBLE_EQ(DistPointToRay({-5, 3}, {{0, 0}, 0}), std::sqrt(34.0));
   EXPECT_NEAR(DistPointToRay({5, 3}, {{0, 0}, 0}), 3, 1e-12);

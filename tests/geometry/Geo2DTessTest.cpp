@@ -60,6 +60,12 @@ TEST(Geo2DTess, ArcSegmentCountTable) {
       {800, 0, 10, 360, 28},      // a null scale counts as 1
       {800, 0.1, 10, 360, 92},    // sqrt(80000) * 0.3222 = 91.1, raised to 92
       {-800, 1, 10, 360, 8},      // nonsense size: the minimum
+      // What overflowing geometry hands on (a ring of diameter 1e300):
+      {800, 1, 10, NAN, 28},        // no sweep: a full turn, as a null one
+      {800, 1, 10, INFINITY, 28},   // an endless one too
+      {800, 1, NAN, 360, 8},        // no radius: the minimum
+      {800, 1, INFINITY, 90, 400},  // an endless radius: the ceiling
+      {800, NAN, 10, 360, 28},      // no scale counts as 1
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message()

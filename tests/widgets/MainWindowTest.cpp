@@ -443,6 +443,38 @@ TEST_F(MainWindowTest, DrawsSelectsErasesAndUndoesWithTheProgramsCommands) {
   QApplication::processEvents();
 }
 
+TEST_F(MainWindowTest, CommandLineAnswersAfterAViewCommandStartedFromAnother) {
+  Form.reset();
+  VxInstallProgramParts();
+  Form = std::make_unique<TMainForm>();
+  Form->show();
+  QApplication::processEvents();
+  auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
+  ASSERT_NE(List, nullptr);
+
+  // Ctrl+X with nothing selected waits for objects; a zoom and a pan are
+  // started over it; two Esc end the view and the cut.
+  KeyOnDrawing(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+  ASSERT_FALSE(Active()->IsIdle());
+  TypeOverDrawing("'zoom s", Qt::Key_Return);
+  TypeOverDrawing("'pan d", Qt::Key_Return);
+  EXPECT_EQ(Active()->ActionCount(), 2);
+  TypeOverDrawing("", Qt::Key_Escape);
+  EXPECT_EQ(Active()->ActionCount(), 1);
+  TypeOverDrawing("", Qt::Key_Escape);
+  EXPECT_TRUE(Active()->IsIdle());
+  EXPECT_EQ(Form->CmdLine()->PromptLabel()->text().toStdString(), "命令:");
+
+  TypeOverDrawing("line", Qt::Key_Return);
+  ClickOnDrawing(QPoint(100, 100));
+  ClickOnDrawing(QPoint(300, 100));
+  ClickOnDrawing(QPoint(50, 50), Qt::RightButton);
+  EXPECT_TRUE(Active()->IsIdle());
+  EXPECT_EQ(List->Count(), 1);
+  Form.reset();
+  QApplication::processEvents();
+}
+
 TEST(QtTranslations, StandardButtonsSpeakChineseAndFallBackToEnglish) {
   auto Caption = [] {
     QDialogButtonBox Box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);

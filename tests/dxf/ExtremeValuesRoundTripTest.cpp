@@ -1,0 +1,202 @@
+// Every entity kind at the edges of the number range (far away, huge, tiny)
+// through the three drawing forms: whatever a writer writes, its reader
+// takes back, and writing what was read gives the same file again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "writer/DxfTestUtil.h"
+
+namespace {
+
+std::string FileText(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+int32_t ModelCount(TVxDocument& Doc) {
+  auto* List = dynamic_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities());
+  return List ? List->Count() : -1;
+}
+
+// The ENTITIES section of a DXF text without the handles (they are given
+// anew on every write).
+std::string DxfEntitiesWithoutHandles(const std::string& Text) {
+  std::istringstream In(Text);
+  std::string Code, Value, Out;
+  bool Inside = false;
+  while (std::getline(In, Code) && std::getline(In, Value)) {
+    const int32_t C = std::atoi(Code.c_str());
+    if (C == 2 && Value == "ENTITIES") Inside = true;
+    if (!Inside) continue;
+    if (C == 0 && Value == "ENDSEC") break;
+    if (C == 5 || C == 330 || C == 340 || C == 350 || C == 360) continue;
+    Out += Code + "\n" + Value + "\n";
+  }
+  return Out;
+}
+
+// Still open: at these edges the DXF reader drops the entity (points that
+// collapse into one far away, as 1e300 + 10 is 1e300; sizes below its
+// tolerances; a huge spline's second read), and the native reader refuses
+// a huge two-line angular dimension (a point its lines' crossing leaves no
+// number).  The files are still written and read; once an entry comes
+// back, it leaves this list.
+struct TOpen {
+  const char* Extreme;
+  const char* Kind;
+  const char* Form;
+};
+const TOpen StillOpen[] = {
+    {"Far", "TVxSpline", "DXF"},
+    {"Far", "TVxLeader", "DXF"},
+    {"Far", "TVxHatch", "DXF"},
+    {"FarOtherSide", "TVxSpline", "DXF"},
+    {"FarOtherSide", "TVxLeader", "DXF"},
+    {"FarOtherSide", "TVxHatch", "DXF"},
+    {"Huge", "TVxSpline", "DXF"},
+    {"Huge", "TVxLeader", "DXF"},
+    {"Huge", "TVxDim2LineAngular", "VELM"},
+    {"Tiny", "TVxSpline", "DXF"},
+    {"Tiny", "TVxLeader", "DXF"},
+    {"Tiny", "TVxHatch", "DXF"},
+};
+
+bool IsStillOpen(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
+  for (const TOpen& O : StillOpen)
+    if (Extreme == O.Extreme && Kind == O.Kind && Form == O.Form) return true;
+  return false;
+}
+
+struct TExtreme {
+  const char* Name;
+  // Takes the kind's typical instance out to the edge; False when the kind
+  // refuses the edit (it is then left out of this drawing).
+  std::function<bool(TVxEntity*)> Apply;
+};
+
+// A scale by a factor too small for one edit, in steps.
+bool ScaleInSteps(TVxEntity* E, double Step, int32_t Count) {
+  for (int32_t I = 0; I < Count; ++I)
+    if (!E->Scale(TPoint2D{0, 0}, Step)) return false;
+  return true;
+}
+
+class ExtremeValuesRoundTrip : public dxf_test::TDxfScratch,
+                               public ::testing::WithParamInterface<TExtreme> {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+  }
+};
+
+struct TForm {
+  const char* Ext;
+  std::function<bool(TVxDocument&, const std::string&)> Save, Load;
+};
+
+bool ReadDxf(TVxDocument& D, const std::string& Path) {
+  TVxDxfReader Reader(&D);
+  const bool Ok = Reader.LoadFromFile(Path);
+  EXPECT_TRUE(Ok) << Reader.ErrorText();
+  return Ok;
+}
+
+bool WriteDxf(TVxDocument& D, const std::string& Path) {
+  TVxDxfWriter W(&D);
+  W.Version = 2;
+  return W.SaveToFile(Path);
+}
+
+const TForm Forms[] = {
+    {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
+     [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
+    {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
+     [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
+    {"DXF", WriteDxf, ReadDxf},
+};
+
+// Each kind in a drawing of its own, so that a failure names the kind and
+// the form.
+TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
+  int32_t Tried = 0;
+  for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
+    if (!Kind.Sample) continue;
+    SCOPED_TRACE(Kind.Name);
+    TVxDocument Doc;
+    std::unique_ptr<TVxEntity> E = Kind.Sample(&Doc);
+    ASSERT_NE(E, nullptr);
+    // A kind that refuses the edit has nothing at the edge to write.
+    if (!GetParam().Apply(E.get())) continue;
+    std::unique_ptr<TVxObject> Obj(E.release());
+    ASSERT_TRUE(Doc.Layouts()->Model()->AddEntity(Obj));
+    ++Tried;
+    for (const TForm& F : Forms) {
+      SCOPED_TRACE(F.Ext);
+      const std::string First = PathOf(std::string("first.") + F.Ext);
+      const std::string Second = PathOf(std::string("second.") + F.Ext);
+      const std::string Third = PathOf(std::string("third.") + F.Ext);
+      const bool Open = IsStillOpen(GetParam().Name, Kind.Name, F.Ext);
+      ASSERT_TRUE(F.Save(Doc, First));
+      TVxDocument Read;
+      if (!F.Load(Read, First)) {
+        if (!Open) ADD_FAILURE() << "not read back: " << Read.LastFileError();
+        continue;
+      }
+      const bool Dxf = std::string(F.Ext) == "DXF";
+      ASSERT_TRUE(F.Save(Read, Second));
+      TVxDocument Again;
+      ASSERT_TRUE(F.Load(Again, Second)) << Again.LastFileError();
+      ASSERT_TRUE(F.Save(Again, Third));
+      if (Open) {
+        EXPECT_TRUE(ModelCount(Read) == 0 || ModelCount(Again) == 0)
+            << "comes back now: take it off the list";
+        continue;
+      }
+      EXPECT_EQ(ModelCount(Read), 1);
+      EXPECT_EQ(ModelCount(Again), 1);
+      // An open sets the view (and DXF converts on the way in): the write
+      // of what was read is the one that must come back byte for byte.
+      const std::string A = FileText(Second), B = FileText(Third);
+      if (Dxf)
+        EXPECT_EQ(DxfEntitiesWithoutHandles(A), DxfEntitiesWithoutHandles(B));
+      else
+        EXPECT_TRUE(A == B) << "the second and third writes differ";
+    }
+  }
+  EXPECT_GT(Tried, 15) << "kinds taken to the edge";
+}
+
+const TExtreme Extremes[] = {
+    {"Far", [](TVxEntity* E) { return E->Move(1e300, -1e300); }},
+    {"FarOtherSide", [](TVxEntity* E) { return E->Move(-1e300, 1e300); }},
+    {"Huge",
+     [](TVxEntity* E) {
+       return E->Scale(TPoint2D{0, 0}, 1e299);
+     }},
+    {"At1e15", [](TVxEntity* E) { return E->Move(1e15, 1e15); }},
+    {"Tiny", [](TVxEntity* E) { return ScaleInSteps(E, 1e-6, 50); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, ExtremeValuesRoundTrip, ::testing::ValuesIn(Extremes),
+                         [](const ::testing::TestParamInfo<TExtreme>& I) {
+                           return std::string(I.param.Name);
+                         });
+
+}  // namespace
