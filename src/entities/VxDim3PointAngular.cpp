@@ -55,11 +55,12 @@ bool TVxDim3PointAngular::BuildDimEntities(IVxAxes* Axes) {
   AddChildren(E);
   AddExtLines(FExtLine1Point, FExtLine2Point, D1, D2, E);
   AddChildren(E);
-  // The arc point rests a third of the way along the measured angle (kept
-  // where it is when it lies there already, so that regenerating does not
-  // move it by rounding).
-  const TPoint2D A = vxdim::ArcPointAt(DimArc, DimArc.StartAngle + Sweep / 3);
-  if (!IsEqualPoint(A, FArcPoint, DimEps)) FArcPoint = A;
+  // The arc point rests within the measured angle, where the grips look
+  // for it: one outside goes a third of the way along it.  One inside stays
+  // (a file's arc point is the file's).
+  const double Along = FixAngle(GetAngle(FCenterPoint, FArcPoint, DimEps) - DimArc.StartAngle);
+  if (Along > Sweep + DimEps && Along < 360 - DimEps)
+    FArcPoint = vxdim::ArcPointAt(DimArc, DimArc.StartAngle + Sweep / 3);
   return true;
 }
 

@@ -289,6 +289,44 @@ std::string CharsetToUtf8(std::string_view Text, const std::string& Charset, TVx
 
 bool IsValidUtf8(std::string_view S) { return ValidUtf8Run(S) == S.size(); }
 
+namespace {
+
+bool IsControlByte(char C) {
+  const auto B = static_cast<unsigned char>(C);
+  return B < 0x20 || B == 0x7F;
+}
+
+}  // namespace
+
+bool IsNameText(std::string_view Utf8) {
+  for (char C : Utf8)
+    if (IsControlByte(C)) return false;
+  return IsValidUtf8(Utf8);
+}
+
+std::string NameText(std::string_view Utf8) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string Out;
+  Out.reserve(Utf8.size() + 8);
+  size_t Pos = 0;
+  while (Pos < Utf8.size()) {
+    char32_t Code;
+    bool Valid;
+    const size_t Len = DecodeUtf8(Utf8.substr(Pos), Code, Valid);
+    if (Valid && !(Len == 1 && IsControlByte(Utf8[Pos]))) {
+      Out.append(Utf8.substr(Pos, Len));
+      Pos += Len;
+      continue;
+    }
+    const auto Byte = static_cast<unsigned char>(Utf8[Pos]);
+    Out += '#';
+    Out += Digits[Byte >> 4];
+    Out += Digits[Byte & 0xF];
+    ++Pos;
+  }
+  return Out;
+}
+
 std::string_view AnsiPrefix(std::string_view Ansi, size_t MaxBytes) {
   size_t Pos = 0;
   while (Pos < Ansi.size()) {

@@ -34,6 +34,15 @@ bool IsAsciiText(std::string_view S);
 // Whether S is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view S);
 
+// Whether a name (of a layer, a style, a block ...) may hold the UTF-8 text
+// as it stands: well-formed, without control characters (below U+0020, and
+// U+007F), which would break the line of a file or the XML form.
+bool IsNameText(std::string_view Utf8);
+// The text as a name may hold it: every byte of a control character or of
+// a malformed sequence as "#" and the byte in two upper-case hexadecimal
+// digits, the form CharsetToUtf8 gives bytes that do not decode.
+std::string NameText(std::string_view Utf8);
+
 // Longest prefix of the ANSI text Ansi that is at most MaxBytes long and
 // does not split a double-byte or four-byte character.
 std::string_view AnsiPrefix(std::string_view Ansi, size_t MaxBytes);

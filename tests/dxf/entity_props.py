@@ -39,7 +39,28 @@ With --details, lines of what else the program keeps follow, each
     @HATCHES    LAYOUT, the number of hatches
 
 The text of an MTEXT is taken as the program keeps it: formatting codes
-left out, a stacked fraction as its numbers ("3/4"; "1 2" without a bar)."""
+left out, a stacked fraction as its numbers ("3/4"; "1 2" without a bar).
+
+With --exchange (after --details, if given), lines of what a DXF exchange
+must keep follow, each "FILE <TAB> @<WHAT> <TAB> ...", without the names of
+layers (which a name the program cannot hold as it stands changes):
+
+    @ONLAYER    LAYOUT, KIND, the colour of the entity's layer (as @LAYER)
+    @PLACED     LAYOUT, the text of a TEXT or an insert's ATTRIB, and the
+                corners of its box where ezdxf draws it, in world
+                coordinates, in ezdxf's order (the first at the start of the
+                base line): a text turned, mirrored or moved shows
+    @HATCH      LAYOUT, the pattern name, its type (76), the double flag
+                (77), the number of pattern lines
+    @DIM        LAYOUT, the dimension type (70 without its flag bits) and
+                its definition points 10, 13, 14 and 15
+    @DIMBLOCK   LAYOUT, what the dimension's block holds: each entity's kind,
+                with a LINE's length and an ARC's radius and angles
+    @BLOCK      NAME, the kinds the block holds with their numbers; an
+                insert of a block the file does not define is left out, and
+                a block left without entities is none (nor its inserts),
+                as the program reads them; "-" for a block so left out"""
+import math
 import os
 import re
 import sys
@@ -217,11 +238,107 @@ def details(doc, layouts):
     return ["@" + "\t".join(row) for row in rows]
 
 
+def r2(v):
+    return ("%.2f" % v).replace("-0.00", "0.00")
+
+
+def layer_colour(doc, name):
+    layer = doc.layers.get(name) if doc.layers.has_entry(name) else None
+    if layer is None:
+        return "7"
+    if layer.dxf.hasattr("true_color"):
+        return "T%d" % (layer.dxf.true_color & 0xFFFFFF)
+    return str(abs(layer.dxf.get("color", 7)))
+
+
+def placed(index, e):
+    from ezdxf import disassemble
+    corners = list(disassemble.make_primitive(e).vertices())[:4]
+    return ("PLACED", str(index), e.dxf.text) + tuple(r2(v.x) + "," + r2(v.y) for v in corners)
+
+
+def dim_block(doc, e):
+    block = doc.blocks.get(e.dxf.get("geometry", ""))
+    items = []
+    for b in block or []:
+        kind = b.dxftype()
+        if kind == "LINE":
+            items.append("LINE " + r2((b.dxf.end - b.dxf.start).magnitude))
+        elif kind == "ARC":
+            items.append("ARC " + " ".join(r2(v) for v in (b.dxf.radius, b.dxf.start_angle,
+                                                            b.dxf.end_angle)))
+        else:
+            items.append(kind)
+    return " ".join(sorted(items))
+
+
+def kept_blocks(doc):
+    """The blocks the program keeps, each with its entities' kinds counted:
+    inserts of blocks the file does not define go, and so do blocks left
+    without entities, and their inserts, until none is left so."""
+    contents = {}
+    for block in doc.blocks:
+        name = block.name.upper()
+        if block.block_record.is_any_layout or name.startswith("*"):
+            continue
+        contents[name] = [(e.dxftype(), e.dxf.name.upper() if e.dxftype() == "INSERT" else "")
+                          for e in block]
+    gone = set()
+    while True:
+        known = set(contents) - gone
+        emptied = set()
+        for name in known:
+            items = [i for i in contents[name] if i[0] != "INSERT" or i[1] in known]
+            contents[name] = items
+            if not items:
+                emptied.add(name)
+        if not emptied:
+            break
+        gone |= emptied
+    rows = []
+    for name in sorted(contents):
+        if name in gone:
+            rows.append(("BLOCK", name, "-"))
+            continue
+        counts = {}
+        for kind, _ in contents[name]:
+            counts[kind] = counts.get(kind, 0) + 1
+        rows.append(("BLOCK", name, " ".join("%s %d" % kc for kc in sorted(counts.items()))))
+    return rows
+
+
+def exchange(doc, layouts):
+    rows = []
+    for index, layout in enumerate(layouts):
+        for e in layout:
+            kind = e.dxftype()
+            if kind not in ("VIEWPORT",):
+                rows.append(("ONLAYER", str(index), kind,
+                             layer_colour(doc, e.dxf.get("layer", "0"))))
+            texts = [e] if kind == "TEXT" else list(e.attribs) if kind == "INSERT" else []
+            rows += [placed(index, t) for t in texts if t.dxf.get("text", "")]
+            if kind == "HATCH":
+                rows.append(("HATCH", str(index), e.dxf.pattern_name.upper(),
+                             str(e.dxf.get("pattern_type", 1)),
+                             str(e.dxf.get("pattern_double", 0)),
+                             str(len(e.pattern.lines) if e.pattern else 0)))
+            if kind == "DIMENSION":
+                points = [xy(e.dxf.get(a, (0, 0, 0))) for a in ("defpoint", "defpoint2",
+                                                                 "defpoint3", "defpoint4")]
+                rows.append(("DIM", str(index), str(e.dxf.dimtype & 15)) + tuple(points))
+                rows.append(("DIMBLOCK", str(index), dim_block(doc, e)))
+    rows += kept_blocks(doc)
+    return ["@" + "\t".join(row) for row in rows]
+
+
 def main(args):
     library = set()
-    with_details = False
+    with_details = with_exchange = False
     if args and args[0] == "--details":
         with_details = True
+        args = args[1:]
+    if args and args[0] == "--exchange":
+        with_exchange = True
         args = args[1:]
     if len(args) >= 2 and args[0] == "--lin":
         library = library_names(args[1])
@@ -254,6 +371,8 @@ def main(args):
                     out.append("\t".join((path, str(index), kind) + props.of(entity)))
         if with_details:
             out += [path + "\t" + line for line in details(doc, layouts)]
+        if with_exchange:
+            out += [path + "\t" + line for line in exchange(doc, layouts)]
     sys.stdout.write("".join(line + "\n" for line in out))
 
 

@@ -438,7 +438,12 @@ TEST_F(DimensionArcTest, ThreePointAngleAcrossTheSeam) {
   ArcSpan(*D, 300, S, E, R);
   EXPECT_NEAR(S, 300, 1e-9);
   EXPECT_NEAR(E, 60, 1e-9);
-  ExpectPoint(D->ArcPoint(), ShiftPoint({0, 0}, 340, R).X, ShiftPoint({0, 0}, 340, R).Y);
+  // An arc point within the measured angle stays; one outside it goes a
+  // third of the way along it.
+  ExpectPoint(D->ArcPoint(), 8, 1);
+  auto* Outside = ThreePoint({0, 0}, ShiftPoint({0, 0}, 300, 10), ShiftPoint({0, 0}, 60, 10),
+                             ShiftPoint({0, 0}, 180, 12));
+  ExpectPoint(Outside->ArcPoint(), ShiftPoint({0, 0}, 340, 12).X, ShiftPoint({0, 0}, 340, 12).Y);
   TVxGripPointArray Grips;
   D->GetGripPoints(Grips);
   // Dragged to 10 degrees (inside, past the seam): still the same angle.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "VxBlocks.h"
 #include "VxDocument.h"
@@ -10,6 +12,7 @@
 #include "VxDxfReadEntites.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
+#include "VxInsert.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxNumbers.h"
@@ -480,5 +483,51 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   if (IsValidRect(B) && Rec->ViewHeight > 0) {
     VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight));
     VP->RebuildDisplayList();
+  }
+}
+
+void TVxDxfReader::DropEmptiedBlocks(const std::vector<TVxEntities*>& Lists) {
+  TVxBlocks* Blocks = FDocument->Blocks();
+  if (!Blocks || Lists.empty()) return;
+  auto BlockOfList = [&](const TVxEntities* List) -> TVxBlock* {
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (TVxBlock* B = Blocks->GetItem(I); B && B->Entities() == List) return B;
+    return nullptr;
+  };
+  std::set<TVxBlock*> Emptied;
+  for (const TVxEntities* List : Lists)
+    if (List->Count() == 0)
+      if (TVxBlock* B = BlockOfList(List)) Emptied.insert(B);
+  while (!Emptied.empty()) {
+    // Every list that may hold an insert: the layouts' and the blocks'.
+    std::vector<TVxEntities*> All;
+    if (TVxLayouts* Layouts = FDocument->Layouts())
+      for (int32_t I = 0; I < Layouts->Count(); ++I)
+        if (TVxLayout* L = Layouts->GetItem(I))
+          if (auto* List = dynamic_cast<TVxEntities*>(L->GetActiveEntities())) All.push_back(List);
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (TVxBlock* B = Blocks->GetItem(I); B && !Emptied.contains(B)) All.push_back(B->Entities());
+    std::set<TVxBlock*> Next;
+    for (TVxEntities* List : All) {
+      TVxEntityArray Gone;
+      for (int32_t I = 0; I < List->Count(); ++I)
+        if (auto* Insert = dynamic_cast<TVxInsert*>(List->GetItem(I));
+            Insert && Emptied.contains(Insert->Block())) {
+          Gone.push_back(Insert);
+          NoteUnused("{} 个块插入引用的块\"" + Insert->Block()->Name() +
+                     "\"在文件中没有定义或没有内容，未读入");
+        }
+      if (Gone.empty()) continue;
+      const bool WasSilent = List->SilentAdd();
+      List->SetSilentAdd(true);
+      List->RemoveEntities(Gone);
+      List->SetSilentAdd(WasSilent);
+      FEntitiesRead -= static_cast<int64_t>(Gone.size());
+      if (List->Count() == 0)
+        if (TVxBlock* B = BlockOfList(List)) Next.insert(B);
+    }
+    for (TVxBlock* B : Emptied) Blocks->Remove(B);
+    ForgetPieceCounts();
+    Emptied = std::move(Next);
   }
 }

@@ -20,6 +20,9 @@ struct TVxDxfReadEntites::TFrame {
   // An index colour read and not yet set: a true colour right after it
   // sets every part of the colour anew, so then it is never set.
   int32_t Index = 0;
+  // A true colour was read: it is the colour, whatever index colour (its
+  // nearest, for readers without true colours) comes after it.
+  bool TrueColor = false;
   // The entity's plane is seen from below (extrusion (0, 0, -1)): its
   // object coordinates run mirrored in X.
   bool Mirrored() const {
@@ -59,6 +62,12 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
       FNextName = Text;
       break;
     }
+    if (Code == 62 && Frame.TrueColor) {
+      // Its index colour still joins the drawing's colours.
+      if (const int32_t N = DxfInt(Text, 256); N > 0 && N < 256) AddIndexColorOnce(N);
+      continue;
+    }
+    if (Code == 420) Frame.TrueColor = true;
     if (Groups->IsPlainText(Text)) {
       switch (Code) {
         case 67: Frame.Paper = DxfInt(Text, 0) == 1; continue;

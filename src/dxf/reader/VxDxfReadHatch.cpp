@@ -442,12 +442,15 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   };
   {
     TEnd End{Hatch.get()};
-    bool Held = false;
+    bool Held = false, TrueColor = false;
     for (;;) {
       if (!Held) Next();
       Held = false;
       const TVxDxfRecord R = Current();
       if (R.Code == 0) break;
+      // A true colour is the colour, whatever index colour comes after it.
+      if (R.Code == 62 && TrueColor) continue;
+      if (R.Code == 420) TrueColor = true;
       if (ReadCommonGroup(Hatch.get(), R, Owner)) continue;
       switch (R.Code) {
         case 67: Paper = DxfInt(R.Value, 0) == 1; break;

@@ -10,6 +10,7 @@
 #include "VxDimText.h"
 #include "VxDocument.h"
 #include "VxDxfColor.h"
+#include "VxDxfReadEntites.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -44,6 +45,31 @@ bool IsTrueTypeFileName(const std::string& Name) {
 
 uint8_t ByteOf(int32_t V) { return static_cast<uint8_t>(std::clamp(V, 0, 255)); }
 
+// What a table looks a name up by: upper-cased, without blanks at its ends.
+std::string ClaimKey(char Table, const std::string& Name) {
+  return Table + vxtext::Upper(vxtext::Trim(Name));
+}
+
+bool HasBlankEnd(const std::string& Name) {
+  return !Name.empty() && (Name.front() == ' ' || Name.back() == ' ');
+}
+
+// Whether the name of Rec is not the file's text as it stands.
+bool IsMappedName(const TVxDxfRecord& Rec, const std::string& Name) {
+  if (!Rec.Undecodable.empty() || HasBlankEnd(Name)) return true;
+  const bool Escaped = Rec.Value.find('\\') != std::string::npos;
+  return Name != (Escaped ? DecodeDxfUnicode(Rec.Value) : Rec.Value);
+}
+
+const char* TableItemName(char Table) {
+  switch (Table) {
+    case 'L': return "图层";
+    case 'T': return "线型";
+    case 'S': return "文字样式";
+    default: return "标注样式";
+  }
+}
+
 // Group 78 and 285: 4 leading, 8 trailing, 12 both.
 void ApplyZeros(TVxDimUnitsProp* P, int32_t V) {
   P->SetSuppressLeading(V == 4 || V == 12);
@@ -61,7 +87,72 @@ std::string TVxDxfReadTables::BareFontFileName(const std::string& Name) {
   return S;
 }
 
+std::string TVxDxfReadTables::FreeName(char Table, const std::string& Name,
+                                       const TTaken& Taken) const {
+  // Blanks at an end become "#20", as bytes a name may not hold; then a
+  // number is added as long as the name is taken.
+  std::string Base = vxtext::Trim(Name);
+  const size_t Lead = Name.find_first_not_of(' ');
+  const size_t Trail = Lead == std::string::npos ? 0 : Name.size() - 1 - Name.find_last_not_of(' ');
+  std::string Blanks;
+  for (size_t I = 0; I < (Lead == std::string::npos ? 0 : Lead); ++I) Blanks += "#20";
+  Base = Blanks + Base;
+  for (size_t I = 0; I < Trail; ++I) Base += "#20";
+  auto Free = [&](const std::string& N) {
+    return !FClaims.contains(ClaimKey(Table, N)) && !(Taken && Taken(N));
+  };
+  if (Base != Name && Free(Base)) return Base;
+  for (int32_t N = 1;; ++N)
+    if (const std::string C = Base + "~" + std::to_string(N); Free(C)) return C;
+}
+
+std::string TVxDxfReadTables::EntryName(char Table, const TVxDxfRecord& Rec, const TTaken& Taken) {
+  const std::string Name = DxfName(Rec);
+  if (Name.empty()) return Name;
+  const auto It = FClaims.find(ClaimKey(Table, Name));
+  if (It == FClaims.end()) return Name;
+  TClaim& Before = It->second;
+  // The same entry again: one spelling (a value renamed before names the
+  // name it was given).
+  const std::string Value = vxtext::Upper(Rec.Value);
+  for (const auto& [V, U] : Before.Spellings)
+    if (vxtext::Upper(V) == Value &&
+        (vxtext::Upper(U) == vxtext::Upper(Rec.Undecodable) || Rec.Undecodable == Name))
+      return Name;
+  const bool Mapped = IsMappedName(Rec, Name);
+  // Two names that differ in the file only as the drawing's names do not
+  // (as upper and lower case) are one.
+  if (!Mapped && !Before.Mapped) return Name;
+  const std::string Free = FreeName(Table, Name, Taken);
+  const std::string Kind = TableItemName(Table);
+  Reader()->NoteUnused(Kind + "\"" + Name + "\"与文件中另一个写法不同的" + Kind +
+                       "同名，其中一个改名为\"" + Free + "\"");
+  if (Mapped) {
+    // This entry gives the name up; the claim is made for the free name.
+    Reader()->RenameName(TVxDxfReader::NameKey(Rec), Free);
+    return Free;
+  }
+  // The entry before gives its name up to this one.
+  TClaim Moved = std::move(Before);
+  FClaims.erase(It);
+  if (Moved.Rename) Moved.Rename(Free);
+  for (const auto& [V, U] : Moved.Spellings) Reader()->RenameName(V + '\x1f' + U, Free);
+  FClaims[ClaimKey(Table, Free)] = std::move(Moved);
+  return Name;
+}
+
+void TVxDxfReadTables::Claim(char Table, const std::string& Name, const TVxDxfRecord& Rec,
+                             std::function<void(const std::string&)> Rename) {
+  TClaim& C = FClaims[ClaimKey(Table, Name)];
+  if (C.Spellings.empty()) {
+    C.Mapped = IsMappedName(Rec, Name);
+    C.Rename = std::move(Rename);
+  }
+  C.Spellings.emplace_back(Rec.Value, Rec.Undecodable);
+}
+
 void TVxDxfReadTables::Read() {
+  FClaims.clear();
   FStyleHandles.clear();
   FDimStyleArrows.clear();
   FPaperIndex = 1;
@@ -99,7 +190,8 @@ void TVxDxfReadTables::SkipVPortEntry() {
 }
 
 void TVxDxfReadTables::ReadLTypeEntry() {
-  std::string Name, Comment;
+  std::string Comment;
+  TVxDxfRecord NameRec{2, std::string()};
   TSingleDynArray Dashes;
   size_t Filled = 0;
   bool Counted = false;
@@ -108,7 +200,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
-      case 2: Name = DxfName(R); break;
+      case 2: NameRec = R; break;
       case 3: Comment = R.Value; break;
       case 73: {
         // Every element stands in a group of its own: the count is bounded
@@ -130,9 +222,11 @@ void TVxDxfReadTables::ReadLTypeEntry() {
         break;
     }
   }
-  if (Name.empty()) return;
   TVxLineTypes* Types = GetDocument()->LineTypes();
   if (!Types) return;
+  const std::string Name =
+      EntryName('T', NameRec, [&](const std::string& N) { return Types->GetItemByName(N); });
+  if (Name.empty()) return;
   TVxLineType* T = Types->GetItemByName(Name);
   if (!T) {
     auto New = std::make_unique<TVxLineType>();
@@ -141,6 +235,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
     if (!T) return;
   }
   T->SetName(Name);
+  Claim('T', Name, NameRec, [T](const std::string& N) { T->SetName(N); });
   T->SetComment(Comment);
   for (float& D : Dashes)
     if (!std::isfinite(D)) D = 0;
@@ -148,7 +243,8 @@ void TVxDxfReadTables::ReadLTypeEntry() {
 }
 
 void TVxDxfReadTables::ReadLayerEntry() {
-  std::string Name, LineType, Handle;
+  std::string LineType, Handle;
+  TVxDxfRecord NameRec{2, std::string()};
   int32_t Color = 7, Flags = 0, PlotFlag = 1, Weight = -3;
   int32_t TrueColor = -1;  // 420: none
   for (;;) {
@@ -156,7 +252,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
-      case 2: Name = DxfName(R); break;
+      case 2: NameRec = R; break;
       case 5: Handle = R.Value; break;
       case 6: LineType = DxfName(R); break;
       case 62: Color = DxfInt(R.Value, 0); break;
@@ -167,10 +263,12 @@ void TVxDxfReadTables::ReadLayerEntry() {
       default: break;
     }
   }
-  if (Name.empty()) return;
   TVxDocument* Doc = GetDocument();
   TVxLayers* Layers = Doc->Layers();
   if (!Layers) return;
+  const std::string Name =
+      EntryName('L', NameRec, [&](const std::string& N) { return Layers->GetItemByName(N); });
+  if (Name.empty()) return;
   TVxLayer* L = Layers->GetItemByName(Name);
   if (!L) {
     L = Layers->Add(std::make_unique<TVxLayer>(Name));
@@ -178,6 +276,10 @@ void TVxDxfReadTables::ReadLayerEntry() {
   }
   L->SetName(Name);
   Reader()->AddLayerHandle(Handle, L->Name());
+  Claim('L', Name, NameRec, [this, L, Handle](const std::string& N) {
+    L->SetName(N);
+    Reader()->AddLayerHandle(Handle, N);
+  });
   L->SetVisible(Color > 0);
   L->SetFreeze((Flags & 1) != 0);
   L->SetLock((Flags & 4) != 0);
@@ -209,7 +311,8 @@ void TVxDxfReadTables::ReadLayerEntry() {
 }
 
 void TVxDxfReadTables::ReadStyleEntry() {
-  std::string Name, Primary, Big, Handle, Family, App;
+  std::string Primary, Big, Handle, Family, App;
+  TVxDxfRecord NameRec{2, std::string()};
   double Height = 2.5, Width = 1.0;
   int32_t Gen = 0, FontBits = 0;
   for (;;) {
@@ -217,7 +320,7 @@ void TVxDxfReadTables::ReadStyleEntry() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
-      case 2: Name = DxfName(R); break;
+      case 2: NameRec = R; break;
       case 3: Primary = R.Value; break;
       case 4: Big = R.Value; break;
       case 5: Handle = R.Value; break;
@@ -230,15 +333,18 @@ void TVxDxfReadTables::ReadStyleEntry() {
       default: break;
     }
   }
-  if (Name.empty()) return;
   TVxTextStyles* Styles = GetDocument()->TextStyles();
   if (!Styles) return;
+  const std::string Name =
+      EntryName('S', NameRec, [&](const std::string& N) { return Styles->GetItemByName(N); });
+  if (Name.empty()) return;
   TVxTextStyle* S = Styles->GetItemByName(Name);
   if (!S) {
     S = Styles->Add(std::make_unique<TVxTextStyle>(Name));
     if (!S) return;
   }
   S->SetName(Name);
+  Claim('S', Name, NameRec, [S](const std::string& N) { S->SetName(N); });
   S->SetHeight(Height);
   S->SetWidthFactor(Width);
   S->SetBackward((Gen & 2) != 0);
@@ -291,7 +397,8 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
     if (R.Code == 2) {
       TVxDimStyles* Styles = GetDocument()->DimStyles();
       if (!Styles) continue;
-      const std::string Name = DxfName(R);
+      const std::string Name =
+          EntryName('D', R, [&](const std::string& N) { return Styles->GetItemByName(N); });
       Style = Styles->GetItemByName(Name);
       if (!Style) {
         auto New = std::make_unique<TVxDimStyle>();
@@ -299,6 +406,7 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
         Style = Styles->Add(std::move(New));
         if (!Style) continue;
       }
+      Claim('D', Name, R, [Style](const std::string& N) { Style->SetName(N); });
       FDimStyleArrows.push_back(TVxDimStyleArrow{Style, {}, {}, {}});
       continue;
     }

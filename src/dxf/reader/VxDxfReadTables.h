@@ -2,7 +2,9 @@
 // dimension styles and the layout block records.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,30 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   static std::string BareFontFileName(const std::string& Name);
 
  private:
+  // The entries of one table read so far, by the name they got: two names
+  // that differ in the file never become one entry without a word.  A name
+  // is "mapped" when it is not the file's text as it stands: bytes that do
+  // not decode, characters a name may not hold, blanks at an end (which
+  // the drawing's tables pass over).
+  struct TClaim {
+    // The spellings of the file: each value as read with its undecodable
+    // bytes.
+    std::vector<std::pair<std::string, std::string>> Spellings;
+    bool Mapped = false;
+    std::function<void(const std::string&)> Rename;
+  };
+  using TTaken = std::function<bool(const std::string&)>;
+  // The name an entry of Table (a letter) named by Rec gets.  When an entry
+  // of another spelling got that name before, the one whose name is mapped
+  // takes a free name (Taken tells the names the drawing has), later
+  // references of its spelling name it, and the log says so.
+  std::string EntryName(char Table, const TVxDxfRecord& Rec, const TTaken& Taken);
+  // Records the entry made for Name; Rename gives it another name.
+  void Claim(char Table, const std::string& Name, const TVxDxfRecord& Rec,
+             std::function<void(const std::string&)> Rename);
+  std::string FreeName(char Table, const std::string& Name, const TTaken& Taken) const;
+  std::unordered_map<std::string, TClaim> FClaims;
+
   std::vector<std::pair<std::string, TVxTextStyle*>> FStyleHandles;
   TVxDimStyleArrowArray FDimStyleArrows;
   int32_t FPaperIndex = 1;

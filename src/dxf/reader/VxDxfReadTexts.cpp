@@ -177,6 +177,10 @@ TVxTextStyle* TVxDxfReadEntites::TextStyleOfName(const std::string& Name) {
 void TVxDxfReadEntites::ReadText(TVxEntities* List) {
   // ATTRIB keeps its vertical alignment in 74 (its 73 is a field length).
   const bool Attrib = Current().Value == "ATTRIB";
+  // Newer versions follow an ATTRIB's own groups with those of its line
+  // (71 its kind, 72, 11 again) and of a multi-line attribute's embedded
+  // text: the text's 71, 72 and 11 are those of its AcDbText part.
+  bool AttribPart = false;
   std::string Contents, Style;
   TPoint2D First, Second;
   bool HasSecond = false;
@@ -185,6 +189,9 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
   ReadEntity<TVxText>(
       List,
       [&](const TVxDxfRecord& R) {
+        if (Attrib && ((R.Code == 100 && R.Value == "AcDbAttribute") || R.Code == 101))
+          AttribPart = true;
+        if (AttribPart && R.Code != 74) return;
         switch (R.Code) {
           case 1: Contents = R.Value; break;
           case 7: Style = DxfName(R); break;
@@ -230,6 +237,9 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
           if (Span > 0 && std::isfinite(Span)) {
             Rotation = std::atan2(D.Y, D.X) * 180.0 / M_PI;
             Kinds |= HAlign == 3 ? tkfAligned : tkfFit;
+            // A backward text starts at the second point and runs back to
+            // the first.
+            if ((Flags & 2) != 0) Position = Second;
           } else {
             Span = 0;
           }

@@ -99,8 +99,10 @@ size_t TVxDxfReadSection::GroupsLeft() const { return FReader->GroupsLeft(); }
 
 const std::string& DxfName(const TVxDxfRecord& Rec, std::string& Buffer) {
   const std::string& Text = Rec.Undecodable.empty() ? Rec.Value : Rec.Undecodable;
-  if (Text.find('\\') == std::string::npos) return Text;
-  Buffer = DecodeDxfUnicode(Text);
+  const bool Escaped = Text.find('\\') != std::string::npos;
+  if (!Escaped && IsNameText(Text)) return Text;
+  Buffer = Escaped ? DecodeDxfUnicode(Text) : Text;
+  if (!IsNameText(Buffer)) Buffer = NameText(Buffer);
   return Buffer;
 }
 
@@ -313,6 +315,7 @@ bool TVxDxfReader::ReadAll() {
   FLayoutRecs.clear();
   FHandleNames.Clear();
   FLayerHandles.clear();
+  FNameRenames.clear();
   FPendingInserts.clear();
   FMissingKinds.clear();
   FUnused.clear();
@@ -455,6 +458,9 @@ void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {
     else
       Rec.Undecodable.clear();
   }
+  if (!FNameRenames.empty())
+    if (const auto It = FNameRenames.find(NameKey(Rec)); It != FNameRenames.end())
+      Rec.Undecodable = It->second;
 }
 
 void TVxDxfReader::TakePendingValue() const {
@@ -548,6 +554,14 @@ std::string TVxDxfReader::LayerNameOfHandle(const std::string& Handle) const {
   return It == FLayerHandles.end() ? std::string() : It->second;
 }
 
+void TVxDxfReader::RenameName(const std::string& Key, const std::string& Name) {
+  FNameRenames[Key] = Name;
+}
+
+std::string TVxDxfReader::NameKey(const TVxDxfRecord& Rec) {
+  return Rec.Value + '\x1f' + Rec.Undecodable;
+}
+
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {
   FHandleNames.AddString(Handle, vxtext::Upper(Name), false);
 }
@@ -592,6 +606,7 @@ void TVxDxfReader::ResolvePendingInserts() {
   TVxBlocks* Blocks = FDocument->Blocks();
   // The blocks holding the inserts given now make more than counted so far.
   if (!Pending.empty()) ForgetPieceCounts();
+  std::vector<TVxEntities*> Removed;
   for (const TPendingInsert& P : Pending) {
     TVxBlock* Block = Blocks ? Blocks->FindByName(P.BlockName) : nullptr;
     const bool Known = Block && Block->Entities() != P.List;
@@ -612,7 +627,9 @@ void TVxDxfReader::ResolvePendingInserts() {
     P.List->Remove(P.Insert);
     P.List->SetSilentAdd(WasSilent);
     --FEntitiesRead;
+    Removed.push_back(P.List);
   }
+  DropEmptiedBlocks(Removed);
 }
 
 void TVxDxfReader::NoteMissingKind(const std::string& Name) { ++FMissingKinds[Name]; }

@@ -46,7 +46,9 @@ struct TVxDxfRecord {
   int32_t Code = 0;
   std::string Value = " ";
   // Set only when some bytes of the value do not decode in the file's code
-  // page: the value with each such byte as "#" and two hexadecimal digits.
+  // page: the value with each such byte as "#" and two hexadecimal digits;
+  // or when the value names a table entry that the read named otherwise
+  // (TVxDxfReader::RenameName): that name.
   std::string Undecodable;
 };
 
@@ -54,7 +56,9 @@ struct TVxDxfRecord {
 // type, text style, dimension style, block and layout names, and every
 // reference to one): "\U+XXXX" codes decoded, and bytes the file's code
 // page does not hold in the form of Undecodable, so that a name and the
-// references to it agree and the name stays one a table may hold.
+// references to it agree; characters a name may not hold (control
+// characters) are written the same way (NameText), so that the name stays
+// one a table, a file and the XML form may hold.
 std::string DxfName(const TVxDxfRecord& Rec);
 // The same without a copy where the name is the value as read (the value
 // itself, else Buffer holding the name).
@@ -237,6 +241,13 @@ class TVxDxfReader {
   // The layers by their handles, for the viewports that freeze them.
   void AddLayerHandle(const std::string& Handle, const std::string& Name);
   std::string LayerNameOfHandle(const std::string& Handle) const;
+  // A name of the file that the drawing gives another name (two names of
+  // the file that would become one): every later value spelt as the one
+  // with that key (NameKey) names Name.
+  void RenameName(const std::string& Key, const std::string& Name);
+  // What tells the spellings of a value apart: the value as read and its
+  // undecodable bytes.
+  static std::string NameKey(const TVxDxfRecord& Rec);
   // Each paper layout's viewport takes the frame, view and frozen layers of
   // the layout's first window onto the model (after the LAYOUT objects,
   // whose frame is the paper's extents in files of other programs).
@@ -254,6 +265,10 @@ class TVxDxfReader {
   // the file defines no such block (which the log tells) or the piece
   // budget is spent.
   void ResolvePendingInserts();
+  // Blocks left without entities by inserts removed from Lists are no
+  // blocks, as a definition without entities is none: they go, and with
+  // them their inserts (and so on, for the blocks holding those).
+  void DropEmptiedBlocks(const std::vector<TVxEntities*>& Lists);
   // A block's list that is freed: its waiting inserts go too.
   void ForgetPendingInsertsIn(const TVxEntities* List);
 
@@ -356,6 +371,7 @@ class TVxDxfReader {
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
   TVxStrStrHashMap FHandleNames{8};
   std::unordered_map<std::string, std::string> FLayerHandles;
+  std::unordered_map<std::string, std::string> FNameRenames;  // by NameKey
   struct TPendingInsert {
     TVxInsert* Insert;
     TVxEntities* List;

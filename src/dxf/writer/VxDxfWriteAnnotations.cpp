@@ -13,6 +13,7 @@
 #include "VxHatch.h"
 #include "VxInsert.h"
 #include "VxLeader.h"
+#include "VxStrings.h"
 #include "VxText.h"
 #include "VxTolerance.h"
 #include "tables/VxDimStyles.h"
@@ -24,6 +25,17 @@ namespace {
 constexpr double Eps = 1e-8;
 
 bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
+
+// A user-defined pattern ("_USER": parallel lines, or two sets of them
+// crossing at right angles, double) is no pattern of a library: a reader
+// learns so from the pattern type (76 = 0) and the double flag (77).
+bool IsUserPattern(const TVxHatch* H) { return vxtext::Upper(H->PatternName()) == "_USER"; }
+
+bool IsDoubleUserPattern(const TVxHatch* H, const TVxPatternLines* Lines) {
+  if (!IsUserPattern(H) || !Lines || Lines->Count() != 2) return false;
+  const double Turn = std::fabs(Lines->GetItem(1)->Angle() - Lines->GetItem(0)->Angle());
+  return std::fabs(Turn - 90) < 1e-6 || std::fabs(Turn - 270) < 1e-6;
+}
 
 }  // namespace
 
@@ -49,13 +61,21 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   const TVxTextAlign Align = T->Alignment();
   const TPoint2DArray Box = T->Box();
   // An aligned or fitted text goes back between its two points: its
-  // position and the end of its box along its direction.
+  // position and the end of its box along its direction.  A backward text
+  // runs from its position against its direction: the points run along
+  // the direction, from the box's end to the position.
   const uint32_t Between = T->KindsFlag() & (tkfAligned | tkfFit);
   const bool TwoPoints = Between != 0 && Align == taBottomLeft && T->BoxWidth() > 0;
+  double Cos = 1, Sin = 0;
+  if (TwoPoints) SinCosDeg(T->Rotation(), Sin, Cos);
+  const double Back = TwoPoints && T->Backward() ? T->BoxWidth() : 0;
   // The first point is the left end of the base line (the corner of the
   // laid-out box) for every other justification, as readers that place a
   // text by it alone expect.
-  const TPoint2D P = TwoPoints ? T->Position() : Box.empty() ? T->Position() : Box.front();
+  const TPoint2D P = TwoPoints
+                         ? TPoint2D{T->Position().X - Back * Cos, T->Position().Y - Back * Sin}
+                     : Box.empty() ? T->Position()
+                                   : Box.front();
   AddPoint(10, P, "0.0");
   AddFloat(40, T->Height());
   AddText(1, T->Contents());
@@ -70,8 +90,7 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   TPoint2D Second = T->Position();
   if (TwoPoints) {
     Column = (Between & tkfAligned) != 0 ? 3 : 5;
-    const double A = DegToRad(T->Rotation());
-    Second = TPoint2D{P.X + T->BoxWidth() * std::cos(A), P.Y + T->BoxWidth() * std::sin(A)};
+    Second = TPoint2D{P.X + T->BoxWidth() * Cos, P.Y + T->BoxWidth() * Sin};
   } else if (Align != taBottomLeft) {
     Column = static_cast<int32_t>(Align) % 3;
     Row = 3 - static_cast<int32_t>(Align) / 3;
@@ -343,13 +362,13 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
     AddValue(97, "0");
   }
   AddInt(75, static_cast<int32_t>(H->Style()));
-  AddValue(76, "1");
   const TVxHatchPattern* Pattern = H->Pattern();
+  const TVxPatternLines* Lines = Pattern ? Pattern->PatternLines() : nullptr;
+  AddValue(76, !Solid && IsUserPattern(H) ? "0" : "1");
   if (Pattern && !Solid) {
     AddFloat(52, H->HatchAngle());
     AddFloat(41, H->HatchScale());
-    AddValue(77, "0");
-    const TVxPatternLines* Lines = Pattern->PatternLines();
+    AddValue(77, IsDoubleUserPattern(H, Lines) ? "1" : "0");
     const int32_t N = Lines ? Lines->Count() : 0;
     AddInt(78, N);
     // Every line as it is drawn: its base point and offset at the hatch

@@ -1225,8 +1225,9 @@ TEST_F(DxfReaderTest, TrueColoursKeepTheirRedAndBlue) {
   EXPECT_EQ(L->Color()->TrueColor(), clRed);
 }
 
-// An entity's colour groups in their order: the last one read decides, an
-// index colour replaced by a true colour still joins the colour table.
+// An entity's colour groups in their order: the last one read decides, but
+// a true colour decides whatever index colour comes before or after it (the
+// index colour still joins the colour table).
 TEST_F(DxfReaderTest, ColourGroupsInTheirOrder) {
   const std::string Red = std::to_string(0xFF0000);
   const struct {
@@ -1241,10 +1242,7 @@ TEST_F(DxfReaderTest, ColourGroupsInTheirOrder) {
        {bkNone, ctIndexColor, 5, PaletteColor(5)},
        false},
       {"index, true", {{62, "141"}, {420, Red}}, {bkNone, ctTrueColor, 1, clRed}, true},
-      {"true, index",
-       {{420, Red}, {62, "141"}},
-       {bkNone, ctIndexColor, 141, PaletteColor(141)},
-       true},
+      {"true, index", {{420, Red}, {62, "141"}}, {bkNone, ctTrueColor, 1, clRed}, true},
       {"index, index", {{62, "5"}, {62, "3"}}, {bkNone, ctIndexColor, 3, PaletteColor(3)}, false},
       {"index, by block",
        {{62, "5"}, {62, "0"}},
