@@ -197,6 +197,7 @@ bool TVxDimension::AssignDimStyle(TVxDimStyle* Style) {
   if (!Style) return false;
   if (!FOwnGroups) {
     FSharedGroups = Style->SharedGroups();
+    FFollowsStyle = true;
     MatchGroupsDocument();
     return true;
   }
@@ -222,7 +223,32 @@ void UpdateDimensionFromStyle(TVxDimension* Dimension, TVxObject* Style) {
   TVxDimStyle* Keep = Dimension->FDimStyle;
   Dimension->AssignDimStyle(S);
   Dimension->FDimStyle = Keep;
+  Dimension->FFollowsStyle = S == Keep;
   Dimension->EndUpdate();
+}
+
+void TVxDimension::DimStyleChanged(const TVxDimStyle* Style) {
+  if (!Style || Style != FDimStyle) return;
+  if (FollowsStyle()) {
+    FSharedGroups = FDimStyle->SharedGroups();
+    MatchGroupsDocument();
+  }
+  Update(nullptr);
+}
+
+void TVxDimension::ShareStyleGroupsIfEqual() {
+  // Only while a drawing is read: at any other time (an undo step reading
+  // the dimension's record) the own groups may be in someone's hands.
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || (Doc->State() & TVxDocument::dsLoading) == 0) return;
+  if (!FOwnGroups || !FDimStyle || !FDimStyle->GroupsEqual(*FOwnGroups)) return;
+  std::shared_ptr<const TVxDimGroupSet> Set = FDimStyle->SharedGroups();
+  if (Doc && Set->Lines.GetDocument() != Doc) return;
+  FOwnGroups->ForEach(
+      [](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
+  FOwnGroups.reset();
+  FSharedGroups = std::move(Set);
+  FFollowsStyle = true;
 }
 
 bool TVxDimension::UsesDimStyle(const TVxDimStyle* Style) const {
@@ -947,6 +973,7 @@ void TVxDimension::CopyFrom(const TVxObject* Source) {
   FDimStyle = S->FDimStyle;
   if (!FOwnGroups && !S->FOwnGroups) {
     FSharedGroups = S->FSharedGroups;
+    FFollowsStyle = S->FFollowsStyle;
     MatchGroupsDocument();
   } else {
     TVxDimGroupSet& Own = OwnGroups();
@@ -997,6 +1024,7 @@ void TVxDimension::LoadFromStream(TStream& Stream) {
     throw;
   }
   --FMuteGroups;
+  ShareStyleGroupsIfEqual();
   FExtLineFixed = StreamReadBoolean(Stream);
   FExtLineFixedLen = ReadFinite(Stream);
   FMeasurement = ReadFinite(Stream);
@@ -1040,4 +1068,5 @@ void TVxDimension::LoadFromXml(TVxXmlNode* Node) {
     if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
   });
   --FMuteGroups;
+  ShareStyleGroupsIfEqual();
 }
