@@ -9,8 +9,9 @@
 // lines, the filled arrowheads and the definition points) only their
 // points and the kind of their settings are kept once built: each is made
 // again as the entity it was whenever it is drawn, picked, snapped to or
-// asked for (Children() keeps what it made until the next regeneration).
-// This unit holds what every kind
+// asked for (Children() keeps what it made until the next regeneration; a
+// paint keeps, per painting thread, one entity per kind of piece for the
+// next dimension of the same settings).  This unit holds what every kind
 // shares: the copy rules between style and dimension, the builders of
 // arrowheads, dimension lines, extension lines and the text, the placement
 // of the text, the measured text and its formatting, and the common part of
