@@ -8,10 +8,19 @@
 // leaders (arrowheads and paths).  And the first scene painted whole into
 // a 1920 x 1080 picture, dimension by dimension, as a view's repaint draws
 // them (their lines, arrowheads and definition points made from their
-// points, the texts drawn).
+// points, the texts drawn).  Last, one wheel notch in a panel showing a
+// drawing of 100,000 entities, a tenth of them dimensions and the rest
+// lines, and the same notch on 100,000 lines alone (the floor), as the
+// window carries it out: the zoom, the regeneration of the view, the
+// repaint of the back buffer.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <malloc.h>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "BenchQtApp.h"
@@ -25,8 +34,15 @@
 #include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
+#include "VxEntityList.h"
+#include "VxEntityPool.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
 #include "VxLeader.h"
+#include "VxLine.h"
+#include "VxPanelIntf.h"
 #include "VxText.h"
+#include "util/VxWorkers.h"
 
 namespace {
 
@@ -205,8 +221,212 @@ void BM_DimensionsPaint(benchmark::State& State) {
   State.counters["dimensions"] = DimCount;
 }
 
+// A panel without a window whose back buffer is repainted whole when it
+// was invalidated, as the window's paint event repaints it.
+constexpr int32_t PanelW = 1920;
+constexpr int32_t PanelH = 1080;
+
+class TBufferPanel : public IVxDrawPanel {
+ public:
+  TBufferPanel() { FBuffer.SetSize(PanelW, PanelH); }
+  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
+  int32_t PanelWidth() const override { return PanelW; }
+  int32_t PanelHeight() const override { return PanelH; }
+  void SetPanelColor(TColor) override { FStale = true; }
+  bool ShowsScrollBars() const override { return false; }
+  int32_t BarSize() const override { return 0; }
+  TVxCursorStyle CursorStyle() const override { return csIdle; }
+  void SetCursorStyle(TVxCursorStyle) override {}
+  void SetArrowCursor() override {}
+  void InvalidatePanel() override { FStale = true; }
+  void InvalidatePanelRect(const TRect&, bool) override { FStale = true; }
+  void InvalidateOverlay() override {}
+  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
+  TPoint ScreenToClient(const TPoint& P) const override { return P; }
+  int32_t TabCount() const override { return 0; }
+  std::string TabText(int32_t) const override { return {}; }
+  void AddTab(const std::string&) override {}
+  void DeleteTab(int32_t) override {}
+  void ClearTabs() override {}
+  int32_t TabIndex() const override { return -1; }
+  void SetTabIndex(int32_t) override {}
+  bool ScrollPanel(int32_t, int32_t, const std::vector<TRect>&) override {
+    FStale = true;
+    return true;
+  }
+  bool Paint() {
+    if (!FStale) return false;
+    FStale = false;
+    FBuffer.Clear(Color32(clBlack));
+    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, FBuffer.GetCanvas());
+    return true;
+  }
+
+ private:
+  TVxPanelCallbacks FCallbacks;
+  TVxBitmap FBuffer;
+  bool FStale = true;
+};
+
+// 100,000 entities over 6000 x 3375 units shown whole: short lines and,
+// with Dims set, every tenth entity a dimension (rotated linear and radius
+// in turn).
+struct TNotchScene {
+  explicit TNotchScene(bool Dims) {
+    BenchQtApp();
+    RegisterEntityTypes();
+    Doc = std::make_unique<TVxDocument>();
+    Doc->SetDrawPanel(&Panel);
+    std::mt19937 Rng(12345);
+    std::uniform_real_distribution<double> X(0, 6000), Y(0, 3375), Len(0.5, 12), Ang(0, 360);
+    std::vector<std::unique_ptr<TVxEntity>> New;
+    constexpr int32_t Count = 100000;
+    New.reserve(Count);
+    for (int32_t I = 0; I < Count; ++I) {
+      const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng) * M_PI / 180;
+      if (Dims && I % 10 == 0 && I % 20 == 0) {
+        auto Dim = CreateEntity<TVxDimRotated>(Doc.get(), false);
+        Dim->BeginUpdate();
+        Dim->SetExtLinePoint(0, TPoint2D{X0, Y0});
+        Dim->SetExtLinePoint(1, TPoint2D{X0 + 20 + D, Y0 + 5});
+        Dim->SetTextPoint(TPoint2D{X0, Y0 + 12});
+        Dim->SetRotation(0);
+        Dim->EndUpdate();
+        New.push_back(std::move(Dim));
+      } else if (Dims && I % 10 == 0) {
+        auto Dim = CreateEntity<TVxDimRadial>(Doc.get(), false);
+        Dim->BeginUpdate();
+        Dim->SetCenter(TPoint2D{X0, Y0});
+        Dim->SetChordPoint(TPoint2D{X0 + 7, Y0 + 5 + D});
+        Dim->SetLeaderLen(6);
+        Dim->EndUpdate();
+        New.push_back(std::move(Dim));
+      } else {
+        auto L = CreateEntity<TVxLine>(Doc.get(), false);
+        L->SetXData(TSegment2D{{X0, Y0}, {X0 + D * std::cos(A), Y0 + D * std::sin(A)}});
+        New.push_back(std::move(L));
+      }
+    }
+    auto* List = dynamic_cast<TVxEntities*>(Model()->GetEntities());
+    List->SetSilentAdd(true);
+    List->AddEntities(std::move(New));
+    List->SetSilentAdd(false);
+    FullView();
+  }
+  ~TNotchScene() { Doc->SetDrawPanel(nullptr); }
+  TVxLayout* Model() const { return Doc->Layouts()->Model(); }
+  void FullView() {
+    TVxAxes* A = Model()->GetActiveAxes();
+    A->SetScale(100);
+    A->SetView(TVxRange{0, 6000}, TVxRange{0, 3375}, PanelW, PanelH, 0, 0);
+    Settle();
+    Panel.InvalidatePanel();
+    Panel.Paint();
+  }
+  void Settle() {
+    Model()->RegenerateView();
+    Model()->AxesChanged();
+  }
+  TBufferPanel Panel;
+  std::unique_ptr<TVxDocument> Doc;
+};
+
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// One notch in, about a point left of and above the middle, from the whole
+// view (restored between iterations, not timed).  First argument: 1 for
+// the drawing with dimensions, 0 for lines alone; second: the threads (0:
+// the processors the process may run on).  The time is the wall time; the
+// counter "cpu_ms" the processor time of all threads per notch.
+void BM_WheelNotch100k(benchmark::State& State) {
+  static TNotchScene WithDims(true);
+  static TNotchScene LinesOnly(false);
+  TNotchScene& S = State.range(0) ? WithDims : LinesOnly;
+  VxSetWorkerCount(static_cast<int32_t>(State.range(1)));
+  double Cpu = 0;
+  int64_t N = 0;
+  for (auto _ : State) {
+    S.FullView();
+    const auto T0 = std::chrono::steady_clock::now();
+    const double C0 = CpuSeconds();
+    S.Model()->PanelWheel(&S.Panel, 0, 120, 700, 400);
+    S.Settle();
+    S.Panel.Paint();
+    Cpu += CpuSeconds() - C0;
+    ++N;
+    State.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count());
+  }
+  VxSetWorkerCount(0);
+  State.counters["cpu_ms"] = N ? 1000 * Cpu / static_cast<double>(N) : 0;
+  State.counters["shown"] = static_cast<double>(S.Model()->GetDisplayList().size());
+}
+
+// The bytes a dimension takes, heap and entity pool together, once it is
+// regenerated and painted (what it keeps for its next paint counted): the
+// growth of both over 10,000 dimensions of the first scene's kinds, made
+// in a drawing's model space, divided by their count.
+void BM_DimensionMemory(benchmark::State& State) {
+  BenchQtApp();
+  RegisterEntityTypes();
+  auto Doc = std::make_unique<TVxDocument>();
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{-5, 6000}, TVxRange{-5, 4000}, 1920, 1080, 0, 0);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(1920, 1080);
+  double Bytes = 0;
+  for (auto _ : State) {
+    const size_t Heap0 = mallinfo2().uordblks;
+    const size_t Pool0 = TVxEntityPool::Entities().InUseBytes();
+    std::vector<std::unique_ptr<TVxEntity>> New;
+    New.reserve(DimCount);
+    for (int32_t I = 0; I < DimCount; ++I) {
+      const double X = (I % Columns) * 60.0, Y = (I / Columns) * 40.0;
+      if (State.range(0) == 0) {
+        auto D = CreateEntity<TVxDimRotated>(Doc.get(), false);
+        D->BeginUpdate();
+        D->SetExtLinePoint(0, TPoint2D{X, Y});
+        D->SetExtLinePoint(1, TPoint2D{X + 20 + (I % 7), Y + 5});
+        D->SetTextPoint(TPoint2D{X, Y + 12});
+        D->SetRotation(0);
+        D->EndUpdate(&Axes);
+        New.push_back(std::move(D));
+      } else {
+        auto D = CreateEntity<TVxDimRadial>(Doc.get(), false);
+        D->BeginUpdate();
+        D->SetCenter(TPoint2D{X + 10, Y + 10});
+        D->SetChordPoint(TPoint2D{X + 17, Y + 15 + (I % 5)});
+        D->SetLeaderLen(6);
+        D->EndUpdate(&Axes);
+        New.push_back(std::move(D));
+      }
+    }
+    for (auto& E : New) E->Draw(Bitmap.GetCanvas(), &Axes);
+    const size_t Heap1 = mallinfo2().uordblks;
+    const size_t Pool1 = TVxEntityPool::Entities().InUseBytes();
+    Bytes = (static_cast<double>(Heap1) - static_cast<double>(Heap0) + static_cast<double>(Pool1) -
+             static_cast<double>(Pool0)) /
+            DimCount;
+    State.PauseTiming();
+    New.clear();
+    State.ResumeTiming();
+  }
+  State.counters["bytes_per_dim"] = Bytes;
+}
+
 }  // namespace
 
+BENCHMARK(BM_DimensionMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelNotch100k)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
 BENCHMARK(BM_DimensionsPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DimensionsRegenerate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ArcDimensionsAndLeadersRegenerate)->Unit(benchmark::kMillisecond)->MinTime(2.0);

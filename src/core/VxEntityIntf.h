@@ -71,6 +71,9 @@ class IVxEntityKind {
     (void)Style;
     return false;
   }
+  // The dimension style the entity draws with has changed (UsesDimStyle is
+  // True): the entity takes up the style's new values and regenerates.
+  virtual void DimStyleChanged(const TVxDimStyle* Style) { (void)Style; }
   // Whether the entity shows this block.
   virtual bool UsesBlock(const TVxBlock* Block) const {
     (void)Block;

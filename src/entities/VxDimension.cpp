@@ -1,6 +1,7 @@
 #include "VxDimension.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "VxBlocks.h"
@@ -197,6 +198,7 @@ bool TVxDimension::AssignDimStyle(TVxDimStyle* Style) {
   if (!Style) return false;
   if (!FOwnGroups) {
     FSharedGroups = Style->SharedGroups();
+    FFollowsStyle = true;
     MatchGroupsDocument();
     return true;
   }
@@ -222,7 +224,32 @@ void UpdateDimensionFromStyle(TVxDimension* Dimension, TVxObject* Style) {
   TVxDimStyle* Keep = Dimension->FDimStyle;
   Dimension->AssignDimStyle(S);
   Dimension->FDimStyle = Keep;
+  Dimension->FFollowsStyle = S == Keep;
   Dimension->EndUpdate();
+}
+
+void TVxDimension::DimStyleChanged(const TVxDimStyle* Style) {
+  if (!Style || Style != FDimStyle) return;
+  if (FollowsStyle()) {
+    FSharedGroups = FDimStyle->SharedGroups();
+    MatchGroupsDocument();
+  }
+  Update(nullptr);
+}
+
+void TVxDimension::ShareStyleGroupsIfEqual() {
+  // Only while a drawing is read: at any other time (an undo step reading
+  // the dimension's record) the own groups may be in someone's hands.
+  TVxDocument* Doc = GetDocument();
+  if (!Doc || (Doc->State() & TVxDocument::dsLoading) == 0) return;
+  if (!FOwnGroups || !FDimStyle || !FDimStyle->GroupsEqual(*FOwnGroups)) return;
+  std::shared_ptr<const TVxDimGroupSet> Set = FDimStyle->SharedGroups();
+  if (Doc && Set->Lines.GetDocument() != Doc) return;
+  FOwnGroups->ForEach(
+      [](TVxDimProp* Group, const char*, const char*) { Group->SetRelayToOwner(false); });
+  FOwnGroups.reset();
+  FSharedGroups = std::move(Set);
+  FFollowsStyle = true;
 }
 
 bool TVxDimension::UsesDimStyle(const TVxDimStyle* Style) const {
@@ -822,24 +849,73 @@ void TVxDimension::FlagChanged(int32_t Index) {
   }
 }
 
+namespace {
+
+// The entity a paint made for a kind of plain piece, kept on the painting
+// thread for the next dimension drawn with the same settings: the same
+// groups, document, layer and selection, while no object of any drawing
+// has changed since it was made (TVxObject::ChangeGeneration).  A
+// dimension not drawn as usual gives its own colour and line type to the
+// pieces: such an entity serves that dimension only.  What the piece
+// takes from its dimension when drawn (colours and line types by block,
+// the line-type scale) is looked up through the owner, set anew for each
+// dimension.
+struct TPieceProto {
+  std::unique_ptr<TVxEntity> Entity;
+  const TVxDimGroupSet* Groups = nullptr;
+  uint64_t Changes = 0;
+  const TVxDocument* Doc = nullptr;
+  const TVxLayer* Layer = nullptr;
+  const TVxDimension* Dim = nullptr;
+  bool Selected = false;
+};
+
+// Freed with their thread; they refer to nothing when freed (their owner,
+// layer and document may be gone by then).
+TPieceProto* PieceProtos() {
+  thread_local std::array<TPieceProto, pkDefPoint + 1> Protos;
+  return Protos.data();
+}
+
+}  // namespace
+
 bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes || FEntities.empty()) return false;
-  // One entity per kind of piece: made for the first piece of its kind,
-  // then only moved to the next one's points (the settings are the kind's).
-  std::unique_ptr<TVxEntity> Made[pkDefPoint + 1];
+  TPieceProto* Protos = PieceProtos();
+  const TVxDimGroupSet* Set = &Groups();
+  const TVxDocument* Doc = GetDocument();
+  const bool Selected = GetFlag(efSelected);
+  const TVxDimension* Own = GetFlag(efNormalDraw) ? nullptr : this;
+  // Each kind's entity is moved to this dimension's first piece of the
+  // kind before it is drawn, then from piece to piece.
+  bool Moved[pkDefPoint + 1] = {};
   for (size_t I = 0; I < FEntities.size(); ++I) {
     TVxEntity* E = FEntities[I].get();
     if (!E) {
       const auto Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
-      if (!Made[Kind]) {
-        Made[Kind] = MakePiece(I, Axes);
+      TPieceProto& Proto = Protos[Kind];
+      const uint64_t Changes = TVxObject::ChangeGeneration();
+      if (!Proto.Entity || Proto.Groups != Set || Proto.Changes != Changes || Proto.Doc != Doc ||
+          Proto.Layer != Layer() || Proto.Dim != Own || Proto.Selected != Selected) {
+        Proto.Entity = MakePiece(I, Axes);
+        Proto.Groups = Set;
+        Proto.Changes = TVxObject::ChangeGeneration();
+        Proto.Doc = Doc;
+        Proto.Layer = Layer();
+        Proto.Dim = Own;
+        Proto.Selected = Selected;
+        Moved[Kind] = true;
       } else {
         const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
         const TUncountedScope Uncounted;
         const bool Was = FMakingParts;
         FMakingParts = true;
         SetBuildingParts(true);
-        TVxEntity* M = Made[Kind].get();
+        TVxEntity* M = Proto.Entity.get();
+        if (!Moved[Kind]) {
+          M->SetOwner(this);
+          Moved[Kind] = true;
+        }
         M->BeginUpdate();
         if (Kind == pkArrow) {
           auto* S = static_cast<TVxSolid*>(M);
@@ -856,7 +932,7 @@ bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_
         FMakingParts = Was;
         SetBuildingParts(Was);
       }
-      E = Made[Kind].get();
+      E = Proto.Entity.get();
     }
     E->Draw(Canvas, Axes, Scale, Flags);
   }
@@ -947,6 +1023,7 @@ void TVxDimension::CopyFrom(const TVxObject* Source) {
   FDimStyle = S->FDimStyle;
   if (!FOwnGroups && !S->FOwnGroups) {
     FSharedGroups = S->FSharedGroups;
+    FFollowsStyle = S->FFollowsStyle;
     MatchGroupsDocument();
   } else {
     TVxDimGroupSet& Own = OwnGroups();
@@ -997,6 +1074,7 @@ void TVxDimension::LoadFromStream(TStream& Stream) {
     throw;
   }
   --FMuteGroups;
+  ShareStyleGroupsIfEqual();
   FExtLineFixed = StreamReadBoolean(Stream);
   FExtLineFixedLen = ReadFinite(Stream);
   FMeasurement = ReadFinite(Stream);
@@ -1040,4 +1118,5 @@ void TVxDimension::LoadFromXml(TVxXmlNode* Node) {
     if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
   });
   --FMuteGroups;
+  ShareStyleGroupsIfEqual();
 }

@@ -1,17 +1,21 @@
 // The base of every dimension entity.  A dimension keeps its definition
 // points (in the kind's class) and five groups of settings taken from a
-// dimension style (a read-only set shared with the style's other dimensions
-// until the dimension's own change); each regeneration throws away its child entities
-// (lines, arrowheads, definition points and one text) and builds them anew
-// from the points and the groups.  It draws, picks and snaps through those
-// children.  Of the plain pieces (the lines, the filled arrowheads and the
-// definition points) only their points and the kind of their settings are
-// kept once built: each is made again as the entity it was whenever it is
-// drawn, picked, snapped to or asked for (Children() keeps what it made
-// until the next regeneration).  This unit holds what every kind shares: the copy rules between
-// style and dimension, the builders of arrowheads, dimension lines,
-// extension lines and the text, the placement of the text, the measured
-// text and its formatting, and the common part of both persistent forms.
+// dimension style (a read-only set shared with the style's other
+// dimensions until the dimension's own change: while shared, every change
+// of the style reaches the dimension, which regenerates); each regeneration
+// throws away its child entities (lines, arrowheads, definition points and
+// one text) and builds them anew from the points and the groups.  It
+// draws, picks and snaps through those children.  Of the plain pieces (the
+// lines, the filled arrowheads and the definition points) only their
+// points and the kind of their settings are kept once built: each is made
+// again as the entity it was whenever it is drawn, picked, snapped to or
+// asked for (Children() keeps what it made until the next regeneration; a
+// paint keeps, per painting thread, one entity per kind of piece for the
+// next dimension of the same settings).  This unit holds what every kind
+// shares: the copy rules between style and dimension, the builders of
+// arrowheads, dimension lines, extension lines and the text, the placement
+// of the text, the measured text and its formatting, and the common part of
+// both persistent forms.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +68,10 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   bool UsesDimStyle(const TVxDimStyle* Style) const override;
   bool UsesTextStyle(const TVxTextStyle* Style) const override;
   bool UsesBlock(const TVxBlock* Block) const override;
+  // A dimension that shares its style's groups takes the style's new set;
+  // every dimension of the style regenerates (the overall scale and best
+  // fit are always the style's).
+  void DimStyleChanged(const TVxDimStyle* Style) override;
 
   // --- Published properties
   TVxDimStyle* DimStyle() const { return FDimStyle; }
@@ -87,6 +95,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // Whether the groups are a shared read-only set (a style's, or the
   // defaults before any style), not a set of the dimension's own.
   bool SharesGroups() const { return !FOwnGroups; }
+  // Whether the groups are those of the dimension's own style, shared:
+  // they follow every change of the style.
+  bool FollowsStyle() const { return !FOwnGroups && FFollowsStyle; }
   double Measurement() const { return FMeasurement; }
   // Degrees; negative: no user angle.  The setter normalises every value
   // but -1, which it stores as it is (no user angle).
@@ -217,6 +228,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // A shared set of another document is no set to read from here: the
   // dimension takes its own copy.
   void MatchGroupsDocument();
+  // After a read: groups of the dimension's own that hold just its style's
+  // values give way to the style's shared set.
+  void ShareStyleGroupsIfEqual();
   const char* GroupName(const TVxObject* Group) const;
   // Child in the dimension's layer, owned by the dimension.
   void Adopt(TVxEntity* Child);
@@ -241,6 +255,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // Exactly one of the two holds the groups.
   mutable std::unique_ptr<TVxDimGroupSet> FOwnGroups;
   mutable std::shared_ptr<const TVxDimGroupSet> FSharedGroups;
+  // The shared set is FDimStyle's (not the defaults, nor another style's
+  // that the dimension was updated from).
+  bool FFollowsStyle = false;
   bool FExtLineFixed = false;
   double FExtLineFixedLen = 1.25;
   double FMeasurement = -1;

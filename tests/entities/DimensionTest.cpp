@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 #include <QImage>
@@ -20,6 +22,7 @@
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
 #include "VxDocument.h"
+#include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -534,8 +537,8 @@ TEST_F(DimensionTest, PartsOfTheGroupsAnnounceTheirChangesAndTheFillReachesTheTe
 // Dimensions of one style share its groups until one of them is changed
 // through a group: that one takes a copy of its own, the others and the
 // style stay as they were, undo brings the value back, and a change of the
-// style reaches a dimension only when the style is applied again, as with
-// copied groups.  Shared or own, the records are the same.
+// style reaches the dimensions that share its groups.  Shared or own, the
+// records are the same.
 TEST_F(DimensionTest, GroupsAreSharedUntilADimensionChangesOne) {
   TVxDimStyle* Style = Doc.DimStyles()->Standard();
   auto* A = Rotated({0, 0}, {40, 0}, {0, 10}, 0);
@@ -564,8 +567,9 @@ TEST_F(DimensionTest, GroupsAreSharedUntilADimensionChangesOne) {
   A->Update(nullptr);
   EXPECT_TRUE(HasLine(*A, {0, 0.625}, {0, 11.25}));
 
+  // B shares the style's groups: the style's change reaches it at once.
   Style->ArrowsProp()->SetArrowSize(4);
-  EXPECT_EQ(B->ConstArrowsProp()->ArrowSize(), 2.5);
+  EXPECT_EQ(B->ConstArrowsProp()->ArrowSize(), 4);
   auto* C = Rotated({0, 40}, {40, 40}, {0, 50}, 0);
   EXPECT_EQ(C->ConstArrowsProp()->ArrowSize(), 4);
   UpdateDimensionFromStyle(B, Style);
@@ -584,6 +588,124 @@ TEST_F(DimensionTest, GroupsAreSharedUntilADimensionChangesOne) {
   auto Copy = CreateEntity<TVxDimRotated>(&Doc, false);
   Copy->CopyFrom(C);
   EXPECT_EQ(Copy->ConstLinesProp(), C->ConstLinesProp());
+}
+
+// A change of the style, in any of the ways the program makes one, and its
+// undo, in an opened drawing: a dimension that shares the style's groups
+// shows it at once, as a dimension drawn after the change does (same
+// children, same pixels); one with a group value of its own keeps that
+// value, and both take the style's overall scale.
+TEST_F(DimensionTest, DimensionsFollowEveryChangeOfTheirStyle) {
+  Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  Rotated({0, 30}, {40, 30}, {0, 40}, 0)->TextProp()->SetTextHeight(5);
+  const std::string Name = ::testing::TempDir() + "follow-steps.velm";
+  ASSERT_TRUE(Doc.SaveToFile(Name));
+  TVxDocument Opened;
+  ASSERT_TRUE(Opened.LoadFromFile(Name));
+  std::remove(Name.c_str());
+  auto* List = static_cast<TVxEntities*>(Opened.Layouts()->Model()->GetEntities());
+  ASSERT_EQ(List->Count(), 2);
+  auto* Shared = dynamic_cast<TVxDimension*>(List->GetItem(0));
+  auto* Own = dynamic_cast<TVxDimension*>(List->GetItem(1));
+  ASSERT_TRUE(Shared && Own);
+  TVxDimStyle* Style = Opened.DimStyles()->Standard();
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{-10, 70}, TVxRange{-20, 60}, 400, 400, 0, 0);
+  const auto Pixels = [&](TVxDimension* D) {
+    TVxBitmap Bitmap;
+    Bitmap.SetSize(400, 400);
+    Bitmap.Clear(Color32(clBlack));
+    D->Draw(Bitmap.GetCanvas(), &Axes);
+    return Bitmap.Image().copy();
+  };
+  const auto ExpectAsNew = [&](const std::string& Step) {
+    auto D = CreateEntity<TVxDimRotated>(&Opened, false);
+    D->BeginUpdate();
+    D->SetExtLinePoint(0, {0, 0});
+    D->SetExtLinePoint(1, {40, 0});
+    D->SetTextPoint({0, 10});
+    D->SetRotation(0);
+    D->EndUpdate();
+    TVxDimRotated* Fresh = D.get();
+    std::unique_ptr<TVxObject> Obj = std::move(D);
+    ASSERT_TRUE(Opened.Layouts()->Model()->AddEntity(Obj));
+    Fresh->Update(nullptr);
+    EXPECT_NEAR(TextOf(*Shared)->Height(), TextOf(*Fresh)->Height(), 1e-12) << Step;
+    EXPECT_EQ(Shared->Children().size(), Fresh->Children().size()) << Step;
+    EXPECT_TRUE(Pixels(Shared) == Pixels(Fresh)) << Step;
+    EXPECT_NEAR(TextOf(*Own)->Height(), 5 * Style->OverallScale(), 1e-12) << Step;
+    List->Remove(Fresh);
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+    double Height;  // the shared dimension's text height afterwards
+  };
+  const std::vector<TStep> Steps = {
+      {"overall scale", [&] { Style->SetOverallScale(3); }, 7.5},
+      {"text height", [&] { Style->TextProp()->SetTextHeight(4); }, 12},
+      {"arrow size", [&] { Style->ArrowsProp()->SetArrowSize(1); }, 12},
+      {"line colour",
+       [&] {
+         TVxColor Red;
+         Red.SetByKind(bkNone);
+         Red.SetIndexColor(1);
+         Style->LinesProp()->SetColor(&Red);
+       },
+       12},
+      {"style dialog",
+       [&] {
+         TVxDimStyle Copy;
+         Copy.Assign(Style);
+         Copy.SetOverallScale(2);
+         Copy.TextProp()->SetTextHeight(3);
+         ASSERT_TRUE(Style->BeforeModify(std::string()));
+         Style->Assign(&Copy);
+         Style->AfterModify(std::string());
+       },
+       6}};
+  ASSERT_TRUE(Shared->FollowsStyle());
+  const QImage Before = Pixels(Shared);
+  for (const TStep& Step : Steps) {
+    const int32_t Undos = Opened.UndoRedo()->GetUndoCount();
+    Step.Change();
+    EXPECT_EQ(Opened.UndoRedo()->GetUndoCount(), Undos + 1) << Step.Name;
+    EXPECT_NEAR(TextOf(*Shared)->Height(), Step.Height, 1e-12) << Step.Name;
+    ExpectAsNew(Step.Name);
+  }
+  for (size_t I = Steps.size(); I-- > 0;) {
+    ASSERT_TRUE(Opened.Undo()) << Steps[I].Name;
+    EXPECT_NEAR(TextOf(*Shared)->Height(), I > 0 ? Steps[I - 1].Height : 2.5, 1e-12)
+        << "undo of " << Steps[I].Name;
+    ExpectAsNew(std::string("undo of ") + Steps[I].Name);
+  }
+  EXPECT_TRUE(Pixels(Shared) == Before);
+  EXPECT_TRUE(Shared->FollowsStyle());
+}
+
+// A drawing read back: dimensions whose groups hold just their style's
+// values share them again and follow the style; one with a value of its own
+// keeps it.
+TEST_F(DimensionTest, ReadDimensionsFollowTheirStyleAgain) {
+  Rotated({0, 0}, {40, 0}, {0, 10}, 0);
+  Rotated({0, 30}, {40, 30}, {0, 40}, 0)->TextProp()->SetTextHeight(5);
+  for (const bool Xml : {false, true}) {
+    const std::string Name = ::testing::TempDir() + (Xml ? "follow.xml" : "follow.velm");
+    ASSERT_TRUE(Xml ? Doc.SaveToXmlFile(Name) : Doc.SaveToFile(Name));
+    TVxDocument Copy;
+    ASSERT_TRUE(Xml ? Copy.LoadFromXmlFile(Name) : Copy.LoadFromFile(Name));
+    std::remove(Name.c_str());
+    auto* List = static_cast<TVxEntities*>(Copy.Layouts()->Model()->GetEntities());
+    ASSERT_EQ(List->Count(), 2);
+    auto* Shared = dynamic_cast<TVxDimension*>(List->GetItem(0));
+    auto* Own = dynamic_cast<TVxDimension*>(List->GetItem(1));
+    ASSERT_TRUE(Shared && Own);
+    EXPECT_TRUE(Shared->FollowsStyle()) << Xml;
+    EXPECT_FALSE(Own->FollowsStyle()) << Xml;
+    Copy.DimStyles()->Standard()->TextProp()->SetTextHeight(4);
+    EXPECT_NEAR(TextOf(*Shared)->Height(), 4, 1e-12) << Xml;
+    EXPECT_NEAR(TextOf(*Own)->Height(), 5, 1e-12) << Xml;
+  }
 }
 
 TEST_F(DimensionTest, DamagedRecordsFailCleanly) {

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "VxStrings.h"
+#include "VxDimStyles.h"
 #include "VxDocument.h"
+#include "VxStrings.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -144,6 +145,10 @@ void TVxDimProp::KeepUnregistered(TVxObject* Obj) {
 void TVxDimProp::KeepPartsUnregistered() {
   KeepUnregistered(this);
   for (int32_t I = 0; I < PartCount(); ++I) KeepUnregistered(PartAt(I));
+}
+
+void TVxDimProp::Reloaded() {
+  if (auto* Style = dynamic_cast<TVxDimStyle*>(Owner())) Style->GroupReloaded();
 }
 
 void TVxDimProp::DocumentChanged(TVxDocument* ADocument, bool) {
@@ -329,6 +334,7 @@ void TVxDimLinesProp::LoadFromStream(TStream& Stream) {
   FExtBeyondDimLines = StreamReadDouble(Stream);
   FExtOriginOffset = StreamReadDouble(Stream);
   KeepPartsUnregistered();
+  Reloaded();
 }
 
 void TVxDimLinesProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -461,6 +467,7 @@ void TVxDimSymbolArrowsProp::LoadFromStream(TStream& Stream) {
   FMarkSize = MarkSize;
   FArcLenSymbolPos = static_cast<TVxSymbolPosition>(Symbol);
   KeepPartsUnregistered();
+  Reloaded();
 }
 
 void TVxDimSymbolArrowsProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {

@@ -76,6 +76,9 @@ class TVxDimProp : public TVxObject {
   static void KeepUnregistered(TVxObject* Obj);
 
  protected:
+  // After a read of the group's record: a style that owns the group hears
+  // of it (an undo step puts a group back by reading its record).
+  void Reloaded();
   // The owned parts (colours and line types, at most five), in a fixed
   // order, and the name each is announced under.
   virtual int32_t PartCount() const { return 0; }

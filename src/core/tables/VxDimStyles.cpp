@@ -1,7 +1,12 @@
 #include "VxDimStyles.h"
 
-#include "VxStrings.h"
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxDocument.h"
+#include "VxEntityIntf.h"
 #include "VxError.h"
+#include "VxStrings.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -52,6 +57,45 @@ bool TVxDimStyle::PartChanging(TVxObject* Part, const std::string&) {
 void TVxDimStyle::PartChanged(TVxObject* Part, const std::string&) {
   FShared.reset();
   if (const char* Name = GroupName(Part)) AfterModify(Name);
+  AnnounceToEntities();
+}
+
+void TVxDimStyle::GroupReloaded() {
+  FShared.reset();
+  AnnounceToEntities();
+}
+
+void TVxDimStyle::AnnounceToEntities() {
+  TVxDocument* Doc = GetDocument();
+  if (FQuiet > 0 || !Doc || Doc->State() != TVxDocument::dsIdle) return;
+  std::vector<IVxEntityKind*> Users;
+  const auto Visit = [&](TVxObject* Entity) {
+    auto* Kind = dynamic_cast<IVxEntityKind*>(Entity);
+    if (Kind && Kind->UsesDimStyle(this)) Users.push_back(Kind);
+    return true;
+  };
+  // The layouts' entities and the blocks'.
+  if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks())) Blocks->ForEachEntity(Visit);
+  for (IVxEntityKind* Kind : Users) Kind->DimStyleChanged(this);
+}
+
+bool TVxDimStyle::GroupsEqual(const TVxDimGroupSet& Set) const {
+  std::shared_ptr<const TVxDimGroupSet> Mine = SharedGroups();
+  if (Mine.get() == &Set) return true;
+  auto Image = [](const TVxDimGroupSet& Groups) {
+    TMemoryStream Stream;
+    Groups.ForEach([&Stream](const TVxDimProp* Group, const char*, const char*) {
+      Group->SaveToStream(Stream);
+    });
+    return std::string(reinterpret_cast<const char*>(Stream.Memory()),
+                       static_cast<size_t>(Stream.Size()));
+  };
+  if (FImageOf != Mine) {
+    FImage = Image(*Mine);
+    FImageOf = Mine;
+  }
+  return Image(Set) == FImage;
 }
 
 std::shared_ptr<const TVxDimGroupSet> TVxDimStyle::SharedGroups() const {
@@ -73,18 +117,21 @@ void TVxDimStyle::SetBestFit(bool Value) {
   if (Value == FBestFit || !BeforeModify("BestFit")) return;
   FBestFit = Value;
   AfterModify("BestFit");
+  AnnounceToEntities();
 }
 
 void TVxDimStyle::SetOverallScale(double Value) {
   if (!(Value > 0) || Value == FOverallScale || !BeforeModify("OverallScale")) return;
   FOverallScale = Value;
   AfterModify("OverallScale");
+  AnnounceToEntities();
 }
 
 void TVxDimStyle::SetDispAltUnits(bool Value) {
   if (Value == FDispAltUnits || !BeforeModify("DispAltUnits")) return;
   FDispAltUnits = Value;
   AfterModify("DispAltUnits");
+  AnnounceToEntities();
 }
 
 void TVxDimStyle::DocumentChanged(TVxDocument* ADocument, bool) {
@@ -106,11 +153,14 @@ void TVxDimStyle::CopyFrom(const TVxObject* Source) {
   FOverallScale = S->FOverallScale;
   FDispAltUnits = S->FDispAltUnits;
   FShared.reset();
+  ++FQuiet;
   FLinesProp->Assign(S->FLinesProp.get());
   FArrowsProp->Assign(S->FArrowsProp.get());
   FTextProp->Assign(S->FTextProp.get());
   FUnitsProp->Assign(S->FUnitsProp.get());
   FAltUnitsProp->Assign(S->FAltUnitsProp.get());
+  --FQuiet;
+  AnnounceToEntities();
 }
 
 void TVxDimStyle::SaveToStream(TStream& Stream) const {
@@ -132,8 +182,17 @@ void TVxDimStyle::LoadFromStream(TStream& Stream) {
   FOverallScale = StreamReadDouble(Stream);
   FDispAltUnits = StreamReadBoolean(Stream);
   FShared.reset();
-  ForEachGroup(
-      [&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
+  ++FQuiet;
+  try {
+    ForEachGroup(
+        [&Stream](TVxDimProp* Group, const char*, const char*) { Group->LoadFromStream(Stream); });
+  } catch (...) {
+    --FQuiet;
+    throw;
+  }
+  --FQuiet;
+  // An undo step that puts the whole style back reads it this way.
+  AnnounceToEntities();
 }
 
 void TVxDimStyle::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -158,9 +217,12 @@ void TVxDimStyle::LoadFromXml(TVxXmlNode* Node) {
   FOverallScale = vxstyles::FloatAttr(Node, "OverallScale", 1.0);
   FDispAltUnits = vxstyles::BoolAttr(Node, "DispAltUnits", false);
   FShared.reset();
+  ++FQuiet;
   ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
     if (TVxXmlNode* Child = Node->GetChildByName(Element)) Group->LoadFromXml(Child);
   });
+  --FQuiet;
+  AnnounceToEntities();
 }
 
 // ---------------------------------------------------------------------------

@@ -87,6 +87,12 @@ class TVxDimStyle : public TVxTableItem {
   // request, kept until the groups change), attached to the style's
   // document.
   std::shared_ptr<const TVxDimGroupSet> SharedGroups() const;
+  // Whether a set holds the values of the style's groups now.
+  bool GroupsEqual(const TVxDimGroupSet& Set) const;
+  // A group of the style took values without announcing them (an undo
+  // step put an earlier state back): the dimensions drawn with the style
+  // are told, as after any other change.
+  void GroupReloaded();
   bool DispAltUnits() const { return FDispAltUnits; }
 
   // Name and description are written directly, without announcing.
@@ -116,6 +122,11 @@ class TVxDimStyle : public TVxTableItem {
   void PartChanged(TVxObject* Part, const std::string& PropName) override;
 
  private:
+  // Tells every entity of the drawing that draws with the style to take up
+  // its values (nothing while the drawing is being read or cleared, nor
+  // within a copy or a read of the whole style, which tells once at its
+  // end).
+  void AnnounceToEntities();
   // The groups in record order, with their property names.
   template <class F>
   void ForEachGroup(F Visit) const;
@@ -139,6 +150,10 @@ class TVxDimStyle : public TVxTableItem {
   std::unique_ptr<TVxDimAltUnitsProp> FAltUnitsProp;
   bool FDispAltUnits = false;
   mutable std::shared_ptr<const TVxDimGroupSet> FShared;
+  // The record of the groups in the set it was written from (GroupsEqual).
+  mutable std::shared_ptr<const TVxDimGroupSet> FImageOf;
+  mutable std::string FImage;
+  int32_t FQuiet = 0;
 };
 
 using TVxDimStyleEvent = TVxTable<TVxDimStyle>::TItemEvent;

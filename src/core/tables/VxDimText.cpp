@@ -152,6 +152,7 @@ void TVxDimTextProp::LoadFromStream(TStream& Stream) {
   FInsideAlign = StreamReadBoolean(Stream);
   FOutsideAlign = StreamReadBoolean(Stream);
   KeepPartsUnregistered();
+  Reloaded();
 }
 
 void TVxDimTextProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -347,6 +348,7 @@ void TVxDimUnitsProp::LoadFromStream(TStream& Stream) {
   FAngSuppressLeading = AngSuppressLeading;
   FAngSuppressTrailing = AngSuppressTrailing;
   KeepPartsUnregistered();
+  Reloaded();
 }
 
 void TVxDimUnitsProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {

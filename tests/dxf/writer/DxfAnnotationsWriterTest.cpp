@@ -551,6 +551,34 @@ TEST_F(DxfAnnotations, DimensionKindsTheirTypesPointsAndBlocks) {
   SaveAndAudit(Doc, "dims.dxf");
 }
 
+// A dimension drawn before its style changed writes its block as the style
+// now draws it: the text of the block at the new overall scale and height.
+TEST_F(DxfAnnotations, DimensionBlockFollowsAChangeOfItsStyle) {
+  auto* Rot = Make<TVxDimRotated>();
+  Rot->SetExtLinePoint(0, {0, 0});
+  Rot->SetExtLinePoint(1, {100, 0});
+  Rot->SetTextPoint({50, -20});
+  TVxDimStyle* Style = Doc.DimStyles()->Standard();
+  const auto BlockTextHeight = [&] {
+    const TGroups G = ParseGroups(WriteDxf(Doc));
+    for (size_t I = 0; I + 1 < G.size(); ++I) {
+      if (G[I].Code != 0 || G[I].Value != "BLOCK") continue;
+      const TGroups Head = Record(G, 0, "BLOCK", I);
+      if (Values(Head, 2) != std::vector<std::string>{"*D1"}) continue;
+      for (size_t J = I + 1; J < G.size() && G[J].Value != "ENDBLK"; ++J)
+        if (G[J].Code == 0 && (G[J].Value == "TEXT" || G[J].Value == "MTEXT"))
+          return std::stod(Values(Record(G, 0, G[J].Value, J), 40).at(0));
+    }
+    ADD_FAILURE() << "no text in the block *D1";
+    return 0.0;
+  };
+  EXPECT_DOUBLE_EQ(BlockTextHeight(), 2.5);
+  Style->SetOverallScale(3);
+  EXPECT_DOUBLE_EQ(BlockTextHeight(), 7.5);
+  Style->TextProp()->SetTextHeight(2);
+  EXPECT_DOUBLE_EQ(BlockTextHeight(), 6);
+}
+
 TEST_F(DxfAnnotations, OrdinateArcLengthAndAngularKindsTheirTypesAndPoints) {
   AddSample<TVxDimOrdinate>();  // along X
   auto* OrdY = AddSample<TVxDimOrdinate>();
