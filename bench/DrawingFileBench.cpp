@@ -480,8 +480,9 @@ BENCHMARK(BM_DxfOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 // The first steps after the open: a fresh process opens the DXF file of
 // the 1,000,000 lines in its main window, as in BM_DxfOpenInWindow, and
 // then, in rounds, a user's first steps on it: a wheel notch in and one
-// step of a pan drag after it, a selection window around every line (two
-// clicks), Delete on the selection and Ctrl+Z.  The first round is what a
+// step of a pan drag after it, a selection window around every line (both
+// clicks timed: the first one finds the panel's corner empty), Delete on
+// the selection and Ctrl+Z.  The first round is what a
 // user meets first in a fresh process; the later rounds, in the same
 // process, are the floor the first one is held against.
 
@@ -606,9 +607,13 @@ int FirstStepsChild(const char* File) {
     Model->ZoomAll();
     RunEventsFor(100);
     W.Wheel(QPoint(W.Panel()->width() / 2, W.Panel()->height() / 2), -120);
-    W.Click(Near);
-    W.Mouse(QEvent::MouseMove, Far, Qt::NoButton, Qt::NoButton);
-    W.Work([&] { W.Click(Far); }, Wall[1], Cpu[1]);
+    W.Work(
+        [&] {
+          W.Click(Near);
+          W.Mouse(QEvent::MouseMove, Far, Qt::NoButton, Qt::NoButton);
+          W.Click(Far);
+        },
+        Wall[1], Cpu[1]);
     Met = Met && static_cast<int32_t>(Model->GetSelectedList().size()) == Count;
     W.Work(
         [&] {
