@@ -32,7 +32,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QAction>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <sys/resource.h>
 
@@ -41,6 +45,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -471,11 +476,236 @@ void BM_DxfOpenInWindow(benchmark::State& State) {
 }
 BENCHMARK(BM_DxfOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
+// ---------------------------------------------------------------------------
+// The first steps after the open: a fresh process opens the DXF file of
+// the 1,000,000 lines in its main window, as in BM_DxfOpenInWindow, and
+// then, in rounds, a user's first steps on it: a wheel notch in and one
+// step of a pan drag after it, a selection window around every line (both
+// clicks timed: the first one finds the panel's corner empty), Delete on
+// the selection and Ctrl+Z.  The first round is what a
+// user meets first in a fresh process; the later rounds, in the same
+// process, are the floor the first one is held against.
+
+// The program's application, counting the time its thread spends handling
+// events (timers and paints included), outermost events only.
+class TBusyApplication : public TVxApplication {
+ public:
+  using TVxApplication::TVxApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    if (FDepth > 0) return TVxApplication::notify(Receiver, Event);
+    ++FDepth;
+    const TClock::time_point T0 = TClock::now();
+    const bool Done = TVxApplication::notify(Receiver, Event);
+    FBusy += TClock::now() - T0;
+    --FDepth;
+    return Done;
+  }
+  double BusySeconds() const { return std::chrono::duration<double>(FBusy).count(); }
+
+ private:
+  int FDepth = 0;
+  TClock::duration FBusy{};
+};
+
+// Processor seconds of this process, every thread (finer than rusage).
+double ProcessCpuSeconds() {
+  timespec T{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+}
+
+// The steps of a round, in their order.
+constexpr const char* FirstStepNames[] = {"pan", "select", "delete", "undo"};
+constexpr int FirstStepCount = 4;
+constexpr int FirstStepRounds = 3;
+
+struct TStepWindow {
+  TBusyApplication* App;
+  TMainForm* Form;
+  TVxDrawPanel* Panel() const { return Form->DrawPanel(); }
+
+  void Mouse(QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+    QMouseEvent E(Type, QPointF(P), QPointF(Panel()->mapToGlobal(P)), Button, Buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(Panel(), &E);
+    QCoreApplication::processEvents();
+  }
+  void Click(QPoint P) {
+    Mouse(QEvent::MouseMove, P, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, P, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, P, Qt::LeftButton, Qt::NoButton);
+  }
+  void Wheel(QPoint At, int Delta) {
+    QWheelEvent E(QPointF(At), QPointF(Panel()->mapToGlobal(At)), QPoint(), QPoint(0, Delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Panel(), &E);
+    RunEventsFor(100);
+  }
+  // The work of the window's thread for Do and for what the window does
+  // after it until it has settled (the timers of the view, 12 and 30 ms
+  // after the last change, and the paints), and the processor time of the
+  // process over the same stretch.
+  template <class F>
+  void Work(F&& Do, double& Wall, double& Cpu) {
+    const double Cpu0 = ProcessCpuSeconds();
+    const TClock::time_point T0 = TClock::now();
+    Do();
+    const double Direct = SecondsSince(T0);
+    const double Busy0 = App->BusySeconds();
+    RunEventsFor(100);
+    Wall = Direct + App->BusySeconds() - Busy0;
+    Cpu = ProcessCpuSeconds() - Cpu0;
+  }
+};
+
+// The child's part: prints 1 and then, per round, the wall and processor
+// seconds of each step (FirstStepNames); 0 when a step did not meet every
+// line.
+int FirstStepsChild(const char* File) {
+  const TVxTempDir Dir("vx_bench");
+  const std::string Config = Dir.File("screen.json");
+  std::ofstream(Config) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920,)"
+                           R"( "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96,)"
+                           R"( "dpr": 1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + Config).c_str(), 1);
+  static int Argc = 1;
+  static char Name[] = "bench";
+  static char* Argv[] = {Name, nullptr};
+  TBusyApplication App(Argc, Argv);
+  VxInstallProgramParts();
+  TMainForm Form;
+  Form.showMaximized();
+  RunEventsFor(300);
+  if (!Form.OpenFile(File)) return 1;
+  RunEventsFor(500);
+  TStepWindow W{&App, &Form};
+  QAction* Undo = nullptr;
+  for (QAction* A : Form.findChildren<QAction*>())
+    if (A->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z"))) Undo = A;
+  TVxLayout* Model = Form.Document()->Layouts()->Model();
+  auto* List = dynamic_cast<TVxEntities*>(Model->GetEntities());
+  if (!Undo || !List) return 1;
+  const int32_t Count = List->Count();
+  const QPoint At(700, 400), From(900, 500), To(940, 525);
+  const int Bar = W.Panel()->BarSize();
+  const QPoint Near(8, 8), Far(W.Panel()->width() - Bar - 8, W.Panel()->height() - Bar - 8);
+  bool Met = true;
+  std::string Out = "1";
+  for (int Round = 0; Round < FirstStepRounds; ++Round) {
+    double Wall[FirstStepCount], Cpu[FirstStepCount];
+    // A notch in (not timed), then the pan command's first step.
+    W.Wheel(At, 120);
+    Form.Document()->ExecCommand("pan");
+    W.Mouse(QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
+    W.Mouse(QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+    W.Work([&] { W.Mouse(QEvent::MouseMove, To, Qt::NoButton, Qt::LeftButton); }, Wall[0], Cpu[0]);
+    W.Mouse(QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+    W.Mouse(QEvent::MouseButtonPress, To, Qt::RightButton, Qt::RightButton);
+    W.Mouse(QEvent::MouseButtonRelease, To, Qt::RightButton, Qt::NoButton);
+    // The whole drawing a notch smaller than the panel (not timed), then a
+    // window from corner to corner.
+    Model->ZoomAll();
+    RunEventsFor(100);
+    W.Wheel(QPoint(W.Panel()->width() / 2, W.Panel()->height() / 2), -120);
+    W.Work(
+        [&] {
+          W.Click(Near);
+          W.Mouse(QEvent::MouseMove, Far, Qt::NoButton, Qt::NoButton);
+          W.Click(Far);
+        },
+        Wall[1], Cpu[1]);
+    Met = Met && static_cast<int32_t>(Model->GetSelectedList().size()) == Count;
+    W.Work(
+        [&] {
+          QKeyEvent Down(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+          QApplication::sendEvent(W.Panel(), &Down);
+          QKeyEvent Up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+          QApplication::sendEvent(W.Panel(), &Up);
+        },
+        Wall[2], Cpu[2]);
+    Met = Met && List->Count() == 0;
+    W.Work([&] { Undo->trigger(); }, Wall[3], Cpu[3]);
+    Met = Met && List->Count() == Count;
+    Model->ClearSelection();
+    Model->ZoomAll();
+    RunEventsFor(100);
+    for (int I = 0; I < FirstStepCount; ++I) {
+      char Buf[64];
+      std::snprintf(Buf, sizeof Buf, " %.9f %.9f", Wall[I], Cpu[I]);
+      Out += Buf;
+    }
+  }
+  if (!Met) Out[0] = '0';
+  std::printf("%s\n", Out.c_str());
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+double Median(std::vector<double> V) {
+  if (V.empty()) return 0;
+  std::sort(V.begin(), V.end());
+  const size_t H = V.size() / 2;
+  return V.size() % 2 ? V[H] : (V[H - 1] + V[H]) / 2;
+}
+
+// Each iteration a fresh process (the child of FirstStepsChild); the
+// iteration's time is the first round's four steps together (the window's
+// work).  Counters per step, in ms: the first round's median over the
+// processes with its fastest and slowest ("<step>_first", "_min", "_max"),
+// the later rounds' median with theirs ("<step>_later", ...: the floor,
+// measured in the same processes), and the medians of the process's
+// processor time ("<step>_first_cpu", "<step>_later_cpu").
+void BM_FirstStepsAfterOpen(benchmark::State& State) {
+  const std::string File = ScratchFile("steps.dxf");
+  {
+    auto Doc = LineDrawing(NativeLines);
+    if (!TVxDxfWriter(Doc.get()).SaveToFile(File)) {
+      State.SkipWithError("the DXF file could not be written");
+      return;
+    }
+  }
+  std::vector<double> First[FirstStepCount], Later[FirstStepCount];
+  std::vector<double> FirstCpu[FirstStepCount], LaterCpu[FirstStepCount];
+  constexpr size_t Values = 1 + 2 * FirstStepCount * FirstStepRounds;
+  for (auto _ : State) {
+    std::vector<double> V;
+    if (!RunChild("--vx-first-steps", {File}, Values, V)) {
+      State.SkipWithError("the first steps failed or did not meet every line");
+      break;
+    }
+    double Round = 0;
+    for (int R = 0; R < FirstStepRounds; ++R)
+      for (int I = 0; I < FirstStepCount; ++I) {
+        const double Wall = V[1 + 2 * (R * FirstStepCount + I)] * 1e3;
+        const double Cpu = V[2 + 2 * (R * FirstStepCount + I)] * 1e3;
+        (R == 0 ? First : Later)[I].push_back(Wall);
+        (R == 0 ? FirstCpu : LaterCpu)[I].push_back(Cpu);
+        if (R == 0) Round += Wall / 1e3;
+      }
+    State.SetIterationTime(Round);
+  }
+  for (int I = 0; I < FirstStepCount; ++I) {
+    if (First[I].empty()) break;
+    const std::string N = FirstStepNames[I];
+    const auto Put = [&](const std::string& Key, const std::vector<double>& V) {
+      State.counters[N + "_" + Key] = Median(V);
+      State.counters[N + "_" + Key + "_min"] = *std::min_element(V.begin(), V.end());
+      State.counters[N + "_" + Key + "_max"] = *std::max_element(V.begin(), V.end());
+    };
+    Put("first", First[I]);
+    Put("later", Later[I]);
+    State.counters[N + "_first_cpu"] = Median(FirstCpu[I]);
+    State.counters[N + "_later_cpu"] = Median(LaterCpu[I]);
+  }
+}
+BENCHMARK(BM_FirstStepsAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
 }  // namespace
 
 // "--vx-cold-load FILE" runs the child of the cold load alone (for a
 // profiler), "--vx-open-window FILE FRAME" the child of an open in the
-// window (native or DXF, by the file's name),
+// window (native or DXF, by the file's name), "--vx-first-steps FILE" the
+// child of the first steps after an open,
 // "--vx-xml-load FILE" the open of an XML file in a fresh process
 // alike; "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
 // native file of the 1,000,000 lines and the XML file of the 100,000 lines
@@ -483,6 +713,7 @@ BENCHMARK(BM_DxfOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--vx-cold-load") == 0) return ColdLoadChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--vx-xml-load") == 0) return XmlLoadChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--vx-first-steps") == 0) return FirstStepsChild(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--vx-open-window") == 0)
     return OpenWindowChild(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "--vx-write-lines") == 0)

@@ -4,6 +4,8 @@
 #include <new>
 #include <thread>
 
+#include "VxFreshPages.h"
+
 namespace {
 
 // Holds the pool's flag while it lives.
@@ -43,6 +45,9 @@ void* TVxEntityPool::Allocate(size_t Size) {
     // The rest of the current chunk is left unused (less than one slot).
     void* C = std::aligned_alloc(ChunkSize, ChunkSize);
     if (!C) throw std::bad_alloc();
+    // The chunk is filled slot by slot from here on: its pages are made
+    // resident now, all at once, in the kind this host gives cheaper.
+    VxMakeResident(C, ChunkSize);
     try {
       FChunks.push_back(C);
     } catch (...) {

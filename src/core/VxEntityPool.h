@@ -4,11 +4,9 @@
 // from 2 MiB chunks and keeps freed slots for later entities of the same
 // size.  Chunks stay with the process.
 //
-// The chunks take ordinary pages.  Huge pages would save a fault per
-// 4 KiB, but under a hypervisor that takes back the guest's free 2 MiB
-// blocks (free page reporting) a fresh huge page is often one the host
-// must back anew, 4 KiB at a time: a first open then paid far more, and
-// far less predictably, than the small pages' faults.
+// A fresh chunk's pages are made resident at once, as huge or ordinary
+// pages, whichever this host has handed out cheaper so far (see
+// VxFreshPages.h): a first open fills a few hundred fresh chunks.
 #pragma once
 
 #include <array>

@@ -5,9 +5,16 @@
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
+#include "VxEntityPool.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
+
+void* TVxUndoItem::operator new(size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
+
+void TVxUndoItem::operator delete(void* P, size_t Size) noexcept {
+  TVxEntityPool::Entities().Free(P, Size);
+}
 
 std::string SaveObjectImage(const TVxObject* Obj) {
   if (!Obj) return std::string();

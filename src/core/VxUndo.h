@@ -33,6 +33,13 @@ class TVxUndoItem {
   TVxUndoItem(const TVxUndoItem&) = delete;
   TVxUndoItem& operator=(const TVxUndoItem&) = delete;
 
+  // A step on many entities records one item per entity: a million items
+  // for an erase of a million.  They live in the entity pool, whose chunks
+  // come resident in bulk, not in the general heap, where a first large
+  // step paid a fault for every fresh page its items took.
+  static void* operator new(size_t Size);
+  static void operator delete(void* P, size_t Size) noexcept;
+
   virtual bool Apply() { return false; }
   virtual bool SetAdded(TVxObject*) { return false; }
   // Takes the removed object out of Obj only when it answers True.

@@ -15,6 +15,7 @@
 
 #include "VxCodec.h"
 #include "VxError.h"
+#include "VxFreshPages.h"
 
 namespace {
 
@@ -200,10 +201,16 @@ std::string TMemoryStream::OutOfMemoryMessage() const {
 void TMemoryStream::LoadFromStream(TStream& Stream) {
   Stream.SetPosition(0);
   const int64_t Count = Stream.Size();
+  const int64_t OldCapacity = FCapacity;
   SetCapacity(Count);
   // The bytes are read straight into place, not zeroed first: only what a
   // short read leaves past the old content is zeroed, as SetSize would.
   const int64_t Kept = std::min(FSize, Count);
+  // A file of many megabytes lands in fresh memory: the pages beyond what
+  // the buffer held before are made resident at once, in the kind this host
+  // gives cheaper.
+  if (Count > OldCapacity)
+    VxMakeResident(FMemory + OldCapacity, static_cast<size_t>(Count - OldCapacity));
   FSize = Count;
   FPosition = 0;
   const int64_t Got = Count > 0 ? Stream.Read(FMemory, Count) : 0;
