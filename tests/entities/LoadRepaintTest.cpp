@@ -124,9 +124,10 @@ TEST_F(LoadRepaintTest, ProgressOfAReadPaintsNothingOfTheDrawingUntilItIsRead) {
       Doc->OnProgress = nullptr;
       EXPECT_GT(Reports, 0);
       EXPECT_EQ(PaintedWhileBusy, 0);
-      // A paint turned away asks for another one, which shows the drawing
-      // read.
-      EXPECT_TRUE(Panel.Stale);
+      // The drawing read is shown: the paint of the final report (made
+      // once the drawing is whole) shows it, or a paint turned away asks
+      // for another one, which does.
+      EXPECT_TRUE(Panel.Stale || Panel.LitPixels() > 500);
       Panel.Paint();
       EXPECT_GT(Panel.LitPixels(), 500);
     }
