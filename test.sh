@@ -30,4 +30,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detec
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS" --timeout 600
+# A test program gets 25 minutes: on a host where every fresh page is a
+# fault through the hypervisor, the painting tests that start worker
+# threads (each with the sanitizer's fake stack) took close to 10 minutes.
+ctest --output-on-failure -j "$JOBS" --timeout 1500
