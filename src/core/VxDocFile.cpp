@@ -137,7 +137,7 @@ void TVxDocument::SaveToStream(TStream& Stream) const {
   }
 }
 
-void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>& ReadPart) {
+void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
   FState = dsLoading;
   struct TIdle {
     int32_t& State;
@@ -154,7 +154,7 @@ void TVxDocument::ReadFileParts(bool Report, const std::function<void(int32_t)>&
   TVxPieceBudget Pieces;
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     ReadPart(I);
-    if (Report && FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
+    if (FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
   }
 }
 
@@ -183,13 +183,13 @@ void ReadFileReplacing(TVxDocument& Doc, const std::function<void()>& Read) {
 
 }  // namespace
 
-void TVxDocument::ReadNativeRecord(TStream& Stream, bool Report) {
+void TVxDocument::ReadNativeRecord(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);  // the document keeps ID 0
   if (StreamReadString(Stream) != VxNativeFileMark) throw EVxError("Invalid file format");
   StreamReadInteger(Stream);  // Ver: read and ignored
   const int32_t Seed = StreamReadInteger(Stream);
   if (Seed < 0) throw EVxError("Invalid file format");
-  ReadFileParts(Report, [&](int32_t I) {
+  ReadFileParts([&](int32_t I) {
     if (TVxObject* P = FilePart(*this, I)) P->LoadFromStream(Stream);
   });
   FinishFileLoad(Seed);
@@ -205,7 +205,7 @@ void TVxDocument::LoadFromStream(TStream& Stream) {
   }
   // Read once, into new content: the drawing is replaced only when the
   // whole record has read.
-  ReadFileReplacing(*this, [&] { ReadNativeRecord(Stream, true); });
+  ReadFileReplacing(*this, [&] { ReadNativeRecord(Stream); });
 }
 
 namespace {
@@ -303,7 +303,7 @@ void TVxDocument::LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& Bef
   ReadFileReplacing(*this, [&] {
     TVxObject::LoadFromXml(Node);  // the document keeps ID 0
     const int32_t Seed = CheckXmlRoot(*Node);
-    ReadFileParts(true, [&](int32_t I) {
+    ReadFileParts([&](int32_t I) {
       TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
       if (!Child) Child = Kept[I].get();
       if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);

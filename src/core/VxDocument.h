@@ -256,10 +256,6 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // or part of an entity (its changes count as shared changes).
   bool HearsChangesOf(const TVxObject* Obj) const;
   int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.Count()); }
-  // True for the throw-away document a drawing file is first read into, to
-  // prove that it reads before the open drawing is touched: its entity
-  // lists only read their records and keep nothing.
-  bool IsTrialRead() const { return FTrialRead; }
   // An entity element whose kind (its TypeID attribute) the program does
   // not know was skipped while a file was read: told on the command line
   // once the read is complete.
@@ -520,18 +516,16 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // The ByLayer entries of the colour and line-type tables and the
   // by-layer line weight take the active layer's values.
   void SyncByLayer();
-  // Drawing files (VxDocFile.cpp): the reads themselves, without the trial
-  // in a new document.  Report: a real read, whose progress reaches
-  // OnProgress and which is finished off (FinishFileLoad); False for the
-  // trial.
-  void ReadNativeRecord(TStream& Stream, bool Report);
-  void ReadXmlRecord(TVxXmlNode* Node, bool Report);
+  // Drawing files (VxDocFile.cpp): the native read itself, into the
+  // content ReadIntoNewContent made; its progress reaches OnProgress and it
+  // is finished off (FinishFileLoad).
+  void ReadNativeRecord(TStream& Stream);
   // LoadFromXml, calling BeforeChange (which may raise to refuse the load)
-  // once the trial read has succeeded and before anything changes.
+  // once the whole tree has read and before the drawing is replaced.
   void LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& BeforeChange);
   // What both reads share: the loading state, the emptied clipboard and
   // registry, then ReadPart(I) for each part of the file in its order.
-  void ReadFileParts(bool Report, const std::function<void(int32_t)>& ReadPart);
+  void ReadFileParts(const std::function<void(int32_t)>& ReadPart);
   // After a complete read: the seed, the registry, the undo history, the
   // tabs and the model's view.
   void FinishFileLoad(int32_t Seed);
@@ -541,7 +535,6 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t FVer = 0;
   int32_t FState = dsCreating;
   int32_t FIDSeed = 0;
-  bool FTrialRead = false;
   std::string FLastFileError;
   std::string FLastFileWarning;
   TVxObjectRegistry FRegistry;

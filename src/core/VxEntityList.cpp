@@ -103,34 +103,6 @@ class TListAxes {
   IVxAxes* FAxes = nullptr;
 };
 
-// The entities a trial read (TVxDocument::IsTrialRead) reads its records
-// into: one per class, reused for every record of that class, attached to
-// the list as a kept entity would be but never added, registered or
-// regenerated.  Every record is read in full, so the same bytes are
-// consumed and the same bad input fails as in the real read.
-class TScratchEntities {
- public:
-  TScratchEntities(TVxObject* List, TVxDocument* Doc) : FList(List), FDoc(Doc) {}
-  // The scratch entity of a class, nullptr when it is no entity class.
-  TVxEntity* For(const TVxObjectClass* Cls) {
-    for (const auto& [C, E] : FItems)
-      if (C == Cls) return E.get();
-    std::unique_ptr<TVxEntity> E = NewEntity(Cls);
-    if (!E) return nullptr;
-    // Held in an update for good: it never regenerates.
-    E->BeginUpdate();
-    E->SetOwner(FList);
-    E->SetDocument(FDoc, FList->IsDocRegister());
-    FItems.emplace_back(Cls, std::move(E));
-    return FItems.back().second.get();
-  }
-
- private:
-  TVxObject* FList;
-  TVxDocument* FDoc;
-  std::vector<std::pair<const TVxObjectClass*, std::unique_ptr<TVxEntity>>> FItems;
-};
-
 // Counts of removed positions below an index (a Fenwick tree).
 class TRemovedCounter {
  public:
@@ -579,12 +551,6 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
   }
 }
 
-bool TVxEntities::ReadsScratch(const TVxDocument* Doc) const {
-  // A trial read keeps the entities of blocks: the inserts read after them
-  // count the pieces they will make from them.
-  return Doc && Doc->IsTrialRead() && !dynamic_cast<const TVxBlock*>(Owner());
-}
-
 TVxDocument* TVxEntities::ProgressDocument() const {
   TVxDocument* Doc = GetDocument();
   return Doc && dynamic_cast<TVxLayout*>(Owner()) ? Doc : nullptr;
@@ -614,19 +580,6 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
   if (N < 0 || static_cast<int64_t>(N) * MinEntityRecord > Left)
     throw EVxError("Invalid file format");
   TVxDocument* Doc = GetDocument();
-  if (ReadsScratch(Doc)) {
-    TScratchEntities Scratch(this, Doc);
-    TClassCache Classes;
-    for (int32_t I = 0; I < N; ++I) {
-      // The bytes a few records ahead are fetched while this one is read.
-      if (const uint8_t* Here = Stream.ReadInPlace(0)) __builtin_prefetch(Here + 1024);
-      const int32_t TypeID = StreamReadInteger(Stream);
-      TVxEntity* E = Scratch.For(Classes.Find(TypeID));
-      if (!E) throw EVxError("Unknown entity type " + IntToStr(TypeID));
-      E->LoadFromStream(Stream);
-    }
-    return;
-  }
   if (Doc && IsDocRegister()) Doc->ReserveObjects(static_cast<size_t>(N));
   FItems.reserve(static_cast<size_t>(N));
   TProgress Progress(ProgressDocument(), N);
@@ -676,14 +629,6 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
   };
   // The children may still be in the file: each is read, taken and freed in
   // turn.
-  if (ReadsScratch(Doc)) {
-    TScratchEntities Scratch(this, Doc);
-    Node->ForEachChild([&](TVxXmlNode& Child) {
-      const TVxObjectClass* Cls = ClassOf(Child);
-      if (TVxEntity* E = Cls ? Scratch.For(Cls) : nullptr) E->LoadFromXml(&Child);
-    });
-    return;
-  }
   const int32_t C = Node->CountChildren();
   TProgress Progress(ProgressDocument(), C);
   TListAxes Axes;

@@ -129,9 +129,6 @@ class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   // The document for progress reports: only a list owned by a layout
   // reports.
   TVxDocument* ProgressDocument() const;
-  // Whether a read into Doc takes the records into scratch entities (a
-  // trial read, except for a block's list).
-  bool ReadsScratch(const TVxDocument* Doc) const;
 
   std::vector<std::unique_ptr<TVxEntity>> FItems;
   bool FSilentAdd = false;

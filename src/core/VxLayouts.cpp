@@ -204,16 +204,6 @@ void TVxLayouts::Clear(bool All) {
   DoChanged(std::string());
 }
 
-void TVxLayouts::NameAsNew() {
-  if (Count() != 2) return;
-  FItems[0]->SetName("模型");
-  FItems[1]->SetName("布局1");
-  auto Paper = std::make_unique<TVxLayout>();
-  Paper->SetModelType(false);
-  Paper->SetName("布局2");
-  AppendLoaded(std::move(Paper));
-}
-
 IVxDrawPanel* TVxLayouts::GetDrawPanel() const {
   TVxDocument* Doc = GetDocument();
   return Doc ? Doc->DrawPanel() : nullptr;

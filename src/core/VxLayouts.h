@@ -81,9 +81,6 @@ class TVxLayouts : public TVxObject,
   TVxObject* GetActiveLayout() const override { return FActive; }
   IVxActiveLayout* GetActiveHost() const override { return FActive; }
   void ClearLayouts() override { Clear(false); }
-  // After Clear (False): the layouts a new collection has, under the names
-  // it gives them.
-  void NameAsNew();
   // Puts the paper layouts in the order of Order (a layout not in it keeps
   // its place after those that are), without undo: for a reader that learns
   // a file's tab order after it made the layouts.  The model stays first.

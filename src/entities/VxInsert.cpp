@@ -123,10 +123,7 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
   // A block freed under the insert leaves it blockless with its copies.
   if (FBlock && !TVxBlock::IsAlive(FBlock)) FBlock = nullptr;
-  // A trial read of a file makes no copies: it only proves that the file
-  // reads.
-  TVxDocument* Doc = GetDocument();
-  if (FBlock && !FRegenerating && !(Doc && Doc->IsTrialRead())) {
+  if (FBlock && !FRegenerating) {
     FRegenerating = true;
     struct TDone {
       bool& Flag;
