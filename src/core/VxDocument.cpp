@@ -748,7 +748,7 @@ bool TVxDocument::BeforeObjectModify(TVxObject* Obj, const std::string& PropName
   return Allow;
 }
 
-void TVxDocument::RefreshInserts() {
+void TVxDocument::RefreshInserts(bool Record) {
   IVxEntitySource* Layouts = FTyped.LayoutEntities;
   if (!Layouts) return;
   std::vector<TVxObject*> Inserts;
@@ -758,9 +758,9 @@ void TVxDocument::RefreshInserts() {
     return true;
   });
   for (TVxObject* Insert : Inserts) {
-    if (!Insert->BeforeModify("Block", true)) continue;
+    if (!Insert->BeforeModify("Block", Record)) continue;
     VxUpdateEntity(Insert);
-    Insert->AfterModify("Block", true);
+    Insert->AfterModify("Block", Record);
   }
 }
 

@@ -256,6 +256,11 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // or part of an entity (its changes count as shared changes).
   bool HearsChangesOf(const TVxObject* Obj) const;
   int32_t RegisteredCount() const { return static_cast<int32_t>(FRegistry.Count()); }
+  // Makes the layouts' inserts anew from their blocks, after what a block
+  // shows changed; Record: whether each insert's change is an undo record
+  // (False where the change that made it is recorded on its own, as a
+  // style's that its dimensions in blocks follow).
+  void RefreshInserts(bool Record = true);
   // An entity element whose kind (its TypeID attribute) the program does
   // not know was skipped while a file was read: told on the command line
   // once the read is complete.
@@ -509,7 +514,6 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void UpdateStatus(TVxDocPart Slot, int32_t FirstIndex,
                     const std::function<bool(TVxObject* Entity, TVxObject* Item)>& Uses);
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const;
-  void RefreshInserts();
   // The style tables: created in their order, and their events relayed.
   void CreateStyleParts();
   void ConnectStyleEvents();

@@ -16,6 +16,7 @@
 
 #include "EntityTestUtil.h"
 #include "VxBitmap.h"
+#include "VxBlocks.h"
 #include "VxDimAligned.h"
 #include "VxDimDiametric.h"
 #include "VxDimRadial.h"
@@ -24,6 +25,7 @@
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxInsert.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -706,6 +708,46 @@ TEST_F(DimensionTest, ReadDimensionsFollowTheirStyleAgain) {
     EXPECT_NEAR(TextOf(*Shared)->Height(), 4, 1e-12) << Xml;
     EXPECT_NEAR(TextOf(*Own)->Height(), 5, 1e-12) << Xml;
   }
+}
+
+// A dimension inside a block follows its style too, and so do the inserts
+// that show the block: they are made anew with it, and again on undo.
+TEST_F(DimensionTest, InsertsShowTheirBlocksDimensionsAsTheStyleChanges) {
+  auto Block = std::make_unique<TVxBlock>();
+  Block->SetName("Tagged");
+  TVxBlock* B = Block.get();
+  ASSERT_TRUE(Doc.Blocks()->Add(Block));
+  auto D = CreateEntity<TVxDimRotated>(&Doc, false);
+  D->BeginUpdate();
+  D->SetExtLinePoint(0, {0, 0});
+  D->SetExtLinePoint(1, {40, 0});
+  D->SetTextPoint({0, 10});
+  D->EndUpdate();
+  B->Entities()->Add(std::move(D));
+  auto I = CreateEntity<TVxInsert>(&Doc, false);
+  I->BeginUpdate();
+  I->SetBlock(B);
+  I->SetPosition({100, 0});
+  I->EndUpdate();
+  TVxInsert* Insert = Add(std::move(I));
+  // The text height the insert shows, whatever form its copy takes.
+  const auto Shown = [Insert]() -> double {
+    for (TVxEntity* E : Insert->Entities()->Items()) {
+      if (auto* Dim = dynamic_cast<const TVxDimension*>(E)) return TextOf(*Dim)->Height();
+      if (auto* T = dynamic_cast<const TVxText*>(E)) return T->Height();
+    }
+    return -1;
+  };
+  ASSERT_NEAR(Shown(), 2.5, 1e-12);
+  TVxDimStyle* Style = Doc.DimStyles()->Standard();
+  Style->SetOverallScale(3);
+  EXPECT_NEAR(Shown(), 7.5, 1e-12);
+  Style->TextProp()->SetTextHeight(4);
+  EXPECT_NEAR(Shown(), 12, 1e-12);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_NEAR(Shown(), 7.5, 1e-12);
+  ASSERT_TRUE(Doc.Undo());
+  EXPECT_NEAR(Shown(), 2.5, 1e-12);
 }
 
 TEST_F(DimensionTest, DamagedRecordsFailCleanly) {

@@ -76,8 +76,12 @@ void TVxDimStyle::AnnounceToEntities() {
   };
   // The layouts' entities and the blocks'.
   if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  const size_t InLayouts = Users.size();
   if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks())) Blocks->ForEachEntity(Visit);
   for (IVxEntityKind* Kind : Users) Kind->DimStyleChanged(this);
+  // The inserts show copies of their blocks' dimensions: made anew.  The
+  // style's change is the undo step; the inserts follow it either way.
+  if (Users.size() > InLayouts) Doc->RefreshInserts(false);
 }
 
 bool TVxDimStyle::GroupsEqual(const TVxDimGroupSet& Set) const {
