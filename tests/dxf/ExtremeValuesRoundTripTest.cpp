@@ -3,6 +3,7 @@
 // takes back, and writing what was read gives the same file again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <cstdlib>
@@ -34,6 +35,32 @@ int32_t ModelCount(TVxDocument& Doc) {
   return List ? List->Count() : -1;
 }
 
+TVxEntity* OnlyEntity(TVxDocument& Doc) {
+  auto* List = dynamic_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities());
+  return List && List->Count() == 1 ? List->GetItem(0) : nullptr;
+}
+
+// Whether the bounds of an entity read back lie where those of the native
+// read do: each side within a millionth of its magnitude plus the larger of
+// the two extents (what a form leaves out, as DXF does arrow sizes, changes
+// the shape a little at any scale, not the place), plus the resolution of
+// DXF's six decimals.
+bool SamePlace(const TRect2D& A, const TRect2D& B, bool Dxf) {
+  const double Extent = std::max({A.X2 - A.X1, A.Y2 - A.Y1, B.X2 - B.X1, B.Y2 - B.Y1});
+  const auto Near = [&](double X, double Y) {
+    const double Slack = 1e-6 * std::max(std::fabs(X), std::fabs(Y)) + Extent + (Dxf ? 1e-6 : 0.0);
+    return std::fabs(X - Y) <= Slack;
+  };
+  return Near(A.X1, B.X1) && Near(A.Y1, B.Y1) && Near(A.X2, B.X2) && Near(A.Y2, B.Y2);
+}
+
+std::string RectText(const TRect2D& R) {
+  std::ostringstream S;
+  S.precision(17);
+  S << "(" << R.X1 << ", " << R.Y1 << ") - (" << R.X2 << ", " << R.Y2 << ")";
+  return S.str();
+}
+
 // The ENTITIES section of a DXF text without the handles (they are given
 // anew on every write).
 std::string DxfEntitiesWithoutHandles(const std::string& Text) {
@@ -63,17 +90,10 @@ struct TOpen {
   const char* Form;
 };
 const TOpen StillOpen[] = {
-    {"Far", "TVxSpline", "DXF"},
-    {"Far", "TVxLeader", "DXF"},
-    {"Far", "TVxHatch", "DXF"},
-    {"FarOtherSide", "TVxSpline", "DXF"},
-    {"FarOtherSide", "TVxLeader", "DXF"},
-    {"FarOtherSide", "TVxHatch", "DXF"},
-    {"Huge", "TVxSpline", "DXF"},
-    {"Huge", "TVxLeader", "DXF"},
-    {"Huge", "TVxDim2LineAngular", "VELM"},
-    {"Tiny", "TVxSpline", "DXF"},
-    {"Tiny", "TVxLeader", "DXF"},
+    {"Far", "TVxSpline", "DXF"},          {"Far", "TVxLeader", "DXF"},
+    {"Far", "TVxHatch", "DXF"},           {"FarOtherSide", "TVxSpline", "DXF"},
+    {"FarOtherSide", "TVxLeader", "DXF"}, {"FarOtherSide", "TVxHatch", "DXF"},
+    {"Tiny", "TVxSpline", "DXF"},         {"Tiny", "TVxLeader", "DXF"},
     {"Tiny", "TVxHatch", "DXF"},
 };
 
@@ -147,19 +167,21 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
     std::unique_ptr<TVxObject> Obj(E.release());
     ASSERT_TRUE(Doc.Layouts()->Model()->AddEntity(Obj));
     ++Tried;
+    TRect2D Native{};
+    bool HasNative = false;
     for (const TForm& F : Forms) {
       SCOPED_TRACE(F.Ext);
       const std::string First = PathOf(std::string("first.") + F.Ext);
       const std::string Second = PathOf(std::string("second.") + F.Ext);
       const std::string Third = PathOf(std::string("third.") + F.Ext);
       const bool Open = IsStillOpen(GetParam().Name, Kind.Name, F.Ext);
+      const bool Dxf = std::string(F.Ext) == "DXF";
       ASSERT_TRUE(F.Save(Doc, First));
       TVxDocument Read;
       if (!F.Load(Read, First)) {
         if (!Open) ADD_FAILURE() << "not read back: " << Read.LastFileError();
         continue;
       }
-      const bool Dxf = std::string(F.Ext) == "DXF";
       ASSERT_TRUE(F.Save(Read, Second));
       TVxDocument Again;
       ASSERT_TRUE(F.Load(Again, Second)) << Again.LastFileError();
@@ -171,6 +193,17 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
       }
       EXPECT_EQ(ModelCount(Read), 1);
       EXPECT_EQ(ModelCount(Again), 1);
+      // What comes back stands where the native form (which keeps every
+      // number as it is) puts it.
+      if (TVxEntity* Back = OnlyEntity(Read)) {
+        if (!HasNative) {
+          Native = Back->GetBounds();
+          HasNative = true;
+        }
+        const TRect2D Is = Back->GetBounds();
+        EXPECT_TRUE(SamePlace(Native, Is, Dxf))
+            << RectText(Native) << " came back as " << RectText(Is);
+      }
       // An open sets the view (and DXF converts on the way in): the write
       // of what was read is the one that must come back byte for byte.
       const std::string A = FileText(Second), B = FileText(Third);
