@@ -78,28 +78,26 @@ std::string DxfEntitiesWithoutHandles(const std::string& Text) {
   return Out;
 }
 
-// Still open: at these edges the DXF reader drops the entity (points that
-// collapse into one far away, as 1e300 + 10 is 1e300; sizes below its
-// tolerances; a huge spline's second read), and the native reader refuses
-// a huge two-line angular dimension (a point its lines' crossing leaves no
-// number).  The files are still written and read; once an entry comes
-// back, it leaves this list.
-struct TOpen {
+// What the DXF writer leaves out, with a word in the log, because no
+// reader could take it back: far out, 1e300 + 10 is 1e300, so the sample's
+// spline, leader and hatch loops have fallen into one point in the drawing
+// itself (the native forms keep them as they are); at 1e-300 DXF's six
+// decimals make the spline's and leader's points one.  Every other kind in
+// every form comes back.
+struct TLeftOut {
   const char* Extreme;
   const char* Kind;
-  const char* Form;
 };
-const TOpen StillOpen[] = {
-    {"Far", "TVxSpline", "DXF"},          {"Far", "TVxLeader", "DXF"},
-    {"Far", "TVxHatch", "DXF"},           {"FarOtherSide", "TVxSpline", "DXF"},
-    {"FarOtherSide", "TVxLeader", "DXF"}, {"FarOtherSide", "TVxHatch", "DXF"},
-    {"Tiny", "TVxSpline", "DXF"},         {"Tiny", "TVxLeader", "DXF"},
-    {"Tiny", "TVxHatch", "DXF"},
+const TLeftOut LeftOutOfDxf[] = {
+    {"Far", "TVxSpline"},          {"Far", "TVxLeader"},          {"Far", "TVxHatch"},
+    {"FarOtherSide", "TVxSpline"}, {"FarOtherSide", "TVxLeader"}, {"FarOtherSide", "TVxHatch"},
+    {"Tiny", "TVxSpline"},         {"Tiny", "TVxLeader"},
 };
 
-bool IsStillOpen(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
-  for (const TOpen& O : StillOpen)
-    if (Extreme == O.Extreme && Kind == O.Kind && Form == O.Form) return true;
+bool IsLeftOut(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
+  if (Form != "DXF") return false;
+  for (const TLeftOut& L : LeftOutOfDxf)
+    if (Extreme == L.Extreme && Kind == L.Kind) return true;
   return false;
 }
 
@@ -160,6 +158,8 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
     if (!Kind.Sample) continue;
     SCOPED_TRACE(Kind.Name);
     TVxDocument Doc;
+    std::string Log;
+    Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
     std::unique_ptr<TVxEntity> E = Kind.Sample(&Doc);
     ASSERT_NE(E, nullptr);
     // A kind that refuses the edit has nothing at the edge to write.
@@ -174,23 +174,21 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
       const std::string First = PathOf(std::string("first.") + F.Ext);
       const std::string Second = PathOf(std::string("second.") + F.Ext);
       const std::string Third = PathOf(std::string("third.") + F.Ext);
-      const bool Open = IsStillOpen(GetParam().Name, Kind.Name, F.Ext);
+      const bool LeftOut = IsLeftOut(GetParam().Name, Kind.Name, F.Ext);
       const bool Dxf = std::string(F.Ext) == "DXF";
+      Log.clear();
       ASSERT_TRUE(F.Save(Doc, First));
       TVxDocument Read;
-      if (!F.Load(Read, First)) {
-        if (!Open) ADD_FAILURE() << "not read back: " << Read.LastFileError();
+      ASSERT_TRUE(F.Load(Read, First)) << "not read back: " << Read.LastFileError();
+      if (LeftOut) {
+        EXPECT_EQ(ModelCount(Read), 0) << "written now: take it off the list";
+        EXPECT_NE(Log.find("没有写入"), std::string::npos) << "left out without a word: " << Log;
         continue;
       }
       ASSERT_TRUE(F.Save(Read, Second));
       TVxDocument Again;
       ASSERT_TRUE(F.Load(Again, Second)) << Again.LastFileError();
       ASSERT_TRUE(F.Save(Again, Third));
-      if (Open) {
-        EXPECT_TRUE(ModelCount(Read) == 0 || ModelCount(Again) == 0)
-            << "comes back now: take it off the list";
-        continue;
-      }
       EXPECT_EQ(ModelCount(Read), 1);
       EXPECT_EQ(ModelCount(Again), 1);
       // What comes back stands where the native form (which keeps every

@@ -205,6 +205,14 @@ void TVxDxfWriteEntites::AddPoint(int32_t Code, const TPoint2D& P, const char* Z
   AddValue(Code + 20, Z);
 }
 
+bool TVxDxfWriteEntites::OnePointAsWritten(const TPoint2DArray& Points) {
+  if (Points.empty()) return true;
+  const std::string X = DxfFloat(Points[0].X), Y = DxfFloat(Points[0].Y);
+  for (const TPoint2D& P : Points)
+    if (DxfFloat(P.X) != X || DxfFloat(P.Y) != Y) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Common groups
 
@@ -509,6 +517,12 @@ bool TVxDxfWriteEntites::WriteFitSpline(const TVxEntity* E, const TPoint2DArray&
                                         bool Closed, const std::string& Owner, bool InLayout) {
   // The curve the fit draws, closed or open, as a clamped cubic: as many
   // knots as control points plus four.
+  // Points that six decimals make one (a spline far smaller than they
+  // tell apart) would come back as no spline.
+  if (OnePointAsWritten(FitPoints)) {
+    Note("DXF：少于两个不同点的样条曲线没有写入。");
+    return false;
+  }
   TPoint2DArray Ctrl;
   TDoubleDynArray Knots;
   if (!FitCubicSplineClamped(FitPoints, Closed, Ctrl, Knots)) {
