@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -82,8 +83,8 @@ std::string DxfEntitiesWithoutHandles(const std::string& Text) {
 // reader could take it back: far out, 1e300 + 10 is 1e300, so the sample's
 // spline, leader and hatch loops have fallen into one point in the drawing
 // itself (the native forms keep them as they are); at 1e-300 DXF's six
-// decimals make the spline's and leader's points one.  Every other kind in
-// every form comes back.
+// decimals make the spline's and leader's points one and the ellipse's axis
+// nothing.  Every other kind in every form comes back.
 struct TLeftOut {
   const char* Extreme;
   const char* Kind;
@@ -91,7 +92,7 @@ struct TLeftOut {
 const TLeftOut LeftOutOfDxf[] = {
     {"Far", "TVxSpline"},          {"Far", "TVxLeader"},          {"Far", "TVxHatch"},
     {"FarOtherSide", "TVxSpline"}, {"FarOtherSide", "TVxLeader"}, {"FarOtherSide", "TVxHatch"},
-    {"Tiny", "TVxSpline"},         {"Tiny", "TVxLeader"},
+    {"Tiny", "TVxSpline"},         {"Tiny", "TVxLeader"},         {"Tiny", "TVxEllipse"},
 };
 
 bool IsLeftOut(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
@@ -154,6 +155,10 @@ const TForm Forms[] = {
 // the form.
 TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
   int32_t Tried = 0;
+  // Each kind's first DXF file with the number of entities in it, for
+  // ezdxf to read at the end.
+  std::vector<std::string> Audited;
+  std::vector<int32_t> AuditedCounts;
   for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
     if (!Kind.Sample) continue;
     SCOPED_TRACE(Kind.Name);
@@ -180,6 +185,11 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
       ASSERT_TRUE(F.Save(Doc, First));
       TVxDocument Read;
       ASSERT_TRUE(F.Load(Read, First)) << "not read back: " << Read.LastFileError();
+      if (Dxf) {
+        Audited.push_back(PathOf(Kind.Name + std::string(".dxf")));
+        AuditedCounts.push_back(LeftOut ? 0 : 1);
+        std::filesystem::copy_file(First, Audited.back());
+      }
       if (LeftOut) {
         EXPECT_EQ(ModelCount(Read), 0) << "written now: take it off the list";
         EXPECT_NE(Log.find("没有写入"), std::string::npos) << "left out without a word: " << Log;
@@ -212,6 +222,15 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
     }
   }
   EXPECT_GT(Tried, 15) << "kinds taken to the edge";
+  // An independent reader takes the files as they are, with what they hold.
+  const auto [Status, Report] = dxf_test::AuditFiles(Audited);
+  EXPECT_EQ(Status, 0) << Report;
+  for (size_t I = 0; I < Audited.size(); ++I)
+    EXPECT_NE(
+        Report.find(Audited[I] + ": errors=0 fixes=0 entities=" + std::to_string(AuditedCounts[I])),
+        std::string::npos)
+        << Audited[I] << "\n"
+        << Report;
 }
 
 const TExtreme Extremes[] = {

@@ -316,10 +316,17 @@ bool TVxDxfWriteEntites::WriteEllipse(const TVxEntity* E, const std::string& Own
     End -= 90;
   }
   const double R = Rotation * DxfDegToRad;
+  const TPoint2D Axis{Major * std::cos(R), Major * std::sin(R)};
+  // A major axis of no length (an ellipse smaller than six decimals tell)
+  // makes no ellipse in any reader.
+  if (OnePointAsWritten({TPoint2D{0, 0}, Axis})) {
+    Note("DXF：长轴为零的椭圆没有写入。");
+    return false;
+  }
   AddValue(0, "ELLIPSE");
   WriteEntityHeader(E, "AcDbEllipse", InLayout, Owner);
   AddPoint(10, C, "0");
-  AddPoint(11, TPoint2D{Major * std::cos(R), Major * std::sin(R)}, "0");
+  AddPoint(11, Axis, "0");
   AddFloat(40, Major != 0 ? Minor / Major : 1.0);
   AddFloat(41, Start * DxfDegToRad);
   AddFloat(42, End * DxfDegToRad);
