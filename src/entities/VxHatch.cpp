@@ -161,7 +161,10 @@ bool IsUsableLoop(const TSegarc2DArray& Path) {
   if (Path.empty()) return false;
   const TRect2D B = GetSegarcsBounds(Path);
   const double W = B.X2 - B.X1, H = B.Y2 - B.Y1;
-  if (!std::isfinite(W) || !std::isfinite(H) || W <= HatchEps || H <= HatchEps) return false;
+  // A loop below a unit in size has its sliver width in proportion, so that
+  // a drawing scaled down keeps its hatches; flat loops have none.
+  const double Flat = HatchEps * std::min(1.0, std::max(W, H));
+  if (!std::isfinite(W) || !std::isfinite(H) || W <= Flat || H <= Flat) return false;
   const TPoint2D& First = Path.front().Segment.P1;
   const TPoint2D& Last = Path.back().Segment.P2;
   return DistPointToPoint(First, Last) <= ClosingTolerance(B);

@@ -1,6 +1,8 @@
 #include "VxInct2D.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "VxDist2D.h"
 #include "VxGeo2DBasic.h"
@@ -456,10 +458,32 @@ bool LineLinePt(const TPoint2D& P1, const TPoint2D& P2, const TPoint2D& P3, cons
                 double Eps, TPoint2D& Out) {
   const double DX1 = P2.X - P1.X, DY1 = P2.Y - P1.Y, DX2 = P4.X - P3.X, DY2 = P4.Y - P3.Y;
   const double Det = DX1 * DY2 - DY1 * DX2;
-  if (IsEqual(Det, 0.0, Eps)) return false;
-  const double T = (DX2 * (P1.Y - P3.Y) - (P1.X - P3.X) * DY2) / Det;
-  Out = TPoint2D{P1.X + T * DX1, P1.Y + T * DY1};
-  return true;
+  double T = std::numeric_limits<double>::quiet_NaN();
+  if (std::isfinite(Det)) {
+    if (IsEqual(Det, 0.0, Eps)) return false;
+    T = (DX2 * (P1.Y - P3.Y) - (P1.X - P3.X) * DY2) / Det;
+  }
+  if (!std::isfinite(T)) {
+    // Lines far out or of a huge size: their products leave the range of
+    // doubles, so the same is worked out on the points scaled to the size
+    // of the lines' largest difference.
+    const double S = std::max({std::fabs(P2.X / 2 - P1.X / 2), std::fabs(P2.Y / 2 - P1.Y / 2),
+                               std::fabs(P4.X / 2 - P3.X / 2), std::fabs(P4.Y / 2 - P3.Y / 2),
+                               std::fabs(P1.X / 2 - P3.X / 2), std::fabs(P1.Y / 2 - P3.Y / 2)});
+    if (!(S > 0) || !std::isfinite(S)) return false;
+    const auto D = [S](double A, double B) { return A / S - B / S; };
+    const double SX1 = D(P2.X, P1.X), SY1 = D(P2.Y, P1.Y), SX2 = D(P4.X, P3.X), SY2 = D(P4.Y, P3.Y);
+    const double SDet = SX1 * SY2 - SY1 * SX2;
+    if (!std::isfinite(SDet) || IsEqual(SDet, 0.0, Eps)) return false;
+    T = (SX2 * D(P1.Y, P3.Y) - D(P1.X, P3.X) * SY2) / SDet;
+    if (!std::isfinite(T)) return false;
+  }
+  Out = TPoint2D{P1.X + T * (P2.X - P1.X), P1.Y + T * (P2.Y - P1.Y)};
+  if (!std::isfinite(T * DX1) || !std::isfinite(T * DY1)) {
+    // Differences that overflow themselves: the step is taken in halves.
+    Out = TPoint2D{P1.X + 2 * (T * (P2.X / 2 - P1.X / 2)), P1.Y + 2 * (T * (P2.Y / 2 - P1.Y / 2))};
+  }
+  return std::isfinite(Out.X) && std::isfinite(Out.Y);
 }
 
 bool SegmentSegmentPt(const TSegment2D& S1, const TSegment2D& S2, double Eps, TPoint2D& Out) {

@@ -3,9 +3,11 @@
 // takes back, and writing what was read gives the same file again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -34,6 +36,32 @@ int32_t ModelCount(TVxDocument& Doc) {
   return List ? List->Count() : -1;
 }
 
+TVxEntity* OnlyEntity(TVxDocument& Doc) {
+  auto* List = dynamic_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities());
+  return List && List->Count() == 1 ? List->GetItem(0) : nullptr;
+}
+
+// Whether the bounds of an entity read back lie where those of the native
+// read do: each side within a millionth of its magnitude plus the larger of
+// the two extents (what a form leaves out, as DXF does arrow sizes, changes
+// the shape a little at any scale, not the place), plus the resolution of
+// DXF's six decimals.
+bool SamePlace(const TRect2D& A, const TRect2D& B, bool Dxf) {
+  const double Extent = std::max({A.X2 - A.X1, A.Y2 - A.Y1, B.X2 - B.X1, B.Y2 - B.Y1});
+  const auto Near = [&](double X, double Y) {
+    const double Slack = 1e-6 * std::max(std::fabs(X), std::fabs(Y)) + Extent + (Dxf ? 1e-6 : 0.0);
+    return std::fabs(X - Y) <= Slack;
+  };
+  return Near(A.X1, B.X1) && Near(A.Y1, B.Y1) && Near(A.X2, B.X2) && Near(A.Y2, B.Y2);
+}
+
+std::string RectText(const TRect2D& R) {
+  std::ostringstream S;
+  S.precision(17);
+  S << "(" << R.X1 << ", " << R.Y1 << ") - (" << R.X2 << ", " << R.Y2 << ")";
+  return S.str();
+}
+
 // The ENTITIES section of a DXF text without the handles (they are given
 // anew on every write).
 std::string DxfEntitiesWithoutHandles(const std::string& Text) {
@@ -51,35 +79,26 @@ std::string DxfEntitiesWithoutHandles(const std::string& Text) {
   return Out;
 }
 
-// Still open: at these edges the DXF reader drops the entity (points that
-// collapse into one far away, as 1e300 + 10 is 1e300; sizes below its
-// tolerances; a huge spline's second read), and the native reader refuses
-// a huge two-line angular dimension (a point its lines' crossing leaves no
-// number).  The files are still written and read; once an entry comes
-// back, it leaves this list.
-struct TOpen {
+// What the DXF writer leaves out, with a word in the log, because no
+// reader could take it back: far out, 1e300 + 10 is 1e300, so the sample's
+// spline, leader and hatch loops have fallen into one point in the drawing
+// itself (the native forms keep them as they are); at 1e-300 DXF's six
+// decimals make the spline's and leader's points one and the ellipse's axis
+// nothing.  Every other kind in every form comes back.
+struct TLeftOut {
   const char* Extreme;
   const char* Kind;
-  const char* Form;
 };
-const TOpen StillOpen[] = {
-    {"Far", "TVxSpline", "DXF"},
-    {"Far", "TVxLeader", "DXF"},
-    {"Far", "TVxHatch", "DXF"},
-    {"FarOtherSide", "TVxSpline", "DXF"},
-    {"FarOtherSide", "TVxLeader", "DXF"},
-    {"FarOtherSide", "TVxHatch", "DXF"},
-    {"Huge", "TVxSpline", "DXF"},
-    {"Huge", "TVxLeader", "DXF"},
-    {"Huge", "TVxDim2LineAngular", "VELM"},
-    {"Tiny", "TVxSpline", "DXF"},
-    {"Tiny", "TVxLeader", "DXF"},
-    {"Tiny", "TVxHatch", "DXF"},
+const TLeftOut LeftOutOfDxf[] = {
+    {"Far", "TVxSpline"},          {"Far", "TVxLeader"},          {"Far", "TVxHatch"},
+    {"FarOtherSide", "TVxSpline"}, {"FarOtherSide", "TVxLeader"}, {"FarOtherSide", "TVxHatch"},
+    {"Tiny", "TVxSpline"},         {"Tiny", "TVxLeader"},         {"Tiny", "TVxEllipse"},
 };
 
-bool IsStillOpen(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
-  for (const TOpen& O : StillOpen)
-    if (Extreme == O.Extreme && Kind == O.Kind && Form == O.Form) return true;
+bool IsLeftOut(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
+  if (Form != "DXF") return false;
+  for (const TLeftOut& L : LeftOutOfDxf)
+    if (Extreme == L.Extreme && Kind == L.Kind) return true;
   return false;
 }
 
@@ -136,10 +155,16 @@ const TForm Forms[] = {
 // the form.
 TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
   int32_t Tried = 0;
+  // Each kind's first DXF file with the number of entities in it, for
+  // ezdxf to read at the end.
+  std::vector<std::string> Audited;
+  std::vector<int32_t> AuditedCounts;
   for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
     if (!Kind.Sample) continue;
     SCOPED_TRACE(Kind.Name);
     TVxDocument Doc;
+    std::string Log;
+    Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
     std::unique_ptr<TVxEntity> E = Kind.Sample(&Doc);
     ASSERT_NE(E, nullptr);
     // A kind that refuses the edit has nothing at the edge to write.
@@ -147,30 +172,46 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
     std::unique_ptr<TVxObject> Obj(E.release());
     ASSERT_TRUE(Doc.Layouts()->Model()->AddEntity(Obj));
     ++Tried;
+    TRect2D Native{};
+    bool HasNative = false;
     for (const TForm& F : Forms) {
       SCOPED_TRACE(F.Ext);
       const std::string First = PathOf(std::string("first.") + F.Ext);
       const std::string Second = PathOf(std::string("second.") + F.Ext);
       const std::string Third = PathOf(std::string("third.") + F.Ext);
-      const bool Open = IsStillOpen(GetParam().Name, Kind.Name, F.Ext);
+      const bool LeftOut = IsLeftOut(GetParam().Name, Kind.Name, F.Ext);
+      const bool Dxf = std::string(F.Ext) == "DXF";
+      Log.clear();
       ASSERT_TRUE(F.Save(Doc, First));
       TVxDocument Read;
-      if (!F.Load(Read, First)) {
-        if (!Open) ADD_FAILURE() << "not read back: " << Read.LastFileError();
+      ASSERT_TRUE(F.Load(Read, First)) << "not read back: " << Read.LastFileError();
+      if (Dxf) {
+        Audited.push_back(PathOf(Kind.Name + std::string(".dxf")));
+        AuditedCounts.push_back(LeftOut ? 0 : 1);
+        std::filesystem::copy_file(First, Audited.back());
+      }
+      if (LeftOut) {
+        EXPECT_EQ(ModelCount(Read), 0) << "written now: take it off the list";
+        EXPECT_NE(Log.find("没有写入"), std::string::npos) << "left out without a word: " << Log;
         continue;
       }
-      const bool Dxf = std::string(F.Ext) == "DXF";
       ASSERT_TRUE(F.Save(Read, Second));
       TVxDocument Again;
       ASSERT_TRUE(F.Load(Again, Second)) << Again.LastFileError();
       ASSERT_TRUE(F.Save(Again, Third));
-      if (Open) {
-        EXPECT_TRUE(ModelCount(Read) == 0 || ModelCount(Again) == 0)
-            << "comes back now: take it off the list";
-        continue;
-      }
       EXPECT_EQ(ModelCount(Read), 1);
       EXPECT_EQ(ModelCount(Again), 1);
+      // What comes back stands where the native form (which keeps every
+      // number as it is) puts it.
+      if (TVxEntity* Back = OnlyEntity(Read)) {
+        if (!HasNative) {
+          Native = Back->GetBounds();
+          HasNative = true;
+        }
+        const TRect2D Is = Back->GetBounds();
+        EXPECT_TRUE(SamePlace(Native, Is, Dxf))
+            << RectText(Native) << " came back as " << RectText(Is);
+      }
       // An open sets the view (and DXF converts on the way in): the write
       // of what was read is the one that must come back byte for byte.
       const std::string A = FileText(Second), B = FileText(Third);
@@ -181,6 +222,15 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
     }
   }
   EXPECT_GT(Tried, 15) << "kinds taken to the edge";
+  // An independent reader takes the files as they are, with what they hold.
+  const auto [Status, Report] = dxf_test::AuditFiles(Audited);
+  EXPECT_EQ(Status, 0) << Report;
+  for (size_t I = 0; I < Audited.size(); ++I)
+    EXPECT_NE(
+        Report.find(Audited[I] + ": errors=0 fixes=0 entities=" + std::to_string(AuditedCounts[I])),
+        std::string::npos)
+        << Audited[I] << "\n"
+        << Report;
 }
 
 const TExtreme Extremes[] = {

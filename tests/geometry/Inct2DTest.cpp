@@ -31,6 +31,37 @@ void ExpectPts(const TPoint2DArray& Got, const TPoint2DArray& Want, double Tol =
 
 }  // namespace
 
+// Lines whose products of coordinates leave the range of doubles still
+// cross at a number, or not at all: never at a NaN point.
+TEST(Inct2D, LinesAtTheEdgesOfTheNumberRange) {
+  struct Case {
+    TLine2D A, B;
+    TPoint2DArray Want;
+  };
+  const double H = 1e299;
+  const Case Cases[] = {
+      // The crossing of (0,0)-(2,2) and (0,2)-(2,0), scaled up.
+      {{{0, 0}, {2 * H, 2 * H}}, {{0, 2 * H}, {2 * H, 0}}, {{H, H}}},
+      // The same far out.
+      {{{1e300, 1e300}, {1e300 + 2 * H, 1e300 + 2 * H}},
+       {{1e300, 1e300 + 2 * H}, {1e300 + 2 * H, 1e300}},
+       {{1e300 + H, 1e300 + H}}},
+      // Parallel huge lines.
+      {{{0, 0}, {H, H}}, {{0, H}, {H, 2 * H}}, {}},
+      // A crossing beyond the largest double.
+      {{{0, 0}, {1e308, 1}}, {{0, 1}, {1e308, 1.5}}, {}},
+  };
+  for (const Case& C : Cases) {
+    TPoint2DArray P;
+    IntersectLineLine(C.A, C.B, P);
+    ASSERT_EQ(P.size(), C.Want.size());
+    for (size_t I = 0; I < P.size(); ++I) {
+      EXPECT_NEAR(P[I].X / C.Want[I].X, 1.0, 1e-12);
+      EXPECT_NEAR(P[I].Y / C.Want[I].Y, 1.0, 1e-12);
+    }
+  }
+}
+
 TEST(Inct2D, StraightPrimitives) {
   TPoint2DArray P;
   IntersectLineLine({{0, 0}, {1, 0}}, {{2, -1}, {2, 1}}, P);

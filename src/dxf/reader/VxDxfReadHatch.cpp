@@ -1,6 +1,7 @@
 // HATCH: boundary paths become the hatch's loops, pattern lines its own
 // pattern.
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxBSpline2D.h"
@@ -29,6 +30,19 @@ double Normal360(double A) {
 }
 
 double ZeroSmall(double V) { return std::fabs(V) <= 1e-8 ? 0.0 : V; }
+
+// The larger side of the bounds of a path's vertexes.
+double PathSize(const TVertexes2D& V) {
+  if (V.empty()) return 0;
+  double X1 = V[0].Point.X, X2 = X1, Y1 = V[0].Point.Y, Y2 = Y1;
+  for (const TVertex2D& P : V) {
+    X1 = std::min(X1, P.Point.X);
+    X2 = std::max(X2, P.Point.X);
+    Y1 = std::min(Y1, P.Point.Y);
+    Y2 = std::max(Y2, P.Point.Y);
+  }
+  return std::max(X2 - X1, Y2 - Y1);
+}
 
 }  // namespace
 
@@ -316,10 +330,14 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
         V.push_back(X);
       }
       if (Broken) break;
-      if (Closed == 1 && V.size() > 1 &&
-          (std::fabs(V.front().Point.X - V.back().Point.X) > 1e-8 ||
-           std::fabs(V.front().Point.Y - V.back().Point.Y) > 1e-8))
-        V.push_back(TVertex2D{V.front().Point, 0});
+      if (Closed == 1 && V.size() > 1) {
+        // The last vertex is the first again within 1e-8, or within that
+        // share of the path's size for a path below a unit.
+        const double Near = 1e-8 * std::min(1.0, PathSize(V));
+        if (std::fabs(V.front().Point.X - V.back().Point.X) > Near ||
+            std::fabs(V.front().Point.Y - V.back().Point.Y) > Near)
+          V.push_back(TVertex2D{V.front().Point, 0});
+      }
       TCurve2D Curve;
       Curve.Kind = ckVertexes;
       Curve.Data = std::move(V);

@@ -207,11 +207,21 @@ TPolyPath PolyPath(const TVertexes2D& V) {
 bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner, bool InLayout) {
   const auto* H = dynamic_cast<const TVxHatch*>(E);
   if (!H) return false;
-  const TCurve2DArrays& Loops = H->PolyCurves();
+  // Loops that enclose nothing (a drawing moved so far out that their
+  // points fall together) are left out: no reader could take them.
+  std::vector<const TCurve2DArray*> Loops;
+  for (const TCurve2DArray& Loop : H->PolyCurves()) {
+    TSegarc2DArray Path;
+    for (const TCurve2D& C : Loop) CurveToSegarcs(C, Path);
+    CloseLoopPath(Path);
+    if (IsUsableLoop(Path)) Loops.push_back(&Loop);
+  }
   if (Loops.empty()) {
-    Note("DXF：没有边界的图案填充没有写入。");
+    Note(H->PolyCurves().empty() ? "DXF：没有边界的图案填充没有写入。"
+                                 : "DXF：边界没有大小的图案填充没有写入。");
     return false;
   }
+  if (Loops.size() < H->PolyCurves().size()) Note("DXF：图案填充中没有大小的边界没有写入。");
   const bool Solid = H->IsSolidFill();
   AddValue(0, "HATCH");
   WriteEntityHeader(E, "AcDbHatch", InLayout, Owner);
@@ -261,7 +271,8 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
     return V->size() - 1;
   };
 
-  for (const TCurve2DArray& Loop : Loops) {
+  for (const TCurve2DArray* Each : Loops) {
+    const TCurve2DArray& Loop = *Each;
     const TVertexes2D* Single = Loop.size() == 1 && Loop[0].Kind == ckVertexes
                                     ? std::get_if<TVertexes2D>(&Loop[0].Data)
                                     : nullptr;
@@ -447,8 +458,13 @@ bool TVxDxfWriteEntites::WriteTolerance(const TVxEntity* E, const std::string& O
 bool TVxDxfWriteEntites::WriteLeader(const TVxEntity* E, const std::string& Owner, bool InLayout) {
   const auto* L = dynamic_cast<const TVxLeader*>(E);
   // A leader of fewer than two vertexes draws nothing, and the format has
-  // no such leader.
+  // no such leader; nor has it one whose vertexes are one point as written
+  // (far out, or smaller than six decimals tell apart).
   if (!L || L->GetPoints().size() < 2) return false;
+  if (OnePointAsWritten(L->GetPoints())) {
+    Note("DXF：少于两个不同点的引线没有写入。");
+    return false;
+  }
   AddValue(0, "LEADER");
   WriteEntityHeader(E, "AcDbLeader", InLayout, Owner);
   if (const TVxDimStyle* S = L->DimStyle()) AddText(3, S->Name());

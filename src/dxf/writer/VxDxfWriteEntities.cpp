@@ -205,6 +205,14 @@ void TVxDxfWriteEntites::AddPoint(int32_t Code, const TPoint2D& P, const char* Z
   AddValue(Code + 20, Z);
 }
 
+bool TVxDxfWriteEntites::OnePointAsWritten(const TPoint2DArray& Points) {
+  if (Points.empty()) return true;
+  const std::string X = DxfFloat(Points[0].X), Y = DxfFloat(Points[0].Y);
+  for (const TPoint2D& P : Points)
+    if (DxfFloat(P.X) != X || DxfFloat(P.Y) != Y) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Common groups
 
@@ -308,10 +316,17 @@ bool TVxDxfWriteEntites::WriteEllipse(const TVxEntity* E, const std::string& Own
     End -= 90;
   }
   const double R = Rotation * DxfDegToRad;
+  const TPoint2D Axis{Major * std::cos(R), Major * std::sin(R)};
+  // A major axis of no length (an ellipse smaller than six decimals tell)
+  // makes no ellipse in any reader.
+  if (OnePointAsWritten({TPoint2D{0, 0}, Axis})) {
+    Note("DXF：长轴为零的椭圆没有写入。");
+    return false;
+  }
   AddValue(0, "ELLIPSE");
   WriteEntityHeader(E, "AcDbEllipse", InLayout, Owner);
   AddPoint(10, C, "0");
-  AddPoint(11, TPoint2D{Major * std::cos(R), Major * std::sin(R)}, "0");
+  AddPoint(11, Axis, "0");
   AddFloat(40, Major != 0 ? Minor / Major : 1.0);
   AddFloat(41, Start * DxfDegToRad);
   AddFloat(42, End * DxfDegToRad);
@@ -509,6 +524,12 @@ bool TVxDxfWriteEntites::WriteFitSpline(const TVxEntity* E, const TPoint2DArray&
                                         bool Closed, const std::string& Owner, bool InLayout) {
   // The curve the fit draws, closed or open, as a clamped cubic: as many
   // knots as control points plus four.
+  // Points that six decimals make one (a spline far smaller than they
+  // tell apart) would come back as no spline.
+  if (OnePointAsWritten(FitPoints)) {
+    Note("DXF：少于两个不同点的样条曲线没有写入。");
+    return false;
+  }
   TPoint2DArray Ctrl;
   TDoubleDynArray Knots;
   if (!FitCubicSplineClamped(FitPoints, Closed, Ctrl, Knots)) {

@@ -139,6 +139,8 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
                    const std::string& Owner);
   void Note(const std::string& Text);
   void AddPoint(int32_t Code, const TPoint2D& P, const char* Z);
+  // Whether the points, as AddPoint writes them, are all one point.
+  static bool OnePointAsWritten(const TPoint2DArray& Points);
   // A real as general real text.
   void AddGeneral(int32_t Code, double Value);
   struct TOverride {

@@ -38,6 +38,7 @@ std::string DxfColorIndex(const TVxColor* Color) {
 
 std::string DxfFloat(double Value) {
   if (!std::isfinite(Value)) return "0.0";
+  if (std::fabs(Value) >= 1e18) return DxfGeneralFloat(Value);
   char Buf[64];
   auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed, 6);
   if (R.ec != std::errc()) return "0.0";
@@ -54,7 +55,11 @@ std::string DxfGeneralFloat(double Value) {
   const double A = std::fabs(Value);
   char Buf[64];
   if (A < 0.00001 || A >= 1e15) {
-    auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific, 14);
+    // Fifteen digits round the largest doubles up past the range: those
+    // take the digits that read back as themselves.
+    const bool Top = A > 1.797693134862309e308;
+    auto R = Top ? std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific)
+                 : std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific, 14);
     std::string S(Buf, R.ptr);
     const size_t E = S.find('e');
     std::string Mantissa = S.substr(0, E);

@@ -39,7 +39,9 @@ const char* BoolToDxf(bool Value);
 std::string DxfColorIndex(const TVxColor* Color);
 // The same from the parts of a colour.
 std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
-// A real in the format "0.0#####" (non-finite values as "0.0").
+// A real in the format "0.0#####" (non-finite values as "0.0"); one of more
+// than 18 whole digits, which that format would spell out digit by digit, in
+// the general form below.
 std::string DxfFloat(double Value);
 // A real in the general form: up to 15 significant digits, no trailing
 // zeros, exponent form (1.5E-6) below 0.00001 or from 1E15 on.

@@ -675,6 +675,64 @@ TEST_F(DxfReaderIITest, SolidHatchWithPolylinePath) {
   EXPECT_EQ(V.size(), 5u);
 }
 
+// A closed polyline path of four corners without its closing vertex: a
+// loop at any size keeps its shape, closed by its first vertex again; one
+// with no area (points fallen together far out, a flat or sliver path of
+// another program) is left out as before.
+TEST_F(DxfReaderIITest, HatchPolylinePathsAtEverySize) {
+  struct TCase {
+    const char* Name;
+    double X, Y, W, H;
+    size_t Loops;
+  };
+  const TCase Cases[] = {
+      {"ordinary", 0, 0, 4, 4, 1},
+      {"scaled down to 1e-300", 1.5e-300, 1.25e-300, 8e-300, 5e-300, 1},
+      {"a thousandth wide, 5e-9 high", 0, 0, 1e-3, 5e-9, 1},
+      {"far out, fallen into a point", 1e300, -1e300, 4, 4, 0},
+      {"flat", 0, 0, 4, 0, 0},
+      {"a unit long, 5e-9 high", 0, 0, 1, 5e-9, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto N = [](double V) {
+      std::ostringstream S;
+      S.precision(17);
+      S << V;
+      return S.str();
+    };
+    const std::string X1 = N(C.X), Y1 = N(C.Y), X2 = N(C.X + C.W), Y2 = N(C.Y + C.H);
+    Doc.Clear();
+    ASSERT_TRUE(LoadEntities(HatchHead("1", "SOLID") + TGroups{{91, "1"},
+                                                               {92, "2"},
+                                                               {72, "0"},
+                                                               {73, "1"},
+                                                               {93, "4"},
+                                                               {10, X1},
+                                                               {20, Y1},
+                                                               {10, X2},
+                                                               {20, Y1},
+                                                               {10, X2},
+                                                               {20, Y2},
+                                                               {10, X1},
+                                                               {20, Y2},
+                                                               {97, "0"}}));
+    ASSERT_EQ(Count(), 1);
+    const TVxHatch* H = Item<TVxHatch>(Doc);
+    ASSERT_NE(H, nullptr);
+    ASSERT_EQ(H->PolyCurves().size(), C.Loops);
+    if (C.Loops == 0) {
+      EXPECT_NE(Log.find("图案填充边界没有闭合或没有大小"), std::string::npos) << Log;
+      continue;
+    }
+    const auto& V = std::get<TVertexes2D>(H->PolyCurves()[0][0].Data);
+    ASSERT_EQ(V.size(), 5u);
+    EXPECT_EQ(V.back().Point.X, V.front().Point.X);
+    EXPECT_EQ(V.back().Point.Y, V.front().Point.Y);
+    EXPECT_NEAR(H->Bounds().X2 - H->Bounds().X1, C.W, C.W * 1e-9);
+  }
+}
+
 TEST_F(DxfReaderIITest, HatchArcEdgesHonourTheCounterClockwiseFlag) {
   // A closed path: a line from (0, 0) to (10, 0), then an arc about (5, 0)
   // given clockwise with the angles 0 and 180: it runs from (10, 0) below

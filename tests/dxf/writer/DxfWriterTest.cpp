@@ -56,6 +56,20 @@ TEST(DxfValues, RealsUseOneToSixDecimalsWithAFullStop) {
   for (const auto& [V, Text] : Cases) EXPECT_EQ(DxfFloat(V), Text) << V;
 }
 
+// A real of more than 18 whole digits would be spelled out digit by digit
+// (or, past the buffer, lost as 0.0): it takes the general form, as exact
+// as a reader can take it back.
+TEST(DxfValues, HugeRealsTakeTheGeneralForm) {
+  const std::pair<double, const char*> Cases[] = {
+      {1e300, "1E300"},
+      {-2.5e299, "-2.5E299"},
+      {1.7976931348623157e308, "1.7976931348623157E308"},
+      {1e18, "1E18"},
+      {1e17, "100000000000000000.0"},
+      {-123456789012345.5, "-123456789012345.5"}};
+  for (const auto& [V, Text] : Cases) EXPECT_EQ(DxfFloat(V), Text) << V;
+}
+
 TEST(DxfValues, HandlesBooleansAndColourNumbers) {
   EXPECT_EQ(DxfHex(255), "FF");
   EXPECT_EQ(DxfHex(0x1A2B), "1A2B");
