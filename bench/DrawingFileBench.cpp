@@ -43,6 +43,7 @@
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -549,13 +550,24 @@ struct TStepWindow {
   void Work(F&& Do, double& Wall, double& Cpu) {
     const double Cpu0 = ProcessCpuSeconds();
     const TClock::time_point T0 = TClock::now();
+    const double Mark0 = MonotonicSeconds();
     Do();
     const double Direct = SecondsSince(T0);
     const double Busy0 = App->BusySeconds();
     RunEventsFor(100);
     Wall = Direct + App->BusySeconds() - Busy0;
     Cpu = ProcessCpuSeconds() - Cpu0;
+    if (Marks) std::fprintf(stderr, "step %.6f %.6f\n", Mark0, MonotonicSeconds());
   }
+  // With VX_BENCH_MARKS set, each step's start and end on the monotonic
+  // clock go to stderr, to cut a profile recorded with that clock
+  // (perf record -k CLOCK_MONOTONIC) into the steps.
+  static double MonotonicSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+  }
+  const bool Marks = std::getenv("VX_BENCH_MARKS") != nullptr;
 };
 
 // The child's part: prints 1 and then, per round, the wall and processor
@@ -709,7 +721,8 @@ BENCHMARK(BM_FirstStepsAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5)-
 // "--vx-xml-load FILE" the open of an XML file in a fresh process
 // alike; "--vx-write-lines FILE" and "--vx-write-xml FILE" write the
 // native file of the 1,000,000 lines and the XML file of the 100,000 lines
-// the benchmarks read.
+// the benchmarks read, "--vx-write-lines-dxf FILE" the DXF file of the
+// 1,000,000 lines the first steps open.
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--vx-cold-load") == 0) return ColdLoadChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--vx-xml-load") == 0) return XmlLoadChild(argv[2]);
@@ -720,6 +733,8 @@ int main(int argc, char** argv) {
     return LineDrawing(NativeLines)->SaveToFile(argv[2]) ? 0 : 1;
   if (argc == 3 && std::strcmp(argv[1], "--vx-write-xml") == 0)
     return LineDrawing(XmlLines)->SaveToXmlFile(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "--vx-write-lines-dxf") == 0)
+    return TVxDxfWriter(LineDrawing(NativeLines).get()).SaveToFile(argv[2]) ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

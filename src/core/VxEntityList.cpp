@@ -369,14 +369,34 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int
   // that is not in it and for a repeat.
   std::vector<size_t> At(Entities.size(), SIZE_MAX);
   if (Entities.size() > 8) {
-    // The first place in the array of each entity: one look-up per entity
-    // of the list keeps large removals linear.
-    std::unordered_map<const TVxEntity*, size_t> First;
-    First.reserve(Entities.size());
-    for (size_t K = 0; K < Entities.size(); ++K)
-      if (Entities[K]) First.emplace(Entities[K], K);
-    for (size_t I = 0; I < FItems.size(); ++I)
-      if (auto It = First.find(FItems[I].get()); It != First.end()) At[It->second] = I;
+    // An array in the order of the list (a selection made by a window, an
+    // erase) is placed by one walk of both.
+    size_t K = 0;
+    const auto SkipNull = [&] {
+      while (K < Entities.size() && !Entities[K]) ++K;
+    };
+    SkipNull();
+    for (size_t I = 0; I < FItems.size() && K < Entities.size(); ++I)
+      if (FItems[I].get() == Entities[K]) {
+        At[K++] = I;
+        SkipNull();
+      }
+    if (K < Entities.size()) {
+      // Otherwise the first place in the array of each entity, from a
+      // sorted table: one look-up per entity of the list keeps large
+      // removals within N log N, without a node per entity.
+      std::fill(At.begin(), At.end(), SIZE_MAX);
+      std::vector<std::pair<const TVxEntity*, size_t>> First;
+      First.reserve(Entities.size());
+      for (size_t J = 0; J < Entities.size(); ++J)
+        if (Entities[J]) First.emplace_back(Entities[J], J);
+      std::sort(First.begin(), First.end());
+      for (size_t I = 0; I < FItems.size(); ++I) {
+        const TVxEntity* E = FItems[I].get();
+        const auto It = std::lower_bound(First.begin(), First.end(), std::make_pair(E, size_t{0}));
+        if (It != First.end() && It->first == E) At[It->second] = I;
+      }
+    }
   } else {
     for (size_t K = 0; K < Entities.size(); ++K)
       if (std::find(Entities.begin(), Entities.begin() + static_cast<std::ptrdiff_t>(K),

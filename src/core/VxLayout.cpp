@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
@@ -23,13 +22,62 @@
 #include "VxStreams.h"
 #include "VxTimer.h"
 #include "VxXml.h"
+#include "util/VxListMembers.h"
 #include "util/VxWorkers.h"
 
 namespace {
 
 // An entity of an entity event as the display list holds it (once, when it
 // is added or removed).
-IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return dynamic_cast<IVxDisplayEntity*>(Obj); }
+IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return VxCachedCast<IVxDisplayEntity>(Obj); }
+
+// Shown (entities of List in its order) with Added put in among them: the
+// entities of List that are in either, in the order of List.  Shown and
+// Added in the order of List, or Added in the reverse order (an undo puts
+// back the last removed first), take one walk of List; otherwise a sorted
+// table of both is looked up for each entity of List.
+void MergeInListOrder(TVxDisplayList& Shown, const TVxEntities* List, const TVxObjectArray& Added) {
+  const auto Count = static_cast<size_t>(List->Count());
+  TVxDisplayList Ordered;
+  Ordered.reserve(Shown.size() + Added.size());
+  const auto Walk = [&](bool Reverse) {
+    Ordered.clear();
+    const size_t N = Added.size();
+    const auto AddedAt = [&](size_t B) { return AsDisplayEntity(Added[Reverse ? N - 1 - B : B]); };
+    size_t A = 0, B = 0;
+    const auto SkipNull = [&] {
+      while (B < N && !AddedAt(B)) ++B;
+    };
+    SkipNull();
+    for (size_t I = 0; I < Count; ++I) {
+      IVxDisplayEntity* D = AsDisplayEntity(List->EntityAt(static_cast<int32_t>(I)));
+      if (!D) continue;
+      if (A < Shown.size() && Shown[A] == D) {
+        Ordered.push_back(D);
+        ++A;
+      } else if (B < N && AddedAt(B) == D) {
+        Ordered.push_back(D);
+        ++B;
+        SkipNull();
+      }
+    }
+    return A == Shown.size() && B == N;
+  };
+  if (Walk(false) || Walk(true)) {
+    Shown = std::move(Ordered);
+    return;
+  }
+  std::vector<const IVxDisplayEntity*> Keys(Shown.begin(), Shown.end());
+  for (TVxObject* O : Added)
+    if (auto* D = AsDisplayEntity(O)) Keys.push_back(D);
+  const std::vector<const IVxDisplayEntity*> Table = VxSortedKeys(std::move(Keys));
+  Ordered.clear();
+  for (size_t I = 0; I < Count; ++I)
+    if (auto* D = AsDisplayEntity(List->EntityAt(static_cast<int32_t>(I)));
+        D && VxSortedContains<const IVxDisplayEntity*>(Table, D))
+      Ordered.push_back(D);
+  Shown = std::move(Ordered);
+}
 
 const char* const DraftingFlagNames[VxDraftingFlagCount] = {"GridOn",  "SnapOn",  "OrthoOn",
                                                             "PolarOn", "OSnapOn", "LwtDisp"};
@@ -1200,14 +1248,7 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
       Appended = List->EntityAt(static_cast<int32_t>(Count - Entities.size() + I)) == Entities[I];
   }
   if (!Appended) {
-    std::unordered_set<const IVxDisplayEntity*> Shown(FDisplayList.begin(), FDisplayList.end());
-    for (TVxObject* O : Entities)
-      if (auto* D = AsDisplayEntity(O)) Shown.insert(D);
-    TVxDisplayList Ordered;
-    Ordered.reserve(Shown.size());
-    for (int32_t I = 0; I < List->Count(); ++I)
-      if (auto* D = AsDisplayEntity(List->EntityAt(I)); D && Shown.count(D)) Ordered.push_back(D);
-    FDisplayList = std::move(Ordered);
+    MergeInListOrder(FDisplayList, List, Entities);
     FDisplayIndex.Invalidate();
   } else {
     // A long list grows by an eighth, not by doubling.
@@ -1236,12 +1277,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
     FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Gone),
                        FDisplayList.end());
   } else {
-    std::unordered_set<const IVxDisplayEntity*> Gone;
-    Gone.reserve(Entities.size());
-    for (TVxObject* O : Entities) Gone.insert(AsDisplayEntity(O));
-    FDisplayList.erase(std::remove_if(FDisplayList.begin(), FDisplayList.end(),
-                                      [&](const IVxDisplayEntity* E) { return Gone.count(E) > 0; }),
-                       FDisplayList.end());
+    VxRemoveListed(FDisplayList, Entities, [](TVxObject* O) { return AsDisplayEntity(O); });
   }
   FDisplayIndex.Invalidate();
   // The model shown repaints where the entities were.
@@ -1249,7 +1285,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   if (FModelType && !Regions) Invalidate();
   TVxEntityArray Selected;
   for (TVxObject* O : Entities) {
-    auto* E = dynamic_cast<TVxEntity*>(O);
+    auto* E = VxCachedCast<TVxEntity>(O);
     if (E && Regions) InvalidateRect(FAxes->WorldToPixelRect(E->Bounds(), RemovedInflate), true);
     if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) Selected.push_back(E);
   }

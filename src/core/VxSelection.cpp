@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "util/VxListMembers.h"
+#include "util/VxResidentVector.h"
 #include "util/VxWorkers.h"
 #include "VxCanvas.h"
 #include "VxDrawSurface.h"
@@ -89,9 +91,9 @@ bool TVxSelection::AddEntities(const TVxEntityArray& Entities) {
   // Room for every entity at once: a selection of a million grows its
   // lists once, not by doubling (the list still grows at least twofold).
   TVxEntityArray Taken;
-  Taken.reserve(Entities.size());
+  VxReserveResident(Taken, Entities.size());
   if (FList.capacity() < FList.size() + Entities.size())
-    FList.reserve(std::max(FList.size() + Entities.size(), 2 * FList.capacity()));
+    VxReserveResident(FList, std::max(FList.size() + Entities.size(), 2 * FList.capacity()));
   const bool Once = RepaintsOnce(Entities.size());
   for (TVxEntity* E : Entities) {
     if (!E) continue;
@@ -124,17 +126,11 @@ bool TVxSelection::Remove(TVxEntity* Entity, bool Notify) {
 
 bool TVxSelection::RemoveEntities(const TVxEntityArray& Entities, bool Notify) {
   if (Entities.empty()) return false;
-  std::unordered_set<const TVxEntity*> Gone;
   const bool Once = RepaintsOnce(Entities.size());
-  for (TVxEntity* E : Entities) {
-    if (!E) continue;
-    Flag(E, false, Once);
-    Gone.insert(E);
-  }
+  for (TVxEntity* E : Entities)
+    if (E) Flag(E, false, Once);
   if (Once) RepaintChanged(Entities);
-  FList.erase(std::remove_if(FList.begin(), FList.end(),
-                             [&](const TVxEntity* E) { return Gone.count(E) > 0; }),
-              FList.end());
+  VxRemoveListed(FList, Entities, [](TVxEntity* E) { return E; });
   if (Notify && OnRemove) OnRemove(FLayout, Entities);
   return true;
 }
@@ -182,10 +178,10 @@ TVxEntity* TVxSelection::PickEntity(const TPoint2D& Point) const {
 void TVxSelection::FindInRect(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const {
   Entities.clear();
   if (!FLayout || FLayout->IsRegenerating()) return;
-  Entities.reserve(512);
   TVxDisplayList Candidates;
   // An entity that a rectangle selects has bounds that meet it.
   FLayout->FindObjectsInRect(Rect, Candidates);
+  VxReserveResident(Entities, Candidates.size());
   for (IVxDisplayEntity* O : Candidates) {
     TVxEntity* E = O->DisplayedEntity();
     if (E && E->HitTestRect(Rect, Crossing)) Entities.push_back(E);
@@ -263,8 +259,18 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
     return;
   }
   const size_t N = Objects.size();
+  VxReserveResident(FBounds, N);
   FBounds.resize(N);
-  std::vector<uint8_t> Kind(N, 0);  // 0 grid, 1 loose
+  // Scratch arrays of the thread, kept for the next build: a long list's
+  // are megabytes, and fresh pages are the costly part of a build.  (The
+  // parts below run on other threads: they use this thread's through the
+  // references.)
+  thread_local std::vector<uint8_t> KindScratch;
+  thread_local std::vector<uint32_t> FillScratch;
+  std::vector<uint8_t>& Kind = KindScratch;
+  std::vector<uint32_t>& Fill = FillScratch;
+  VxReserveResident(Kind, N);
+  Kind.assign(N, 0);  // 0 grid, 1 loose
   // The bounds of the entries, in parts of the list at once (each part
   // writes its own entries and marks its own entities), with the extent of
   // each part.
@@ -340,6 +346,7 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
     R2 = std::clamp(static_cast<int32_t>((B.Y2 - FRange.Y1) / FCellH), 0, FRows - 1);
   };
   const size_t CellCount = static_cast<size_t>(FCols) * static_cast<size_t>(FRows);
+  VxReserveResident(FCellStart, CellCount + 1);
   FCellStart.assign(CellCount + 1, 0);
   for (size_t I = 0; I < N; ++I) {
     if (Kind[I]) continue;
@@ -353,8 +360,10 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
       for (int32_t C = C1; C <= C2; ++C) ++FCellStart[static_cast<size_t>(R) * FCols + C + 1];
   }
   for (size_t C = 0; C < CellCount; ++C) FCellStart[C + 1] += FCellStart[C];
+  VxReserveResident(FCellItems, FCellStart[CellCount]);
   FCellItems.resize(FCellStart[CellCount]);
-  std::vector<uint32_t> Fill(FCellStart.begin(), FCellStart.end() - 1);
+  VxReserveResident(Fill, CellCount);
+  Fill.assign(FCellStart.begin(), FCellStart.end() - 1);
   for (size_t I = 0; I < N; ++I) {
     if (Kind[I]) {
       FLoose.push_back(static_cast<uint32_t>(I));
@@ -395,7 +404,14 @@ bool TVxEntityGrid::Current(const TVxDisplayList& Objects) const {
 void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDisplayList& Result) {
   Result.clear();
   if (!Current(Objects)) Build(Objects);
-  std::vector<uint32_t> Hits;
+  // The thread's scratch arrays, kept for the next query (as in Build).
+  thread_local std::vector<uint32_t> HitScratch;
+  thread_local std::vector<uint64_t> MarkScratch;
+  std::vector<uint32_t>& Hits = HitScratch;
+  std::vector<uint64_t>& Marks = MarkScratch;
+  Hits.clear();
+  // Room for every entry at once, kept for the next query.
+  if (FIndexedCount > 0 && Overlaps(R, FRange)) VxReserveResident(Hits, FIndexedCount);
   if (FIndexedCount > 0 && FCols > 0) {
     if (Overlaps(R, FRange)) {
       const int32_t C1 =
@@ -416,7 +432,8 @@ void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDi
     // In list order, each once (an entry lies in every cell it meets): a
     // mark per entry when the hits are many, else a sort.
     if (Hits.size() > FIndexedCount / 32) {
-      std::vector<uint64_t> Marks((FIndexedCount + 63) / 64, 0);
+      VxReserveResident(Marks, (FIndexedCount + 63) / 64);
+      Marks.assign((FIndexedCount + 63) / 64, 0);
       for (uint32_t I : Hits) Marks[I >> 6] |= uint64_t{1} << (I & 63);
       Hits.clear();
       for (size_t W = 0; W < Marks.size(); ++W)
@@ -428,7 +445,8 @@ void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDi
       Hits.erase(std::unique(Hits.begin(), Hits.end()), Hits.end());
     }
   }
-  Result.reserve(Hits.size());
+  VxReserveResident(Result,
+                    Hits.size() + (Objects.size() - std::min(Objects.size(), FIndexedCount)));
   for (uint32_t I : Hits) Result.push_back(Objects[I]);
   // Objects appended since the build (or a short list) are tested one by
   // one.

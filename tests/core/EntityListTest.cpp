@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EntityTestDoubles.h"
 #include "VxEntityList.h"
 #include "VxError.h"
@@ -283,6 +285,71 @@ TEST_F(EntityDocFixture, LayoutFeedsItsDisplayListAndDropsRemovedEntities) {
   EXPECT_TRUE(List->Remove(C));
   EXPECT_TRUE(Model->GetSelectedList().empty());
   EXPECT_FALSE(B->IsSelected()) << "still alive in the undo history";
+}
+
+// An erase of many entities in any order (the list's, its reverse, mixed,
+// with a repeat and a stranger): the list, the display list and the
+// selection lose exactly those, the places reported are the places at each
+// one's removal, and undo and redo bring back the same lists in order.
+TEST_F(EntityDocFixture, ErasingManyInAnyOrderKeepsListDisplayAndSelectionInStep) {
+  constexpr int N = 40;
+  TVxEntityArray Boxes;
+  for (int I = 0; I < N; ++I) Boxes.push_back(AddBox(I, 0, I + 0.5, 0.5));
+  const TVxDisplayList AllShown = Model->GetDisplayList();
+  ASSERT_EQ(AllShown.size(), size_t{N});
+  const auto Pick = [&](std::initializer_list<int> Places) {
+    TVxEntityArray R;
+    for (int P : Places) R.push_back(P < 0 ? nullptr : Boxes[static_cast<size_t>(P)]);
+    return R;
+  };
+  TVxEntityArray EveryOther, Reversed, Mixed;
+  for (int I = 0; I < N; I += 2) EveryOther.push_back(Boxes[static_cast<size_t>(I)]);
+  Reversed.assign(EveryOther.rbegin(), EveryOther.rend());
+  for (int I : {7, 3, 30, 31, 12, 0, 39, 21, 22, 5}) Mixed.push_back(Boxes[static_cast<size_t>(I)]);
+  TTestBox Stranger;
+  TVxEntityArray WithRepeat = EveryOther;
+  WithRepeat.insert(WithRepeat.begin() + 3, &Stranger);
+  WithRepeat.push_back(EveryOther[4]);
+  WithRepeat.insert(WithRepeat.begin() + 5, nullptr);
+  const struct {
+    const char* Name;
+    TVxEntityArray Erase;
+  } Cases[] = {{"all in list order", Boxes},
+               {"every other in list order", EveryOther},
+               {"every other reversed", Reversed},
+               {"mixed", Mixed},
+               {"with a stranger, a null and a repeat", WithRepeat},
+               {"first and last reversed", Pick({N - 1, 0, -1})}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Model->SelectEntities(Boxes);
+    // What each removal one after the other would report, and what stays.
+    std::vector<TVxEntity*> Left(Boxes.begin(), Boxes.end());
+    std::vector<int32_t> Want;
+    for (TVxEntity* E : C.Erase) {
+      const auto It = std::find(Left.begin(), Left.end(), E);
+      Want.push_back(E && It != Left.end() ? static_cast<int32_t>(It - Left.begin()) : -1);
+      if (E && It != Left.end()) Left.erase(It);
+    }
+    const TVxDisplayList WantShown(Left.begin(), Left.end());
+    Doc->BeginUndoGroup("erase");
+    std::vector<int32_t> Indices;
+    EXPECT_TRUE(List->RemoveEntities(C.Erase, Indices));
+    Doc->EndUndoGroup();
+    EXPECT_EQ(Indices, Want);
+    EXPECT_EQ(List->Items(), TVxEntityArray(Left.begin(), Left.end()));
+    EXPECT_EQ(Model->GetDisplayList(), WantShown);
+    EXPECT_EQ(Model->GetSelectedList(), TVxEntityArray(Left.begin(), Left.end()));
+    ASSERT_TRUE(Doc->Undo());
+    EXPECT_EQ(List->Items(), Boxes);
+    EXPECT_EQ(Model->GetDisplayList(), AllShown);
+    ASSERT_TRUE(Doc->Redo());
+    EXPECT_EQ(List->Items(), TVxEntityArray(Left.begin(), Left.end()));
+    EXPECT_EQ(Model->GetDisplayList(), WantShown);
+    ASSERT_TRUE(Doc->Undo());
+    EXPECT_EQ(Model->GetDisplayList(), AllShown);
+    Model->ClearSelection();
+  }
 }
 
 // A list long enough to be gone over in several parts: the shown entities,
