@@ -17,12 +17,15 @@ BUILD=build/test
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 JOBS=${VX_JOBS:-$(nproc)}
 # -O1 with line tables keeps sanitizer reports readable at half the compile
-# time of -O2 -g.  Continuous integration skips the benchmark programs.
+# time of -O2 -g.  The test programs' own sources (assertions around calls
+# into the libraries) are compiled at -O0, which halves their compile time
+# under the sanitizers; the libraries they test keep -O1.  Continuous
+# integration skips the benchmark programs.
 BENCH=ON
 if [ "${CI:-}" = "true" ]; then BENCH=OFF; fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DVX_SANITIZE=ON -DVX_BUILD_BENCH="$BENCH"
+  -DVX_SANITIZE=ON -DVX_BUILD_BENCH="$BENCH" -DVX_TEST_SOURCES_O0=ON
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen

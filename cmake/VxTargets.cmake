@@ -54,8 +54,11 @@ function(vx_add_library name)
   endif()
 endfunction()
 
+# COST orders the test programs when CTest has no times of an earlier run
+# (a fresh build folder): the costly ones start first, so that a parallel
+# run does not end on one long program started last.
 function(vx_add_tests name)
-  cmake_parse_arguments(A "QT;WIDGETS" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "QT;WIDGETS" "COST;SHARDS" "DIRS;DEPS" ${ARGN})
   vx_collect(srcs ${A_DIRS})
   vx_has_cpp(has ${srcs})
   if(NOT has)
@@ -83,13 +86,40 @@ function(vx_add_tests name)
   if(A_QT OR A_WIDGETS)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
+  if(VX_TEST_SOURCES_O0)
+    # The libraries under test keep the build's optimisation; the test
+    # programs' own sources are compiled without it.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   # One CTest entry per program: a process per test would pay the sanitizer
   # and Qt start-up hundreds of times.  A failure prints GoogleTest's report
-  # naming the failing tests.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TIMEOUT 1200)
+  # naming the failing tests.  A long program is run as SHARDS entries
+  # (name_1of2, name_2of2, ...), each running its share of the tests with
+  # GoogleTest's sharding, so that a parallel run spreads it over the
+  # processors.
+  if(NOT A_SHARDS OR A_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 1200)
+    if(A_COST)
+      set_tests_properties(${name} PROPERTIES COST ${A_COST})
+    endif()
+    return()
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(test ${name}_${n}of${A_SHARDS})
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}"
+      TIMEOUT 1200)
+    if(A_COST)
+      math(EXPR cost "${A_COST} / ${A_SHARDS}")
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # Every bench/<name>.cpp becomes one Google Benchmark program.  The libraries
