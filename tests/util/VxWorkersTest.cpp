@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "VxWorkers.h"
@@ -30,4 +31,35 @@ TEST(VxWorkersTest, AnExceptionOfAPartIsRaisedOnceAllPartsHaveEnded) {
                           }),
                std::runtime_error);
   EXPECT_EQ(Ended.load(), 4);
+}
+
+// Runs in quick succession, runs started from a part, and runs of several
+// threads at once: every part of every run runs once, on its own run's
+// task, before its call returns.
+TEST(VxWorkersTest, RunsInARowNestedAndFromManyThreadsEachRunEveryPartOnce) {
+  const auto Rounds = [](int32_t Runs, int32_t Parts, int32_t Nested) {
+    for (int32_t R = 0; R < Runs; ++R) {
+      std::vector<int32_t> Seen(static_cast<size_t>(Parts), -1);
+      std::atomic<int32_t> Inner{0};
+      VxRunParts(Parts, [&](int32_t P) {
+        Seen[static_cast<size_t>(P)] = R;
+        if (Nested > 0) VxRunParts(Nested, [&](int32_t) { ++Inner; });
+      });
+      for (int32_t P = 0; P < Parts; ++P)
+        if (Seen[static_cast<size_t>(P)] != R) return false;
+      if (Inner.load() != Parts * Nested) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(Rounds(3000, 4, 0));
+  EXPECT_TRUE(Rounds(200, 3, 3));
+  EXPECT_TRUE(Rounds(20, 70, 0));  // more parts than the threads kept
+  std::vector<std::thread> Callers;
+  std::atomic<int32_t> Good{0};
+  for (int32_t T = 0; T < 4; ++T)
+    Callers.emplace_back([&, T] {
+      if (Rounds(300, 2 + T, T == 3 ? 2 : 0)) ++Good;
+    });
+  for (std::thread& C : Callers) C.join();
+  EXPECT_EQ(Good.load(), 4);
 }
