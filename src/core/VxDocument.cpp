@@ -45,6 +45,39 @@ const IVxEntityKind* EntityKind(const TVxObject* Entity) {
   return dynamic_cast<const IVxEntityKind*>(Entity);
 }
 
+// Registers the objects of Doc's drawing that a read of its file registers
+// (table items and the parts they own, blocks, layouts, their viewports and
+// lists), under the identifiers they hold, so that a drawing the program
+// made records the same changes for undo as one read from a file.
+void RegisterContent(TVxDocument& Doc) {
+  const auto Held = [&Doc](TVxObject* Obj) {
+    if (Obj && Obj->IsDocRegister()) Doc.RegisterObject(Obj);
+  };
+  // The objects an item publishes and owns (a layer's colour and line type).
+  const auto HeldWithParts = [&Held](TVxObject* Obj) {
+    Held(Obj);
+    if (!Obj) return;
+    const QMetaObject* Meta = Obj->MetaObject();
+    for (int I = Meta->propertyOffset(); I < Meta->propertyCount(); ++I)
+      if (VxIsObjectProperty(Meta->property(I)))
+        if (TVxObject* Part = VxGetObjectProperty(Obj, Meta->property(I).name());
+            Part && Part->Owner() == Obj)
+          Held(Part);
+  };
+  for (size_t I = 0; I < static_cast<size_t>(TVxDocPart::Count); ++I)
+    if (TVxTableBase* T = Doc.Table(static_cast<TVxDocPart>(I)))
+      for (int32_t J = 0; J < T->Count(); ++J) HeldWithParts(T->GetObject(J));
+  if (TVxBlocks* B = Doc.Blocks())
+    for (int32_t J = 0; J < B->GetCount(); ++J) Held(B->GetItem(J));
+  if (TVxLayouts* L = Doc.Layouts())
+    for (int32_t J = 0; J < L->Count(); ++J) {
+      TVxLayout* Layout = L->GetItem(J);
+      Held(Layout);
+      Held(Layout->GetViewPort());
+      Held(Layout->GetEntities());
+    }
+}
+
 // Restores the State word when a step fails.
 struct TStateGuard {
   int32_t& State;
@@ -187,6 +220,7 @@ bool TVxDocument::ResetIDs() {
   for (TVxDocPart Slot : Order)
     if (TVxObject* P = Part(Slot)) RegisterObject(P);
   FIDSeed = std::max({FIDSeed, Top, 512});
+  RegisterContent(*this);
   return true;
 }
 

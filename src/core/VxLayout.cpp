@@ -155,6 +155,11 @@ TVxLayout::~TVxLayout() {
   FSelectionObj->OnRemove = nullptr;
   FSelectionObj->OnRemoveAll = nullptr;
   FSelectionObj->Clear(false);
+  // The parts that go with the layout leave its document's registry.
+  if (TVxDocument* Doc = IsDocRegister() ? GetDocument() : nullptr) {
+    Doc->UnregisterObject(FOwnEntities.get());
+    Doc->UnregisterObject(FViewPort.get());
+  }
 }
 
 void TVxLayout::CreateOwnEntities() {

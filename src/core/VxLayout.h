@@ -94,6 +94,10 @@ class TVxLayout : public TVxObject,
   Q_PROPERTY(bool PolarOn READ PolarOn WRITE SetPolarOn)
   Q_PROPERTY(bool OSnapOn READ OSnapOn WRITE SetOSnapOn)
   Q_PROPERTY(bool LwtDisp READ LwtDisp WRITE SetLwtDisp)
+  // The drafting aids as a whole (the drafting settings' OK changes them
+  // under this name): undo puts back their own image, not the layout's,
+  // whose view and entities the change did not touch.
+  Q_PROPERTY(TVxDrafting* Drafting READ Drafting)
 
  public:
   // Paper extent of the default plot configuration (A4 landscape, mm).

@@ -111,6 +111,9 @@ class InteractiveTest : public ::testing::Test {
           TVxDraftingFlag::PolarOn, TVxDraftingFlag::OSnapOn})
       Layout->SetDraftingFlag(Flag, false);
     Undo = Doc->UndoRedo();
+    // The drawing the tests start from has no history: switching the aids
+    // off is a step of its own, as every change of a layout's settings.
+    Undo->Clear();
   }
   void TearDown() override {
     Doc->SetDrawPanel(nullptr);

@@ -35,12 +35,14 @@ class PanZoomActionTest : public InteractiveTest {
 };
 
 TEST_F(PanZoomActionTest, RealTimePanOverTheLineCommandKeepsItsPoints) {
+  // Switched on before the line: a step of its own, which the line's undo
+  // leaves alone.
+  Layout->SetGridOn(true);
   Type("line");
   Type("0,0");
   Move(5, 5);
   const TPoint Before = Px(0, 0);
   const int32_t Undos = Undo->GetUndoCount();
-  Layout->SetGridOn(true);
   ASSERT_TRUE(Doc->ExecCommand("pan"));
   ASSERT_NE(Top<TVxActionPanReal>(), nullptr);
   EXPECT_FALSE(Doc->ExecCommand("pan"));  // the same command: ignored

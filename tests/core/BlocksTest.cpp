@@ -70,8 +70,8 @@ TEST_F(BlocksTest, ArrowBlocksInEveryNewDocumentAndAfterClear) {
     }
   };
   Check(Doc.Blocks());
-  // Only the document and its parts are registered after construction.
-  EXPECT_FALSE(Doc.IsObjectHeld(Doc.Blocks()->GetItem(0)));
+  // Held, as in a drawing read from a file.
+  EXPECT_TRUE(Doc.IsObjectHeld(Doc.Blocks()->GetItem(0)));
   Doc.Blocks()->Clear();
   EXPECT_EQ(Doc.Blocks()->GetCount(), 0);
   ASSERT_TRUE(Doc.Clear());

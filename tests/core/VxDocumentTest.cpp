@@ -680,4 +680,41 @@ TEST(VxDocument, ANewDrawingIsTheDrawingOfAProgramStart) {
   EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), 0);
 }
 
+// Every object a drawing read from a file holds (its changes are recorded
+// for undo) is held in the drawing of a program start and in a new drawing
+// too, and a change of a paper layout is one undo step.
+TEST(VxDocument, ANewDrawingHoldsWhatTheSameDrawingReadFromAFileHolds) {
+  for (const bool New : {false, true}) {
+    SCOPED_TRACE(New ? "new drawing" : "program start");
+    TVxDocument Doc;
+    if (New) {
+      ASSERT_TRUE(Doc.Layouts()->SetActiveIndex(1));
+      ASSERT_TRUE(Doc.NewDrawing());
+    }
+    TMemoryStream S;
+    Doc.SaveToStream(S);
+    S.SetPosition(0);
+    TVxDocument Read;
+    Read.LoadFromStream(S);
+    int32_t Held = 0;
+    for (int32_t ID = 0; ID <= Read.IDSeed(); ++ID) {
+      const TVxObject* R = Read.FindObject(ID);
+      if (!R) continue;
+      ++Held;
+      const TVxObject* Own = Doc.FindObject(ID);
+      ASSERT_NE(Own, nullptr) << ID << " " << R->ClassName();
+      EXPECT_EQ(Own->ClassName(), R->ClassName()) << ID;
+    }
+    EXPECT_GT(Held, 40);
+
+    TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+    ASSERT_TRUE(Doc.Layouts()->SetActiveItem(Paper));
+    const int32_t Steps = Doc.UndoRedo()->GetUndoCount();
+    Paper->SetName("Plan");
+    EXPECT_EQ(Doc.UndoRedo()->GetUndoCount(), Steps + 1);
+    ASSERT_TRUE(Doc.Undo());
+    EXPECT_EQ(Paper->Name(), "布局1");
+  }
+}
+
 }  // namespace

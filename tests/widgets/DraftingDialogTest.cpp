@@ -14,6 +14,9 @@
 #include "VxDocument.h"
 #include "VxDrafting.h"
 #include "VxDraftingDialog.h"
+#include "VxAxes.h"
+#include "VxEntityList.h"
+#include "VxLine.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxProgram.h"
@@ -78,6 +81,9 @@ class DraftingDialogTest : public testing::Test {
       EXPECT_EQ(A.Errors, "");
     return R;
   }
+  // Runs "dsettings" with OK on Doc's active layout: one undo step, which
+  // Undo takes back whole.
+  void OkIsOneUndoStepAfterAnother();
   std::unique_ptr<TVxDocument> Doc;
   TVxLayout* Layout = nullptr;
   TVxDrafting* Drafting = nullptr;
@@ -156,19 +162,44 @@ TEST_F(DraftingDialogTest, FieldsFallBackOrTakeTheirValue) {
   EXPECT_EQ(Drafting->SnapGrid()->SnapSpace().Y, 10);
 }
 
+// In the drawing a program starts with, in a new drawing that replaced a
+// drawing shown on a paper layout and in one read from a file alike: the OK
+// is an undo step of its own, and its undo takes back the settings, not the
+// line drawn before them, nor the view changed since.
 TEST_F(DraftingDialogTest, OkWritesEverythingAsOneUndoStep) {
-  // A drawing read from a file holds its layouts in the registry, so that
-  // their changes are recorded (a new drawing's layouts are not in it).
-  {
-    TMemoryStream S;
-    Doc->SaveToStream(S);
-    S.SetPosition(0);
-    Doc->LoadFromStream(S);
+  for (const char* Road : {"program start", "new drawing", "read from a file"}) {
+    SCOPED_TRACE(Road);
+    Doc = std::make_unique<TVxDocument>();
+    if (std::string(Road) == "new drawing") {
+      ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+      ASSERT_TRUE(Doc->NewDrawing());
+    }
+    if (std::string(Road) == "read from a file") {
+      TMemoryStream S;
+      Doc->SaveToStream(S);
+      S.SetPosition(0);
+      Doc->LoadFromStream(S);
+    }
+    Layout = Doc->Layouts()->Active();
+    ASSERT_EQ(Layout, Doc->GetModelLayout());
+    Drafting = dynamic_cast<TVxDrafting*>(Layout->GetDrafting());
+    OkIsOneUndoStepAfterAnother();
   }
-  Layout = Doc->Layouts()->Active();
-  Drafting = dynamic_cast<TVxDrafting*>(Layout->GetDrafting());
-  ASSERT_EQ(Doc->FindObject(Layout->ID()), Layout);
+}
+
+void DraftingDialogTest::OkIsOneUndoStepAfterAnother() {
+  // The change before: a line drawn.
+  Doc->BeginUndoGroup("line");
+  auto Line = CreateEntity<TVxLine>(Doc.get(), false);
+  Line->SetXData(TSegment2D{{0, 0}, {10, 0}});
+  const TVxLine* Drawn = Line.get();
+  std::unique_ptr<TVxObject> Obj(Line.release());
+  ASSERT_TRUE(Layout->AddEntity(Obj));
+  Doc->EndUndoGroup();
+  const auto List = [this] { return dynamic_cast<TVxEntities*>(Layout->GetActiveEntities()); };
+  const auto Lines = [&List] { return List() ? List()->GetCount() : -1; };
   const int32_t Steps = Doc->UndoRedo()->GetUndoCount();
+  ASSERT_GT(Steps, 0);
   const bool Tangent = Drafting->ObjectSnap()->Tangent();
   ASSERT_TRUE(Run({{"snapon", "1"},
                    {"gridon", "1"},
@@ -194,6 +225,8 @@ TEST_F(DraftingDialogTest, OkWritesEverythingAsOneUndoStep) {
   EXPECT_TRUE(Drafting->ObjectSnap()->Insertion());
   EXPECT_EQ(Drafting->ObjectSnap()->Tangent(), Tangent);
   EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Steps + 1);
+  // A view change is no step and stays through the undo.
+  Layout->SetZoomScale(250);
 
   ASSERT_TRUE(Doc->Undo());
   EXPECT_FALSE(Layout->SnapOn());
@@ -206,6 +239,21 @@ TEST_F(DraftingDialogTest, OkWritesEverythingAsOneUndoStep) {
   EXPECT_TRUE(Drafting->ObjectSnap()->Intersect());
   EXPECT_FALSE(Drafting->ObjectSnap()->Insertion());
   EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Steps);
+  // The line stays, the very object drawn; so does the view.
+  ASSERT_EQ(Lines(), 1);
+  EXPECT_EQ(List()->GetItem(0), Drawn);
+  EXPECT_DOUBLE_EQ(Layout->GetActiveAxes()->Scale(), 250);
+
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_TRUE(Layout->SnapOn());
+  EXPECT_EQ(Drafting->PolarTracking()->IncAngle(), 7.5);
+  EXPECT_FALSE(Drafting->ObjectSnap()->Intersect());
+  EXPECT_EQ(Lines(), 1);
+  // Two undos: the settings, then the line.
+  ASSERT_TRUE(Doc->Undo());
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Lines(), 0);
+  EXPECT_EQ(Drafting->PolarTracking()->IncAngle(), 90);
 }
 
 TEST_F(DraftingDialogTest, PickedAngleIsStoredAndModeButtonsSetAllNine) {

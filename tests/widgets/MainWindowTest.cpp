@@ -28,6 +28,8 @@
 #include "VxAxes.h"
 #include "VxActionRegistry.h"
 #include "VxCmdLine.h"
+#include "VxDialogExec.h"
+#include "VxDrafting.h"
 #include "VxDrawPanel.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
@@ -473,6 +475,70 @@ TEST_F(MainWindowTest, CommandLineAnswersAfterAViewCommandStartedFromAnother) {
   EXPECT_EQ(List->Count(), 1);
   Form.reset();
   QApplication::processEvents();
+}
+
+// At program start and after File > New (from a drawing shown on a paper
+// layout): a line, then the drafting settings' OK with another angle; Ctrl+Z
+// takes back the angle and leaves the line, Ctrl+Y gives the angle again.
+TEST_F(MainWindowTest, CtrlZAfterTheDraftingSettingsTakesBackTheSettingsNotTheLine) {
+  Form.reset();
+  VxInstallProgramParts();
+  for (const bool New : {false, true}) {
+    SCOPED_TRACE(New ? "File > New" : "program start");
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    QApplication::processEvents();
+    if (New) {
+      ASSERT_TRUE(Form->Document()->Layouts()->SetActiveIndex(1));
+      // Nothing to save: no question before the new drawing.
+      Form->SetModified(false);
+      Form->Item("acNew")->trigger();
+      QApplication::processEvents();
+      ASSERT_EQ(Active(), Form->Document()->GetModelLayout());
+    }
+    auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
+    ASSERT_NE(List, nullptr);
+    TypeOverDrawing("line", Qt::Key_Return);
+    ClickOnDrawing(QPoint(100, 100));
+    ClickOnDrawing(QPoint(300, 100));
+    ClickOnDrawing(QPoint(50, 50), Qt::RightButton);
+    ASSERT_EQ(List->Count(), 1);
+
+    std::string Error;
+    VxSetDialogAnswerers(
+        [&Error](QDialog& Dialog) {
+          QString E;
+          const int R = VxAnswerDialog(Dialog, {{"incangle", "22.5"}, {"snapon", "1"}}, true, E);
+          Error += Dialog.objectName().toStdString() + ": " + E.toStdString();
+          return R;
+        },
+        nullptr);
+    Form->Item("acDraftingSetting")->trigger();
+    VxSetDialogAnswerers(nullptr, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(Error, "drafting: ");
+    const TVxDrafting* Drafting = Active()->Drafting();
+    ASSERT_EQ(Drafting->PolarTracking()->IncAngle(), 22.5);
+    ASSERT_TRUE(Active()->SnapOn());
+
+    KeyOnDrawing(Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+    EXPECT_EQ(Drafting->PolarTracking()->IncAngle(), 90);
+    EXPECT_FALSE(Active()->SnapOn());
+    EXPECT_EQ(List->Count(), 1);
+    EXPECT_TRUE(Form->Item("mbUndo")->isEnabled());
+    EXPECT_TRUE(Form->Item("mbRedo")->isEnabled());
+    KeyOnDrawing(Qt::Key_Y, Qt::ControlModifier, QString(QChar(25)));
+    EXPECT_EQ(Drafting->PolarTracking()->IncAngle(), 22.5);
+    EXPECT_EQ(List->Count(), 1);
+    // The settings, then the line.
+    KeyOnDrawing(Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+    KeyOnDrawing(Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+    EXPECT_EQ(List->Count(), 0);
+    EXPECT_EQ(Drafting->PolarTracking()->IncAngle(), 90);
+    EXPECT_FALSE(Form->Item("mbUndo")->isEnabled());
+    Form.reset();
+    QApplication::processEvents();
+  }
 }
 
 TEST(QtTranslations, StandardButtonsSpeakChineseAndFallBackToEnglish) {
