@@ -131,6 +131,18 @@ class InteractiveTest : public ::testing::Test {
     Panel.Callbacks.OnMouse(&Panel, Kind, P, Shift, Button);
   }
   void Move(double X, double Y) { Mouse(mkMouseMove, X, Y); }
+  // The mouse at a pixel of the panel, and a left-button drag between two.
+  void Pixel(TVxMouseKind Kind, int32_t X, int32_t Y, TMouseButton B = mbLeft, TShiftState S = 0) {
+    TPoint P{X, Y};
+    Panel.Callbacks.OnMouse(&Panel, Kind, P, S, B);
+  }
+  void Drag(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    Pixel(mkMouseMove, X1, Y1);
+    Pixel(mkMouseDown, X1, Y1);
+    Pixel(mkMouseMove, (X1 + X2) / 2, (Y1 + Y2) / 2, mbLeft, ssLeft);
+    Pixel(mkMouseMove, X2, Y2, mbLeft, ssLeft);
+    Pixel(mkMouseUp, X2, Y2);
+  }
   void Click(double X, double Y, TMouseButton Button = mbLeft, TShiftState Shift = 0) {
     Mouse(mkMouseMove, X, Y, Button, Shift);
     Mouse(mkMouseDown, X, Y, Button, Shift);

@@ -62,17 +62,6 @@ class NewDrawingUndoTest : public InteractiveTest {
       Layout->SetDraftingFlag(Flag, false);
     Undo->Clear();
   }
-  void Pixel(TVxMouseKind Kind, int32_t X, int32_t Y, TMouseButton B = mbLeft, TShiftState S = 0) {
-    TPoint P{X, Y};
-    Panel.Callbacks.OnMouse(&Panel, Kind, P, S, B);
-  }
-  void Drag(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    Pixel(mkMouseMove, X1, Y1);
-    Pixel(mkMouseDown, X1, Y1);
-    Pixel(mkMouseMove, (X1 + X2) / 2, (Y1 + Y2) / 2, mbLeft, ssLeft);
-    Pixel(mkMouseMove, X2, Y2, mbLeft, ssLeft);
-    Pixel(mkMouseUp, X2, Y2);
-  }
   TVxLayout* Paper() const { return Doc->Layouts()->GetItem(1); }
 };
 

@@ -15,17 +15,6 @@ namespace {
 
 class PanZoomActionTest : public InteractiveTest {
  protected:
-  void Pixel(TVxMouseKind Kind, int32_t X, int32_t Y, TMouseButton B = mbLeft, TShiftState S = 0) {
-    TPoint P{X, Y};
-    Panel.Callbacks.OnMouse(&Panel, Kind, P, S, B);
-  }
-  void Drag(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
-    Pixel(mkMouseMove, X1, Y1);
-    Pixel(mkMouseDown, X1, Y1);
-    Pixel(mkMouseMove, (X1 + X2) / 2, (Y1 + Y2) / 2, mbLeft, ssLeft);
-    Pixel(mkMouseMove, X2, Y2, mbLeft, ssLeft);
-    Pixel(mkMouseUp, X2, Y2);
-  }
   TVxAxes* Axes() const { return Layout->GetActiveAxes(); }
   double Scale() const { return Axes()->Scale(); }
   template <class T>
