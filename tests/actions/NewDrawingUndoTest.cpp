@@ -7,23 +7,12 @@
 #include "InteractiveFixture.h"
 #include "VxActionText.h"
 #include "VxDocument.h"
-#include "VxStreams.h"
+#include "VxDrawingRoads.h"
 #include "VxText.h"
 #include "VxUndo.h"
 #include "VxViewport.h"
 
 namespace {
-
-enum class TRoad { ProgramStart, NewDrawing, ReadFromFile };
-
-const char* RoadName(TRoad R) {
-  switch (R) {
-    case TRoad::ProgramStart: return "program start";
-    case TRoad::NewDrawing: return "new drawing";
-    case TRoad::ReadFromFile: return "read from a file";
-  }
-  return "";
-}
 
 class NewDrawingUndoTest : public InteractiveTest {
  protected:
@@ -42,18 +31,8 @@ class NewDrawingUndoTest : public InteractiveTest {
   }
   // Brings the document onto Road, on its model layout with the drafting
   // aids off and no history.
-  void Take(TRoad Road) {
-    if (Road == TRoad::NewDrawing) {
-      // The drawing replaced was shown on a paper layout.
-      ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
-      ASSERT_TRUE(Doc->NewDrawing());
-    }
-    if (Road == TRoad::ReadFromFile) {
-      TMemoryStream S;
-      Doc->SaveToStream(S);
-      S.SetPosition(0);
-      Doc->LoadFromStream(S);
-    }
+  void Take(TVxDrawingRoad Road) {
+    VxTakeDrawingRoad(*Doc, Road);
     Layout = Doc->Layouts()->Active();
     ASSERT_EQ(Layout, Doc->GetModelLayout());
     for (TVxDraftingFlag Flag :
@@ -162,8 +141,8 @@ TEST_F(NewDrawingUndoTest, CommandsRecordTheSameStepsOnEveryRoad) {
        1},
   };
   for (const TCase& C : Cases)
-    for (TRoad Road : {TRoad::ProgramStart, TRoad::NewDrawing, TRoad::ReadFromFile}) {
-      SCOPED_TRACE(std::string(C.Name) + ", " + RoadName(Road));
+    for (TVxDrawingRoad Road : VxDrawingRoads) {
+      SCOPED_TRACE(std::string(C.Name) + ", " + VxDrawingRoadName(Road));
       TearDown();
       SetUp();
       Take(Road);

@@ -14,6 +14,7 @@
 #include "VxDocument.h"
 #include "VxDrafting.h"
 #include "VxDraftingDialog.h"
+#include "VxDrawingRoads.h"
 #include "VxAxes.h"
 #include "VxEntityList.h"
 #include "VxLine.h"
@@ -21,7 +22,6 @@
 #include "VxLayouts.h"
 #include "VxProgram.h"
 #include "VxUndo.h"
-#include "VxStreams.h"
 
 namespace {
 
@@ -167,19 +167,10 @@ TEST_F(DraftingDialogTest, FieldsFallBackOrTakeTheirValue) {
 // is an undo step of its own, and its undo takes back the settings, not the
 // line drawn before them, nor the view changed since.
 TEST_F(DraftingDialogTest, OkWritesEverythingAsOneUndoStep) {
-  for (const char* Road : {"program start", "new drawing", "read from a file"}) {
-    SCOPED_TRACE(Road);
+  for (TVxDrawingRoad Road : VxDrawingRoads) {
+    SCOPED_TRACE(VxDrawingRoadName(Road));
     Doc = std::make_unique<TVxDocument>();
-    if (std::string(Road) == "new drawing") {
-      ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
-      ASSERT_TRUE(Doc->NewDrawing());
-    }
-    if (std::string(Road) == "read from a file") {
-      TMemoryStream S;
-      Doc->SaveToStream(S);
-      S.SetPosition(0);
-      Doc->LoadFromStream(S);
-    }
+    VxTakeDrawingRoad(*Doc, Road);
     Layout = Doc->Layouts()->Active();
     ASSERT_EQ(Layout, Doc->GetModelLayout());
     Drafting = dynamic_cast<TVxDrafting*>(Layout->GetDrafting());

@@ -77,6 +77,14 @@ class MainWindowTest : public testing::Test {
   }
 
   TVxLayout* Active() const { return Form->Document()->Layouts()->Active(); }
+  // The window as the program makes it: with the real commands.
+  void ShowProgramWindow() {
+    Form.reset();
+    VxInstallProgramParts();
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    QApplication::processEvents();
+  }
 
   void TypeOverDrawing(const QString& Text, int FinalKey) {
     QWidget* P = Form->DrawPanel();
@@ -408,12 +416,7 @@ TEST_F(MainWindowTest, CharactersTypedOverTheDrawingReachTheCommandLine) {
 }
 
 TEST_F(MainWindowTest, DrawsSelectsErasesAndUndoesWithTheProgramsCommands) {
-  // The window as the program makes it: with the real commands.
-  Form.reset();
-  VxInstallProgramParts();
-  Form = std::make_unique<TMainForm>();
-  Form->show();
-  QApplication::processEvents();
+  ShowProgramWindow();
   auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
   ASSERT_NE(List, nullptr);
 
@@ -446,11 +449,7 @@ TEST_F(MainWindowTest, DrawsSelectsErasesAndUndoesWithTheProgramsCommands) {
 }
 
 TEST_F(MainWindowTest, CommandLineAnswersAfterAViewCommandStartedFromAnother) {
-  Form.reset();
-  VxInstallProgramParts();
-  Form = std::make_unique<TMainForm>();
-  Form->show();
-  QApplication::processEvents();
+  ShowProgramWindow();
   auto* List = dynamic_cast<TVxEntities*>(Active()->GetEntities());
   ASSERT_NE(List, nullptr);
 
