@@ -135,6 +135,43 @@ bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
   return true;
 }
 
+void TVxPieceBudget::DeferCopies(TVxEntity* Insert) {
+  if (Insert && FWaiting.insert(Insert).second) FDeferred.push_back(Insert);
+}
+
+void TVxPieceBudget::Withdraw(const TVxEntity* Insert) {
+  for (TVxPieceBudget* B = CurrentBudget; B; B = B->FPrevious) {
+    if (B->FWaiting.erase(Insert) == 0) continue;
+    std::replace(B->FDeferred.begin(), B->FDeferred.end(), const_cast<TVxEntity*>(Insert),
+                 static_cast<TVxEntity*>(nullptr));
+    return;
+  }
+}
+
+void TVxPieceBudget::MakeDeferredCopies() {
+  FDefersCopies = false;
+  std::unordered_set<const TVxBlock*> BlocksDone;
+  // Depth-first: the waiting inserts of an insert's block (and theirs)
+  // regenerate before it.  An insert leaves the waiting set before its
+  // block is walked, so a block met again inside itself ends the walk.
+  auto Make = [&](auto& Self, TVxEntity* E, int32_t Depth) -> void {
+    if (!E || FWaiting.erase(E) == 0) return;
+    auto* Ref = dynamic_cast<IVxBlockReference*>(E);
+    TVxBlock* Block = Ref ? Ref->GetBlock() : nullptr;
+    if (Block && TVxBlock::IsAlive(Block) && Depth < VxMaxBlockNesting &&
+        BlocksDone.insert(Block).second) {
+      for (TVxEntity* Inner : Block->Entities()->Items())
+        if (FWaiting.count(Inner)) Self(Self, Inner, Depth + 1);
+    }
+    E->Update(nullptr);
+  };
+  // Inserts withdrawn meanwhile are null; the list may not grow while it
+  // is walked (nothing defers any more).
+  for (size_t I = 0; I < FDeferred.size(); ++I) Make(Make, FDeferred[I], 0);
+  FDeferred.clear();
+  FWaiting.clear();
+}
+
 std::string BlockNameOf(const TVxObject* Obj) {
   auto* B = dynamic_cast<const TVxBlock*>(Obj);
   return B ? B->Name() : std::string();

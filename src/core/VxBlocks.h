@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "VxDocument.h"
@@ -166,6 +167,22 @@ class TVxPieceBudget {
   void Forget() { FCounts.clear(); }
   int64_t Total() const { return FTotal; }
 
+  // A read that defers copies: while it is open an insert that would
+  // regenerate keeps the copies it has (those the file stored) and is
+  // noted here instead; its new copies are made by MakeDeferredCopies once
+  // the whole file is read and counted, so that a file refused for its
+  // pieces has made none of them.
+  void SetDefersCopies(bool Value) { FDefersCopies = Value; }
+  bool DefersCopies() const { return FDefersCopies; }
+  void DeferCopies(TVxEntity* Insert);
+  // An insert noted by an open budget of this thread that goes before its
+  // copies are made.
+  static void Withdraw(const TVxEntity* Insert);
+  // Regenerates the inserts noted, those of a block before the inserts of
+  // that block (their copies take the inner inserts' copies); later
+  // regenerations make their copies at once.
+  void MakeDeferredCopies();
+
  private:
   int64_t PiecesOf(const TVxBlock* Block, int32_t Depth, std::vector<const TVxBlock*>& Open);
 
@@ -173,6 +190,9 @@ class TVxPieceBudget {
   int64_t FLimit;
   int64_t FTotal = 0;
   std::unordered_map<const TVxBlock*, int64_t> FCounts;
+  bool FDefersCopies = false;
+  std::vector<TVxEntity*> FDeferred;
+  std::unordered_set<const TVxEntity*> FWaiting;
 };
 
 using TVxBlockEvent = std::function<void(TVxObject* Sender, TVxBlock* Block)>;

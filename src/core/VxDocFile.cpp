@@ -151,11 +151,14 @@ void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
   FIDSeed = LoadingIDBase;
   // The inserts read count the pieces they will make, so that a file whose
   // blocks multiply beyond reason fails before it takes the memory.
+  // The inserts make their copies once every insert is counted.
   TVxPieceBudget Pieces;
+  Pieces.SetDefersCopies(true);
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     ReadPart(I);
     if (FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
   }
+  Pieces.MakeDeferredCopies();
 }
 
 namespace {

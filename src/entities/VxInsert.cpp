@@ -34,7 +34,9 @@ double RealAttr(const TVxXmlNode* Node, const char* Name) {
 
 TVxInsert::TVxInsert() : FEntities(std::make_unique<TVxEntities>()) { FEntities->SetOwner(this); }
 
-TVxInsert::~TVxInsert() = default;
+TVxInsert::~TVxInsert() {
+  if (FCopiesDeferred) TVxPieceBudget::Withdraw(this);
+}
 
 // ---------------------------------------------------------------------------
 // Writers
@@ -123,7 +125,14 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
   const TRect2D Old = Bounds();
   // A block freed under the insert leaves it blockless with its copies.
   if (FBlock && !TVxBlock::IsAlive(FBlock)) FBlock = nullptr;
-  if (FBlock && !FRegenerating) {
+  // A read that counts its pieces first makes the copies when it ends.
+  const bool Regenerates = FBlock && !FRegenerating;
+  if (TVxPieceBudget* Budget = Regenerates ? TVxPieceBudget::Current() : nullptr;
+      Budget && Budget->DefersCopies()) {
+    Budget->DeferCopies(this);
+    FCopiesDeferred = true;
+  } else if (Regenerates) {
+    FCopiesDeferred = false;
     FRegenerating = true;
     struct TDone {
       bool& Flag;

@@ -147,4 +147,7 @@ class TVxInsert : public TVxEntity,
   TPoint2D FPosition{0, 0};
   std::unique_ptr<TVxEntities> FEntities;
   bool FRegenerating = false;
+  // Noted by the read's piece budget, which regenerates it when the read
+  // ends.
+  bool FCopiesDeferred = false;
 };

@@ -121,13 +121,25 @@ TEST_F(FaultFiles, NestedBlocksWithinTheBudgetOpen) {
   ASSERT_TRUE(Doc.Layouts()->Model()->ZoomExtents());
   TMemoryStream S;
   Doc.SaveToStream(S);
-  S.SetPosition(0);
-  TVxDocument Copy;
-  Copy.LoadFromStream(S);
-  auto* I = dynamic_cast<TVxInsert*>(ModelEntities(Copy)->GetItem(0));
-  ASSERT_NE(I, nullptr);
-  EXPECT_EQ(I->Entities()->Count(), 12);
-  EXPECT_EQ(NativeBytes(Copy), NativeBytes(Doc));
+  const Bytes Saved = NativeBytes(Doc);
+  // The same drawing stored with no copies: the read makes them, the inner
+  // inserts' before the outer one's, which are made from them.
+  for (TVxInsert* In : Inserts(Doc)) In->Entities()->Clear();
+  TMemoryStream Bare;
+  Doc.SaveToStream(Bare);
+  for (TMemoryStream* Stream : {&S, &Bare}) {
+    Stream->SetPosition(0);
+    TVxDocument Copy;
+    Copy.LoadFromStream(*Stream);
+    auto* I = dynamic_cast<TVxInsert*>(ModelEntities(Copy)->GetItem(0));
+    ASSERT_NE(I, nullptr);
+    EXPECT_EQ(I->Entities()->Count(), 12);
+    const std::vector<TVxInsert*> All = Inserts(Copy);
+    EXPECT_EQ(All.size(), 5u);
+    for (TVxInsert* In : All) EXPECT_EQ(In->Entities()->Count(), In == I ? 12 : 3);
+    EXPECT_TRUE(ValidRect(I->Bounds()));
+    EXPECT_EQ(NativeBytes(Copy), Saved);
+  }
 }
 
 // After an open every insert has the bounds of its copies (zoom extents
