@@ -237,7 +237,7 @@ class TVxBlocks : public TVxObject,
   void Clear();
   // Reads the arrowhead blocks beside the program (or in its "Data"
   // folder); False when there is no such file or it cannot be read.
-  bool LoadArrowBlocks();
+  bool LoadArrowBlocks() override;
   // Reads the blocks of a block-table XML file and appends them without
   // undo; False when the file is missing or not well-formed.
   bool LoadBlocksFile(const std::string& FileName);

@@ -54,7 +54,8 @@ std::unique_ptr<TVxEntity> NewEntity(const TVxObjectClass* Cls) {
   // Whether the objects of one class are entities is asked once: a cast
   // through the class hierarchy costs more than reading a small entity.
   static thread_local const std::type_info* LastEntityType = nullptr;
-  const std::type_info* Type = &typeid(*Obj);
+  const TVxObject& Made = *Obj;
+  const std::type_info* Type = &typeid(Made);
   if (Type != LastEntityType) {
     if (!dynamic_cast<TVxEntity*>(Obj.get())) return nullptr;
     LastEntityType = Type;

@@ -64,7 +64,8 @@ TEST(VxEvent, CopiesAndMovesAsAStdFunction) {
   EXPECT_EQ(*Calls, 1);
 
   A = B;
-  B = B;  // self-assignment keeps the handler
+  TChanged& Same = B;
+  B = Same;  // self-assignment keeps the handler
   ASSERT_TRUE(B);
   TChanged C = std::move(B);  // the handler moves over
   EXPECT_FALSE(B);

@@ -116,7 +116,9 @@ TEST_P(EntityConformance, SampleIsOfItsKind) {
   EXPECT_EQ(EntityClassNameOfTypeID(GetParam().TypeID), GetParam().Name);
   std::unique_ptr<TVxEntity> Plain = NewOfKind();
   ASSERT_NE(Plain, nullptr) << "the class factory is registered";
-  EXPECT_EQ(typeid(*Plain), typeid(*E));
+  const TVxEntity& PlainRef = *Plain;
+  const TVxEntity& SampleRef = *E;
+  EXPECT_EQ(typeid(PlainRef), typeid(SampleRef));
 }
 
 TEST_P(EntityConformance, StreamAndXmlReadBackToTheSameBytes) {

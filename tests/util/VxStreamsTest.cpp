@@ -395,7 +395,9 @@ TEST(VxStreams, NegativeOrHugeCountsRaiseBeforeAllocating) {
   };
   // A count one item beyond what the 64 bytes after it can hold, the largest
   // count, and (except for strings, where it means empty) a negative count.
-  for (const auto& [Name, Read] : Readers) {
+  for (const auto& Entry : Readers) {
+    const auto& Name = Entry.first;
+    const auto& Read = Entry.second;
     for (int32_t Count : {-1, INT32_MIN, INT32_MAX, 65}) {
       if (std::string(Name) == "String" && Count < 0) continue;
       TMemoryStream S;

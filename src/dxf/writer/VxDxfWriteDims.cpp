@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr double Eps = 1e-8;
-
 // The text of group 3: "\X" below the primary units, the prefix, "<>" and
 // the suffix when there is one.
 std::string DimPost(const TVxDimUnitsProp& U, const TVxDimAltUnitsProp& AU) {

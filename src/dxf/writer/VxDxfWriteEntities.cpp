@@ -23,7 +23,7 @@ constexpr double Eps = 1e-8;
 constexpr double DxfDegToRad = 3.14159265358979323846 / 180.0;
 
 // The polyline kinds (TVxSplineFlag), by their stored values.
-constexpr int32_t sfStandard = 0;
+[[maybe_unused]] constexpr int32_t sfStandard = 0;
 constexpr int32_t sfCtrlPnts = 1;
 constexpr int32_t sfFitting = 2;
 constexpr int32_t sfQuadratic = 3;

@@ -15,7 +15,7 @@ namespace {
 // Liberation Sans carries the metrics of Arial: 2048 units per em, a cell of
 // 1854 + 434 units, "L" advancing 1139 units with its stem from x 168 and its
 // ink up to the cap height 1409, a blank advancing 569.
-constexpr double Em = 2048, Asc = 1854, Desc = 434, Cell = Asc + Desc;
+constexpr double Asc = 1854, Desc = 434, Cell = Asc + Desc;
 
 TVxTTF* Arial() {
   static TVxTTF F;  // "Arial" by default

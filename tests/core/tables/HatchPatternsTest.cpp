@@ -170,6 +170,8 @@ TEST(HatchPatterns, InsertItemCountsFromTheEnd) {
 }
 
 TEST(HatchPatterns, RemoveAsksAndFrees) {
+  // Outlives the table, whose destructor reports its own clearing.
+  int Changed = 0;
   TVxHatchPatterns Lib;
   EXPECT_FALSE(Lib.RemoveAt(-1));
   EXPECT_FALSE(Lib.RemoveAt(54));
@@ -191,7 +193,6 @@ TEST(HatchPatterns, RemoveAsksAndFrees) {
   TVxObject Other;
   EXPECT_FALSE(Lib.RemoveItem(&Other));
 
-  int Changed = 0;
   Lib.OnChanged() = [&](TVxObject*, const std::string& Name) { Changed += Name.empty(); };
   Lib.Clear();
   EXPECT_EQ(Lib.Count(), 0);
