@@ -16,6 +16,8 @@ BUILD=build/test
 # integration machine) is served from the same cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 JOBS=${VX_JOBS:-$(nproc)}
+# The sanitized build is compiled with clang: it builds it in two thirds of
+# the time GCC takes (the release build keeps the system's compiler).
 # -O1 with line tables keeps sanitizer reports readable at half the compile
 # time of -O2 -g.  The test programs' own sources (assertions around calls
 # into the libraries) are compiled at -O0, which halves their compile time
@@ -24,6 +26,7 @@ JOBS=${VX_JOBS:-$(nproc)}
 BENCH=ON
 if [ "${CI:-}" = "true" ]; then BENCH=OFF; fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DVX_SANITIZE=ON -DVX_BUILD_BENCH="$BENCH" -DVX_TEST_SOURCES_O0=ON
 cmake --build "$BUILD" -j "$JOBS"
