@@ -990,8 +990,14 @@ TEST_F(DimensionTest, DimensionsPaintWhatTheirPiecesEntitiesPaint) {
   };
   const std::vector<QImage> Straight = PaintAll();
   for (TVxDimension* D : Dims) EXPECT_FALSE(D->Children().empty());
-  for (TVxEntity* E : Shown->Entities()->Items())
-    if (auto* D = dynamic_cast<TVxDimension*>(E)) EXPECT_FALSE(D->Children().empty());
+  int32_t InInsert = 0;
+  for (TVxEntity* E : Shown->Entities()->Items()) {
+    if (auto* D = dynamic_cast<TVxDimension*>(E)) {
+      EXPECT_FALSE(D->Children().empty());
+      ++InInsert;
+    }
+  }
+  EXPECT_EQ(InInsert, 9);
   const std::vector<QImage> Entities = PaintAll();
   ASSERT_EQ(Straight.size(), Entities.size());
   for (size_t I = 0; I < Straight.size(); ++I) {
