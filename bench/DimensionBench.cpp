@@ -10,9 +10,9 @@
 // them (their lines, arrowheads and definition points made from their
 // points, the texts drawn).  Last, one wheel notch in a panel showing a
 // drawing of 100,000 entities, a tenth of them dimensions and the rest
-// lines, and the same notch on 100,000 lines alone (the floor), as the
-// window carries it out: the zoom, the regeneration of the view, the
-// repaint of the back buffer.
+// lines, and the same notch on 100,000 lines alone (the floor) and on
+// 1,000,000 lines, as the window carries it out: the zoom, the
+// regeneration of the view, the repaint of the back buffer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -268,11 +268,11 @@ class TBufferPanel : public IVxDrawPanel {
   bool FStale = true;
 };
 
-// 100,000 entities over 6000 x 3375 units shown whole: short lines and,
-// with Dims set, every tenth entity a dimension (rotated linear and radius
-// in turn).
+// Count entities (100,000 unless told) over 6000 x 3375 units shown whole:
+// short lines and, with Dims set, every tenth entity a dimension (rotated
+// linear and radius in turn).
 struct TNotchScene {
-  explicit TNotchScene(bool Dims) {
+  explicit TNotchScene(bool Dims, int32_t Count = 100000) {
     BenchQtApp();
     RegisterEntityTypes();
     Doc = std::make_unique<TVxDocument>();
@@ -280,7 +280,6 @@ struct TNotchScene {
     std::mt19937 Rng(12345);
     std::uniform_real_distribution<double> X(0, 6000), Y(0, 3375), Len(0.5, 12), Ang(0, 360);
     std::vector<std::unique_ptr<TVxEntity>> New;
-    constexpr int32_t Count = 100000;
     New.reserve(Count);
     for (int32_t I = 0; I < Count; ++I) {
       const double X0 = X(Rng), Y0 = Y(Rng), D = Len(Rng), A = Ang(Rng) * M_PI / 180;
@@ -334,15 +333,11 @@ struct TNotchScene {
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // One notch in, about a point left of and above the middle, from the whole
-// view (restored between iterations, not timed).  First argument: 1 for
-// the drawing with dimensions, 0 for lines alone; second: the threads (0:
-// the processors the process may run on).  The time is the wall time; the
+// view (restored between iterations, not timed), on threads (0: the
+// processors the process may run on).  The time is the wall time; the
 // counter "cpu_ms" the processor time of all threads per notch.
-void BM_WheelNotch100k(benchmark::State& State) {
-  static TNotchScene WithDims(true);
-  static TNotchScene LinesOnly(false);
-  TNotchScene& S = State.range(0) ? WithDims : LinesOnly;
-  VxSetWorkerCount(static_cast<int32_t>(State.range(1)));
+void WheelNotch(benchmark::State& State, TNotchScene& S, int32_t Threads) {
+  VxSetWorkerCount(Threads);
   double Cpu = 0;
   int64_t N = 0;
   for (auto _ : State) {
@@ -360,6 +355,21 @@ void BM_WheelNotch100k(benchmark::State& State) {
   VxSetWorkerCount(0);
   State.counters["cpu_ms"] = N ? 1000 * Cpu / static_cast<double>(N) : 0;
   State.counters["shown"] = static_cast<double>(S.Model()->GetDisplayList().size());
+}
+
+// First argument: 1 for the drawing with dimensions, 0 for lines alone;
+// second: the threads.
+void BM_WheelNotch100k(benchmark::State& State) {
+  static TNotchScene WithDims(true);
+  static TNotchScene LinesOnly(false);
+  WheelNotch(State, State.range(0) ? WithDims : LinesOnly, static_cast<int32_t>(State.range(1)));
+}
+
+// The same notch on 1,000,000 lines alone, for comparison; argument: the
+// threads.
+void BM_WheelNotch1MLines(benchmark::State& State) {
+  static TNotchScene Million(false, 1000000);
+  WheelNotch(State, Million, static_cast<int32_t>(State.range(0)));
 }
 
 // The bytes a dimension takes, heap and entity pool together, once it is
@@ -422,6 +432,14 @@ BENCHMARK(BM_WheelNotch100k)
     ->Args({1, 1})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
+BENCHMARK(BM_WheelNotch1MLines)
+    ->Arg(1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
+#include "VxBitmap.h"
 #include "VxBlocks.h"
+#include "VxCanvas.h"
 #include "VxDocument.h"
 #include "VxEntityInct.h"
 #include "VxInsert.h"
 #include "VxLine.h"
+#include "VxPaintFrame.h"
 #include "VxPoint.h"
 #include "VxSolid.h"
 #include "VxText.h"
@@ -877,64 +881,237 @@ TPieceProto* PieceProtos() {
   return Protos.data();
 }
 
+// How the pieces of a kind draw in the paint of one dimension, worked out
+// from the kind's entity once the dimension owns it: whether its Draw
+// draws at all, and whether the piece goes straight onto the back buffer
+// (a plain look: not selected, a solid 1-pixel pen, a plain point) with
+// the entity's colour and fill, or through the entity moved to its points.
+struct TPieceLook {
+  bool Known = false;
+  bool Shown = false;
+  bool Straight = false;
+  TColor Color = 0;
+  int32_t FillStyle = 0;
+};
+
+// TVxEntity::Draw's own tests, for an entity outside any update.
+bool DrawsAtAll(const TVxEntity* E, int32_t Flags) {
+  if (E->GetFlag(efSelectedOnly) && !E->GetFlag(efSelected)) return false;
+  if (!E->IsVisible()) return false;
+  const TVxLayer* L = E->Layer();
+  return !((Flags & dfPlot) && L && !L->Plot());
+}
+
+TPieceLook LookOf(const TVxEntity* E, uint8_t Kind, const TVxPaintFrame* Frame, IVxAxes* Axes,
+                  double Scale, int32_t Flags) {
+  TPieceLook L;
+  L.Known = true;
+  L.Shown = DrawsAtAll(E, Flags);
+  if (!L.Shown) return L;
+  L.Color = E->GetDrawColor(Flags);
+  if (!Frame || !Frame->Bitmap() || !Frame->Canvas32() || E->GetFlag(efSelected)) return L;
+  switch (Kind) {
+    case pkArrow: {
+      // TVxSolid::DoDraw: the outline filled, no stroke.
+      L.FillStyle = static_cast<const TVxSolid*>(E)->GetFillStyle();
+      L.Straight = true;
+      break;
+    }
+    case pkDefPoint:
+      L.Straight = static_cast<const TVxPoint*>(E)->States() == TVxPointStates{psPoint};
+      break;
+    default: {
+      // TVxFigure::DoDraw of an open figure without dashes, with a solid
+      // pen one pixel wide.
+      const auto* F = static_cast<const TVxLine*>(E);
+      const float PenWidth = F->GetPenWidth();
+      if (F->UsePenStyle() || F->GetFilled() || F->HasLineTypePattern() ||
+          (NotEqual(PenWidth, 0.0) && PenWidth > 0))
+        break;
+      if (Frame->LineWeightsShown(F) && F->GetPenPixels(Axes, Scale, F->GetActualLineWeight()) != 1)
+        break;
+      L.Straight = true;
+      break;
+    }
+  }
+  return L;
+}
+
+// A line piece as TVxFigure::DoDraw strokes it with a solid 1-pixel pen on
+// a back buffer: nothing when its box lies off the buffer, one pixel when
+// the box is within one, else the segment.
+void DrawLineStraight(TVxCanvas* Canvas, const TVxPaintFrame& Frame, const TPoint2D* P,
+                      TColor Color) {
+  const TVxPixelMapper& Map = Frame.Map();
+  const TRect2D B = MakeBoundsRect(P[0], P[1]);
+  bool OnePixel = false;
+  TPoint At{0, 0};
+  if (IsValidRect(B)) {
+    const int32_t X1 = Map.X(B.X1), X2 = Map.X(B.X2);
+    const int32_t Y1 = Map.Y(B.Y2), Y2 = Map.Y(B.Y1);
+    int32_t CW = 0, CH = 0;
+    if (Frame.Extent(CW, CH)) {
+      constexpr int32_t Reach = 3;
+      if (std::min(X1, X2) > CW + Reach || std::max(X1, X2) < -Reach ||
+          std::min(Y1, Y2) > CH + Reach || std::max(Y1, Y2) < -Reach)
+        return;
+    }
+    OnePixel = X1 == X2 && Y1 == Y2;
+    At = TPoint{X1, Y1};
+  }
+  TVxPen& Pen = Canvas->Pen();
+  Pen.Mode = pmCopy;
+  Canvas->Brush().Style = bsClear;
+  Pen.Geometric = false;
+  Pen.Width = 1;
+  Pen.Color = Color;
+  Pen.Style = psSolid;
+  if (OnePixel) {
+    if (TColor32* Pixel = Frame.Bitmap()->PixelAt(At.X, At.Y)) *Pixel = Color32(Color);
+    return;
+  }
+  Frame.Canvas32()->Line(Map.X(P[0].X), Map.Y(P[0].Y), Map.X(P[1].X), Map.Y(P[1].Y));
+}
+
+// A filled arrowhead as TVxSolid::DoDraw fills it (a triangle: its fourth
+// corner is its third).  A triangle of no area in pixels, or one wholly
+// off the buffer, fills no pixel: the canvas is not asked.
+void DrawArrowStraight(TVxCanvas* Canvas, const TVxPaintFrame& Frame, const TPoint2D* P,
+                       int32_t FillStyle, TColor Color) {
+  if (FillStyle == bsClear) return;
+  TVxPen& Pen = Canvas->Pen();
+  Pen.Mode = pmCopy;
+  Pen.Style = psClear;
+  Canvas->Brush().Color = Color;
+  Canvas->Brush().Style =
+      (FillStyle >= 0 && FillStyle < 8) ? static_cast<TBrushStyle>(FillStyle) : bsSolid;
+  const TVxPixelMapper& Map = Frame.Map();
+  const TPoint A = Map.Point(P[0]), B = Map.Point(P[1]), C = Map.Point(P[2]);
+  const int64_t Area = (static_cast<int64_t>(B.X) - A.X) * (static_cast<int64_t>(C.Y) - A.Y) -
+                       (static_cast<int64_t>(B.Y) - A.Y) * (static_cast<int64_t>(C.X) - A.X);
+  if (Area == 0) return;
+  int32_t CW = 0, CH = 0;
+  if (Frame.Extent(CW, CH) && (std::max({A.X, B.X, C.X}) < -1 || std::min({A.X, B.X, C.X}) > CW ||
+                               std::max({A.Y, B.Y, C.Y}) < -1 || std::min({A.Y, B.Y, C.Y}) > CH))
+    return;
+  static thread_local TPointArray Pixels;
+  Pixels.assign({A, B, C, A});
+  Canvas->Polygon(Pixels);
+}
+
+// A definition point as TVxPoint::DoDraw draws a plain point.
+void DrawDefPointStraight(TVxCanvas* Canvas, IVxAxes* Axes, const TPoint2D& P, TColor Color) {
+  TVxPen& Pen = Canvas->Pen();
+  Pen.Mode = pmCopy;
+  Pen.Geometric = false;
+  Pen.Width = 1;
+  Pen.Style = psSolid;
+  Pen.Color = Color;
+  Canvas->Brush().Style = bsClear;
+  Canvas->SetPixel(Axes->XToPixel(P.X), Axes->YToPixel(P.Y), Color);
+}
+
 }  // namespace
 
 bool TVxDimension::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) {
   if (!Canvas || !Axes || FEntities.empty()) return false;
+  // The slots, the points and the children lie apart from the dimension:
+  // all are asked for at once rather than each when first read.
+  __builtin_prefetch(FSlots.data());
+  __builtin_prefetch(FEntities.data());
+  {
+    const char* Points = reinterpret_cast<const char*>(FPiecePoints.data());
+    const size_t Bytes = FPiecePoints.size() * sizeof(TPoint2D);
+    for (size_t At = 0; At < Bytes; At += 64) __builtin_prefetch(Points + At);
+  }
+  for (const auto& E : FEntities)
+    if (E) __builtin_prefetch(E.get());
+  // The pieces draw in the frame of the paint; a dimension drawn outside
+  // one opens its own, as each piece's entity would.
+  const TVxPaintFrame* Frame = TVxPaintFrame::Find(Canvas, Axes);
+  std::optional<TVxPaintFrame> OwnFrame;
+  std::optional<TVxPaintFrameScope> OwnScope;
+  if (!Frame) {
+    OwnFrame.emplace(Canvas, Axes);
+    OwnScope.emplace(*OwnFrame);
+    Frame = &*OwnFrame;
+  }
   TPieceProto* Protos = PieceProtos();
   const TVxDimGroupSet* Set = &Groups();
   const TVxDocument* Doc = GetDocument();
   const bool Selected = GetFlag(efSelected);
   const TVxDimension* Own = GetFlag(efNormalDraw) ? nullptr : this;
-  // Each kind's entity is moved to this dimension's first piece of the
-  // kind before it is drawn, then from piece to piece.
+  // Each kind's entity is moved to this dimension before its first piece
+  // of the kind is drawn; the pieces that do not go straight move it to
+  // their points.
   bool Moved[pkDefPoint + 1] = {};
+  TPieceLook Looks[pkDefPoint + 1];
   for (size_t I = 0; I < FEntities.size(); ++I) {
     TVxEntity* E = FEntities[I].get();
-    if (!E) {
-      const auto Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
-      TPieceProto& Proto = Protos[Kind];
-      const uint64_t Changes = TVxObject::ChangeGeneration();
-      if (!Proto.Entity || Proto.Groups != Set || Proto.Changes != Changes || Proto.Doc != Doc ||
-          Proto.Layer != Layer() || Proto.Dim != Own || Proto.Selected != Selected) {
-        Proto.Entity = MakePiece(I, Axes);
-        Proto.Groups = Set;
-        Proto.Changes = TVxObject::ChangeGeneration();
-        Proto.Doc = Doc;
-        Proto.Layer = Layer();
-        Proto.Dim = Own;
-        Proto.Selected = Selected;
-        Moved[Kind] = true;
-      } else {
-        const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
-        const TUncountedScope Uncounted;
-        const bool Was = FMakingParts;
-        FMakingParts = true;
-        SetBuildingParts(true);
-        TVxEntity* M = Proto.Entity.get();
-        if (!Moved[Kind]) {
-          M->SetOwner(this);
-          Moved[Kind] = true;
-        }
-        M->BeginUpdate();
-        if (Kind == pkArrow) {
-          auto* S = static_cast<TVxSolid*>(M);
-          S->SetCorner(0, P[0]);
-          S->SetCorner(1, P[1]);
-          S->SetCorner(2, P[2]);
-          S->SetCorner(3, P[2]);
-        } else if (Kind == pkDefPoint) {
-          static_cast<TVxPoint*>(M)->SetPosition(P[0]);
-        } else {
-          static_cast<TVxLine*>(M)->SetXData(TSegment2D{P[0], P[1]});
-        }
-        M->EndUpdate(Axes);
-        FMakingParts = Was;
-        SetBuildingParts(Was);
-      }
-      E = Proto.Entity.get();
+    if (E) {
+      E->Draw(Canvas, Axes, Scale, Flags);
+      continue;
     }
-    E->Draw(Canvas, Axes, Scale, Flags);
+    const auto Kind = static_cast<uint8_t>(FSlots[I] >> PieceShift);
+    const TPoint2D* P = FPiecePoints.data() + (FSlots[I] & PieceFirstMask);
+    TPieceProto& Proto = Protos[Kind];
+    const uint64_t Changes = TVxObject::ChangeGeneration();
+    bool AtPoints = false;
+    if (!Proto.Entity || Proto.Groups != Set || Proto.Changes != Changes || Proto.Doc != Doc ||
+        Proto.Layer != Layer() || Proto.Dim != Own || Proto.Selected != Selected) {
+      Proto.Entity = MakePiece(I, Axes);
+      Proto.Groups = Set;
+      Proto.Changes = TVxObject::ChangeGeneration();
+      Proto.Doc = Doc;
+      Proto.Layer = Layer();
+      Proto.Dim = Own;
+      Proto.Selected = Selected;
+      Moved[Kind] = true;
+      AtPoints = true;
+    } else if (!Moved[Kind]) {
+      // Not a change of the drawing: the entity stands for this piece.  Nor
+      // is it updated for its new owner: a piece drawn straight needs none,
+      // and one drawn through the entity updates it as it moves it to its
+      // points.
+      const TUncountedScope Uncounted;
+      Proto.Entity->TVxObject::SetOwner(this);
+      Moved[Kind] = true;
+    }
+    TVxEntity* M = Proto.Entity.get();
+    TPieceLook& Look = Looks[Kind];
+    if (!Look.Known) Look = LookOf(M, Kind, Frame, Axes, Scale, Flags);
+    if (!Look.Shown) continue;
+    if (Look.Straight) {
+      if (Kind == pkArrow)
+        DrawArrowStraight(Canvas, *Frame, P, Look.FillStyle, Look.Color);
+      else if (Kind == pkDefPoint)
+        DrawDefPointStraight(Canvas, Axes, P[0], Look.Color);
+      else
+        DrawLineStraight(Canvas, *Frame, P, Look.Color);
+      continue;
+    }
+    if (!AtPoints) {
+      const TUncountedScope Uncounted;
+      const bool Was = FMakingParts;
+      FMakingParts = true;
+      SetBuildingParts(true);
+      M->BeginUpdate();
+      if (Kind == pkArrow) {
+        auto* S = static_cast<TVxSolid*>(M);
+        S->SetCorner(0, P[0]);
+        S->SetCorner(1, P[1]);
+        S->SetCorner(2, P[2]);
+        S->SetCorner(3, P[2]);
+      } else if (Kind == pkDefPoint) {
+        static_cast<TVxPoint*>(M)->SetPosition(P[0]);
+      } else {
+        static_cast<TVxLine*>(M)->SetXData(TSegment2D{P[0], P[1]});
+      }
+      M->EndUpdate(Axes);
+      FMakingParts = Was;
+      SetBuildingParts(Was);
+    }
+    M->Draw(Canvas, Axes, Scale, Flags);
   }
   return true;
 }

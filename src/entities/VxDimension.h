@@ -8,14 +8,17 @@
 // draws, picks and snaps through those children.  Of the plain pieces (the
 // lines, the filled arrowheads and the definition points) only their
 // points and the kind of their settings are kept once built: each is made
-// again as the entity it was whenever it is drawn, picked, snapped to or
-// asked for (Children() keeps what it made until the next regeneration; a
+// again as the entity it was whenever it is picked, snapped to or asked
+// for (Children() keeps what it made until the next regeneration).  A
 // paint keeps, per painting thread, one entity per kind of piece for the
-// next dimension of the same settings).  This unit holds what every kind
-// shares: the copy rules between style and dimension, the builders of
-// arrowheads, dimension lines, extension lines and the text, the placement
-// of the text, the measured text and its formatting, and the common part of
-// both persistent forms.
+// next dimension of the same settings: a piece of a plain look (not
+// selected, a solid pen of one pixel, a filled arrowhead, a plain point)
+// is drawn on a back buffer straight from its points with that entity's
+// colour, any other is drawn by that entity moved to its points.  This
+// unit holds what every kind shares: the copy rules between style and
+// dimension, the builders of arrowheads, dimension lines, extension lines
+// and the text, the placement of the text, the measured text and its
+// formatting, and the common part of both persistent forms.
 #pragma once
 
 #include <cstdint>

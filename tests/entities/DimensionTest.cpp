@@ -16,9 +16,14 @@
 
 #include "EntityTestUtil.h"
 #include "VxBitmap.h"
+#include "MixedDrawing.h"
 #include "VxBlocks.h"
+#include "VxDim2LineAngular.h"
+#include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
+#include "VxDimArcLength.h"
 #include "VxDimDiametric.h"
+#include "VxDimOrdinate.h"
 #include "VxDimRadial.h"
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
@@ -31,6 +36,8 @@
 #include "VxLine.h"
 #include "VxSolid.h"
 #include "VxText.h"
+#include "tables/VxLayers.h"
+#include "tables/VxLineTypes.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
 #include "util/VxXml.h"
@@ -796,4 +803,206 @@ TEST_F(DimensionTest, DimensionsPaint) {
     for (int32_t X = 0; X < 800; ++X)
       if (const TColor32* C = Bitmap.PixelAt(X, Y); C && (*C & 0xFFFFFF) != 0) ++Lit;
   EXPECT_GT(Lit, 500);
+}
+
+// A dimension paints its lines, filled arrowheads and definition points
+// from their points, without making their entities: what it paints must be
+// what those entities paint, pixel for pixel.  Every kind, selected or not,
+// with dashed dimension and extension lines, colours by block and by layer
+// and of their own, line weights shown, inside a coloured insert; in views
+// where the arrowheads are below a pixel, a pixel or two, and large, partly
+// off the panel; in a panel's paint and each dimension drawn alone.  The
+// reference is the same drawing once every dimension has made its pieces'
+// entities (Children keeps them and the paint draws those).
+TEST_F(DimensionTest, DimensionsPaintWhatTheirPiecesEntitiesPaint) {
+  vxmixed::TPanel Panel;
+  Doc.SetDrawPanel(&Panel);
+  struct TDetach {
+    TVxDocument& Of;
+    ~TDetach() { Of.SetDrawPanel(nullptr); }
+  } Detach{Doc};
+  Model->SetLwtDisp(true);
+  auto RedLayer = std::make_unique<TVxLayer>();
+  RedLayer->SetName("Red");
+  TVxLayer* Red = Doc.Layers()->Add(std::move(RedLayer));
+  Red->Color()->SetIndexColor(1);
+  TVxLineType Dashed;
+  Dashed.SetValue(TSingleDynArray{3.0f, -1.5f});
+  TVxColor ByBlock;
+  ByBlock.SetByKind(bkByBlock);
+  TVxColor ByLayer;
+  ByLayer.SetByKind(bkByLayer);
+  TVxColor Cyan;
+  Cyan.SetByKind(bkNone);
+  Cyan.SetIndexColor(4);
+
+  // One of each kind about a place, into a list of entities.
+  const auto AllKinds = [&](TPoint2D At,
+                            const std::function<void(std::unique_ptr<TVxObject>)>& Put) {
+    const double X = At.X, Y = At.Y;
+    std::vector<std::unique_ptr<TVxDimension>> Made;
+    {
+      auto D = CreateEntity<TVxDimRotated>(&Doc, false);
+      D->SetExtLinePoint(0, {X, Y});
+      D->SetExtLinePoint(1, {X + 30, Y + 8});
+      D->SetTextPoint({X + 10, Y + 18});
+      Made.push_back(std::move(D));
+    }
+    {
+      auto D = CreateEntity<TVxDimAligned>(&Doc, false);
+      D->SetExtLinePoint(0, {X + 40, Y});
+      D->SetExtLinePoint(1, {X + 60, Y + 25});
+      D->SetTextPoint({X + 42, Y + 20});
+      Made.push_back(std::move(D));
+    }
+    {
+      auto D = CreateEntity<TVxDim2LineAngular>(&Doc, false);
+      D->SetExtLine1StartPoint({X + 70, Y});
+      D->SetExtLine1EndPoint({X + 95, Y});
+      D->SetExtLine2StartPoint({X + 70, Y});
+      D->SetExtLine2EndPoint({X + 88, Y + 18});
+      D->SetArcPoint({X + 92, Y + 10});
+      Made.push_back(std::move(D));
+    }
+    {
+      auto D = CreateEntity<TVxDim3PointAngular>(&Doc, false);
+      D->SetCenterPoint({X + 105, Y});
+      D->SetExtLine1Point({X + 125, Y + 3});
+      D->SetExtLine2Point({X + 108, Y + 22});
+      D->SetArcPoint({X + 122, Y + 16});
+      Made.push_back(std::move(D));
+    }
+    for (int32_t K = 0; K < 2; ++K) {
+      std::unique_ptr<TVxDimRadial> D;
+      if (K == 0)
+        D = CreateEntity<TVxDimRadial>(&Doc, false);
+      else
+        D = CreateEntity<TVxDimDiametric>(&Doc, false);
+      D->SetCenter({X + 10 + 30 * K, Y - 25});
+      D->SetChordPoint({X + 17 + 30 * K, Y - 19});
+      D->SetLeaderLen(5);
+      Made.push_back(std::move(D));
+    }
+    {
+      auto D = CreateEntity<TVxDimRadialLarge>(&Doc, false);
+      D->SetCenter({X + 60, Y - 60});
+      D->SetChordPoint({X + 90, Y - 20});
+      D->SetOverrideCenter({X + 75, Y - 35});
+      D->SetJogPoint({X + 80, Y - 28});
+      D->SetJogAngle(45);
+      Made.push_back(std::move(D));
+    }
+    {
+      auto D = CreateEntity<TVxDimArcLength>(&Doc, false);
+      D->SetCenterPoint({X + 105, Y - 40});
+      D->SetExtLine1Point({X + 125, Y - 40});
+      D->SetExtLine2Point({X + 105, Y - 20});
+      D->SetArcPoint({X + 122, Y - 25});
+      Made.push_back(std::move(D));
+    }
+    {
+      auto D = CreateEntity<TVxDimOrdinate>(&Doc, false);
+      D->SetOriginPoint({X - 10, Y - 50});
+      D->SetDefinitionPoint({X, Y - 40});
+      D->SetLeaderEndPoint({X + 12, Y - 55});
+      D->SetUseXAxis(true);
+      Made.push_back(std::move(D));
+    }
+    for (auto& D : Made) Put(std::move(D));
+  };
+  // Rows of every kind: plain; selected; dashed lines, a colour of their
+  // own and a line weight; on a coloured layer with the pieces by layer;
+  // the dimensions cyan with the pieces by block.
+  std::vector<TVxDimension*> Dims;
+  for (int32_t Row = 0; Row < 5; ++Row) {
+    AllKinds({0, 100.0 * Row}, [&](std::unique_ptr<TVxObject> Obj) {
+      auto* D = static_cast<TVxDimension*>(Obj.get());
+      switch (Row) {
+        case 2:
+          D->LinesProp()->SetLineType(&Dashed);
+          D->LinesProp()->SetExtLineType1(&Dashed);
+          D->LinesProp()->SetExtColor(&Cyan);
+          D->LinesProp()->SetExtLineWeight(50);
+          break;
+        case 3:
+          D->SetLayer(Red);
+          D->LinesProp()->SetColor(&ByLayer);
+          D->LinesProp()->SetExtColor(&ByLayer);
+          break;
+        case 4:
+          D->Color()->SetIndexColor(4);
+          D->LinesProp()->SetColor(&ByBlock);
+          D->LinesProp()->SetExtColor(&ByBlock);
+          break;
+        default: break;
+      }
+      ASSERT_TRUE(Model->AddEntity(Obj));
+      D->Update(nullptr);
+      Dims.push_back(D);
+      if (Row == 1) Model->SelectEntity(D);
+    });
+  }
+  // A block of every kind, drawn by block, in a yellow insert.
+  auto NewBlock = std::make_unique<TVxBlock>();
+  NewBlock->SetName("Kinds");
+  TVxBlock* Block = NewBlock.get();
+  Doc.Blocks()->Add(NewBlock);
+  AllKinds({0, 0}, [&](std::unique_ptr<TVxObject> Obj) {
+    auto* D = static_cast<TVxDimension*>(Obj.release());
+    D->Color()->SetByKind(bkByBlock);
+    D->LinesProp()->SetColor(&ByBlock);
+    Block->Entities()->Add(std::unique_ptr<TVxEntity>(D));
+  });
+  auto Insert = CreateEntity<TVxInsert>(&Doc, false);
+  Insert->SetBlock(Block);
+  Insert->SetPosition({200, 60});
+  Insert->SetRotation(20);
+  Insert->Color()->SetIndexColor(2);
+  TVxInsert* Shown = Insert.get();
+  std::unique_ptr<TVxObject> InsertObj = std::move(Insert);
+  ASSERT_TRUE(Model->AddEntity(InsertObj));
+  Shown->Update(nullptr);
+  ASSERT_EQ(Dims.size(), 45u);
+
+  const TRect2D Views[] = {{-200, -300, 3800, 2700},
+                           {-80, -150, 900, 600},
+                           {-20, -100, 330, 480},
+                           {25, -35, 75, 5},
+                           {60, 170, 110, 210}};
+  const auto PaintAll = [&] {
+    std::vector<QImage> Images;
+    TVxAxes Alone;
+    for (const TRect2D& V : Views) {
+      Model->GetActiveAxes()->SetView(TVxRange{V.X1, V.X2}, TVxRange{V.Y1, V.Y2}, vxmixed::W,
+                                      vxmixed::H, 0, 0);
+      Model->RegenerateView();
+      Model->AxesChanged();
+      Panel.Paint();
+      Images.push_back(Panel.Buffer.Image().copy());
+      Alone.SetView(TVxRange{V.X1, V.X2}, TVxRange{V.Y1, V.Y2}, vxmixed::W, vxmixed::H, 0, 0);
+      TVxBitmap Bitmap;
+      Bitmap.SetSize(vxmixed::W, vxmixed::H);
+      Bitmap.Clear(Color32(clBlack));
+      for (TVxDimension* D : Dims) D->Draw(Bitmap.GetCanvas(), &Alone);
+      Images.push_back(Bitmap.Image().copy());
+    }
+    return Images;
+  };
+  const std::vector<QImage> Straight = PaintAll();
+  for (TVxDimension* D : Dims) EXPECT_FALSE(D->Children().empty());
+  int32_t InInsert = 0;
+  for (TVxEntity* E : Shown->Entities()->Items()) {
+    if (auto* D = dynamic_cast<TVxDimension*>(E)) {
+      EXPECT_FALSE(D->Children().empty());
+      ++InInsert;
+    }
+  }
+  EXPECT_EQ(InInsert, 9);
+  const std::vector<QImage> Entities = PaintAll();
+  ASSERT_EQ(Straight.size(), Entities.size());
+  for (size_t I = 0; I < Straight.size(); ++I) {
+    EXPECT_TRUE(Straight[I] == Entities[I]) << "view " << I / 2 << (I % 2 ? " alone" : " panel");
+    if (const char* Png = std::getenv("VX_DIMS_PNG"))
+      Straight[I].save(QString::fromStdString(Png + std::to_string(I) + ".png"));
+  }
 }
