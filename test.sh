@@ -15,6 +15,9 @@ BUILD=build/test
 # working folder out, so that a clone in another folder (as on the
 # integration machine) is served from the same cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# A file not in the cache is compiled once: the compiler's dependency list
+# stands for the separate preprocessor run ccache would make to look it up.
+export CCACHE_DEPEND=1
 JOBS=${VX_JOBS:-$(nproc)}
 # The sanitized build is compiled with clang: it builds it in two thirds of
 # the time GCC takes (the release build keeps the system's compiler).
