@@ -131,6 +131,7 @@ TVxLayout::TVxLayout()
   FRegenTimer =
       std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
   FRetireTimer = std::make_unique<TVxSingleShot>([this]() { FRetiredIdle.clear(); });
+  FIndexTimer = std::make_unique<TVxSingleShot>([this]() { BuildIndexAhead(); }, IndexAheadDelay);
 }
 
 TVxLayout::~TVxLayout() {
@@ -145,6 +146,7 @@ TVxLayout::~TVxLayout() {
   OnAxesChanged = nullptr;
   FRegenTimer->SetEnabled(false);
   FRetireTimer->Stop();
+  FIndexTimer->Stop();
   FIdle.reset();
   while (!FStack.empty()) FStack.PopItem();
   FRetired.clear();
@@ -558,14 +560,40 @@ void TVxLayout::CollectDisplayList() {
   CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   // The index over the list is built when it is first asked (a search or a
-  // repaint of a part of the panel).
-  FDisplayIndex.Invalidate();
+  // repaint of a part of the panel), or ahead once the list was shown.
+  IndexOutOfDate();
   ++FDisplayListBuilds;
+}
+
+void TVxLayout::IndexOutOfDate() {
+  FDisplayIndex.Invalidate();
+  FIndexTimer->Stop();
+  FIndexAhead = FDisplayList.size() >= TVxEntityGrid::MinIndexed;
+}
+
+bool TVxLayout::IndexAheadPending() const { return FIndexAhead || FIndexTimer->Active(); }
+
+bool TVxLayout::DisplayIndexCurrent() const {
+  TRect2D Range;
+  return FDisplayIndex.Covers(FDisplayList, Range);
+}
+
+void TVxLayout::BuildIndexAhead() {
+  FIndexTimer->Stop();
+  FIndexAhead = false;
+  // The list is about to be collected for another view: its paint arms
+  // the build again.
+  if (FRegenTimer->Enabled() || FUpdating) {
+    FIndexAhead = true;
+    return;
+  }
+  if (FDisplayList.size() < TVxEntityGrid::MinIndexed || DisplayIndexCurrent()) return;
+  FDisplayIndex.Build(FDisplayList);
 }
 
 void TVxLayout::ForgetEntities() {
   FDisplayList.clear();
-  FDisplayIndex.Invalidate();
+  IndexOutOfDate();
   FSelectionObj->Clear(false);
 }
 
@@ -1254,7 +1282,7 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
   }
   if (!Appended) {
     MergeInListOrder(FDisplayList, List, Entities);
-    FDisplayIndex.Invalidate();
+    IndexOutOfDate();
   } else {
     // A long list grows by an eighth, not by doubling.
     if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())
@@ -1284,7 +1312,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   } else {
     VxRemoveListed(FDisplayList, Entities, [](TVxObject* O) { return AsDisplayEntity(O); });
   }
-  FDisplayIndex.Invalidate();
+  IndexOutOfDate();
   // The model shown repaints where the entities were.
   const bool Regions = FModelType && Entities.size() <= 64;
   if (FModelType && !Regions) Invalidate();
