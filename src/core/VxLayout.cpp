@@ -23,6 +23,7 @@
 #include "VxTimer.h"
 #include "VxXml.h"
 #include "util/VxListMembers.h"
+#include "util/VxResidentVector.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -36,10 +37,19 @@ IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return VxCachedCast<IVxDispl
 // Added in the order of List, or Added in the reverse order (an undo puts
 // back the last removed first), take one walk of List; otherwise a sorted
 // table of both is looked up for each entity of List.
+// The entities as objects, for the layout's selection events; a selection
+// of a million is megabytes, made resident at once.
+TVxObjectArray AsObjects(const TVxEntityArray& Entities) {
+  TVxObjectArray Objects;
+  VxReserveResident(Objects, Entities.size());
+  Objects.assign(Entities.begin(), Entities.end());
+  return Objects;
+}
+
 void MergeInListOrder(TVxDisplayList& Shown, const TVxEntities* List, const TVxObjectArray& Added) {
   const auto Count = static_cast<size_t>(List->Count());
   TVxDisplayList Ordered;
-  Ordered.reserve(Shown.size() + Added.size());
+  VxReserveResident(Ordered, Shown.size() + Added.size());
   const auto Walk = [&](bool Reverse) {
     Ordered.clear();
     const size_t N = Added.size();
@@ -111,12 +121,11 @@ TVxLayout::TVxLayout()
     : FAxes(std::make_unique<TVxAxes>()), FSelectionObj(std::make_unique<TVxSelection>(this)) {
   FAxes->SetOwner(this);
   FSelectionObj->OnAdd = [this](TVxObject*, const TVxEntityArray& E) {
-    if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    if (OnAddSelectedEntities) OnAddSelectedEntities(this, AsObjects(E));
     Invalidate();
   };
   FSelectionObj->OnRemove = [this](TVxObject*, const TVxEntityArray& E) {
-    if (OnRemoveSelectedEntities)
-      OnRemoveSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(this, AsObjects(E));
     Invalidate();
   };
   FSelectionObj->OnRemoveAll = [this](TVxObject*) {
@@ -1320,7 +1329,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   for (TVxObject* O : Entities) {
     auto* E = VxCachedCast<TVxEntity>(O);
     if (E && Regions) InvalidateRect(FAxes->WorldToPixelRect(E->Bounds(), RemovedInflate), true);
-    if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) Selected.push_back(E);
+    if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) VxPushResident(Selected, E);
   }
   if (!Selected.empty()) FSelectionObj->RemoveEntities(Selected, true);
   if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);
