@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -147,8 +148,12 @@ class TFreeSlots {
         Left -= FTree[Pos];
       }
     // Slot Pos (0-based) is the one; it is taken.
-    for (size_t I = Pos + 1; I < FTree.size(); I += I & (~I + 1)) --FTree[I];
+    TakeAt(Pos);
     return Pos;
+  }
+  // Takes slot Pos (a free one).
+  void TakeAt(size_t Pos) {
+    for (size_t I = Pos + 1; I < FTree.size(); I += I & (~I + 1)) --FTree[I];
   }
 
  private:
@@ -315,7 +320,11 @@ bool TVxEntities::InsertEntities(
   const size_t Total = Old + Taken.size();
   // Where each ends: the entity inserted last sits at its index; one
   // inserted before it at its index among the slots the later ones left.
-  TFreeSlots Free(Total);
+  // While the slots taken so far all lie below that index counted past
+  // them (an undo of an erase in list order), the slot is that count; the
+  // table of free slots is made only when one falls among them.
+  std::optional<TFreeSlots> Free;
+  size_t Top = 0;  // above every slot taken so far
   std::vector<size_t> Slot;
   VxReserveResident(Slot, Taken.size());
   Slot.resize(Taken.size());
@@ -323,7 +332,17 @@ bool TVxEntities::InsertEntities(
     // The list held Old + T entities when this one came; an index beyond
     // appends.
     const size_t Index = std::min(static_cast<size_t>(Items[Taken[T]].first), Old + T);
-    Slot[T] = Free.Take(Index);
+    if (!Free) {
+      const size_t Count = Taken.size() - 1 - T;
+      if (Top <= Index + Count) {
+        Slot[T] = Index + Count;
+        Top = Slot[T] + 1;
+        continue;
+      }
+      Free.emplace(Total);
+      for (size_t U = T + 1; U < Taken.size(); ++U) Free->TakeAt(Slot[U]);
+    }
+    Slot[T] = Free->Take(Index);
   }
   std::vector<std::unique_ptr<TVxEntity>> New;
   VxReserveResident(New, Total);

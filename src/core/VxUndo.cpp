@@ -9,6 +9,7 @@
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
+#include "util/VxListMembers.h"
 #include "util/VxResidentVector.h"
 
 void* TVxUndoItem::operator new(size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
@@ -200,13 +201,13 @@ size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
   if (Run[0]->FKind == ukRemoved) {
     // Entities put back: the leading records whose kept object is an
     // entity of the list of the first one.
-    auto* First = dynamic_cast<TVxEntity*>(Run[0]->FObject.get());
+    auto* First = VxCachedCast<TVxEntity>(Run[0]->FObject.get());
     auto* List = First ? dynamic_cast<TVxEntities*>(First->Owner()) : nullptr;
     if (!List) return 0;
     size_t Done = 0;
     while (Done < Count) {
       const TVxUndoObject* R = Run[Done];
-      auto* E = R->Group() == Group ? dynamic_cast<TVxEntity*>(R->FObject.get()) : nullptr;
+      auto* E = R->Group() == Group ? VxCachedCast<TVxEntity>(R->FObject.get()) : nullptr;
       if (!E || E->Owner() != List) break;
       ++Done;
     }
@@ -242,8 +243,8 @@ size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
   TVxEntityArray Entities;
   for (size_t K = 0; K < Count; ++K) {
     const TVxUndoObject* R = Run[K];
-    auto* E = R->Group() == Group ? dynamic_cast<TVxEntity*>(Group->FindObject(R->FID)) : nullptr;
-    auto* Owner = E ? dynamic_cast<TVxEntities*>(E->Owner()) : nullptr;
+    auto* E = R->Group() == Group ? VxCachedCast<TVxEntity>(Group->FindObject(R->FID)) : nullptr;
+    auto* Owner = E ? VxCachedCast<TVxEntities>(E->Owner()) : nullptr;
     if (!Owner || (List && Owner != List)) break;
     List = Owner;
     VxPushResident(Entities, E);
@@ -382,7 +383,7 @@ bool TVxUndoGroup::Replay(bool Backward) {
       Run.clear();
       RunStart = Step;
       for (size_t K = Step; K < Count; ++K) {
-        auto* R = dynamic_cast<TVxUndoObject*>(At(K));
+        auto* R = VxCachedCast<TVxUndoObject>(At(K));
         if (!R || (R->Kind() != ukAdded && R->Kind() != ukRemoved) ||
             (!Run.empty() && R->Kind() != Run.front()->Kind()))
           break;
