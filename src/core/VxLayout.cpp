@@ -570,14 +570,20 @@ void TVxLayout::CollectDisplayList() {
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   // The index over the list is built when it is first asked (a search or a
   // repaint of a part of the panel), or ahead once the list was shown.
-  IndexOutOfDate();
+  IndexOutOfDate(ListHoldsAll());
   ++FDisplayListBuilds;
 }
 
-void TVxLayout::IndexOutOfDate() {
+void TVxLayout::IndexOutOfDate(bool HoldsAll) {
   FDisplayIndex.Invalidate();
   FIndexTimer->Stop();
-  FIndexAhead = FDisplayList.size() >= TVxEntityGrid::MinIndexed;
+  FIndexAhead = FDisplayList.size() >= TVxEntityGrid::MinIndexed && HoldsAll;
+}
+
+bool TVxLayout::WantsIndexAhead() const {
+  // A list of a part of the drawing is collected anew by the next pan or
+  // zoom: its index waits until a search asks for it.
+  return FDisplayList.size() >= TVxEntityGrid::MinIndexed && ListHoldsAll();
 }
 
 bool TVxLayout::IndexAheadPending() const { return FIndexAhead || FIndexTimer->Active(); }
@@ -596,13 +602,13 @@ void TVxLayout::BuildIndexAhead() {
     FIndexAhead = true;
     return;
   }
-  if (FDisplayList.size() < TVxEntityGrid::MinIndexed || DisplayIndexCurrent()) return;
+  if (!WantsIndexAhead() || DisplayIndexCurrent()) return;
   FDisplayIndex.Build(FDisplayList);
 }
 
 void TVxLayout::ForgetEntities() {
   FDisplayList.clear();
-  IndexOutOfDate();
+  IndexOutOfDate(false);
   FSelectionObj->Clear(false);
 }
 
@@ -1291,7 +1297,7 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
   }
   if (!Appended) {
     MergeInListOrder(FDisplayList, List, Entities);
-    IndexOutOfDate();
+    IndexOutOfDate(ListHoldsAll());
   } else {
     // A long list grows by an eighth, not by doubling.
     if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())
@@ -1314,6 +1320,8 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
 }
 
 void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities) {
+  // The list still holds the entities that go.
+  const bool HeldAll = ListHoldsAll();
   if (Entities.size() == 1) {
     IVxDisplayEntity* Gone = AsDisplayEntity(Entities[0]);
     FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Gone),
@@ -1321,7 +1329,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   } else {
     VxRemoveListed(FDisplayList, Entities, [](TVxObject* O) { return AsDisplayEntity(O); });
   }
-  IndexOutOfDate();
+  IndexOutOfDate(HeldAll);
   // The model shown repaints where the entities were.
   const bool Regions = FModelType && Entities.size() <= 64;
   if (FModelType && !Regions) Invalidate();

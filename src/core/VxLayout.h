@@ -172,11 +172,11 @@ class TVxLayout : public TVxObject,
   void Reset();
   // Number of display-list rebuilds so far.
   int32_t DisplayListBuilds() const { return FDisplayListBuilds; }
-  // The index of a long display list (a drawing just read, a view
-  // collected anew, many entities erased or put back) is built when the
-  // program is idle after the panel has shown the list, so that the
-  // user's first pick, window or pan does not wait for it: a timer armed
-  // by the panel's paint calls this IndexAheadDelay ms later.  Builds the
+  // The index of a long display list that holds every entity (a drawing
+  // just read, the whole drawing shown, many entities erased or put back)
+  // is built when the program is idle after the panel has shown the list,
+  // so that the user's first pick, window or pan does not wait for it: a
+  // timer armed by the panel's paint calls this IndexAheadDelay ms later.  Builds the
   // index unless it stands for the list as it is now; while a regeneration
   // is waiting the build waits for the paint after it.  A search that
   // comes first builds the index itself, as always.
@@ -434,8 +434,12 @@ class TVxLayout : public TVxObject,
   // asked, or ahead when idle).
   void CollectDisplayList();
   // The display list's index no longer stands for the list: it is built
-  // again ahead when the list is long (see BuildIndexAhead).
-  void IndexOutOfDate();
+  // again ahead when the list is long and HoldsAll (it holds every entity;
+  // see BuildIndexAhead).
+  void IndexOutOfDate(bool HoldsAll);
+  // Whether the index of the list is worth building ahead: a long list
+  // that holds every entity (kept by pans and by views that take in more).
+  bool WantsIndexAhead() const;
   // The repaint after a command started or ended: of what commands draw
   // over the drawing, and of the whole drawing when the model's shared
   // objects changed since (the entities repaint their own regions).
