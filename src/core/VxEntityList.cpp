@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 #include "VxStreams.h"
 #include "VxXml.h"
 #include "util/VxDefaultInit.h"
+#include "util/VxResidentVector.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -107,7 +109,10 @@ class TListAxes {
 // Counts of removed positions below an index (a Fenwick tree).
 class TRemovedCounter {
  public:
-  explicit TRemovedCounter(size_t N) : FTree(N + 1, 0) {}
+  explicit TRemovedCounter(size_t N) {
+    VxReserveResident(FTree, N + 1);
+    FTree.assign(N + 1, 0);
+  }
   void Add(size_t I) {
     for (++I; I < FTree.size(); I += I & (~I + 1)) ++FTree[I];
   }
@@ -126,7 +131,9 @@ class TRemovedCounter {
 // their counts): the K-th free slot is found and taken in log time.
 class TFreeSlots {
  public:
-  explicit TFreeSlots(size_t N) : FTree(N + 1, 0) {
+  explicit TFreeSlots(size_t N) {
+    VxReserveResident(FTree, N + 1);
+    FTree.assign(N + 1, 0);
     for (size_t I = 1; I <= N; ++I) FTree[I] = static_cast<int32_t>(I & (~I + 1));
     FTop = 1;
     while (FTop * 2 <= N) FTop *= 2;
@@ -142,8 +149,12 @@ class TFreeSlots {
         Left -= FTree[Pos];
       }
     // Slot Pos (0-based) is the one; it is taken.
-    for (size_t I = Pos + 1; I < FTree.size(); I += I & (~I + 1)) --FTree[I];
+    TakeAt(Pos);
     return Pos;
+  }
+  // Takes slot Pos (a free one).
+  void TakeAt(size_t Pos) {
+    for (size_t I = Pos + 1; I < FTree.size(); I += I & (~I + 1)) --FTree[I];
   }
 
  private:
@@ -299,8 +310,10 @@ bool TVxEntities::Insert(int32_t Index, std::unique_ptr<TVxEntity> Entity) {
 
 bool TVxEntities::InsertEntities(
     std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>>& Items) {
+  // The arrays of a return of many (undo of an erase) are megabytes: their
+  // room is made resident at once.
   std::vector<size_t> Taken;
-  Taken.reserve(Items.size());
+  VxReserveResident(Taken, Items.size());
   for (size_t J = 0; J < Items.size(); ++J)
     if (Items[J].second && Items[J].first >= 0) Taken.push_back(J);
   if (Taken.empty()) return false;
@@ -308,18 +321,38 @@ bool TVxEntities::InsertEntities(
   const size_t Total = Old + Taken.size();
   // Where each ends: the entity inserted last sits at its index; one
   // inserted before it at its index among the slots the later ones left.
-  TFreeSlots Free(Total);
-  std::vector<size_t> Slot(Taken.size());
+  // While the slots taken so far all lie below that index counted past
+  // them (an undo of an erase in list order), the slot is that count; the
+  // table of free slots is made only when one falls among them.
+  std::optional<TFreeSlots> Free;
+  size_t Top = 0;  // above every slot taken so far
+  std::vector<size_t> Slot;
+  VxReserveResident(Slot, Taken.size());
+  Slot.resize(Taken.size());
   for (size_t T = Taken.size(); T-- > 0;) {
     // The list held Old + T entities when this one came; an index beyond
     // appends.
     const size_t Index = std::min(static_cast<size_t>(Items[Taken[T]].first), Old + T);
-    Slot[T] = Free.Take(Index);
+    if (!Free) {
+      const size_t Count = Taken.size() - 1 - T;
+      if (Top <= Index + Count) {
+        Slot[T] = Index + Count;
+        Top = Slot[T] + 1;
+        continue;
+      }
+      Free.emplace(Total);
+      for (size_t U = T + 1; U < Taken.size(); ++U) Free->TakeAt(Slot[U]);
+    }
+    Slot[T] = Free->Take(Index);
   }
-  std::vector<std::unique_ptr<TVxEntity>> New(Total);
-  std::vector<uint8_t> Placed(Total, 0);
+  std::vector<std::unique_ptr<TVxEntity>> New;
+  VxReserveResident(New, Total);
+  New.resize(Total);
+  std::vector<uint8_t> Placed;
+  VxReserveResident(Placed, Total);
+  Placed.assign(Total, 0);
   TVxObjectArray Added;
-  Added.reserve(Taken.size());
+  VxReserveResident(Added, Taken.size());
   for (size_t T = 0; T < Taken.size(); ++T) {
     std::unique_ptr<TVxEntity>& E = Items[Taken[T]].second;
     // An entity that never had an owner is attached like an added one.
@@ -364,11 +397,16 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities) {
 }
 
 bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int32_t>& Indices) {
+  // The arrays of a removal of many are megabytes: their room is made
+  // resident at once.
+  VxReserveResident(Indices, Entities.size());
   Indices.assign(Entities.size(), -1);
   if (Entities.empty()) return false;
   // The place in the list of each element of the array; SIZE_MAX for one
   // that is not in it and for a repeat.
-  std::vector<size_t> At(Entities.size(), SIZE_MAX);
+  std::vector<size_t> At;
+  VxReserveResident(At, Entities.size());
+  At.assign(Entities.size(), SIZE_MAX);
   if (Entities.size() > 8) {
     // An array in the order of the list (a selection made by a window, an
     // erase) is placed by one walk of both.
@@ -408,6 +446,8 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int
   // in the array).
   TVxEntityArray Members;
   std::vector<size_t> MemberAt;
+  VxReserveResident(Members, Entities.size());
+  VxReserveResident(MemberAt, Entities.size());
   for (size_t K = 0; K < Entities.size(); ++K)
     if (At[K] != SIZE_MAX) {
       Members.push_back(Entities[K]);
@@ -415,7 +455,12 @@ bool TVxEntities::RemoveEntities(const TVxEntityArray& Entities, std::vector<int
     }
   if (Members.empty()) return false;
 
-  if (OnRemoveEntities) OnRemoveEntities(this, TVxObjectArray(Members.begin(), Members.end()));
+  if (OnRemoveEntities) {
+    TVxObjectArray Reported;
+    VxReserveResident(Reported, Members.size());
+    Reported.assign(Members.begin(), Members.end());
+    OnRemoveEntities(this, Reported);
+  }
   TRemovedCounter Removed(FItems.size());
   for (size_t M = 0; M < Members.size(); ++M) {
     TVxEntity* E = Members[M];

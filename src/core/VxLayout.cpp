@@ -23,6 +23,7 @@
 #include "VxTimer.h"
 #include "VxXml.h"
 #include "util/VxListMembers.h"
+#include "util/VxResidentVector.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -36,10 +37,19 @@ IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return VxCachedCast<IVxDispl
 // Added in the order of List, or Added in the reverse order (an undo puts
 // back the last removed first), take one walk of List; otherwise a sorted
 // table of both is looked up for each entity of List.
+// The entities as objects, for the layout's selection events; a selection
+// of a million is megabytes, made resident at once.
+TVxObjectArray AsObjects(const TVxEntityArray& Entities) {
+  TVxObjectArray Objects;
+  VxReserveResident(Objects, Entities.size());
+  Objects.assign(Entities.begin(), Entities.end());
+  return Objects;
+}
+
 void MergeInListOrder(TVxDisplayList& Shown, const TVxEntities* List, const TVxObjectArray& Added) {
   const auto Count = static_cast<size_t>(List->Count());
   TVxDisplayList Ordered;
-  Ordered.reserve(Shown.size() + Added.size());
+  VxReserveResident(Ordered, Shown.size() + Added.size());
   const auto Walk = [&](bool Reverse) {
     Ordered.clear();
     const size_t N = Added.size();
@@ -111,12 +121,11 @@ TVxLayout::TVxLayout()
     : FAxes(std::make_unique<TVxAxes>()), FSelectionObj(std::make_unique<TVxSelection>(this)) {
   FAxes->SetOwner(this);
   FSelectionObj->OnAdd = [this](TVxObject*, const TVxEntityArray& E) {
-    if (OnAddSelectedEntities) OnAddSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    if (OnAddSelectedEntities) OnAddSelectedEntities(this, AsObjects(E));
     Invalidate();
   };
   FSelectionObj->OnRemove = [this](TVxObject*, const TVxEntityArray& E) {
-    if (OnRemoveSelectedEntities)
-      OnRemoveSelectedEntities(this, TVxObjectArray(E.begin(), E.end()));
+    if (OnRemoveSelectedEntities) OnRemoveSelectedEntities(this, AsObjects(E));
     Invalidate();
   };
   FSelectionObj->OnRemoveAll = [this](TVxObject*) {
@@ -131,6 +140,7 @@ TVxLayout::TVxLayout()
   FRegenTimer =
       std::make_unique<TVxTimer>(RegenerateDelay, [this](TVxTimer*) { RegenerateView(); });
   FRetireTimer = std::make_unique<TVxSingleShot>([this]() { FRetiredIdle.clear(); });
+  FIndexTimer = std::make_unique<TVxSingleShot>([this]() { BuildIndexAhead(); }, IndexAheadDelay);
 }
 
 TVxLayout::~TVxLayout() {
@@ -145,6 +155,7 @@ TVxLayout::~TVxLayout() {
   OnAxesChanged = nullptr;
   FRegenTimer->SetEnabled(false);
   FRetireTimer->Stop();
+  FIndexTimer->Stop();
   FIdle.reset();
   while (!FStack.empty()) FStack.PopItem();
   FRetired.clear();
@@ -558,14 +569,46 @@ void TVxLayout::CollectDisplayList() {
   CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   // The index over the list is built when it is first asked (a search or a
-  // repaint of a part of the panel).
-  FDisplayIndex.Invalidate();
+  // repaint of a part of the panel), or ahead once the list was shown.
+  IndexOutOfDate(ListHoldsAll());
   ++FDisplayListBuilds;
+}
+
+void TVxLayout::IndexOutOfDate(bool HoldsAll) {
+  FDisplayIndex.Invalidate();
+  FIndexTimer->Stop();
+  FIndexAhead = FDisplayList.size() >= TVxEntityGrid::MinIndexed && HoldsAll;
+}
+
+bool TVxLayout::WantsIndexAhead() const {
+  // A list of a part of the drawing is collected anew by the next pan or
+  // zoom: its index waits until a search asks for it.
+  return FDisplayList.size() >= TVxEntityGrid::MinIndexed && ListHoldsAll();
+}
+
+bool TVxLayout::IndexAheadPending() const { return FIndexAhead || FIndexTimer->Active(); }
+
+bool TVxLayout::DisplayIndexCurrent() const {
+  TRect2D Range;
+  return FDisplayIndex.Covers(FDisplayList, Range);
+}
+
+void TVxLayout::BuildIndexAhead() {
+  FIndexTimer->Stop();
+  FIndexAhead = false;
+  // The list is about to be collected for another view: its paint arms
+  // the build again.
+  if (FRegenTimer->Enabled() || FUpdating) {
+    FIndexAhead = true;
+    return;
+  }
+  if (!WantsIndexAhead() || DisplayIndexCurrent()) return;
+  FDisplayIndex.Build(FDisplayList);
 }
 
 void TVxLayout::ForgetEntities() {
   FDisplayList.clear();
-  FDisplayIndex.Invalidate();
+  IndexOutOfDate(false);
   FSelectionObj->Clear(false);
 }
 
@@ -1254,7 +1297,7 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
   }
   if (!Appended) {
     MergeInListOrder(FDisplayList, List, Entities);
-    FDisplayIndex.Invalidate();
+    IndexOutOfDate(ListHoldsAll());
   } else {
     // A long list grows by an eighth, not by doubling.
     if (const size_t Need = FDisplayList.size() + Entities.size(); Need > FDisplayList.capacity())
@@ -1277,6 +1320,8 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
 }
 
 void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities) {
+  // The list still holds the entities that go.
+  const bool HeldAll = ListHoldsAll();
   if (Entities.size() == 1) {
     IVxDisplayEntity* Gone = AsDisplayEntity(Entities[0]);
     FDisplayList.erase(std::remove(FDisplayList.begin(), FDisplayList.end(), Gone),
@@ -1284,7 +1329,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   } else {
     VxRemoveListed(FDisplayList, Entities, [](TVxObject* O) { return AsDisplayEntity(O); });
   }
-  FDisplayIndex.Invalidate();
+  IndexOutOfDate(HeldAll);
   // The model shown repaints where the entities were.
   const bool Regions = FModelType && Entities.size() <= 64;
   if (FModelType && !Regions) Invalidate();
@@ -1292,7 +1337,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   for (TVxObject* O : Entities) {
     auto* E = VxCachedCast<TVxEntity>(O);
     if (E && Regions) InvalidateRect(FAxes->WorldToPixelRect(E->Bounds(), RemovedInflate), true);
-    if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) Selected.push_back(E);
+    if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) VxPushResident(Selected, E);
   }
   if (!Selected.empty()) FSelectionObj->RemoveEntities(Selected, true);
   if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);

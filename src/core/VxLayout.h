@@ -105,6 +105,9 @@ class TVxLayout : public TVxObject,
   static constexpr double DefaultPaperHeight = 210;
   // Delay of the view regeneration after the last view change.
   static constexpr int32_t RegenerateDelay = 12;
+  // Delay, after the panel first shows a display list that has no index,
+  // of the build of its index ahead of the first search (BuildIndexAhead).
+  static constexpr int32_t IndexAheadDelay = 100;
 
   TVxLayout();
   ~TVxLayout() override;
@@ -169,6 +172,19 @@ class TVxLayout : public TVxObject,
   void Reset();
   // Number of display-list rebuilds so far.
   int32_t DisplayListBuilds() const { return FDisplayListBuilds; }
+  // The index of a long display list that holds every entity (a drawing
+  // just read, the whole drawing shown, many entities erased or put back)
+  // is built when the program is idle after the panel has shown the list,
+  // so that the user's first pick, window or pan does not wait for it: a
+  // timer armed by the panel's paint calls this IndexAheadDelay ms later.  Builds the
+  // index unless it stands for the list as it is now; while a regeneration
+  // is waiting the build waits for the paint after it.  A search that
+  // comes first builds the index itself, as always.
+  void BuildIndexAhead();
+  // Whether an index build ahead waits for a paint or for its timer.
+  bool IndexAheadPending() const;
+  // Whether the display list's index stands for the list as it is now.
+  bool DisplayIndexCurrent() const;
   // Takes Other's painter when this layout has none yet: a layout that
   // replaces another paints with the memory the other's paints grew,
   // without growing it anew.
@@ -415,8 +431,15 @@ class TVxLayout : public TVxObject,
   // tracking paths).
   void PaintGrips(TVxCanvas* Canvas);
   // UpdateDisplayList without building the list's index (built when first
-  // asked).
+  // asked, or ahead when idle).
   void CollectDisplayList();
+  // The display list's index no longer stands for the list: it is built
+  // again ahead when the list is long and HoldsAll (it holds every entity;
+  // see BuildIndexAhead).
+  void IndexOutOfDate(bool HoldsAll);
+  // Whether the index of the list is worth building ahead: a long list
+  // that holds every entity (kept by pans and by views that take in more).
+  bool WantsIndexAhead() const;
   // The repaint after a command started or ended: of what commands draw
   // over the drawing, and of the whole drawing when the model's shared
   // objects changed since (the entities repaint their own regions).
@@ -486,6 +509,10 @@ class TVxLayout : public TVxObject,
   int32_t FDisplayListBuilds = 0;
   TVxDisplayList FDisplayList;
   TVxEntityGrid FDisplayIndex;
+  // The index of the list is to be built ahead: the next paint of the
+  // panel arms FIndexTimer (see BuildIndexAhead).
+  bool FIndexAhead = false;
+  std::unique_ptr<TVxSingleShot> FIndexTimer;
   // Paints the display list (its buffers are kept from frame to frame).
   std::unique_ptr<TVxDisplayPainter> FPainter;
   // What the entries of the display list paint in every view.

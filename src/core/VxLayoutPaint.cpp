@@ -181,6 +181,11 @@ void TVxLayout::Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode) {
                A->Height() != FShownHeight) {
       FShownValid = false;
     }
+    // The list is shown: its index is built once the program is idle.
+    if (FIndexAhead) {
+      FIndexAhead = false;
+      FIndexTimer->Start();
+    }
   }
   const TVxDisplayList* Shown = &FDisplayList;
   TVxDisplayList Near;

@@ -410,8 +410,10 @@ void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDi
   std::vector<uint32_t>& Hits = HitScratch;
   std::vector<uint64_t>& Marks = MarkScratch;
   Hits.clear();
-  // Room for every entry at once, kept for the next query.
-  if (FIndexedCount > 0 && Overlaps(R, FRange)) VxReserveResident(Hits, FIndexedCount);
+  // Room for every entry at once (an entry meets as many cells as it is
+  // in), kept for the next query.
+  if (FIndexedCount > 0 && Overlaps(R, FRange))
+    VxReserveResident(Hits, FCellItems.size() + FLoose.size());
   if (FIndexedCount > 0 && FCols > 0) {
     if (Overlaps(R, FRange)) {
       const int32_t C1 =

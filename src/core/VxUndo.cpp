@@ -9,6 +9,8 @@
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
+#include "util/VxListMembers.h"
+#include "util/VxResidentVector.h"
 
 void* TVxUndoItem::operator new(size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
 
@@ -41,14 +43,22 @@ bool LoadObjectImage(TVxObject* Obj, const std::string& Image) {
 
 TVxUndoObject::~TVxUndoObject() { SetKind(ukNone); }
 
+const std::string& TVxUndoObject::PropName() const {
+  static const std::string None;
+  return FChange ? FChange->PropName : None;
+}
+
+TVxUndoObject::TChange& TVxUndoObject::Change() {
+  if (!FChange) FChange = std::make_unique<TChange>();
+  return *FChange;
+}
+
 void TVxUndoObject::SetKind(TVxUndoKind Kind) {
   // Releasing the payload of a removal record frees its object: a record
   // that turns into another kind has handed the object back to its list
   // before.
   FObject.reset();
-  FValue = QVariant();
-  FImage.clear();
-  FPropName.clear();
+  FChange.reset();
   FID = -1;
   FIndex = -1;
   FMode = vmValue;
@@ -102,13 +112,13 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
     if (!Reference && Value->Owner() != Obj) return false;
     SetKind(ukProperty);
     FID = Obj->ID();
-    FPropName = PropName;
+    Change().PropName = PropName;
     if (Reference) {
       FMode = vmReference;
       FIndex = Value->ID();
     } else {
       FMode = vmImage;
-      FImage = SaveObjectImage(Value);
+      Change().Image = SaveObjectImage(Value);
     }
     return true;
   }
@@ -117,16 +127,16 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
   if (!Value.isValid()) return false;
   SetKind(ukProperty);
   FID = Obj->ID();
-  FPropName = PropName;
   FMode = vmValue;
-  FValue = Value;
+  Change().PropName = PropName;
+  Change().Value = Value;
   return true;
 }
 
 void TVxUndoObject::CaptureImage(TVxObject* Obj) {
   SetKind(ukImage);
   FID = Obj->ID();
-  FImage = SaveObjectImage(Obj);
+  Change().Image = SaveObjectImage(Obj);
 }
 
 bool TVxUndoObject::Apply() {
@@ -191,21 +201,22 @@ size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
   if (Run[0]->FKind == ukRemoved) {
     // Entities put back: the leading records whose kept object is an
     // entity of the list of the first one.
-    auto* First = dynamic_cast<TVxEntity*>(Run[0]->FObject.get());
+    auto* First = VxCachedCast<TVxEntity>(Run[0]->FObject.get());
     auto* List = First ? dynamic_cast<TVxEntities*>(First->Owner()) : nullptr;
     if (!List) return 0;
     size_t Done = 0;
     while (Done < Count) {
       const TVxUndoObject* R = Run[Done];
-      auto* E = R->Group() == Group ? dynamic_cast<TVxEntity*>(R->FObject.get()) : nullptr;
+      auto* E = R->Group() == Group ? VxCachedCast<TVxEntity>(R->FObject.get()) : nullptr;
       if (!E || E->Owner() != List) break;
       ++Done;
     }
     if (Done < 2) return 0;
+    // Megabytes for a run of a million: made resident at once.
     std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>> Items;
     std::vector<TVxEntity*> Raw;
-    Items.reserve(Done);
-    Raw.reserve(Done);
+    VxReserveResident(Items, Done);
+    VxReserveResident(Raw, Done);
     for (size_t K = 0; K < Done; ++K) {
       TVxUndoObject* R = Run[K];
       auto* E = static_cast<TVxEntity*>(R->FObject.release());
@@ -232,11 +243,11 @@ size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
   TVxEntityArray Entities;
   for (size_t K = 0; K < Count; ++K) {
     const TVxUndoObject* R = Run[K];
-    auto* E = R->Group() == Group ? dynamic_cast<TVxEntity*>(Group->FindObject(R->FID)) : nullptr;
-    auto* Owner = E ? dynamic_cast<TVxEntities*>(E->Owner()) : nullptr;
+    auto* E = R->Group() == Group ? VxCachedCast<TVxEntity>(Group->FindObject(R->FID)) : nullptr;
+    auto* Owner = E ? VxCachedCast<TVxEntities>(E->Owner()) : nullptr;
     if (!Owner || (List && Owner != List)) break;
     List = Owner;
-    Entities.push_back(E);
+    VxPushResident(Entities, E);
   }
   const size_t Done = Entities.size();
   if (Done < 2) return 0;
@@ -277,7 +288,8 @@ bool TVxUndoObject::ApplyActive() {
 bool TVxUndoObject::ApplyProperty() {
   TVxObject* Obj = Group()->FindObject(FID);
   if (!Obj) return false;
-  QMetaProperty Prop = FPropName.empty() ? QMetaProperty() : VxFindProperty(Obj, FPropName.c_str());
+  const std::string& Name = PropName();
+  QMetaProperty Prop = Name.empty() ? QMetaProperty() : VxFindProperty(Obj, Name.c_str());
   if (!Prop.isValid()) {
     SetKind(ukNone);
     return false;
@@ -303,13 +315,13 @@ bool TVxUndoObject::ApplyProperty() {
       return false;
     }
     std::string Current = SaveObjectImage(Value);
-    LoadObjectImage(Value, FImage);
-    FImage = std::move(Current);
+    LoadObjectImage(Value, Change().Image);
+    Change().Image = std::move(Current);
     return true;
   }
   QVariant Current = Prop.readOnGadget(static_cast<const void*>(Obj));
-  Prop.writeOnGadget(static_cast<void*>(Obj), FValue);
-  FValue = Current;
+  Prop.writeOnGadget(static_cast<void*>(Obj), Change().Value);
+  Change().Value = Current;
   return true;
 }
 
@@ -317,8 +329,8 @@ bool TVxUndoObject::ApplyImage() {
   TVxObject* Obj = Group()->FindObject(FID);
   if (!Obj) return false;
   std::string Current = SaveObjectImage(Obj);
-  LoadObjectImage(Obj, FImage);
-  FImage = std::move(Current);
+  LoadObjectImage(Obj, Change().Image);
+  Change().Image = std::move(Current);
   return true;
 }
 
@@ -329,14 +341,16 @@ TVxUndoGroup::~TVxUndoGroup() {
   while (!FItems.empty()) FItems.pop_back();
 }
 
+// A step on many objects keeps a record for each: the array of the records
+// grows with its room made resident at once.
 void TVxUndoGroup::AddAdded(TVxObject* Obj) {
   auto Item = std::make_unique<TVxUndoObject>(this);
-  if (Item->SetAdded(Obj)) FItems.push_back(std::move(Item));
+  if (Item->SetAdded(Obj)) VxPushResident(FItems, std::move(Item));
 }
 
 void TVxUndoGroup::AddRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
   auto Item = std::make_unique<TVxUndoObject>(this);
-  if (Item->SetRemoved(Obj, Index)) FItems.push_back(std::move(Item));
+  if (Item->SetRemoved(Obj, Index)) VxPushResident(FItems, std::move(Item));
 }
 
 void TVxUndoGroup::AddChange(TVxObject* Obj, const std::string& PropName) {
@@ -369,11 +383,11 @@ bool TVxUndoGroup::Replay(bool Backward) {
       Run.clear();
       RunStart = Step;
       for (size_t K = Step; K < Count; ++K) {
-        auto* R = dynamic_cast<TVxUndoObject*>(At(K));
+        auto* R = VxCachedCast<TVxUndoObject>(At(K));
         if (!R || (R->Kind() != ukAdded && R->Kind() != ukRemoved) ||
             (!Run.empty() && R->Kind() != Run.front()->Kind()))
           break;
-        Run.push_back(R);
+        VxPushResident(Run, R);
       }
     }
     const size_t Offset = Step - RunStart;

@@ -74,7 +74,8 @@ class TVxUndoObject : public TVxUndoItem {
   TVxUndoKind Kind() const { return FKind; }
   int32_t ObjectID() const { return FID; }
   int32_t Index() const { return FIndex; }
-  const std::string& PropName() const { return FPropName; }
+  // The property a kind-4 record names; empty for every other kind.
+  const std::string& PropName() const;
   // The removed object a kind-2 record keeps.
   TVxObject* RemovedObject() const { return FObject.get(); }
 
@@ -102,14 +103,25 @@ class TVxUndoObject : public TVxUndoItem {
   bool ApplyProperty();
   bool ApplyImage();
 
+  // What only a change record (kind 4 or 5) holds: the property's name
+  // and its old value or the image of an object.
+  struct TChange {
+    std::string PropName;
+    QVariant Value;
+    std::string Image;
+  };
+  // The change part, made when first needed.
+  TChange& Change();
+
+  // A step on many entities keeps a record per entity (an erase of a
+  // million keeps a million removal records): the fields every kind uses
+  // are all a record holds, and what a change adds lives apart.
   TVxUndoKind FKind = ukNone;
+  TValueMode FMode = vmValue;
   int32_t FID = -1;
   int32_t FIndex = -1;
-  std::string FPropName;
-  TValueMode FMode = vmValue;
-  QVariant FValue;
-  std::string FImage;
   std::unique_ptr<TVxObject> FObject;
+  std::unique_ptr<TChange> FChange;
 };
 
 using TVxUndoFindEvent = std::function<void(TVxUndoGroup* Sender, int32_t ID, TVxObject*& Obj)>;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "VxFreshPages.h"
 
@@ -17,4 +18,13 @@ void VxReserveResident(V& Vec, size_t N) {
   if (Vec.capacity() >= N) return;
   Vec.reserve(N);
   VxMakeResident(Vec.data() + Vec.size(), (Vec.capacity() - Vec.size()) * sizeof(*Vec.data()));
+}
+
+// Appends Value; a full Vec first doubles its room, made resident at once
+// (for arrays whose final length is not known ahead).
+template <class V, class T>
+void VxPushResident(V& Vec, T&& Value) {
+  if (Vec.size() == Vec.capacity())
+    VxReserveResident(Vec, Vec.capacity() < 8 ? 16 : 2 * Vec.capacity());
+  Vec.push_back(std::forward<T>(Value));
 }

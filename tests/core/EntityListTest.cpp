@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "EntityTestDoubles.h"
 #include "VxEntityList.h"
@@ -118,6 +122,60 @@ TEST_F(EntityListTest, RemoveEntitiesTakesOnlyMembersOnce) {
   EXPECT_EQ(List->GetItem(0), A);
   EXPECT_EQ(List->GetItem(1), B);
   EXPECT_EQ(List->GetItem(2), C);
+}
+
+// InsertEntities puts every entity where inserting them one after the other
+// would: places counted as the list grows, beyond the end appended.  The
+// places of an undone erase in list order (each at 0, or rising), their
+// reverse, a rise that falls back, and scattered ones.
+TEST(EntityListInsert, ManyAtOnceLandWhereOneByOneWould) {
+  struct TCase {
+    const char* What;
+    int32_t Held;  // entities in the list before
+    std::vector<int32_t> Places;
+  };
+  std::vector<int32_t> Scattered;
+  uint32_t Seed = 7;
+  for (int I = 0; I < 300; ++I) {
+    Seed = Seed * 1103515245u + 12345u;
+    Scattered.push_back(static_cast<int32_t>((Seed >> 8) % 420));
+  }
+  std::vector<int32_t> Zeros(300, 0), Rising, Falling;
+  for (int32_t I = 0; I < 300; ++I) {
+    Rising.push_back(I * 2);
+    Falling.push_back(600 - I);
+  }
+  std::vector<int32_t> FallsBack = Rising;
+  FallsBack[0] = 1;
+  FallsBack[150] = 3;
+  const TCase Cases[] = {
+      {"all at the front of an empty list", 0, Zeros},
+      {"all at the front of a list", 100, Zeros},
+      {"rising among the list", 100, Rising},
+      {"falling", 100, Falling},
+      {"rising, then falling back", 100, FallsBack},
+      {"scattered, some beyond the end", 100, Scattered},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TVxEntities Many, One;
+    std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>> Items;
+    // Each entity known by its left edge.
+    for (int32_t I = 0; I < C.Held; ++I) {
+      Many.Add(MakeBox(-1.0 - I, 0, 0, 1));
+      One.Add(MakeBox(-1.0 - I, 0, 0, 1));
+    }
+    for (size_t K = 0; K < C.Places.size(); ++K) {
+      Items.emplace_back(C.Places[K], MakeBox(static_cast<double>(K), 0, 1000, 1));
+      ASSERT_TRUE(One.Insert(C.Places[K], MakeBox(static_cast<double>(K), 0, 1000, 1)));
+    }
+    ASSERT_TRUE(Many.InsertEntities(Items));
+    ASSERT_EQ(Many.Count(), One.Count());
+    for (int32_t I = 0; I < One.Count(); ++I)
+      ASSERT_EQ(static_cast<TTestBox*>(Many.GetItem(I))->Box.X1,
+                static_cast<TTestBox*>(One.GetItem(I))->Box.X1)
+          << I;
+  }
 }
 
 TEST_F(EntityListTest, ClearFiresChangedButNoRemoval) {

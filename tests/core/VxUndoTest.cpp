@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "VxCoreFixture.h"
+#include "VxEntityPool.h"
 #include "VxUndo.h"
 
 namespace {
@@ -136,6 +138,35 @@ TEST_F(VxUndo, RemovalUndoneReinsertsAtItsIndex) {
   ASSERT_TRUE(Doc->Redo());
   EXPECT_EQ(Model->Entities->IndexOf(E), -1);
   EXPECT_EQ(Model->Entities->Count(), 6);
+}
+
+// An erase of a million keeps a million removal records: a record holds
+// the removed object and its place, and nothing a change record needs.
+TEST_F(VxUndo, RemovalRecordsAreSmallAndPutBackTheListInOrder) {
+  constexpr int N = 1000;
+  std::vector<TTestEntity*> Es;
+  for (int I = 0; I < N; ++I) Es.push_back(AddEntity());
+  const size_t Before = TVxEntityPool::Entities().InUseBytes();
+  Doc->BeginUndoGroup("erase");
+  // Every other one, from the back, then the rest from the front.
+  for (int I = N - 1; I >= 0; I -= 2) ASSERT_TRUE(Model->Entities->Remove(Es[I]));
+  for (int I = 0; I < N; I += 2) ASSERT_TRUE(Model->Entities->Remove(Es[I]));
+  Doc->EndUndoGroup();
+  EXPECT_LE((TVxEntityPool::Entities().InUseBytes() - Before) / N, 64u);
+  TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  ASSERT_EQ(G->ItemCount(), N);
+  EXPECT_EQ(Record(G, 0)->Kind(), ukRemoved);
+  EXPECT_EQ(Record(G, 0)->Index(), N - 1);
+  EXPECT_EQ(Record(G, N - 1)->Index(), 0);
+  EXPECT_TRUE(Record(G, 0)->PropName().empty());
+  EXPECT_EQ(Model->Entities->Count(), 0);
+  for (int Round = 0; Round < 2; ++Round) {
+    ASSERT_TRUE(Doc->Undo());
+    ASSERT_EQ(Model->Entities->Count(), N);
+    for (int I = 0; I < N; ++I) ASSERT_EQ(Model->Entities->GetItem(I), Es[I]) << I;
+    ASSERT_TRUE(Doc->Redo());
+    EXPECT_EQ(Model->Entities->Count(), 0);
+  }
 }
 
 TEST_F(VxUndo, StoredIndexMinusOneInsertsAtTheStart) {

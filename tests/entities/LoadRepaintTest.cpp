@@ -3,10 +3,15 @@
 // entities may still refer to table items the read has already replaced.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "EntityTestUtil.h"
 #include "VxBitmap.h"
@@ -164,5 +169,123 @@ TEST_F(LoadRepaintTest, ReadRepaintsTheWholeViewOnceItEnds) {
       Model()->ClearSelection();
       EXPECT_FALSE(Doc->Undo());
     }
+  }
+}
+
+// After a read the index of a long display list is built once the program
+// is idle (the timer the panel's paint arms), not by the user's first pick
+// or window.  Whether it was built ahead or is built by that first search,
+// picks and windows answer alike, also after an edit made between the read
+// and the idle build.
+TEST_F(LoadRepaintTest, IndexBuiltAheadAnswersAsOneBuiltOnDemand) {
+  // 40 x 30 lines, one per cell of 100 units, each over the lower left 60
+  // units of its cell: more than the display list's index takes.
+  constexpr int Cols = 40, Rows = 30;
+  for (int I = 0; I < Cols * Rows; ++I) {
+    const double X = 100.0 * (I % Cols), Y = 100.0 * (I / Cols);
+    auto L = CreateEntity<TVxLine>(Doc.get(), false);
+    L->SetXData(TSegment2D{{X, Y}, {X + 60, Y + 60}});
+    std::unique_ptr<TVxObject> O = std::move(L);
+    ASSERT_TRUE(Model()->AddEntity(O));
+  }
+  static_assert(Cols * Rows >= TVxEntityGrid::MinIndexed);
+  Model()->ZoomExtents();
+  const std::string Path = (Dir / "grid.VELM").string();
+  ASSERT_TRUE(Doc->SaveToFile(Path));
+
+  const auto Line = [&](int Col, int Row) {
+    return dynamic_cast<TVxEntities*>(Model()->GetEntities())->GetItem(Row * Cols + Col);
+  };
+  // A window that holds nothing but what lies within it.
+  const auto Within = [&](double X1, double Y1, double X2, double Y2) {
+    TVxEntityArray Found;
+    Model()->PickEntities(TRect2D{X1 - 2, Y1 - 2, X2 + 2, Y2 + 2}, false, Found);
+    return Found;
+  };
+  // Picks at the middle of every 37th line and at each spot an edit
+  // touches, and windows over the quarters and the whole drawing, as
+  // places in the entity list (-1: nothing picked).
+  const auto Answers = [&] {
+    auto* List = dynamic_cast<TVxEntities*>(Model()->GetEntities());
+    std::vector<int32_t> A;
+    std::vector<TPoint2D> Points{{580, 530}, {1060, 1030}, {2030, 2030}};
+    for (int I = 0; I < Cols * Rows; I += 37)
+      Points.push_back(TPoint2D{100.0 * (I % Cols) + 30, 100.0 * (I / Cols) + 30});
+    for (const TPoint2D& P : Points) A.push_back(List->IndexOf(Model()->PickEntity(P)));
+    const double MX = 50.0 * Cols, MY = 50.0 * Rows, EX = 100.0 * Cols, EY = 100.0 * Rows;
+    for (const TRect2D& W :
+         {TRect2D{-10, -10, MX, MY}, TRect2D{MX, -10, EX, MY}, TRect2D{-10, MY, MX, EY},
+          TRect2D{MX, MY, EX, EY}, TRect2D{-10, -10, EX, EY}}) {
+      TVxEntityArray Found;
+      Model()->PickEntities(W, false, Found);
+      A.push_back(-2);
+      for (TVxEntity* E : Found) A.push_back(List->IndexOf(E));
+    }
+    return A;
+  };
+
+  struct TEdit {
+    const char* What;
+    std::function<void()> Make;
+    // What a window over the spot of the edit finds afterwards.
+    std::function<void()> Check;
+  };
+  TVxObject* Added = nullptr;
+  TVxEntity* Moved = nullptr;
+  const TEdit Edits[] = {
+      {"none", [] {},
+       [&] { EXPECT_EQ(Within(1000, 1000, 1060, 1060), TVxEntityArray{Line(10, 10)}); }},
+      {"a line drawn in the free part of a cell",
+       [&] {
+         auto L = CreateEntity<TVxLine>(Doc.get(), false);
+         L->SetXData(TSegment2D{{575, 510}, {585, 550}});
+         Added = L.get();
+         std::unique_ptr<TVxObject> O = std::move(L);
+         ASSERT_TRUE(Model()->AddEntity(O));
+       },
+       [&] {
+         EXPECT_EQ(Within(575, 510, 585, 550), TVxEntityArray{dynamic_cast<TVxEntity*>(Added)});
+       }},
+      {"a line erased", [&] { ASSERT_TRUE(Model()->RemoveEntity(Line(20, 20))); },
+       [&] { EXPECT_TRUE(Within(2000, 2000, 2060, 2060).empty()); }},
+      {"a line moved into the free part of its cell",
+       [&] {
+         Moved = Line(10, 10);
+         ASSERT_TRUE(Moved->Move(30, 0));
+       },
+       [&] {
+         EXPECT_EQ(Within(1030, 1000, 1090, 1060), TVxEntityArray{Moved});
+         EXPECT_TRUE(Within(1000, 1000, 1060, 1060).empty());
+       }},
+  };
+  for (const TEdit& Edit : Edits) {
+    SCOPED_TRACE(Edit.What);
+    std::vector<int32_t> Got[2];
+    for (const bool Ahead : {true, false}) {
+      SCOPED_TRACE(Ahead ? "built ahead" : "built on demand");
+      ASSERT_TRUE(Doc->LoadFromFile(Path)) << Doc->LastFileError();
+      ASSERT_EQ(Model()->GetDisplayList().size(), static_cast<size_t>(Cols * Rows));
+      Panel.Paint();
+      EXPECT_TRUE(Model()->IndexAheadPending());
+      EXPECT_FALSE(Model()->DisplayIndexCurrent());
+      Edit.Make();
+      // The window paints what the edit left to repaint.
+      if (Panel.Stale) Panel.Paint();
+      if (Ahead) {
+        QElapsedTimer T;
+        T.start();
+        while (Model()->IndexAheadPending() && T.elapsed() < 5000)
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        EXPECT_FALSE(Model()->IndexAheadPending());
+        EXPECT_TRUE(Model()->DisplayIndexCurrent());
+      } else {
+        EXPECT_FALSE(Model()->DisplayIndexCurrent());
+      }
+      Got[Ahead ? 0 : 1] = Answers();
+      EXPECT_TRUE(Model()->DisplayIndexCurrent());
+      Edit.Check();
+    }
+    EXPECT_EQ(Got[0], Got[1]);
+    EXPECT_GT(Got[0].size(), 40u);
   }
 }
