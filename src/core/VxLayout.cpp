@@ -32,11 +32,6 @@ namespace {
 // is added or removed).
 IVxDisplayEntity* AsDisplayEntity(TVxObject* Obj) { return VxCachedCast<IVxDisplayEntity>(Obj); }
 
-// Shown (entities of List in its order) with Added put in among them: the
-// entities of List that are in either, in the order of List.  Shown and
-// Added in the order of List, or Added in the reverse order (an undo puts
-// back the last removed first), take one walk of List; otherwise a sorted
-// table of both is looked up for each entity of List.
 // The entities as objects, for the layout's selection events; a selection
 // of a million is megabytes, made resident at once.
 TVxObjectArray AsObjects(const TVxEntityArray& Entities) {
@@ -46,6 +41,11 @@ TVxObjectArray AsObjects(const TVxEntityArray& Entities) {
   return Objects;
 }
 
+// Shown (entities of List in its order) with Added put in among them: the
+// entities of List that are in either, in the order of List.  Shown and
+// Added in the order of List, or Added in the reverse order (an undo puts
+// back the last removed first), take one walk of List; otherwise a sorted
+// table of both is looked up for each entity of List.
 void MergeInListOrder(TVxDisplayList& Shown, const TVxEntities* List, const TVxObjectArray& Added) {
   const auto Count = static_cast<size_t>(List->Count());
   TVxDisplayList Ordered;
