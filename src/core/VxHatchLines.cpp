@@ -463,7 +463,7 @@ bool GenerateLine(const TVxPatternLine& Line, const TSegarc2DArrays& Loops, TSeg
       return false;
     }
     if (Xs.size() < 2) continue;
-    std::sort(Xs.begin(), Xs.end());
+    std::sort(Xs.data(), Xs.data() + Xs.size());
     // Two crossings at one place cancel under the even-odd rule.
     size_t N = 0;
     for (size_t J = 0; J < Xs.size(); ++J) {
