@@ -10,6 +10,7 @@
 #include "VxDocument.h"
 #include "VxDrafting.h"
 #include "VxDxfReadEntites.h"
+#include "VxDxfReadTables.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
 #include "VxInsert.h"
@@ -72,12 +73,32 @@ void TVxDxfReadBlocks::Read() {
     }
     if (Current().Value == "ENDSEC" || Current().Value == "EOF") break;
   }
-  // Inserts of blocks defined after them get their blocks now.
-  Reader()->ResolvePendingInserts();
+  // Inserts of blocks defined after them get their blocks now (those of
+  // anonymous dimension blocks once these are read whole).
+  if (!FDimBlocksRead) Reader()->ResolvePendingInserts(false);
+}
+
+void TVxDxfReadBlocks::ReadDimBlocks(TDimBlocks& Into) {
+  FDimBlocksRead = &Into;
+  struct TReset {
+    TDimBlocks*& Field;
+    ~TReset() { Field = nullptr; }
+  } Reset{FDimBlocksRead};
+  Read();
+}
+
+void TVxDxfReadBlocks::PassOverEntities() {
+  while (Current().Code == 0 && Current().Value != "ENDBLK" && Current().Value != "ENDSEC" &&
+         Current().Value != "EOF") {
+    do {
+      Next();
+    } while (Current().Code != 0);
+  }
 }
 
 void TVxDxfReadBlocks::ReadBlock() {
-  std::string Name, XrefPath, Description, Owner;
+  std::string XrefPath, Description, Owner;
+  TVxDxfRecord NameRec{2, std::string()};
   TPoint2D Base;
   bool Layout = false;
   std::string LayoutName;
@@ -89,15 +110,13 @@ void TVxDxfReadBlocks::ReadBlock() {
       case 1: XrefPath = R.Value; break;
       case 2:
       case 3: {
-        const std::string Text = DxfName(R);
-        const std::string Upper = vxtext::Upper(vxtext::Trim(Text));
+        const std::string Upper = vxtext::Upper(vxtext::Trim(DxfName(R)));
         if (Upper.find("MODEL_SPACE") != std::string::npos ||
             Upper.find("PAPER_SPACE") != std::string::npos) {
           Layout = true;
           LayoutName = Upper;
-          Name.clear();
         } else if (!Layout) {
-          Name = vxtext::Trim(Text);
+          NameRec = R;
         }
         break;
       }
@@ -109,6 +128,11 @@ void TVxDxfReadBlocks::ReadBlock() {
     }
   }
   TVxDocument* Doc = GetDocument();
+  if (FDimBlocksRead) {
+    if (!Layout) ReadDimBlock(NameRec, Base, Description);
+    PassOverEntities();
+    return;
+  }
   if (Layout) {
     // "*Paper_Space" followed by a number: a paper layout after the first,
     // whose entities stand here.  Model space and the first paper layout
@@ -126,14 +150,11 @@ void TVxDxfReadBlocks::ReadBlock() {
           Contents.ReadEntities(List);
           return;
         }
-    while (Current().Code == 0 && Current().Value != "ENDBLK" && Current().Value != "ENDSEC" &&
-           Current().Value != "EOF") {
-      do {
-        Next();
-      } while (Current().Code != 0);
-    }
+    PassOverEntities();
     return;
   }
+  // Names that differ in the file stay apart.
+  const std::string Name = Reader()->Tables()->BlockEntryName(NameRec);
   const std::string Upper = vxtext::Upper(Name);
   if (!Name.empty() && !Upper.starts_with("*D"))
     if (TVxBlocks* Blocks = Doc->Blocks())
@@ -178,13 +199,15 @@ void TVxDxfReadBlocks::ReadBlock() {
   }
   if (Upper.starts_with("*D")) {
     // An anonymous dimension block is not kept; the place of its text
-    // serves dimensions of old files that lack a text point.
+    // serves dimensions of old files that lack a text point.  An insert
+    // of it has it read whole once the file is read (ReadDimBlock).
     TVxEntities* L = Block->Entities();
     for (int32_t I = 0; L && I < L->Count(); ++I)
       if (auto* T = dynamic_cast<TVxText*>(L->GetItem(I))) {
         Reader()->SetDimBlockTextPoint(Upper, T->Position());
         break;
       }
+    Reader()->NoteDimBlock(Upper);
     Reader()->ForgetPendingInsertsIn(Block->Entities());
     return;
   }
@@ -203,6 +226,24 @@ void TVxDxfReadBlocks::ReadBlock() {
   }
   TVxEntities* List = Block->Entities();
   if (!Blocks->Add(Block)) Reader()->ForgetPendingInsertsIn(List);
+}
+
+void TVxDxfReadBlocks::ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D& Base,
+                                    const std::string& Description) {
+  const std::string Name = vxtext::Trim(Reader()->BlockName(NameRec));
+  const std::string Upper = vxtext::Upper(Name);
+  // The first definition of a name is taken.
+  if (!Reader()->IsDimBlock(Upper) || FDimBlocksRead->contains(Upper)) return;
+  auto Block = std::make_unique<TVxBlock>();
+  Block->SetDocument(GetDocument(), false);
+  Block->SetName(Name);
+  Block->SetDescription(Description);
+  Block->SetOrigin(Base);
+  {
+    TVxDxfReadEntites Contents(Reader(), true);
+    Contents.ReadEntities(Block->Entities());
+  }
+  (*FDimBlocksRead)[Upper] = std::move(Block);
 }
 
 // ---------------------------------------------------------------------------

@@ -145,8 +145,9 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
     if (Current().Code == 100) HasMarker = true;
     // 2 names the block, 3 the style, 6 and 8 the line type and the layer.
     const int32_t Code = Current().Code;
-    G.Map[Code] =
-        Code == 2 || Code == 3 || Code == 6 || Code == 8 ? DxfName(Current()) : Current().Value;
+    G.Map[Code] = Code == 2                             ? Reader()->BlockName(Current())
+                  : Code == 3 || Code == 6 || Code == 8 ? DxfName(Current())
+                                                        : Current().Value;
   }
   std::string KindName;
   TDimBuilder Builder = nullptr;

@@ -618,7 +618,7 @@ void TVxDxfReadEntites::ReadTrace(TVxEntities* List) { ReadSolid(List); }
 
 void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   TPoints Pts;
-  std::string Name;
+  std::string Name, Key;
   double ScaleX = 1.0, ScaleY = 1.0, Rotation = 0;
   // A MINSERT: the columns and rows of its grid and their spacing.
   int32_t Columns = 1, Rows = 1;
@@ -629,7 +629,10 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
       List,
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
-          case 2: Name = DxfName(R); break;
+          case 2:
+            Name = Reader()->BlockName(R);
+            Key = TVxDxfReader::NameKey(R);
+            break;
           case 41: ScaleX = Num(R.Value, 1.0); break;
           case 42: ScaleY = Num(R.Value, 1.0); break;
           case 50: Rotation = Num(R.Value); break;
@@ -683,7 +686,7 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
   if (Spent) Reader()->LeaveOutInserts(std::min(Cells, MaxCells) - 1);
   if (!Where || !Added) return;
-  if (Pending) Reader()->AddPendingInsert(Added, Where, Name);
+  if (Pending) Reader()->AddPendingInsert(Added, Where, Name, Key);
   if (Columns == 1 && Rows == 1) return;
   if (Cells > MaxCells)
     GetDocument()->Prompt("DXF: 多重插入块 \"" + Name + "\" 有 " + std::to_string(Cells) +
@@ -714,6 +717,6 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
       TVxInsert* Cell = Copy.get();
       if (!AddToList(std::move(Copy), Where, Where)) continue;
       ++Made;
-      if (Pending) Reader()->AddPendingInsert(Cell, Where, Name, true);
+      if (Pending) Reader()->AddPendingInsert(Cell, Where, Name, Key, true);
     }
 }

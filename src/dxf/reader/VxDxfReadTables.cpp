@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "VxBlocks.h"
 #include "VxColors.h"
 #include "VxDimLines.h"
 #include "VxDimStyles.h"
@@ -66,6 +67,7 @@ const char* TableItemName(char Table) {
     case 'L': return "图层";
     case 'T': return "线型";
     case 'S': return "文字样式";
+    case 'B': return "块";
     default: return "标注样式";
   }
 }
@@ -106,8 +108,15 @@ std::string TVxDxfReadTables::FreeName(char Table, const std::string& Name,
     if (const std::string C = Base + "~" + std::to_string(N); Free(C)) return C;
 }
 
+void TVxDxfReadTables::RenameSpelling(char Table, const std::string& Key, const std::string& Name) {
+  if (Table == 'B')
+    Reader()->RenameBlock(Key, Name);
+  else
+    Reader()->RenameName(Key, Name);
+}
+
 std::string TVxDxfReadTables::EntryName(char Table, const TVxDxfRecord& Rec, const TTaken& Taken) {
-  const std::string Name = DxfName(Rec);
+  const std::string Name = Table == 'B' ? Reader()->BlockName(Rec) : DxfName(Rec);
   if (Name.empty()) return Name;
   const auto It = FClaims.find(ClaimKey(Table, Name));
   if (It == FClaims.end()) return Name;
@@ -123,20 +132,28 @@ std::string TVxDxfReadTables::EntryName(char Table, const TVxDxfRecord& Rec, con
   // Two names that differ in the file only as the drawing's names do not
   // (as upper and lower case) are one.
   if (!Mapped && !Before.Mapped) return Name;
-  const std::string Free = FreeName(Table, Name, Taken);
+  // The free name is made from the name that gives way: this entry's, else
+  // the one's before (a blank at its end shows in the new name).
+  std::string Giver = Name;
+  if (!Mapped) {
+    TVxDxfRecord First{Rec.Code, Before.Spellings.front().first};
+    First.Undecodable = Before.Spellings.front().second;
+    Giver = DxfName(First);
+  }
+  const std::string Free = FreeName(Table, Giver, Taken);
   const std::string Kind = TableItemName(Table);
-  Reader()->NoteUnused(Kind + "\"" + Name + "\"与文件中另一个写法不同的" + Kind +
+  Reader()->NoteUnused(Kind + "\"" + Giver + "\"与文件中另一个写法不同的" + Kind +
                        "同名，其中一个改名为\"" + Free + "\"");
   if (Mapped) {
     // This entry gives the name up; the claim is made for the free name.
-    Reader()->RenameName(TVxDxfReader::NameKey(Rec), Free);
+    RenameSpelling(Table, TVxDxfReader::NameKey(Rec), Free);
     return Free;
   }
   // The entry before gives its name up to this one.
   TClaim Moved = std::move(Before);
   FClaims.erase(It);
   if (Moved.Rename) Moved.Rename(Free);
-  for (const auto& [V, U] : Moved.Spellings) Reader()->RenameName(V + '\x1f' + U, Free);
+  for (const auto& [V, U] : Moved.Spellings) RenameSpelling(Table, V + '\x1f' + U, Free);
   FClaims[ClaimKey(Table, Free)] = std::move(Moved);
   return Name;
 }
@@ -149,6 +166,23 @@ void TVxDxfReadTables::Claim(char Table, const std::string& Name, const TVxDxfRe
     C.Rename = std::move(Rename);
   }
   C.Spellings.emplace_back(Rec.Value, Rec.Undecodable);
+}
+
+std::string TVxDxfReadTables::BlockEntryName(const TVxDxfRecord& Rec) {
+  TVxBlocks* Blocks = GetDocument()->Blocks();
+  const std::string Name = vxtext::Trim(
+      EntryName('B', Rec, [&](const std::string& N) { return Blocks && Blocks->FindByName(N); }));
+  if (Name.empty()) return Name;
+  // The block that bears the name when another takes it from it: the
+  // block of this definition, read by then (a block record has none yet).
+  Claim('B', Name, Rec, [Blocks, Name](const std::string& N) {
+    if (TVxBlock* B = Blocks ? Blocks->FindByName(Name) : nullptr) B->SetName(N);
+  });
+  return Name;
+}
+
+bool TVxDxfReadTables::HasBlockName(const std::string& Name) const {
+  return FClaims.contains(ClaimKey('B', Name));
 }
 
 void TVxDxfReadTables::Read() {
@@ -546,16 +580,18 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
 }
 
 void TVxDxfReadTables::ReadBlockRecordEntry() {
-  std::string Name, Handle;
+  std::string Handle;
+  TVxDxfRecord NameRec{2, std::string()};
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     if (R.Code == 2)
-      Name = DxfName(R);
+      NameRec = R;
     else if (R.Code == 5)
       Handle = R.Value;
   }
+  const std::string Name = DxfName(NameRec);
   const std::string Upper = vxtext::Upper(Name);
   TVxDocument* Doc = GetDocument();
   if (Upper == "*MODEL_SPACE") {
@@ -569,5 +605,9 @@ void TVxDxfReadTables::ReadBlockRecordEntry() {
       AddLayoutRec(Handle, L);
       ++FPaperIndex;
     }
+  } else if (!Name.empty()) {
+    // The name of a block, which its definition and its inserts use: two
+    // names that differ in the file stay two blocks.
+    BlockEntryName(NameRec);
   }
 }

@@ -34,6 +34,15 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   void ReadDimStyleEntry();
   void ReadBlockRecordEntry();
 
+  // The name a block of the file named by Rec (a block record or a block
+  // definition) gets, trimmed: as the names of the other tables, a name that
+  // another block of the file took before in another spelling makes way
+  // (the log says so), and every later group of its spelling names the new
+  // name (TVxDxfReader::BlockName).
+  std::string BlockEntryName(const TVxDxfRecord& Rec);
+  // Whether a block record or block definition read so far bears the name.
+  bool HasBlockName(const std::string& Name) const;
+
   // The bare file name of a font file named in a file, without any folder
   // part: what is looked up in the fonts folder.
   static std::string BareFontFileName(const std::string& Name);
@@ -61,6 +70,8 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   void Claim(char Table, const std::string& Name, const TVxDxfRecord& Rec,
              std::function<void(const std::string&)> Rename);
   std::string FreeName(char Table, const std::string& Name, const TTaken& Taken) const;
+  // Later values of the spelling Key name Name.
+  void RenameSpelling(char Table, const std::string& Key, const std::string& Name);
   std::unordered_map<std::string, TClaim> FClaims;
 
   std::vector<std::pair<std::string, TVxTextStyle*>> FStyleHandles;

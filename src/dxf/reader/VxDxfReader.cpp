@@ -1,6 +1,7 @@
 #include "VxDxfReader.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "VxBlocks.h"
 #include "VxCodec.h"
@@ -316,10 +317,13 @@ bool TVxDxfReader::ReadAll() {
   FHandleNames.Clear();
   FLayerHandles.clear();
   FNameRenames.clear();
+  FBlockRenames.clear();
   FPendingInserts.clear();
   FMissingKinds.clear();
   FUnused.clear();
   FDimBlockTextPoints.clear();
+  FDimBlocks.clear();
+  FDimBlocksKept.clear();
   FLinesRead = 0;
   // The pieces of every insert the file makes are counted together, in the
   // budget the drawing files' reads keep.
@@ -354,6 +358,7 @@ bool TVxDxfReader::ReadAll() {
     while (ReadGroup(Code, Value)) {
     }
   }
+  ReadInsertedDimBlocks();
   if (FBuffer && FBuffer->Failed()) return false;
   FText = std::string_view();
   FData.clear();
@@ -395,6 +400,86 @@ bool TVxDxfReader::ReadAll() {
     }
   }
   return true;
+}
+
+void TVxDxfReader::ReadInsertedDimBlocks() {
+  const auto Wants = [&](const TPendingInsert& P) {
+    return FDimBlocks.contains(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+  };
+  if (std::none_of(FPendingInserts.begin(), FPendingInserts.end(), Wants)) return;
+  // The groups are read again from the start, for the anonymous dimension
+  // blocks; what the first read found about the file (its faults, the
+  // kinds it lacks) and its progress stay.
+  const TScan Scan = FScan;
+  const auto MissingKinds = FMissingKinds;
+  const int32_t LinesRead = FLinesRead, NextProgress = FNextProgress;
+  FNextProgress = INT32_MAX;
+  FPos = 0;
+  if (FBuffer) FBuffer->Rewind();
+  FGroupsRead = 0;
+  FInSection = FExpectName = FTailSeen = false;
+  FCurrent = TVxDxfRecord{};
+  FValuePending = false;
+  TVxDxfReadBlocks::TDimBlocks Read;
+  auto* Section = static_cast<TVxDxfReadBlocks*>(FSections[skBlocks - 1].get());
+  for (int32_t Kind = NextSection(); Kind != skEnd; Kind = NextSection())
+    if (Kind == skBlocks) Section->ReadDimBlocks(Read);
+  FScan = Scan;
+  FMissingKinds = MissingKinds;
+  FLinesRead = LinesRead;
+  FNextProgress = NextProgress;
+  FGroupsRead = FGroupTotal;
+  // Kept are the blocks the inserts of the drawing name, and those the
+  // inserts in the blocks kept name.
+  std::unordered_set<const TVxEntities*> Lists;
+  for (const auto& [Upper, Block] : Read) Lists.insert(Block->Entities());
+  std::vector<std::string> Work;
+  for (const TPendingInsert& P : FPendingInserts)
+    if (!Lists.contains(P.List)) Work.push_back(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+  std::set<std::string> Taken;
+  while (!Work.empty()) {
+    const std::string Upper = std::move(Work.back());
+    Work.pop_back();
+    const auto It = Read.find(Upper);
+    if (It == Read.end() || !Taken.insert(Upper).second) continue;
+    for (const TPendingInsert& P : FPendingInserts)
+      if (P.List == It->second->Entities())
+        Work.push_back(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+  }
+  TVxBlocks* Blocks = FDocument->Blocks();
+  // A name is free when no block of the drawing or of the file bears it and
+  // no insert waits for it.
+  std::unordered_set<std::string> Awaited;
+  for (const TPendingInsert& P : FPendingInserts)
+    Awaited.insert(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+  const auto Free = [&](const std::string& Name) {
+    return !Blocks->FindByName(Name) && !Tables()->HasBlockName(Name) &&
+           !Awaited.contains(vxtext::Upper(Name));
+  };
+  for (auto& [Upper, Block] : Read) {
+    TVxEntities* List = Block->Entities();
+    if (!Blocks || !Taken.contains(Upper) || List->Count() == 0) {
+      ForgetPendingInsertsIn(List);
+      continue;
+    }
+    // The drawing's blocks named "*D" are its dimensions' (a file written
+    // makes them anew): the block becomes an anonymous block of another
+    // kind, numbered as the file numbers it where that number is free.
+    int32_t Given = 0;
+    int64_t Number = TryStrToInt(Upper.substr(2), Given) && Given > 0 ? Given : 1;
+    std::string Name;
+    do {
+      Name = "*U" + std::to_string(Number++);
+    } while (!Free(Name));
+    const std::string Was = Block->Name();
+    Block->SetName(Name);
+    if (!Blocks->Add(Block)) {
+      ForgetPendingInsertsIn(List);
+      continue;
+    }
+    KeepDimBlock(Upper, Name);
+    NoteUnused("块插入引用的匿名标注块\"" + Was + "\"作为块\"" + Name + "\"读入");
+  }
 }
 
 int32_t TVxDxfReader::ParseCodeLine(std::string_view Line) { return DxfGroupCode(Line); }
@@ -562,6 +647,17 @@ std::string TVxDxfReader::NameKey(const TVxDxfRecord& Rec) {
   return Rec.Value + '\x1f' + Rec.Undecodable;
 }
 
+void TVxDxfReader::RenameBlock(const std::string& Key, const std::string& Name) {
+  FBlockRenames[Key] = Name;
+}
+
+std::string TVxDxfReader::BlockName(const TVxDxfRecord& Rec) const {
+  if (!FBlockRenames.empty())
+    if (const auto It = FBlockRenames.find(NameKey(Rec)); It != FBlockRenames.end())
+      return It->second;
+  return DxfName(Rec);
+}
+
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {
   FHandleNames.AddString(Handle, vxtext::Upper(Name), false);
 }
@@ -575,8 +671,9 @@ int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
 }
 
 void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
-                                    const std::string& BlockName, bool Cell) {
-  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Cell});
+                                    const std::string& BlockName, const std::string& Key,
+                                    bool Cell) {
+  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Key, Cell});
 }
 
 bool TVxDxfReader::HasPendingInsertIn(const TVxEntities* List) const {
@@ -600,14 +697,27 @@ void TVxDxfReader::ForgetPieceCounts() {
   if (FPieces) FPieces->Forget();
 }
 
-void TVxDxfReader::ResolvePendingInserts() {
+std::string TVxDxfReader::PendingBlockName(const TPendingInsert& P) const {
+  const auto Renamed = FBlockRenames.find(P.Key);
+  const std::string& Name = Renamed == FBlockRenames.end() ? P.BlockName : Renamed->second;
+  if (FDimBlocksKept.empty()) return Name;
+  const auto Kept = FDimBlocksKept.find(vxtext::Upper(vxtext::Trim(Name)));
+  return Kept == FDimBlocksKept.end() ? Name : Kept->second;
+}
+
+void TVxDxfReader::ResolvePendingInserts(bool Final) {
   std::vector<TPendingInsert> Pending;
   Pending.swap(FPendingInserts);
   TVxBlocks* Blocks = FDocument->Blocks();
   // The blocks holding the inserts given now make more than counted so far.
   if (!Pending.empty()) ForgetPieceCounts();
   std::vector<TVxEntities*> Removed;
-  for (const TPendingInsert& P : Pending) {
+  for (TPendingInsert& P : Pending) {
+    P.BlockName = PendingBlockName(P);
+    if (!Final && FDimBlocks.contains(vxtext::Upper(vxtext::Trim(P.BlockName)))) {
+      FPendingInserts.push_back(std::move(P));
+      continue;
+    }
     TVxBlock* Block = Blocks ? Blocks->FindByName(P.BlockName) : nullptr;
     const bool Known = Block && Block->Entities() != P.List;
     if (Known && ChargeInsert(Block, P.Cell)) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -137,6 +138,19 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
   using TVxDxfReadSection::TVxDxfReadSection;
   void Read() override;
   void ReadBlock();
+  // Reads the section again for its anonymous dimension blocks alone,
+  // whole, into blocks of their own by their upper-cased names (the first
+  // definition of a name).
+  using TDimBlocks = std::map<std::string, std::unique_ptr<TVxBlock>>;
+  void ReadDimBlocks(TDimBlocks& Into);
+
+ private:
+  void ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D& Base,
+                    const std::string& Description);
+  // Passes over the entities of a block up to its ENDBLK.
+  void PassOverEntities();
+
+  TDimBlocks* FDimBlocksRead = nullptr;
 };
 
 // The OBJECTS section: the plot settings, paper limits and viewport frames
@@ -248,6 +262,12 @@ class TVxDxfReader {
   // What tells the spellings of a value apart: the value as read and its
   // undecodable bytes.
   static std::string NameKey(const TVxDxfRecord& Rec);
+  // The same for the names of blocks, which only the groups naming a block
+  // follow (a layer may bear the name a block gave up).
+  void RenameBlock(const std::string& Key, const std::string& Name);
+  // The block a group naming a block (BLOCK_RECORD, BLOCK, INSERT,
+  // DIMENSION) names: the name its spelling was given, else DxfName.
+  std::string BlockName(const TVxDxfRecord& Rec) const;
   // Each paper layout's viewport takes the frame, view and frozen layers of
   // the layout's first window onto the model (after the LAYOUT objects,
   // whose frame is the paper's extents in files of other programs).
@@ -257,14 +277,17 @@ class TVxDxfReader {
   void ResolveDimStyleArrows();
 
   // An insert whose block the file defines later: kept in its list without
-  // a block until ResolvePendingInserts.
+  // a block until ResolvePendingInserts.  Key is the NameKey of the group
+  // that named the block: a block renamed after the insert was read is
+  // still found.
   void AddPendingInsert(TVxInsert* Insert, TVxEntities* List, const std::string& BlockName,
-                        bool Cell = false);
+                        const std::string& Key, bool Cell = false);
   bool HasPendingInsertIn(const TVxEntities* List) const;
   // Gives each waiting insert its block, or removes it from its list when
   // the file defines no such block (which the log tells) or the piece
-  // budget is spent.
-  void ResolvePendingInserts();
+  // budget is spent.  Till the Final call, inserts of anonymous dimension
+  // blocks wait.
+  void ResolvePendingInserts(bool Final = true);
   // Blocks left without entities by inserts removed from Lists are no
   // blocks, as a definition without entities is none: they go, and with
   // them their inserts (and so on, for the blocks holding those).
@@ -298,6 +321,17 @@ class TVxDxfReader {
   void NoteUnused(const std::string& What, int32_t Count = 1);
   const std::map<std::string, int32_t>& Unused() const { return FUnused; }
 
+  // The anonymous dimension blocks ("*D...") of the file by their
+  // upper-cased names: read for the place of their text only, unless an
+  // insert names one; then, once the file is read, it is read again whole
+  // and joins the drawing's blocks under the name Name (NoteDimBlock,
+  // KeepDimBlock).
+  void NoteDimBlock(const std::string& UpperName) { FDimBlocks.insert(UpperName); }
+  bool IsDimBlock(const std::string& UpperName) const { return FDimBlocks.contains(UpperName); }
+  void KeepDimBlock(const std::string& UpperName, const std::string& Name) {
+    FDimBlocksKept[UpperName] = Name;
+  }
+
   // The text position of an anonymous dimension block ("*D..."), for old
   // dimensions without a text point.
   void SetDimBlockTextPoint(const std::string& UpperName, const TPoint2D& P);
@@ -306,6 +340,11 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
+  // Reads the anonymous dimension blocks that inserts wait for, in another
+  // pass over the file's groups, and keeps those the inserts of the
+  // drawing name, and those the inserts in the blocks kept name.
+  void ReadInsertedDimBlocks();
+
   // The group code of a code line; -1 when it is no integer.
   static int32_t ParseCodeLine(std::string_view Line);
   // The same, taken from the codes of the short code lines met before: a
@@ -371,20 +410,27 @@ class TVxDxfReader {
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
   TVxStrStrHashMap FHandleNames{8};
   std::unordered_map<std::string, std::string> FLayerHandles;
-  std::unordered_map<std::string, std::string> FNameRenames;  // by NameKey
+  std::unordered_map<std::string, std::string> FNameRenames;   // by NameKey
+  std::unordered_map<std::string, std::string> FBlockRenames;  // by NameKey
   struct TPendingInsert {
     TVxInsert* Insert;
     TVxEntities* List;
     std::string BlockName;
+    std::string Key;
     bool Cell;
   };
   std::vector<TPendingInsert> FPendingInserts;
+  // The name of the block a waiting insert waits for, as the blocks read
+  // so far name it.
+  std::string PendingBlockName(const TPendingInsert& P) const;
   int64_t FPieceLimit;
   TVxPieceBudget* FPieces = nullptr;
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
+  std::set<std::string> FDimBlocks;
+  std::unordered_map<std::string, std::string> FDimBlocksKept;
 };
 
 [[gnu::always_inline]] inline int32_t TVxDxfReader::CodeOfLine(std::string_view Line) {

@@ -12,8 +12,9 @@ The kinds are the program's: LINE, RAY, XLINE, CIRCLE, ARC, ELLIPSE, POINT
 two vertices or more, POLYLINE, SPLINE with points), TEXT (TEXT, MTEXT and
 its linked columns, ATTDEF and the ATTRIBs of inserts, when their text is not
 empty), HATCH,
-INSERT (of a block that holds something the program keeps; a multiple
-insert once per cell of its grid), TOLERANCE (with
+INSERT (of a block that holds something the program keeps, an anonymous
+dimension block included; a multiple insert once per cell of its grid),
+TOLERANCE (with
 contents), LEADER (with two distinct vertices or more), and the dimensions
 DIMROTATED, DIMALIGNED, DIMRADIAL, DIMDIAMETRIC, DIMRADIALLARGE, DIMORDINATE,
 DIMARCLENGTH, DIM2LINEANGULAR and DIM3POINTANGULAR."""
@@ -60,7 +61,7 @@ class Counter:
             return False
         block = self.doc.blocks.get(name)
         result = False
-        if block is not None and not key.startswith("*D"):
+        if block is not None:
             for e in block:
                 if self.kind(e, seen + (key,), None) is not None or (
                         e.dxftype() == "INSERT" and self.attrib_texts(e)):

@@ -1,0 +1,506 @@
+// Blocks of DXF files: inserts of anonymous dimension blocks, and blocks
+// whose names differ in the file only as the drawing's names do not.
+// Files are read, saved and read back, and compared with what ezdxf (an
+// independent reader) finds in the original and in the files written
+// (block_props.py): the picture each insert of model space makes.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxCircle.h"
+#include "VxDimension.h"
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxInsert.h"
+#include "VxLayout.h"
+
+#include "../writer/DxfTestUtil.h"
+
+namespace {
+
+std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
+
+TVxEntities* ModelEntities(const TVxDocument& Doc) {
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+}
+
+template <class T>
+std::vector<T*> OfClass(const TVxEntities* List) {
+  std::vector<T*> Out;
+  for (int32_t I = 0; List && I < List->Count(); ++I)
+    if (auto* E = dynamic_cast<T*>(List->GetItem(I))) Out.push_back(E);
+  return Out;
+}
+
+std::vector<TVxInsert*> ModelInserts(const TVxDocument& Doc) {
+  return OfClass<TVxInsert>(ModelEntities(Doc));
+}
+
+// What ezdxf finds in each file (block_props.py), one object per file.
+std::vector<QJsonObject> Look(const std::vector<std::string>& Paths) {
+  QStringList Args{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/block_props.py")};
+  for (const std::string& P : Paths) Args << QString::fromStdString(P);
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"), Args);
+  std::vector<QJsonObject> Out;
+  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
+    ADD_FAILURE() << "block_props.py: " << Proc.readAllStandardError().toStdString();
+    return Out;
+  }
+  for (const QByteArray& Line : Proc.readAllStandardOutput().split('\n'))
+    if (!Line.trimmed().isEmpty()) Out.push_back(QJsonDocument::fromJson(Line).object());
+  EXPECT_EQ(Out.size(), Paths.size());
+  return Out;
+}
+
+// The pictures of the inserts of a file ezdxf read, those of inserts that
+// show something.
+std::vector<std::string> Pictures(const QJsonObject& File) {
+  std::vector<std::string> Out;
+  for (const QJsonValue& Insert : File["inserts"].toArray())
+    if (!Insert.toArray().isEmpty())
+      Out.push_back(QJsonDocument(Insert.toArray()).toJson(QJsonDocument::Compact).toStdString());
+  return Out;
+}
+
+// The radius of the circle a block holds first; -1 without one.
+double CircleRadius(const TVxBlock* Block) {
+  const auto Circles = OfClass<TVxCircle>(Block ? Block->Entities() : nullptr);
+  return Circles.empty() ? -1 : Circles.front()->Radius();
+}
+
+class DxfBlockExchange : public dxf_test::TDxfScratch {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+  }
+
+  // Reads Path into D with the log of the read in Log.
+  void Read(TVxDocument& D, const std::string& Path) {
+    Log.clear();
+    D.OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    TVxDxfReader Reader(&D);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+  }
+
+  std::string Save(TVxDocument& D, const std::string& Name) {
+    TVxDxfWriter W(&D);
+    W.Version = 2;
+    EXPECT_TRUE(W.SaveToFile(PathOf(Name))) << Name;
+    return PathOf(Name);
+  }
+
+  std::string Write(const std::string& Name, const std::string& Text) {
+    std::ofstream(PathOf(Name), std::ios::binary) << Text;
+    return PathOf(Name);
+  }
+
+  std::string Log;
+};
+
+// An R12 file: a dimension whose block an insert shows too, an anonymous
+// dimension block that inserts another one defined before it, and one that
+// no insert names.
+const char* const NestedDimBlocks = R"(0
+SECTION
+2
+BLOCKS
+0
+BLOCK
+2
+*D9
+70
+1
+10
+0
+20
+0
+0
+CIRCLE
+10
+0
+20
+0
+40
+3
+0
+ENDBLK
+0
+BLOCK
+2
+*D7
+70
+1
+10
+0
+20
+0
+0
+LINE
+10
+0
+20
+10
+11
+100
+21
+10
+0
+TEXT
+10
+50
+20
+12
+40
+2.5
+1
+100
+0
+ENDBLK
+0
+BLOCK
+2
+*D8
+70
+1
+10
+0
+20
+0
+0
+INSERT
+2
+*D9
+10
+5
+20
+0
+0
+ENDBLK
+0
+BLOCK
+2
+*D10
+70
+1
+10
+0
+20
+0
+0
+LINE
+11
+1
+0
+ENDBLK
+0
+ENDSEC
+0
+SECTION
+2
+ENTITIES
+0
+DIMENSION
+2
+*D7
+70
+0
+10
+100
+20
+10
+13
+0
+23
+0
+14
+100
+24
+0
+0
+INSERT
+2
+*D7
+10
+0
+20
+50
+0
+INSERT
+2
+*D8
+10
+0
+20
+100
+0
+ENDSEC
+0
+EOF
+)";
+
+// An insert of an anonymous dimension block ("*D") that has content keeps
+// it, in R12 and in later versions, as inserts of "*U" and "*X" blocks do:
+// every insert of LibreCAD's R12 dimensions comes through (the one of its
+// empty block "*U1" shows nothing and goes, as the log says).  Written and
+// read twice, each insert shows what ezdxf finds it shows in the original.
+TEST_F(DxfBlockExchange, InsertsOfAnonymousDimensionBlocksComeThroughTwoRounds) {
+  const struct {
+    const char* File;
+    int32_t Inserts;
+  } Cases[] = {
+      {"anon-R12.dxf", 3},
+      {"anon-R2018.dxf", 3},
+      {"librecad-r12-dimensions.dxf", 3},
+  };
+  std::vector<std::string> Paths;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    TVxDocument First;
+    Read(First, Fixture(C.File));
+    EXPECT_EQ(ModelInserts(First).size(), static_cast<size_t>(C.Inserts)) << Log;
+    for (const TVxInsert* I : ModelInserts(First)) {
+      ASSERT_NE(I->Block(), nullptr);
+      EXPECT_GT(I->Block()->Entities()->Count(), 0);
+    }
+    // The drawing's "*D" blocks are its dimensions': none comes from the
+    // file.
+    for (int32_t I = 0; I < First.Blocks()->GetCount(); ++I)
+      EXPECT_FALSE(First.Blocks()->GetItem(I)->Name().starts_with("*D"))
+          << First.Blocks()->GetItem(I)->Name();
+    std::istringstream Lines(Log);
+    for (std::string Line; std::getline(Lines, Line);) {
+      if (Line.find("没有定义或没有内容") != std::string::npos) {
+        EXPECT_EQ(Line.find("*D"), std::string::npos) << Line;
+      }
+    }
+    EXPECT_NE(Log.find("作为块\"*U"), std::string::npos) << Log;
+    const std::string Stem = std::filesystem::path(C.File).stem().string();
+    const std::string Once = Save(First, Stem + "-1.dxf");
+    TVxDocument Second;
+    Read(Second, Once);
+    EXPECT_EQ(ModelInserts(Second).size(), static_cast<size_t>(C.Inserts)) << Log;
+    Paths.insert(Paths.end(), {Fixture(C.File), Once, Save(Second, Stem + "-2.dxf")});
+  }
+  const std::vector<QJsonObject> Files = Look(Paths);
+  ASSERT_EQ(Files.size(), Paths.size());
+  for (size_t I = 0; I + 2 < Files.size(); I += 3) {
+    SCOPED_TRACE(Paths[I]);
+    const std::vector<std::string> Original = Pictures(Files[I]);
+    EXPECT_EQ(Original.size(), static_cast<size_t>(Cases[I / 3].Inserts));
+    for (size_t Round = 1; Round <= 2; ++Round) {
+      EXPECT_EQ(Pictures(Files[I + Round]), Original) << Round;
+      EXPECT_EQ(Files[I + Round]["inserts"].toArray().size(), static_cast<int>(Original.size()));
+      EXPECT_TRUE(Files[I + Round]["errors"].toArray().isEmpty()) << Round;
+    }
+  }
+}
+
+// The dimension keeps its own block; the inserts of anonymous dimension
+// blocks keep theirs, also one that an inserted block inserts; a block no
+// insert names is not kept.
+TEST_F(DxfBlockExchange, AnonymousDimensionBlocksKeptAreThoseInsertsReach) {
+  TVxDocument Doc;
+  Read(Doc, Write("nested-dim-blocks.dxf", NestedDimBlocks));
+  ASSERT_EQ(OfClass<TVxDimension>(ModelEntities(Doc)).size(), 1u);
+  const std::vector<TVxInsert*> Inserts = ModelInserts(Doc);
+  ASSERT_EQ(Inserts.size(), 2u) << Log;
+  ASSERT_NE(Inserts[0]->Block(), nullptr);
+  EXPECT_EQ(Inserts[0]->Block()->Entities()->Count(), 2);
+  ASSERT_NE(Inserts[1]->Block(), nullptr);
+  const auto Inner = OfClass<TVxInsert>(Inserts[1]->Block()->Entities());
+  ASSERT_EQ(Inner.size(), 1u);
+  EXPECT_DOUBLE_EQ(CircleRadius(Inner[0]->Block()), 3);
+  // *D7, *D8 and *D9; not *D10.
+  EXPECT_EQ(Doc.Blocks()->GetCount(), 3 + TVxDocument().Blocks()->GetCount());
+  EXPECT_NE(Log.find("\"*D9\"作为块\"*U9\""), std::string::npos) << Log;
+  EXPECT_EQ(Log.find("*D10"), std::string::npos) << Log;
+  EXPECT_EQ(Log.find("没有定义"), std::string::npos) << Log;
+}
+
+// An R12 file: the block "BS " comes before "BS" (so it gives its name up
+// when "BS" comes), and a block inserts both before either is defined.
+const char* const BlanksBeforeR12 = R"(0
+SECTION
+2
+BLOCKS
+0
+BLOCK
+2
+Outer
+70
+0
+10
+0
+20
+0
+0
+INSERT
+2
+BS 
+10
+0
+20
+0
+0
+INSERT
+2
+BS
+10
+0
+20
+10
+0
+ENDBLK
+0
+BLOCK
+2
+BS 
+70
+0
+10
+0
+20
+0
+0
+CIRCLE
+10
+0
+20
+0
+40
+1
+0
+ENDBLK
+0
+BLOCK
+2
+BS
+70
+0
+10
+0
+20
+0
+0
+CIRCLE
+10
+0
+20
+0
+40
+2
+0
+ENDBLK
+0
+ENDSEC
+0
+SECTION
+2
+ENTITIES
+0
+INSERT
+2
+BS
+10
+0
+20
+0
+0
+INSERT
+2
+BS 
+10
+20
+20
+0
+0
+INSERT
+2
+Outer
+10
+40
+20
+0
+0
+ENDSEC
+0
+EOF
+)";
+
+// Two blocks whose names differ in the file by a blank at the end, by a
+// byte the code page does not hold spelt "#FF", stay two blocks: the one
+// whose name the drawing cannot take as it stands is renamed (the log says
+// so, as for layers), and every insert, those in blocks included, shows
+// the block it names; so also after the drawing is written and read back.
+TEST_F(DxfBlockExchange, BlocksWhoseNamesDifferInTheFileStayApart) {
+  const struct {
+    std::string File;
+    const char* Kept;
+    double KeptRadius;
+    const char* Renamed;
+    double RenamedRadius;
+  } Cases[] = {
+      {Fixture("block-trailing-blank.dxf"), "BS", 5, "BS#20", 4},
+      {Fixture("block-hashff.dxf"), "K#FF", 5, "K#FF~1", 4},
+      {Write("blanks-before.dxf", BlanksBeforeR12), "BS", 2, "BS#20", 1},
+  };
+  std::vector<std::string> Paths;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const std::string Saved = PathOf(std::to_string(Paths.size()) + ".dxf");
+    for (const std::string& Path : {C.File, Saved}) {
+      TVxDocument Doc;
+      Read(Doc, Path);
+      if (Path == C.File) {
+        EXPECT_NE(Log.find("改名为\"" + std::string(C.Renamed) + "\""), std::string::npos) << Log;
+      }
+      TVxBlock* Kept = Doc.Blocks()->FindByName(C.Kept);
+      TVxBlock* Renamed = Doc.Blocks()->FindByName(C.Renamed);
+      ASSERT_NE(Kept, nullptr) << Log;
+      ASSERT_NE(Renamed, nullptr) << Log;
+      EXPECT_EQ(Kept->Name(), C.Kept);
+      EXPECT_EQ(Renamed->Name(), C.Renamed);
+      EXPECT_DOUBLE_EQ(CircleRadius(Kept), C.KeptRadius);
+      EXPECT_DOUBLE_EQ(CircleRadius(Renamed), C.RenamedRadius);
+      const std::vector<TVxInsert*> Inserts = ModelInserts(Doc);
+      ASSERT_GE(Inserts.size(), 2u);
+      EXPECT_EQ(Inserts[0]->Block(), Kept);
+      EXPECT_EQ(Inserts[1]->Block(), Renamed);
+      if (Inserts.size() > 2) {
+        const auto Inner = OfClass<TVxInsert>(Inserts[2]->Block()->Entities());
+        ASSERT_EQ(Inner.size(), 2u);
+        EXPECT_EQ(Inner[0]->Block(), Renamed);
+        EXPECT_EQ(Inner[1]->Block(), Kept);
+      }
+      if (Path == C.File) Save(Doc, Saved.substr(Dir.string().size() + 1));
+    }
+    Paths.insert(Paths.end(), {C.File, Saved});
+  }
+  const std::vector<QJsonObject> Files = Look(Paths);
+  ASSERT_EQ(Files.size(), Paths.size());
+  for (size_t I = 0; I + 1 < Files.size(); I += 2) {
+    SCOPED_TRACE(Paths[I]);
+    EXPECT_EQ(Pictures(Files[I + 1]), Pictures(Files[I]));
+    EXPECT_TRUE(Files[I + 1]["errors"].toArray().isEmpty());
+  }
+}
+
+}  // namespace

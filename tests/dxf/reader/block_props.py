@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""Reads each DXF file named on the command line with ezdxf (an independent
+reader) and prints one JSON object per file, one line each, with what the
+tests of blocks compare:
+
+- "file", and "error" instead of the rest for a file ezdxf cannot read;
+- "errors": the messages of ezdxf's audit;
+- "dimensions": the number of DIMENSION entities of model space;
+- "inserts": the INSERT entities of model space in order, each the picture
+  its block makes there: what the insert shows, exploded to the end (inserts
+  in the block included), in world coordinates, one text per piece, sorted;
+  texts by their text alone (the place of a text depends on how a writer
+  aligns it).  An insert of a block without anything to show has an empty
+  picture."""
+import json
+import sys
+
+import ezdxf
+
+
+def num(v):
+    r = round(float(v), 3)
+    return "0.000" if r == 0 else f"{r:.3f}"
+
+
+def pt(p):
+    return num(p[0]) + "," + num(p[1])
+
+
+def piece(e):
+    t = e.dxftype()
+    if t == "LINE":
+        ends = sorted([pt(e.dxf.start), pt(e.dxf.end)])
+        return "LINE " + " ".join(ends)
+    if t == "CIRCLE":
+        return "CIRCLE " + pt(e.dxf.center) + " " + num(e.dxf.radius)
+    if t == "ARC":
+        return "ARC " + pt(e.dxf.center) + " " + num(e.dxf.radius)
+    if t in ("SOLID", "TRACE"):
+        return "SOLID " + " ".join(sorted({pt(e.dxf.get(f"vtx{i}", (0, 0))) for i in range(4)}))
+    if t in ("LWPOLYLINE", "POLYLINE"):
+        points = [pt(p) for p in (e.get_points("xy") if t == "LWPOLYLINE" else e.points())]
+        return "POLYLINE " + " ".join(sorted(points))
+    if t == "TEXT":
+        return "TEXT " + e.dxf.text
+    if t == "MTEXT":
+        return "TEXT " + e.plain_text()
+    if t == "POINT":
+        return "POINT " + pt(e.dxf.location)
+    return t
+
+
+def picture(insert, depth=0):
+    out = []
+    if depth > 16:
+        return out
+    try:
+        pieces = list(insert.virtual_entities())
+    except Exception:  # noqa: BLE001 - a block ezdxf cannot explode shows nothing
+        return out
+    for e in pieces:
+        if e.dxftype() == "INSERT":
+            out += picture(e, depth + 1)
+        elif e.dxftype() not in ("ATTDEF", "ATTRIB", "SEQEND", "VERTEX"):
+            out.append(piece(e))
+    return sorted(out)
+
+
+def main(paths):
+    for path in paths:
+        try:
+            doc = ezdxf.readfile(path)
+        except Exception as exc:  # noqa: BLE001 - any read failure is reported
+            print(json.dumps({"file": path, "error": str(exc)}))
+            continue
+        msp = doc.modelspace()
+        out = {
+            "file": path,
+            "dimensions": sum(1 for e in msp if e.dxftype() == "DIMENSION"),
+            "inserts": [picture(e) for e in msp if e.dxftype() == "INSERT"],
+        }
+        # The audit comes last: it deletes what it finds wrong.
+        out["errors"] = [e.message for e in doc.audit().errors]
+        print(json.dumps(out))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
