@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <unistd.h>
+
 #include "VxBlocks.h"
 #include "VxCodec.h"
 #include "VxColors.h"
@@ -118,7 +120,7 @@ std::string DxfName(const TVxDxfRecord& Rec) {
 TVxDxfReader::TVxDxfReader(TVxDocument* ADocument)
     : FDocument(ADocument),
       FCodeSlots(std::make_unique<TCodeSlot[]>(CodeSlots)),
-      FPieceLimit(VxMaxDrawingPieces) {
+      FPieceFloor(VxMaxDrawingPieces) {
   FSections.push_back(std::make_unique<TVxDxfReadHeader>(this));
   FSections.push_back(std::make_unique<TVxDxfReadClasses>(this));
   FSections.push_back(std::make_unique<TVxDxfReadTables>(this));
@@ -296,7 +298,7 @@ bool TVxDxfReader::LoadText() {
         "）");
   if (!FScan.FirstNesting.empty()) Add("文件已损坏（" + FScan.FirstNesting + "）");
   if (FInsertsLeftOut > 0)
-    Add("块插入生成的图元超过 " + std::to_string(FPieceLimit) + " 个的上限，其后的 " +
+    Add("块插入生成的图元超过 " + std::to_string(FPieceLimitKept) + " 个的上限，其后的 " +
         std::to_string(FInsertsLeftOut) + " 个块插入（含多重插入块的阵列单元）没有读入");
   if (!Faults.empty())
     FWarningText = Faults + "；已尽可能读取，读入 " + std::to_string(FEntitiesRead) +
@@ -327,7 +329,8 @@ bool TVxDxfReader::ReadAll() {
   FLinesRead = 0;
   // The pieces of every insert the file makes are counted together, in the
   // budget the drawing files' reads keep.
-  TVxPieceBudget Pieces(FPieceLimit);
+  FPieceLimitKept = FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(FGroupTotal, FPieceFloor);
+  TVxPieceBudget Pieces(FPieceLimitKept);
   struct TBudget {
     TVxPieceBudget*& Field;
     ~TBudget() { Field = nullptr; }
@@ -766,6 +769,21 @@ void TVxDxfReader::ResolveDimStyleArrows() {
     P->SetArrowFirst(static_cast<TVxDimArrowKind>(GetArrowKind(A.FirstArrowHandle)));
     P->SetArrowSecond(static_cast<TVxDimArrowKind>(GetArrowKind(A.SecondArrowHandle)));
   }
+}
+
+// ---------------------------------------------------------------------------
+// The piece budget
+
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor) {
+  constexpr int64_t Most = INT64_MAX / 4;
+  const int64_t ByGroups = Groups >= static_cast<size_t>(Most / VxDxfPiecesPerGroup)
+                               ? Most
+                               : static_cast<int64_t>(Groups) * VxDxfPiecesPerGroup;
+  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
+  int64_t ByMemory = Most;
+  if (Pages > 0 && PageSize > 0)
+    ByMemory = static_cast<int64_t>(Pages) / 2 * PageSize / VxDxfBytesPerPiece;
+  return std::max(Floor, std::min(ByGroups, ByMemory));
 }
 
 // ---------------------------------------------------------------------------

@@ -297,9 +297,17 @@ class TVxDxfReader {
 
   // The pieces the inserts of one file may make together (the copies of
   // their blocks, the inserts in blocks included, and the cells of MINSERT
-  // grids, which the file does not hold one by one); VxMaxDrawingPieces
-  // unless set before the load.
+  // grids, which the file does not hold one by one): DxfPieceLimit of the
+  // file's groups with the floor VxMaxDrawingPieces, unless another floor
+  // (SetPieceFloor) or a fixed limit (SetPieceLimit) is set before the
+  // load.
   void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
+  void SetPieceFloor(int64_t Floor) {
+    FPieceFloor = Floor;
+    FPieceLimit = 0;
+  }
+  // The limit the last load kept.
+  int64_t PieceLimit() const { return FPieceLimitKept; }
   // Counts what an insert of Block makes (a MINSERT cell counts itself
   // too); False once the file's inserts have made as many pieces as the
   // limit allows: the insert is then left out, and so is every insert after
@@ -423,7 +431,9 @@ class TVxDxfReader {
   // The name of the block a waiting insert waits for, as the blocks read
   // so far name it.
   std::string PendingBlockName(const TPendingInsert& P) const;
-  int64_t FPieceLimit;
+  int64_t FPieceLimit = 0;  // 0: the file's DxfPieceLimit
+  int64_t FPieceFloor;
+  int64_t FPieceLimitKept = 0;
   TVxPieceBudget* FPieces = nullptr;
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
@@ -506,6 +516,19 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   // are looked at a block at a time.
   return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
+
+// The pieces the inserts of a DXF file of Groups groups may make together:
+// VxDxfPiecesPerGroup for each group, never fewer than Floor, so that what
+// a file may make grows with the file.  A drawing the program holds and
+// writes makes far fewer per group (1000 lines in a block inserted 100
+// times in a block inserted 24 times, 2.4 million pieces, take 17,000
+// groups: 140 each), and the least it writes, 2,500 groups, may make 10
+// million; a small file of nested grids is cut at Floor.  Above Floor no
+// more pieces are made than half the memory holds, at VxDxfBytesPerPiece
+// each (what a line takes, about): no file exhausts it.
+inline constexpr int64_t VxDxfPiecesPerGroup = 4096;
+inline constexpr int64_t VxDxfBytesPerPiece = 256;
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor);
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
 // 255 the index colour (added to the document's colour table when a

@@ -1,8 +1,9 @@
-// Blocks of DXF files: inserts of anonymous dimension blocks, and blocks
-// whose names differ in the file only as the drawing's names do not.
-// Files are read, saved and read back, and compared with what ezdxf (an
-// independent reader) finds in the original and in the files written
-// (block_props.py): the picture each insert of model space makes.
+// Blocks of DXF files: inserts of anonymous dimension blocks, blocks whose
+// names differ in the file only as the drawing's names do not, and a
+// drawing of nested blocks as the program holds and writes it.  Files are
+// read, saved and read back, and compared with what ezdxf (an independent
+// reader) finds in the original and in the files written (block_props.py):
+// the picture each insert of model space makes.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -28,6 +29,7 @@
 #include "VxEntityTypes.h"
 #include "VxInsert.h"
 #include "VxLayout.h"
+#include "VxLine.h"
 
 #include "../writer/DxfTestUtil.h"
 
@@ -501,6 +503,92 @@ TEST_F(DxfBlockExchange, BlocksWhoseNamesDifferInTheFileStayApart) {
     EXPECT_EQ(Pictures(Files[I + 1]), Pictures(Files[I]));
     EXPECT_TRUE(Files[I + 1]["errors"].toArray().isEmpty());
   }
+}
+
+// A drawing of nested blocks as the program holds it: a block of 100 lines
+// inserted 20 times in a block inserted 24 times, 48,000 pieces, written as
+// DXF.  A fixed count of pieces (here 20,000, standing for the program's
+// floor) loses inserts on every round, as 2,000,000 did with 2.4 million
+// pieces; the count that grows with the file reads it whole, over and over.
+TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
+  constexpr int64_t Floor = 20000;
+  TVxDocument Doc;
+  auto MakeBlock = [&](const char* Name) {
+    auto Block = std::make_unique<TVxBlock>();
+    Block->SetName(Name);
+    TVxBlock* B = Block.get();
+    EXPECT_TRUE(Doc.Blocks()->Add(Block));
+    return B;
+  };
+  auto AddInsert = [&](TVxEntities* List, TVxBlock* Block, TPoint2D At) {
+    auto I = CreateEntity<TVxInsert>(&Doc, List == ModelEntities(Doc));
+    I->SetBlock(Block);
+    I->SetPosition(At);
+    EXPECT_TRUE(List->Add(std::move(I)));
+  };
+  TVxBlock* A = MakeBlock("A");
+  for (int32_t I = 0; I < 100; ++I) {
+    auto L = CreateEntity<TVxLine>(&Doc, false);
+    L->SetXData(TSegment2D{{I * 0.01, 0}, {I * 0.01, 1}});
+    ASSERT_TRUE(A->Entities()->Add(std::move(L)));
+  }
+  TVxBlock* B = MakeBlock("B");
+  for (int32_t I = 0; I < 20; ++I) AddInsert(B->Entities(), A, TPoint2D{0, I * 2.0});
+  for (int32_t I = 0; I < 24; ++I) AddInsert(ModelEntities(Doc), B, TPoint2D{I * 20.0, 0});
+  std::string File = Save(Doc, "nested-0.dxf");
+  {
+    TVxDocument Cut;
+    TVxDxfReader Reader(&Cut);
+    Reader.SetPieceLimit(Floor);
+    ASSERT_TRUE(Reader.LoadFromFile(File));
+    EXPECT_LT(ModelInserts(Cut).size(), 24u);
+    EXPECT_GT(Reader.InsertsLeftOut(), 0);
+  }
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    SCOPED_TRACE(Round);
+    TVxDocument Whole;
+    TVxDxfReader Reader(&Whole);
+    Reader.SetPieceFloor(Floor);
+    ASSERT_TRUE(Reader.LoadFromFile(File));
+    EXPECT_EQ(Reader.InsertsLeftOut(), 0);
+    EXPECT_EQ(Reader.WarningText(), "");
+    EXPECT_GT(Reader.PieceLimit(), 48000);
+    const std::vector<TVxInsert*> Inserts = ModelInserts(Whole);
+    ASSERT_EQ(Inserts.size(), 24u);
+    for (const TVxInsert* I : Inserts) {
+      ASSERT_NE(I->Block(), nullptr);
+      const auto Inner = OfClass<TVxInsert>(I->Block()->Entities());
+      ASSERT_EQ(Inner.size(), 20u);
+      ASSERT_NE(Inner[0]->Block(), nullptr);
+      EXPECT_EQ(Inner[0]->Block()->Entities()->Count(), 100);
+    }
+    File = Save(Whole, "nested-" + std::to_string(Round) + ".dxf");
+  }
+}
+
+// A file of 347 bytes whose blocks multiply (a 50 x 50 grid of a block
+// holding a 50 x 50 grid: 6.25 million copies) may make no more pieces
+// than any file may, the floor; with a floor of 20,000 it is cut after a
+// few times that, and the warning gives the limit.
+TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
+  const std::string File = Fixture("minsert-nested-blowup.dxf");
+  TVxDxfFileBuffer Buffer;
+  std::string Error;
+  ASSERT_TRUE(Buffer.ReadFile(File, Error)) << Error;
+  TVxDxfReader::TScan Scan;
+  ASSERT_TRUE(TVxDxfReader::ScanFile(Buffer, Scan, Error)) << Error;
+  EXPECT_EQ(DxfPieceLimit(Scan.Groups, VxMaxDrawingPieces), VxMaxDrawingPieces);
+  TVxDocument Doc;
+  TVxDxfReader Reader(&Doc);
+  Reader.SetPieceFloor(20000);
+  ASSERT_TRUE(Reader.LoadFromFile(File));
+  EXPECT_EQ(Reader.PieceLimit(), DxfPieceLimit(Scan.Groups, 20000));
+  EXPECT_LT(Reader.PieceLimit(), 500000);
+  EXPECT_GT(Reader.InsertsLeftOut(), 2000);
+  EXPECT_NE(Reader.WarningText().find("块插入生成的图元超过 " +
+                                      std::to_string(Reader.PieceLimit()) + " 个的上限"),
+            std::string::npos)
+      << Reader.WarningText();
 }
 
 }  // namespace
