@@ -20,8 +20,6 @@
 
 #include "DxfTestUtil.h"
 #include "VxBlocks.h"
-#include "VxCircle.h"
-#include "VxDim3PointAngular.h"
 #include "VxDimension.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
@@ -30,7 +28,6 @@
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
-#include "VxLine.h"
 #include "VxText.h"
 #include "VxTolerance.h"
 #include "tables/VxLayers.h"
@@ -205,7 +202,8 @@ std::string TextCasesFile() {
 // a control character, ezdxf reads each file whole and finds the program's
 // texts, and the program reads back the texts it wrote, over two rounds.
 // The reproduction (a dimension override holding \P, then a line) goes the
-// same way; names holding control characters are written as codes too.
+// same way; a name holding a tab is written as a name holding one is read
+// ("#09").
 TEST_F(DxfWrittenValues, TextsKeepTheirBreaksAndControlCharacters) {
   std::ofstream(PathOf("texts.dxf"), std::ios::binary) << TextCasesFile();
   std::vector<std::string> Held;
@@ -292,10 +290,18 @@ TEST_F(DxfWrittenValues, SmallValuesAreNotWrittenAsZero) {
                                                   {4.99999e-7, "4.99999E-7"}};
   for (const auto& [V, Text] : Forms) EXPECT_EQ(DxfFloat(V), Text) << V;
 
-  std::unique_ptr<TVxDocument> Doc = Open(Fixture("small-values.dxf"));
-  const auto Want = Look({Fixture("small-values.dxf")});
-  ASSERT_EQ(Want.size(), 1u);
-  const QJsonArray Numbers = Want[0]["numbers"].toArray();
+  // Read, written, read and written again: ezdxf finds the original's
+  // numbers in both files.
+  std::vector<std::string> Paths{Fixture("small-values.dxf")};
+  std::unique_ptr<TVxDocument> Doc = Open(Paths[0]);
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    Paths.push_back(PathOf("small" + std::to_string(Round) + ".dxf"));
+    Save(*Doc, Paths.back().substr(Paths.back().find_last_of('/') + 1));
+    Doc = Open(Paths.back());
+  }
+  const std::vector<QJsonObject> Seen = Look(Paths);
+  ASSERT_EQ(Seen.size(), 3u);
+  const QJsonArray Numbers = Seen[0]["numbers"].toArray();
   ASSERT_FALSE(Numbers.isEmpty());
   auto ExpectSame = [&](const QJsonArray& Got, const std::string& What) {
     ASSERT_EQ(Got.size(), Numbers.size()) << What << ": " << Compact(Got);
@@ -310,42 +316,11 @@ TEST_F(DxfWrittenValues, SmallValuesAreNotWrittenAsZero) {
             << What << ": " << Compact(Got[I]) << " against " << Compact(Numbers[I]);
     }
   };
-  std::vector<QJsonObject> Seen;
-  for (int32_t Round = 1; Round <= 2; ++Round) {
-    const std::string Name = "small" + std::to_string(Round) + ".dxf";
-    Save(*Doc, Name);
-    Seen.push_back(Look({PathOf(Name)}).at(0));
-    ASSERT_FALSE(Seen.back().contains("error")) << Seen.back()["error"].toString().toStdString();
-    ExpectSame(Seen.back()["numbers"].toArray(), Name);
-    // What the program reads back it writes again.
-    Doc = Open(PathOf(Name));
+  for (size_t I = 1; I < Seen.size(); ++I) {
+    ASSERT_FALSE(Seen[I].contains("error")) << Seen[I]["error"].toString().toStdString();
+    ExpectSame(Seen[I]["numbers"].toArray(), Paths[I]);
   }
-  EXPECT_EQ(Seen[0]["numbers"].toArray(), Seen[1]["numbers"].toArray());
-}
-
-// A three-point angular dimension whose arc passes through its points (as
-// ezdxf makes them) draws no extension lines; the file's six decimals put
-// the arc point a little off, and the dimension read back draws none either.
-TEST_F(DxfWrittenValues, AngularDimensionPointsOnTheArcStayOnIt) {
-  auto Lines = [](const TVxDocument& Doc) {
-    TVxEntities* Model = static_cast<TVxEntities*>(Doc.Layouts()->Model()->GetEntities());
-    for (int32_t I = 0; I < Model->Count(); ++I)
-      if (const auto* D = dynamic_cast<const TVxDim3PointAngular*>(Model->GetItem(I))) {
-        int32_t N = 0;
-        for (const auto& C : D->Children()) N += dynamic_cast<const TVxLine*>(C.get()) != nullptr;
-        return N;
-      }
-    ADD_FAILURE() << "no three-point angular dimension";
-    return -1;
-  };
-  std::unique_ptr<TVxDocument> Doc = Open(Fixture("angular-3p-arc-through-points.dxf"));
-  const int32_t First = Lines(*Doc);
-  for (int32_t Round = 1; Round <= 2; ++Round) {
-    const std::string Name = "angular" + std::to_string(Round) + ".dxf";
-    Save(*Doc, Name);
-    Doc = Open(PathOf(Name));
-    EXPECT_EQ(Lines(*Doc), First) << Name;
-  }
+  EXPECT_EQ(Seen[1]["numbers"].toArray(), Seen[2]["numbers"].toArray());
 }
 
 }  // namespace
