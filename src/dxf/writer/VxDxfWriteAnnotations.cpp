@@ -27,6 +27,26 @@ constexpr double Eps = 1e-8;
 
 bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
 
+// The text with each line break (CR LF, CR or LF) as Break; with
+// MTextCodes, backslashes and braces escaped too.
+std::string WithBreaksAs(const std::string& Utf8, const char* Break, bool MTextCodes) {
+  std::string S;
+  S.reserve(Utf8.size() + 8);
+  for (size_t I = 0; I < Utf8.size(); ++I) {
+    const char C = Utf8[I];
+    if (C == '\r' || C == '\n') {
+      if (C == '\r' && I + 1 < Utf8.size() && Utf8[I + 1] == '\n') ++I;
+      S += Break;
+    } else if (MTextCodes && (C == '\\' || C == '{' || C == '}')) {
+      S += '\\';
+      S += C;
+    } else {
+      S += C;
+    }
+  }
+  return S;
+}
+
 // A user-defined pattern ("_USER": parallel lines, or two sets of them
 // crossing at right angles, double) is no pattern of a library: a reader
 // learns so from the pattern type (76 = 0) and the double flag (77).
@@ -108,24 +128,9 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
 }
 
 std::string TVxDxfWriteEntites::MTextContents(const std::string& Utf8) {
-  std::string S;
-  S.reserve(Utf8.size() + 8);
-  for (size_t I = 0; I < Utf8.size(); ++I) {
-    const char C = Utf8[I];
-    if (C == '\r' || C == '\n') {
-      // CR LF, CR or LF: one paragraph break.
-      if (C == '\r' && I + 1 < Utf8.size() && Utf8[I + 1] == '\n') ++I;
-      S += "\\P";
-    } else if (C == '\\' || C == '{' || C == '}') {
-      S += '\\';
-      S += C;
-    } else {
-      S += C;
-    }
-  }
-  // A tab or another control character as its code, kept whole when the
-  // contents are split.
-  return DxfContents(S);
+  // Each line break a paragraph break; a tab or another control character
+  // as its code, kept whole when the contents are split.
+  return DxfContents(WithBreaksAs(Utf8, "\\P", true));
 }
 
 std::vector<std::string> TVxDxfWriteEntites::SplitMText(const std::string& Encoded,
@@ -421,28 +426,6 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
 // ---------------------------------------------------------------------------
 // Inserts, tolerances and leaders
 
-namespace {
-
-// A tolerance's contents with each line break (CR LF, CR or LF) as "^J",
-// the break of its form.
-std::string ToleranceContents(const std::string& Utf8) {
-  if (!HasLineBreak(Utf8)) return Utf8;
-  std::string S;
-  S.reserve(Utf8.size() + 8);
-  for (size_t I = 0; I < Utf8.size(); ++I) {
-    const char C = Utf8[I];
-    if (C == '\r' || C == '\n') {
-      if (C == '\r' && I + 1 < Utf8.size() && Utf8[I + 1] == '\n') ++I;
-      S += "^J";
-    } else {
-      S += C;
-    }
-  }
-  return S;
-}
-
-}  // namespace
-
 bool TVxDxfWriteEntites::WriteInsert(const TVxEntity* E, const std::string& Owner, bool InLayout) {
   const auto* I = dynamic_cast<const TVxInsert*>(E);
   if (!I || !I->Block()) return false;
@@ -472,7 +455,8 @@ bool TVxDxfWriteEntites::WriteTolerance(const TVxEntity* E, const std::string& O
   const TVxDimStyle* Standard = Styles ? Styles->Standard() : nullptr;
   AddText(3, Standard ? Standard->Name() : std::string(TVxDimStyles::StandardName));
   AddPoint(10, T->Position(), "0.0");
-  AddValue(1, DxfContents(ToleranceContents(T->Contents())));
+  // Its line breaks in the form's "^J".
+  AddValue(1, DxfContents(WithBreaksAs(T->Contents(), "^J", false)));
   if (std::fabs(T->Rotation()) > Eps) {
     double Sin = 0, Cos = 1;
     SinCosDeg(T->Rotation(), Sin, Cos);
