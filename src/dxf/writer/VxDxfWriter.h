@@ -6,10 +6,12 @@
 // code page 936 (GB18030 bytes of GBK characters); a character that code
 // page cannot hold is written as \U+XXXX.  No value line holds a control
 // character: texts write line breaks in their entity's form and others as
-// \U+XXXX, names hold them as "#" and the byte in hexadecimal.  Reals use the format "0.0#####" (at
-// least one decimal, at most six, full stop) where it holds them to a millionth of their size, else
-// the general form.  Handles are upper-case hexadecimal: a document object with an identifier is
-// written under it, everything else takes a fresh value from the document's identifier counter.
+// \U+XXXX, names hold them as "#" and the byte in hexadecimal.  Reals use
+// the format "0.0#####" (at least one decimal, at most six, full stop)
+// where it holds them to a millionth of their size, else the general form.
+// Handles are upper-case hexadecimal: a document object with an identifier
+// is written under it, everything else takes a fresh value from the
+// document's identifier counter.
 //
 // The output is built in memory by six section writers in a fixed order
 // (HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS) and written to a
