@@ -82,9 +82,10 @@ std::string DxfEntitiesWithoutHandles(const std::string& Text) {
 // What the DXF writer leaves out, with a word in the log, because no
 // reader could take it back: far out, 1e300 + 10 is 1e300, so the sample's
 // spline, leader and hatch loops have fallen into one point in the drawing
-// itself (the native forms keep them as they are); at 1e-300 DXF's six
-// decimals make the spline's and leader's points one and the ellipse's axis
-// nothing.  Every other kind in every form comes back.
+// itself (the native forms keep them as they are); at 1e-300 the spline's
+// points make no spline, the leader's are closer than a leader keeps apart
+// and the ellipse's axis is shorter than readers take for one.  Every other
+// kind in every form comes back.
 struct TLeftOut {
   const char* Extreme;
   const char* Kind;

@@ -476,7 +476,9 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
       List,
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
-          case 1: Contents = R.Value; break;
+          // Its characters outside the code page, and control
+          // characters, come as \U+XXXX codes.
+          case 1: Contents = DecodeDxfUnicode(R.Value); break;
           case 3:
             StyleName = DxfName(R);
             HasStyle = true;

@@ -1,5 +1,6 @@
 // The entity writers of texts (TEXT, MTEXT), hatches, inserts, tolerances
 // and leaders.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ namespace {
 constexpr double Eps = 1e-8;
 
 bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
+
+// The text with each line break (CR LF, CR or LF) as Break; with
+// MTextCodes, backslashes and braces escaped too.
+std::string WithBreaksAs(const std::string& Utf8, const char* Break, bool MTextCodes) {
+  std::string S;
+  S.reserve(Utf8.size() + 8);
+  for (size_t I = 0; I < Utf8.size(); ++I) {
+    const char C = Utf8[I];
+    if (C == '\r' || C == '\n') {
+      if (C == '\r' && I + 1 < Utf8.size() && Utf8[I + 1] == '\n') ++I;
+      S += Break;
+    } else if (MTextCodes && (C == '\\' || C == '{' || C == '}')) {
+      S += '\\';
+      S += C;
+    } else {
+      S += C;
+    }
+  }
+  return S;
+}
 
 // A user-defined pattern ("_USER": parallel lines, or two sets of them
 // crossing at right angles, double) is no pattern of a library: a reader
@@ -78,7 +99,7 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
                                    : Box.front();
   AddPoint(10, P, "0.0");
   AddFloat(40, T->Height());
-  AddText(1, T->Contents());
+  AddValue(1, DxfContents(T->Contents()));
   if (std::fabs(T->Rotation()) > Eps) AddFloat(50, T->Rotation());
   if (std::fabs(T->WidthFactor() - 1) > Eps) AddFloat(41, T->WidthFactor());
   if (const TVxTextStyle* S = T->TextStyle()) AddText(7, S->Name());
@@ -107,22 +128,9 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
 }
 
 std::string TVxDxfWriteEntites::MTextContents(const std::string& Utf8) {
-  std::string S;
-  S.reserve(Utf8.size() + 8);
-  for (size_t I = 0; I < Utf8.size(); ++I) {
-    const char C = Utf8[I];
-    if (C == '\r' || C == '\n') {
-      // CR LF, CR or LF: one paragraph break.
-      if (C == '\r' && I + 1 < Utf8.size() && Utf8[I + 1] == '\n') ++I;
-      S += "\\P";
-    } else if (C == '\\' || C == '{' || C == '}') {
-      S += '\\';
-      S += C;
-    } else {
-      S += C;
-    }
-  }
-  return DxfText(S);
+  // Each line break a paragraph break; a tab or another control character
+  // as its code, kept whole when the contents are split.
+  return DxfContents(WithBreaksAs(Utf8, "\\P", true));
 }
 
 std::vector<std::string> TVxDxfWriteEntites::SplitMText(const std::string& Encoded,
@@ -447,10 +455,12 @@ bool TVxDxfWriteEntites::WriteTolerance(const TVxEntity* E, const std::string& O
   const TVxDimStyle* Standard = Styles ? Styles->Standard() : nullptr;
   AddText(3, Standard ? Standard->Name() : std::string(TVxDimStyles::StandardName));
   AddPoint(10, T->Position(), "0.0");
-  AddText(1, T->Contents());
+  // Its line breaks in the form's "^J".
+  AddValue(1, DxfContents(WithBreaksAs(T->Contents(), "^J", false)));
   if (std::fabs(T->Rotation()) > Eps) {
-    const double A = DegToRad(T->Rotation());
-    AddPoint(11, TPoint2D{std::cos(A), std::sin(A)}, "0.0");
+    double Sin = 0, Cos = 1;
+    SinCosDeg(T->Rotation(), Sin, Cos);
+    AddPoint(11, TPoint2D{Cos, Sin}, "0.0");
   }
   return true;
 }
@@ -459,9 +469,13 @@ bool TVxDxfWriteEntites::WriteLeader(const TVxEntity* E, const std::string& Owne
   const auto* L = dynamic_cast<const TVxLeader*>(E);
   // A leader of fewer than two vertexes draws nothing, and the format has
   // no such leader; nor has it one whose vertexes are one point as written
-  // (far out, or smaller than six decimals tell apart).
+  // (far out), or as a leader read back keeps them (it merges vertexes
+  // 1e-8 apart).
   if (!L || L->GetPoints().size() < 2) return false;
-  if (OnePointAsWritten(L->GetPoints())) {
+  const TPoint2DArray& Points = L->GetPoints();
+  if (OnePointAsWritten(Points) ||
+      std::all_of(Points.begin(), Points.end(),
+                  [&](const TPoint2D& P) { return IsEqualPoint(P, Points.front(), 1e-8); })) {
     Note("DXF：少于两个不同点的引线没有写入。");
     return false;
   }
@@ -470,7 +484,6 @@ bool TVxDxfWriteEntites::WriteLeader(const TVxEntity* E, const std::string& Owne
   if (const TVxDimStyle* S = L->DimStyle()) AddText(3, S->Name());
   AddValue(71, BoolToDxf(L->ShowArrow()));
   AddValue(72, BoolToDxf(L->Spline()));
-  const TPoint2DArray& Points = L->GetPoints();
   AddInt(76, static_cast<int64_t>(Points.size()));
   // Arrow sizes and styles have no groups here.
   for (const TPoint2D& P : Points) AddPoint(10, P, "0.0");

@@ -60,7 +60,8 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   int32_t Type = D->GetDimTypeCode() + 32;
   if (D->ConstTextProp()->HorizontalPosition() == htpCustom) Type += 128;
   AddInt(70, Form.TypeFlags >= 0 ? Form.TypeFlags : Type);
-  if (!D->TextOverride().empty()) AddText(1, D->TextOverride());
+  // The override is a text of the MTEXT form: its breaks go as "\P".
+  if (!D->TextOverride().empty()) AddValue(1, MTextContents(D->TextOverride()));
   AddValue(71, "5");
   if (Form.WriteMeasurement) AddFloat(42, D->Measurement());
   if (const TVxDimStyle* S = D->DimStyle()) AddText(3, S->Name());

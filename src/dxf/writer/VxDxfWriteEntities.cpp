@@ -264,11 +264,14 @@ bool TVxDxfWriteEntites::WriteLine(const TVxEntity* E, const std::string& Owner,
 void TVxDxfWriteEntites::WriteRayLike(const TVxEntity* E, const char* Name, const char* Marker,
                                       const std::string& Owner, bool InLayout) {
   const TPoint2D Base{PropDouble(E, "BasePointX"), PropDouble(E, "BasePointY")};
-  const double A = PropDouble(E, "Angle") * DxfDegToRad;
+  // Quarter turns give exact directions: no rounding residue is written as
+  // a tiny number.
+  double Sin = 0, Cos = 1;
+  SinCosDeg(PropDouble(E, "Angle"), Sin, Cos);
   AddValue(0, Name);
   WriteEntityHeader(E, Marker, InLayout, Owner);
   AddPoint(10, Base, "0");
-  AddPoint(11, TPoint2D{std::cos(A), std::sin(A)}, "0");
+  AddPoint(11, TPoint2D{Cos, Sin}, "0");
 }
 
 bool TVxDxfWriteEntites::WriteRay(const TVxEntity* E, const std::string& Owner, bool InLayout) {
@@ -315,11 +318,12 @@ bool TVxDxfWriteEntites::WriteEllipse(const TVxEntity* E, const std::string& Own
     Start -= 90;
     End -= 90;
   }
-  const double R = Rotation * DxfDegToRad;
-  const TPoint2D Axis{Major * std::cos(R), Major * std::sin(R)};
-  // A major axis of no length (an ellipse smaller than six decimals tell)
-  // makes no ellipse in any reader.
-  if (OnePointAsWritten({TPoint2D{0, 0}, Axis})) {
+  double Sin = 0, Cos = 1;
+  SinCosDeg(Rotation, Sin, Cos);
+  const TPoint2D Axis{Major * Cos, Major * Sin};
+  // A major axis of no length as written, or one shorter than 1e-12, which
+  // readers take for none (ezdxf drops such an ellipse), makes no ellipse.
+  if (OnePointAsWritten({TPoint2D{0, 0}, Axis}) || std::hypot(Axis.X, Axis.Y) < 1e-12) {
     Note("DXF：长轴为零的椭圆没有写入。");
     return false;
   }
@@ -466,14 +470,14 @@ bool TVxDxfWriteEntites::WriteRect(const TVxEntity* E, const std::string& Owner,
   const TPoint2D C{PropDouble(E, "CenterX"), PropDouble(E, "CenterY")};
   const double A = PropDouble(E, "Width") / 2;
   const double B = PropDouble(E, "Height") / 2;
-  const double Rot = PropDouble(E, "Rotation") * DxfDegToRad;
+  double SN = 0, CS = 1;
+  SinCosDeg(PropDouble(E, "Rotation"), SN, CS);
   const double R =
       std::max(0.0, std::min(PropDouble(E, "CornerRadius"), std::min(std::fabs(A), std::fabs(B))));
   const bool Chamfer = PropBool(E, "Chamfer");
   const TPoint2D Corners[4] = {{A, -B}, {A, B}, {-A, B}, {-A, -B}};
   std::vector<TLwVertex> V;
   auto Push = [&](const TPoint2D& Local, double Bulge) {
-    const double CS = std::cos(Rot), SN = std::sin(Rot);
     TLwVertex X;
     X.P = {C.X + Local.X * CS - Local.Y * SN, C.Y + Local.X * SN + Local.Y * CS};
     X.Bulge = Bulge;

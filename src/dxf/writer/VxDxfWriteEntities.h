@@ -104,7 +104,8 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
   // data "ACAD" "DSTYLE".
   void WriteDimStyleOverrides(const TVxDimension* D);
 
-  // MTEXT contents: line breaks as \P, backslashes and braces escaped,
+  // MTEXT contents (also a dimension's text override): line breaks as \P,
+  // backslashes and braces escaped, other control characters as \U+XXXX,
   // encoded for the file.
   static std::string MTextContents(const std::string& Utf8);
   // The encoded contents cut into pieces of at most MaxBytes bytes, never

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -37,17 +36,25 @@ std::string DxfColorIndex(const TVxColor* Color) {
 }
 
 std::string DxfFloat(double Value) {
-  if (!std::isfinite(Value)) return "0.0";
-  if (std::fabs(Value) >= 1e18) return DxfGeneralFloat(Value);
+  if (!std::isfinite(Value) || Value == 0) return "0.0";
+  const double A = std::fabs(Value);
+  if (A >= 1e18) return DxfGeneralFloat(Value);
   char Buf[64];
   auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed, 6);
   if (R.ec != std::errc()) return "0.0";
+  // Six decimals hold every value from 0.5 on to a millionth of its size;
+  // a smaller one keeps them only when they hold it as well (0.25, 0.1),
+  // else it takes the general form: a nonzero value never reads back as 0
+  // or far from itself.
+  if (A < 0.5) {
+    double Back = 0;
+    std::from_chars(Buf, R.ptr, Back);
+    if (std::fabs(Back - Value) > 1e-6 * A) return DxfGeneralFloat(Value);
+  }
   char* End = R.ptr;
   // Trailing zeros go, one decimal stays.
   while (End[-1] == '0' && End[-2] != '.') --End;
-  std::string S(Buf, End);
-  if (S == "-0.0") S = "0.0";
-  return S;
+  return std::string(Buf, End);
 }
 
 std::string DxfGeneralFloat(double Value) {
@@ -92,11 +99,24 @@ std::string DxfHex(int64_t Value) {
 
 namespace {
 
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// A control character (below 0x20, or 0x7F): no value line may hold one.
+// No byte of a double-byte character of code page 936 is one.
+bool IsDxfControl(char C) {
+  const auto B = static_cast<unsigned char>(C);
+  return B < 0x20 || B == 0x7F;
+}
+
 void AppendUnicodeEscape(std::string& Out, uint32_t Unit) {
-  char Buf[8];
-  std::snprintf(Buf, sizeof(Buf), "%04X", Unit & 0xFFFF);
-  Out += "\\U+";
-  Out += Buf;
+  const char Code[] = {'\\',
+                       'U',
+                       '+',
+                       HexDigits[(Unit >> 12) & 0xF],
+                       HexDigits[(Unit >> 8) & 0xF],
+                       HexDigits[(Unit >> 4) & 0xF],
+                       HexDigits[Unit & 0xF]};
+  Out.append(Code, sizeof(Code));
 }
 
 }  // namespace
@@ -124,6 +144,20 @@ std::string DxfText(std::string_view Utf8) {
     } else {
       AppendUnicodeEscape(Out, static_cast<uint32_t>(C));
     }
+  }
+  return Out;
+}
+
+std::string DxfContents(std::string_view Utf8) {
+  std::string Encoded = DxfText(Utf8);
+  if (std::none_of(Encoded.begin(), Encoded.end(), IsDxfControl)) return Encoded;
+  std::string Out;
+  Out.reserve(Encoded.size() + 16);
+  for (char C : Encoded) {
+    if (IsDxfControl(C))
+      AppendUnicodeEscape(Out, static_cast<unsigned char>(C));
+    else
+      Out += C;
   }
   return Out;
 }
@@ -225,7 +259,22 @@ void TVxDxfWriter::AddValue(int32_t Code, std::string_view Value) {
   FOut += "  ";
   FOut.append(Buf, R.ptr);
   FOut += "\r\n";
-  FOut += Value;
+  // No value line holds a control character: a line break would end it
+  // and make the rest of the file unreadable.  Texts come with theirs in
+  // their entity's form (DxfContents, MTEXT codes); any other left (in a
+  // name, say) is written as "#" and its byte in two hexadecimal digits,
+  // the form a name holding one is read in (NameText).
+  size_t Done = 0;
+  for (size_t I = 0; I < Value.size(); ++I) {
+    if (!IsDxfControl(Value[I])) continue;
+    const auto B = static_cast<unsigned char>(Value[I]);
+    FOut.append(Value.substr(Done, I - Done));
+    FOut += '#';
+    FOut += HexDigits[B >> 4];
+    FOut += HexDigits[B & 0xF];
+    Done = I + 1;
+  }
+  FOut.append(Value.substr(Done));
   FOut += "\r\n";
   FLineCount += 2;
 }

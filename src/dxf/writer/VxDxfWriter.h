@@ -4,11 +4,14 @@
 // a code line (two blanks and the group code in decimal) and a value line,
 // every line ending with CR LF, the last group 0 "EOF".  Texts are written in
 // code page 936 (GB18030 bytes of GBK characters); a character that code
-// page cannot hold is written as \U+XXXX.  Reals use the format "0.0#####"
-// (at least one decimal, at most six, full stop).  Handles are upper-case
-// hexadecimal: a document object with an identifier is written under it,
-// everything else takes a fresh value from the document's identifier
-// counter.
+// page cannot hold is written as \U+XXXX.  No value line holds a control
+// character: texts write line breaks in their entity's form and others as
+// \U+XXXX, names hold them as "#" and the byte in hexadecimal.  Reals use
+// the format "0.0#####" (at least one decimal, at most six, full stop)
+// where it holds them to a millionth of their size, else the general form.
+// Handles are upper-case hexadecimal: a document object with an identifier
+// is written under it, everything else takes a fresh value from the
+// document's identifier counter.
 //
 // The output is built in memory by six section writers in a fixed order
 // (HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, OBJECTS) and written to a
@@ -39,9 +42,11 @@ const char* BoolToDxf(bool Value);
 std::string DxfColorIndex(const TVxColor* Color);
 // The same from the parts of a colour.
 std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
-// A real in the format "0.0#####" (non-finite values as "0.0"); one of more
-// than 18 whole digits, which that format would spell out digit by digit, in
-// the general form below.
+// A real in the format "0.0#####" (non-finite values as "0.0") where six
+// decimals hold it to a millionth of its size; any other (a nonzero value
+// below 0.5 that they would round away or far off, or one of more than 18
+// whole digits, which that format would spell out digit by digit) in the
+// general form below.
 std::string DxfFloat(double Value);
 // A real in the general form: up to 15 significant digits, no trailing
 // zeros, exponent form (1.5E-6) below 0.00001 or from 1E15 on.
@@ -52,6 +57,11 @@ std::string DxfHex(int64_t Value);
 // character outside that code page (two escapes, a surrogate pair, above
 // U+FFFF).  ASCII passes unchanged.
 std::string DxfText(std::string_view Utf8);
+// The contents of a text as the file holds them: as DxfText, and each
+// control character (a tab, say) as its \U+XXXX code, which readers turn
+// back into the character.  Line breaks are the caller's: each entity has
+// its own form for them.
+std::string DxfContents(std::string_view Utf8);
 
 // The base of the six section writers.
 class TVxDxfWriteSection {

@@ -51,8 +51,9 @@ class DxfWriter : public TDxfScratch {
 
 TEST(DxfValues, RealsUseOneToSixDecimalsWithAFullStop) {
   const std::pair<double, const char*> Cases[] = {
-      {2, "2.0"},          {0.1234567, "0.123457"}, {-3, "-3.0"},       {0, "0.0"},
-      {-0.0000001, "0.0"}, {123456.5, "123456.5"},  {1e-6, "0.000001"}, {0.5, "0.5"}};
+      {2, "2.0"},          {1.1234567, "1.123457"}, {-3, "-3.0"},       {0, "0.0"},
+      {-0.0, "0.0"},       {123456.5, "123456.5"},  {1e-6, "0.000001"}, {0.5, "0.5"},
+      {-2.5e-7, "-2.5E-7"}};
   for (const auto& [V, Text] : Cases) EXPECT_EQ(DxfFloat(V), Text) << V;
 }
 
