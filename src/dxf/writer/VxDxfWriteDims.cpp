@@ -38,6 +38,22 @@ std::string DimPost(const TVxDimUnitsProp& U, const TVxDimAltUnitsProp& AU) {
   return S;
 }
 
+// A text override is formatted text: each of its line breaks (CR LF, CR or
+// LF) goes out as a paragraph break, which a value line can hold.
+std::string OverrideText(const std::string& S) {
+  std::string Out;
+  Out.reserve(S.size() + 4);
+  for (size_t I = 0; I < S.size(); ++I) {
+    if (S[I] == '\r' || S[I] == '\n') {
+      if (S[I] == '\r' && I + 1 < S.size() && S[I + 1] == '\n') ++I;
+      Out += "\\P";
+    } else {
+      Out += S[I];
+    }
+  }
+  return Out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -60,7 +76,7 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   int32_t Type = D->GetDimTypeCode() + 32;
   if (D->ConstTextProp()->HorizontalPosition() == htpCustom) Type += 128;
   AddInt(70, Form.TypeFlags >= 0 ? Form.TypeFlags : Type);
-  if (!D->TextOverride().empty()) AddText(1, D->TextOverride());
+  if (!D->TextOverride().empty()) AddText(1, OverrideText(D->TextOverride()));
   AddValue(71, "5");
   if (Form.WriteMeasurement) AddFloat(42, D->Measurement());
   if (const TVxDimStyle* S = D->DimStyle()) AddText(3, S->Name());
