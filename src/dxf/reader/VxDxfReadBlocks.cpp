@@ -429,8 +429,9 @@ int16_t FindDxfPaperCode(const std::string& Device, const std::string& Paper) {
 namespace {
 
 // The paper code of a sheet Width x Height millimetres: Code when its paper
-// has that size (either way round), else the first standard paper of that
-// size, else the custom size.
+// has that size (either way round) or is a printer's own (no standard
+// paper), else the first standard paper of that size, else the custom
+// size.
 int32_t PaperCodeOfSize(int32_t Code, double Width, double Height) {
   const auto Fits = [&](int32_t C) {
     double W = 0, H = 0;
@@ -438,7 +439,8 @@ int32_t PaperCodeOfSize(int32_t Code, double Width, double Height) {
     return (std::fabs(W - Width) < 1 && std::fabs(H - Height) < 1) ||
            (std::fabs(W - Height) < 1 && std::fabs(H - Width) < 1);
   };
-  if (Fits(Code)) return Code;
+  double W = 0, H = 0;
+  if (Fits(Code) || (Code != VxPaperCustom && !GetPaperSize(Code, W, H))) return Code;
   for (int32_t I = 0; I < VxPaperCount; ++I)
     if (Fits(GetPaperCode(I))) return GetPaperCode(I);
   return VxPaperCustom;

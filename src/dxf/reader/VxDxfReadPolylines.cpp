@@ -118,6 +118,9 @@ class TNurbsSampler {
       Box.Y2 = std::max(Box.Y2, P.Y);
     }
     FTolerance = std::max(std::hypot(Box.X2 - Box.X1, Box.Y2 - Box.Y1) * 1e-5, 1e-9);
+    // However the curve winds, its points stay in proportion to its
+    // control points.
+    FBudget = 64 * FP.size() + 100000;
   }
 
   TPoint2DArray Sample() {
@@ -175,7 +178,7 @@ class TNurbsSampler {
     const double DX = B.X - A.X, DY = B.Y - A.Y, L = std::hypot(DX, DY);
     const double Off = L > 0 ? std::fabs((M.X - A.X) * DY - (M.Y - A.Y) * DX) / L
                              : std::hypot(M.X - A.X, M.Y - A.Y);
-    if (Depth < MaxDepth && Off > FTolerance) {
+    if (Depth < MaxDepth && Off > FTolerance && Out.size() < FBudget) {
       Divide(Span, TA, A, TM, M, Depth + 1, Out);
       Divide(Span, TM, M, TB, B, Depth + 1, Out);
       return;
@@ -194,6 +197,7 @@ class TNurbsSampler {
   TDoubleDynArray FW, FK;
   int32_t FDegree;
   double FTolerance = 0;
+  size_t FBudget = 0;
 };
 
 // Knots that run forward, one for each control point and Degree + 1 more.

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
+#include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxPolyline.h"
 
 #include "../writer/DxfTestUtil.h"
 
@@ -137,6 +141,44 @@ TEST_F(DxfFaithfulRoundTrip, FilesWrittenShowWhatTheOriginalShows) {
       EXPECT_EQ(SecondLogs[I].find(Line), std::string::npos) << Line << "\n" << SecondLogs[I];
     }
   }
+}
+
+// A closed rational quadratic B-spline that is a circle of radius 10 about
+// the origin (its weights written to six places): the polyline read runs
+// round that circle, closed, every vertex on it and every chord within a
+// thousandth of it.
+TEST_F(DxfFaithfulRoundTrip, RationalCircleComesInOnItsCircle) {
+  const double H = std::sqrt(0.5);
+  std::string Dxf = "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n70\n13\n71\n2\n72\n12\n73\n9\n";
+  for (double K : {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}) Dxf += "40\n" + std::to_string(K) + "\n";
+  for (int32_t I = 0; I < 9; ++I) Dxf += "41\n" + std::to_string(I % 2 != 0 ? H : 1.0) + "\n";
+  const int32_t Corners[9][2] = {{10, 0},    {10, 10}, {0, 10},   {-10, 10}, {-10, 0},
+                                 {-10, -10}, {0, -10}, {10, -10}, {10, 0}};
+  for (const auto& C : Corners)
+    Dxf += "10\n" + std::to_string(C[0]) + "\n20\n" + std::to_string(C[1]) + "\n30\n0\n";
+  Dxf += "0\nENDSEC\n0\nEOF\n";
+  TVxDocument Doc;
+  std::string Log;
+  Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromText(Dxf)) << Reader.ErrorText();
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  auto* List = Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+  ASSERT_TRUE(List && List->Count() == 1);
+  auto* P = dynamic_cast<TVxPolyline*>(List->GetItem(0));
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->SplineFlag(), sfStandard);
+  EXPECT_TRUE(P->Closed());
+  const TVertexes2D& V = P->Vertexes();
+  ASSERT_GE(V.size(), 16u);
+  for (size_t I = 0; I < V.size(); ++I) {
+    EXPECT_NEAR(std::hypot(V[I].Point.X, V[I].Point.Y), 10, 1e-6) << I;
+    const TPoint2D& N = V[(I + 1) % V.size()].Point;
+    EXPECT_GT(std::hypot((V[I].Point.X + N.X) / 2, (V[I].Point.Y + N.Y) / 2), 10 - 1e-3) << I;
+  }
+  EXPECT_NE(Log.find("DXF：1 条带权重或高于三次的样条曲线已改为逼近原曲线的多段线"),
+            std::string::npos)
+      << Log;
 }
 
 }  // namespace
