@@ -467,6 +467,28 @@ int16_t FindDxfPaperCode(const std::string& Device, const std::string& Paper) {
   return static_cast<int16_t>(Code);
 }
 
+namespace {
+
+// The paper code of a sheet Width x Height millimetres: Code when its paper
+// has that size (either way round) or is a printer's own (no standard
+// paper), else the first standard paper of that size, else the custom
+// size.
+int32_t PaperCodeOfSize(int32_t Code, double Width, double Height) {
+  const auto Fits = [&](int32_t C) {
+    double W = 0, H = 0;
+    if (!GetPaperSize(C, W, H)) return false;
+    return (std::fabs(W - Width) < 1 && std::fabs(H - Height) < 1) ||
+           (std::fabs(W - Height) < 1 && std::fabs(H - Width) < 1);
+  };
+  double W = 0, H = 0;
+  if (Fits(Code) || (Code != VxPaperCustom && !GetPaperSize(Code, W, H))) return Code;
+  for (int32_t I = 0; I < VxPaperCount; ++I)
+    if (Fits(GetPaperCode(I))) return GetPaperCode(I);
+  return VxPaperCustom;
+}
+
+}  // namespace
+
 void TVxDxfReadObjects::ReadLayoutObject() {
   std::map<int32_t, std::string> Map;
   for (;;) {
@@ -507,17 +529,45 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   // The sheet the limits give is the paper turned the way the file shows
   // it: the plot rotation (73) of other programs turns the plot on the
   // paper, not the sheet (ISO A3 420 x 297 with rotation 0 is a sheet 420
-  // wide).
-  int32_t PaperW = 0, PaperH = 0;
-  GetPlotPaperSize(Config, PaperW, PaperH);
+  // wide).  The limits are in the plot settings' units (72: 0 inches).
+  const double Unit = DxfInt(Get(72), 1) == 0 ? 25.4 : 1.0;
   const double SheetW = std::fabs(LimMax.X - LimMin.X), SheetH = std::fabs(LimMax.Y - LimMin.Y);
-  if (PaperW != PaperH && std::fabs(SheetW - PaperH) < 1 && std::fabs(SheetH - PaperW) < 1)
-    Config.Orientation = Config.Orientation != 0 ? 0 : 1;
+  // The paper is the layout's own size in millimetres (44 x 45), whatever
+  // its name: turned as the limits show the sheet, or without limits by
+  // the plot rotation (1 and 3 a quarter turn).
+  double MediaW = Real(44, 0), MediaH = Real(45, 0);
+  constexpr double MaxMedia = 100000;
+  const bool HasMedia = MediaW > 0 && MediaH > 0 && MediaW < MaxMedia && MediaH < MaxMedia;
+  TPoint2D Min = LimMin, Max = LimMax;
+  if (HasMedia) {
+    const bool Wide = SheetW > 0 && SheetH > 0
+                          ? SheetW > SheetH
+                          : (MediaW > MediaH) != ((DxfInt(Get(73), 0) & 1) != 0);
+    if ((MediaW > MediaH) != Wide) std::swap(MediaW, MediaH);
+    Config.PaperSize = PaperCodeOfSize(Config.PaperSize, MediaW, MediaH);
+    double W = 0, H = 0;
+    if (GetPaperSize(Config.PaperSize, W, H))
+      Config.Orientation = std::fabs(W - MediaW) < 1 && std::fabs(H - MediaH) < 1 ? 0 : 1;
+    else
+      Config.Orientation = MediaW > MediaH ? 1 : 0;
+    // An empty layout takes its sheet from the paper; a layout with
+    // entities keeps the limits its entities are placed in.
+    if (Empty) {
+      Min = TPoint2D{LimMin.X * Unit, LimMin.Y * Unit};
+      Max = TPoint2D{Min.X + MediaW, Min.Y + MediaH};
+    }
+  } else {
+    int32_t PaperW = 0, PaperH = 0;
+    GetPlotPaperSize(Config, PaperW, PaperH);
+    if (PaperW != PaperH && std::fabs(SheetW - PaperH) < 1 && std::fabs(SheetH - PaperW) < 1)
+      Config.Orientation = Config.Orientation != 0 ? 0 : 1;
+  }
   Layout->SetPlotConfig(Config);
-  Layout->SetPaperLimMin(LimMin);
-  Layout->SetPaperLimMax(LimMax);
+  Layout->SetPaperLimMin(Min);
+  Layout->SetPaperLimMax(Max);
   TVxViewPort* VP = Layout->GetViewPort();
   // Without extents the viewport keeps the frame fitted to the paper.
+  if (VP && Empty) Layout->FitViewPortToPaper();
   if (!VP || Empty) return;
   VP->SetBoundsRect(TRect2D{F1.X, F1.Y, F2.X, F2.Y});
   const TRect2D B = VP->GetBoundsRect();

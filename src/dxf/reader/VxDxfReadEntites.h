@@ -18,6 +18,7 @@ class TVxLayer;
 class TVxDimension;
 class TVxDimAligned;
 class TVxHatch;
+class TVxPolyline;
 class TVxText;
 class TVxTextStyle;
 class TVxLineType;
@@ -105,6 +106,11 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void ReadLwPolyline(TVxEntities* List);
   void ReadPolyline(TVxEntities* List);
   void ReadSpline(TVxEntities* List);
+  // A spline by control points that the polyline entity cannot hold (one
+  // with weights, or of a degree above three) as a polyline through its
+  // curve, told in the log; False, E untouched, for any other.
+  bool SplineAsPolyline(TVxPolyline& E, const TPoint2DArray& Points, const TDoubleDynArray& Weights,
+                        const TDoubleDynArray& Knots, int32_t Degree, bool Closed);
   // Texts.
   void ReadText(TVxEntities* List);
   void ReadMText(TVxEntities* List);

@@ -451,7 +451,7 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   Hatch->InitWithDocument(GetDocument(), true);
   InitEntityDefaults(Hatch.get());
   TVxEntities* Owner = nullptr;
-  bool Paper = false, Solid = true;
+  bool Paper = false, Solid = true, Gradient = false;
   std::string PatternName;
   Hatch->BeginUpdate();
   struct TEnd {
@@ -487,6 +487,7 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
         }
         case 78: Held = ReadHatchPatternLines(Hatch.get(), PatternName); break;
         case 91: Held = ReadHatchBoundaryPaths(Hatch.get()); break;
+        case 450: Gradient = DxfInt(R.Value, 0) != 0; break;
         default: break;
       }
     }
@@ -496,5 +497,9 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   // A hatch without a usable loop is kept (its boundary may be mended in
   // the drawing), and the log says that it shows nothing.
   if (Hatch->PolyCurves().empty()) Reader()->NoteUnused("{} 个图案填充没有可用的边界，不会显示");
+  // The hatch has no gradient: a gradient fill comes in as a solid one in
+  // the hatch's colour.
+  if (Gradient && Solid)
+    Reader()->NoteUnused("{} 个渐变填充已改为实心填充（本程序没有渐变填充，用图案填充的颜色）");
   AddToList(std::move(Hatch), Owner, List);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
@@ -98,6 +99,119 @@ void PeriodicSpline(TPoint2DArray& Points, const TDoubleDynArray& FileKnots, int
   Knots.assign(N + D + 4, 0.0);
   for (size_t J = 1; J < Knots.size(); ++J) Knots[J] = Knots[J - 1] + Spans[(J - 1) % N];
 }
+
+// A B-spline the polyline entity cannot hold (rational, or of a degree
+// above three) as the points of a polyline that follows it within a small
+// part of its size: de Boor's algorithm on the weighted control points,
+// each knot span cut in halves until the middle of each piece lies that
+// close to its chord.
+class TNurbsSampler {
+ public:
+  TNurbsSampler(TPoint2DArray Points, TDoubleDynArray Weights, TDoubleDynArray Knots,
+                int32_t Degree)
+      : FP(std::move(Points)), FW(std::move(Weights)), FK(std::move(Knots)), FDegree(Degree) {
+    TRect2D Box{FP[0].X, FP[0].Y, FP[0].X, FP[0].Y};
+    for (const TPoint2D& P : FP) {
+      Box.X1 = std::min(Box.X1, P.X);
+      Box.Y1 = std::min(Box.Y1, P.Y);
+      Box.X2 = std::max(Box.X2, P.X);
+      Box.Y2 = std::max(Box.Y2, P.Y);
+    }
+    FTolerance = std::max(std::hypot(Box.X2 - Box.X1, Box.Y2 - Box.Y1) * 1e-5, 1e-9);
+    // However the curve winds, its points stay in proportion to its
+    // control points.
+    FBudget = 64 * FP.size() + 100000;
+  }
+
+  TPoint2DArray Sample() {
+    TPoint2DArray Out;
+    const size_t P = static_cast<size_t>(FDegree), N = FP.size();
+    for (size_t Span = P; Span < N; ++Span) {
+      const double T0 = FK[Span], T1 = FK[Span + 1];
+      if (!(T1 > T0)) continue;
+      // Four pieces a span at least: a piece of higher degree may turn
+      // back on itself between its ends and its middle.
+      constexpr int32_t Pieces = 4;
+      TPoint2D A = PointAt(Span, T0);
+      if (Out.empty()) Out.push_back(A);
+      for (int32_t I = 1; I <= Pieces; ++I) {
+        const double TA = T0 + (T1 - T0) * (I - 1) / Pieces;
+        const double TB = I == Pieces ? T1 : T0 + (T1 - T0) * I / Pieces;
+        const TPoint2D B = PointAt(Span, TB);
+        Divide(Span, TA, A, TB, B, 0, Out);
+        A = B;
+      }
+    }
+    return Out;
+  }
+
+  double Tolerance() const { return FTolerance; }
+
+ private:
+  // The point at T in knot span Span (K[Span] <= T <= K[Span + 1]).
+  TPoint2D PointAt(size_t Span, double T) const {
+    const size_t P = static_cast<size_t>(FDegree);
+    double X[MaxOrder], Y[MaxOrder], W[MaxOrder];
+    for (size_t J = 0; J <= P; ++J) {
+      const size_t I = Span - P + J;
+      W[J] = FW[I];
+      X[J] = FP[I].X * W[J];
+      Y[J] = FP[I].Y * W[J];
+    }
+    for (size_t R = 1; R <= P; ++R)
+      for (size_t J = P; J >= R; --J) {
+        const size_t I = Span - P + J;
+        const double D = FK[I + P + 1 - R] - FK[I];
+        const double A = D > 0 ? (T - FK[I]) / D : 0;
+        X[J] = (1 - A) * X[J - 1] + A * X[J];
+        Y[J] = (1 - A) * Y[J - 1] + A * Y[J];
+        W[J] = (1 - A) * W[J - 1] + A * W[J];
+      }
+    return W[P] != 0 ? TPoint2D{X[P] / W[P], Y[P] / W[P]} : TPoint2D{X[P], Y[P]};
+  }
+
+  // Appends the points after A up to B of the piece from TA to TB.
+  void Divide(size_t Span, double TA, const TPoint2D& A, double TB, const TPoint2D& B,
+              int32_t Depth, TPoint2DArray& Out) const {
+    const double TM = (TA + TB) / 2;
+    const TPoint2D M = PointAt(Span, TM);
+    const double DX = B.X - A.X, DY = B.Y - A.Y, L = std::hypot(DX, DY);
+    const double Off = L > 0 ? std::fabs((M.X - A.X) * DY - (M.Y - A.Y) * DX) / L
+                             : std::hypot(M.X - A.X, M.Y - A.Y);
+    if (Depth < MaxDepth && Off > FTolerance && Out.size() < FBudget) {
+      Divide(Span, TA, A, TM, M, Depth + 1, Out);
+      Divide(Span, TM, M, TB, B, Depth + 1, Out);
+      return;
+    }
+    Out.push_back(B);
+  }
+
+  static constexpr int32_t MaxDepth = 10;
+
+ public:
+  // The degrees the sampler takes.
+  static constexpr size_t MaxOrder = 32;
+
+ private:
+  TPoint2DArray FP;
+  TDoubleDynArray FW, FK;
+  int32_t FDegree;
+  double FTolerance = 0;
+  size_t FBudget = 0;
+};
+
+// Knots that run forward, one for each control point and Degree + 1 more.
+bool UsableKnots(const TDoubleDynArray& Knots, size_t Count, int32_t Degree) {
+  if (Knots.size() != Count + static_cast<size_t>(Degree) + 1) return false;
+  for (size_t I = 0; I < Knots.size(); ++I)
+    if (!std::isfinite(Knots[I]) || (I > 0 && Knots[I] < Knots[I - 1])) return false;
+  return Knots[static_cast<size_t>(Degree)] < Knots[Count];
+}
+
+// The log line for splines turned into polylines.
+const char* const SplinesAsPolylines =
+    "{} 条带权重或高于三次的样条曲线已改为逼近原曲线的多段线（本程序的样条曲线只有二次和三次，"
+    "不带权重）";
 
 // The log line for polylines left out.
 const char* const UncountedPolylines = "{} 条多段线没有给出顶点数，未能使用";
@@ -223,6 +337,12 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
           V.push_back(X);
           W.push_back(Width);
         }
+        // Meshes are surfaces of faces, no line through their vertexes: the
+        // program has no kind for them.
+        if ((Flags & 64) != 0 || (Flags & 16) != 0) {
+          Reader()->NoteMissingKind((Flags & 64) != 0 ? "POLYFACE MESH" : "POLYGON MESH");
+          return false;
+        }
         MirrorVertexes(V, Mirrored);
         if (Spline)
           for (TVertex2D& X : V) X.Bulge = 0;
@@ -246,7 +366,7 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
 void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
   TPoint2DArray Ctrl, Fit;
   size_t CtrlCount = 0, FitCount = 0;
-  TDoubleDynArray Knots;
+  TDoubleDynArray Knots, Weights;
   int32_t Flags = 0, Degree = 3;
   const auto Open = [](TPoint2DArray& A, size_t Counter) {
     if (A.size() < Counter + 1) A.resize(Counter + 1);
@@ -261,6 +381,7 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
           case 11: Open(Fit, FitCount)->X = Num(R.Value); break;
           case 21: Open(Fit, FitCount++)->Y = Num(R.Value); break;
           case 40: Knots.push_back(Num(R.Value)); break;
+          case 41: Weights.push_back(Num(R.Value)); break;
           case 70: Flags = DxfInt(R.Value, 0); break;
           case 71: Degree = DxfInt(R.Value, 3); break;
           default: break;
@@ -284,8 +405,9 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
           E.SetClosed((Flags & 1) != 0 || Loop);
           return true;
         }
-        // Control points and knots: the B-spline itself.  Degrees above
-        // three are drawn as cubic ones on their control points.
+        // Control points and knots: the B-spline itself.  One that the
+        // entity cannot hold becomes the polyline of its curve.
+        if (SplineAsPolyline(E, Points, Weights, Knots, Degree, (Flags & 1) != 0)) return true;
         const bool Quadratic = Degree == 2;
         const int32_t Used = Quadratic ? 2 : 3;
         if ((Flags & 1) != 0 && !ClosedByItsEnds(Points, Knots, Degree)) {
@@ -310,4 +432,52 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
         E.SetVertexes(V);
         return true;
       });
+}
+
+bool TVxDxfReadEntites::SplineAsPolyline(TVxPolyline& E, const TPoint2DArray& Points,
+                                         const TDoubleDynArray& Weights,
+                                         const TDoubleDynArray& Knots, int32_t Degree,
+                                         bool Closed) {
+  // Weights that differ make the curve rational; weights that are not all
+  // positive numbers, or not one for each control point, are no weights.
+  bool Rational = Weights.size() == Points.size();
+  for (double W : Weights) Rational = Rational && W > 0 && std::isfinite(W);
+  if (Rational)
+    Rational = std::any_of(Weights.begin(), Weights.end(), [&](double W) {
+      return std::fabs(W - Weights[0]) > 1e-12 * Weights[0];
+    });
+  if (!Rational && Degree <= 3) return false;
+  if (Points.size() < 2 || Degree < 1) return false;
+  const int32_t P = static_cast<int32_t>(
+      std::min({static_cast<size_t>(Degree), Points.size() - 1, TNurbsSampler::MaxOrder - 1}));
+  TPoint2DArray Ctrl = Points;
+  TDoubleDynArray W = Rational ? Weights : TDoubleDynArray(Points.size(), 1.0);
+  TDoubleDynArray K = Knots;
+  if (P != Degree || !UsableKnots(K, Ctrl.size(), P)) {
+    if (Closed && Ctrl.size() > static_cast<size_t>(P)) {
+      // A closed curve without its knots runs evenly round its control
+      // points: the first Degree of them again at the end.
+      for (int32_t I = 0; I < P; ++I) {
+        Ctrl.push_back(Ctrl[static_cast<size_t>(I)]);
+        W.push_back(W[static_cast<size_t>(I)]);
+      }
+      K.resize(Ctrl.size() + static_cast<size_t>(P) + 1);
+      for (size_t I = 0; I < K.size(); ++I) K[I] = static_cast<double>(I);
+    } else {
+      K = ClampedKnots(Ctrl.size(), P);
+    }
+  }
+  TNurbsSampler Sampler(std::move(Ctrl), std::move(W), std::move(K), P);
+  const TPoint2DArray Curve = Sampler.Sample();
+  if (Curve.size() < 2) return false;
+  TVertexes2D V;
+  V.reserve(Curve.size());
+  for (const TPoint2D& Q : Curve) V.push_back(TVertex2D{Q, 0});
+  const bool Loop = std::hypot(Curve.front().X - Curve.back().X,
+                               Curve.front().Y - Curve.back().Y) <= Sampler.Tolerance();
+  if (Loop) V.back().Point = V.front().Point;
+  E.SetVertexes(V);
+  E.SetClosed(Loop && V.size() >= 3);
+  Reader()->NoteUnused(SplinesAsPolylines);
+  return true;
 }

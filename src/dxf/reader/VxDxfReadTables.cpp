@@ -229,6 +229,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
   TSingleDynArray Dashes;
   size_t Filled = 0;
   bool Counted = false;
+  int32_t Embedded = 0;  // text and shape elements (74 not 0)
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
@@ -250,12 +251,18 @@ void TVxDxfReadTables::ReadLTypeEntry() {
         if (Counted && Filled < Dashes.size())
           Dashes[Filled++] = static_cast<float>(DxfReal(R.Value, 0));
         break;
+      case 74:
+        if (DxfInt(R.Value, 0) != 0) ++Embedded;
+        break;
       default:
         // 46 is the scale of a shape or text element of the pattern: it
         // sizes that element only, never the dash lengths.
         break;
     }
   }
+  // The line types have dashes and gaps only.
+  if (Embedded > 0)
+    Reader()->NoteUnused("线型中的 {} 个文字或形元素未读入（线型只有划线和间隔）", Embedded);
   TVxLineTypes* Types = GetDocument()->LineTypes();
   if (!Types) return;
   const std::string Name =
@@ -281,11 +288,21 @@ void TVxDxfReadTables::ReadLayerEntry() {
   TVxDxfRecord NameRec{2, std::string()};
   int32_t Color = 7, Flags = 0, PlotFlag = 1, Weight = -3;
   int32_t TrueColor = -1;  // 420: none
+  std::string App;         // the application of the extended data
+  bool SeeThrough = false;
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
+      case 1001: App = R.Value; break;
+      case 1071:
+        // A transparency: bit 25 set, the alpha in the low byte (255 opaque).
+        if (App == "AcCmTransparency") {
+          const int32_t V = DxfInt(R.Value, 0);
+          SeeThrough = SeeThrough || ((V & 0x02000000) != 0 && (V & 0xFF) != 0xFF);
+        }
+        break;
       case 2: NameRec = R; break;
       case 5: Handle = R.Value; break;
       case 6: LineType = DxfName(R); break;
@@ -342,6 +359,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
   }
   L->SetLineWeight(static_cast<int16_t>(std::clamp(Weight, -32768, 32767)));
   L->SetPlot(PlotFlag == 1);
+  if (SeeThrough) Reader()->NoteUnused("{} 个图层的透明度未读入（图层没有透明度，按不透明显示）");
 }
 
 void TVxDxfReadTables::ReadStyleEntry() {

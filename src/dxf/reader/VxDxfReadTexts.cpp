@@ -133,10 +133,14 @@ std::string StripMTextCodes(const std::string& Text) {
     }
     if (I + 1 >= N) break;  // a backslash at the very end is dropped
     const char Code = Text[I + 1];
-    if (Code == 'P') {
+    if (Code == 'P' || Code == 'N' || Code == 'X') {
       // Only the capital letter breaks the line; "\p" sets the paragraph's
-      // indents and alignment up to its ";" like the other codes.
-      Out += "\r\n";
+      // indents and alignment up to its ";" like the other codes.  A column
+      // break ("\N") starts the next column, and a dimension text's "\X"
+      // puts what follows below the dimension line: both are a new line of
+      // the text, not a join of the words about them.  A column break with
+      // no text before it parts nothing.
+      if (Code != 'N' || !Out.empty()) Out += "\r\n";
       I += 2;
     } else if (Code == '\\' || Code == '{' || Code == '}') {
       Out += Code;

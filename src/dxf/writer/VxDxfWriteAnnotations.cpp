@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "VxBlocks.h"
+#include "VxDxfColor.h"
 #include "VxDocument.h"
 #include "VxDxfWriteEntities.h"
 #include "VxGeo2DBasic.h"
@@ -17,6 +18,7 @@
 #include "VxStrings.h"
 #include "VxText.h"
 #include "VxTolerance.h"
+#include "tables/VxColors.h"
 #include "tables/VxDimStyles.h"
 #include "tables/VxHatchPatterns.h"
 #include "tables/VxTextStyle.h"
@@ -180,6 +182,17 @@ bool TVxDxfWriteEntites::WriteMText(const TVxEntity* E, const std::string& Owner
   if (const TVxTextStyle* S = T->TextStyle()) AddText(7, S->Name());
   if (std::fabs(T->Rotation()) > Eps) AddFloat(50, T->Rotation());
   AddFloat(44, T->LineSpaceFactor());
+  if (T->HasFill()) {
+    // The background mask in the fill colour (an index colour, with the
+    // true colour after it), reaching 1.5 times the height about the text.
+    const TVxColor* Fill = T->FillColor();
+    const int32_t Index = Fill->IndexColor() >= 1 ? Fill->IndexColor() : 7;
+    AddValue(90, "1");
+    AddInt(63, Index);
+    if (GetVersion() == 2 && Fill->ColorType() == ctTrueColor)
+      AddInt(421, DxfTrueColor(Fill->TrueColor()));
+    AddValue(45, "1.5");
+  }
   return true;
 }
 

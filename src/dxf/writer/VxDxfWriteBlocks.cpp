@@ -243,12 +243,15 @@ void TVxDxfWriteObjects::Execute() {
     AddText(4, PaperName);
     AddValue(6, "");
   };
-  auto Margins = [&](TVxCustomPrinter* Printer) {
+  auto Margins = [&](TVxCustomPrinter* Printer, double SheetW = 0, double SheetH = 0) {
     AddFloat(40, Printer->LeftMargin());
     AddFloat(41, Printer->BottomMargin());
     AddFloat(42, Printer->RightMargin());
     AddFloat(43, Printer->TopMargin());
-    if (Printer->Orientation()) {
+    if (SheetW > 0 && SheetH > 0) {
+      AddFloat(44, SheetW);
+      AddFloat(45, SheetH);
+    } else if (Printer->Orientation()) {
       AddFloat(44, Printer->PaperWidth());
       AddFloat(45, Printer->PaperHeight());
     } else {
@@ -289,7 +292,10 @@ void TVxDxfWriteObjects::Execute() {
       AddValue(4, "");
       AddValue(6, "");
     }
-    if (Printer) {
+    if (Printer && Printer->PaperSize() == VxPaperCustom) {
+      // A paper of no standard size is the layout's sheet.
+      Margins(Printer, Item->GetPaperExtent(0), Item->GetPaperExtent(1));
+    } else if (Printer) {
       Margins(Printer);
     } else {
       for (int32_t C = 40; C <= 45; ++C) AddValue(C, "0.0");

@@ -22,12 +22,10 @@
 #include "util/VxUtils.h"
 
 std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix, const char* Mark) {
-  std::string S = Prefix;
-  if (!Suffix.empty()) {
-    S += Mark;
-    S += Suffix;
-  }
-  return S;
+  // A text without the mark is read as a suffix: a prefix keeps its mark
+  // also when no suffix follows.
+  if (Prefix.empty() && Suffix.empty()) return std::string();
+  return Prefix + Mark + Suffix;
 }
 
 int32_t DxfDimZin(bool SuppressLeading, bool SuppressTrailing) {

@@ -29,8 +29,8 @@ class TVxDxfWriteClasses : public TVxDxfWriteSection {
   void Execute() override;
 };
 
-// Group 3 of DIMSTYLE and $DIMPOST: Prefix, then "<>" and Suffix when the
-// suffix is not empty.
+// Group 3 of DIMSTYLE and $DIMPOST: Prefix, "<>" and Suffix; empty when
+// both are (a text without the mark would read as a suffix).
 std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix, const char* Mark);
 // $DIMZIN and DIMSTYLE 78: 12, 8, 4 or 0.
 int32_t DxfDimZin(bool SuppressLeading, bool SuppressTrailing);

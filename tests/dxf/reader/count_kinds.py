@@ -9,7 +9,7 @@ a file ezdxf cannot read.
 
 The kinds are the program's: LINE, RAY, XLINE, CIRCLE, ARC, ELLIPSE, POINT
 (not on the layer DEFPOINTS), SOLID (and TRACE), POLYLINE (LWPOLYLINE with
-two vertices or more, POLYLINE, SPLINE with points), TEXT (TEXT, MTEXT and
+two vertices or more, POLYLINE but for meshes, SPLINE with points), TEXT (TEXT, MTEXT and
 its linked columns, ATTDEF and the ATTRIBs of inserts, when their text is not
 empty), HATCH,
 INSERT (of a block that holds something the program keeps, an anonymous
@@ -85,7 +85,14 @@ class Counter:
         if t == "LWPOLYLINE":
             return "POLYLINE" if len(e) >= 2 else None
         if t == "POLYLINE":
-            return "POLYLINE"
+            # Meshes are surfaces, no lines: a kind the program does not have.
+            mesh = ("POLYFACE MESH" if e.is_poly_face_mesh else
+                    "POLYGON MESH" if e.is_polygon_mesh else None)
+            if mesh is None:
+                return "POLYLINE"
+            if missing is not None:
+                missing[mesh] += 1
+            return None
         if t == "SPLINE":
             return "POLYLINE" if (e.control_point_count() or e.fit_point_count()) else None
         if t == "TEXT":

@@ -244,7 +244,8 @@ TEST_F(DxfWriter, HeaderDimensionVariablesFromTheActiveStyle) {
   ASSERT_NE(Style, nullptr);
   Style->UnitsProp()->SetPrefix("L=");
   TGroups G = ParseGroups(WriteDxf(Doc));
-  EXPECT_EQ(HeaderVar(G, "$DIMPOST")[0].Value, "L=");
+  // A prefix keeps its "<>": a text without it reads back as a suffix.
+  EXPECT_EQ(HeaderVar(G, "$DIMPOST")[0].Value, "L=<>");
   EXPECT_EQ(HeaderVar(G, "$DIMBLK1")[0].Value, "");
   Style->UnitsProp()->SetSuffix("mm");
   Style->TextProp()->SetDrawFrame(true);
@@ -347,7 +348,7 @@ TEST_F(DxfWriter, DimStyleLeavesOutEmptyGroupsAndNamesArrowBlocksByTheirCodes) {
       }
     return std::string();
   };
-  EXPECT_EQ(Values(D, 3), (std::vector<std::string>{"P"}));
+  EXPECT_EQ(Values(D, 3), (std::vector<std::string>{"P<>"}));
   EXPECT_EQ(Values(D, 341), (std::vector<std::string>{Handle("_Open")}));
   EXPECT_EQ(Values(D, 343), (std::vector<std::string>{Handle("_Dot")}));
   EXPECT_EQ(Values(D, 344), (std::vector<std::string>{Handle("_Oblique")}));
