@@ -82,9 +82,14 @@ constexpr int64_t MinBlockRecord = 5 + 1 + 4 + 4 + 16 + 1 + 4;
 
 namespace {
 thread_local TVxPieceBudget* CurrentBudget = nullptr;
+
+// Counts are held at this bound: the sum of two of them, or of the limit
+// and the pieces stored, cannot overflow.
+constexpr int64_t PieceCountCap = int64_t{1} << 60;
 }  // namespace
 
-TVxPieceBudget::TVxPieceBudget(int64_t Limit) : FPrevious(CurrentBudget), FLimit(Limit) {
+TVxPieceBudget::TVxPieceBudget(int64_t Limit)
+    : FPrevious(CurrentBudget), FLimit(std::clamp<int64_t>(Limit, 0, PieceCountCap)) {
   CurrentBudget = this;
 }
 
@@ -106,9 +111,8 @@ int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
     auto* Ref = dynamic_cast<IVxBlockReference*>(E);
     TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
     N += Inner ? PiecesOf(Inner, Depth + 1, Open) : 1;
-    // Held just above the limit: the sum cannot overflow.
-    if (N > FLimit) {
-      N = FLimit + 1;
+    if (N >= PieceCountCap) {
+      N = PieceCountCap;
       break;
     }
   }
@@ -119,20 +123,21 @@ int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
 
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
   std::vector<const TVxBlock*> Open;
-  FTotal += PiecesOf(Block, 0, Open);
-  if (FTotal > FLimit) {
-    FTotal = FLimit + 1;
-    throw EVxError("The drawing's blocks make too many pieces: more than " +
-                   std::to_string(FLimit));
-  }
+  FTotal = std::min(FTotal + PiecesOf(Block, 0, Open), PieceCountCap);
+  if (FTotal > Allowance())
+    throw EVxError("图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
 }
 
 bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
   std::vector<const TVxBlock*> Open;
-  const int64_t N = PiecesOf(Block, 0, Open) + Extra;
-  if (N > FLimit - FTotal) return false;
+  const int64_t N = PiecesOf(Block, 0, Open) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
+}
+
+void TVxPieceBudget::AddStored(int64_t Count) {
+  if (Count > 0) FStored = std::min(FStored + std::min(Count, PieceCountCap), PieceCountCap);
 }
 
 void TVxPieceBudget::DeferCopies(TVxEntity* Insert) {

@@ -136,9 +136,9 @@ class TVxBlock : public TVxObject, public IVxTableItem {
   std::unique_ptr<TVxEntities> FEntities;
 };
 
-// Pieces the inserts of one drawing may make together when it is read: a
-// small file of blocks that each insert the next many times is refused
-// before any of its pieces is made.
+// Pieces the inserts of one drawing may make together when it is read,
+// beyond the pieces its file stores: a small file of blocks that each
+// insert the next many times is refused before any of its pieces is made.
 inline constexpr int64_t VxMaxDrawingPieces = 2000000;
 
 // The pieces the inserts of a drawing being read will make, counted from
@@ -146,6 +146,12 @@ inline constexpr int64_t VxMaxDrawingPieces = 2000000;
 // read opens one on its thread for its duration (nested reads, such as an
 // external reference read during a regeneration, open their own); inserts
 // read while none is open count nothing.
+//
+// The pieces the file itself stores (the entities of its lists, the copies
+// its inserts were saved with among them) are read as they are, never
+// multiplied: each lets the inserts make one piece more.  What a read makes
+// is so bounded by the limit plus the size of its file, and every drawing
+// the program wrote, whose inserts store their copies, opens again whole.
 class TVxPieceBudget {
  public:
   explicit TVxPieceBudget(int64_t Limit = VxMaxDrawingPieces);
@@ -156,16 +162,21 @@ class TVxPieceBudget {
   static TVxPieceBudget* Current();
   // Adds the pieces one insert of Block makes (its entities, nested inserts
   // counted by what their blocks make); throws EVxError once the drawing
-  // passes the limit.
+  // passes its allowance.
   void ChargeInsert(const TVxBlock* Block);
   // The same without the error, Extra pieces made with the insert added
   // (the insert itself, when the read makes it): False, and nothing added,
-  // when the insert would take the drawing past the limit.
+  // when the insert would take the drawing past its allowance.
   bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
+  // Notes Count pieces the file stores, read now (negative counts nothing).
+  void AddStored(int64_t Count);
   // Forgets what was counted per block (blocks were linked to each other
   // since).
   void Forget() { FCounts.clear(); }
   int64_t Total() const { return FTotal; }
+  int64_t Stored() const { return FStored; }
+  // The pieces the inserts may make: the limit and the pieces stored.
+  int64_t Allowance() const { return FLimit + FStored; }
 
   // A read that defers copies: while it is open an insert that would
   // regenerate keeps the copies it has (those the file stored) and is
@@ -188,6 +199,7 @@ class TVxPieceBudget {
 
   TVxPieceBudget* FPrevious;
   int64_t FLimit;
+  int64_t FStored = 0;
   int64_t FTotal = 0;
   std::unordered_map<const TVxBlock*, int64_t> FCounts;
   bool FDefersCopies = false;

@@ -152,7 +152,7 @@ void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
   // The inserts read count the pieces they will make, so that a file whose
   // blocks multiply beyond reason fails before it takes the memory.
   // The inserts make their copies once every insert is counted.
-  TVxPieceBudget Pieces;
+  TVxPieceBudget Pieces(FPieceLimit >= 0 ? FPieceLimit : VxMaxDrawingPieces);
   Pieces.SetDefersCopies(true);
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     ReadPart(I);
@@ -169,17 +169,19 @@ namespace {
 // progress is reported either way.
 void ReadFileReplacing(TVxDocument& Doc, const std::function<void()>& Read) {
   TFinalProgress Final(&Doc, true);
-  // The options keep their object, whose record the file gives: it is put
-  // back when the read fails.
+  // The options keep their object, whose record (identifier and register
+  // flag) the file gives: the record is put back when the read fails.
   TVxOptions* Options = Doc.Options();
-  const int32_t OptionsID = Options->ID();
+  TMemoryStream OptionsRecord;
+  Options->TVxObject::SaveToStream(OptionsRecord);
   try {
     Doc.ReadIntoNewContent([&Read] {
       Read();
       return true;
     });
   } catch (...) {
-    Options->SetID(OptionsID);
+    OptionsRecord.SetPosition(0);
+    Options->TVxObject::LoadFromStream(OptionsRecord);
     throw;
   }
 }
@@ -406,7 +408,11 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
           RegisterObject(Item);
   FUndoRedo->Clear();
   UpdateLayoutTabs();
-  ZoomModelExtents(*this);
+  // A drawing that opens on its model shows the model's extents; one that
+  // opens on a paper layout keeps the model view its file holds, shown as
+  // it was saved when the model is shown (the model has no panel to fit
+  // its extents into meanwhile).
+  if (TVxLayout* Model = GetModelLayout(); Model && Model == ActiveLayout()) Model->ZoomExtents();
   // The layouts' display lists, left alone while the layouts were read, for
   // the views shown after the zoom: the model's is made once, and the first
   // paint shows the drawing whole.

@@ -453,6 +453,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // tell; empty when nothing was wrong.
   const std::string& LastFileWarning() const { return FLastFileWarning; }
   void SetLastFileWarning(const std::string& Value) { FLastFileWarning = Value; }
+  // The pieces the inserts of a native or XML file read may make beyond
+  // those the file stores (TVxPieceBudget); negative: VxMaxDrawingPieces.
+  int64_t PieceLimit() const { return FPieceLimit; }
+  void SetPieceLimit(int64_t Value) { FPieceLimit = Value; }
 
   TVxPromptEvent OnPrompt;
   TVxPaintEvent OnUserPaint;
@@ -541,6 +545,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   int32_t FIDSeed = 0;
   std::string FLastFileError;
   std::string FLastFileWarning;
+  int64_t FPieceLimit = -1;
   TVxObjectRegistry FRegistry;
   std::unique_ptr<TVxObject> FParts[static_cast<size_t>(TVxDocPart::Count)];
   // The drawing a read replaced, while it is kept aside.

@@ -27,6 +27,13 @@ namespace {
 constexpr int64_t MinEntityRecord =
     4 + 5 + 4 + 4 + 4 + TVxColor::RecordSize + TVxLineType::MinRecordSize + 8 + 4 + 4 + 1;
 
+// A list read from a file stores its entities: the read's piece budget
+// lets the inserts make as many pieces more.
+void NoteStoredPieces(size_t Count) {
+  if (TVxPieceBudget* Budget = TVxPieceBudget::Current())
+    Budget->AddStored(static_cast<int64_t>(Count));
+}
+
 // Progress every 5 % of C entities: after entity I, when I reaches Next.
 class TProgress {
  public:
@@ -668,6 +675,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);
   }
+  NoteStoredPieces(FItems.size());
 }
 
 void TVxEntities::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -717,4 +725,5 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     NotifyObjectAdded(Raw, false);
     Progress.Done(Index);
   });
+  NoteStoredPieces(FItems.size());
 }

@@ -106,18 +106,13 @@ void TVxInsert::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) const 
     if (std::unique_ptr<TVxEntity> C = E ? E->Clone() : nullptr) Objects.push_back(std::move(C));
 }
 
-void TVxInsert::UpdateBoundsFromCopies(IVxAxes* Axes) {
-  if (FEntities->Count() == 0) {
-    SetBounds(TRect2D{0, 0, 0, 0});
-    return;
-  }
-  TRect2D R = FEntities->GetExtents();
-  const double Margin = Axes ? 4 * Axes->GetValuePerPixel(0) : 0;
-  R.X1 -= Margin;
-  R.Y1 -= Margin;
-  R.X2 += Margin;
-  R.Y2 += Margin;
-  SetBounds(R);
+void TVxInsert::UpdateBoundsFromCopies() {
+  // The bounds are the copies' own: a margin of pixels would make them
+  // depend on the view they were last regenerated in, and the drawing's
+  // extents with them (an open's zoom would fit the view the file held, and
+  // each save and open would store another view).  Repaints and picks add
+  // their own pixels.
+  SetBounds(FEntities->Count() == 0 ? TRect2D{0, 0, 0, 0} : FEntities->GetExtents());
 }
 
 bool TVxInsert::DoUpdate(IVxAxes* Axes) {
@@ -155,7 +150,7 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
     const TRect2D& B = E->Bounds();
     if (B.X2 < B.X1 || B.Y2 < B.Y1) E->Update(Axes);
   }
-  UpdateBoundsFromCopies(Axes);
+  UpdateBoundsFromCopies();
   InvalidateWorldRect(UnionRects(Old, Bounds()), Axes);
   return FEntities->Count() > 0;
 }
@@ -375,8 +370,9 @@ void TVxInsert::LoadFromStream(TStream& Stream) {
   FPosition.Y = ReadFinite(Stream);
   LinkBlock(Name);
   FEntities->LoadFromStream(Stream);
+  ChargeBlock();
   // The stored copies stand until the next regeneration.
-  UpdateBoundsFromCopies(GetAxes(nullptr));
+  UpdateBoundsFromCopies();
 }
 
 void TVxInsert::LinkBlock(const std::string& Name) {
@@ -390,12 +386,14 @@ void TVxInsert::LinkBlock(const std::string& Name) {
   const bool AmongCopies = List && dynamic_cast<const TVxInsert*>(List->Owner());
   if (Doc && !AmongCopies)
     if (TVxBlocks* Blocks = Doc->Blocks()) FBlock = Blocks->FindByName(Name);
-  if (!FBlock) {
-    FPendingBlock = Name;
-    return;
-  }
-  // Counted before the insert first regenerates.
-  if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) Budget->ChargeInsert(FBlock);
+  if (!FBlock) FPendingBlock = Name;
+}
+
+void TVxInsert::ChargeBlock() {
+  // Counted before the insert first regenerates, once the copies it stored
+  // are read (the read's budget counts those as the file's own pieces).
+  if (TVxPieceBudget* Budget = FBlock ? TVxPieceBudget::Current() : nullptr)
+    Budget->ChargeInsert(FBlock);
 }
 
 void TVxInsert::ResolveBlock(const TVxBlocks* Blocks) {
@@ -432,5 +430,6 @@ void TVxInsert::LoadFromXml(TVxXmlNode* Node) {
   LinkBlock(Node->GetAttribute("Block"));
   FEntities->Clear();
   if (TVxXmlNode* Child = Node->GetChildByName("Entities")) FEntities->LoadFromXml(Child);
-  UpdateBoundsFromCopies(GetAxes(nullptr));
+  ChargeBlock();
+  UpdateBoundsFromCopies();
 }

@@ -132,11 +132,12 @@ class TVxInsert : public TVxEntity,
   template <class F>
   void Change(const char* Name, F&& Store);
   // Takes the block of that name from the document (a name it does not
-  // hold yet is kept for ResolveBlock) and counts the pieces it will make
-  // in the running read's budget.
+  // hold yet is kept for ResolveBlock).
   void LinkBlock(const std::string& Name);
-  // Bounds of the copies grown by 4 pixels (no margin without axes).
-  void UpdateBoundsFromCopies(IVxAxes* Axes);
+  // Counts the pieces the block will make in the running read's budget.
+  void ChargeBlock();
+  // Bounds of the copies (all zero without copies).
+  void UpdateBoundsFromCopies();
 
   TVxBlock* FBlock = nullptr;
   // The block name a binary record gave that its document did not hold yet.

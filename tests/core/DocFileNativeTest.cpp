@@ -126,6 +126,15 @@ TEST_F(DocFileNativeFiles, RefusedFilesLeaveTheDrawingAsItWas) {
       B.at(At + I) = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * I));
     return B;
   };
+  // The options record (identifier, register flag) stands just before the
+  // layouts' record.
+  TMemoryStream LayoutsRecord;
+  Source.Layouts()->SaveToStream(LayoutsRecord);
+  const size_t OptionsAt = Good.size() - static_cast<size_t>(LayoutsRecord.Size()) - 5;
+  ASSERT_EQ(Get32(Good, OptionsAt), Source.Options()->ID());
+  ASSERT_EQ(Good.at(OptionsAt + 4), 1);
+  Bytes OptionsUnregistered(Good.begin(), Good.end() - 7);
+  OptionsUnregistered.at(OptionsAt + 4) = 0;
   Bytes OtherMark = Good;
   const std::string Mark = "OTHER.FILE";
   std::copy(Mark.begin(), Mark.end(), OtherMark.begin() + 9);
@@ -135,6 +144,7 @@ TEST_F(DocFileNativeFiles, RefusedFilesLeaveTheDrawingAsItWas) {
   } Cases[] = {
       {"another mark", OtherMark},
       {"cut inside the layouts", Bytes(Good.begin(), Good.end() - 7)},
+      {"options unregistered, cut inside the layouts", OptionsUnregistered},
       {"cut after the mark", Bytes(Good.begin(), Good.begin() + 19)},
       {"negative IDSeed", Patched(5 + 14 + 4, -1)},
       {"layer count beyond the bytes", Patched(LayerCountAt, 0x7FFFFFF0)},

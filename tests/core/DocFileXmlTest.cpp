@@ -178,8 +178,11 @@ TEST_F(DocFileXml, MissingLayoutsKeepTheirContentAndRegistration) {
 TEST_F(DocFileXml, FailuresLeaveTheDrawingAsItWas) {
   TVxDocument Source;
   FillDrawing(Source);
-  // A bad number deep inside the layouts, after every table.
+  // A bad number deep inside the layouts, after every table, in a file
+  // whose options record is not registered (the read takes that record
+  // before it fails).
   const std::string BadWindow = EditedFile(Source, [](TVxXmlNode& Root) {
+    Root.GetChildByName("Options")->SetAttribute("IsDocRegister", "False");
     TVxXmlNode* Layouts = Root.GetChildByName("Layouts");
     TVxXmlNode* Layout = Layouts->GetChild(Layouts->GetChildCount() - 1);
     Layout->GetChildByName("PlotConfig")->SetAttribute("PlotWindow", "(1,x)~(2,3)");

@@ -65,7 +65,8 @@ TEST_F(FaultFiles, HugeCoordinatesOpen) {
 
 // Blocks nested a few levels deep, each inserting the next many times,
 // would make millions of pieces: the file is refused with a clear error
-// before the pieces are made, and the open drawing stays as it was.
+// (in the language of the program's other messages) before the pieces are
+// made, and the open drawing stays as it was.
 TEST_F(FaultFiles, NestedBlocksMultiplyingBeyondTheBudgetAreRefused) {
   for (const char* Name : {"nested-blocks-9k.VELM", "nested-blocks-20k.VELM"}) {
     SCOPED_TRACE(Name);
@@ -81,14 +82,13 @@ TEST_F(FaultFiles, NestedBlocksMultiplyingBeyondTheBudgetAreRefused) {
       Doc.LoadFromStream(S);
       FAIL() << "opened";
     } catch (const EVxError& E) {
-      EXPECT_NE(std::string(E.what()).find("too many pieces"), std::string::npos) << E.what();
+      EXPECT_NE(std::string(E.what()).find("图元过多"), std::string::npos) << E.what();
     }
     EXPECT_EQ(NativeBytes(Doc), Before);
     EXPECT_EQ(ModelEntities(Doc)->Count(), 1);
     EXPECT_FALSE(Doc.LoadFromFile(FaultFile(Name)));
     // The refusal says why, for the message the user sees.
-    EXPECT_NE(Doc.LastFileError().find("too many pieces"), std::string::npos)
-        << Doc.LastFileError();
+    EXPECT_NE(Doc.LastFileError().find("图元过多"), std::string::npos) << Doc.LastFileError();
   }
 }
 
