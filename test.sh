@@ -28,10 +28,29 @@ JOBS=${VX_JOBS:-$(nproc)}
 # integration skips the benchmark programs.
 BENCH=ON
 if [ "${CI:-}" = "true" ]; then BENCH=OFF; fi
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A build folder configured with another compiler (GCC by hand, say) is
+# configured afresh: CMake would otherwise notice the change itself, throw
+# the cache away and configure again without the options below, and the
+# suite would build and pass without the sanitizers.
+FRESH=()
+if [ -f "$BUILD/CMakeCache.txt" ]; then
+  CACHED=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+  WANTED=$(command -v clang++ || true)
+  if [ -z "$CACHED" ] || [ -z "$WANTED" ] ||
+    [ "$(readlink -f "$CACHED")" != "$(readlink -f "$WANTED")" ]; then
+    echo "test.sh: $BUILD was configured with ${CACHED:-another compiler}: configuring it afresh"
+    FRESH=(--fresh)
+  fi
+fi
+cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DVX_SANITIZE=ON -DVX_BUILD_BENCH="$BENCH" -DVX_TEST_SOURCES_O0=ON
+# Whatever the folder held before, the suite runs sanitized or not at all.
+if ! grep -q '^VX_SANITIZE:BOOL=ON$' "$BUILD/CMakeCache.txt"; then
+  echo "test.sh: $BUILD is not configured with the sanitizers" >&2
+  exit 1
+fi
 cmake --build "$BUILD" -j "$JOBS"
 
 export QT_QPA_PLATFORM=offscreen

@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchPanel.h"
 #include "BenchQtApp.h"
 #include "VxAxes.h"
 #include "VxBitmap.h"
@@ -40,7 +41,6 @@
 #include "VxLayouts.h"
 #include "VxLeader.h"
 #include "VxLine.h"
-#include "VxPanelIntf.h"
 #include "VxText.h"
 #include "util/VxWorkers.h"
 
@@ -221,52 +221,9 @@ void BM_DimensionsPaint(benchmark::State& State) {
   State.counters["dimensions"] = DimCount;
 }
 
-// A panel without a window whose back buffer is repainted whole when it
-// was invalidated, as the window's paint event repaints it.
+// The size of the panel the scenes are shown in.
 constexpr int32_t PanelW = 1920;
 constexpr int32_t PanelH = 1080;
-
-class TBufferPanel : public IVxDrawPanel {
- public:
-  TBufferPanel() { FBuffer.SetSize(PanelW, PanelH); }
-  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
-  int32_t PanelWidth() const override { return PanelW; }
-  int32_t PanelHeight() const override { return PanelH; }
-  void SetPanelColor(TColor) override { FStale = true; }
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return csIdle; }
-  void SetCursorStyle(TVxCursorStyle) override {}
-  void SetArrowCursor() override {}
-  void InvalidatePanel() override { FStale = true; }
-  void InvalidatePanelRect(const TRect&, bool) override { FStale = true; }
-  void InvalidateOverlay() override {}
-  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return 0; }
-  std::string TabText(int32_t) const override { return {}; }
-  void AddTab(const std::string&) override {}
-  void DeleteTab(int32_t) override {}
-  void ClearTabs() override {}
-  int32_t TabIndex() const override { return -1; }
-  void SetTabIndex(int32_t) override {}
-  bool ScrollPanel(int32_t, int32_t, const std::vector<TRect>&) override {
-    FStale = true;
-    return true;
-  }
-  bool Paint() {
-    if (!FStale) return false;
-    FStale = false;
-    FBuffer.Clear(Color32(clBlack));
-    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, FBuffer.GetCanvas());
-    return true;
-  }
-
- private:
-  TVxPanelCallbacks FCallbacks;
-  TVxBitmap FBuffer;
-  bool FStale = true;
-};
 
 // Count entities (100,000 unless told) over 6000 x 3375 units shown whole:
 // short lines and, with Dims set, every tenth entity a dimension (rotated
@@ -326,7 +283,9 @@ struct TNotchScene {
     Model()->RegenerateView();
     Model()->AxesChanged();
   }
-  TBufferPanel Panel;
+  // Repainted whole after every change, as the window's paint event
+  // repaints it.
+  TBufferPanel Panel{PanelW, PanelH, TBufferPanelMode::Whole};
   std::unique_ptr<TVxDocument> Doc;
 };
 

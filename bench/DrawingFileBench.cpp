@@ -54,6 +54,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -483,30 +484,12 @@ BENCHMARK(BM_DxfOpenInWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 // then, in rounds, a user's first steps on it: a wheel notch in and one
 // step of a pan drag after it, a selection window around every line (both
 // clicks timed: the first one finds the panel's corner empty), Delete on
-// the selection and Ctrl+Z.  The first round is what a
-// user meets first in a fresh process; the later rounds, in the same
-// process, are the floor the first one is held against.
-
-// The program's application, counting the time its thread spends handling
-// events (timers and paints included), outermost events only.
-class TBusyApplication : public TVxApplication {
- public:
-  using TVxApplication::TVxApplication;
-  bool notify(QObject* Receiver, QEvent* Event) override {
-    if (FDepth > 0) return TVxApplication::notify(Receiver, Event);
-    ++FDepth;
-    const TClock::time_point T0 = TClock::now();
-    const bool Done = TVxApplication::notify(Receiver, Event);
-    FBusy += TClock::now() - T0;
-    --FDepth;
-    return Done;
-  }
-  double BusySeconds() const { return std::chrono::duration<double>(FBusy).count(); }
-
- private:
-  int FDepth = 0;
-  TClock::duration FBusy{};
-};
+// the selection and Ctrl+Z.  Before the selection the program builds the
+// index of the display list while it is idle (a timer the paint arms):
+// that build is a step of its own, "index", so that the selection shows
+// what is left to the user's clicks.  The first round is what a user
+// meets first in a fresh process; the later rounds, in the same process,
+// are the floor the first one is held against.
 
 // Processor seconds of this process, every thread (finer than rusage).
 double ProcessCpuSeconds() {
@@ -515,9 +498,46 @@ double ProcessCpuSeconds() {
   return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
 }
 
-// The steps of a round, in their order.
-constexpr const char* FirstStepNames[] = {"pan", "select", "delete", "undo"};
-constexpr int FirstStepCount = 4;
+// The program's application, counting the time its thread spends handling
+// events (timers and paints included), outermost events only.  While
+// Indexed is set, an event after which it answers True and before which it
+// answered False built the display list's index: its time and the
+// process's processor time over it are counted apart as well.
+class TBusyApplication : public TVxApplication {
+ public:
+  using TVxApplication::TVxApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    if (FDepth > 0) return TVxApplication::notify(Receiver, Event);
+    ++FDepth;
+    const bool Before = !Indexed || Indexed();
+    const double Cpu0 = Before ? 0 : ProcessCpuSeconds();
+    const TClock::time_point T0 = TClock::now();
+    const bool Done = TVxApplication::notify(Receiver, Event);
+    const TClock::duration Took = TClock::now() - T0;
+    FBusy += Took;
+    if (!Before && Indexed()) {
+      FIndexBusy += Took;
+      FIndexCpu += ProcessCpuSeconds() - Cpu0;
+    }
+    --FDepth;
+    return Done;
+  }
+  double BusySeconds() const { return std::chrono::duration<double>(FBusy).count(); }
+  double IndexBusySeconds() const { return std::chrono::duration<double>(FIndexBusy).count(); }
+  double IndexCpuSeconds() const { return FIndexCpu; }
+  std::function<bool()> Indexed;
+
+ private:
+  int FDepth = 0;
+  TClock::duration FBusy{};
+  TClock::duration FIndexBusy{};
+  double FIndexCpu = 0;
+};
+
+// The steps of a round, in their order ("index": the build of the index
+// when the program is idle after the notch before the selection).
+constexpr const char* FirstStepNames[] = {"pan", "index", "select", "delete", "undo"};
+constexpr int FirstStepCount = 5;
 constexpr int FirstStepRounds = 3;
 
 struct TStepWindow {
@@ -614,18 +634,28 @@ int FirstStepsChild(const char* File) {
     W.Mouse(QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
     W.Mouse(QEvent::MouseButtonPress, To, Qt::RightButton, Qt::RightButton);
     W.Mouse(QEvent::MouseButtonRelease, To, Qt::RightButton, Qt::NoButton);
-    // The whole drawing a notch smaller than the panel (not timed), then a
-    // window from corner to corner.
+    // The whole drawing a notch smaller than the panel, and the window's
+    // idle work after it until the index built ahead stands (the view's
+    // changes not timed, the index build timed), then a window from corner
+    // to corner.
+    const double IndexWall0 = App.IndexBusySeconds(), IndexCpu0 = App.IndexCpuSeconds();
+    App.Indexed = [Model] { return Model->DisplayIndexCurrent(); };
     Model->ZoomAll();
     RunEventsFor(100);
     W.Wheel(QPoint(W.Panel()->width() / 2, W.Panel()->height() / 2), -120);
+    QElapsedTimer Idle;
+    Idle.start();
+    while (Model->IndexAheadPending() && Idle.elapsed() < 5000) RunEventsFor(5);
+    App.Indexed = nullptr;
+    Wall[1] = App.IndexBusySeconds() - IndexWall0;
+    Cpu[1] = App.IndexCpuSeconds() - IndexCpu0;
     W.Work(
         [&] {
           W.Click(Near);
           W.Mouse(QEvent::MouseMove, Far, Qt::NoButton, Qt::NoButton);
           W.Click(Far);
         },
-        Wall[1], Cpu[1]);
+        Wall[2], Cpu[2]);
     Met = Met && static_cast<int32_t>(Model->GetSelectedList().size()) == Count;
     W.Work(
         [&] {
@@ -634,9 +664,9 @@ int FirstStepsChild(const char* File) {
           QKeyEvent Up(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
           QApplication::sendEvent(W.Panel(), &Up);
         },
-        Wall[2], Cpu[2]);
+        Wall[3], Cpu[3]);
     Met = Met && List->Count() == 0;
-    W.Work([&] { Undo->trigger(); }, Wall[3], Cpu[3]);
+    W.Work([&] { Undo->trigger(); }, Wall[4], Cpu[4]);
     Met = Met && List->Count() == Count;
     Model->ClearSelection();
     Model->ZoomAll();
@@ -661,12 +691,11 @@ double Median(std::vector<double> V) {
 }
 
 // Each iteration a fresh process (the child of FirstStepsChild); the
-// iteration's time is the first round's four steps together (the window's
-// work).  Counters per step, in ms: the first round's median over the
-// processes with its fastest and slowest ("<step>_first", "_min", "_max"),
-// the later rounds' median with theirs ("<step>_later", ...: the floor,
-// measured in the same processes), and the medians of the process's
-// processor time ("<step>_first_cpu", "<step>_later_cpu").
+// iteration's time is the first round's steps together (the window's work,
+// the idle build of the index included).  Counters per step, in ms: the first round's median over
+// the processes with its fastest and slowest ("<step>_first", "_min", "_max"), the later rounds'
+// median with theirs ("<step>_later", ...: the floor, measured in the same processes), and the
+// medians of the process's processor time ("<step>_first_cpu", "<step>_later_cpu").
 void BM_FirstStepsAfterOpen(benchmark::State& State) {
   const std::string File = ScratchFile("steps.dxf");
   {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchPanel.h"
+#include "BenchDocument.h"
 #include "BenchQtApp.h"
 #include "VxActions.h"
 #include "VxBitmap.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchPanel.h"
+#include "BenchDocument.h"
 #include "BenchQtApp.h"
 #include "VxActionHatch.h"
 #include "VxActions.h"

@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchPanel.h"
 #include "VxActions.h"
 #include "VxBitmap.h"
 #include "VxCmdLine.h"
@@ -44,62 +44,6 @@ void App() {
   }();
   (void)A;
 }
-
-// A panel without a window: a back buffer that is repainted where it was
-// invalidated, as a window's paint would repaint it.
-class TBufferPanel : public IVxDrawPanel {
- public:
-  TBufferPanel() { FBuffer.SetSize(Width, Height); }
-  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
-  int32_t PanelWidth() const override { return Width; }
-  int32_t PanelHeight() const override { return Height; }
-  void SetPanelColor(TColor) override { FAll = true; }
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return csIdle; }
-  void SetCursorStyle(TVxCursorStyle) override {}
-  void SetArrowCursor() override {}
-  void InvalidatePanel() override { FAll = true; }
-  void InvalidatePanelRect(const TRect& R, bool) override {
-    if (R.Right <= R.Left || R.Bottom <= R.Top) return;
-    if (!FRegion) FRegion = R;
-    FRegion = TRect{std::min(FRegion->Left, R.Left), std::min(FRegion->Top, R.Top),
-                    std::max(FRegion->Right, R.Right), std::max(FRegion->Bottom, R.Bottom)};
-  }
-  // Nothing is painted over the drawing, and the bars are a window's.
-  void InvalidateOverlay() override {}
-  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return 0; }
-  std::string TabText(int32_t) const override { return {}; }
-  void AddTab(const std::string&) override {}
-  void DeleteTab(int32_t) override {}
-  void ClearTabs() override {}
-  int32_t TabIndex() const override { return -1; }
-  void SetTabIndex(int32_t) override {}
-
-  // Returns whether the whole buffer was repainted.
-  bool Paint() {
-    if (!FAll && !FRegion) return false;
-    const bool All = FAll;
-    if (!All) FBuffer.SetClipRect(*FRegion);
-    FAll = false;
-    FRegion.reset();
-    TVxCanvas32* Canvas = FBuffer.GetCanvas();
-    if (!All) Canvas->SetClipRect(FBuffer.ClipRect());
-    FBuffer.Clear(Color32(clBlack));
-    if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Canvas);
-    Canvas->ResetClip();
-    FBuffer.ResetClipRect();
-    return All;
-  }
-
- private:
-  TVxPanelCallbacks FCallbacks;
-  TVxBitmap FBuffer;
-  bool FAll = true;
-  std::optional<TRect> FRegion;
-};
 
 class TQuietCmdLine : public TVxCmdLineLogic {
  public:
@@ -139,7 +83,9 @@ struct TShown {
   }
   TVxLayout* Model() const { return Doc->Layouts()->Model(); }
   TQuietCmdLine CmdLine;
-  TBufferPanel Panel;
+  // Repainted where it was invalidated, as a window's paint would repaint
+  // it.
+  TBufferPanel Panel{Width, Height, TBufferPanelMode::Regions};
   std::unique_ptr<TVxDocument> Doc;
 };
 
@@ -179,7 +125,7 @@ void BM_AddLineToMillion(benchmark::State& State) {
     L->SetXData(TSegment2D{{X0, Y0}, {X0 + 3, Y0 + 2}});
     std::unique_ptr<TVxObject> O = std::move(L);
     S->Model()->AddEntity(O);
-    Whole += S->Panel.Paint() ? 1 : 0;
+    Whole += S->Panel.Paint() == TBufferPanel::All ? 1 : 0;
   }
   State.counters["whole_repaints"] = static_cast<double>(Whole);
 }

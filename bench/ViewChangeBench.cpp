@@ -16,15 +16,14 @@
 #include <random>
 #include <vector>
 
+#include "BenchPanel.h"
 #include "VxAxes.h"
 #include "VxBitmap.h"
-#include "VxCanvas.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
-#include "VxPanelIntf.h"
 #include "util/VxWorkers.h"
 
 namespace {
@@ -32,73 +31,6 @@ namespace {
 constexpr int32_t LineCount = 1000000;
 constexpr int32_t Width = 1920;
 constexpr int32_t Height = 1080;
-
-// A panel without a window: its back buffer is repainted whole when the
-// panel was invalidated, as the window's paint event repaints it.
-class TBufferPanel : public IVxDrawPanel {
- public:
-  TBufferPanel() { FBuffer.SetSize(Width, Height); }
-  TVxPanelCallbacks& PanelCallbacks() override { return FCallbacks; }
-  int32_t PanelWidth() const override { return Width; }
-  int32_t PanelHeight() const override { return Height; }
-  void SetPanelColor(TColor) override { FStale = true; }
-  bool ShowsScrollBars() const override { return false; }
-  int32_t BarSize() const override { return 0; }
-  TVxCursorStyle CursorStyle() const override { return csIdle; }
-  void SetCursorStyle(TVxCursorStyle) override {}
-  void SetArrowCursor() override {}
-  void InvalidatePanel() override { FStale = true; }
-  void InvalidatePanelRect(const TRect&, bool) override { FStale = true; }
-  void InvalidateOverlay() override {}
-  void UpdateScrollBars(const TRect2D&, double, double, double) override {}
-  TPoint ScreenToClient(const TPoint& P) const override { return P; }
-  int32_t TabCount() const override { return 0; }
-  std::string TabText(int32_t) const override { return {}; }
-  void AddTab(const std::string&) override {}
-  void DeleteTab(int32_t) override {}
-  void ClearTabs() override {}
-  int32_t TabIndex() const override { return -1; }
-  void SetTabIndex(int32_t) override {}
-
-  // As the window's panel: the pixels move along, and the parts given are
-  // painted again.
-  bool ScrollPanel(int32_t DX, int32_t DY, const std::vector<TRect>& Parts) override {
-    if (FStale) return true;
-    FBuffer.Scroll(DX, DY);
-    FParts.insert(FParts.end(), Parts.begin(), Parts.end());
-    return true;
-  }
-
-  // Returns whether the buffer was repainted (as a whole or in parts).
-  bool Paint() {
-    if (FStale) {
-      FStale = false;
-      FParts.clear();
-      FBuffer.Clear(Color32(clBlack));
-      if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, FBuffer.GetCanvas());
-      return true;
-    }
-    if (FParts.empty()) return false;
-    std::vector<TRect> Parts;
-    Parts.swap(FParts);
-    TVxCanvas32* Canvas = FBuffer.GetCanvas();
-    for (const TRect& R : Parts) {
-      FBuffer.RepaintPart(R, VxPartReach, Color32(clBlack), [&] {
-        Canvas->SetClipRect(FBuffer.ClipRect());
-        if (FCallbacks.OnPaint) FCallbacks.OnPaint(this, Canvas);
-      });
-      Canvas->ResetClip();
-    }
-    return true;
-  }
-  const TVxBitmap& Buffer() const { return FBuffer; }
-
- private:
-  TVxPanelCallbacks FCallbacks;
-  TVxBitmap FBuffer;
-  bool FStale = true;
-  std::vector<TRect> FParts;
-};
 
 // Short lines of 0.2 to 4 units over 2000 x 1125 units, each in a colour of
 // its own, shown whole (about one pixel per unit).
@@ -149,7 +81,9 @@ struct TScene {
     Model()->AxesChanged();
   }
 
-  TBufferPanel Panel;
+  // Repainted whole when invalidated, in parts after a scroll, as the
+  // window's paint event repaints it.
+  TBufferPanel Panel{Width, Height, TBufferPanelMode::Scrolls};
   std::unique_ptr<TVxDocument> Doc;
 };
 
@@ -184,7 +118,7 @@ void BM_WheelNotch(benchmark::State& State) {
     const TClock::time_point T0 = TClock::now();
     S.Model()->PanelWheel(&S.Panel, 0, Delta, 700, 400);
     S.Settle();
-    Repaints += S.Panel.Paint() ? 1 : 0;
+    Repaints += S.Panel.Paint() != TBufferPanel::Nothing ? 1 : 0;
     State.SetIterationTime(Seconds(T0));
   }
   State.counters["repaints"] = static_cast<double>(Repaints);
@@ -203,7 +137,7 @@ void BM_PanStep(benchmark::State& State) {
     const TClock::time_point T0 = TClock::now();
     S.Model()->PanByPixels(40 * Sign, 25 * Sign);
     S.Settle();
-    Repaints += S.Panel.Paint() ? 1 : 0;
+    Repaints += S.Panel.Paint() != TBufferPanel::Nothing ? 1 : 0;
     State.SetIterationTime(Seconds(T0));
     Sign = -Sign;
   }

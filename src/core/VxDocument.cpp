@@ -536,8 +536,10 @@ bool TVxDocument::Clear() {
 bool TVxDocument::NewDrawing() {
   // The content a new document is made with replaces the drawing as a read
   // one would: every table item, style value and layout is the program's
-  // first one, none is a value the closed drawing left behind.
-  ReadIntoNewContent([] { return true; });
+  // first one, none is a value the closed drawing left behind.  What was
+  // copied stays to be pasted into it, as into the drawing a program
+  // start gives.
+  ReplaceContent([] { return true; }, false);
   UpdateLayoutTabs();
   return true;
 }
@@ -573,6 +575,10 @@ bool TVxDocument::FreeReplacedContent() {
 }
 
 bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
+  return ReplaceContent(Read, true);
+}
+
+bool TVxDocument::ReplaceContent(const std::function<bool()>& Read, bool EmptyClipboard) {
   FreeReplacedContent();
   constexpr size_t Count = static_cast<size_t>(TVxDocPart::Count);
   std::unique_ptr<TVxObject> Aside[Count];
@@ -674,8 +680,8 @@ bool TVxDocument::ReadIntoNewContent(const std::function<bool()>& Read) {
   if (auto* Old = dynamic_cast<TVxLayouts*>(Aside[SlotIndex(TVxDocPart::Layouts)].get()))
     if (TVxLayouts* New = Layouts(); New && Old->Model() && New->Model())
       New->Model()->TakePainterOf(*Old->Model());
-  // Copies in the clipboard use the old tables and blocks.
-  if (TVxCCP* Clip = Clipboard()) Clip->Clear();
+  // A drawing read empties the clipboard.
+  if (TVxCCP* Clip = Clipboard(); Clip && EmptyClipboard) Clip->Clear();
   if (FKeepReplaced) {
     FReplaced = std::make_unique<TReplaced>();
     for (TVxDocPart Slot : ContentParts)

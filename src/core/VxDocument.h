@@ -321,7 +321,8 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // A new, empty drawing.
   bool Clear();
   // A new drawing as the program starts with one: Clear, with the layouts
-  // a new document has under their names; the panel's tabs follow.
+  // a new document has under their names; the panel's tabs follow.  The
+  // clipboard keeps what was copied: its copies hold their own tables.
   bool NewDrawing();
   // Reads a drawing into new content: the drawing's tables, blocks,
   // layouts and identifiers are put aside and the document gets the
@@ -524,6 +525,8 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // The ByLayer entries of the colour and line-type tables and the
   // by-layer line weight take the active layer's values.
   void SyncByLayer();
+  // ReadIntoNewContent; the clipboard is emptied only when EmptyClipboard.
+  bool ReplaceContent(const std::function<bool()>& Read, bool EmptyClipboard);
   // Drawing files (VxDocFile.cpp): the native read itself, into the
   // content ReadIntoNewContent made; its progress reaches OnProgress and it
   // is finished off (FinishFileLoad).

@@ -14,11 +14,11 @@
 // next dimension of the same settings: a piece of a plain look (not
 // selected, a solid pen of one pixel, a filled arrowhead, a plain point)
 // is drawn on a back buffer straight from its points with that entity's
-// colour, any other is drawn by that entity moved to its points.  This
-// unit holds what every kind shares: the copy rules between style and
-// dimension, the builders of arrowheads, dimension lines, extension lines
-// and the text, the placement of the text, the measured text and its
-// formatting, and the common part of both persistent forms.
+// colour (VxDimPieceDraw), any other is drawn by that entity moved to its
+// points.  This unit holds what every kind shares: the copy rules between
+// style and dimension, the builders of arrowheads, dimension lines,
+// extension lines and the text, the placement of the text, the measured
+// text and its formatting, and the common part of both persistent forms.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The in-process clipboard: copies keep their own tables, a paste maps the
 // references by name (adding what the drawing lacks), pastes are
-// independent, reading a drawing empties it, cut is one undo step and never
-// takes a viewport frame.
+// independent, a new drawing keeps it and reading a drawing empties it, cut
+// is one undo step and never takes a viewport frame.
 #include <gtest/gtest.h>
 
 #include "DocFileTestUtil.h"
@@ -10,6 +10,7 @@
 #include "ViewportTestDoubles.h"
 #include "VxBlocks.h"
 #include "VxCCP.h"
+#include "VxDrawingRoads.h"
 #include "VxLayers.h"
 
 using namespace docfile_test;
@@ -141,6 +142,84 @@ TEST_F(ClipboardTest, ReadingADrawingEmptiesIt) {
   Doc->LoadFromStream(S);
   EXPECT_TRUE(Paste().empty());
   EXPECT_EQ(Doc->Clipboard()->EntityCount(), 0);
+}
+
+// Copied in the drawing a program start gives, a box on a layer of its own
+// with a text style of its own is pasted into the same drawing and into a
+// new one (File > New, which lacks the layer and the style: the paste adds
+// them with the properties they had); a drawing read from a file empties
+// the clipboard.
+TEST_F(ClipboardTest, ANewDrawingKeepsTheCopiesAReadEmptiesThem) {
+  RegisterStyledBox();
+  for (TVxDrawingRoad Road : VxDrawingRoads) {
+    SCOPED_TRACE(VxDrawingRoadName(Road));
+    Doc = std::make_unique<TVxDocument>();
+    Model = Doc->GetModelLayout();
+    TVxLayer* Walls = AddLayer("Walls", true);
+    Walls->SetLineWeight(50);
+    TVxColor Red;
+    Red.SetIndexColor(1);
+    Walls->SetColor(&Red);
+    TVxLineType Dashed;
+    Dashed.SetName("Dashed");
+    Dashed.SetValue(TSingleDynArray{1.0f, -0.5f});
+    Walls->SetLineType(&Dashed);
+    auto T = std::make_unique<TVxTextStyle>();
+    T->SetName("Notes");
+    T->SetWidthFactor(0.75);
+    TVxTextStyle* Notes = Doc->TextStyles()->Add(std::move(T));
+    auto B = std::make_unique<TStyledBox>();
+    B->SetDocument(Doc.get(), false);
+    B->Box = TRect2D{2, 3, 4, 5};
+    B->SetLayer(Walls);
+    B->SetTextStyle(Notes);
+    TStyledBox* Raw = B.get();
+    std::unique_ptr<TVxObject> Obj = std::move(B);
+    ASSERT_TRUE(Model->AddEntity(Obj));
+    ASSERT_TRUE(Model->SelectEntity(Raw));
+    ASSERT_TRUE(Doc->Copy());
+
+    VxTakeDrawingRoad(*Doc, Road);
+    if (Road == TVxDrawingRoad::NewDrawing) {
+      ASSERT_EQ(Doc->Layers()->GetItemByName("Walls"), nullptr);
+      ASSERT_EQ(Doc->TextStyles()->GetItemByName("Notes"), nullptr);
+    }
+    Doc->BeginUndoGroup("pasteclip");
+    auto Pasted = Paste();
+    Doc->EndUndoGroup();
+    if (Road == TVxDrawingRoad::ReadFromFile) {
+      EXPECT_TRUE(Pasted.empty());
+      EXPECT_EQ(Doc->Clipboard()->EntityCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(Pasted.size(), 1u);
+    auto* P = dynamic_cast<TStyledBox*>(Pasted[0].get());
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->Box.X1, 2);
+    EXPECT_EQ(P->Box.Y2, 5);
+    TVxLayer* Layer = Doc->Layers()->GetItemByName("walls");
+    ASSERT_NE(Layer, nullptr);
+    EXPECT_EQ(P->Layer(), Layer);
+    EXPECT_TRUE(Doc->IsObjectHeld(Layer));
+    EXPECT_TRUE(Layer->Lock());
+    EXPECT_EQ(Layer->LineWeight(), 50);
+    EXPECT_EQ(Layer->Color()->IndexColor(), 1);
+    EXPECT_EQ(Layer->LineType()->Name(), "Dashed");
+    EXPECT_EQ(Layer->LineType()->Value(), (TSingleDynArray{1.0f, -0.5f}));
+    TVxTextStyle* Style = Doc->TextStyles()->GetItemByName("notes");
+    ASSERT_NE(Style, nullptr);
+    EXPECT_EQ(P->TextStyle(), Style);
+    EXPECT_EQ(Style->WidthFactor(), 0.75);
+    // The additions are part of the paste's undo step.
+    if (Road == TVxDrawingRoad::NewDrawing) {
+      Pasted.clear();
+      ASSERT_TRUE(Doc->Undo());
+      EXPECT_EQ(Doc->Layers()->GetItemByName("Walls"), nullptr);
+      EXPECT_EQ(Doc->TextStyles()->GetItemByName("Notes"), nullptr);
+    }
+    // The clipboard still holds the copy.
+    EXPECT_EQ(Paste().size(), 1u);
+  }
 }
 
 TEST_F(ClipboardTest, CutIsOneUndoStep) {

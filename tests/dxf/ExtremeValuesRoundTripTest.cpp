@@ -41,18 +41,28 @@ TVxEntity* OnlyEntity(TVxDocument& Doc) {
   return List && List->Count() == 1 ? List->GetItem(0) : nullptr;
 }
 
-// Whether the bounds of an entity read back lie where those of the native
-// read do: each side within a millionth of its magnitude plus the larger of
-// the two extents (what a form leaves out, as DXF does arrow sizes, changes
-// the shape a little at any scale, not the place), plus the resolution of
-// DXF's six decimals.
-bool SamePlace(const TRect2D& A, const TRect2D& B, bool Dxf) {
-  const double Extent = std::max({A.X2 - A.X1, A.Y2 - A.Y1, B.X2 - B.X1, B.Y2 - B.Y1});
+// Whether the bounds of an entity read back (B) lie where those of the
+// native read (Native) do.  The native forms keep every number: each side
+// within a millionth of its magnitude.  DXF leaves some sizes out (arrow
+// sizes, a text's font), which changes the shape a little at any scale:
+// each side may move by a quarter of the native extent more, plus the
+// resolution of DXF's six decimals.  A shape moved by its own size, or
+// shrunk to half, stands elsewhere.  Loose: a kind whose shape DXF does
+// not keep at this edge (ShapeNotKeptByDxf): the slack is the larger of
+// the two extents.
+bool SamePlace(const TRect2D& Native, const TRect2D& B, bool Dxf, bool Loose) {
+  const auto Extent = [](const TRect2D& R) { return std::max(R.X2 - R.X1, R.Y2 - R.Y1); };
+  double Shape = 0;
+  if (Loose)
+    Shape = std::max(Extent(Native), Extent(B));
+  else if (Dxf)
+    Shape = Extent(Native) / 4;
   const auto Near = [&](double X, double Y) {
-    const double Slack = 1e-6 * std::max(std::fabs(X), std::fabs(Y)) + Extent + (Dxf ? 1e-6 : 0.0);
+    const double Slack = 1e-6 * std::max(std::fabs(X), std::fabs(Y)) + Shape + (Dxf ? 1e-6 : 0.0);
     return std::fabs(X - Y) <= Slack;
   };
-  return Near(A.X1, B.X1) && Near(A.Y1, B.Y1) && Near(A.X2, B.X2) && Near(A.Y2, B.Y2);
+  return Near(Native.X1, B.X1) && Near(Native.Y1, B.Y1) && Near(Native.X2, B.X2) &&
+         Near(Native.Y2, B.Y2);
 }
 
 std::string RectText(const TRect2D& R) {
@@ -96,12 +106,27 @@ const TLeftOut LeftOutOfDxf[] = {
     {"Tiny", "TVxSpline"},         {"Tiny", "TVxLeader"},         {"Tiny", "TVxEllipse"},
 };
 
-bool IsLeftOut(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
-  if (Form != "DXF") return false;
-  for (const TLeftOut& L : LeftOutOfDxf)
-    if (Extreme == L.Extreme && Kind == L.Kind) return true;
+bool IsListed(const TLeftOut* List, size_t Count, const std::string& Extreme,
+              const std::string& Kind) {
+  for (size_t I = 0; I < Count; ++I)
+    if (Extreme == List[I].Extreme && Kind == List[I].Kind) return true;
   return false;
 }
+
+bool IsLeftOut(const std::string& Extreme, const std::string& Kind, const std::string& Form) {
+  return Form == "DXF" && IsListed(LeftOutOfDxf, std::size(LeftOutOfDxf), Extreme, Kind);
+}
+
+// What DXF writes and reads back in another shape at an edge: a tolerance
+// keeps no size of its own in DXF and comes back at its style's text size
+// (a point beside 1e300, tens of units beside 1e-300); a text of height
+// 1e-300 comes back at a readable height; at 1e15 the block reference
+// and the hatch come back larger (7.75 to 30.75 units wide, 8 to 11.25).
+// Their bounds are held to the larger of the two extents only.
+const TLeftOut ShapeNotKeptByDxf[] = {
+    {"Huge", "TVxTolerance"}, {"Tiny", "TVxTolerance"}, {"Tiny", "TVxText"},
+    {"At1e15", "TVxInsert"},  {"At1e15", "TVxHatch"},
+};
 
 struct TExtreme {
   const char* Name;
@@ -210,7 +235,9 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
           HasNative = true;
         }
         const TRect2D Is = Back->GetBounds();
-        EXPECT_TRUE(SamePlace(Native, Is, Dxf))
+        const bool Loose = Dxf && IsListed(ShapeNotKeptByDxf, std::size(ShapeNotKeptByDxf),
+                                           GetParam().Name, Kind.Name);
+        EXPECT_TRUE(SamePlace(Native, Is, Dxf, Loose))
             << RectText(Native) << " came back as " << RectText(Is);
       }
       // An open sets the view (and DXF converts on the way in): the write

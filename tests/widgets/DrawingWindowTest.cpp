@@ -25,14 +25,22 @@
 
 #include "VxActionRegistry.h"
 #include "VxAxes.h"
+#include "VxBlocks.h"
+#include "VxDimRotated.h"
+#include "VxDimStyles.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
+#include "VxDrawingRoads.h"
 #include "VxEntityList.h"
+#include "VxInsert.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxLine.h"
 #include "VxMainWindow.h"
 #include "VxProgram.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
 
 namespace {
 
@@ -40,7 +48,10 @@ class DrawingWindowTest : public testing::Test {
  public:
   static void SetUpTestSuite() { VxInstallProgramParts(); }
 
-  void SetUp() override {
+  void SetUp() override { ShowNewWindow(); }
+  // The main window as the program shows it at start.
+  void ShowNewWindow() {
+    Form.reset();
     Form = std::make_unique<TMainForm>();
     Form->resize(1000, 760);
     Form->show();
@@ -426,6 +437,151 @@ TEST_F(DrawingWindowTest, UndoAndRedoRepaintWhatTheyChange) {
       EXPECT_NE(Undone, Drawn);
       EXPECT_EQ(Redone, Drawn);
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The drawing's own clipboard
+
+// A line on a layer of its own, a text in a style of its own, a dimension
+// in a style of its own with dots for arrowheads (blocks of the drawing)
+// and a block reference are copied with Ctrl+C and pasted with Ctrl+V and
+// a click: into the drawing itself, into a new drawing made by File > New
+// over a paper layout (which lacks the layer, the styles and the block: the
+// paste adds them as they were) and, after a drawing was opened, into
+// nothing: reading a drawing empties the clipboard.
+TEST_F(DrawingWindowTest, CopiesOutliveFileNewButNotAnOpen) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const std::string Saved = Dir.filePath(QStringLiteral("saved.XML")).toStdString();
+  for (TVxDrawingRoad Road : VxDrawingRoads) {
+    SCOPED_TRACE(VxDrawingRoadName(Road));
+    ShowNewWindow();
+    TVxDocument* Doc = Form->Document();
+    ASSERT_TRUE(Doc->SaveToXmlFile(Saved));
+    TVxLayer* Walls = Doc->Layers()->Add(std::make_unique<TVxLayer>("Walls"));
+    ASSERT_NE(Walls, nullptr);
+    TVxColor Red;
+    Red.SetIndexColor(1);
+    Walls->SetColor(&Red);
+    Walls->SetLineWeight(35);
+    auto TS = std::make_unique<TVxTextStyle>();
+    TS->SetName("Notes");
+    TS->SetWidthFactor(0.8);
+    TVxTextStyle* Notes = Doc->TextStyles()->Add(std::move(TS));
+    auto DS = std::make_unique<TVxDimStyle>();
+    DS->SetName("Dots");
+    DS->ArrowsProp()->SetArrowFirst(dakDot);
+    DS->ArrowsProp()->SetArrowSecond(dakDot);
+    TVxDimStyle* Dots = Doc->DimStyles()->Add(std::move(DS));
+    ASSERT_NE(Notes, nullptr);
+    ASSERT_NE(Dots, nullptr);
+    auto B = std::make_unique<TVxBlock>();
+    B->SetName("Plate");
+    TVxBlock* Plate = B.get();
+    ASSERT_TRUE(Doc->Blocks()->Add(B));
+    auto Edge = CreateEntity<TVxLine>(Doc, false);
+    Edge->SetXData(TSegment2D{{0, 0}, {Units(30), Units(20)}});
+    Plate->Entities()->Add(std::move(Edge));
+
+    const auto Pt = [this](int X, int Y) {
+      return Active()->GetActiveAxes()->PixelToPoint(TPoint{X, Y});
+    };
+    std::vector<std::unique_ptr<TVxEntity>> Made;
+    auto Line = CreateEntity<TVxLine>(Doc, false);
+    const TSegment2D LineWas{Pt(100, 400), Pt(300, 300)};
+    Line->SetXData(LineWas);
+    Line->SetLayer(Walls);
+    Made.push_back(std::move(Line));
+    auto Text = CreateEntity<TVxText>(Doc, false);
+    Text->SetContents("Plan");
+    Text->SetHeight(Units(20));
+    Text->SetPosition(Pt(150, 250));
+    Text->SetTextStyle(Notes);
+    Made.push_back(std::move(Text));
+    auto Dim = CreateEntity<TVxDimRotated>(Doc, false);
+    Dim->BeginUpdate();
+    Dim->SetDimStyle(Dots);
+    Dim->SetExtLinePoint(0, Pt(120, 200));
+    Dim->SetExtLinePoint(1, Pt(260, 200));
+    Dim->SetTextPoint(Pt(190, 150));
+    Dim->SetRotation(0);
+    Dim->EndUpdate();
+    Made.push_back(std::move(Dim));
+    auto Ref = CreateEntity<TVxInsert>(Doc, false);
+    Ref->SetBlock(Plate);
+    Ref->SetPosition(Pt(320, 380));
+    Made.push_back(std::move(Ref));
+    for (auto& E : Made) {
+      TVxEntity* Raw = E.get();
+      std::unique_ptr<TVxObject> Obj(E.release());
+      ASSERT_TRUE(Active()->AddEntity(Obj));
+      Active()->SelectEntity(Raw);
+    }
+    Settle();
+    Key(Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+    Key(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+
+    if (Road == TVxDrawingRoad::NewDrawing) {
+      ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+      Settle();
+      Form->SetModified(false);
+      ASSERT_TRUE(Form->FileNew());
+      ASSERT_EQ(Active(), Doc->GetModelLayout());
+      ASSERT_EQ(Doc->Layers()->GetItemByName("Walls"), nullptr);
+      ASSERT_EQ(Doc->Blocks()->FindByName("Plate"), nullptr);
+    } else if (Road == TVxDrawingRoad::ReadFromFile) {
+      ASSERT_TRUE(Form->OpenFile(Saved));
+    }
+    Settle();
+    const int32_t Before = Entities()->Count();
+    Key(Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+    if (Road == TVxDrawingRoad::ReadFromFile) {
+      // Nothing to paste: the command ended at once.
+      EXPECT_EQ(Active()->GetCurrentAction(), Active()->GetIdleAction());
+      EXPECT_EQ(Entities()->Count(), Before);
+      continue;
+    }
+    ASSERT_NE(Active()->GetCurrentAction(), Active()->GetIdleAction());
+    MoveTo(QPoint(500, 500));
+    Click(QPoint(500, 500));
+    ASSERT_EQ(Entities()->Count(), Before + 4);
+    TVxLayer* Layer = Doc->Layers()->GetItemByName("Walls");
+    TVxTextStyle* Style = Doc->TextStyles()->GetItemByName("Notes");
+    TVxDimStyle* DimStyle = Doc->DimStyles()->GetItemByName("Dots");
+    TVxBlock* Block = Doc->Blocks()->FindByName("Plate");
+    ASSERT_NE(Layer, nullptr);
+    ASSERT_NE(Style, nullptr);
+    ASSERT_NE(DimStyle, nullptr);
+    ASSERT_NE(Block, nullptr);
+    EXPECT_TRUE(Doc->IsObjectHeld(Layer));
+    EXPECT_EQ(Layer->Color()->IndexColor(), 1);
+    EXPECT_EQ(Layer->LineWeight(), 35);
+    EXPECT_EQ(Style->WidthFactor(), 0.8);
+    EXPECT_EQ(DimStyle->ArrowsProp()->ArrowFirst(), dakDot);
+    ASSERT_EQ(Block->Entities()->Count(), 1);
+    const TVxEntityArray All = Entities()->Items();
+    const std::vector<TVxEntity*> Pasted(All.begin() + Before, All.end());
+    EXPECT_EQ(Pasted[0]->Layer(), Layer);
+    auto* PastedText = dynamic_cast<TVxText*>(Pasted[1]);
+    ASSERT_NE(PastedText, nullptr);
+    EXPECT_EQ(PastedText->TextStyle(), Style);
+    auto* PastedDim = dynamic_cast<TVxDimRotated*>(Pasted[2]);
+    ASSERT_NE(PastedDim, nullptr);
+    EXPECT_EQ(PastedDim->DimStyle(), DimStyle);
+    auto* PastedRef = dynamic_cast<TVxInsert*>(Pasted[3]);
+    ASSERT_NE(PastedRef, nullptr);
+    EXPECT_EQ(PastedRef->Block(), Block);
+    // The line comes as it was, moved.
+    auto* PastedLine = dynamic_cast<TVxLine*>(Pasted[0]);
+    ASSERT_NE(PastedLine, nullptr);
+    const TSegment2D Is = PastedLine->Segment();
+    EXPECT_NEAR(Is.P2.X - Is.P1.X, LineWas.P2.X - LineWas.P1.X, 1e-9);
+    EXPECT_NEAR(Is.P2.Y - Is.P1.Y, LineWas.P2.Y - LineWas.P1.Y, 1e-9);
+    // The clipboard keeps its content: Ctrl+V again pastes another set.
+    Key(Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+    Click(QPoint(600, 300));
+    EXPECT_EQ(Entities()->Count(), Before + 8);
   }
 }
 
