@@ -436,33 +436,40 @@ void TVxDxfReader::ReadInsertedDimBlocks() {
   // inserts in the blocks kept name.
   std::unordered_set<const TVxEntities*> Lists;
   for (const auto& [Upper, Block] : Read) Lists.insert(Block->Entities());
+  // The upper-cased names the waiting inserts give, by the list each
+  // stands in.
+  std::unordered_map<const TVxEntities*, std::vector<std::string>> NamesIn;
+  std::unordered_set<std::string> Awaited;
+  for (const TPendingInsert& P : FPendingInserts) {
+    std::string Upper = vxtext::Upper(vxtext::Trim(PendingBlockName(P)));
+    Awaited.insert(Upper);
+    NamesIn[P.List].push_back(std::move(Upper));
+  }
   std::vector<std::string> Work;
-  for (const TPendingInsert& P : FPendingInserts)
-    if (!Lists.contains(P.List)) Work.push_back(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+  for (const auto& [List, Names] : NamesIn)
+    if (!Lists.contains(List)) Work.insert(Work.end(), Names.begin(), Names.end());
   std::set<std::string> Taken;
   while (!Work.empty()) {
     const std::string Upper = std::move(Work.back());
     Work.pop_back();
     const auto It = Read.find(Upper);
     if (It == Read.end() || !Taken.insert(Upper).second) continue;
-    for (const TPendingInsert& P : FPendingInserts)
-      if (P.List == It->second->Entities())
-        Work.push_back(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+    if (const auto In = NamesIn.find(It->second->Entities()); In != NamesIn.end())
+      Work.insert(Work.end(), In->second.begin(), In->second.end());
   }
   TVxBlocks* Blocks = FDocument->Blocks();
   // A name is free when no block of the drawing or of the file bears it and
   // no insert waits for it.
-  std::unordered_set<std::string> Awaited;
-  for (const TPendingInsert& P : FPendingInserts)
-    Awaited.insert(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
   const auto Free = [&](const std::string& Name) {
     return !Blocks->FindByName(Name) && !Tables()->HasBlockName(Name) &&
            !Awaited.contains(vxtext::Upper(Name));
   };
+  // The inserts waiting in the blocks not kept are forgotten together.
+  std::unordered_set<const TVxEntities*> Dropped;
   for (auto& [Upper, Block] : Read) {
     TVxEntities* List = Block->Entities();
     if (!Blocks || !Taken.contains(Upper) || List->Count() == 0) {
-      ForgetPendingInsertsIn(List);
+      Dropped.insert(List);
       continue;
     }
     // The drawing's blocks named "*D" are its dimensions' (a file written
@@ -477,12 +484,15 @@ void TVxDxfReader::ReadInsertedDimBlocks() {
     const std::string Was = Block->Name();
     Block->SetName(Name);
     if (!Blocks->Add(Block)) {
-      ForgetPendingInsertsIn(List);
+      Dropped.insert(List);
       continue;
     }
     KeepDimBlock(Upper, Name);
     NoteUnused("块插入引用的匿名标注块\"" + Was + "\"作为块\"" + Name + "\"读入");
   }
+  if (!Dropped.empty())
+    std::erase_if(FPendingInserts,
+                  [&](const TPendingInsert& P) { return Dropped.contains(P.List); });
 }
 
 int32_t TVxDxfReader::ParseCodeLine(std::string_view Line) { return DxfGroupCode(Line); }
