@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "EntityTestDoubles.h"
 #include "VxEntityPool.h"
+#include "VxSanitizer.h"
 
 TEST(EntityPoolTest, SlotsAreAlignedDistinctAndReusedWithinTheirSize) {
   TVxEntityPool Pool;
@@ -79,3 +81,21 @@ TEST(EntityPoolTest, ThreadsNeverShareASlot) {
   for (int T = 0; T < Threads; ++T) EXPECT_EQ(Clashes[T], 0) << T;
   EXPECT_EQ(Pool.InUseBytes(), 0u);
 }
+
+#if VX_ADDRESS_SANITIZER
+// Under the address sanitizer entities live on the heap it watches: a use
+// of an entity after it was freed is reported, not served by a pool slot.
+TEST(EntityPoolDeathTest, AnEntityUsedAfterItsFreeIsReportedUnderTheSanitizer) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const size_t Before = TVxEntityPool::Entities().InUseBytes();
+  auto* Box = new TTestBox(TRect2D{0, 0, 1, 1});
+  EXPECT_EQ(TVxEntityPool::Entities().InUseBytes(), Before);
+  delete Box;
+  EXPECT_DEATH(
+      {
+        volatile const char* P = reinterpret_cast<const char*>(Box);
+        static_cast<void>(P[8]);
+      },
+      "heap-use-after-free");
+}
+#endif
