@@ -369,8 +369,10 @@ std::string LengthText(const TVxDimUnitsProp& U, double V, uint8_t Kind) {
   if (Step > 0 && !IsEqual(Step, 0.0, DimEps)) V = std::nearbyint(V / Step) * Step;
   std::string S =
       LengthToStr(U.UnitFormat(), U.Precision(), U.SuppressLeading(), U.SuppressTrailing(), V);
-  if (U.UnitFormat() == luDecimal && U.Decimal() != '.')
-    std::replace(S.begin(), S.end(), '.', U.Decimal());
+  // A separator that is no printable character (a drawing saved from a file
+  // that gave 0) stands for the default comma.
+  const char Decimal = U.Decimal() >= 0x20 && U.Decimal() < 0x7F ? U.Decimal() : ',';
+  if (U.UnitFormat() == luDecimal && Decimal != '.') std::replace(S.begin(), S.end(), '.', Decimal);
   std::string Prefix = U.Prefix();
   if (Kind == dtkRadius) Prefix = "R";
   if (Kind == dtkDiameter) Prefix = "%%C";
