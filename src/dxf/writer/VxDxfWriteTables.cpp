@@ -424,7 +424,10 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     AddInt(271, U.Precision());
     AddValue(272, "2");
     AddInt(273, AU.UnitFormat() + 1);
-    AddValue(274, "3");
+    // 274 is read back as the alternate units' precision (as by earlier
+    // versions): it holds the same as 171, or the precision would come
+    // back as 3 whatever it was.
+    AddInt(274, AU.Precision());
     AddInt(275, U.AngUnitFormat());
     AddValue(276, "0");
     AddInt(277, U.UnitFormat() + 1);

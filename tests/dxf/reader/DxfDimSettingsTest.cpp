@@ -243,6 +243,16 @@ TEST_F(DxfDimSettings, AngularZeroSuppressionIsWrittenAsTheStyleHoldsIt) {
   }
 }
 
+// The precision of a style's alternate units comes back as it was.
+TEST_F(DxfDimSettings, AlternatePrecisionComesBack) {
+  Doc = std::make_unique<TVxDocument>();
+  Doc->DimStyles()->Standard()->AltUnitsProp()->SetPrecision(1);
+  Open(Save("alt.dxf"));
+  EXPECT_EQ(Doc->DimStyles()->Standard()->ConstAltUnitsProp()->Precision(), 1);
+  Open(Save("alt2.dxf"));
+  EXPECT_EQ(Doc->DimStyles()->Standard()->ConstAltUnitsProp()->Precision(), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Free texts
 
