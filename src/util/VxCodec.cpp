@@ -291,12 +291,19 @@ bool IsValidUtf8(std::string_view S) { return ValidUtf8Run(S) == S.size(); }
 
 namespace {
 
+void AppendHexByte(std::string& Out, unsigned char Byte) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  Out += '#';
+  Out += Digits[Byte >> 4];
+  Out += Digits[Byte & 0xF];
+}
+
+}  // namespace
+
 bool IsControlByte(char C) {
   const auto B = static_cast<unsigned char>(C);
   return B < 0x20 || B == 0x7F;
 }
-
-}  // namespace
 
 bool IsNameText(std::string_view Utf8) {
   for (char C : Utf8)
@@ -305,7 +312,6 @@ bool IsNameText(std::string_view Utf8) {
 }
 
 std::string NameText(std::string_view Utf8) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string Out;
   Out.reserve(Utf8.size() + 8);
   size_t Pos = 0;
@@ -318,12 +324,20 @@ std::string NameText(std::string_view Utf8) {
       Pos += Len;
       continue;
     }
-    const auto Byte = static_cast<unsigned char>(Utf8[Pos]);
-    Out += '#';
-    Out += Digits[Byte >> 4];
-    Out += Digits[Byte & 0xF];
+    AppendHexByte(Out, static_cast<unsigned char>(Utf8[Pos]));
     ++Pos;
   }
+  return Out;
+}
+
+std::string ControlBytesAsHex(std::string_view Bytes) {
+  std::string Out;
+  Out.reserve(Bytes.size() + 8);
+  for (char C : Bytes)
+    if (IsControlByte(C))
+      AppendHexByte(Out, static_cast<unsigned char>(C));
+    else
+      Out += C;
   return Out;
 }
 

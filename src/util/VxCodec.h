@@ -34,6 +34,10 @@ bool IsAsciiText(std::string_view S);
 // Whether S is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view S);
 
+// Whether a byte is a control character (below 0x20, or 0x7F).  No byte of
+// a multi-byte character of UTF-8 or of code page 936 is one.
+bool IsControlByte(char C);
+
 // Whether a name (of a layer, a style, a block ...) may hold the UTF-8 text
 // as it stands: well-formed, without control characters (below U+0020, and
 // U+007F), which would break the line of a file or the XML form.
@@ -42,6 +46,10 @@ bool IsNameText(std::string_view Utf8);
 // a malformed sequence as "#" and the byte in two upper-case hexadecimal
 // digits, the form CharsetToUtf8 gives bytes that do not decode.
 std::string NameText(std::string_view Utf8);
+// The bytes as they stand but each control byte as "#" and the byte in two
+// upper-case hexadecimal digits, as NameText writes it: for a text already
+// in a file's code page, whose multi-byte characters hold no control byte.
+std::string ControlBytesAsHex(std::string_view Bytes);
 
 // Longest prefix of the ANSI text Ansi that is at most MaxBytes long and
 // does not split a double-byte or four-byte character.

@@ -120,7 +120,7 @@ void TVxDxfReadBlocks::ReadBlock() {
         }
         break;
       }
-      case 4: Description = R.Value; break;
+      case 4: Description = DxfFreeText(R); break;
       case 10: Base.X = Num(R.Value); break;
       case 20: Base.Y = Num(R.Value); break;
       case 330: Owner = R.Value; break;

@@ -226,10 +226,12 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
   Copy.TextProp()->CopyFrom(Dim->ConstTextProp());
   Copy.UnitsProp()->CopyFrom(Dim->ConstUnitsProp());
   Copy.AltUnitsProp()->CopyFrom(Dim->ConstAltUnitsProp());
+  TVxDxfToleranceNote Tolerances(Reader()->Tables()->ShowsTolerances(Dim->DimStyle()));
   for (size_t I = 0; I + 1 < G.Overrides.size(); I += 2) {
     int32_t Code = 0;
     if (!TryStrToInt(G.Overrides[I], Code)) continue;
     const std::string& Value = G.Overrides[I + 1];
+    if (Tolerances.Take(Code, Value)) continue;
     switch (Code) {
       // The arrow blocks, as in the DIMSTYLE table: 341 the leader's, 342
       // both ends' (343 and 344, later in the list, set one end each).
@@ -253,6 +255,17 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
         break;
       default: Reader()->Tables()->ApplyDimStyleGroup(&Copy, TVxDxfRecord{Code, Value}); break;
     }
+  }
+  Tolerances.Note(Reader());
+  // The overall scale of this dimension alone (40): a dimension's sizes are
+  // its style's overall scale times its own arrow size, text height and
+  // text offset, which take the ratio of the two scales.
+  const double Own = Copy.OverallScale(), Its = Dim->DimStyle()->OverallScale();
+  if (Own != Its && Own > 0 && Its > 0 && std::isfinite(Own / Its)) {
+    const double K = Own / Its;
+    Copy.ArrowsProp()->SetArrowSize(Copy.ArrowsProp()->ArrowSize() * K);
+    Copy.TextProp()->SetTextHeight(Copy.TextProp()->TextHeight() * K);
+    Copy.TextProp()->SetOffsetFromDimLine(Copy.TextProp()->OffsetFromDimLine() * K);
   }
   Dim->LinesProp()->CopyFrom(Copy.LinesProp());
   Dim->ArrowsProp()->CopyFrom(Copy.ArrowsProp());
@@ -472,9 +485,22 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
   std::string Contents, StyleName;
   bool HasStyle = false;
   TPoint2D Position, Direction{1, 0};
+  // The overrides of its style (extended data "DSTYLE"): the values after
+  // the opening brace, a code and its value in turn.
+  std::vector<std::string> Overrides;
+  int32_t InStyle = 0;  // 1 after "DSTYLE", 2 inside the braces
   ReadEntity<TVxTolerance>(
       List,
       [&](const TVxDxfRecord& R) {
+        if (R.Code >= 1000 && R.Code <= 1071) {
+          if (R.Code == 1000 && InStyle == 0 && R.Value == "DSTYLE")
+            InStyle = 1;
+          else if (R.Code == 1002)
+            InStyle = InStyle == 1 && vxtext::Trim(R.Value) == "{" ? 2 : 0;
+          else if (InStyle == 2)
+            Overrides.push_back(R.Value);
+          return;
+        }
         switch (R.Code) {
           // Its characters outside the code page, and control
           // characters, come as \U+XXXX codes.
@@ -500,8 +526,17 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
         if (!Style && Styles) Style = Styles->Standard();
         E.SetPosition(Position);
         if (Style && Style->TextProp()) {
-          const double Scale = Style->OverallScale() > 0 ? Style->OverallScale() : 1.0;
-          const double H = Style->TextProp()->TextHeight() * Scale;
+          double Scale = Style->OverallScale() > 0 ? Style->OverallScale() : 1.0;
+          double Height = Style->TextProp()->TextHeight();
+          // Its own text height (140) and overall scale (40) in place of
+          // the style's.
+          for (size_t I = 0; I + 1 < Overrides.size(); I += 2) {
+            const int32_t Code = DxfInt(Overrides[I], 0);
+            const double V = Num(Overrides[I + 1], -1);
+            if (Code == 140 && V > 0) Height = V;
+            if (Code == 40 && V > 0) Scale = V;
+          }
+          const double H = Height * Scale;
           if (H > 0 && std::isfinite(H)) E.SetTextHeight(H);
         }
         if (Direction.X != 0 || Direction.Y != 0)

@@ -8,6 +8,8 @@
 #include "VxDimStyles.h"
 #include "VxDimText.h"
 #include "VxDocument.h"
+#include "VxDxfDimSettings.h"
+#include "VxDxfReadTables.h"
 #include "VxLayout.h"
 #include "VxLineTypes.h"
 #include "VxNumbers.h"
@@ -37,15 +39,17 @@ void TVxDxfReadHeader::Read() {
   std::fill(std::begin(FLimits), std::end(FLimits), 0.0);
   std::string Name;
   TVxDxfRecord Rec;
+  TVxDxfToleranceNote Tolerances;
   for (;;) {
     ReadRecord(Rec);
     // The section ends only on its end mark.
     if (Rec.Code == 0 && (Rec.Value == "ENDSEC" || Rec.Value == "EOF")) break;
     if (Rec.Code == 9)
       Name = Rec.Value;
-    else
+    else if (!Tolerances.TakeHeader(Name, Rec.Value))
       Apply(Name, Rec);
   }
+  Tolerances.Note(Reader());
   if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
     if (TVxAxes* Axes = Model->GetActiveAxes())
       Axes->SetLimits(TRect2D{std::min(FLimits[0], FLimits[2]), std::min(FLimits[1], FLimits[3]),
@@ -62,7 +66,13 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
   const auto Bool = [&] { return DxfInt(V, 0) != 0; };
   switch (Rec.Code) {
     case 1:
-      if (Name == "$ACADVER") FVersionName = V;
+      if (Name == "$ACADVER") {
+        FVersionName = V;
+      } else if (Dim && (Name == "$DIMPOST" || Name == "$DIMAPOST")) {
+        // The prefix and suffix of the current style's texts, read as the
+        // DIMSTYLE table reads its groups 3 and 4.
+        Reader()->Tables()->ApplyDimStyleGroup(Dim, TVxDxfRecord{Name == "$DIMPOST" ? 3 : 4, V});
+      }
       break;
     case 2:
       if (Name == "$DIMSTYLE") FDimStyleName = DxfName(Rec);
@@ -156,7 +166,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         } else if (Name == "$DIMDEC") {
           P->SetPrecision(static_cast<uint8_t>(std::clamp(Int(0), 0, 255)));
         } else if (Name == "$DIMDSEP") {
-          P->SetDecimal(static_cast<char>(Int(44)));
+          P->SetDecimal(DxfDimDecimal(Int(44)));
         } else if (Name == "$DIMCLRD" || Name == "$DIMCLRE" || Name == "$DIMCLRT") {
           TVxColor C;
           if (DxfColorToColor(Doc, &C, std::to_string(Int(256)))) {

@@ -11,6 +11,7 @@
 #include "VxDimText.h"
 #include "VxDocument.h"
 #include "VxDxfColor.h"
+#include "VxDxfDimSettings.h"
 #include "VxDxfReadEntites.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
@@ -79,6 +80,51 @@ void ApplyZeros(TVxDimUnitsProp* P, int32_t V) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Tolerance settings
+
+namespace {
+
+struct TToleranceSetting {
+  int32_t Code;
+  const char* Name;
+};
+
+// Of the DIMSTYLE table: on/off, the deviations and the text of the
+// tolerances and limits.
+const TToleranceSetting ToleranceSettings[] = {
+    {71, "DIMTOL"},   {72, "DIMLIM"},   {47, "DIMTP"},    {48, "DIMTM"},     {146, "DIMTFAC"},
+    {272, "DIMTDEC"}, {283, "DIMTOLJ"}, {284, "DIMTZIN"}, {286, "DIMALTTZ"},
+};
+
+}  // namespace
+
+bool TVxDxfToleranceNote::Take(int32_t Code, const std::string& Value) {
+  for (const TToleranceSetting& S : ToleranceSettings) {
+    if (S.Code != Code) continue;
+    if ((Code == 71 || Code == 72) && DxfInt(Value, 0) != 0) FShown = true;
+    if (std::find(FGiven.begin(), FGiven.end(), S.Name) == FGiven.end()) FGiven.push_back(S.Name);
+    return true;
+  }
+  return false;
+}
+
+bool TVxDxfToleranceNote::TakeHeader(const std::string& Name, const std::string& Value) {
+  if (Name.size() < 2 || Name[0] != '$') return false;
+  for (const TToleranceSetting& S : ToleranceSettings)
+    if (Name.compare(1, std::string::npos, S.Name) == 0) return Take(S.Code, Value);
+  return false;
+}
+
+void TVxDxfToleranceNote::Note(TVxDxfReader* Reader) const {
+  if (!FShown || !Reader) return;
+  for (const char* Name : FGiven)
+    Reader->NoteUnused(std::string("{} 处标注的公差或极限设置 ") + Name +
+                       " 未读入（标注不显示公差和极限）");
+}
+
+// ---------------------------------------------------------------------------
 
 std::string TVxDxfReadTables::BareFontFileName(const std::string& Name) {
   std::string S = Name;
@@ -236,7 +282,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
     if (R.Code == 0) break;
     switch (R.Code) {
       case 2: NameRec = R; break;
-      case 3: Comment = R.Value; break;
+      case 3: Comment = DxfFreeText(R); break;
       case 73: {
         // Every element stands in a group of its own: the count is bounded
         // by the groups the file still holds.
@@ -373,13 +419,13 @@ void TVxDxfReadTables::ReadStyleEntry() {
     if (R.Code == 0) break;
     switch (R.Code) {
       case 2: NameRec = R; break;
-      case 3: Primary = R.Value; break;
-      case 4: Big = R.Value; break;
+      case 3: Primary = DxfFreeText(R); break;
+      case 4: Big = DxfFreeText(R); break;
       case 5: Handle = R.Value; break;
       case 40: Height = DxfReal(R.Value, 2.5); break;
       case 41: Width = DxfReal(R.Value, 1.0); break;
       case 71: Gen = DxfInt(R.Value, 0); break;
-      case 1000: Family = R.Value; break;
+      case 1000: Family = DxfFreeText(R); break;
       case 1001: App = R.Value; break;
       case 1071: FontBits = DxfInt(R.Value, 0); break;
       default: break;
@@ -442,10 +488,15 @@ void TVxDxfReadTables::ReadStyleEntry() {
 
 void TVxDxfReadTables::ReadDimStyleEntry() {
   TVxDimStyle* Style = nullptr;
+  bool Post = false, AltPost = false;
+  TVxDxfToleranceNote Tolerances;
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
+    Post = Post || R.Code == 3;
+    AltPost = AltPost || R.Code == 4;
+    if (Tolerances.Take(R.Code, R.Value)) continue;
     if (R.Code == 2) {
       TVxDimStyles* Styles = GetDocument()->DimStyles();
       if (!Styles) continue;
@@ -463,6 +514,20 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
       continue;
     }
     ApplyDimStyleGroup(Style, R);
+  }
+  if (!Style) return;
+  Tolerances.Note(Reader());
+  if (Tolerances.Shown()) FToleranceStyles.insert(Style);
+  // A style without the groups 3 and 4 has neither prefix nor suffix,
+  // whatever the header's current settings gave the style of its name.
+  if (!Post) {
+    Style->UnitsProp()->SetPrefix(std::string());
+    Style->UnitsProp()->SetSuffix(std::string());
+    Style->AltUnitsProp()->SetAltPlacement(apAfterPrimary);
+  }
+  if (!AltPost) {
+    Style->AltUnitsProp()->SetPrefix(std::string());
+    Style->AltUnitsProp()->SetSuffix(std::string());
   }
 }
 
@@ -489,7 +554,7 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
   };
   switch (Rec.Code) {
     case 3: {
-      std::string Work = V;
+      std::string Work = DxfFreeText(V);
       const size_t X = Work.find("\\X");
       if (X != std::string::npos) {
         Work.erase(X, 2);
@@ -507,12 +572,13 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
       break;
     }
     case 4: {
-      const size_t P = V.find("[]");
+      const std::string Work = DxfFreeText(V);
+      const size_t P = Work.find("[]");
       if (P != std::string::npos) {
-        Alt->SetPrefix(V.substr(0, P));
-        Alt->SetSuffix(V.substr(P + 2));
+        Alt->SetPrefix(Work.substr(0, P));
+        Alt->SetSuffix(Work.substr(P + 2));
       } else {
-        Alt->SetSuffix(V);
+        Alt->SetSuffix(Work);
       }
       break;
     }
@@ -558,7 +624,7 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
       Units->SetAngUnitFormat(static_cast<TVxAngleUnit>(N >= 0 && N <= 3 ? N : 0));
       break;
     }
-    case 278: Units->SetDecimal(static_cast<char>(Int(44))); break;
+    case 278: Units->SetDecimal(DxfDimDecimal(Int(44))); break;
     case 280: {
       const int32_t N = Int(0);
       if (N >= 0 && N <= 2) Text->SetHorizontalPosition(static_cast<TVxHorizontalTextPoint>(N));

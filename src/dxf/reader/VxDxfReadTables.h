@@ -5,12 +5,38 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "VxDxfReader.h"
 
 class TVxTextStyle;
+
+// The tolerance and limit settings given for one dimension style, for the
+// header's current settings or in one dimension's overrides.  The
+// dimensions show no tolerances and no limits: where the settings turn them
+// on (DIMTOL, DIMLIM), each of them given there is named in the log with
+// the count of the places that give it.
+class TVxDxfToleranceNote {
+ public:
+  // Shown: tolerances or limits are on before these settings (in the style
+  // the overrides apply to).
+  explicit TVxDxfToleranceNote(bool Shown = false) : FShown(Shown) {}
+  // Takes a group of a DIMSTYLE entry or of overrides when it is one of the
+  // settings; False for any other.
+  bool Take(int32_t Code, const std::string& Value);
+  // Takes a header variable ($DIMTOL ...) the same way.
+  bool TakeHeader(const std::string& Name, const std::string& Value);
+  // Whether tolerances or limits are on.
+  bool Shown() const { return FShown; }
+  // When they are, each setting given counted in the reader's log.
+  void Note(TVxDxfReader* Reader) const;
+
+ private:
+  bool FShown;
+  std::vector<const char*> FGiven;
+};
 
 class TVxDxfReadTables : public TVxDxfReadSection {
  public:
@@ -25,6 +51,8 @@ class TVxDxfReadTables : public TVxDxfReadSection {
     return FStyleHandles;
   }
   const TVxDimStyleArrowArray& DimStyleArrows() const { return FDimStyleArrows; }
+  // Whether a dimension style of the file turns tolerances or limits on.
+  bool ShowsTolerances(const TVxDimStyle* Style) const { return FToleranceStyles.contains(Style); }
   int32_t PaperIndex() const { return FPaperIndex; }
 
   void SkipVPortEntry();
@@ -76,5 +104,6 @@ class TVxDxfReadTables : public TVxDxfReadSection {
 
   std::vector<std::pair<std::string, TVxTextStyle*>> FStyleHandles;
   TVxDimStyleArrowArray FDimStyleArrows;
+  std::unordered_set<const TVxDimStyle*> FToleranceStyles;
   int32_t FPaperIndex = 1;
 };

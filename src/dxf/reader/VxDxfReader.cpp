@@ -114,6 +114,9 @@ std::string DxfName(const TVxDxfRecord& Rec) {
   return DxfName(Rec, Buffer);
 }
 
+std::string DxfFreeText(const std::string& Value) { return DecodeDxfUnicode(Value); }
+std::string DxfFreeText(const TVxDxfRecord& Rec) { return DecodeDxfUnicode(Rec.Value); }
+
 // ---------------------------------------------------------------------------
 // Reader
 

@@ -64,6 +64,13 @@ std::string DxfName(const TVxDxfRecord& Rec);
 // The same without a copy where the name is the value as read (the value
 // itself, else Buffer holding the name).
 const std::string& DxfName(const TVxDxfRecord& Rec, std::string& Buffer);
+// The value of a group that holds a free text (a setting such as a
+// dimension's prefix and suffix, a description, a font name, an
+// extended-data string): its "\U+XXXX" (and "\M+nXXXX") codes decoded as
+// in texts, so that the characters outside the file's code page and the
+// control characters a file writes as codes come back.
+std::string DxfFreeText(const TVxDxfRecord& Rec);
+std::string DxfFreeText(const std::string& Value);
 
 // One model or paper BLOCK_RECORD of the file and the layout it stands for.
 struct TVxDxfLayoutRec {

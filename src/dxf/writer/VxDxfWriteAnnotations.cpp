@@ -475,6 +475,7 @@ bool TVxDxfWriteEntites::WriteTolerance(const TVxEntity* E, const std::string& O
     SinCosDeg(T->Rotation(), Sin, Cos);
     AddPoint(11, TPoint2D{Cos, Sin}, "0.0");
   }
+  WriteToleranceOverrides(T, Standard);
   return true;
 }
 

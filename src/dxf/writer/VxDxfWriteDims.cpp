@@ -6,6 +6,7 @@
 // Each kind has one small function that fills a TDimForm (entity name,
 // definition point, text fallback, subclass marker and its own points) and
 // hands it to WriteDimension, the frame shared by all kinds.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriteHeader.h"
 #include "VxGeo2DBasic.h"
+#include "VxTolerance.h"
 #include "tables/VxColors.h"
 #include "tables/VxDimLines.h"
 #include "tables/VxDimStyles.h"
@@ -48,7 +50,10 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddValue(0, Form.EntityName);
   WriteEntityHeader(D, "AcDbDimension", InLayout, Owner);
   AddText(2, Writer()->DimBlockNames.at(D));
-  AddPoint(10, Form.DefPoint, "0.0");
+  if (Form.ExactDefPoint)
+    AddExactPoint(10, Form.DefPoint);
+  else
+    AddPoint(10, Form.DefPoint, "0.0");
   const TPoint2D Mid = D->GetTextPosition();
   const bool MidSet = PointDiffersFrom(Mid, InvalidValue);
   if (MidSet && !Form.FallbackOnly)
@@ -68,6 +73,12 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddValue(100, Form.Marker);
   if (Form.Points) Form.Points();
   WriteDimStyleOverrides(D);
+}
+
+void TVxDxfWriteEntites::AddExactPoint(int32_t Code, const TPoint2D& P) {
+  AddValue(Code, DxfGeneralFloat(P.X));
+  AddValue(Code + 10, DxfGeneralFloat(P.Y));
+  AddValue(Code + 20, "0.0");
 }
 
 // ---------------------------------------------------------------------------
@@ -202,14 +213,30 @@ bool TVxDxfWriteEntites::WriteDim3PointAngular(const TVxEntity* E, const std::st
                                                bool InLayout) {
   const auto* D = dynamic_cast<const TVxDim3PointAngular*>(E);
   if (!D || !Writer()->DimBlockNames.count(D)) return false;
+  // An arc through a leg point (or a hair beside it) draws no extension
+  // line there, one farther off a short one: rounded to six decimals the
+  // points could cross that line between one save and the next.  Such a
+  // dimension's points are written whole.
+  const TPoint2D& C = D->CenterPoint();
+  const double R = DistPointToPoint(C, D->ArcPoint());
+  const double Off = std::min(std::fabs(DistPointToPoint(C, D->ExtLine1Point()) - R),
+                              std::fabs(DistPointToPoint(C, D->ExtLine2Point()) - R));
+  const bool Exact = Off <= 1e-5 * std::max(1.0, R);
+  const auto Point = [&](int32_t Code, const TPoint2D& P) {
+    if (Exact)
+      AddExactPoint(Code, P);
+    else
+      AddPoint(Code, P, "0.0");
+  };
   TDimForm F;
   F.Marker = "AcDb3PointAngularDimension";
   F.DefPoint = D->ArcPoint();
+  F.ExactDefPoint = Exact;
   F.TextFallback = D->TextPoint();
   F.Points = [&] {
-    AddPoint(13, D->ExtLine1Point(), "0.0");
-    AddPoint(14, D->ExtLine2Point(), "0.0");
-    AddPoint(15, D->CenterPoint(), "0.0");
+    Point(13, D->ExtLine1Point());
+    Point(14, D->ExtLine2Point());
+    Point(15, C);
   };
   WriteDimension(D, F, Owner, InLayout);
   return true;
@@ -266,9 +293,9 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
 
   if (U.Prefix() != SU.Prefix() || U.Suffix() != SU.Suffix() ||
       AU.AltPlacement() != SAU.AltPlacement())
-    AddOverride(3, DxfText(DimPost(U, AU)), 1000);
+    AddOverride(3, DxfFreeText(DimPost(U, AU)), 1000);
   if (AU.Prefix() != SAU.Prefix() || AU.Suffix() != SAU.Suffix())
-    AddOverride(4, DxfText(DxfDimPost(AU.Prefix(), AU.Suffix(), "[]")), 1000);
+    AddOverride(4, DxfFreeText(DxfDimPost(AU.Prefix(), AU.Suffix(), "[]")), 1000);
   if (A.ArrowSize() != SA.ArrowSize()) AddOverrideFloat(41, A.ArrowSize());
   if (L.ExtOriginOffset() != SL.ExtOriginOffset()) AddOverrideFloat(42, L.ExtOriginOffset());
   if (L.BaselineSpacing() != SL.BaselineSpacing()) AddOverrideFloat(43, L.BaselineSpacing());
@@ -296,12 +323,15 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
   Color(177, L.ExtColor(), SL.ExtColor());
   Color(178, T.TextColor(), ST.TextColor());
   if (U.AngPrecision() != SU.AngPrecision()) Int(179, U.AngPrecision());
+  if (U.AngSuppressLeading() != SU.AngSuppressLeading() ||
+      U.AngSuppressTrailing() != SU.AngSuppressTrailing())
+    Int(79, DxfDimAzin(U.AngSuppressLeading(), U.AngSuppressTrailing()));
   if (U.Precision() != SU.Precision()) Int(271, U.Precision());
   if (AU.UnitFormat() != SAU.UnitFormat()) Int(273, AU.UnitFormat() + 1);
   if (U.AngUnitFormat() != SU.AngUnitFormat()) Int(275, U.AngUnitFormat());
   if (U.UnitFormat() != SU.UnitFormat()) Int(277, U.UnitFormat() + 1);
-  if (U.Decimal() != SU.Decimal())
-    AddOverride(278, DxfGeneralFloat(static_cast<unsigned char>(U.Decimal())), 1070);
+  if (DxfDimDsep(U.Decimal()) != DxfDimDsep(SU.Decimal()))
+    AddOverride(278, DxfGeneralFloat(DxfDimDsep(U.Decimal())), 1070);
   if (T.HorizontalPosition() != ST.HorizontalPosition())
     Int(280, T.HorizontalPosition() > htpSecondExtensionLine ? 0 : T.HorizontalPosition());
   if (L.SuppressLine1() != SL.SuppressLine1()) Flag(281, L.SuppressLine1());
@@ -322,6 +352,21 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
   if (ArrowDiffers) Flag(173, true);
   if (L.LineWeight() != SL.LineWeight()) Int(371, L.LineWeight());
   if (L.ExtLineWeight() != SL.ExtLineWeight()) Int(372, L.ExtLineWeight());
+  WriteOverrideXData();
+}
+
+void TVxDxfWriteEntites::WriteToleranceOverrides(const TVxTolerance* T, const TVxDimStyle* Style) {
+  if (!T || !Style) return;
+  struct TClear {
+    std::vector<TOverride>& List;
+    ~TClear() { List.clear(); }
+  } Clear{FOverrides};
+  FOverrides.clear();
+  const double Height = T->TextHeight(), Scale = Style->OverallScale();
+  const double StyleHeight = Style->ConstTextProp()->TextHeight();
+  if (std::fabs(StyleHeight * Scale - Height) <= 1e-12 * std::fabs(Height)) return;
+  if (Scale != 1.0) AddOverrideFloat(40, 1.0);
+  if (StyleHeight != Height) AddOverrideFloat(140, Height);
   WriteOverrideXData();
 }
 

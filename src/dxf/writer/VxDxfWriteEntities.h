@@ -17,6 +17,8 @@
 #include "util/VxGeoBase.h"
 
 class TVxDimension;
+class TVxDimStyle;
+class TVxTolerance;
 class TVxEntity;
 class TVxLayout;
 class TVxObject;
@@ -81,6 +83,9 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     const char* Marker = nullptr;
     // Group 10/20.
     TPoint2D DefPoint;
+    // Group 10/20 in the general form, which holds it whole (DxfGeneralFloat),
+    // not rounded to six decimals.
+    bool ExactDefPoint = false;
     // Group 11/21 when the text midpoint is not set.
     TPoint2D TextFallback;
     // Without a fallback 11/21 are written only for a set text midpoint.
@@ -98,11 +103,17 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     // Groups after the kind's marker: its points and further markers.
     std::function<void()> Points;
   };
+  // A point of a dimension in the general form: X, Y and Z 0.
+  void AddExactPoint(int32_t Code, const TPoint2D& P);
   void WriteDimension(const TVxDimension* D, const TDimForm& Form, const std::string& Owner,
                       bool InLayout);
   // The settings of a dimension that differ from its style, as extended
   // data "ACAD" "DSTYLE".
   void WriteDimStyleOverrides(const TVxDimension* D);
+  // A geometric-tolerance frame is drawn by readers at the text height of
+  // its style (Style) times the style's overall scale: where that is not
+  // the frame's own height, its own goes with it as overrides of the style.
+  void WriteToleranceOverrides(const TVxTolerance* T, const TVxDimStyle* Style);
 
   // MTEXT contents (also a dimension's text override): line breaks as \P,
   // backslashes and braces escaped, other control characters as \U+XXXX,

@@ -1,5 +1,7 @@
 #include "VxDxfWriteHeader.h"
 
+#include "VxDxfDimSettings.h"
+
 #include <vector>
 
 #include "VxDimension.h"
@@ -26,6 +28,14 @@ std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix, con
   // also when no suffix follows.
   if (Prefix.empty() && Suffix.empty()) return std::string();
   return Prefix + Mark + Suffix;
+}
+
+int32_t DxfDimAzin(bool SuppressLeading, bool SuppressTrailing) {
+  return (SuppressLeading ? 1 : 0) + (SuppressTrailing ? 2 : 0);
+}
+
+int32_t DxfDimDsep(char Decimal) {
+  return static_cast<unsigned char>(DxfDimDecimal(static_cast<unsigned char>(Decimal)));
 }
 
 int32_t DxfDimZin(bool SuppressLeading, bool SuppressTrailing) {
@@ -318,8 +328,10 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
   S("$DIMBLK", 1, DimArrowKindToName(A.ArrowFirst(), true));
   I("$DIMASO", 1);
   I("$DIMSHO", 1);
-  S("$DIMPOST", 1, DxfDimPost(U.Prefix(), U.Suffix(), "<>"));
-  S("$DIMAPOST", 1, DxfDimPost(AU.Prefix(), AU.Suffix(), "[]"));
+  Var("$DIMPOST");
+  AddFreeText(1, DxfDimPost(U.Prefix(), U.Suffix(), "<>"));
+  Var("$DIMAPOST");
+  AddFreeText(1, DxfDimPost(AU.Prefix(), AU.Suffix(), "[]"));
   I("$DIMALT", Style.DispAltUnits() ? 1 : 0);
   I("$DIMALTD", AU.Precision());
   F("$DIMALTF", AU.MeasurementScale());
@@ -360,11 +372,11 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
   I("$DIMAUNIT", U.AngUnitFormat());
   I("$DIMADEC", U.AngPrecision());
   F("$DIMALTRND", 0.0);
-  I("$DIMAZIN", 0);
+  I("$DIMAZIN", DxfDimAzin(U.AngSuppressLeading(), U.AngSuppressTrailing()));
   I("$DIMATFIT", 3);
   I("$DIMFRAC", 0);
   I("$DIMLUNIT", U.UnitFormat() + 1);
-  I("$DIMDSEP", static_cast<unsigned char>(U.Decimal()));
+  I("$DIMDSEP", DxfDimDsep(U.Decimal()));
 }
 
 // ---------------------------------------------------------------------------

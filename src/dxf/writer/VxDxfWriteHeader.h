@@ -34,3 +34,8 @@ class TVxDxfWriteClasses : public TVxDxfWriteSection {
 std::string DxfDimPost(const std::string& Prefix, const std::string& Suffix, const char* Mark);
 // $DIMZIN and DIMSTYLE 78: 12, 8, 4 or 0.
 int32_t DxfDimZin(bool SuppressLeading, bool SuppressTrailing);
+// $DIMAZIN and DIMSTYLE 79: 1 leading zeros of angles suppressed, 2 trailing.
+int32_t DxfDimAzin(bool SuppressLeading, bool SuppressTrailing);
+// $DIMDSEP and DIMSTYLE 278: the separator's code, the default's (44, a
+// comma) for one that is no separator (DxfDimDecimal).
+int32_t DxfDimDsep(char Decimal);

@@ -206,7 +206,7 @@ void TVxDxfWriteTables::WriteLTypeTable() {
     EntryHead("LTYPE", I < N ? DxfObjectHandle(*this, T) : NewHandle(), Table,
               "AcDbLinetypeTableRecord");
     AddText(2, T->Name());
-    AddText(3, T->Comment());
+    AddFreeText(3, T->Comment());
     AddValue(70, "0");
     AddValue(72, "65");
     AddInt(73, static_cast<int64_t>(T->Value().size()));
@@ -272,18 +272,18 @@ void TVxDxfWriteTables::WriteStyleTable() {
     AddInt(71, (S->Backward() ? 2 : 0) + (S->Upsidedown() ? 4 : 0));
     if (S->FontKind() == fkTTF) {
       const TVxTTFFont Font = S->TTF() ? S->TTF()->Font() : TVxTTFFont{};
-      AddText(3, Font.Name);
+      AddFreeText(3, Font.Name);
       if (!Name.empty()) {
         AddValue(1001, "ACAD");
-        AddText(1000, Font.Name);
+        AddFreeText(1000, Font.Name);
         int64_t Bits = 0;
         if (Font.Style & fsItalic) Bits += 16777216;
         if (Font.Style & fsBold) Bits += 33554432;
         AddInt(1071, Bits);
       }
     } else {
-      AddText(3, GetFontFileTitle(S->ShxFileName()));
-      AddText(4, GetFontFileTitle(S->BigFileName()));
+      AddFreeText(3, GetFontFileTitle(S->ShxFileName()));
+      AddFreeText(4, GetFontFileTitle(S->BigFileName()));
     }
   }
   AddValue(0, "ENDTAB");
@@ -380,9 +380,9 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     // Groups without a value are left out.
     std::string Post = DxfDimPost(U.Prefix(), U.Suffix(), "<>");
     if (AU.AltPlacement() == apBelowPrimary) Post.insert(0, "\\X");
-    if (!Post.empty()) AddText(3, Post);
+    if (!Post.empty()) AddFreeText(3, Post);
     const std::string AltPost = DxfDimPost(AU.Prefix(), AU.Suffix(), "[]");
-    if (!AltPost.empty()) AddText(4, AltPost);
+    if (!AltPost.empty()) AddFreeText(4, AltPost);
     AddFloat(40, S->OverallScale());
     AddFloat(41, A.ArrowSize());
     AddFloat(42, L.ExtOriginOffset());
@@ -418,17 +418,20 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     AddValue(176, DxfColorIndex(L.Color()));
     AddValue(177, DxfColorIndex(L.ExtColor()));
     AddValue(178, DxfColorIndex(T.TextColor()));
-    AddValue(79, "0");
+    AddInt(79, DxfDimAzin(U.AngSuppressLeading(), U.AngSuppressTrailing()));
     AddValue(148, "0.0");
     AddInt(179, U.AngPrecision());
     AddInt(271, U.Precision());
     AddValue(272, "2");
     AddInt(273, AU.UnitFormat() + 1);
-    AddValue(274, "3");
+    // 274 is read back as the alternate units' precision (as by earlier
+    // versions): it holds the same as 171, or the precision would come
+    // back as 3 whatever it was.
+    AddInt(274, AU.Precision());
     AddInt(275, U.AngUnitFormat());
     AddValue(276, "0");
     AddInt(277, U.UnitFormat() + 1);
-    AddInt(278, static_cast<unsigned char>(U.Decimal()));
+    AddInt(278, DxfDimDsep(U.Decimal()));
     AddValue(279, "0");
     AddInt(280, T.HorizontalPosition() > htpSecondExtensionLine ? 0 : T.HorizontalPosition());
     AddValue(281, BoolToDxf(L.SuppressLine1()));

@@ -101,13 +101,6 @@ namespace {
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
-// A control character (below 0x20, or 0x7F): no value line may hold one.
-// No byte of a double-byte character of code page 936 is one.
-bool IsDxfControl(char C) {
-  const auto B = static_cast<unsigned char>(C);
-  return B < 0x20 || B == 0x7F;
-}
-
 void AppendUnicodeEscape(std::string& Out, uint32_t Unit) {
   const char Code[] = {'\\',
                        'U',
@@ -150,16 +143,35 @@ std::string DxfText(std::string_view Utf8) {
 
 std::string DxfContents(std::string_view Utf8) {
   std::string Encoded = DxfText(Utf8);
-  if (std::none_of(Encoded.begin(), Encoded.end(), IsDxfControl)) return Encoded;
+  if (std::none_of(Encoded.begin(), Encoded.end(), IsControlByte)) return Encoded;
   std::string Out;
   Out.reserve(Encoded.size() + 16);
   for (char C : Encoded) {
-    if (IsDxfControl(C))
+    if (IsControlByte(C))
       AppendUnicodeEscape(Out, static_cast<unsigned char>(C));
     else
       Out += C;
   }
   return Out;
+}
+
+std::string DxfFreeText(std::string_view Utf8) {
+  // A backslash before "U+" or "M+" would start a code on reading: it goes
+  // as a code of its own.
+  const auto StartsCode = [&](size_t I) {
+    return Utf8[I] == '\\' && I + 2 < Utf8.size() && Utf8[I + 2] == '+' &&
+           std::string_view("UuMm").find(Utf8[I + 1]) != std::string_view::npos;
+  };
+  size_t I = 0;
+  while (I < Utf8.size() && !StartsCode(I)) ++I;
+  if (I == Utf8.size()) return DxfContents(Utf8);
+  std::string Escaped(Utf8.substr(0, I));
+  for (; I < Utf8.size(); ++I)
+    if (StartsCode(I))
+      AppendUnicodeEscape(Escaped, '\\');
+    else
+      Escaped += Utf8[I];
+  return DxfContents(Escaped);
 }
 
 // ---------------------------------------------------------------------------
@@ -236,6 +248,9 @@ void TVxDxfWriteSection::AddText(int32_t Code, std::string_view Utf8) {
   else
     FWriter->AddValue(Code, DxfText(Utf8));
 }
+void TVxDxfWriteSection::AddFreeText(int32_t Code, std::string_view Utf8) {
+  FWriter->AddValue(Code, DxfFreeText(Utf8));
+}
 std::string TVxDxfWriteSection::NewHandle() { return FWriter->NewHandle(); }
 
 // ---------------------------------------------------------------------------
@@ -264,17 +279,10 @@ void TVxDxfWriter::AddValue(int32_t Code, std::string_view Value) {
   // their entity's form (DxfContents, MTEXT codes); any other left (in a
   // name, say) is written as "#" and its byte in two hexadecimal digits,
   // the form a name holding one is read in (NameText).
-  size_t Done = 0;
-  for (size_t I = 0; I < Value.size(); ++I) {
-    if (!IsDxfControl(Value[I])) continue;
-    const auto B = static_cast<unsigned char>(Value[I]);
-    FOut.append(Value.substr(Done, I - Done));
-    FOut += '#';
-    FOut += HexDigits[B >> 4];
-    FOut += HexDigits[B & 0xF];
-    Done = I + 1;
-  }
-  FOut.append(Value.substr(Done));
+  if (std::none_of(Value.begin(), Value.end(), IsControlByte))
+    FOut.append(Value);
+  else
+    FOut += ControlBytesAsHex(Value);
   FOut += "\r\n";
   FLineCount += 2;
 }

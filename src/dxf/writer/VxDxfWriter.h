@@ -6,7 +6,9 @@
 // code page 936 (GB18030 bytes of GBK characters); a character that code
 // page cannot hold is written as \U+XXXX.  No value line holds a control
 // character: texts write line breaks in their entity's form and others as
-// \U+XXXX, names hold them as "#" and the byte in hexadecimal.  Reals use
+// \U+XXXX, names hold them as "#" and the byte in hexadecimal; free texts
+// (settings, descriptions, font names) hold them and every other character
+// as texts do (DxfFreeText).  Reals use
 // the format "0.0#####" (at least one decimal, at most six, full stop)
 // where it holds them to a millionth of their size, else the general form.
 // Handles are upper-case hexadecimal: a document object with an identifier
@@ -62,6 +64,13 @@ std::string DxfText(std::string_view Utf8);
 // back into the character.  Line breaks are the caller's: each entity has
 // its own form for them.
 std::string DxfContents(std::string_view Utf8);
+// A free text (a setting such as a dimension's prefix and suffix, a
+// description, a font name, an extended-data string) as the file holds it:
+// as DxfContents, and a backslash that would start a code a reader decodes
+// ("\U+", "\M+") as the code of a backslash, \U+005C.  The reader decodes
+// every code (DxfFreeText of the reader): the text comes back as it was,
+// control characters included.
+std::string DxfFreeText(std::string_view Utf8);
 
 // The base of the six section writers.
 class TVxDxfWriteSection {
@@ -89,6 +98,8 @@ class TVxDxfWriteSection {
   void AddInt(int32_t Code, int64_t Value);
   // A UTF-8 text of the drawing, encoded for the file.
   void AddText(int32_t Code, std::string_view Utf8);
+  // A free text of the drawing, encoded for the file (DxfFreeText).
+  void AddFreeText(int32_t Code, std::string_view Utf8);
   std::string NewHandle();
 
  private:

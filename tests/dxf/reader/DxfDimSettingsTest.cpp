@@ -1,0 +1,417 @@
+// Dimension settings and free texts on the way through DXF files: each file
+// is opened, saved and the file saved opened again, and at every step the
+// texts the dimensions show are compared with what ezdxf (an independent
+// reader, dimset_props.py) finds in the original and in every file saved.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxDim3PointAngular.h"
+#include "VxDimAligned.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxLineTypes.h"
+#include "VxTTF.h"
+#include "VxTextStyle.h"
+#include "VxTolerance.h"
+
+#include "../writer/DxfTestUtil.h"
+
+namespace {
+
+std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
+
+TVxEntities* ModelEntities(const TVxDocument& Doc) {
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+}
+
+template <class T>
+std::vector<T*> OfClass(const TVxDocument& Doc) {
+  std::vector<T*> Out;
+  TVxEntities* L = ModelEntities(Doc);
+  for (int32_t I = 0; L && I < L->Count(); ++I)
+    if (auto* E = dynamic_cast<T*>(L->GetItem(I))) Out.push_back(E);
+  return Out;
+}
+
+// The text a dimension shows for its measurement.
+std::string ShownText(const TVxDimension& D) {
+  const uint8_t Kind = dynamic_cast<const TVxDim3PointAngular*>(&D) ? dtkAngular : dtkLinear;
+  return D.GetDimText(Kind, D.Measurement());
+}
+
+std::string Compact(const QJsonValue& V) {
+  return V.isArray() ? QJsonDocument(V.toArray()).toJson(QJsonDocument::Compact).toStdString()
+                     : QJsonDocument(V.toObject()).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string Str(const QJsonValue& V) { return V.toString().toStdString(); }
+
+// What ezdxf finds in a file (dimset_props.py); its audit has nothing to
+// say.
+QJsonObject Look(const std::string& Path) {
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             {QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/dimset_props.py"),
+              QString::fromStdString(Path)});
+  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
+    ADD_FAILURE() << "dimset_props.py: " << Proc.readAllStandardError().toStdString();
+    return {};
+  }
+  const QJsonObject F = QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
+  EXPECT_FALSE(F.contains("error")) << Path << ": " << Str(F["error"]);
+  EXPECT_TRUE(F["errors"].toArray().isEmpty()) << Path << ": " << Compact(F["errors"]);
+  EXPECT_TRUE(F["fixes"].toArray().isEmpty()) << Path << ": " << Compact(F["fixes"]);
+  return F;
+}
+
+class DxfDimSettings : public dxf_test::TDxfScratch {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+  }
+
+  // Opens Path in a new drawing, as the program opens a DXF file.
+  void Open(const std::string& Path) {
+    Doc = std::make_unique<TVxDocument>();
+    Log.clear();
+    Doc->OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    TVxDxfReader Reader(Doc.get());
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+  }
+
+  std::string Save(const std::string& Name) {
+    TVxDxfWriter W(Doc.get());
+    W.Version = 2;
+    EXPECT_TRUE(W.SaveToFile(PathOf(Name)));
+    return PathOf(Name);
+  }
+
+  // Opens Path, then saves and opens the file saved, Rounds times; Check
+  // sees the drawing after every open and what ezdxf finds in the file
+  // saved after it.
+  void RoundTrips(std::string Path, int32_t Rounds,
+                  const std::function<void(const QJsonObject& Saved)>& Check) {
+    for (int32_t Round = 1; Round <= Rounds; ++Round) {
+      SCOPED_TRACE("round " + std::to_string(Round));
+      Open(Path);
+      if (HasFatalFailure()) return;
+      Path = Save("round" + std::to_string(Round) + ".dxf");
+      Check(Look(Path));
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  std::unique_ptr<TVxDocument> Doc;
+  std::string Log;
+};
+
+// ---------------------------------------------------------------------------
+// Dimension texts and settings of other programs' files
+
+// Each file over two rounds: the texts the program's dimensions show, and
+// what ezdxf finds in every file saved, against its view of the original.
+TEST_F(DxfDimSettings, DimensionTextsAndSettingsSurviveTwoRounds) {
+  struct TCase {
+    const char* File;
+    // The texts the dimensions show, in order.
+    std::vector<std::string> Shown;
+    std::function<void(const QJsonObject& Original, const QJsonObject& Saved)> Compare;
+  };
+  const auto SameDimensions = [](const char* Key) {
+    return [Key](const QJsonObject& Original, const QJsonObject& Saved) {
+      const QJsonArray W = Original["dimensions"].toArray(), G = Saved["dimensions"].toArray();
+      ASSERT_EQ(G.size(), W.size());
+      for (qsizetype I = 0; I < W.size(); ++I)
+        EXPECT_EQ(G[I].toObject()[Key].toVariant(), W[I].toObject()[Key].toVariant())
+            << Key << " of dimension " << I << ": " << Compact(Saved["dimensions"]);
+    };
+  };
+  const TCase Cases[] = {
+      // LibreCAD's 2007 file: a separator of 0 is the default, a comma.
+      {"librecad-2007-dimensions.dxf",
+       {"100,00", "50,00"},
+       [](const QJsonObject&, const QJsonObject& Saved) {
+         EXPECT_EQ(Saved["styles"].toObject()["Standard"].toObject()["dimdsep"].toInt(), 44);
+         EXPECT_EQ(Saved["header"].toObject()["dimdsep"].toInt(), 44);
+         const QJsonArray Dims = Saved["dimensions"].toArray();
+         ASSERT_EQ(Dims.size(), 2);
+         EXPECT_EQ(Compact(Dims[0].toObject()["texts"]), R"(["100,00"])");
+         EXPECT_EQ(Compact(Dims[1].toObject()["texts"]), R"(["50,00"])");
+       }},
+      // A DSTYLE override of the prefix outside the code page.
+      {"dimpost-override-unicode.dxf",
+       {"Ø30", "30"},
+       [&](const QJsonObject& Original, const QJsonObject& Saved) {
+         SameDimensions("dimpost")(Original, Saved);
+         EXPECT_EQ(Compact(Saved["dimensions"].toArray()[0].toObject()["texts"]), R"(["Ø30"])");
+       }},
+      // A style's suffix outside the code page.
+      {"dimstyle-dimpost-unicode.dxf",
+       {"10 µm"},
+       [&](const QJsonObject& Original, const QJsonObject& Saved) {
+         SameDimensions("dimpost")(Original, Saved);
+         EXPECT_EQ(Str(Saved["styles"].toObject()["MU"].toObject()["dimpost"]), "<> µm");
+         EXPECT_EQ(Compact(Saved["dimensions"].toArray()[0].toObject()["texts"]), R"(["10 µm"])");
+       }},
+      // A DSTYLE override of the overall scale: the first dimension's sizes
+      // are 2.5 times its style's, the second's and the style's stay.
+      {"dim-override-dimscale.dxf",
+       {"30", "30"},
+       [&](const QJsonObject& Original, const QJsonObject& Saved) {
+         SameDimensions("arrow")(Original, Saved);
+         SameDimensions("height")(Original, Saved);
+         EXPECT_EQ(Saved["styles"].toObject()["Standard"].toObject()["dimscale"].toDouble(), 1.0);
+       }},
+      // Angular zeros suppressed (3): written as the style holds them.
+      {"dimazin-suppressed.dxf",
+       {},
+       [&](const QJsonObject&, const QJsonObject& Saved) {
+         EXPECT_EQ(Saved["header"].toObject()["dimazin"].toInt(), 3);
+         EXPECT_EQ(Saved["styles"].toObject()["Standard"].toObject()["dimazin"].toInt(), 3);
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const QJsonObject Original = Look(Fixture(C.File));
+    RoundTrips(Fixture(C.File), 2, [&](const QJsonObject& Saved) {
+      std::vector<std::string> Shown;
+      for (TVxDimension* D : OfClass<TVxDimension>(*Doc)) Shown.push_back(ShownText(*D));
+      EXPECT_EQ(Shown, C.Shown);
+      C.Compare(Original, Saved);
+    });
+  }
+}
+
+// The overall scale of a DSTYLE override is that dimension's alone: its
+// arrows and text are 2.5 times its style's, the style and the other
+// dimension keep theirs, over two rounds.
+TEST_F(DxfDimSettings, OverallScaleOverrideIsTheDimensionsOwn) {
+  RoundTrips(Fixture("dim-override-dimscale.dxf"), 2, [&](const QJsonObject&) {
+    const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(*Doc);
+    ASSERT_EQ(Dims.size(), 2u);
+    ASSERT_TRUE(Dims[0]->DimStyle());
+    EXPECT_EQ(Dims[0]->DimStyle(), Dims[1]->DimStyle());
+    EXPECT_DOUBLE_EQ(Dims[0]->DimStyle()->OverallScale(), 1.0);
+    // The second dimension has a text height of its own (5).
+    const TVxDimStyle& S = *Dims[0]->DimStyle();
+    EXPECT_DOUBLE_EQ(Dims[0]->ArrowSizeScaled(), 2.5 * S.ConstArrowsProp()->ArrowSize());
+    EXPECT_DOUBLE_EQ(Dims[0]->TextHeightScaled(), 2.5 * S.ConstTextProp()->TextHeight());
+    EXPECT_DOUBLE_EQ(Dims[0]->TextOffsetScaled(), 2.5 * S.ConstTextProp()->OffsetFromDimLine());
+    EXPECT_DOUBLE_EQ(Dims[1]->ArrowSizeScaled(), S.ConstArrowsProp()->ArrowSize());
+    EXPECT_DOUBLE_EQ(Dims[1]->TextHeightScaled(), 5.0);
+  });
+}
+
+// Angular zeros suppressed by the style: a right angle shows "90°" (its
+// text "90%%D"), not "90.00°", in the drawing read and in the one read back from the file saved.
+TEST_F(DxfDimSettings, AngularZeroSuppressionIsWrittenAsTheStyleHoldsIt) {
+  Open(Fixture("dimazin-suppressed.dxf"));
+  auto D = std::make_unique<TVxDim3PointAngular>();
+  D->InitWithDocument(Doc.get(), true);
+  D->SetCenterPoint(TPoint2D{0, 0});
+  D->SetExtLine1Point(TPoint2D{100, 0});
+  D->SetExtLine2Point(TPoint2D{0, 100});
+  D->SetArcPoint(TPoint2D{30, 30});
+  ASSERT_TRUE(ModelEntities(*Doc)->Add(std::move(D)));
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    const std::vector<TVxDim3PointAngular*> Dims = OfClass<TVxDim3PointAngular>(*Doc);
+    ASSERT_EQ(Dims.size(), 1u);
+    EXPECT_EQ(ShownText(*Dims[0]), "90%%D");
+    Open(Save("azin" + std::to_string(Round) + ".dxf"));
+  }
+}
+
+// The precision of a style's alternate units comes back as it was.
+TEST_F(DxfDimSettings, AlternatePrecisionComesBack) {
+  Doc = std::make_unique<TVxDocument>();
+  Doc->DimStyles()->Standard()->AltUnitsProp()->SetPrecision(1);
+  Open(Save("alt.dxf"));
+  EXPECT_EQ(Doc->DimStyles()->Standard()->ConstAltUnitsProp()->Precision(), 1);
+  Open(Save("alt2.dxf"));
+  EXPECT_EQ(Doc->DimStyles()->Standard()->ConstAltUnitsProp()->Precision(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Free texts
+
+// Characters outside the code page, control characters and a text that
+// reads as a code: every free text comes back as it was, over two rounds,
+// and ezdxf decodes the codes to the same text.
+TEST_F(DxfDimSettings, FreeTextsComeBackWhole) {
+  const std::string Comment = "Strich – Ø\tTab \\U+0041 \\M+1815E", Suffix = " µm\x01\\U+00D8",
+                    Prefix = "Ø", Family = "Ærial Ø";
+  Doc = std::make_unique<TVxDocument>();
+  {
+    auto T = std::make_unique<TVxLineType>();
+    T->SetName("FREE");
+    T->SetComment(Comment);
+    T->SetValue({5.0f, -2.5f});
+    ASSERT_TRUE(Doc->LineTypes()->Add(std::move(T)));
+    auto S = std::make_unique<TVxTextStyle>("TT");
+    S->SetFontKind(TVxTextStyle::fkTTF);
+    S->TTF()->SetFontName(Family);
+    ASSERT_TRUE(Doc->TextStyles()->Add(std::move(S)));
+    TVxDimStyle* Style = Doc->DimStyles()->Standard();
+    ASSERT_TRUE(Style);
+    Style->UnitsProp()->SetPrefix(Prefix);
+    Style->UnitsProp()->SetSuffix(Suffix);
+    Style->AltUnitsProp()->SetSuffix(Comment);
+    auto D = std::make_unique<TVxDimAligned>();
+    D->InitWithDocument(Doc.get(), true);
+    D->SetExtLinePoint(0, TPoint2D{0, 0});
+    D->SetExtLinePoint(1, TPoint2D{30, 0});
+    D->SetTextPoint(TPoint2D{15, 10});
+    D->UnitsProp()->SetSuffix(Comment);
+    ASSERT_TRUE(ModelEntities(*Doc)->Add(std::move(D)));
+  }
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    const QJsonObject Saved = Look(Save("free" + std::to_string(Round) + ".dxf"));
+    EXPECT_EQ(Str(Saved["ltypes"].toObject()["FREE"]), Comment);
+    EXPECT_EQ(Str(Saved["fonts"].toObject()["TT"].toArray()[2]), Family);
+    const QJsonObject Style =
+        Saved["styles"]
+            .toObject()[QString::fromStdString(Doc->DimStyles()->Standard()->Name())]
+            .toObject();
+    EXPECT_EQ(Str(Style["dimpost"]), Prefix + "<>" + Suffix);
+    EXPECT_EQ(Str(Style["dimapost"]), "[]" + Comment);
+    EXPECT_EQ(Str(Saved["dimensions"].toArray()[0].toObject()["dimpost"]), Prefix + "<>" + Comment);
+
+    Open(PathOf("free" + std::to_string(Round) + ".dxf"));
+    TVxLineType* T = Doc->LineTypes()->GetItemByName("FREE");
+    ASSERT_TRUE(T);
+    EXPECT_EQ(T->Comment(), Comment);
+    TVxTextStyle* S = Doc->TextStyles()->GetItemByName("TT");
+    ASSERT_TRUE(S && S->TTF());
+    EXPECT_EQ(S->TTF()->Font().Name, Family);
+    const TVxDimStyle* DS = Doc->DimStyles()->Standard();
+    EXPECT_EQ(DS->ConstUnitsProp()->Prefix(), Prefix);
+    EXPECT_EQ(DS->ConstUnitsProp()->Suffix(), Suffix);
+    EXPECT_EQ(DS->ConstAltUnitsProp()->Suffix(), Comment);
+    const std::vector<TVxDimAligned*> Dims = OfClass<TVxDimAligned>(*Doc);
+    ASSERT_EQ(Dims.size(), 1u);
+    EXPECT_EQ(Dims[0]->ConstUnitsProp()->Suffix(), Comment);
+    EXPECT_EQ(ShownText(*Dims[0]), Prefix + "30" + Comment);
+  }
+}
+
+// A block's description and the header's prefix and suffix decode their
+// codes as texts do.
+TEST_F(DxfDimSettings, DescriptionsAndHeaderSettingsDecodeTheirCodes) {
+  std::ofstream(PathOf("codes.dxf"))
+      << "0\nSECTION\n2\nHEADER\n9\n$DIMPOST\n1\n\\U+00D8<>\\U+0009\n9\n$DIMAPOST\n1\n[] "
+         "\\U+00B5m\n0\nENDSEC\n"
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n4\nSchraube \\U+00D8 8\n10\n0\n20\n0\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+  Open(PathOf("codes.dxf"));
+  TVxBlock* B = Doc->Blocks()->FindByName("B");
+  ASSERT_TRUE(B);
+  EXPECT_EQ(B->Description(), "Schraube Ø 8");
+  const auto* Style = dynamic_cast<TVxDimStyle*>(Doc->ActiveDimStyle());
+  ASSERT_TRUE(Style);
+  EXPECT_EQ(Style->ConstUnitsProp()->Prefix(), "Ø");
+  EXPECT_EQ(Style->ConstUnitsProp()->Suffix(), "\t");
+  EXPECT_EQ(Style->ConstAltUnitsProp()->Suffix(), " µm");
+}
+
+// ---------------------------------------------------------------------------
+// Tolerances
+
+// The tolerance and limit settings the dimensions do not show are named in
+// the log with their counts where they would show; the program's own file
+// says nothing of them.
+TEST_F(DxfDimSettings, ToleranceSettingsLeftOutAreLogged) {
+  std::ofstream(PathOf("tol.dxf"))
+      << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n70\n2\n"
+         "0\nDIMSTYLE\n2\nTOL\n70\n0\n71\n1\n47\n0.1\n48\n0.1\n272\n3\n"
+         "0\nDIMSTYLE\n2\nPLAIN\n70\n0\n71\n0\n47\n0.2\n0\nENDTAB\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n"
+         "0\nDIMENSION\n8\n0\n2\n*D1\n3\nPLAIN\n10\n0\n20\n10\n70\n33\n100\nAcDbDimension\n"
+         "100\nAcDbAlignedDimension\n13\n0\n23\n0\n14\n30\n24\n0\n"
+         "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n71\n1070\n1\n1070\n47\n1040\n0.1\n1002\n}\n"
+         "0\nDIMENSION\n8\n0\n2\n*D2\n3\nTOL\n10\n0\n20\n10\n70\n33\n100\nAcDbDimension\n"
+         "100\nAcDbAlignedDimension\n13\n0\n23\n0\n14\n30\n24\n0\n"
+         "1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n48\n1040\n0.3\n1002\n}\n"
+         "0\nENDSEC\n0\nEOF\n";
+  Open(PathOf("tol.dxf"));
+  EXPECT_EQ(OfClass<TVxDimension>(*Doc).size(), 2u);
+  for (const char* Line :
+       {"2 处标注的公差或极限设置 DIMTOL 未读入", "2 处标注的公差或极限设置 DIMTP 未读入",
+        "2 处标注的公差或极限设置 DIMTM 未读入", "1 处标注的公差或极限设置 DIMTDEC 未读入"})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
+  // The style without tolerances names its deviation nowhere.
+  EXPECT_EQ(Log.find("DIMLIM"), std::string::npos) << Log;
+  Open(Save("tol-saved.dxf"));
+  EXPECT_EQ(Log.find("公差"), std::string::npos) << Log;
+}
+
+// A geometric-tolerance frame drawn while the style's overall scale is 1.6
+// keeps its own height: readers draw it at 2.5, and so does the program
+// after two rounds.
+TEST_F(DxfDimSettings, ToleranceFrameKeepsItsOwnHeight) {
+  Doc = std::make_unique<TVxDocument>();
+  TVxDimStyle* Style = Doc->DimStyles()->Standard();
+  ASSERT_TRUE(Style);
+  Style->SetOverallScale(1.6);
+  Style->TextProp()->SetTextHeight(2.5);
+  auto T = std::make_unique<TVxTolerance>();
+  T->InitWithDocument(Doc.get(), true);
+  T->SetPosition(TPoint2D{10, 10});
+  T->SetTextHeight(2.5);
+  T->SetContents("{\\Fgdt;j}%%v0.1");
+  ASSERT_TRUE(ModelEntities(*Doc)->Add(std::move(T)));
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    const std::string Path = Save("tol" + std::to_string(Round) + ".dxf");
+    const QJsonArray Tols = Look(Path)["tolerances"].toArray();
+    ASSERT_EQ(Tols.size(), 1);
+    EXPECT_DOUBLE_EQ(Tols[0].toObject()["height"].toDouble(), 2.5);
+    Open(Path);
+    const std::vector<TVxTolerance*> Read = OfClass<TVxTolerance>(*Doc);
+    ASSERT_EQ(Read.size(), 1u);
+    EXPECT_DOUBLE_EQ(Read[0]->TextHeight(), 2.5);
+    EXPECT_DOUBLE_EQ(Doc->DimStyles()->Standard()->OverallScale(), 1.6);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Angular dimensions
+
+// A three-point angular dimension whose arc passes through both legs (as
+// ezdxf made it): the block is the same from the first save on.
+TEST_F(DxfDimSettings, AngularDimensionThroughBothLegsKeepsItsBlock) {
+  std::string First;
+  RoundTrips(Fixture("angular-3p-arc-through-legs.dxf"), 3, [&](const QJsonObject& Saved) {
+    const QJsonArray Dims = Saved["dimensions"].toArray();
+    ASSERT_EQ(Dims.size(), 1);
+    const std::string Block = Compact(Dims[0].toObject()["block"]);
+    if (First.empty())
+      First = Block;
+    else
+      EXPECT_EQ(Block, First);
+  });
+}
+
+}  // namespace
