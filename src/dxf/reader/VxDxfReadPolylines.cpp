@@ -116,7 +116,7 @@ class TNurbsSampler {
     FTolerance = std::max(Diagonal(FP) * SizePart, 1e-9);
     // However the curve winds, its points stay in proportion to its
     // control points.
-    FBudget = 256 * FP.size() + 100000;
+    FBudget = 64 * FP.size() + 100000;
   }
 
   TPoint2DArray Sample() {

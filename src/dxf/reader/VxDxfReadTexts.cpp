@@ -399,7 +399,9 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 44: LineSpace = Num(R.Value, 0.0); break;
           case 50: Rotation = Num(R.Value); break;
           case 63: FillColor = DxfInt(R.Value, 7); break;
-          case 421: FillTrue = DxfInt(R.Value, -1) & 0xFFFFFF; break;
+          case 421:
+            if (const int32_t V = DxfInt(R.Value, -1); V >= 0) FillTrue = V & 0xFFFFFF;
+            break;
           case 45: Border = Num(R.Value, 1.5); break;
           case 71: Attachment = DxfInt(R.Value, 1); break;
           case 90: FillFlag = DxfInt(R.Value, 0); break;
