@@ -558,7 +558,7 @@ std::unique_ptr<TVxEntity> TVxDxfReadEntites::PlanOfArcEntity(const TVxEntity& E
 void TVxDxfReadEntites::NotePlan() {
   Reader()->NoteUnused(
       "{} 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY "
-      "平面上的投影（圆和圆弧改为椭圆或椭圆弧）");
+      "平面上的投影（圆和圆弧成为椭圆或椭圆弧）");
 }
 
 void TVxDxfReadEntites::ReadLine(TVxEntities* List) {

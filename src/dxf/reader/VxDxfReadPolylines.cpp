@@ -258,11 +258,38 @@ const char* const UncountedPolylines = "{} 条多段线没有给出顶点数，�
 void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
   int64_t Counter = -1, Count = -1;
   int32_t Flags = 0;
-  double Uniform = -1.0;
+  double Uniform = -1.0, Elevation = 0;
   TVertexes2D V;
   TPoint2DArray W;
   const auto InRange = [&] { return Counter >= 0 && Counter < Count; };
   FObjectPlane = true;
+  // On a tilted plane a polyline of straight pieces without widths comes in
+  // as its plan: its vertexes in world coordinates.
+  TVertexes2D Own;
+  FPlanOf = [&](const TVxEntity& E, const double(&N)[3]) -> std::unique_ptr<TVxEntity> {
+    const bool Straight =
+        std::all_of(Own.begin(), Own.end(), [](const TVertex2D& X) { return X.Bulge == 0; }) &&
+        std::all_of(W.begin(), W.end(), [](const TPoint2D& X) { return X.X == 0 && X.Y == 0; });
+    if (!Straight || Uniform > 0) return nullptr;
+    double X[3], Y[3], Z[3];
+    ObjectAxes(N, X, Y, Z);
+    TVertexes2D Plan;
+    Plan.reserve(Own.size());
+    for (const TVertex2D& P : Own) {
+      const TPoint2D Q{P.Point.X * X[0] + P.Point.Y * Y[0] + Elevation * Z[0],
+                       P.Point.X * X[1] + P.Point.Y * Y[1] + Elevation * Z[1]};
+      if (!std::isfinite(Q.X) || !std::isfinite(Q.Y)) return nullptr;
+      Plan.push_back(TVertex2D{Q, 0});
+    }
+    auto Made = std::make_unique<TVxPolyline>();
+    Made->BeginUpdate();
+    Made->InitWithDocument(GetDocument(), true);
+    TVxObject::TLooseScope Loose(Made.get());
+    Made->CopyFrom(&E);
+    Made->SetVertexes(Plan);
+    Made->EndUpdate();
+    return Made;
+  };
   ReadEntity<TVxPolyline>(
       List,
       [&](const TVxDxfRecord& R) {
@@ -293,6 +320,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
             if (InRange()) V[static_cast<size_t>(Counter)].Bulge = Num(R.Value);
             break;
           case 43: Uniform = Num(R.Value, -1.0); break;
+          case 38: Elevation = Num(R.Value); break;
           case 70: Flags = DxfInt(R.Value, 0); break;
           default: break;
         }
@@ -307,6 +335,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         const size_t Read = static_cast<size_t>(std::clamp<int64_t>(Counter + 1, 0, Count));
         V.resize(Read);
         W.resize(Read);
+        Own = V;
         MirrorVertexes(V, Mirrored);
         const bool Closed =
             (Flags & 1) != 0 || (V.size() >= 2 && SamePoint(V.front().Point, V.back().Point));
@@ -317,6 +346,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
             !IsEqualPoint(V.front().Point, V.back().Point)) {
           V.push_back(TVertex2D{V.front().Point, 0});
           W.push_back(TPoint2D{0, 0});
+          Own.push_back(TVertex2D{Own.front().Point, 0});
         }
         E.SetVertexes(V);
         E.SetWidths(W);

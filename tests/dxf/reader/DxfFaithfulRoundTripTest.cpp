@@ -105,14 +105,14 @@ const TFaithfulCase Cases[] = {
      {"DXF：1 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY 平面上的投影"},
      {},
      1e-5},
-    // A circle and an arc (seen from below) on tilted planes come in as
-    // their plans; a polyline and a text as if their planes were the
-    // drawing's, as the log says (made by ezdxf).
+    // A circle, an arc (seen from below) and a polyline on tilted planes
+    // come in as their plans; a text as if its plane were the drawing's,
+    // as the log says (made by ezdxf).
     {"tilted-planes.dxf",
      {},
      -1,
-     {"DXF：2 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY 平面上的投影",
-      "DXF：2 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已按 XY 平面读入"},
+     {"DXF：3 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY 平面上的投影",
+      "DXF：1 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已按 XY 平面读入"},
      {},
      1e-5},
     // A background mask in a true colour; a stacked superscript and a

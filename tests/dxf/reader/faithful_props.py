@@ -25,7 +25,8 @@ wrote from it.
   knot span, and ezdxf's own flattening to a millionth of its size) from
   the curve at its place in this file, as a part of the size of the
   original curve (the diagonal of its bounds; null as for "gap"), and the
-  same of each CIRCLE, ARC and ELLIPSE, in world coordinates (their plan);
+  same of each LWPOLYLINE of straight pieces and each CIRCLE, ARC and
+  ELLIPSE, in world coordinates (their plan);
 - "texts": per TEXT, MTEXT and attribute of an insert of the model, the
   lines of its plain text (a multi-line attribute's embedded text), the
   "\\U+XXXX" codes decoded;
@@ -48,7 +49,8 @@ def flat(entity):
     if kind == "SPLINE":
         return [(p.x, p.y) for p in entity.construction_tool().flattening(0.0005, segments=16)]
     if kind == "LWPOLYLINE":
-        pts = [(p[0], p[1]) for p in entity.get_points("xy")]
+        # In world coordinates: its plan.
+        pts = [(p.x, p.y) for p in entity.vertices_in_wcs()]
         if entity.closed and pts:
             pts.append(pts[0])
         return pts
@@ -99,6 +101,21 @@ def spline_truth(entity):
     size = math.hypot(max(xs) - min(xs), max(ys) - min(ys))
     pts += [(p.x, p.y) for p in curve.flattening(size * 1e-6, segments=16)]
     return pts, size
+
+
+def straight_truth(entity):
+    """The points of a lightweight polyline of straight pieces in world
+    coordinates (its plan), 50 a piece, and the size of the plan; None for
+    one with bulges."""
+    if any(p[4] != 0 for p in entity.get_points("xyseb")):
+        return None
+    corners = [(p.x, p.y) for p in entity.vertices_in_wcs()]
+    if entity.closed and corners:
+        corners.append(corners[0])
+    pts = [(a[0] + (b[0] - a[0]) * i / 50, a[1] + (b[1] - a[1]) * i / 50)
+           for a, b in zip(corners, corners[1:]) for i in range(51)] or corners
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    return pts, math.hypot(max(xs) - min(xs), max(ys) - min(ys))
 
 
 def round_truth(entity):
@@ -228,7 +245,8 @@ def look(path):
                          "post": e.override().get("dimpost") or ""})
         if kind in ("SPLINE", "LWPOLYLINE", "POLYLINE"):
             curves.append(flat(e))
-            truths.append(spline_truth(e) if kind == "SPLINE" else None)
+            truths.append(spline_truth(e) if kind == "SPLINE" else
+                          straight_truth(e) if kind == "LWPOLYLINE" else None)
         elif kind in ("CIRCLE", "ARC", "ELLIPSE"):
             rounds.append(round_truth(e))
     papers = [paper(doc.layouts.get(n)) for n in doc.layouts.names_in_taborder()
