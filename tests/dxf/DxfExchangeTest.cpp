@@ -293,7 +293,8 @@ TEST_F(DxfExchangeTest, PaperLayoutsWithoutAViewportFrameKeepTheirEntities) {
 }
 
 // ---------------------------------------------------------------------------
-// Line weights: an entity without group 370 takes its layer's weight
+// Line weights: an entity without group 370 is ByLayer, and shows its
+// layer's weight
 
 TEST_F(DxfExchangeTest, EntitiesWithoutAWeightTakeTheirLayersWeight) {
   const TGroupList Layers = Table("LAYER", {{0, "LAYER"},
@@ -317,11 +318,16 @@ TEST_F(DxfExchangeTest, EntitiesWithoutAWeightTakeTheirLayersWeight) {
     const char* Layer;
     const char* Weight;  // nullptr: no group 370
     int32_t Want;
+    int32_t Shown;  // the weight it is drawn with
   };
   const TCase Cases[] = {
-      {"Heavy", nullptr, 50}, {"Heavy", "-1", lwByLayer},    {"Heavy", "18", 18},
-      {"Heavy", "17", 50},    {"Plain", nullptr, lwDefault}, {"Missing", nullptr, lwDefault},
-      {"0", nullptr, 35},
+      {"Heavy", nullptr, lwByLayer, 50},
+      {"Heavy", "-1", lwByLayer, 50},
+      {"Heavy", "18", 18, 18},
+      {"Heavy", "17", lwByLayer, 50},
+      {"Plain", nullptr, lwByLayer, lwDefault},
+      {"Missing", nullptr, lwByLayer, lwDefault},
+      {"0", nullptr, lwByLayer, 35},
   };
   TGroupList Entities;
   for (const TCase& C : Cases) {
@@ -333,8 +339,11 @@ TEST_F(DxfExchangeTest, EntitiesWithoutAWeightTakeTheirLayersWeight) {
   ASSERT_TRUE(Read(Doc, DxfFile(Layers, {}, Entities)));
   TVxEntities* List = ListOf(Doc.Layouts()->GetItem(0));
   ASSERT_EQ(List->Count(), static_cast<int32_t>(std::size(Cases)));
-  for (size_t I = 0; I < std::size(Cases); ++I)
-    EXPECT_EQ(List->GetItem(static_cast<int32_t>(I))->LineWeight(), Cases[I].Want) << I;
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const TVxEntity* E = List->GetItem(static_cast<int32_t>(I));
+    EXPECT_EQ(E->LineWeight(), Cases[I].Want) << I;
+    EXPECT_EQ(E->GetActualLineWeight(), Cases[I].Shown) << I;
+  }
 
   // Saved and read again, by the program and by ezdxf, every entity keeps
   // the weight it had (by layer resolved through its layer).

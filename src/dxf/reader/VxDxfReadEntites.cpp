@@ -217,7 +217,9 @@ void TVxDxfReadEntites::InitEntityDefaults(TVxEntity* Entity) {
   TVxDocument* Doc = GetDocument();
   Entity->SetLayer(dynamic_cast<TVxLayer*>(Doc->ActiveLayer()));
   Entity->SetLineTypeScale(1.0);
-  Entity->SetLineWeight(lwDefault);
+  // An entity without a line weight of its own (group 370) follows its
+  // layer's.
+  Entity->SetLineWeight(lwByLayer);
 }
 
 TVxLayer* TVxDxfReadEntites::LayerOfName(const std::string& Name) {
@@ -261,12 +263,11 @@ void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Tex
 }
 
 void TVxDxfReadEntites::ApplyLayer(TVxEntity* Entity, TVxLayer* Layer) {
-  // An entity on the layer it started with (the current one) takes that
-  // layer's line weight too, as setting another layer gives it.
-  if (Layer && Layer == Entity->Layer())
-    Entity->SetLineWeight(Layer->LineWeight());
-  else
-    Entity->SetLayer(Layer);
+  // Setting the layer gives the entity the layer's line weight; the file
+  // gives the entity's own (ByLayer without group 370).
+  const TVxLineWeight Weight = Entity->LineWeight();
+  Entity->SetLayer(Layer);
+  Entity->SetLineWeight(Weight);
 }
 
 void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& Text) {
@@ -384,6 +385,16 @@ bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::str
   }
 }
 
+void TVxDxfReadEntites::NoteSeeThrough() {
+  Reader()->NoteUnused("{} 个图元的透明度未读入（本程序的图元没有透明度，按不透明显示）");
+}
+
+void TVxDxfReadEntites::NoteTilted() {
+  Reader()->NoteUnused(
+      "{} 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已按 XY "
+      "平面读入，位置和形状与原图不同");
+}
+
 void TVxDxfReadEntites::TakeNextNameAhead() { FNextNameAhead = Reader()->IsPlainText(FNextName); }
 
 TVxEntities* TVxDxfReadEntites::PaperEntities() const {
@@ -458,7 +469,97 @@ TPoint2D MirrorX(TPoint2D P, bool Mirrored) {
   return P;
 }
 
+// The plan of a circle or circular arc (from A0 to A1 degrees about its
+// centre, or Full) of the object plane of extrusion N, at an elevation:
+// an ellipse, or a circle or arc when the plane leans too little to make
+// it one.  False for a plane seen edge on.
+struct TPlanOfArc {
+  bool Round = false;  // a circle or arc: Arc; else Ellipse
+  TArc2D Arc;
+  TEllipse2D Ellipse;
+};
+
+bool PlanOfArc(const double (&N)[3], const TPoint2D& C, double Elevation, double R, double A0,
+               double A1, bool Full, TPlanOfArc& Out) {
+  double X[3], Y[3], Z[3];
+  ObjectAxes(N, X, Y, Z);
+  const TPoint2D Center{C.X * X[0] + C.Y * Y[0] + Elevation * Z[0],
+                        C.X * X[1] + C.Y * Y[1] + Elevation * Z[1]};
+  // The plan runs round Center + U cos t + V sin t, t the angle in the
+  // object plane: its axes lie where the distance from the centre is
+  // greatest and least (t0 and t0 + 90 degrees).
+  const TPoint2D U{R * X[0], R * X[1]}, V{R * Y[0], R * Y[1]};
+  const double UU = U.X * U.X + U.Y * U.Y, VV = V.X * V.X + V.Y * V.Y, UV = U.X * V.X + U.Y * V.Y;
+  const double T0 = 0.5 * std::atan2(2 * UV, UU - VV);
+  const double C0 = std::cos(T0), S0 = std::sin(T0);
+  const TPoint2D Major{U.X * C0 + V.X * S0, U.Y * C0 + V.Y * S0};
+  const TPoint2D Minor{V.X * C0 - U.X * S0, V.Y * C0 - U.Y * S0};
+  const double RX = std::hypot(Major.X, Major.Y), RY = std::hypot(Minor.X, Minor.Y);
+  if (!(RY > 1e-9 * RX) || !std::isfinite(RX) || !std::isfinite(Center.X) ||
+      !std::isfinite(Center.Y))
+    return false;
+  const double Rotation = std::atan2(Major.Y, Major.X) * 180.0 / M_PI;
+  const double T0Deg = T0 * 180.0 / M_PI;
+  // Seen from below the plane the angles run the other way round.
+  const bool Turned = Major.X * Minor.Y - Major.Y * Minor.X < 0;
+  double Start = Turned ? T0Deg - A1 : A0 - T0Deg;
+  double End = Turned ? T0Deg - A0 : A1 - T0Deg;
+  if (Full) {
+    Start = 0;
+    End = 360;
+  }
+  Out.Round = RY >= RX * (1 - 1e-9);
+  if (Out.Round) {
+    Out.Arc = TArc2D{Center, RX, Normal360(Rotation + Start), Normal360(Rotation + End)};
+  } else {
+    Out.Ellipse.Center = Center;
+    Out.Ellipse.RadiusX = RX;
+    Out.Ellipse.RadiusY = RY;
+    Out.Ellipse.Rotation = Normal360(Rotation);
+    Out.Ellipse.StartAngle = Full ? 0 : Normal360(Start);
+    Out.Ellipse.EndAngle = Full ? 360 : Normal360(End);
+  }
+  return true;
+}
+
 }  // namespace
+
+std::unique_ptr<TVxEntity> TVxDxfReadEntites::PlanOfArcEntity(const TVxEntity& Entity,
+                                                              const double (&N)[3],
+                                                              const TPoint2D& Center,
+                                                              double Elevation, double Radius,
+                                                              double A0, double A1, bool Full) {
+  TPlanOfArc Plan;
+  if (!(Radius > 0) || !PlanOfArc(N, Center, Elevation, Radius, A0, A1, Full, Plan)) return nullptr;
+  std::unique_ptr<TVxEntity> Made;
+  if (Plan.Round && Full)
+    Made = std::make_unique<TVxCircle>();
+  else if (Plan.Round)
+    Made = std::make_unique<TVxArc>();
+  else
+    Made = std::make_unique<TVxEllipse>();
+  Made->BeginUpdate();
+  Made->InitWithDocument(GetDocument(), true);
+  {
+    TVxObject::TLooseScope Loose(Made.get());
+    // The layer, colour, line type and weight of the entity read.
+    Made->CopyFrom(&Entity);
+    if (auto* C = dynamic_cast<TVxCircle*>(Made.get()))
+      C->SetXData(TCircle2D{Plan.Arc.Center, Plan.Arc.Radius});
+    else if (auto* A = dynamic_cast<TVxArc*>(Made.get()))
+      A->SetXData(Plan.Arc);
+    else if (auto* E = dynamic_cast<TVxEllipse*>(Made.get()))
+      E->SetXData(Plan.Ellipse);
+    Made->EndUpdate();
+  }
+  return Made;
+}
+
+void TVxDxfReadEntites::NotePlan() {
+  Reader()->NoteUnused(
+      "{} 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY "
+      "平面上的投影（圆和圆弧成为椭圆或椭圆弧）");
+}
 
 void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
   TPoints Pts;
@@ -470,9 +571,9 @@ void TVxDxfReadEntites::ReadLine(TVxEntities* List) {
   ReadEntity<TVxLine>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxLine& E, bool) {
-        // A line's points are world points whatever its extrusion.
-        E.SetPoint(0, Pts.P[0]);
-        E.SetPoint(1, Pts.P[1]);
+        // A line's points are world points whatever its extrusion; they are
+        // taken as they stand, however near the origin.
+        E.SetXData(TSegment2D{Pts.P[0], Pts.P[1]});
         return true;
       },
       Take);
@@ -504,18 +605,28 @@ void TVxDxfReadEntites::ReadXLine(TVxEntities* List) {
 
 void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
   TPoints Pts;
-  double Radius = 0;
+  double Radius = 0, Elevation = 0;
+  FObjectPlane = true;
+  FPlanOf = [&](const TVxEntity& E, const double(&N)[3]) {
+    return PlanOfArcEntity(E, N, Pts.P[0], Elevation, Radius, 0, 360, true);
+  };
   ReadEntity<TVxCircle>(
       List,
       [&](const TVxDxfRecord& R) {
         if (R.Code == 40)
           Radius = Num(R.Value);
+        else if (R.Code == 30)
+          Elevation = Num(R.Value);
         else
           Pts.Take(R);
       },
       [&](TVxCircle& E, bool Mirrored) {
-        E.SetCenter(MirrorX(Pts.P[0], Mirrored));
-        if (Radius > 0 && std::isfinite(Radius)) E.SetRadius(Radius);
+        // Centre and radius as they stand, however small.
+        const TPoint2D Center = MirrorX(Pts.P[0], Mirrored);
+        if (Radius > 0 && std::isfinite(Radius))
+          E.SetXData(TCircle2D{Center, Radius});
+        else
+          E.SetCenter(Center);
         return true;
       });
   // Nothing is read after the entity's groups.
@@ -524,11 +635,20 @@ void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
 
 void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
   TPoints Pts;
-  double Radius = 0, Start = 0, End = 0;
+  double Radius = 0, Start = 0, End = 0, Elevation = 0;
+  // The angles as the file gives them (the arc's own are turned for a
+  // plane seen from below).
+  double FileStart = 0, FileEnd = 0;
+  FObjectPlane = true;
+  FPlanOf = [&](const TVxEntity& E, const double(&N)[3]) {
+    return PlanOfArcEntity(E, N, Pts.P[0], Elevation, Radius, FileStart, FileEnd, false);
+  };
   ReadEntity<TVxArc>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 40)
+        if (R.Code == 30)
+          Elevation = Num(R.Value);
+        else if (R.Code == 40)
           Radius = Num(R.Value);
         else if (R.Code == 50)
           Start = Num(R.Value);
@@ -538,8 +658,8 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
           Pts.Take(R);
       },
       [&](TVxArc& E, bool Mirrored) {
-        E.SetCenter(MirrorX(Pts.P[0], Mirrored));
-        if (Radius > 0 && std::isfinite(Radius)) E.SetRadius(Radius);
+        FileStart = Start;
+        FileEnd = End;
         if (Mirrored) {
           // Seen from below the arc runs the other way round.
           const double S = Start;
@@ -548,6 +668,11 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
         }
         E.SetArcAngle(0, Normal360(Start));
         E.SetArcAngle(1, Normal360(End));
+        // Centre and radius as they stand, however small.
+        TArc2D A = E.Arc();
+        A.Center = MirrorX(Pts.P[0], Mirrored);
+        if (Radius > 0 && std::isfinite(Radius)) A.Radius = Radius;
+        E.SetXData(A);
         return true;
       });
   // Nothing is read after the entity's groups.
@@ -588,6 +713,12 @@ void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
         }
         E.SetArcAngle(0, std::isfinite(S) ? S : 0);
         E.SetArcAngle(1, std::isfinite(T) ? T : 360);
+        // The centre as it stands, however near the origin.
+        TEllipse2D Whole = E.Ellipse();
+        if (Whole.Center.X != Pts.P[0].X || Whole.Center.Y != Pts.P[0].Y) {
+          Whole.Center = Pts.P[0];
+          E.SetXData(Whole);
+        }
         return true;
       });
   // Nothing is read after the entity's groups.
@@ -606,6 +737,7 @@ void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
 
 void TVxDxfReadEntites::ReadSolid(TVxEntities* List) {
   TPoints Pts;
+  FObjectPlane = true;
   ReadEntity<TVxSolid>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxSolid& E, bool Mirrored) {
@@ -625,6 +757,7 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   double ColumnSpacing = 0, RowSpacing = 0;
   bool Pending = false, Flipped = false, Spent = false;
   TVxInsert* Added = nullptr;
+  FObjectPlane = true;
   TVxEntities* Where = ReadEntity<TVxInsert>(
       List,
       [&](const TVxDxfRecord& R) {

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -216,12 +217,31 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // Reads the fields of an MTEXT or ATTDEF into the text.
   void ReadMTextLike(TVxEntities* List, bool AttDef);
 
+  // The log lines of what an entity had and the drawing cannot hold: a
+  // transparency, a plane tilted away from the drawing's.
+  void NoteSeeThrough();
+  void NoteTilted();
+  void NotePlan();
+  // The plan of a circle or circular arc read on a tilted plane (see
+  // FPlanOf): an ellipse (or elliptic arc) with the entity's layer,
+  // colour, line type and weight; nullptr for a plane seen edge on.
+  std::unique_ptr<TVxEntity> PlanOfArcEntity(const TVxEntity& Entity, const double (&N)[3],
+                                             const TPoint2D& Center, double Elevation,
+                                             double Radius, double A0, double A1, bool Full);
+
   // Passes over the entity at Current, up to the next group 0, with the
   // table side effects of its layer (8) and colour (62) groups.
   void PassOverEntity();
 
   bool FBlockMode;
   bool FTextsOnly = false;
+  // The entity ReadEntity reads next has its points in its own plane
+  // (object coordinates); ReadEntity takes the word and clears it.
+  bool FObjectPlane = false;
+  // For the next entity ReadEntity reads on a tilted plane: the entity
+  // that shows it in the drawing's plane (its plan, which the drawing can
+  // hold exactly), or nullptr for none; ReadEntity takes it and clears it.
+  std::function<std::unique_ptr<TVxEntity>(const TVxEntity&, const double (&)[3])> FPlanOf;
   int32_t FViewportCount = 0;
   // Whether the list's sheet viewport and its first window onto the model
   // have been read.
@@ -259,9 +279,12 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
 
 // Removes the formatting codes of an MTEXT text: "\P" becomes a line
 // break, "\U+XXXX" the character, codes with arguments go up to their ";",
-// braces go.  The text is UTF-8, so no byte of a multi-byte character is
-// taken for a code.
-std::string StripMTextCodes(const std::string& Text);
+// braces go; a stacked superscript or subscript becomes its raised or
+// lowered characters.  The text is UTF-8, so no byte of a multi-byte
+// character is taken for a code.  Unshown, when given, is increased by the
+// superscripts and subscripts that have no such characters (they come in
+// as plain ones).
+std::string StripMTextCodes(const std::string& Text, int32_t* Unshown = nullptr);
 // Decodes the "\U+XXXX" codes of a text (TEXT contents are otherwise taken
 // literally).
 std::string DecodeDxfUnicode(const std::string& Text);

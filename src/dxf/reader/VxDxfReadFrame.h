@@ -6,10 +6,13 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "VxDxfReadEntites.h"
 #include "VxEntityList.h"
 #include "VxNumbers.h"
+#include "VxStrings.h"
 
 // What the frame of an entity reader gathers besides the entity's own
 // groups.
@@ -17,6 +20,8 @@ struct TVxDxfReadEntites::TFrame {
   TVxEntities* Owner = nullptr;
   bool Paper = false;
   double Extrusion[3] = {0, 0, 1};
+  // A transparency other than opaque (group 440).
+  bool SeeThrough = false;
   // An index colour read and not yet set: a true colour right after it
   // sets every part of the colour anew, so then it is never set.
   int32_t Index = 0;
@@ -35,6 +40,40 @@ struct TVxDxfReadEntites::TFrame {
   }
 };
 
+// The extrusion leans away from the Z axis: an entity in object
+// coordinates lies in a plane the drawing does not have.
+inline bool IsTiltedExtrusion(const double (&E)[3]) {
+  const double L = std::hypot(E[0], E[1], E[2]);
+  if (!(L > 0) || !std::isfinite(L)) return false;
+  return std::fabs(E[0] / L) > 1e-9 || std::fabs(E[1] / L) > 1e-9;
+}
+
+// The object coordinate system of an extrusion (DXF's arbitrary axis
+// rule): its X and Y axes and the unit extrusion, as world vectors.
+inline void ObjectAxes(const double (&N)[3], double (&X)[3], double (&Y)[3], double (&Z)[3]) {
+  const double L = std::hypot(N[0], N[1], N[2]);
+  for (int I = 0; I < 3; ++I) Z[I] = N[I] / L;
+  // World Y crossed with the extrusion, or world Z for an extrusion far
+  // from the Z axis.
+  const bool NearZ = std::fabs(Z[0]) < 1.0 / 64 && std::fabs(Z[1]) < 1.0 / 64;
+  X[0] = NearZ ? Z[2] : -Z[1];
+  X[1] = NearZ ? 0.0 : Z[0];
+  X[2] = NearZ ? -Z[0] : 0.0;
+  const double XL = std::hypot(X[0], X[1], X[2]);
+  for (int I = 0; I < 3; ++I) X[I] /= XL;
+  Y[0] = Z[1] * X[2] - Z[2] * X[1];
+  Y[1] = Z[2] * X[0] - Z[0] * X[2];
+  Y[2] = Z[0] * X[1] - Z[1] * X[0];
+}
+
+// A transparency (group 440) other than opaque: 0x02000000 with an alpha
+// below 255, or ByBlock (0x01000000).
+inline bool IsSeeThrough(std::string_view Text) {
+  int64_t V = 0;
+  if (!TryStrToInt64(vxtext::TrimView(Text), V)) return false;
+  return V != 0x020000FF && V != 0;
+}
+
 template <class TEntity, class TOwn, class TFinish, class TOwnText>
 TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish Finish,
                                            TOwnText OwnText) {
@@ -48,6 +87,9 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   Loose.emplace(Entity.get());
   InitEntityDefaults(Entity.get());
   TFrame Frame;
+  // Whether the entity's points lie in its plane (the caller's word).
+  const bool ObjectPlane = std::exchange(FObjectPlane, false);
+  const auto PlanOf = std::exchange(FPlanOf, nullptr);
   TVxDxfReader* const Groups = Reader();
   for (;;) {
     // The groups of numbers are taken from the file's bytes, the others
@@ -68,6 +110,10 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
       continue;
     }
     if (Code == 420) Frame.TrueColor = true;
+    if (Code == 440) {
+      Frame.SeeThrough = IsSeeThrough(Groups->IsPlainText(Text) ? Text : Current().Value);
+      continue;
+    }
     if (Groups->IsPlainText(Text)) {
       switch (Code) {
         case 67: Frame.Paper = DxfInt(Text, 0) == 1; continue;
@@ -106,7 +152,19 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   if (!FTextsOnly) Entity->EndUpdate();
   Loose.reset();
   if (!Keep) return nullptr;
+  if (Frame.SeeThrough) NoteSeeThrough();
+  // An entity on a tilted plane comes in as its plan where the drawing
+  // can hold that, else as if its plane were the drawing's.
+  std::unique_ptr<TVxEntity> Plan;
+  if (ObjectPlane && IsTiltedExtrusion(Frame.Extrusion)) {
+    if (PlanOf) Plan = PlanOf(*Entity, Frame.Extrusion);
+    if (Plan)
+      NotePlan();
+    else
+      NoteTilted();
+  }
   TVxEntities* Owner = Frame.Owner;
   if (!Owner && Frame.Paper && !FBlockMode) Owner = PaperEntities();
+  if (Plan) return AddToList(std::move(Plan), Owner, List);
   return AddToList(std::move(Entity), Owner, List);
 }

@@ -15,6 +15,7 @@
 #include "VxHatchLines.h"
 #include "VxHatchPatterns.h"
 #include "VxNumbers.h"
+#include "VxStrings.h"
 
 namespace {
 
@@ -180,14 +181,25 @@ bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t Gr
         S.Knots.push_back(Knot);
       }
       const size_t N = Bounded(CtrlCount, GroupsLeft);
+      // Weights that differ make the edge rational, which the hatch's
+      // splines are not.
+      double FirstWeight = 0;
+      bool Weighted = false;
       for (size_t I = 0; I < N; ++I) {
         TPoint2D P;
         double W = 0;
         if (!C.ExpectNum(10, P.X)) break;
         if (!C.ExpectNum(20, P.Y)) break;
-        C.ExpectNum(42, W);
+        if (C.ExpectNum(42, W)) {
+          if (I == 0) FirstWeight = W;
+          Weighted = Weighted || W != FirstWeight;
+        }
         S.CtrlPoints.push_back(P);
       }
+      if (Weighted)
+        C.Reader->NoteUnused(
+            "{} 条图案填充边界的样条边所带的权重未读入"
+            "（本程序的样条曲线不带权重），形状与原图略有不同");
       // The fit data of newer files: fit points, start and end tangents.
       int64_t FitCount = 0;
       TPoint2DArray Fit;
@@ -389,6 +401,9 @@ bool TVxDxfReadEntites::ReadHatchPatternLines(TVxHatch* Hatch, const std::string
   TVxDxfHatchCursor C{Reader(), true};
   int64_t Count = 0;
   if (!C.ExpectInt(78, Count)) return C.Held;
+  // A pattern named without its lines (as LibreCAD writes them) is taken
+  // from the library by its name, when the hatch is read.
+  if (Count <= 0) return C.Held;
   auto Pattern = std::make_unique<TVxHatchPattern>();
   Pattern->SetDocument(GetDocument(), false);
   Pattern->SetName(PatternName);
@@ -451,7 +466,8 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   Hatch->InitWithDocument(GetDocument(), true);
   InitEntityDefaults(Hatch.get());
   TVxEntities* Owner = nullptr;
-  bool Paper = false, Solid = true, Gradient = false;
+  bool Paper = false, Solid = true, Gradient = false, Associative = false, SeeThrough = false;
+  double Extrusion[3] = {0, 0, 1};
   std::string PatternName;
   Hatch->BeginUpdate();
   struct TEnd {
@@ -472,6 +488,11 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
       if (ReadCommonGroup(Hatch.get(), R, Owner)) continue;
       switch (R.Code) {
         case 67: Paper = DxfInt(R.Value, 0) == 1; break;
+        case 71: Associative = DxfInt(R.Value, 0) != 0; break;
+        case 440: SeeThrough = IsSeeThrough(R.Value); break;
+        case 210: Extrusion[0] = Num(R.Value); break;
+        case 220: Extrusion[1] = Num(R.Value); break;
+        case 230: Extrusion[2] = Num(R.Value, 1.0); break;
         case 2: PatternName = R.Value; break;
         case 41: {
           const double S = Num(R.Value, 1.0);
@@ -491,7 +512,16 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
         default: break;
       }
     }
-    if (Solid) Hatch->SetPatternName("SOLID");
+    if (Solid) {
+      Hatch->SetPatternName("SOLID");
+    } else if (!Hatch->Pattern() && !vxtext::Trim(PatternName).empty()) {
+      // A pattern the file names without giving its lines is the library's
+      // pattern of that name.
+      Hatch->SetPatternName(PatternName);
+      if (!Hatch->Pattern())
+        Reader()->NoteUnused("{} 个图案填充的图案\"" + PatternName +
+                             "\"在文件和图案库中都没有定义，按实心填充显示");
+    }
   }
   if (!Owner && Paper && !FBlockMode) Owner = PaperEntities();
   // A hatch without a usable loop is kept (its boundary may be mended in
@@ -499,6 +529,10 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   if (Hatch->PolyCurves().empty()) Reader()->NoteUnused("{} 个图案填充没有可用的边界，不会显示");
   // The hatch has no gradient: a gradient fill comes in as a solid one in
   // the hatch's colour.
+  if (Associative)
+    Reader()->NoteUnused("{} 个图案填充与边界的关联未读入（本程序的图案填充不随边界改变）");
+  if (SeeThrough) NoteSeeThrough();
+  if (IsTiltedExtrusion(Extrusion)) NoteTilted();
   if (Gradient && Solid)
     Reader()->NoteUnused("{} 个渐变填充已改为实心填充（本程序没有渐变填充，用图案填充的颜色）");
   AddToList(std::move(Hatch), Owner, List);

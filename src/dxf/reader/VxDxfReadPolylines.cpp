@@ -101,29 +101,58 @@ void PeriodicSpline(TPoint2DArray& Points, const TDoubleDynArray& FileKnots, int
 }
 
 // A B-spline the polyline entity cannot hold (rational, or of a degree
-// above three) as the points of a polyline that follows it within a small
-// part of its size: de Boor's algorithm on the weighted control points,
-// each knot span cut in halves until the middle of each piece lies that
-// close to its chord.
+// above three) as the points of a polyline that follows it within a
+// hundred-thousandth of its size: de Boor's algorithm on the weighted
+// control points, each knot span cut in halves until the curve between
+// the ends of each piece (at its quarters and its middle) lies that close
+// to the piece's chord.  Heavy weights crowd a curve's turns into tiny
+// parts of its span: the halving goes on there as far as the turns need,
+// the number of points bounded in proportion to the control points.
 class TNurbsSampler {
  public:
   TNurbsSampler(TPoint2DArray Points, TDoubleDynArray Weights, TDoubleDynArray Knots,
                 int32_t Degree)
       : FP(std::move(Points)), FW(std::move(Weights)), FK(std::move(Knots)), FDegree(Degree) {
-    TRect2D Box{FP[0].X, FP[0].Y, FP[0].X, FP[0].Y};
-    for (const TPoint2D& P : FP) {
-      Box.X1 = std::min(Box.X1, P.X);
-      Box.Y1 = std::min(Box.Y1, P.Y);
-      Box.X2 = std::max(Box.X2, P.X);
-      Box.Y2 = std::max(Box.Y2, P.Y);
-    }
-    FTolerance = std::max(std::hypot(Box.X2 - Box.X1, Box.Y2 - Box.Y1) * 1e-5, 1e-9);
+    FTolerance = std::max(Diagonal(FP) * SizePart, 1e-9);
     // However the curve winds, its points stay in proportion to its
     // control points.
     FBudget = 64 * FP.size() + 100000;
   }
 
   TPoint2DArray Sample() {
+    TPoint2DArray Out = SampleOnce();
+    // The control points bound the curve, which may be much smaller (the
+    // weights pull it towards some of them): the tolerance is a part of
+    // the curve's own size.
+    const double Own = std::max(Diagonal(Out) * SizePart, 1e-9);
+    if (Own < FTolerance) {
+      FTolerance = Own;
+      Out = SampleOnce();
+    }
+    return Out;
+  }
+
+  double Tolerance() const { return FTolerance; }
+
+ private:
+  // The part of the size the polyline keeps to, with a margin below the
+  // hundred-thousandth: the pieces are tested at three points.
+  static constexpr double SizePart = 0.5e-5;
+
+  static double Diagonal(const TPoint2DArray& Points) {
+    if (Points.empty()) return 0;
+    TRect2D Box{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+    for (const TPoint2D& P : Points) {
+      Box.X1 = std::min(Box.X1, P.X);
+      Box.Y1 = std::min(Box.Y1, P.Y);
+      Box.X2 = std::max(Box.X2, P.X);
+      Box.Y2 = std::max(Box.Y2, P.Y);
+    }
+    const double D = std::hypot(Box.X2 - Box.X1, Box.Y2 - Box.Y1);
+    return std::isfinite(D) ? D : 0;
+  }
+
+  TPoint2DArray SampleOnce() const {
     TPoint2DArray Out;
     const size_t P = static_cast<size_t>(FDegree), N = FP.size();
     for (size_t Span = P; Span < N; ++Span) {
@@ -145,9 +174,6 @@ class TNurbsSampler {
     return Out;
   }
 
-  double Tolerance() const { return FTolerance; }
-
- private:
   // The point at T in knot span Span (K[Span] <= T <= K[Span + 1]).
   TPoint2D PointAt(size_t Span, double T) const {
     const size_t P = static_cast<size_t>(FDegree);
@@ -170,15 +196,24 @@ class TNurbsSampler {
     return W[P] != 0 ? TPoint2D{X[P] / W[P], Y[P] / W[P]} : TPoint2D{X[P], Y[P]};
   }
 
+  // The distance of M from the chord from A to B.
+  static double OffChord(const TPoint2D& M, const TPoint2D& A, const TPoint2D& B) {
+    const double DX = B.X - A.X, DY = B.Y - A.Y, LL = DX * DX + DY * DY;
+    double T = LL > 0 ? ((M.X - A.X) * DX + (M.Y - A.Y) * DY) / LL : 0;
+    T = std::clamp(T, 0.0, 1.0);
+    return std::hypot(M.X - A.X - T * DX, M.Y - A.Y - T * DY);
+  }
+
   // Appends the points after A up to B of the piece from TA to TB.
   void Divide(size_t Span, double TA, const TPoint2D& A, double TB, const TPoint2D& B,
               int32_t Depth, TPoint2DArray& Out) const {
     const double TM = (TA + TB) / 2;
     const TPoint2D M = PointAt(Span, TM);
-    const double DX = B.X - A.X, DY = B.Y - A.Y, L = std::hypot(DX, DY);
-    const double Off = L > 0 ? std::fabs((M.X - A.X) * DY - (M.Y - A.Y) * DX) / L
-                             : std::hypot(M.X - A.X, M.Y - A.Y);
-    if (Depth < MaxDepth && Off > FTolerance && Out.size() < FBudget) {
+    const bool Split = Depth < MaxDepth && Out.size() < FBudget && TA < TM && TM < TB &&
+                       (OffChord(M, A, B) > FTolerance ||
+                        OffChord(PointAt(Span, (TA + TM) / 2), A, B) > FTolerance ||
+                        OffChord(PointAt(Span, (TM + TB) / 2), A, B) > FTolerance);
+    if (Split) {
       Divide(Span, TA, A, TM, M, Depth + 1, Out);
       Divide(Span, TM, M, TB, B, Depth + 1, Out);
       return;
@@ -186,7 +221,9 @@ class TNurbsSampler {
     Out.push_back(B);
   }
 
-  static constexpr int32_t MaxDepth = 10;
+  // Deep enough for a turn in a part of a span as small as the numbers
+  // tell apart.
+  static constexpr int32_t MaxDepth = 48;
 
  public:
   // The degrees the sampler takes.
@@ -221,10 +258,38 @@ const char* const UncountedPolylines = "{} 条多段线没有给出顶点数，�
 void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
   int64_t Counter = -1, Count = -1;
   int32_t Flags = 0;
-  double Uniform = -1.0;
+  double Uniform = -1.0, Elevation = 0;
   TVertexes2D V;
   TPoint2DArray W;
   const auto InRange = [&] { return Counter >= 0 && Counter < Count; };
+  FObjectPlane = true;
+  // On a tilted plane a polyline of straight pieces without widths comes in
+  // as its plan: its vertexes in world coordinates.
+  TVertexes2D Own;
+  FPlanOf = [&](const TVxEntity& E, const double(&N)[3]) -> std::unique_ptr<TVxEntity> {
+    const bool Straight =
+        std::all_of(Own.begin(), Own.end(), [](const TVertex2D& X) { return X.Bulge == 0; }) &&
+        std::all_of(W.begin(), W.end(), [](const TPoint2D& X) { return X.X == 0 && X.Y == 0; });
+    if (!Straight || Uniform > 0) return nullptr;
+    double X[3], Y[3], Z[3];
+    ObjectAxes(N, X, Y, Z);
+    TVertexes2D Plan;
+    Plan.reserve(Own.size());
+    for (const TVertex2D& P : Own) {
+      const TPoint2D Q{P.Point.X * X[0] + P.Point.Y * Y[0] + Elevation * Z[0],
+                       P.Point.X * X[1] + P.Point.Y * Y[1] + Elevation * Z[1]};
+      if (!std::isfinite(Q.X) || !std::isfinite(Q.Y)) return nullptr;
+      Plan.push_back(TVertex2D{Q, 0});
+    }
+    auto Made = std::make_unique<TVxPolyline>();
+    Made->BeginUpdate();
+    Made->InitWithDocument(GetDocument(), true);
+    TVxObject::TLooseScope Loose(Made.get());
+    Made->CopyFrom(&E);
+    Made->SetVertexes(Plan);
+    Made->EndUpdate();
+    return Made;
+  };
   ReadEntity<TVxPolyline>(
       List,
       [&](const TVxDxfRecord& R) {
@@ -255,6 +320,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
             if (InRange()) V[static_cast<size_t>(Counter)].Bulge = Num(R.Value);
             break;
           case 43: Uniform = Num(R.Value, -1.0); break;
+          case 38: Elevation = Num(R.Value); break;
           case 70: Flags = DxfInt(R.Value, 0); break;
           default: break;
         }
@@ -269,6 +335,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         const size_t Read = static_cast<size_t>(std::clamp<int64_t>(Counter + 1, 0, Count));
         V.resize(Read);
         W.resize(Read);
+        Own = V;
         MirrorVertexes(V, Mirrored);
         const bool Closed =
             (Flags & 1) != 0 || (V.size() >= 2 && SamePoint(V.front().Point, V.back().Point));
@@ -279,6 +346,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
             !IsEqualPoint(V.front().Point, V.back().Point)) {
           V.push_back(TVertex2D{V.front().Point, 0});
           W.push_back(TPoint2D{0, 0});
+          Own.push_back(TVertex2D{Own.front().Point, 0});
         }
         E.SetVertexes(V);
         E.SetWidths(W);
@@ -291,6 +359,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
 void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
   int32_t Flags = 0, Smooth = 0;
   double StartWidth = 0, EndWidth = 0;
+  FObjectPlane = true;
   ReadEntity<TVxPolyline>(
       List,
       [&](const TVxDxfRecord& R) {

@@ -1,10 +1,12 @@
 // TEXT, ATTRIB, MTEXT and ATTDEF: all become the text entity.
 
 #include <cmath>
+#include <cstring>
 
 #include "VxCodec.h"
 #include "VxColors.h"
 #include "VxDocument.h"
+#include "VxDxfColor.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
@@ -77,16 +79,48 @@ bool TakeMultibyte(const std::string& S, size_t& Pos, std::string& Out) {
   return true;
 }
 
+// The characters of a superscript (Up) or subscript written as such, one
+// by one; False when one of them has no such character.
+bool AsRaised(const std::string& Text, bool Up, std::string& Out) {
+  static constexpr char32_t Supers[] = {0x2070, 0x00B9, 0x00B2, 0x00B3, 0x2074,
+                                        0x2075, 0x2076, 0x2077, 0x2078, 0x2079};
+  std::string S;
+  for (const char C : Text) {
+    char32_t U = 0;
+    if (C >= '0' && C <= '9')
+      U = Up ? Supers[C - '0'] : static_cast<char32_t>(0x2080 + (C - '0'));
+    else if (const char* Signs = "+-=()"; std::strchr(Signs, C) && C != 0)
+      U = static_cast<char32_t>((Up ? 0x207A : 0x208A) + (std::strchr(Signs, C) - Signs));
+    else if (Up && C == 'n')
+      U = 0x207F;
+    else if (Up && C == 'i')
+      U = 0x2071;
+    else
+      return false;
+    AppendUtf8(S, U);
+  }
+  Out += S;
+  return true;
+}
+
 // The numbers of a stacked fraction ("\S" up to ";") on one line: "3/4"
-// for a fraction over a bar ("/") or a diagonal one ("#"); the upper and
-// the lower text side by side for a stack without a bar ("^", tolerances,
-// superscripts and subscripts).
-std::string StackedText(const std::string& Stack) {
+// for a fraction over a bar ("/") or a diagonal one ("#"); a superscript
+// ("2^", the upper text alone) or a subscript ("^2") in the raised or
+// lowered characters where these exist; the upper and the lower text side
+// by side for a stack of both without a bar (tolerances).  Unshown counts
+// the superscripts and subscripts that came in as plain characters.
+std::string StackedText(const std::string& Stack, int32_t& Unshown) {
   const size_t At = Stack.find_first_of("/#^");
   if (At == std::string::npos) return Stack;
   const std::string Upper = Stack.substr(0, At), Lower = Stack.substr(At + 1);
   if (Stack[At] != '^') return Upper + "/" + Lower;
-  if (Upper.empty() || Lower.empty()) return Upper + Lower;
+  if (Upper.empty() || Lower.empty()) {
+    std::string Out;
+    if (Upper.empty() && Lower.empty()) return Out;
+    if (AsRaised(Upper.empty() ? Lower : Upper, !Upper.empty(), Out)) return Out;
+    ++Unshown;
+    return Upper + Lower;
+  }
   return Upper + " " + Lower;
 }
 
@@ -113,7 +147,8 @@ std::string DecodeDxfUnicode(const std::string& Text) {
   return Out;
 }
 
-std::string StripMTextCodes(const std::string& Text) {
+std::string StripMTextCodes(const std::string& Text, int32_t* Unshown) {
+  int32_t Unraised = 0;
   // The text is UTF-8: every byte of a multi-byte character is 0x80 or
   // above, so none is taken for a backslash or a brace.
   std::string Out;
@@ -159,12 +194,13 @@ std::string StripMTextCodes(const std::string& Text) {
       const size_t Semi = Text.find(';', I + 1);
       const size_t Slash = Text.find('\\', I + 2);
       if (Semi != std::string::npos && (Slash == std::string::npos || Slash > Semi)) {
-        if (Code == 'S') Out += StackedText(Text.substr(I + 2, Semi - I - 2));
+        if (Code == 'S') Out += StackedText(Text.substr(I + 2, Semi - I - 2), Unraised);
         I = Semi + 1;
       } else
         I += 2;
     }
   }
+  if (Unshown) *Unshown += Unraised;
   return Out;
 }
 
@@ -185,16 +221,26 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
   // (71 its kind, 72, 11 again) and of a multi-line attribute's embedded
   // text: the text's 71, 72 and 11 are those of its AcDbText part.
   bool AttribPart = false;
+  // A multi-line attribute's embedded text (after group 101): its lines
+  // are the attribute's value; group 1 before it holds the first only.
+  bool InEmbedded = false;
+  std::string Embedded;
   std::string Contents, Style;
   TPoint2D First, Second;
   bool HasSecond = false;
   double Height = 2.5, Width = 1.0, Rotation = 0;
   int32_t Flags = 0, HAlign = 0, VAlign = 0;
+  FObjectPlane = true;
   ReadEntity<TVxText>(
       List,
       [&](const TVxDxfRecord& R) {
         if (Attrib && ((R.Code == 100 && R.Value == "AcDbAttribute") || R.Code == 101))
           AttribPart = true;
+        if (Attrib && R.Code == 101) InEmbedded = true;
+        if (InEmbedded && (R.Code == 1 || R.Code == 3)) {
+          Embedded += R.Value;
+          return;
+        }
         if (AttribPart && R.Code != 74) return;
         switch (R.Code) {
           case 1: Contents = R.Value; break;
@@ -221,8 +267,9 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         }
       },
       [&](TVxText& E, bool Mirrored) {
-        // A TEXT is taken literally but for its Unicode codes.
-        Contents = DecodeDxfUnicode(Contents);
+        // A TEXT is taken literally but for its Unicode codes; the embedded
+        // text of an attribute loses its formatting codes as an MTEXT's.
+        Contents = Embedded.empty() ? DecodeDxfUnicode(Contents) : StripMTextCodes(Embedded);
         if (Contents.empty()) return false;
         if (Style.empty()) Style = Reader()->Header()->TextStyleName();
         // The justification: left texts stand at the first point, the others
@@ -313,10 +360,14 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
   TPoint2D Position, Direction;
   bool HasDirection = false;
   double Height = 2.5, LineSpace = 1.0, Rotation = 0;
-  int32_t Attachment = 1, FillColor = 7, FillFlag = 0;
+  int32_t Attachment = 1, FillColor = 7, FillFlag = 0, FillTrue = -1;
+  // The border of a background mask, as a part of the height.
+  double Border = 1.5;
   // The groups after 101 ("Embedded Object": the columns of a newer MTEXT)
   // use the same codes for other things.
   bool Embedded = false;
+  // An ATTDEF's points lie in its plane, an MTEXT's are world points.
+  FObjectPlane = AttDef;
   ReadEntity<TVxText>(
       List,
       [&](const TVxDxfRecord& R) {
@@ -348,6 +399,10 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 44: LineSpace = Num(R.Value, 0.0); break;
           case 50: Rotation = Num(R.Value); break;
           case 63: FillColor = DxfInt(R.Value, 7); break;
+          case 421:
+            if (const int32_t V = DxfInt(R.Value, -1); V >= 0) FillTrue = V & 0xFFFFFF;
+            break;
+          case 45: Border = Num(R.Value, 1.5); break;
           case 71: Attachment = DxfInt(R.Value, 1); break;
           case 90: FillFlag = DxfInt(R.Value, 0); break;
           default: break;
@@ -356,7 +411,13 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
       [&](TVxText& E, bool Mirrored) {
         // An attribute definition shows its default value as it stands; an
         // MTEXT loses its formatting codes.
-        Contents = AttDef ? DecodeDxfUnicode(Contents) : StripMTextCodes(Contents);
+        int32_t Unshown = 0;
+        Contents = AttDef ? DecodeDxfUnicode(Contents) : StripMTextCodes(Contents, &Unshown);
+        if (Unshown > 0)
+          Reader()->NoteUnused(
+              "{} 个多行文字中的上标或下标没有对应的字符，"
+              "已按普通文字读入（本程序的文字没有堆叠格式）",
+              Unshown);
         if (Contents.empty()) return false;
         if (Style.empty()) Style = Reader()->Header()->TextStyleName();
         // The direction vector, when given, holds the rotation.
@@ -382,6 +443,20 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           Fill.SetByKind(bkNone);
           Fill.SetColorType(ctIndexColor);
           Fill.SetIndexColor(static_cast<uint8_t>(FillColor));
+          if (FillTrue >= 0 && (FillFlag & 2) == 0) {
+            // A true colour, its index colour the nearest for readers
+            // without true colours.
+            Fill.SetColorType(ctTrueColor);
+            Fill.SetTrueColor(TrueColorFromDxf(FillTrue));
+          }
+          // The mask has one colour and reaches 1.5 times the height about
+          // the text.
+          if ((FillFlag & 2) != 0)
+            Reader()->NoteUnused(
+                "{} 个多行文字的背景遮罩用绘图区的背景色，"
+                "已改为所给的颜色（本程序的背景遮罩只有一种颜色）");
+          if (std::fabs(Border - 1.5) > 1e-9)
+            Reader()->NoteUnused("{} 个多行文字背景遮罩的边框偏移系数未读入，按 1.5 显示");
         } else {
           Fill.SetColorType(ctNone);
         }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VxDocument.h"
@@ -42,6 +43,12 @@ struct TFaithfulCase {
   // Lines of the log of the first open; the open of the program's own
   // file says none of them again.
   std::vector<const char*> Log;
+  // Views both files written show (compact JSON), where the original
+  // shows something else the program stands for alike.
+  std::vector<std::pair<const char*, const char*>> Written = {};
+  // The greatest distance of the original splines from the curves written,
+  // as a part of their size; -1: not measured.
+  double MaxPart = -1;
 };
 
 const TFaithfulCase Cases[] = {
@@ -72,6 +79,55 @@ const TFaithfulCase Cases[] = {
      -1,
      {"POLYFACE MESH 1 个", "POLYGON MESH 1 个", "DXF：线型中的 2 个文字或形元素未读入",
       "DXF：1 个图层的透明度未读入"}},
+    // An R2018 attribute whose embedded text has two lines.
+    {"attrib-embedded-mtext.dxf", {"texts"}, -1, {}},
+    // Lines and a circle within 1e-8 of the origin, a radius of 1.5e-9.
+    {"tiny-values-near-origin.dxf", {"shapes"}, -1, {}},
+    // A line without group 370 (ByLayer) on a layer of 0.50 mm.
+    {"lineweight-bylayer.dxf", {"weights"}, -1, {}},
+    // LibreCAD's hatches: ANSI31 named with no pattern lines (78 = 0), and
+    // without group 78: the library's ANSI31.
+    {"hatch-pattern-name-only.dxf", {}, -1, {}, {{"hatches", R"([["ANSI31",1,0]])"}}},
+    {"hatch-pattern-no-lines.dxf", {}, -1, {}, {{"hatches", R"([["ANSI31",1,0]])"}}},
+    // A rational cubic with weights from 0.001 to 1e5: within a
+    // hundred-thousandth of its size.
+    {"spline-extreme-weights.dxf",
+     {"curves"},
+     -1,
+     {"DXF：1 条带权重或高于三次的样条曲线已改为逼近原曲线的多段线"},
+     {},
+     1e-5},
+    // A circle on a tilted plane: its plan, an ellipse about the circle's
+    // world centre.
+    {"tilted-extrusion.dxf",
+     {},
+     -1,
+     {"DXF：1 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY 平面上的投影"},
+     {},
+     1e-5},
+    // A circle, an arc (seen from below) and a polyline on tilted planes
+    // come in as their plans; a text as if its plane were the drawing's,
+    // as the log says (made by ezdxf).
+    {"tilted-planes.dxf",
+     {},
+     -1,
+     {"DXF：3 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY 平面上的投影",
+      "DXF：1 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已按 XY 平面读入"},
+     {},
+     1e-5},
+    // A background mask in a true colour; a stacked superscript and a
+    // subscript (made by ezdxf).
+    {"mtext-mask-truecolor.dxf", {"masks"}, -1, {}, {{"texts", R"([["masked"],["m²"],["H₂O"]])"}}},
+    // Masks in the canvas colour and with a border of 2.5 times the
+    // height, a superscript of letters, transparent entities, an
+    // associative hatch with a rational spline edge (made by ezdxf).
+    {"left-out-extras.dxf",
+     {"shapes"},
+     -1,
+     {"DXF：1 个多行文字的背景遮罩用绘图区的背景色",
+      "DXF：1 个多行文字背景遮罩的边框偏移系数未读入",
+      "DXF：1 个多行文字中的上标或下标没有对应的字符", "DXF：2 个图元的透明度未读入",
+      "DXF：1 个图案填充与边界的关联未读入", "DXF：1 条图案填充边界的样条边所带的权重未读入"}},
 };
 
 class DxfFaithfulRoundTrip : public dxf_test::TDxfScratch {
@@ -131,9 +187,14 @@ TEST_F(DxfFaithfulRoundTrip, FilesWrittenShowWhatTheOriginalShows) {
       ASSERT_FALSE(Got.contains("error")) << Compact(Got["error"]);
       EXPECT_TRUE(Got["errors"].toArray().isEmpty()) << Compact(Got["errors"]);
       for (const char* Key : C.Same) EXPECT_EQ(Compact(Got[Key]), Compact(Want[Key])) << Key;
+      for (const auto& [Key, Json] : C.Written) EXPECT_EQ(Compact(Got[Key]), Json) << Key;
       if (C.MaxGap >= 0) {
         ASSERT_TRUE(Got["gap"].isDouble()) << Compact(Got);
         EXPECT_LE(Got["gap"].toDouble(), C.MaxGap);
+      }
+      if (C.MaxPart >= 0) {
+        ASSERT_TRUE(Got["part"].isDouble()) << Compact(Got);
+        EXPECT_LE(Got["part"].toDouble(), C.MaxPart);
       }
     }
     for (const char* Line : C.Log) {

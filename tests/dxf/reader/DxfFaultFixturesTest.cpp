@@ -24,7 +24,9 @@
 #include "VxEntityTypes.h"
 #include "VxHatch.h"
 #include "VxLayout.h"
+#include "VxLayers.h"
 #include "VxLine.h"
+#include "VxLineWeights.h"
 #include "VxPolyline.h"
 
 #include "../writer/DxfTestUtil.h"
@@ -304,6 +306,35 @@ TEST_F(DxfFaultFixtures, ClosedQuadraticSplineIsDrawnClosed) {
   ASSERT_EQ(Polylines.size(), 1u);
   EXPECT_TRUE(Polylines[0]["closed"].toBool());
   ExpectSamePoints(Points(Polylines[0]["fitted"]), TPoint2DArray(S.begin(), S.end()), 1e-5);
+}
+
+// ---------------------------------------------------------------------------
+// Line weights
+
+// A line without group 370 is ByLayer: it shows its layer's 0.50 mm, and a
+// later change of the layer's weight reaches it; opened from the
+// program's own file it is ByLayer still.
+TEST_F(DxfFaultFixtures, LineWithoutAWeightFollowsItsLayer) {
+  Read(Doc, Fixture("lineweight-bylayer.dxf"));
+  const auto TheLine = [](const TVxDocument& D) -> TVxLine* {
+    TVxEntities* List = ModelEntities(D);
+    return List && List->Count() == 1 ? dynamic_cast<TVxLine*>(List->GetItem(0)) : nullptr;
+  };
+  TVxLine* L = TheLine(Doc);
+  ASSERT_NE(L, nullptr);
+  ASSERT_NE(L->Layer(), nullptr);
+  EXPECT_EQ(L->Layer()->Name(), "THICK");
+  EXPECT_EQ(L->LineWeight(), lwByLayer);
+  EXPECT_EQ(L->GetActualLineWeight(), 50);
+  L->Layer()->SetLineWeight(35);
+  EXPECT_EQ(L->GetActualLineWeight(), 35);
+  SaveAndLook(Doc, "own.dxf");
+  TVxDocument Again;
+  Read(Again, PathOf("own.dxf"));
+  TVxLine* M = TheLine(Again);
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->LineWeight(), lwByLayer);
+  EXPECT_EQ(M->GetActualLineWeight(), 35);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@
 #include "VxEntityTypes.h"
 #include "VxHatch.h"
 #include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxStrings.h"
+#include "tables/VxHatchPatterns.h"
 
 #include "../writer/DxfTestUtil.h"
 
@@ -284,4 +288,58 @@ TEST_F(DxfHatchRoundTrip, LoopOpenByAWideGapIsClosedDrawnAndWritten) {
   const QJsonArray Again = HatchesIn(Save(*Second, "twice.dxf"));
   ASSERT_EQ(Again.size(), 1);
   EXPECT_EQ(Again[0].toObject()["paths"].toArray(), QJsonArray{true});
+}
+
+// LibreCAD's hatches name their pattern (ANSI31) without its lines, with 78
+// = 0 or without group 78: the library's pattern of that name is taken,
+// and the hatch is drawn with it on the screen and in print (the model
+// painted as for the screen and as for a plot: the inside of the 20 x 10
+// rectangle shows pattern lines and the ground between them, neither
+// nothing nor a solid fill).  A plot paints the layout the same way onto
+// the printer's canvas.
+TEST_F(DxfHatchRoundTrip, PatternNamedWithoutItsLinesIsTheLibrarysAndIsDrawn) {
+  for (const char* File : {"hatch-pattern-name-only.dxf", "hatch-pattern-no-lines.dxf"}) {
+    SCOPED_TRACE(File);
+    std::unique_ptr<TVxDocument> D = Open(Fixture(File));
+    ASSERT_EQ(Hatches(*D).size(), 1u);
+    TVxHatch& H = *Hatches(*D)[0];
+    EXPECT_EQ(vxtext::Upper(H.PatternName()), "ANSI31");
+    EXPECT_FALSE(H.IsSolidFill());
+    ASSERT_TRUE(H.Pattern() && H.Pattern()->PatternLines());
+    EXPECT_EQ(H.Pattern()->PatternLines()->Count(), 1);
+    EXPECT_GT(H.Segments().size(), 5u);
+    SavePicture(H, std::string("name-only-") + File);
+
+    auto* Model = dynamic_cast<TVxLayout*>(D->GetModelLayout());
+    ASSERT_NE(Model, nullptr);
+    // 20 pixels a unit, the rectangle at (40, 40) to (440, 240).
+    ASSERT_TRUE(Model->Axes()->SetViewRect(TRect2D{-2, -2, 22, 12}, 0, 0, 480, 280));
+    Model->UpdateDisplayList();
+    for (const int32_t Mode : {0, 1}) {
+      SCOPED_TRACE(Mode == 0 ? "screen" : "print");
+      TVxBitmap Bitmap;
+      Bitmap.SetSize(480, 280);
+      Bitmap.Clear(Color32(clFuchsia));
+      Model->Paint(nullptr, Bitmap.GetCanvas(), Mode);
+      const TRect2D B = H.Bounds();
+      const TVxAxes* A = Model->Axes();
+      const int32_t X1 = static_cast<int32_t>(A->XToPixelF(B.X1)) + 5,
+                    X2 = static_cast<int32_t>(A->XToPixelF(B.X2)) - 5;
+      const int32_t Y1 = static_cast<int32_t>(std::min(A->YToPixelF(B.Y1), A->YToPixelF(B.Y2))) + 5,
+                    Y2 = static_cast<int32_t>(std::max(A->YToPixelF(B.Y1), A->YToPixelF(B.Y2))) - 5;
+      ASSERT_GT(X2 - X1, 300);
+      ASSERT_GT(Y2 - Y1, 150);
+      // The colours inside and how many pixels each.
+      std::map<uint32_t, int32_t> Counts;
+      for (int32_t Y = Y1; Y < Y2; ++Y)
+        for (int32_t X = X1; X < X2; ++X) ++Counts[static_cast<uint32_t>(Bitmap.GetPixel(X, Y))];
+      // The ground covers most of it, the pattern's lines (one pixel wide,
+      // 90 pixels apart along X) the rest.
+      const int32_t All = (X2 - X1) * (Y2 - Y1);
+      int32_t Ground = 0;
+      for (const auto& [Color, N] : Counts) Ground = std::max(Ground, N);
+      EXPECT_GT(All - Ground, All / 200) << "nothing drawn";
+      EXPECT_GT(Ground, All / 2) << "a solid fill";
+    }
+  }
 }

@@ -442,12 +442,16 @@ TEST(DxfMTextCodes, Stripping) {
       {"\\LA\\lB", "AB"},
       {"%%c12", "%%c12"},
       // A stacked fraction keeps its numbers: over a bar or diagonal as
-      // "3/4", without a bar side by side.
+      // "3/4", without a bar side by side; a superscript or subscript as
+      // raised or lowered characters where they exist, else as it stands.
       {"\\H2.5;\\S1^2;x", "1 2x"},
       {"\\S3/4;", "3/4"},
       {"1\\S1#8;in", "11/8in"},
-      {"m\\S2^;", "m2"},
-      {"x\\S^2;", "x2"},
+      {"m\\S2^;", "m²"},
+      {"x\\S^2;", "x₂"},
+      {"10\\S-3^;", "10⁻³"},
+      {"x\\Sn^;", "xⁿ"},
+      {"x\\Sab^;", "xab"},
       {"{\\H0.7x;\\S+0.1^-0.2;}", "+0.1 -0.2"},
       {"\\Sab;", "ab"},
       {"a\\Hb\\Cc;d", "abd"},

@@ -1194,12 +1194,14 @@ TEST_F(DxfReaderTest, LineWeightsAndColours) {
     TVxByKind Kind;
     int Index;
   } Cases[] = {
-      {{{370, "17"}}, lwDefault, bkByLayer, -1},
+      // No weight of a standard value, or none given: by layer.
+      {{{370, "17"}}, lwByLayer, bkByLayer, -1},
       {{{370, "18"}}, 18, bkByLayer, -1},
       {{{370, ""}}, lwByLayer, bkByLayer, -1},  // the header's (none: by layer)
-      {{{62, "0"}}, lwDefault, bkByBlock, -1},
-      {{{62, "5"}}, lwDefault, bkNone, 5},
-      {{{62, "300"}, {62, "256"}}, lwDefault, bkByLayer, -1},
+      {{{370, "-3"}}, lwDefault, bkByLayer, -1},
+      {{{62, "0"}}, lwByLayer, bkByBlock, -1},
+      {{{62, "5"}}, lwByLayer, bkNone, 5},
+      {{{62, "300"}, {62, "256"}}, lwByLayer, bkByLayer, -1},
   };
   for (const auto& C : Cases) {
     TGroups G{{0, "LINE"}};

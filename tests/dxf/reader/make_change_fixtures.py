@@ -6,7 +6,15 @@ folder; the files there are its output, kept as they were made):
   element (GASLINE2) and a shape element (BATTING2), and a layer (GLASS)
   half transparent, with a line on it and a lightweight polyline;
 - paper-sizes.dxf: empty paper layouts on ISO A0, ANSI B (in inches),
-  500 x 300 mm and ISO A1 with a plot rotation of a quarter turn."""
+  500 x 300 mm and ISO A1 with a plot rotation of a quarter turn;
+- mtext-mask-truecolor.dxf: an MTEXT with a background mask in a true
+  colour, and one "m\\S2^;" (m squared) with "H\\S^2;O" (a subscript);
+- left-out-extras.dxf: MTEXT background masks in the canvas colour and
+  with a border factor of 2.5, a stacked superscript without raised
+  characters ("x\\Sab^;"), a line and a circle half transparent, and an
+  associative hatch with a rational spline edge;
+- tilted-planes.dxf: a circle, an arc, a lightweight polyline and a text on
+  tilted planes (extrusions other than +Z and -Z), at an elevation."""
 import ezdxf
 
 
@@ -42,6 +50,54 @@ def paper_sizes():
     doc.saveas("paper-sizes.dxf")
 
 
+def mtext_mask_truecolor():
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    masked = msp.add_mtext("masked", dxfattribs={"insert": (0, 10), "char_height": 3})
+    masked.set_bg_color((200, 120, 40), scale=1.5)
+    msp.add_mtext("m\\S2^;", dxfattribs={"insert": (0, 20), "char_height": 3})
+    msp.add_mtext("H\\S^2;O", dxfattribs={"insert": (0, 30), "char_height": 3})
+    doc.saveas("mtext-mask-truecolor.dxf")
+
+
+def left_out_extras():
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    canvas = msp.add_mtext("canvas", dxfattribs={"insert": (0, 10), "char_height": 3})
+    canvas.set_bg_color("canvas", scale=1.5)
+    wide = msp.add_mtext("wide", dxfattribs={"insert": (0, 20), "char_height": 3})
+    wide.set_bg_color(3, scale=2.5)
+    msp.add_mtext("x\\Sab^;", dxfattribs={"insert": (0, 30), "char_height": 3})
+    line = msp.add_line((0, 0), (50, 0))
+    line.transparency = 0.5
+    circle = msp.add_circle((60, 0), 5)
+    circle.transparency = 0.25
+    hatch = msp.add_hatch(color=2)
+    hatch.dxf.associative = 1
+    path = hatch.paths.add_edge_path()
+    path.add_line((0, -20), (40, -20))
+    path.add_spline(control_points=[(40, -20), (50, -10), (40, 0)], knot_values=[0, 0, 0, 1, 1, 1],
+                    weights=[1, 3, 1], degree=2)
+    path.add_line((40, 0), (0, 0))
+    path.add_line((0, 0), (0, -20))
+    doc.saveas("left-out-extras.dxf")
+
+
+def tilted_planes():
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    tilt = (0.3, -0.2, 0.9)
+    steep = (-0.8, 0.5, -0.3)
+    msp.add_circle((10, 10, 2), 5, dxfattribs={"extrusion": tilt})
+    msp.add_arc((-5, 20, 1), 8, 30, 250, dxfattribs={"extrusion": steep})
+    msp.add_lwpolyline([(0, 0), (10, 0), (10, 5)], dxfattribs={"extrusion": tilt})
+    msp.add_text("tilted", dxfattribs={"insert": (3, 4), "height": 2, "extrusion": tilt})
+    doc.saveas("tilted-planes.dxf")
+
+
 if __name__ == "__main__":
     left_out_kinds()
     paper_sizes()
+    mtext_mask_truecolor()
+    left_out_extras()
+    tilted_planes()
