@@ -237,13 +237,31 @@ void TablePaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height
 
 }  // namespace
 
+namespace {
+
+// The printer the settings name, else the current one; nullptr for none.
+TVxCustomPrinter* PlotPrinter(const TVxPlotConfig& Config) {
+  TVxPrinters* Printers = GetPrinters();
+  if (!Printers) return nullptr;
+  const int32_t Index = Printers->IndexOfPrinter(Config.PrinterName);
+  return Index >= 0 ? Printers->GetPrinter(Index) : Printers->GetCurrentPrinter();
+}
+
+}  // namespace
+
+bool IsCustomPlotPaper(const TVxPlotConfig& Config) {
+  const int32_t Code = Config.PaperSize & 0xFFFF;
+  if (Code == VxPaperCustom) return true;
+  double W = 0, H = 0;
+  if (GetPaperSize(Code, W, H)) return false;
+  TVxCustomPrinter* Printer = PlotPrinter(Config);
+  if (!Printer) return true;
+  Printer->LoadCapabilities();
+  return Printer->IndexOfPaper(Code) < 0;
+}
+
 void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height) {
-  TVxCustomPrinter* Printer = nullptr;
-  if (TVxPrinters* Printers = GetPrinters()) {
-    const int32_t Index = Printers->IndexOfPrinter(Config.PrinterName);
-    Printer = Index >= 0 ? Printers->GetPrinter(Index) : Printers->GetCurrentPrinter();
-  }
-  if (Printer) {
+  if (TVxCustomPrinter* Printer = PlotPrinter(Config)) {
     Printer->LoadCapabilities();
     // A custom code takes the table's fallback size: the settings carry no
     // size of their own.
@@ -355,10 +373,26 @@ void TVxLayout::SetPaperLimMax(const TPoint2D& P) {
   SetPaperLimMin(FPaperLimMin);
 }
 
+void TVxLayout::GetConfigPaperSize(const TVxPlotConfig& Config, double& Width,
+                                   double& Height) const {
+  const double W = GetPaperExtent(0), H = GetPaperExtent(1);
+  if (W > DefaultEps && H > DefaultEps && IsCustomPlotPaper(Config)) {
+    // The sheet stays; only the orientation turns it.
+    const bool Turn = W != H && (W > H) != (Config.Orientation != 0);
+    Width = Turn ? H : W;
+    Height = Turn ? W : H;
+    return;
+  }
+  int32_t PW = 0, PH = 0;
+  GetPlotPaperSize(Config, PW, PH);
+  Width = PW;
+  Height = PH;
+}
+
 bool TVxLayout::UpdatePaper() {
   if (!HasViewPort()) return false;
-  int32_t W = 0, H = 0;
-  GetPlotPaperSize(FPlotConfig, W, H);
+  double W = 0, H = 0;
+  GetConfigPaperSize(FPlotConfig, W, H);
   SetPaperLimMax(TPoint2D{FPaperLimMin.X + W, FPaperLimMin.Y + H});
   return FitViewPortToPaper();
 }
@@ -366,8 +400,8 @@ bool TVxLayout::UpdatePaper() {
 void TVxLayout::SetPlotConfig(const TVxPlotConfig& Config) {
   FPlotConfig = Config;
   if (HasViewPort()) {
-    int32_t W = 0, H = 0;
-    GetPlotPaperSize(Config, W, H);
+    double W = 0, H = 0;
+    GetConfigPaperSize(Config, W, H);
     if (std::fabs(W - GetPaperExtent(0)) > DefaultEps ||
         std::fabs(H - GetPaperExtent(1)) > DefaultEps) {
       SetPaperLimMax(TPoint2D{FPaperLimMin.X + W, FPaperLimMin.Y + H});

@@ -204,6 +204,11 @@ class TVxLayout : public TVxObject,
   // paper rectangle.
   void SetPaperLimMin(const TPoint2D& P);
   void SetPaperLimMax(const TPoint2D& P);
+  // The paper (millimetres, as it lies) that Config gives this layout: the
+  // paper of GetPlotPaperSize, or for a custom paper (IsCustomPlotPaper)
+  // the layout's own sheet, turned to the settings' orientation (landscape
+  // wider than high).
+  void GetConfigPaperSize(const TVxPlotConfig& Config, double& Width, double& Height) const;
   // The paper size from the plot settings and the viewport fitted to it;
   // False without a viewport.
   bool UpdatePaper();
@@ -559,6 +564,12 @@ class TVxLayout : public TVxObject,
 // printer the standard paper table (297 x 210 for an unknown code), width
 // and height swapped for landscape.
 void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height);
+
+// Whether the settings' paper is a custom one: the custom code (256), or a
+// code that neither the printer the settings name (else the current one)
+// nor the standard paper table holds.  A custom paper has the size of the
+// sheet it is set up on.
+bool IsCustomPlotPaper(const TVxPlotConfig& Config);
 
 // Whether the settings ask for a plot window: a valid rectangle of some
 // width and some height (a window of zero extent counts as none).

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "VxDialogExec.h"
+#include "VxLayout.h"
 #include "VxNumbers.h"
 #include "VxPrinters.h"
 
@@ -182,6 +183,14 @@ void TVxPlotForm::SetConfig(const TVxPlotConfig& Config) {
   UpdateControls();
 }
 
+void TVxPlotForm::SetCustomPaperSize(double Width, double Height) {
+  if (!(Width > 0) || !(Height > 0)) return;
+  FCustomWidth = Width;
+  FCustomHeight = Height;
+  SyncPrinter();
+  UpdateControls();
+}
+
 void TVxPlotForm::SetPickMode(int32_t Mode) {
   FPickMode = Mode;
   btnApplyToLayout->setText(ToQ(Mode == 0 ? VxApplyToLayoutCaption : VxPickWindowCaption));
@@ -197,7 +206,15 @@ void TVxPlotForm::SyncPrinter() {
   TVxCustomPrinter* P = Printers->GetCurrentPrinter();
   if (!P) return;
   if (FConfig.PrinterName != P->Name()) FConfig.PrinterName = P->Name();
-  P->SetPaper(FConfig.PaperSize, FConfig.Orientation != 0, 0, 0);
+  const bool Landscape = FConfig.Orientation != 0;
+  if (IsCustomPlotPaper(FConfig)) {
+    // The sheet, turned to the orientation (landscape wider than high).
+    const double Long = std::max(FCustomWidth, FCustomHeight);
+    const double Short = std::min(FCustomWidth, FCustomHeight);
+    P->SetPaper(VxPaperCustom, Landscape, Landscape ? Long : Short, Landscape ? Short : Long);
+  } else {
+    P->SetPaper(FConfig.PaperSize, Landscape, 0, 0);
+  }
 }
 
 void TVxPlotForm::UpdateControls() {

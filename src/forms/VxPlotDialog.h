@@ -37,6 +37,10 @@ class TVxPlotForm : public QDialog {
   const TVxPlotConfig& Config() const { return FConfig; }
   // Takes a copy, brings the current printer in line with it and shows it.
   void SetConfig(const TVxPlotConfig& Config);
+  // The sheet a custom paper stands for (millimetres, as it lies: the
+  // layout's own paper); the printer takes it turned to the orientation.
+  // Without a sheet given, the default paper's (A4 landscape).
+  void SetCustomPaperSize(double Width, double Height);
   // 0: the left button applies the settings to the layout ("应用到布局");
   // 1: it picks a plot window ("< 拾取窗口").
   int32_t PickMode() const { return FPickMode; }
@@ -86,6 +90,8 @@ class TVxPlotForm : public QDialog {
   void btnOKClick();
 
   TVxPlotConfig FConfig;
+  double FCustomWidth = 297;
+  double FCustomHeight = 210;
   int32_t FPickMode = 0;
   int32_t FTag = 0;
 

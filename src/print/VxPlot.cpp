@@ -61,6 +61,8 @@ void TVxPlot::Execute(const TVxPlotConfig* Config, TVxPlotWindowEvent APickCallb
   if (!FForm) {
     FForm = std::make_unique<TVxPlotForm>(QApplication::activeWindow());
     FForm->SetPickMode(FLayout->ModelType() ? 1 : 0);
+    // A custom paper stands for the layout's sheet.
+    FForm->SetCustomPaperSize(FLayout->GetPaperExtent(0), FLayout->GetPaperExtent(1));
     if (Config) FForm->SetConfig(*Config);
     FForm->PreviewCallback = [this](TVxPlotForm* S, const TVxPlotConfig& C) { ShowPreview(S, C); };
     FForm->PickCallback = [this](TVxPlotForm* S) { PickPlotWindow(S); };
@@ -164,14 +166,21 @@ bool TVxPlot::Print(const TVxPlotConfig& Config) {
 
   P->LoadCapabilities();
   const bool Landscape = Config.Orientation != 0;
-  P->SetPaper(Config.PaperSize, Landscape, 0, 0);
+  // A custom paper is the layout's sheet: the printer takes its size.
+  int32_t Code = Config.PaperSize;
+  double Width = 0, Height = 0;
+  if (IsCustomPlotPaper(Config)) {
+    Code = VxPaperCustom;
+    FLayout->GetConfigPaperSize(Config, Width, Height);
+  }
+  P->SetPaper(Code, Landscape, Width, Height);
   const TPoint Dpi = P->DPI();
   if (Dpi.X <= 0 || Dpi.Y <= 0) return false;
   std::unique_ptr<TVxLayout> L =
       CreatePlotLayout(Config, Dpi.X / 25.4, Dpi.Y / 25.4, P->LeftMargin(), P->TopMargin());
   if (!L) return false;
 
-  P->SetPrintSettings(Config.PaperSize, Landscape, 0, 0, VxBinDefault, 0, Config.CopiesNumber);
+  P->SetPrintSettings(Code, Landscape, Width, Height, VxBinDefault, 0, Config.CopiesNumber);
   P->BeginJob();
   P->BeginPage();
   struct TEndJob {

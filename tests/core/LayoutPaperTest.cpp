@@ -120,4 +120,38 @@ TEST(LayoutPaper, PaperCornersSetTheViewLimits) {
   EXPECT_EQ(Paper->PaperLimMax().X, 297);
 }
 
+// A custom paper (the custom code, or a code no printer nor the table
+// holds) is the sheet the layout has: settings with it keep the sheet,
+// turned only when the orientation changes, and the paper's set-up keeps
+// it too.  A standard paper still sets its own size.
+TEST(LayoutPaper, ACustomPaperIsTheLayoutsOwnSheet) {
+  TVxDocument Doc;
+  TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+  ASSERT_TRUE(Paper && Paper->HasViewPort());
+  EXPECT_TRUE(IsCustomPlotPaper(ConfigWith(VxPaperCustom, 1)));
+  EXPECT_TRUE(IsCustomPlotPaper(ConfigWith(0x7ABC, 1)));
+  EXPECT_FALSE(IsCustomPlotPaper(ConfigWith(8, 1)));
+  // ISO A1 lying, as a file sets it up.
+  Paper->SetPaperLimMin(TPoint2D{0, 0});
+  Paper->SetPaperLimMax(TPoint2D{841, 594});
+  struct {
+    int32_t Code, Orientation;
+    double W, H;
+  } Steps[] = {{VxPaperCustom, 1, 841, 594}, {VxPaperCustom, 0, 594, 841}, {0x7ABC, 0, 594, 841},
+               {0x7ABC, 1, 841, 594},        {VxPaperCustom, 1, 841, 594}, {8, 0, 297, 420}};
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(std::to_string(S.Code) + " " + std::to_string(S.Orientation));
+    double W = 0, H = 0;
+    Paper->GetConfigPaperSize(ConfigWith(S.Code, S.Orientation), W, H);
+    EXPECT_EQ(W, S.W);
+    EXPECT_EQ(H, S.H);
+    Paper->SetPlotConfig(ConfigWith(S.Code, S.Orientation));
+    EXPECT_EQ(Paper->GetPaperExtent(0), S.W);
+    EXPECT_EQ(Paper->GetPaperExtent(1), S.H);
+    EXPECT_TRUE(Paper->UpdatePaper());
+    EXPECT_EQ(Paper->GetPaperExtent(0), S.W);
+    EXPECT_EQ(Paper->GetPaperExtent(1), S.H);
+  }
+}
+
 }  // namespace

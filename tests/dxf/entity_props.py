@@ -56,6 +56,11 @@ layers (which a name the program cannot hold as it stands changes):
                 its definition points 10, 13, 14 and 15
     @DIMBLOCK   LAYOUT, what the dimension's block holds: each entity's kind,
                 with a LINE's length and an ARC's radius and angles
+    @NAMED      LAYOUT, KIND, what the entity's names find in the tables
+                (a name renamed must find the same entry): the colour of
+                its layer, the description of its line type (BYLAYER by
+                layer, "-" for none in the table), the width factor of a
+                TEXT's style and the text height of a DIMENSION's style
     @BLOCK      NAME, the kinds the block holds with their numbers; an
                 insert of a block the file does not define is left out, and
                 a block left without entities is none (nor its inserts),
@@ -251,6 +256,28 @@ def layer_colour(doc, name):
     return str(abs(layer.dxf.get("color", 7)))
 
 
+def named(doc, index, e):
+    """What an entity's layer, line type and style names find in the tables."""
+    kind = e.dxftype()
+    linetype = e.dxf.get("linetype", "BYLAYER")
+    if linetype.upper() in ("BYLAYER", "BYBLOCK", "CONTINUOUS"):
+        found = linetype.upper()
+    elif doc.linetypes.has_entry(linetype):
+        found = doc.linetypes.get(linetype).dxf.get("description", "")
+    else:
+        found = "-"
+    row = ("NAMED", str(index), kind, layer_colour(doc, e.dxf.get("layer", "0")), found)
+    if kind == "TEXT":
+        style = e.dxf.get("style", "Standard")
+        row += (r2(doc.styles.get(style).dxf.get("width", 1)) if doc.styles.has_entry(style)
+                else "-",)
+    if kind == "DIMENSION":
+        style = e.dxf.get("dimstyle", "Standard")
+        row += (r2(doc.dimstyles.get(style).dxf.get("dimtxt", 2.5))
+                if doc.dimstyles.has_entry(style) else "-",)
+    return row
+
+
 def placed(index, e):
     from ezdxf import disassemble
     corners = list(disassemble.make_primitive(e).vertices())[:4]
@@ -315,6 +342,7 @@ def exchange(doc, layouts):
             if kind not in ("VIEWPORT",):
                 rows.append(("ONLAYER", str(index), kind,
                              layer_colour(doc, e.dxf.get("layer", "0"))))
+                rows.append(named(doc, index, e))
             texts = [e] if kind == "TEXT" else list(e.attribs) if kind == "INSERT" else []
             rows += [placed(index, t) for t in texts if t.dxf.get("text", "")]
             if kind == "HATCH":

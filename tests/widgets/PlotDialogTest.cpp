@@ -77,7 +77,8 @@ TEST_F(PlotDialogTest, PaperAndOrientationGoToThePrinterAndShowItsPaperSize) {
       {"A3", "portrait", 8, 0, "297 x 420 mm"},
       {"Letter", "portrait", 1, 0, "215.9 x 279.4 mm"},
       {"Ledger", "landscape", 4, 1, "279.4 x 431.8 mm"},
-      {"Custom", "portrait", 256, 0, "0 x 0 mm"},
+      // Without a layout's sheet, a custom paper is the default paper's.
+      {"Custom", "portrait", 256, 0, "210 x 297 mm"},
   };
   for (const TCase& C : Cases) {
     TVxPlotForm Form;
@@ -96,6 +97,46 @@ TEST_F(PlotDialogTest, PaperAndOrientationGoToThePrinterAndShowItsPaperSize) {
     EXPECT_EQ(P->PaperSize(), C.Code);
     EXPECT_EQ(P->Orientation(), C.Landscape != 0);
   }
+}
+
+// A custom paper is the sheet of the layout the dialog prints: the dialog
+// shows its size, turned with the orientation, and the printer takes it; a
+// standard paper chosen instead has its own size, and choosing "Custom"
+// again gives the sheet back.
+TEST_F(PlotDialogTest, ACustomPaperShowsTheLayoutsSheet) {
+  TVxPlotConfig In;
+  InitPlotConfig(In);
+  In.PaperSize = 256;
+  In.Orientation = 1;
+  TVxPlotForm Form;
+  Form.SetCustomPaperSize(841, 594);
+  Form.SetConfig(In);
+  struct {
+    std::vector<TVxDialogField> Fields;
+    const char* Paper;
+    const char* Size;
+    double W, H;
+  } Steps[] = {
+      {{}, "Custom", "841 x 594 mm", 841, 594},
+      {{{"portrait", "1"}}, "Custom", "594 x 841 mm", 594, 841},
+      {{{"paper", "A3"}}, "A3", "297 x 420 mm", 297, 420},
+      {{{"paper", "Custom"}, {"landscape", "1"}}, "Custom", "841 x 594 mm", 841, 594},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.Size);
+    TPlotAnswers Answers;
+    QString Error;
+    ASSERT_EQ(VxAnswerDialog(Form, S.Fields, true, Error), QDialog::Accepted)
+        << Error.toStdString();
+    EXPECT_EQ(Form.PaperBox()->currentText(), S.Paper);
+    EXPECT_EQ(Form.PaperSizeLabel()->text(), S.Size);
+    TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->PaperWidth(), S.W);
+    EXPECT_EQ(P->PaperHeight(), S.H);
+  }
+  EXPECT_EQ(Form.Config().PaperSize, 256);
+  EXPECT_EQ(Form.Config().Orientation, 1);
 }
 
 TEST_F(PlotDialogTest, SettingsRoundTripThroughTheControls) {

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "VxActionZoom.h"
 #include "VxActions.h"
 #include "VxDocument.h"
+#include "VxDxfReader.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -502,6 +506,74 @@ TEST_F(PrintDialogRoadTest, ThePreviewShowsTheSheetAndPrintsFromIt) {
   EXPECT_TRUE(Paper->GridOn());
   EXPECT_TRUE(Paper->OrthoOn());
   EXPECT_FALSE(Paper->PreviewMode());
+}
+
+// A layout on a paper that neither the printer nor the paper table holds
+// (ISO A1, read from a DXF file) is on a custom paper, its own sheet: the
+// dialog shows the sheet's size, the preview shows the sheet and the PDF
+// page is the sheet, with a line near its far corner where the sheet has it.
+TEST_F(PrintDialogRoadTest, ACustomPaperPrintsAndPreviewsAtItsSheetsSize) {
+  TVxDxfReader Reader(Doc.get());
+  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/paper-a1-print.dxf"))
+      << Reader.ErrorText();
+  TVxLayout* A1 = Doc->Layouts()->GetItem(1);
+  ASSERT_TRUE(A1 && !A1->ModelType());
+  ASSERT_EQ(A1->PlotConfig().PaperSize, VxPaperCustom);
+  ASSERT_NEAR(A1->GetPaperExtent(0), 841, 1e-6);
+  ASSERT_NEAR(A1->GetPaperExtent(1), 594, 1e-6);
+  const double Left = std::min(A1->PaperLimMin().X, A1->PaperLimMax().X);
+  const double Bottom = std::min(A1->PaperLimMin().Y, A1->PaperLimMax().Y);
+  AddLine(A1, {Left + 790, Bottom + 550}, {Left + 830, Bottom + 550});
+
+  QString Label, PaperName;
+  Answers.Fill("plot", {{"preview", "click"}}, true, [&](QDialog& D) {
+    auto* F = dynamic_cast<TVxPlotForm*>(&D);
+    ASSERT_NE(F, nullptr);
+    Label = F->PaperSizeLabel()->text();
+    PaperName = F->PaperBox()->currentText();
+    D.show();
+    QApplication::processEvents();
+    VxPlotShot(D, "plot-dialog-a1");
+  });
+  double PreviewW = 0, PreviewH = 0;
+  Answers.Fill("preview", {}, false, [&](QDialog& D) {
+    auto* F = dynamic_cast<TVxPreviewForm*>(&D);
+    ASSERT_NE(F, nullptr);
+    ASSERT_NE(F->Layout(), nullptr);
+    PreviewW = F->Layout()->GetPaperExtent(0);
+    PreviewH = F->Layout()->GetPaperExtent(1);
+    D.show();
+    QApplication::processEvents();
+    // The sheet's own entities come with the view's regeneration.
+    for (int I = 0; I < 40 && F->Layout()->GetDisplayList().empty(); ++I) {
+      QThread::msleep(50);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(F->Layout()->GetDisplayList().size(), 1u);
+    VxPlotShot(D, "plot-preview-a1");
+  });
+  const std::string Pdf = Dir.File("a1.pdf");
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Pdf)}}, true);
+  A1->PrintLayout();
+  EXPECT_EQ(Answers.Opened, (std::vector<QString>{"plot", "preview", "savefile"}));
+  EXPECT_EQ(Label, "841 x 594 mm");
+  EXPECT_EQ(PaperName, "Custom");
+  EXPECT_NEAR(PreviewW, 841, 1e-6);
+  EXPECT_NEAR(PreviewH, 594, 1e-6);
+
+  // ISO A1 lying at 72 dots per inch.
+  const QImage Page = RenderPdf(Pdf, Dir);
+  ASSERT_FALSE(Page.isNull());
+  VxPlotShot(Page, "plot-pdf-a1");
+  EXPECT_NEAR(Page.width(), 841 / 25.4 * 72, 1);
+  EXPECT_NEAR(Page.height(), 594 / 25.4 * 72, 1);
+  const double Y = (594 - 550) / 25.4 * 72;
+  EXPECT_TRUE(InkNear(Page, static_cast<int>(810 / 25.4 * 72), Y));
+  EXPECT_FALSE(InkNear(Page, static_cast<int>(780 / 25.4 * 72), Y));
+  // The layout keeps its sheet and its settings.
+  EXPECT_NEAR(A1->GetPaperExtent(0), 841, 1e-6);
+  EXPECT_NEAR(A1->GetPaperExtent(1), 594, 1e-6);
+  EXPECT_EQ(A1->PlotConfig().PaperSize, VxPaperCustom);
 }
 
 TEST(PrintItemTest, ThePrintItemsOpenThePrintDialogForTheActiveLayout) {

@@ -271,7 +271,7 @@ int32_t TVxTextStyles::IndexOfName(const std::string& Name) const {
   const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   if (Key.empty()) return Count() > 0 ? 0 : -1;
   for (int32_t I = 0; I < Count(); ++I)
-    if (vxtext::Lower(GetItem(I)->Name()) == Key) return I;
+    if (vxtext::Lower(vxtext::Trim(GetItem(I)->Name())) == Key) return I;
   return -1;
 }
 

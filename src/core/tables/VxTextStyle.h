@@ -128,7 +128,9 @@ class TVxTextStyles : public TVxTable<TVxTextStyle> {
   TVxTextStyle* Gdt() const { return FGdt.get(); }
   TVxTextStyle* Ltype() const { return FLtype.get(); }
 
-  // Trimmed, ignoring letter case, from the start; an empty name is 0.
+  // The given and the stored names alike trimmed, ignoring letter case,
+  // from the start (a style whose name ends in a blank is found); an empty
+  // name is 0.
   int32_t IndexOfName(const std::string& Name) const override;
   // "__gdt" gives Gdt, "__ltype" and "SHAPE0" give Ltype (any letter case).
   TVxTextStyle* GetItemByName(const std::string& Name) const;

@@ -300,7 +300,7 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
         break;
       case 1001: AcadData = R.Value == "ACAD"; break;
       case 1003:
-        if (AcadData && !R.Value.empty()) Frozen.push_back(DxfName(R));
+        if (AcadData && !R.Value.empty()) Frozen.push_back(Reader()->TableName('L', R));
         break;
       case 1040:
         if (AcadData && AcadRealCount < 4) AcadReals[AcadRealCount++] = Num(R.Value);

@@ -145,9 +145,11 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
     if (Current().Code == 100) HasMarker = true;
     // 2 names the block, 3 the style, 6 and 8 the line type and the layer.
     const int32_t Code = Current().Code;
-    G.Map[Code] = Code == 2                             ? Reader()->BlockName(Current())
-                  : Code == 3 || Code == 6 || Code == 8 ? DxfName(Current())
-                                                        : Current().Value;
+    G.Map[Code] = Code == 2   ? Reader()->BlockName(Current())
+                  : Code == 3 ? Reader()->TableName('D', Current())
+                  : Code == 6 ? Reader()->TableName('T', Current())
+                  : Code == 8 ? Reader()->TableName('L', Current())
+                              : Current().Value;
   }
   std::string KindName;
   TDimBuilder Builder = nullptr;
@@ -450,7 +452,7 @@ void TVxDxfReadEntites::ReadLeader(TVxEntities* List) {
       [&](const TVxDxfRecord& R) {
         switch (R.Code) {
           case 3:
-            StyleName = DxfName(R);
+            StyleName = Reader()->TableName('D', R);
             HasStyle = true;
             break;
           // Each 10 opens a vertex; the 20 after it is its Y.
@@ -506,7 +508,7 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
           // characters, come as \U+XXXX codes.
           case 1: Contents = DecodeDxfUnicode(R.Value); break;
           case 3:
-            StyleName = DxfName(R);
+            StyleName = Reader()->TableName('D', R);
             HasStyle = true;
             break;
           case 10: Position.X = Num(R.Value); break;

@@ -198,7 +198,7 @@ void TVxDxfReadEntites::PassOverEntity() {
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) return;
     if (R.Code == 8) {
-      LayerOfName(R.Value.empty() ? Reader()->Header()->LayerName() : DxfName(R));
+      LayerOfName(R.Value.empty() ? Reader()->Header()->LayerName() : Reader()->TableName('L', R));
     } else if (R.Code == 62) {
       // As ApplyColorNumber: an index colour joins the colour table.
       const std::string Number =
@@ -317,12 +317,12 @@ bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& R
     case 5: return true;
     case 8: {
       std::string Buffer;
-      ApplyLayerName(Entity, DxfName(Rec, Buffer));
+      ApplyLayerName(Entity, Reader()->TableName('L', Rec, Buffer));
       return true;
     }
     case 6: {
       std::string Buffer;
-      ApplyLineTypeName(Entity, DxfName(Rec, Buffer));
+      ApplyLineTypeName(Entity, Reader()->TableName('T', Rec, Buffer));
       return true;
     }
     case 62: ApplyColorNumber(Entity, Rec.Value); return true;

@@ -34,6 +34,8 @@ void TVxDxfReadHeader::Read() {
   FLineTypeName.clear();
   FTextStyleName.clear();
   FLayerName.clear();
+  for (TVxDxfRecord* R : {&FDimStyleRec, &FLineTypeRec, &FTextStyleRec, &FLayerRec})
+    *R = TVxDxfRecord{R->Code, std::string()};
   FColorNumber = 256;
   FLineWeight = -1;
   std::fill(std::begin(FLimits), std::end(FLimits), 0.0);
@@ -56,6 +58,13 @@ void TVxDxfReadHeader::Read() {
                               std::max(FLimits[0], FLimits[2]), std::max(FLimits[1], FLimits[3])});
 }
 
+void TVxDxfReadHeader::ResolveNames() {
+  FDimStyleName = Reader()->TableName('D', FDimStyleRec);
+  FLineTypeName = Reader()->TableName('T', FLineTypeRec);
+  FTextStyleName = Reader()->TableName('S', FTextStyleRec);
+  FLayerName = Reader()->TableName('L', FLayerRec);
+}
+
 void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
   TVxDocument* Doc = GetDocument();
   const std::string& V = Rec.Value;
@@ -75,19 +84,31 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       }
       break;
     case 2:
-      if (Name == "$DIMSTYLE") FDimStyleName = DxfName(Rec);
+      if (Name == "$DIMSTYLE") {
+        FDimStyleRec = Rec;
+        FDimStyleName = Reader()->TableName('D', Rec);
+      }
       break;
     case 3:
       if (Name == "$DWGCODEPAGE") Reader()->SetCodePage(V);
       break;
     case 6:
-      if (Name == "$CELTYPE") FLineTypeName = DxfName(Rec);
+      if (Name == "$CELTYPE") {
+        FLineTypeRec = Rec;
+        FLineTypeName = Reader()->TableName('T', Rec);
+      }
       break;
     case 7:
-      if (Name == "$TEXTSTYLE") FTextStyleName = DxfName(Rec);
+      if (Name == "$TEXTSTYLE") {
+        FTextStyleRec = Rec;
+        FTextStyleName = Reader()->TableName('S', Rec);
+      }
       break;
     case 8:
-      if (Name == "$CLAYER") FLayerName = DxfName(Rec);
+      if (Name == "$CLAYER") {
+        FLayerRec = Rec;
+        FLayerName = Reader()->TableName('L', Rec);
+      }
       break;
     case 10:
     case 20: {

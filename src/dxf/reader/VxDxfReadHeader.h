@@ -14,10 +14,14 @@ class TVxDxfReadHeader : public TVxDxfReadSection {
   void Read() override;
 
   const std::string& VersionName() const { return FVersionName; }
+  // The current entries, by the names the tables gave them.
   const std::string& DimStyleName() const { return FDimStyleName; }
   const std::string& LineTypeName() const { return FLineTypeName; }
   const std::string& TextStyleName() const { return FTextStyleName; }
   const std::string& LayerName() const { return FLayerName; }
+  // Names the current entries again after the tables are read (which may
+  // have renamed them).
+  void ResolveNames();
   int32_t ColorNumber() const { return FColorNumber; }
   int32_t LineWeight() const { return FLineWeight; }
 
@@ -25,6 +29,11 @@ class TVxDxfReadHeader : public TVxDxfReadSection {
   void Apply(const std::string& Name, const TVxDxfRecord& Rec);
 
   std::string FVersionName;
+  // The groups naming the current entries, as read.
+  TVxDxfRecord FDimStyleRec{2, std::string()};
+  TVxDxfRecord FLineTypeRec{6, std::string()};
+  TVxDxfRecord FTextStyleRec{7, std::string()};
+  TVxDxfRecord FLayerRec{8, std::string()};
   std::string FDimStyleName;
   std::string FLineTypeName;
   std::string FTextStyleName;

@@ -13,6 +13,7 @@
 #include "VxDxfColor.h"
 #include "VxDxfDimSettings.h"
 #include "VxDxfReadEntites.h"
+#include "VxDxfReadHeader.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -158,21 +159,21 @@ void TVxDxfReadTables::RenameSpelling(char Table, const std::string& Key, const 
   if (Table == 'B')
     Reader()->RenameBlock(Key, Name);
   else
-    Reader()->RenameName(Key, Name);
+    Reader()->RenameName(Table, Key, Name);
 }
 
 std::string TVxDxfReadTables::EntryName(char Table, const TVxDxfRecord& Rec, const TTaken& Taken) {
-  const std::string Name = Table == 'B' ? Reader()->BlockName(Rec) : DxfName(Rec);
+  const std::string Name =
+      Table == 'B' ? Reader()->BlockName(Rec) : Reader()->TableName(Table, Rec);
   if (Name.empty()) return Name;
   const auto It = FClaims.find(ClaimKey(Table, Name));
   if (It == FClaims.end()) return Name;
   TClaim& Before = It->second;
-  // The same entry again: one spelling (a value renamed before names the
-  // name it was given).
+  // The same entry again: one spelling (a spelling renamed before names
+  // the name it was given, whose claim holds it).
   const std::string Value = vxtext::Upper(Rec.Value);
   for (const auto& [V, U] : Before.Spellings)
-    if (vxtext::Upper(V) == Value &&
-        (vxtext::Upper(U) == vxtext::Upper(Rec.Undecodable) || Rec.Undecodable == Name))
+    if (vxtext::Upper(V) == Value && vxtext::Upper(U) == vxtext::Upper(Rec.Undecodable))
       return Name;
   const bool Mapped = IsMappedName(Rec, Name);
   // Two names that differ in the file only as the drawing's names do not
@@ -261,6 +262,8 @@ void TVxDxfReadTables::Read() {
     while (!(Current().Code == 0 && (Current().Value == "ENDTAB" || IsEnd(Current())))) Next();
     if (IsEnd(Current())) break;
   }
+  // The header's current entries may have been renamed.
+  Reader()->Header()->ResolveNames();
 }
 
 void TVxDxfReadTables::SkipVPortEntry() {
@@ -351,7 +354,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
         break;
       case 2: NameRec = R; break;
       case 5: Handle = R.Value; break;
-      case 6: LineType = DxfName(R); break;
+      case 6: LineType = Reader()->TableName('T', R); break;
       case 62: Color = DxfInt(R.Value, 0); break;
       case 70: Flags = DxfInt(R.Value, 0); break;
       case 290: PlotFlag = DxfInt(R.Value, 1); break;

@@ -244,7 +244,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         if (AttribPart && R.Code != 74) return;
         switch (R.Code) {
           case 1: Contents = R.Value; break;
-          case 7: Style = DxfName(R); break;
+          case 7: Style = Reader()->TableName('S', R); break;
           case 10: First.X = Num(R.Value); break;
           case 20: First.Y = Num(R.Value); break;
           case 11:
@@ -383,7 +383,7 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 3:
             if (!AttDef) Contents += R.Value;
             break;
-          case 7: Style = DxfName(R); break;
+          case 7: Style = Reader()->TableName('S', R); break;
           case 10: Position.X = Num(R.Value); break;
           case 20: Position.Y = Num(R.Value); break;
           case 11:

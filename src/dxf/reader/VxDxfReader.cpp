@@ -321,7 +321,7 @@ bool TVxDxfReader::ReadAll() {
   FLayoutRecs.clear();
   FHandleNames.Clear();
   FLayerHandles.clear();
-  FNameRenames.clear();
+  for (auto& Renames : FNameRenames) Renames.clear();
   FBlockRenames.clear();
   FPendingInserts.clear();
   FMissingKinds.clear();
@@ -559,9 +559,6 @@ void TVxDxfReader::TakeValue(TVxDxfRecord& Rec, std::string_view Value) const {
     else
       Rec.Undecodable.clear();
   }
-  if (!FNameRenames.empty())
-    if (const auto It = FNameRenames.find(NameKey(Rec)); It != FNameRenames.end())
-      Rec.Undecodable = It->second;
 }
 
 void TVxDxfReader::TakePendingValue() const {
@@ -655,8 +652,30 @@ std::string TVxDxfReader::LayerNameOfHandle(const std::string& Handle) const {
   return It == FLayerHandles.end() ? std::string() : It->second;
 }
 
-void TVxDxfReader::RenameName(const std::string& Key, const std::string& Name) {
-  FNameRenames[Key] = Name;
+size_t TVxDxfReader::RenameTable(char Table) {
+  switch (Table) {
+    case 'L': return 0;
+    case 'T': return 1;
+    case 'S': return 2;
+    default: return 3;
+  }
+}
+
+void TVxDxfReader::RenameName(char Table, const std::string& Key, const std::string& Name) {
+  FNameRenames[RenameTable(Table)][Key] = Name;
+}
+
+const std::string& TVxDxfReader::TableName(char Table, const TVxDxfRecord& Rec,
+                                           std::string& Buffer) const {
+  const auto& Renames = FNameRenames[RenameTable(Table)];
+  if (!Renames.empty())
+    if (const auto It = Renames.find(NameKey(Rec)); It != Renames.end()) return It->second;
+  return DxfName(Rec, Buffer);
+}
+
+std::string TVxDxfReader::TableName(char Table, const TVxDxfRecord& Rec) const {
+  std::string Buffer;
+  return TableName(Table, Rec, Buffer);
 }
 
 std::string TVxDxfReader::NameKey(const TVxDxfRecord& Rec) {

@@ -47,9 +47,7 @@ struct TVxDxfRecord {
   int32_t Code = 0;
   std::string Value = " ";
   // Set only when some bytes of the value do not decode in the file's code
-  // page: the value with each such byte as "#" and two hexadecimal digits;
-  // or when the value names a table entry that the read named otherwise
-  // (TVxDxfReader::RenameName): that name.
+  // page: the value with each such byte as "#" and two hexadecimal digits.
   std::string Undecodable;
 };
 
@@ -263,9 +261,17 @@ class TVxDxfReader {
   void AddLayerHandle(const std::string& Handle, const std::string& Name);
   std::string LayerNameOfHandle(const std::string& Handle) const;
   // A name of the file that the drawing gives another name (two names of
-  // the file that would become one): every later value spelt as the one
-  // with that key (NameKey) names Name.
-  void RenameName(const std::string& Key, const std::string& Name);
+  // the file that would become one in one table): every later group naming
+  // an entry of that Table ('L' layers, 'T' line types, 'S' text styles,
+  // 'D' dimension styles) spelt as the one with that key (NameKey) names
+  // Name.  A group naming an entry of another table keeps its name: the
+  // tables' names are apart, as the blocks' are (RenameBlock).
+  void RenameName(char Table, const std::string& Key, const std::string& Name);
+  // The entry of Table that a group naming one names: the name its spelling
+  // was given in that table, else DxfName.  The second form copies into
+  // Buffer only where the name is not the value as read.
+  std::string TableName(char Table, const TVxDxfRecord& Rec) const;
+  const std::string& TableName(char Table, const TVxDxfRecord& Rec, std::string& Buffer) const;
   // What tells the spellings of a value apart: the value as read and its
   // undecodable bytes.
   static std::string NameKey(const TVxDxfRecord& Rec);
@@ -425,7 +431,10 @@ class TVxDxfReader {
   std::vector<std::unique_ptr<TVxDxfLayoutRec>> FLayoutRecs;
   TVxStrStrHashMap FHandleNames{8};
   std::unordered_map<std::string, std::string> FLayerHandles;
-  std::unordered_map<std::string, std::string> FNameRenames;   // by NameKey
+  // The renames of the layers, line types, text styles and dimension
+  // styles (RenameTable), each by NameKey.
+  std::unordered_map<std::string, std::string> FNameRenames[4];
+  static size_t RenameTable(char Table);
   std::unordered_map<std::string, std::string> FBlockRenames;  // by NameKey
   struct TPendingInsert {
     TVxInsert* Insert;

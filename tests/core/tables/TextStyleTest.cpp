@@ -124,6 +124,11 @@ TEST_F(TextStyleTest, HiddenStylesAndNameLookup) {
   EXPECT_EQ(T.GetItemByName("__GDT"), T.Gdt());
   EXPECT_EQ(T.GetItemByName("Ttf"), T.GetItem(1));
   EXPECT_EQ(T.GetItemByName("none"), nullptr);
+  // A style whose own name has blanks at its ends is found by it.
+  TVxTextStyle* Tail = T.Add(std::make_unique<TVxTextStyle>(" Tail "));
+  ASSERT_NE(Tail, nullptr);
+  EXPECT_EQ(T.GetItemByName(" Tail "), Tail);
+  EXPECT_EQ(T.GetItemByName("TAIL"), Tail);
   EXPECT_EQ(T.IndexOf(T.Gdt()), -1);  // not listed
   EXPECT_FALSE(T.RemoveAt(0));
 }

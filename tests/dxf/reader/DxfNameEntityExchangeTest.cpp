@@ -20,8 +20,13 @@
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
+#include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLineTypes.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
 
 #include "../writer/DxfTestUtil.h"
 
@@ -117,6 +122,10 @@ const TExchangeCase Cases[] = {
     {"layer-name-newline.dxf", {"@ONLAYER"}, {""}},
     {"layer-name-hash-collision.dxf", {"@ONLAYER"}, {""}},
     {"layer-trailing-blank.dxf", {"@ONLAYER"}, {""}},
+    // Names one table renames and another keeps: each table's entries stay
+    // the ones the entities name; a text style ending in a blank is found.
+    {"names-in-tables.dxf", {"@ONLAYER", "@NAMED"}, {""}},
+    {"rename-style-over-layer.dxf", {"@ONLAYER", "@NAMED"}, {""}},
     // Entities.
     {"attrib-r2018-flags.dxf", {"", "@PLACED"}, {}},
     {"text-aligned-mirrored-ocs.dxf", {"", "@PLACED"}, {}},
@@ -270,6 +279,71 @@ TEST_F(DxfNameEntityExchange, LayersOfNamesThatWouldBecomeOneKeepApart) {
       EXPECT_EQ(Renamed->Color()->IndexColor(), F.RenamedColour);
     }
   }
+}
+
+// The names of the entries an entity finds in each table, as the program
+// holds them after a read of the original and of each file it saved: a
+// rename in one table leaves the names of the others, a text style whose
+// name ends in a blank is found, and the header's current entries are those
+// the tables named.
+TEST_F(DxfNameEntityExchange, EachTableRenamesOnlyItsOwnNames) {
+  const struct {
+    const char* File;
+    // Per text of the model, by its text: its layer and its style.
+    std::map<std::string, std::pair<std::string, std::string>> Texts;
+  } Files[] = {
+      {"rename-style-over-layer.dxf", {{"hello", {"B ", "B#20"}}}},
+      {"text-style-trailing-blank.dxf", {{"hello", {"B ", "B "}}}},
+      {"names-in-tables.dxf",
+       {{"one", {"S ", "L "}}, {"two", {"L#20", "S#20"}}, {"six", {"D ", "D "}}}},
+  };
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.File);
+    const std::string Stem = std::filesystem::path(F.File).stem().string();
+    const std::string First = PathOf(Stem + "-1.dxf"), Second = PathOf(Stem + "-2.dxf");
+    OpenAndSave(Fixture(F.File), First);
+    OpenAndSave(First, Second);
+    for (const std::string& Path : {Fixture(F.File), First, Second}) {
+      SCOPED_TRACE(Path);
+      TVxDocument Doc;
+      TVxDxfReader Reader(&Doc);
+      ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+      std::map<std::string, std::pair<std::string, std::string>> Got;
+      auto* Model = Doc.GetModelLayout() ? Doc.GetModelLayout()->GetActiveEntities() : nullptr;
+      auto* List = dynamic_cast<TVxEntities*>(Model);
+      ASSERT_NE(List, nullptr);
+      for (int32_t I = 0; I < List->Count(); ++I)
+        if (auto* T = dynamic_cast<TVxText*>(List->GetItem(I)))
+          Got[T->Contents()] = {T->Layer() ? T->Layer()->Name() : "-",
+                                T->TextStyle() ? T->TextStyle()->Name() : "-"};
+      EXPECT_EQ(Got, F.Texts);
+    }
+  }
+}
+
+TEST_F(DxfNameEntityExchange, TheHeadersCurrentEntriesAreThoseTheTablesNamed) {
+  // "A " is renamed among the layers only, "B " among the text styles only.
+  const std::string Text =
+      "0\nSECTION\n2\nHEADER\n9\n$CLAYER\n8\nA \n9\n$TEXTSTYLE\n7\nB \n"
+      "9\n$CELTYPE\n6\nA \n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n"
+      "0\nTABLE\n2\nLTYPE\n0\nLTYPE\n2\nA \n70\n0\n3\nblank\n72\n65\n73\n2\n40\n2\n"
+      "49\n1\n49\n-1\n0\nENDTAB\n"
+      "0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nA\n70\n0\n62\n1\n0\nLAYER\n2\nA \n70\n0\n62\n2\n"
+      "0\nLAYER\n2\nB \n70\n0\n62\n3\n0\nENDTAB\n"
+      "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n2\nA \n70\n0\n41\n0.5\n3\ntxt\n"
+      "0\nSTYLE\n2\nB\n70\n0\n41\n1.5\n3\ntxt\n"
+      "0\nSTYLE\n2\nB \n70\n0\n41\n0.75\n3\ntxt\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+  TVxDocument Doc;
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromText(Text)) << Reader.ErrorText();
+  ASSERT_NE(Doc.Layers()->Active(), nullptr);
+  EXPECT_EQ(Doc.Layers()->Active()->Name(), "A#20");
+  ASSERT_NE(Doc.TextStyles()->Active(), nullptr);
+  EXPECT_EQ(Doc.TextStyles()->Active()->Name(), "B#20");
+  ASSERT_NE(Doc.LineTypes()->Active(), nullptr);
+  EXPECT_EQ(Doc.LineTypes()->Active()->Name(), "A ");
 }
 
 }  // namespace

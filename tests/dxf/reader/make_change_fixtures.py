@@ -14,7 +14,13 @@ folder; the files there are its output, kept as they were made):
   characters ("x\\Sab^;"), a line and a circle half transparent, and an
   associative hatch with a rational spline edge;
 - tilted-planes.dxf: a circle, an arc, a lightweight polyline and a text on
-  tilted planes (extrusions other than +Z and -Z), at an elevation."""
+  tilted planes (extrusions other than +Z and -Z), at an elevation;
+- names-in-tables.dxf: names that one table holds twice ("L" and "L "
+  among the layers, "T" and "T " among the line types, "S" and "S " among
+  the text styles, "D" and "D " among the dimension styles) and the other
+  tables once, each entry told apart by its colour, description, width
+  factor or text height, and texts, lines and a dimension naming them
+  across the tables."""
 import ezdxf
 
 
@@ -95,9 +101,33 @@ def tilted_planes():
     doc.saveas("tilted-planes.dxf")
 
 
+def names_in_tables():
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for name, colour in [("L", 1), ("L ", 2), ("S ", 3), ("T ", 5), ("D ", 6)]:
+        doc.layers.add(name, color=colour)
+    for name, pattern, text in [("T", [0.2, 0.1, -0.1], "T"), ("T ", [12.0, 10.0, -2.0], "T blank"),
+                                ("L ", [6.0, 5.0, -1.0], "L blank")]:
+        doc.linetypes.add(name, pattern, description=text)
+    for name, width in [("S", 1.5), ("S ", 0.75), ("L ", 0.5), ("T ", 0.6), ("D ", 3.0)]:
+        doc.styles.add(name, font="txt").dxf.width = width
+    for name, height in [("D", 3.5), ("D ", 5.0)]:
+        doc.dimstyles.new(name, dxfattribs={"dimtxt": height})
+    msp.add_text("one", dxfattribs={"layer": "S ", "style": "L ", "insert": (0, 0)})
+    msp.add_text("two", dxfattribs={"layer": "L ", "style": "S ", "insert": (0, 10)})
+    msp.add_text("six", dxfattribs={"layer": "D ", "style": "D ", "insert": (0, 20)})
+    msp.add_line((0, 30), (100, 30), dxfattribs={"layer": "T ", "linetype": "L "})
+    msp.add_line((0, 40), (100, 40), dxfattribs={"layer": "D ", "linetype": "T "})
+    dim = msp.add_linear_dim(base=(0, 60), p1=(0, 50), p2=(40, 50), dimstyle="D ",
+                             dxfattribs={"layer": "T "})
+    dim.render()
+    doc.saveas("names-in-tables.dxf")
+
+
 if __name__ == "__main__":
     left_out_kinds()
     paper_sizes()
     mtext_mask_truecolor()
     left_out_extras()
     tilted_planes()
+    names_in_tables()
