@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -178,6 +180,57 @@ int VxExecDialog(QDialog& Dialog) {
   return Dialog.exec();
 }
 
+namespace {
+
+// Answers a message box at once on the key of one of its buttons (its
+// underlined letter, alone or with Alt).  Qt's box first shows the button
+// pressed for a tenth of a second, and whatever is typed meanwhile goes to
+// the box and is lost: the user who answers "否" with N and goes straight
+// on typing a command would lose its first letters.
+class TAnswerAtOnce : public QObject {
+ public:
+  explicit TAnswerAtOnce(QMessageBox& Box) : FBox(Box) {
+    FBox.installEventFilter(this);
+    for (QAbstractButton* B : FBox.buttons()) B->installEventFilter(this);
+  }
+  ~TAnswerAtOnce() override {
+    FBox.removeEventFilter(this);
+    for (QAbstractButton* B : FBox.buttons()) B->removeEventFilter(this);
+  }
+  TAnswerAtOnce(const TAnswerAtOnce&) = delete;
+  TAnswerAtOnce& operator=(const TAnswerAtOnce&) = delete;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Shortcut) {
+      // Alt and the letter: the button's own shortcut.
+      auto* B = qobject_cast<QAbstractButton*>(Watched);
+      if (B && FBox.buttons().contains(B) && B->isEnabled() &&
+          !static_cast<QShortcutEvent*>(Event)->isAmbiguous()) {
+        B->click();
+        return true;
+      }
+    } else if (Event->type() == QEvent::KeyPress && Watched == &FBox) {
+      // The letter alone, as the box takes it.
+      auto* K = static_cast<QKeyEvent*>(Event);
+      if (K->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+      for (QAbstractButton* B : FBox.buttons()) {
+        const QKeySequence Key = B->shortcut();
+        if (!Key.isEmpty() && Key[0].key() == K->key() && B->isEnabled()) {
+          B->click();
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  QMessageBox& FBox;
+};
+
+}  // namespace
+
 QMessageBox::StandardButton VxMessageBox(QWidget* Parent, QMessageBox::Icon Icon,
                                          const QString& Title, const QString& Text,
                                          QMessageBox::StandardButtons Buttons,
@@ -185,6 +238,7 @@ QMessageBox::StandardButton VxMessageBox(QWidget* Parent, QMessageBox::Icon Icon
   if (Answerers().Messages) return Answerers().Messages(Icon, Title, Text, Buttons, Default);
   QMessageBox Box(Icon, Title, Text, Buttons, Parent);
   if (Default != QMessageBox::NoButton) Box.setDefaultButton(Default);
+  TAnswerAtOnce AtOnce(Box);
   return static_cast<QMessageBox::StandardButton>(Box.exec());
 }
 

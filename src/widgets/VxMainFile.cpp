@@ -92,7 +92,7 @@ QString TMainForm::SaveFilter() {
 
 QMessageBox::StandardButton TMainForm::Ask(const QString& Text,
                                            QMessageBox::StandardButtons Buttons) {
-  return QMessageBox::question(this, QStringLiteral("提示"), Text, Buttons);
+  return VxMessageBox(this, QMessageBox::Question, QStringLiteral("提示"), Text, Buttons);
 }
 
 void TMainForm::Report(const QString& Text) {
