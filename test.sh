@@ -31,13 +31,14 @@ if [ "${CI:-}" = "true" ]; then BENCH=OFF; fi
 # A build folder configured with another compiler (GCC by hand, say) is
 # configured afresh: CMake would otherwise notice the change itself, throw
 # the cache away and configure again without the options below, and the
-# suite would build and pass without the sanitizers.
+# suite would build and pass without the sanitizers.  The compilers are
+# told apart by what they say they are, not by their paths (a ccache link
+# leads to ccache whichever compiler it stands for).
 FRESH=()
 if [ -f "$BUILD/CMakeCache.txt" ]; then
   CACHED=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
   WANTED=$(command -v clang++ || true)
-  if [ -z "$CACHED" ] || [ -z "$WANTED" ] ||
-    [ "$(readlink -f "$CACHED")" != "$(readlink -f "$WANTED")" ]; then
+  if ! ./tools/same-compiler.sh "$CACHED" "$WANTED"; then
     echo "test.sh: $BUILD was configured with ${CACHED:-another compiler}: configuring it afresh"
     FRESH=(--fresh)
   fi

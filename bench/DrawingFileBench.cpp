@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "BenchQtApp.h"
+#include "VxSanitizer.h"
 #include "VxTempDir.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
@@ -539,6 +540,13 @@ class TBusyApplication : public TVxApplication {
 constexpr const char* FirstStepNames[] = {"pan", "index", "select", "delete", "undo"};
 constexpr int FirstStepCount = 5;
 constexpr int FirstStepRounds = 3;
+// How long a round waits for the index built ahead after the zoom (ms);
+// VX_BENCH_INDEX_WAIT_MS sets another wait (0 shows the report of a wait
+// that expired).
+int IndexWaitMs() {
+  const char* Env = std::getenv("VX_BENCH_INDEX_WAIT_MS");
+  return Env && *Env ? std::atoi(Env) : 5000;
+}
 
 struct TStepWindow {
   TBusyApplication* App;
@@ -591,8 +599,10 @@ struct TStepWindow {
 };
 
 // The child's part: prints 1 and then, per round, the wall and processor
-// seconds of each step (FirstStepNames); 0 when a step did not meet every
-// line.
+// seconds of each step (FirstStepNames), and last the number of rounds
+// whose wait for the index built ahead expired before the index stood (the
+// "index" step then timed part of the build only); 0 when a step did not
+// meet every line.
 int FirstStepsChild(const char* File) {
   const TVxTempDir Dir("vx_bench");
   const std::string Config = Dir.File("screen.json");
@@ -622,6 +632,8 @@ int FirstStepsChild(const char* File) {
   const int Bar = W.Panel()->BarSize();
   const QPoint Near(8, 8), Far(W.Panel()->width() - Bar - 8, W.Panel()->height() - Bar - 8);
   bool Met = true;
+  int WaitsExpired = 0;
+  const int WaitMs = IndexWaitMs();
   std::string Out = "1";
   for (int Round = 0; Round < FirstStepRounds; ++Round) {
     double Wall[FirstStepCount], Cpu[FirstStepCount];
@@ -645,7 +657,8 @@ int FirstStepsChild(const char* File) {
     W.Wheel(QPoint(W.Panel()->width() / 2, W.Panel()->height() / 2), -120);
     QElapsedTimer Idle;
     Idle.start();
-    while (Model->IndexAheadPending() && Idle.elapsed() < 5000) RunEventsFor(5);
+    while (Model->IndexAheadPending() && Idle.elapsed() < WaitMs) RunEventsFor(5);
+    if (Model->IndexAheadPending()) ++WaitsExpired;
     App.Indexed = nullptr;
     Wall[1] = App.IndexBusySeconds() - IndexWall0;
     Cpu[1] = App.IndexCpuSeconds() - IndexCpu0;
@@ -678,6 +691,7 @@ int FirstStepsChild(const char* File) {
     }
   }
   if (!Met) Out[0] = '0';
+  Out += " " + std::to_string(WaitsExpired);
   std::printf("%s\n", Out.c_str());
   std::fflush(stdout);
   std::_Exit(0);
@@ -696,6 +710,9 @@ double Median(std::vector<double> V) {
 // the processes with its fastest and slowest ("<step>_first", "_min", "_max"), the later rounds'
 // median with theirs ("<step>_later", ...: the floor, measured in the same processes), and the
 // medians of the process's processor time ("<step>_first_cpu", "<step>_later_cpu").
+// "index_waits_expired" counts the rounds (of every process) whose wait for
+// the index ended before the index stood; the label says so too, as the
+// "index" times of those rounds leave out the rest of the build.
 void BM_FirstStepsAfterOpen(benchmark::State& State) {
   const std::string File = ScratchFile("steps.dxf");
   {
@@ -707,11 +724,21 @@ void BM_FirstStepsAfterOpen(benchmark::State& State) {
   }
   std::vector<double> First[FirstStepCount], Later[FirstStepCount];
   std::vector<double> FirstCpu[FirstStepCount], LaterCpu[FirstStepCount];
-  constexpr size_t Values = 1 + 2 * FirstStepCount * FirstStepRounds;
+  constexpr size_t Values = 1 + 2 * FirstStepCount * FirstStepRounds + 1;
+  int WaitsExpired = 0;
   for (auto _ : State) {
     std::vector<double> V;
     if (!RunChild("--vx-first-steps", {File}, Values, V)) {
-      State.SkipWithError("the first steps failed or did not meet every line");
+      // A step that missed lines may have missed them as the index was not
+      // built yet.
+      const int Expired = V.size() == Values ? static_cast<int>(V.back()) : 0;
+      const std::string Why =
+          Expired > 0
+              ? "the first steps did not meet every line (the wait for the index expired "
+                "after " +
+                    std::to_string(IndexWaitMs()) + " ms in " + std::to_string(Expired) + " rounds)"
+              : "the first steps failed or did not meet every line";
+      State.SkipWithError(Why.c_str());
       break;
     }
     double Round = 0;
@@ -723,6 +750,7 @@ void BM_FirstStepsAfterOpen(benchmark::State& State) {
         (R == 0 ? FirstCpu : LaterCpu)[I].push_back(Cpu);
         if (R == 0) Round += Wall / 1e3;
       }
+    WaitsExpired += static_cast<int>(V[Values - 1]);
     State.SetIterationTime(Round);
   }
   for (int I = 0; I < FirstStepCount; ++I) {
@@ -738,6 +766,11 @@ void BM_FirstStepsAfterOpen(benchmark::State& State) {
     State.counters[N + "_first_cpu"] = Median(FirstCpu[I]);
     State.counters[N + "_later_cpu"] = Median(LaterCpu[I]);
   }
+  State.counters["index_waits_expired"] = WaitsExpired;
+  if (WaitsExpired > 0)
+    State.SetLabel("the wait for the index expired after " + std::to_string(IndexWaitMs()) +
+                   " ms in " + std::to_string(WaitsExpired) + " of " +
+                   std::to_string(First[0].size() * FirstStepRounds) + " rounds");
 }
 BENCHMARK(BM_FirstStepsAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
@@ -771,6 +804,11 @@ int main(int argc, char** argv) {
   return 0;
 }
 
+// The counting allocator.  Under the address sanitizer the sanitizer's own
+// stays (it pairs every form of new, the aligned and nothrow ones of the Qt
+// libraries included, with its delete; these would hand its blocks to
+// free): the byte counts then stay at zero.
+#if !VX_ADDRESS_SANITIZER
 void* operator new(size_t Size) {
   void* P = std::malloc(Size ? Size : 1);
   if (!P) throw std::bad_alloc();
@@ -785,3 +823,4 @@ void operator delete(void* P) noexcept {
 void operator delete[](void* P) noexcept { operator delete(P); }
 void operator delete(void* P, size_t) noexcept { operator delete(P); }
 void operator delete[](void* P, size_t) noexcept { operator delete(P); }
+#endif

@@ -1654,6 +1654,15 @@ void VxRegisterPropEditor(const TVxTypeInfo* Type, bool Descendants, TVxPropEdit
   EditorRows().push_back({Type, Descendants, Editor});
 }
 
+void VxUnregisterPropEditor(const TVxTypeInfo* Type, TVxPropEditorClass Editor) {
+  auto& Rows = EditorRows();
+  for (auto It = Rows.rbegin(); It != Rows.rend(); ++It)
+    if (It->Type == Type && It->Editor == Editor) {
+      Rows.erase(std::next(It).base());
+      return;
+    }
+}
+
 TVxPropEditorClass VxStdEditorClass(const TVxPropInfo* PropInfo) {
   if (!PropInfo || !PropInfo->PropType) return nullptr;
   const TVxTypeInfo* T = PropInfo->PropType;

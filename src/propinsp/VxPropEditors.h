@@ -667,3 +667,6 @@ TVxPropEditorClass VxSelectEditorClass(TVxObject* Instance, const TVxPropInfo* P
 // property of type Type (or, with Descendants, of a class descending from
 // it) gets Editor.
 void VxRegisterPropEditor(const TVxTypeInfo* Type, bool Descendants, TVxPropEditorClass Editor);
+// Takes the row of Type and Editor added last out of the table again (a
+// registration that lasts a while only, as a test's).
+void VxUnregisterPropEditor(const TVxTypeInfo* Type, TVxPropEditorClass Editor);

@@ -50,8 +50,9 @@ class BlocksTest : public docfile_test::TScratchDir {
  protected:
   void SetUp() override {
     TScratchDir::SetUp();
-    RegisterStyledBox();
+    RegisterStyledBox(Classes);
   }
+  TEntityClassScope Classes;
 };
 
 TEST_F(BlocksTest, ArrowBlocksInEveryNewDocumentAndAfterClear) {

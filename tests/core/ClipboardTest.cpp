@@ -80,7 +80,7 @@ TEST_F(ClipboardTest, PasteReAddsADeletedLayerWithItsProperties) {
 }
 
 TEST_F(ClipboardTest, StylesMapByNameAndComeBackWhenDeleted) {
-  RegisterStyledBox();
+  RegisterStyledBox(Classes);
   auto T = std::make_unique<TVxTextStyle>();
   T->SetName("Notes");
   TVxTextStyle* Notes = Doc->TextStyles()->Add(std::move(T));
@@ -150,7 +150,7 @@ TEST_F(ClipboardTest, ReadingADrawingEmptiesIt) {
 // them with the properties they had); a drawing read from a file empties
 // the clipboard.
 TEST_F(ClipboardTest, ANewDrawingKeepsTheCopiesAReadEmptiesThem) {
-  RegisterStyledBox();
+  RegisterStyledBox(Classes);
   for (TVxDrawingRoad Road : VxDrawingRoads) {
     SCOPED_TRACE(VxDrawingRoadName(Road));
     Doc = std::make_unique<TVxDocument>();

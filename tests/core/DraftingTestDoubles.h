@@ -122,7 +122,7 @@ struct TFakeTicks {
 class TDraftFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterLtEntities();
+    RegisterLtEntities(Classes);
     Doc = std::make_unique<TVxDocument>();
     Model = Doc->Layouts()->Model();
     Doc->SetDrawPanel(&Panel);
@@ -156,6 +156,9 @@ class TDraftFixture : public ::testing::Test {
   TVxObjectSnap* OSnap() const { return Model->Drafting()->ObjectSnap(); }
 
   TFakeTicks Ticks;
+  // First, so that it ends last: the doubles stay registered until the
+  // document is gone.
+  TEntityClassScope Classes;
   std::unique_ptr<TVxDocument> Doc;
   TVxLayout* Model = nullptr;
   TLtPanel Panel;

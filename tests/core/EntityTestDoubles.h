@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "EntityClassScope.h"
 #include "VxBoxDouble.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
@@ -33,9 +34,9 @@ class TTestBox : public TVxBoxDouble {
   int32_t GetTypeID() const override { return TestBoxTypeID; }
 };
 
-inline void RegisterEntityTestClasses() {
-  RegisterEntity<TVxEntities>(VxEntitiesTypeID, "TVxEntities");
-  RegisterEntity<TTestBox>(TestBoxTypeID, "TTestBox");
+inline void RegisterEntityTestClasses(TEntityClassScope& Classes) {
+  Classes.Register<TVxEntities>(VxEntitiesTypeID, "TVxEntities");
+  Classes.Register<TTestBox>(TestBoxTypeID, "TTestBox");
 }
 
 inline std::unique_ptr<TTestBox> MakeBox(double X1, double Y1, double X2, double Y2) {
@@ -47,7 +48,7 @@ inline std::unique_ptr<TTestBox> MakeBox(double X1, double Y1, double X2, double
 class EntityDocFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEntityTestClasses();
+    RegisterEntityTestClasses(Classes);
     Doc = std::make_unique<TVxDocument>();
     Model = Doc->Layouts()->Model();
     List = dynamic_cast<TVxEntities*>(Model->GetEntities());
@@ -69,6 +70,9 @@ class EntityDocFixture : public ::testing::Test {
     return Raw;
   }
 
+  // First, so that it ends last: the doubles stay registered until the
+  // document is gone.
+  TEntityClassScope Classes;
   std::unique_ptr<TVxDocument> Doc;
   TVxLayout* Model = nullptr;
   TVxEntities* List = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EntityClassScope.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxStreams.h"
@@ -126,9 +127,9 @@ class TLtEntities : public TVxObject, public IVxEntityList, public IVxItemList {
 };
 
 // Registers the list class once for the whole test program.
-inline void RegisterLtEntities() {
-  RegisterEntityClass(VxEntitiesTypeID, "TVxEntities",
-                      [] { return std::unique_ptr<TVxObject>(new TLtEntities()); });
+inline void RegisterLtEntities(TEntityClassScope& Classes) {
+  Classes.Register(VxEntitiesTypeID, "TVxEntities",
+                   [] { return std::unique_ptr<TVxObject>(new TLtEntities()); });
 }
 
 // The layouts' panel records everything; a rectangle repaint counts as a

@@ -87,7 +87,7 @@ const TVxActionClass PanClass = MakeClass("pan", true);
 class LayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterLtEntities();
+    RegisterLtEntities(Classes);
     Doc = std::make_unique<TVxDocument>();
     Layouts = Doc->Layouts();
     Model = Layouts->Model();
@@ -102,6 +102,9 @@ class LayoutTest : public ::testing::Test {
   }
   TLtEntities* ListOf(TVxLayout* L) { return static_cast<TLtEntities*>(L->GetEntities()); }
 
+  // First, so that it ends last: the doubles stay registered until the
+  // document is gone.
+  TEntityClassScope Classes;
   std::unique_ptr<TVxDocument> Doc;
   TVxLayouts* Layouts = nullptr;
   TVxLayout* Model = nullptr;

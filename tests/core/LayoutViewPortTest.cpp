@@ -17,7 +17,7 @@ namespace {
 class LayoutViewPort : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterPaintDoubles();
+    RegisterPaintDoubles(Classes);
     Doc = std::make_unique<TVxDocument>();
     Model = Doc->Layouts()->Model();
     Paper = Doc->Layouts()->GetItem(1);
@@ -35,6 +35,9 @@ class LayoutViewPort : public ::testing::Test {
     EXPECT_NEAR(Got.Y2, Want.Y2, 1e-6) << What;
   }
 
+  // First, so that it ends last: the doubles stay registered until the
+  // document is gone.
+  TEntityClassScope Classes;
   std::unique_ptr<TVxDocument> Doc;
   TVxLayout* Model = nullptr;
   TVxLayout* Paper = nullptr;

@@ -56,7 +56,7 @@ class TStyledBox : public TTestBox {
   TVxDimStyle* FDimStyle = nullptr;
 };
 
-inline void RegisterStyledBox() {
-  RegisterEntityTestClasses();
-  RegisterEntity<TStyledBox>(StyledBoxTypeID, "TStyledBox");
+inline void RegisterStyledBox(TEntityClassScope& Classes) {
+  RegisterEntityTestClasses(Classes);
+  Classes.Register<TStyledBox>(StyledBoxTypeID, "TStyledBox");
 }

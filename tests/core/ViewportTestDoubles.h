@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "EntityClassScope.h"
 #include "VxBitmap.h"
 #include "VxBoxDouble.h"
 #include "VxCanvas.h"
@@ -104,10 +105,10 @@ class TPtFrame : public TVxEntity, public IVxViewPortFrame {
   }
 };
 
-inline void RegisterPaintDoubles() {
-  RegisterEntity<TVxEntities>(VxEntitiesTypeID, "TVxEntities");
-  RegisterEntity<TPtBox>(PtBoxTypeID, "TPtBox");
-  RegisterEntity<TPtFrame>(tidRect, "TVxRect");
+inline void RegisterPaintDoubles(TEntityClassScope& Classes) {
+  Classes.Register<TVxEntities>(VxEntitiesTypeID, "TVxEntities");
+  Classes.Register<TPtBox>(PtBoxTypeID, "TPtBox");
+  Classes.Register<TPtFrame>(tidRect, "TVxRect");
 }
 
 inline void RunEvents(int Ms) {
@@ -140,7 +141,7 @@ inline TColor RGBOf(TColor C) { return FromColor32(Color32(C)); }
 class TPaperScene {
  public:
   TPaperScene() {
-    RegisterPaintDoubles();
+    RegisterPaintDoubles(Classes);
     Doc = std::make_unique<TVxDocument>();
     Model = Doc->Layouts()->Model();
     Paper = Doc->Layouts()->GetItem(1);
@@ -168,6 +169,9 @@ class TPaperScene {
   }
 
   TPtPanel Panel;
+  // First, so that it ends last: the doubles stay registered until the
+  // document is gone.
+  TEntityClassScope Classes;
   std::unique_ptr<TVxDocument> Doc;
   TVxLayout* Model = nullptr;
   TVxLayout* Paper = nullptr;

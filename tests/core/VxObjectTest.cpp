@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EntityClassScope.h"
 #include "VxCoreFixture.h"
 #include "VxXml.h"
 
@@ -211,7 +212,8 @@ TEST(VxObject, PublishedPropertiesThroughTheMetaObject) {
 
 TEST(VxObject, EntityClassRegistryByTypeID) {
   EXPECT_EQ(GetEntityClassByTypeID(77), nullptr);
-  RegisterEntityClass(77, "TTestEntity", [] { return std::make_unique<TTestEntity>(); });
+  TEntityClassScope Classes;
+  Classes.Register(77, "TTestEntity", [] { return std::make_unique<TTestEntity>(); });
   const TVxObjectClass* Cls = GetEntityClassByTypeID(77);
   ASSERT_NE(Cls, nullptr);
   EXPECT_EQ(Cls->Name, "TTestEntity");

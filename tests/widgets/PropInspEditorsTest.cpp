@@ -1062,12 +1062,20 @@ TEST(PropInspEditorsTest, RegisteredEditorsPlugInByPropertyType) {
   H.SetWhere(QPoint(3, -4));
   const TVxPropInfo* Where = VxGetPropInfo(&TTestHolder::staticMetaObject, "Where");
   EXPECT_EQ(VxStdEditorClass(Where), TVxPropEditor::StaticClass());
-  VxRegisterPropEditor(Where->PropType, false, TPointEditor::StaticClass());
-  EXPECT_EQ(VxStdEditorClass(Where), TPointEditor::StaticClass());
-  auto E = EditorOf({&H}, "Where");
-  ASSERT_NE(E, nullptr);
-  EXPECT_EQ(E->GetValue(), "3,-4");
-  EXPECT_STREQ(E->ClassType()->ClassName, "TPointEditor");
+  {
+    VxRegisterPropEditor(Where->PropType, false, TPointEditor::StaticClass());
+    // The table is the process's: the row goes when the test ends.
+    struct TRowScope {
+      const TVxTypeInfo* Type;
+      ~TRowScope() { VxUnregisterPropEditor(Type, TPointEditor::StaticClass()); }
+    } Row{Where->PropType};
+    EXPECT_EQ(VxStdEditorClass(Where), TPointEditor::StaticClass());
+    auto E = EditorOf({&H}, "Where");
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetValue(), "3,-4");
+    EXPECT_STREQ(E->ClassType()->ClassName, "TPointEditor");
+  }
+  EXPECT_EQ(VxStdEditorClass(Where), TVxPropEditor::StaticClass());
 }
 
 TEST(PropInspEditorsTest, ConstantTables) {

@@ -94,6 +94,8 @@ class TextStyleDialogTest : public TVxTableDocFixture {
   }
 
   std::string Dir;
+  // The drawing's styles set the shared fonts' folder (to Dir here).
+  TShxFontsDirScope Fonts;
   TVxTextStyles* Styles = nullptr;
   TVxTextStyle* Used = nullptr;
   TVxTextStyle* Spare = nullptr;

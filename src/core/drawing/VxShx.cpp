@@ -1195,6 +1195,9 @@ struct TSharedFonts {
   std::string Dir = DefaultFontsDir();
   std::unique_ptr<TVxShx> Gdt;
   std::unique_ptr<TVxShx> Simplex;
+  // The fonts of folders set before: texts laid out in them still point at
+  // their glyphs.
+  std::vector<std::unique_ptr<TVxShx>> Retired;
 };
 
 TSharedFonts& Shared() {
@@ -1217,7 +1220,15 @@ TVxShx* SharedFont(std::unique_ptr<TVxShx>& Slot, const char* Name) {
 
 }  // namespace
 
-void SetShxFontsDir(const std::string& Dir) { Shared().Dir = Dir; }
+void SetShxFontsDir(const std::string& Dir) {
+  TSharedFonts& S = Shared();
+  if (Dir == S.Dir) return;
+  // The fonts come from the new folder from now on (those loaded from the
+  // old one stay alive, unused).
+  S.Dir = Dir;
+  for (std::unique_ptr<TVxShx>* Slot : {&S.Gdt, &S.Simplex})
+    if (*Slot) S.Retired.push_back(std::move(*Slot));
+}
 std::string GetShxFontsDir() { return Shared().Dir; }
 TVxShx* GetGdtShx() { return SharedFont(Shared().Gdt, "GDT.SHX"); }
 TVxShx* GetSimplexShx() { return SharedFont(Shared().Simplex, "Simplex.SHX"); }

@@ -280,7 +280,8 @@ class TVxShx {
 // Shared symbol fonts
 
 // The folder searched for the shared fonts; at start-up the program's
-// folder followed by "Fonts".
+// folder followed by "Fonts".  Another folder serves the fonts asked for
+// after the change (those of the folder before stay alive).
 void SetShxFontsDir(const std::string& Dir);
 std::string GetShxFontsDir();
 // The shared "GDT.SHX" and "Simplex.SHX" fonts, loaded on first use; null

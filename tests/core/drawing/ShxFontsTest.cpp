@@ -1,8 +1,11 @@
 // The SHX fonts the build writes into Fonts/ beside the programs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "TextLayoutTestFonts.h"
+#include "VxUtils.h"
 #include "core/drawing/VxShx.h"
 
 namespace {
@@ -78,4 +81,31 @@ TEST(ShxFonts, SharedSymbolFonts) {
     double Advance = 0, Top = 0;
     EXPECT_FALSE(Strokes(*Simplex, Code, Advance, Top).empty()) << Code;
   }
+}
+
+// Another folder serves the shared fonts asked for after the change, and
+// the folder's own fonts come back with it; a font handed out before stays
+// alive.
+TEST(ShxFonts, SharedFontsFollowTheFolder) {
+  TVxShx* Real = GetGdtShx();
+  ASSERT_TRUE(Real);
+  const std::string Dir = GetTempDirectory() + "/shared-fonts-" + CreateGUIDString(true, true);
+  std::filesystem::create_directories(Dir);
+  WriteFile(Dir + "/gdt.shx", SymbolFontData());
+  double Advance = 0, Top = 0;
+  {
+    TShxFontsDirScope Fonts;
+    SetShxFontsDir(Dir);
+    TVxShx* Own = GetGdtShx();
+    ASSERT_TRUE(Own);
+    EXPECT_NE(Own, Real);
+    EXPECT_EQ(std::filesystem::path(Own->FileName()).parent_path(), std::filesystem::path(Dir));
+    EXPECT_TRUE(Strokes(*Own, u'a', Advance, Top).empty());  // the test font has no "a"
+    EXPECT_FALSE(Strokes(*Real, u'a', Advance, Top).empty());
+  }
+  TVxShx* Back = GetGdtShx();
+  ASSERT_TRUE(Back);
+  EXPECT_NE(std::filesystem::path(Back->FileName()).parent_path(), std::filesystem::path(Dir));
+  EXPECT_FALSE(Strokes(*Back, u'a', Advance, Top).empty());
+  DeleteFolder(Dir);
 }

@@ -63,11 +63,14 @@ class TextLayoutShx : public ::testing::Test {
     std::filesystem::create_directories(Dir);
     WriteFile(Dir + "/gdt.shx", SymbolFontData());
     WriteFile(Dir + "/simplex.shx", SymbolFontData());
+    Fonts = std::make_unique<TShxFontsDirScope>();
     SetShxFontsDir(Dir);
   }
+  static void TearDownTestSuite() { Fonts.reset(); }
   void SetUp() override { Style.LoadShxData("style.shx", StyleFontData()); }
 
   static inline std::string Dir;
+  static inline std::unique_ptr<TShxFontsDirScope> Fonts;
   TVxShx Style;
   TVxTextParams Params;
   double W = -1, H = -1;

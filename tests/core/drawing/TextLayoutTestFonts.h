@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "VxShx.h"
+
 struct TTestShape {
   uint16_t Number = 0;
   std::vector<uint8_t> Bytes;  // definition bytes, ending with the end byte 0
@@ -35,6 +37,20 @@ inline std::string MakeShapesFile(uint8_t Above, const std::vector<TTestShape>& 
   }
   return Out;
 }
+
+// The folder of the shared symbol fonts for the length of a test or a
+// suite: put back when it ends, so that no test leaves the tests after it
+// the fonts of its own folder.
+class TShxFontsDirScope {
+ public:
+  TShxFontsDirScope() : FWas(GetShxFontsDir()) {}
+  TShxFontsDirScope(const TShxFontsDirScope&) = delete;
+  TShxFontsDirScope& operator=(const TShxFontsDirScope&) = delete;
+  ~TShxFontsDirScope() { SetShxFontsDir(FWas); }
+
+ private:
+  std::string FWas;
+};
 
 inline void WriteFile(const std::string& Path, const std::string& Data) {
   std::ofstream F(Path, std::ios::binary);

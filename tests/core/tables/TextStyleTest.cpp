@@ -36,6 +36,8 @@ class TextStyleTest : public ::testing::Test {
   }
 
   std::string Dir;
+  // Styles tables set the shared fonts' folder (to Dir here).
+  TShxFontsDirScope Fonts;
 };
 
 std::string FileOf(const std::string& Path) { return fs::path(Path).filename().string(); }

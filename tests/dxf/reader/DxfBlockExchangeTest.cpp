@@ -567,16 +567,42 @@ TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
 }
 
 // A file of 347 bytes whose blocks multiply (a 50 x 50 grid of a block
-// holding a 50 x 50 grid: 6.25 million copies) may make no more pieces
-// than any file may: it is cut where it was before (the cut itself is
-// DxfNamesBudget's).
+// holding a 50 x 50 grid of a line and a circle: 12.5 million copies) may
+// make no more pieces than any small file may, the floor: its own groups
+// allow fewer than 2,000,000.  Read for real, it keeps the outer cells
+// whose copies fit in the floor (each makes 5,000) and leaves out the
+// others, and the warning gives the floor.  The read stands in a floor of
+// 250,000 for the program's (2,000,000 copies take minutes under the
+// sanitizers); the 58 groups of the file allow fewer than that too.
 TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
+  const std::string File = Fixture("minsert-nested-blowup.dxf");
   TVxDxfFileBuffer Buffer;
   std::string Error;
-  ASSERT_TRUE(Buffer.ReadFile(Fixture("minsert-nested-blowup.dxf"), Error)) << Error;
+  ASSERT_TRUE(Buffer.ReadFile(File, Error)) << Error;
   TVxDxfReader::TScan Scan;
   ASSERT_TRUE(TVxDxfReader::ScanFile(Buffer, Scan, Error)) << Error;
   EXPECT_EQ(DxfPieceLimit(Scan.Groups, VxMaxDrawingPieces), VxMaxDrawingPieces);
+  constexpr int64_t Floor = 250000;
+  TVxDocument Doc;
+  TVxDxfReader Reader(&Doc);
+  Reader.SetPieceFloor(Floor);
+  ASSERT_TRUE(Reader.LoadFromFile(File)) << Reader.ErrorText();
+  EXPECT_EQ(Reader.PieceLimit(), Floor);
+  TVxBlock* Inner = Doc.Blocks()->FindByName("B2");
+  ASSERT_NE(Inner, nullptr);
+  ASSERT_EQ(Inner->Entities()->Count(), 2500);
+  const int64_t PerCell = 2500 * 2;
+  const int64_t Made = static_cast<int64_t>(ModelInserts(Doc).size());
+  // Every outer cell is either made or left out; the cells made hold no
+  // more copies than the floor allows, and the cut comes near it (not at a
+  // limit of some other size), whatever a cell's own insert counts.
+  EXPECT_EQ(Made + Reader.InsertsLeftOut(), 2500);
+  EXPECT_LE(Made * PerCell, Floor);
+  EXPECT_GT((Made + 1) * PerCell * 2, Floor) << Made << " cells made";
+  EXPECT_NE(
+      Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Floor) + " 个的上限"),
+      std::string::npos)
+      << Reader.WarningText();
 }
 
 }  // namespace
