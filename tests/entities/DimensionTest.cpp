@@ -138,13 +138,13 @@ TEST_F(DimensionTest, UnitsRoundOffPrefixSuffixAndAlternateUnits) {
   EXPECT_EQ(D->GetDimText(dtkLinear, 3), "X3 mm");
   EXPECT_EQ(D->GetDimText(dtkRadius, 3), "R3 mm");
   EXPECT_EQ(D->GetDimText(dtkDiameter, 3), "%%C3 mm");
+  U->SetPrefix("");
+  U->SetSuffix("");
   // A separator that is no printable character is the default comma.
   for (char Bad : {'\0', '\x1F', '\x7F', '\xA0'}) {
     U->SetDecimal(Bad);
     EXPECT_EQ(D->GetDimText(dtkLinear, 12.75), "12,75") << int(Bad);
   }
-  U->SetPrefix("");
-  U->SetSuffix("");
   U->SetDecimal('.');
   D->AltUnitsProp()->SetDecimal('.');
   D->AltUnitsProp()->SetPrecision(2);
