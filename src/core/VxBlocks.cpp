@@ -724,3 +724,41 @@ void TVxBlocks::LoadFromXml(TVxXmlNode* Node) {
   }
   ResolveForwardReferences();
 }
+
+std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks) {
+  std::vector<TVxCyclicInsert> Found;
+  // 1: the walk is inside the block; 2: done with it.
+  std::unordered_map<const TVxBlock*, int32_t> State;
+  struct TLevel {
+    TVxBlock* Block;
+    size_t Next;
+  };
+  std::vector<TLevel> Path;
+  for (int32_t I = 0; I < Blocks.GetCount(); ++I) {
+    TVxBlock* Root = Blocks.GetItem(I);
+    if (!Root || State[Root] != 0) continue;
+    State[Root] = 1;
+    Path.push_back(TLevel{Root, 0});
+    while (!Path.empty()) {
+      TLevel& Top = Path.back();
+      const TVxEntities* List = Top.Block->Entities();
+      if (Top.Next >= static_cast<size_t>(List->Count())) {
+        State[Top.Block] = 2;
+        Path.pop_back();
+        continue;
+      }
+      TVxEntity* E = List->GetItem(static_cast<int32_t>(Top.Next++));
+      auto* Ref = dynamic_cast<IVxBlockReference*>(E);
+      TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
+      if (!Inner || !TVxBlock::IsAlive(Inner)) continue;
+      int32_t& S = State[Inner];
+      if (S == 1) {
+        Found.push_back(TVxCyclicInsert{Top.Block, E, Inner});
+      } else if (S == 0) {
+        S = 1;
+        Path.push_back(TLevel{Inner, 0});
+      }
+    }
+  }
+  return Found;
+}

@@ -291,3 +291,16 @@ class TVxBlocks : public TVxObject,
 // The file of the arrowhead blocks: beside the program, else in its "Data"
 // folder; empty when neither exists.
 std::string ArrowBlocksFileName();
+
+// An insert that closes a cycle of blocks (a block that inserts itself,
+// directly or through other blocks), and the block holding it.
+struct TVxCyclicInsert {
+  TVxBlock* Holder = nullptr;
+  TVxEntity* Insert = nullptr;
+  TVxBlock* Inserted = nullptr;
+};
+// The inserts that close the cycles of the table's blocks: the blocks are
+// walked depth first, each in the order of the table and its inserts in the
+// order of its list; an insert of a block the walk is inside of closes a
+// cycle.  Without them no block inserts itself.
+std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks);

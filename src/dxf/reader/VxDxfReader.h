@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <set>
 #include <string>
@@ -143,14 +144,29 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
   // definition of a name).
   using TDimBlocks = std::map<std::string, std::unique_ptr<TVxBlock>>;
   void ReadDimBlocks(TDimBlocks& Into);
+  // Forgets the blocks of the file read before (a new read begins).
+  void Reset() {
+    FDefined.clear();
+    FDefinedBlocks.clear();
+  }
+  // A block the read removes from the drawing.
+  void ForgetBlock(const TVxBlock* Block) { FDefinedBlocks.erase(Block); }
 
  private:
   void ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D& Base,
                     const std::string& Description);
+  // Whether Current ends the entities of a block (ENDBLK, or the end of
+  // the section or of the file).
+  bool AtBlockEnd() const;
   // Passes over the entities of a block up to its ENDBLK.
   void PassOverEntities();
 
   TDimBlocks* FDimBlocksRead = nullptr;
+  // The blocks the file has defined so far (with entities), and the
+  // upper-cased names of the anonymous dimension blocks it has: a later
+  // definition of one is passed over.
+  std::unordered_set<const TVxBlock*> FDefinedBlocks;
+  std::unordered_set<std::string> FDefined;
 };
 
 // The OBJECTS section: the plot settings, paper limits and viewport frames
@@ -171,6 +187,21 @@ int16_t FindDxfPaperCode(const std::string& Device, const std::string& Paper);
 TRect2D ComputeViewWindow(const TRect2D& Bounds, const TPoint2D& Center, double ViewHeight);
 
 class TVxDxfReader {
+  // Where the read stands in the file's groups: a second pass over them
+  // (TSecondPass) starts from a place of its own and gives this one back.
+  struct TPlace {
+    size_t Pos = 0;  // in FText
+    size_t GroupsRead = 0;
+    int32_t LinesRead = 0;
+    int32_t NextProgress = 0;
+    // Where the groups read stand among sections, for the faults told
+    // after the read; and whether the code line after the last whole
+    // group has been looked at.
+    bool InSection = false;
+    bool ExpectName = false;
+    bool TailSeen = false;
+  };
+
  public:
   explicit TVxDxfReader(TVxDocument* ADocument);
   ~TVxDxfReader();
@@ -219,7 +250,7 @@ class TVxDxfReader {
   TVxDocument* Document() const { return FDocument; }
   bool IsUtf8() const { return FIsUtf8; }
   int32_t LineTotal() const { return FLineTotal; }
-  int32_t LinesRead() const { return FLinesRead; }
+  int32_t LinesRead() const { return FPlace.LinesRead; }
   // The character set the file's texts are decoded from when the file is
   // not UTF-8: its header's code page ("ANSI_1252"), an iconv name.
   void SetCodePage(const std::string& DwgCodePage);
@@ -243,7 +274,29 @@ class TVxDxfReader {
 
   TVxDxfReadHeader* Header() const;
   TVxDxfReadTables* Tables() const;
+  TVxDxfReadBlocks* Blocks() const;
   TVxDxfReadEntites* Entities() const;
+
+  // A second pass over the file's groups, from the start, while it lasts:
+  // where the first pass stands and what it found about the file (its
+  // faults, the kinds it lacks) are kept aside, no progress is shown
+  // twice, and all comes back when the pass ends.
+  class TSecondPass {
+   public:
+    explicit TSecondPass(TVxDxfReader& Reader);
+    ~TSecondPass();
+    TSecondPass(const TSecondPass&) = delete;
+    TSecondPass& operator=(const TSecondPass&) = delete;
+    // Reads up to the start of the next BLOCKS section; False at the end
+    // of the groups.
+    bool NextBlocksSection();
+
+   private:
+    TVxDxfReader& FReader;
+    TPlace FPlace;
+    TScan FScan;
+    std::map<std::string, int32_t> FMissingKinds;
+  };
 
   TVxDxfLayoutRec* AddLayoutRec(const std::string& Handle, TVxLayout* Layout);
   TVxDxfLayoutRec* FindLayoutRec(const std::string& Handle) const;
@@ -294,6 +347,10 @@ class TVxDxfReader {
   void DropEmptiedBlocks(const std::vector<TVxEntities*>& Lists);
   // A block's list that is freed: its waiting inserts go too.
   void ForgetPendingInsertsIn(const TVxEntities* List);
+  // Blocks that insert themselves, directly or through other blocks, lose
+  // the insert that closes the cycle (FindCyclicInserts), as the log says;
+  // blocks left empty go (DropEmptiedBlocks).
+  void BreakBlockCycles();
 
   // The pieces the inserts of one file may make together (the copies of
   // their blocks, the inserts in blocks included, and the cells of MINSERT
@@ -380,23 +437,14 @@ class TVxDxfReader {
   TVxDocument* FDocument;
   bool FIsUtf8 = false;
   std::string FCharset = "GB18030";
-  int32_t FNextProgress = 0;
   int32_t FLineTotal = 0;
-  int32_t FLinesRead = 0;
   // The file's bytes: owned text (FText views it), or a file read block by
   // block.
   std::string FData;
   std::unique_ptr<TVxDxfFileBuffer> FBuffer;
   std::string_view FText;
-  size_t FPos = 0;
   size_t FGroupTotal = 0;
-  size_t FGroupsRead = 0;
-  // Where the groups read stand among sections, for the faults told after
-  // the read; and whether the code line after the last whole group has
-  // been looked at.
-  bool FInSection = false;
-  bool FExpectName = false;
-  bool FTailSeen = false;
+  TPlace FPlace;
   // Current's value is FPendingText yet to be taken (NextWithText).
   mutable TVxDxfRecord FCurrent;
   mutable bool FValuePending = false;
@@ -465,7 +513,7 @@ class TVxDxfReader {
 [[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
   std::string_view CodeLine;
   bool Whole = false;
-  if (FGroupsRead < FGroupTotal) [[likely]] {
+  if (FPlace.GroupsRead < FGroupTotal) [[likely]] {
     if (FBuffer) [[likely]] {
       // The code line is looked at while the value line is read (it may
       // move).
@@ -481,17 +529,17 @@ class TVxDxfReader {
       Value = NextTextLine();
       Whole = Value.data() != nullptr;
     }
-  } else if (!FScan.HasEndMark && !FTailSeen) {
+  } else if (!FScan.HasEndMark && !FPlace.TailSeen) {
     ReadTail();
   }
   if (!Whole) [[unlikely]] {
-    FGroupsRead = FGroupTotal;
+    FPlace.GroupsRead = FGroupTotal;
     return false;
   }
-  ++FGroupsRead;
-  FLinesRead += 2;
-  if (FExpectName || Code == 0) NoteSectionGroup(Code, Value);
-  if (FLinesRead >= FNextProgress) [[unlikely]]
+  ++FPlace.GroupsRead;
+  FPlace.LinesRead += 2;
+  if (FPlace.ExpectName || Code == 0) NoteSectionGroup(Code, Value);
+  if (FPlace.LinesRead >= FPlace.NextProgress) [[unlikely]]
     NoteProgress();
   return true;
 }
