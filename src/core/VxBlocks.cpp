@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unordered_set>
 
 #include "VxCCP.h"
@@ -678,6 +679,7 @@ void TVxBlocks::LoadFromStream(TStream& Stream) {
     NotifyObjectAdded(Raw, false);
   }
   ResolveForwardReferences();
+  MendReadBlocks();
 }
 
 void TVxBlocks::ResolveForwardReferences() {
@@ -723,6 +725,7 @@ void TVxBlocks::LoadFromXml(TVxXmlNode* Node) {
     NotifyObjectAdded(Raw, false);
   }
   ResolveForwardReferences();
+  MendReadBlocks();
 }
 
 std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks) {
@@ -761,4 +764,45 @@ std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks) {
     }
   }
   return Found;
+}
+
+void TVxBlocks::MendReadBlocks() {
+  std::map<std::string, int32_t> Notes;
+  // One name, one block: the first block of a name is the one its inserts
+  // find; a later one, which no insert can name, goes.
+  std::unordered_set<std::string> Names;
+  for (size_t I = 0; I < FItems.size();) {
+    const std::string Name = FItems[I]->Name();
+    if (Name.empty() || Names.insert(vxtext::Lower(Name)).second) {
+      ++I;
+      continue;
+    }
+    ++Notes["块\"" + Name + "\"的 {} 个重复定义未读入：同名的块只读入文件中的第一个定义"];
+    std::unique_ptr<TVxBlock> Owned = std::move(FItems[I]);
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(I));
+    NotifyObjectRemoved(std::move(Owned), static_cast<int32_t>(I), false);
+  }
+  // A block that inserts itself, directly or through others, loses the
+  // insert that closes the cycle.
+  for (const TVxCyclicInsert& C : FindCyclicInserts(*this)) {
+    const std::string& Holder = C.Holder->Name();
+    if (C.Holder == C.Inserted)
+      ++Notes["{} 个块插入所在的块\"" + Holder + "\"就是它插入的块，未读入"];
+    else
+      ++Notes["块\"" + Holder + "\"中插入块\"" + C.Inserted->Name() +
+              "\"的 {} 个块插入未读入：块\"" + C.Inserted->Name() + "\"经由它插入了自己"];
+    TVxEntities* List = C.Holder->Entities();
+    const bool WasSilent = List->SilentAdd();
+    List->SetSilentAdd(true);
+    List->Remove(C.Insert);
+    List->SetSilentAdd(WasSilent);
+  }
+  if (Notes.empty()) return;
+  if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) Budget->Forget();
+  if (TVxDocument* Doc = GetDocument())
+    for (const auto& [What, Count] : Notes) {
+      std::string Text = What;
+      Text.replace(Text.find("{}"), 2, std::to_string(Count));
+      Doc->Prompt(Text + "。", pkLog);
+    }
 }

@@ -283,6 +283,10 @@ class TVxBlocks : public TVxObject,
   void AppendQuiet(std::unique_ptr<TVxBlock> Block);
   // Inserts in the blocks that name a block read after them.
   void ResolveForwardReferences();
+  // After a read: a later block of a name a block has goes, and so does
+  // the insert that closes a cycle of blocks (FindCyclicInserts), each
+  // told in the log.
+  void MendReadBlocks();
   void ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const;
 
   std::vector<std::unique_ptr<TVxBlock>> FItems;

@@ -246,3 +246,70 @@ TEST_F(DxfBlockDefinitions, AFileOfRedefinedBlocksAndWaitingInsertsOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pieces an entity shows (an insert's copies, nested ones counted).
+int64_t PiecesShown(const TVxEntity* E) {
+  const auto* I = dynamic_cast<const TVxInsert*>(E);
+  if (!I) return 1;
+  int64_t N = 0;
+  for (const TVxEntity* C : I->Entities()->Items()) N += PiecesShown(C);
+  return N;
+}
+
+int64_t ModelPieces(const TVxDocument& Doc) {
+  int64_t N = 0;
+  for (const TVxEntity* E : ModelEntities(Doc)->Items()) N += PiecesShown(E);
+  return N;
+}
+
+// An R12 file of anonymous dimension blocks *D1 to *D4, each inserting the
+// next Fan times (*D4 holds a line), and an insert of *D1 in model space.
+std::string DimBlockFan(int32_t Fan) {
+  std::ostringstream Out;
+  Out << "0\nSECTION\n2\nBLOCKS\n";
+  for (int32_t Level = 1; Level <= 4; ++Level) {
+    Out << "0\nBLOCK\n8\n0\n2\n*D" << Level << "\n70\n1\n10\n0\n20\n0\n";
+    for (int32_t I = 0; I < (Level < 4 ? Fan : 1); ++I) {
+      if (Level < 4)
+        Out << "0\nINSERT\n8\n0\n2\n*D" << Level + 1 << "\n10\n" << I << "\n20\n" << Level << "\n";
+      else
+        Out << "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.5\n21\n0.5\n";
+    }
+    Out << "0\nENDBLK\n";
+  }
+  Out << "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\n*D1\n10\n0\n20\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+  return Out.str();
+}
+
+// A drawing opened from a DXF file saves and opens again whole in the
+// program's own files, whatever the limit of their reads (here one below
+// the pieces its inserts make): the copies its inserts store count, as for
+// a drawing made in the program.  (The fault file of this kind makes 2.56
+// million pieces, too many for a test under the sanitizers.)
+TEST_F(DxfBlockDefinitions, ADrawingOpenedSavesAndOpensWholeInEveryForm) {
+  constexpr int32_t Fan = 6;
+  constexpr int64_t Pieces = Fan * Fan * Fan;
+  std::ofstream(PathOf("fan.dxf"), std::ios::binary) << DimBlockFan(Fan);
+  TVxDocument Doc;
+  ASSERT_TRUE(Read(Doc, PathOf("fan.dxf")));
+  EXPECT_EQ(ModelPieces(Doc), Pieces) << Log;
+  ASSERT_TRUE(Doc.SaveToFile(PathOf("fan.VELM"))) << Doc.LastFileError();
+  ASSERT_TRUE(Doc.SaveToXmlFile(PathOf("fan.xml"))) << Doc.LastFileError();
+  for (const char* File : {"fan.VELM", "fan.xml"}) {
+    SCOPED_TRACE(File);
+    TVxDocument Again;
+    Again.SetPieceLimit(Pieces - 1);
+    const bool Xml = std::string(File).ends_with(".xml");
+    EXPECT_TRUE(Xml ? Again.LoadFromXmlFile(PathOf(File)) : Again.LoadFromFile(PathOf(File)))
+        << Again.LastFileError();
+    EXPECT_EQ(ModelPieces(Again), Pieces);
+  }
+  TVxDocument Again;
+  ASSERT_TRUE(Read(Again, Save(Doc, "fan-1.dxf")));
+  EXPECT_EQ(ModelPieces(Again), Pieces);
+}
+
+}  // namespace
