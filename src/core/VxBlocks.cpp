@@ -96,6 +96,10 @@ TVxPieceBudget::TVxPieceBudget(int64_t Limit)
 
 TVxPieceBudget::~TVxPieceBudget() { CurrentBudget = FPrevious; }
 
+void TVxPieceBudget::SetLimit(int64_t Limit) {
+  FLimit = std::clamp<int64_t>(Limit, 0, PieceCountCap);
+}
+
 TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
 
 int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,

@@ -170,6 +170,8 @@ class TVxPieceBudget {
   bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
+  // A read whose allowance grows as it reads sets the limit anew.
+  void SetLimit(int64_t Limit);
   // Forgets what was counted per block (blocks were linked to each other
   // since).
   void Forget() { FCounts.clear(); }

@@ -330,8 +330,11 @@ bool TVxDxfReader::ReadAll() {
   Blocks()->Reset();
   // The pieces of every insert the file makes are counted together, in the
   // budget the drawing files' reads keep.
-  FPieceLimitKept = FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(FGroupTotal, FPieceFloor);
-  TVxPieceBudget Pieces(FPieceLimitKept);
+  // The limit grows with the groups read that can make pieces.
+  FPieceGroups = 0;
+  FPieceSection = {};
+  FPiecesMemoryHolds = DxfPiecesMemoryHolds();
+  TVxPieceBudget Pieces(CurrentPieceLimit());
   // The inserts make their copies once the file is read and every block
   // holds what it will hold: an insert read before a block it shows
   // (through others) was whole would show it as it was then.
@@ -351,7 +354,13 @@ bool TVxDxfReader::ReadAll() {
       const int32_t Kind = NextSection();
       if (Kind == skEnd) break;
       if (Kind >= skHeader && Kind <= skObjects) {
+        const bool MakesPieces = Kind == skBlocks || Kind == skEntities;
+        if (MakesPieces) FPieceSection = {true, FPlace.GroupsRead, FPlace.Idle};
         FSections[Kind - 1]->Read();
+        if (MakesPieces) {
+          FPieceGroups = PieceGroups();
+          FPieceSection.Open = false;
+        }
       } else {
         // An unknown section is passed over up to its end mark.
         do {
@@ -359,6 +368,7 @@ bool TVxDxfReader::ReadAll() {
         } while (!(FCurrent.Code == 0 && (FCurrent.Value == "ENDSEC" || FCurrent.Value == "EOF")));
       }
     }
+    CurrentPieceLimit();
     // Every group up to the end mark is looked over for the faults told
     // after the read, also those after where the sections stopped.
     int32_t Code = 0;
@@ -647,8 +657,21 @@ void TVxDxfReader::ForgetPendingInsertsIn(const TVxEntities* List) {
   std::erase_if(FPendingInserts, [&](const TPendingInsert& P) { return P.List == List; });
 }
 
+size_t TVxDxfReader::PieceGroups() const {
+  if (!FPieceSection.Open) return FPieceGroups;
+  return FPieceGroups + (FPlace.GroupsRead - FPieceSection.Groups) -
+         (FPlace.Idle - FPieceSection.Idle);
+}
+
+int64_t TVxDxfReader::CurrentPieceLimit() {
+  FPieceLimitKept =
+      FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(PieceGroups(), FPieceFloor, FPiecesMemoryHolds);
+  return FPieceLimitKept;
+}
+
 bool TVxDxfReader::ChargeInsert(const TVxBlock* Block, bool Cell) {
   if (!FPieces) return true;
+  FPieces->SetLimit(CurrentPieceLimit());
   if (FInsertsLeftOut == 0 && FPieces->TryChargeInsert(Block, Cell ? 1 : 0)) return true;
   ++FInsertsLeftOut;
   return false;
@@ -732,16 +755,22 @@ void TVxDxfReader::ResolveDimStyleArrows() {
 // ---------------------------------------------------------------------------
 // The piece budget
 
-int64_t DxfPieceLimit(size_t Groups, int64_t Floor) {
+int64_t DxfPiecesMemoryHolds() {
+  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
+  if (Pages <= 0 || PageSize <= 0) return INT64_MAX / 4;
+  return static_cast<int64_t>(Pages) / 2 * PageSize / VxDxfBytesPerPiece;
+}
+
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor, int64_t MemoryHolds) {
   constexpr int64_t Most = INT64_MAX / 4;
   const int64_t ByGroups = Groups >= static_cast<size_t>(Most / VxDxfPiecesPerGroup)
                                ? Most
                                : static_cast<int64_t>(Groups) * VxDxfPiecesPerGroup;
-  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
-  int64_t ByMemory = Most;
-  if (Pages > 0 && PageSize > 0)
-    ByMemory = static_cast<int64_t>(Pages) / 2 * PageSize / VxDxfBytesPerPiece;
-  return std::max(Floor, std::min(ByGroups, ByMemory));
+  return std::max(Floor, std::min({ByGroups, MemoryHolds, Most}));
+}
+
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor) {
+  return DxfPieceLimit(Groups, Floor, DxfPiecesMemoryHolds());
 }
 
 // ---------------------------------------------------------------------------

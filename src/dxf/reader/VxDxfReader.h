@@ -200,6 +200,8 @@ class TVxDxfReader {
     bool InSection = false;
     bool ExpectName = false;
     bool TailSeen = false;
+    // Groups read that make no pieces wherever they stand (PieceGroups).
+    size_t Idle = 0;
   };
 
  public:
@@ -355,9 +357,9 @@ class TVxDxfReader {
   // The pieces the inserts of one file may make together (the copies of
   // their blocks, the inserts in blocks included, and the cells of MINSERT
   // grids, which the file does not hold one by one): DxfPieceLimit of the
-  // file's groups with the floor VxMaxDrawingPieces, unless another floor
-  // (SetPieceFloor) or a fixed limit (SetPieceLimit) is set before the
-  // load.
+  // groups read so far that can make pieces (PieceGroups) with the floor
+  // VxMaxDrawingPieces, unless another floor (SetPieceFloor) or a fixed
+  // limit (SetPieceLimit) is set before the load.
   void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
   void SetPieceFloor(int64_t Floor) {
     FPieceFloor = Floor;
@@ -365,6 +367,10 @@ class TVxDxfReader {
   }
   // The limit the last load kept.
   int64_t PieceLimit() const { return FPieceLimitKept; }
+  // The groups read so far that can make pieces: those of the BLOCKS and
+  // ENTITIES sections, less comments (999) and extended data (1000 and
+  // up), which make nothing however many a file holds.
+  size_t PieceGroups() const;
   // Counts what an insert of Block makes (a MINSERT cell counts itself
   // too); False once the file's inserts have made as many pieces as the
   // limit allows: the insert is then left out, and so is every insert after
@@ -483,6 +489,20 @@ class TVxDxfReader {
   int64_t FPieceFloor;
   int64_t FPieceLimitKept = 0;
   TVxPieceBudget* FPieces = nullptr;
+  // PieceGroups: those of the sections read before, and where the one
+  // being read began (Open: a BLOCKS or ENTITIES section is being read).
+  size_t FPieceGroups = 0;
+  struct {
+    bool Open = false;
+    size_t Groups = 0;
+    size_t Idle = 0;
+  } FPieceSection;
+  // The pieces half the memory holds (DxfPieceLimit), looked up once a
+  // read.
+  int64_t FPiecesMemoryHolds = 0;
+  // The limit of the pieces now (the one given, or DxfPieceLimit of
+  // PieceGroups), kept in FPieceLimitKept.
+  int64_t CurrentPieceLimit();
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
@@ -538,6 +558,8 @@ class TVxDxfReader {
   }
   ++FPlace.GroupsRead;
   FPlace.LinesRead += 2;
+  if (Code >= 999) [[unlikely]]
+    ++FPlace.Idle;
   if (FPlace.ExpectName || Code == 0) NoteSectionGroup(Code, Value);
   if (FPlace.LinesRead >= FPlace.NextProgress) [[unlikely]]
     NoteProgress();
@@ -565,9 +587,10 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
-// The pieces the inserts of a DXF file of Groups groups may make together:
+// The pieces the inserts of a DXF file may make together, Groups the
+// groups of the file that can make pieces (TVxDxfReader::PieceGroups):
 // VxDxfPiecesPerGroup for each group, never fewer than Floor, so that what
-// a file may make grows with the file.  A drawing the program holds and
+// a file may make grows with its blocks and entities.  A drawing the program holds and
 // writes makes far fewer per group (1000 lines in a block inserted 100
 // times in a block inserted 24 times, 2.4 million pieces, take 17,000
 // groups: 140 each), and the least it writes, 2,500 groups, may make 10
@@ -577,6 +600,9 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
 inline constexpr int64_t VxDxfPiecesPerGroup = 4096;
 inline constexpr int64_t VxDxfBytesPerPiece = 256;
 int64_t DxfPieceLimit(size_t Groups, int64_t Floor);
+// The same with the pieces half the memory holds given (DxfPiecesMemoryHolds).
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor, int64_t MemoryHolds);
+int64_t DxfPiecesMemoryHolds();
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
 // 255 the index colour (added to the document's colour table when a

@@ -312,4 +312,64 @@ TEST_F(DxfBlockDefinitions, ADrawingOpenedSavesAndOpensWholeInEveryForm) {
   EXPECT_EQ(ModelPieces(Again), Pieces);
 }
 
+// What the inserts of a file may make grows with the groups of its blocks
+// and entities, not with groups that make nothing: comments, extended
+// data, header variables.  Padded with 4,000 such groups a small file keeps
+// the limit it has without them (the floor set aside, so that its groups
+// give the limit) and reads the same.
+TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
+  std::string Base;
+  {
+    std::ifstream In(Fixture("anon-nested-dim-blocks.dxf"), std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    Base = Text.str();
+  }
+  // Groups spelt with "\n" line ends: the fixture's are turned to that.
+  Base.erase(std::remove(Base.begin(), Base.end(), '\r'), Base.end());
+  std::string Comments, XData = "1001\nPAD\n", Header;
+  for (int32_t I = 0; I < 4000; ++I) {
+    Comments += "999\npadding " + std::to_string(I) + "\n";
+    XData += "1000\npadding " + std::to_string(I) + "\n";
+    if (I % 2 == 0) Header += "9\n$PAD" + std::to_string(I) + "\n1\nX\n";
+  }
+  const auto After = [&](const std::string& Mark, const std::string& Text) {
+    std::string Out = Base;
+    const size_t At = Out.find(Mark);
+    EXPECT_NE(At, std::string::npos) << Mark;
+    return Out.insert(At + Mark.size(), Text);
+  };
+  const struct {
+    const char* Name;
+    std::string Text;
+  } Cases[] = {
+      {"plain", Base},
+      {"comments-first", Comments + Base},
+      {"comments-in-blocks", After("BLOCKS\n", Comments)},
+      {"comments-in-entities", After("ENTITIES\n", Comments)},
+      {"extended-data", After("*D1\n10\n0\n20\n0\n", XData)},
+      {"header", After("HEADER\n", Header)},
+  };
+  int64_t Limit = 0;
+  std::vector<std::string> Shown;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = PathOf(std::string(C.Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << C.Text;
+    TVxDocument Doc;
+    TVxDxfReader Reader(&Doc);
+    Reader.SetPieceFloor(1);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    EXPECT_EQ(Reader.WarningText(), "");
+    if (Limit == 0) {
+      Limit = Reader.PieceLimit();
+      Shown = HeldPictures(Doc);
+      EXPECT_LT(Limit, 100 * VxDxfPiecesPerGroup);
+      ASSERT_EQ(Shown.size(), 1u);
+    }
+    EXPECT_EQ(Reader.PieceLimit(), Limit);
+    EXPECT_EQ(HeldPictures(Doc), Shown);
+  }
+}
+
 }  // namespace
