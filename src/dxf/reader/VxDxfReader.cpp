@@ -329,8 +329,8 @@ bool TVxDxfReader::ReadAll() {
   FDimBlocksKept.clear();
   Blocks()->Reset();
   // The pieces of every insert the file makes are counted together, in the
-  // budget the drawing files' reads keep.
-  // The limit grows with the groups read that can make pieces.
+  // budget the drawing files' reads keep; its limit grows with the groups
+  // read that can make pieces (CurrentPieceLimit).
   FPieceGroups = 0;
   FPieceSection = {};
   FPiecesMemoryHolds = DxfPiecesMemoryHolds();

@@ -411,9 +411,10 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
-  // Reads the anonymous dimension blocks that inserts wait for, in another
-  // pass over the file's groups, and keeps those the inserts of the
-  // drawing name, and those the inserts in the blocks kept name.
+  // Reads the anonymous dimension blocks that inserts wait for, in a second
+  // pass over the file's groups (TSecondPass), and keeps those the inserts
+  // of the drawing name, and those the inserts in the blocks kept name
+  // (beside the blocks reader, VxDxfReadBlocks.cpp).
   void ReadInsertedDimBlocks();
 
   // The group code of a code line; -1 when it is no integer.
