@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unordered_set>
 
 #include "VxCCP.h"
@@ -94,6 +95,10 @@ TVxPieceBudget::TVxPieceBudget(int64_t Limit)
 }
 
 TVxPieceBudget::~TVxPieceBudget() { CurrentBudget = FPrevious; }
+
+void TVxPieceBudget::SetLimit(int64_t Limit) {
+  FLimit = std::clamp<int64_t>(Limit, 0, PieceCountCap);
+}
 
 TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
 
@@ -678,6 +683,7 @@ void TVxBlocks::LoadFromStream(TStream& Stream) {
     NotifyObjectAdded(Raw, false);
   }
   ResolveForwardReferences();
+  MendReadBlocks();
 }
 
 void TVxBlocks::ResolveForwardReferences() {
@@ -723,4 +729,84 @@ void TVxBlocks::LoadFromXml(TVxXmlNode* Node) {
     NotifyObjectAdded(Raw, false);
   }
   ResolveForwardReferences();
+  MendReadBlocks();
+}
+
+std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks) {
+  std::vector<TVxCyclicInsert> Found;
+  // 1: the walk is inside the block; 2: done with it.
+  std::unordered_map<const TVxBlock*, int32_t> State;
+  struct TLevel {
+    TVxBlock* Block;
+    size_t Next;
+  };
+  std::vector<TLevel> Path;
+  for (int32_t I = 0; I < Blocks.GetCount(); ++I) {
+    TVxBlock* Root = Blocks.GetItem(I);
+    if (!Root || State[Root] != 0) continue;
+    State[Root] = 1;
+    Path.push_back(TLevel{Root, 0});
+    while (!Path.empty()) {
+      TLevel& Top = Path.back();
+      const TVxEntities* List = Top.Block->Entities();
+      if (Top.Next >= static_cast<size_t>(List->Count())) {
+        State[Top.Block] = 2;
+        Path.pop_back();
+        continue;
+      }
+      TVxEntity* E = List->GetItem(static_cast<int32_t>(Top.Next++));
+      auto* Ref = dynamic_cast<IVxBlockReference*>(E);
+      TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
+      if (!Inner || !TVxBlock::IsAlive(Inner)) continue;
+      int32_t& S = State[Inner];
+      if (S == 1) {
+        Found.push_back(TVxCyclicInsert{Top.Block, E, Inner});
+      } else if (S == 0) {
+        S = 1;
+        Path.push_back(TLevel{Inner, 0});
+      }
+    }
+  }
+  return Found;
+}
+
+void TVxBlocks::MendReadBlocks() {
+  std::map<std::string, int32_t> Notes;
+  // One name, one block: the first block of a name is the one its inserts
+  // find; a later one, which no insert can name, goes.
+  std::unordered_set<std::string> Names;
+  for (size_t I = 0; I < FItems.size();) {
+    const std::string Name = FItems[I]->Name();
+    if (Name.empty() || Names.insert(vxtext::Lower(Name)).second) {
+      ++I;
+      continue;
+    }
+    ++Notes["块\"" + Name + "\"的 {} 个重复定义未读入：同名的块只读入文件中的第一个定义"];
+    std::unique_ptr<TVxBlock> Owned = std::move(FItems[I]);
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(I));
+    NotifyObjectRemoved(std::move(Owned), static_cast<int32_t>(I), false);
+  }
+  // A block that inserts itself, directly or through others, loses the
+  // insert that closes the cycle.
+  for (const TVxCyclicInsert& C : FindCyclicInserts(*this)) {
+    const std::string& Holder = C.Holder->Name();
+    if (C.Holder == C.Inserted)
+      ++Notes["{} 个块插入所在的块\"" + Holder + "\"就是它插入的块，未读入"];
+    else
+      ++Notes["块\"" + Holder + "\"中插入块\"" + C.Inserted->Name() +
+              "\"的 {} 个块插入未读入：块\"" + C.Inserted->Name() + "\"经由它插入了自己"];
+    TVxEntities* List = C.Holder->Entities();
+    const bool WasSilent = List->SilentAdd();
+    List->SetSilentAdd(true);
+    List->Remove(C.Insert);
+    List->SetSilentAdd(WasSilent);
+  }
+  if (Notes.empty()) return;
+  if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) Budget->Forget();
+  if (TVxDocument* Doc = GetDocument())
+    for (const auto& [What, Count] : Notes) {
+      std::string Text = What;
+      Text.replace(Text.find("{}"), 2, std::to_string(Count));
+      Doc->Prompt(Text + "。", pkLog);
+    }
 }

@@ -170,6 +170,8 @@ class TVxPieceBudget {
   bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
+  // A read whose allowance grows as it reads sets the limit anew.
+  void SetLimit(int64_t Limit);
   // Forgets what was counted per block (blocks were linked to each other
   // since).
   void Forget() { FCounts.clear(); }
@@ -283,6 +285,10 @@ class TVxBlocks : public TVxObject,
   void AppendQuiet(std::unique_ptr<TVxBlock> Block);
   // Inserts in the blocks that name a block read after them.
   void ResolveForwardReferences();
+  // After a read: a later block of a name a block has goes, and so does
+  // the insert that closes a cycle of blocks (FindCyclicInserts), each
+  // told in the log.
+  void MendReadBlocks();
   void ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const;
 
   std::vector<std::unique_ptr<TVxBlock>> FItems;
@@ -291,3 +297,16 @@ class TVxBlocks : public TVxObject,
 // The file of the arrowhead blocks: beside the program, else in its "Data"
 // folder; empty when neither exists.
 std::string ArrowBlocksFileName();
+
+// An insert that closes a cycle of blocks (a block that inserts itself,
+// directly or through other blocks), and the block holding it.
+struct TVxCyclicInsert {
+  TVxBlock* Holder = nullptr;
+  TVxEntity* Insert = nullptr;
+  TVxBlock* Inserted = nullptr;
+};
+// The inserts that close the cycles of the table's blocks: the blocks are
+// walked depth first, each in the order of the table and its inserts in the
+// order of its list; an insert of a block the walk is inside of closes a
+// cycle.  Without them no block inserts itself.
+std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks);

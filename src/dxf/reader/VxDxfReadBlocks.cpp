@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "VxBlocks.h"
@@ -87,9 +89,13 @@ void TVxDxfReadBlocks::ReadDimBlocks(TDimBlocks& Into) {
   Read();
 }
 
+bool TVxDxfReadBlocks::AtBlockEnd() const {
+  const TVxDxfRecord& R = Current();
+  return R.Code == 0 && (R.Value == "ENDBLK" || R.Value == "ENDSEC" || R.Value == "EOF");
+}
+
 void TVxDxfReadBlocks::PassOverEntities() {
-  while (Current().Code == 0 && Current().Value != "ENDBLK" && Current().Value != "ENDSEC" &&
-         Current().Value != "EOF") {
+  while (Current().Code == 0 && !AtBlockEnd()) {
     do {
       Next();
     } while (Current().Code != 0);
@@ -156,60 +162,77 @@ void TVxDxfReadBlocks::ReadBlock() {
   // Names that differ in the file stay apart.
   const std::string Name = Reader()->Tables()->BlockEntryName(NameRec);
   const std::string Upper = vxtext::Upper(Name);
-  if (!Name.empty() && !Upper.starts_with("*D"))
-    if (TVxBlocks* Blocks = Doc->Blocks())
-      if (TVxBlock* Same = Blocks->FindByName(Name)) {
-        // One name, one block: the file's definition takes the place of the
-        // one the drawing already has (the program's arrow blocks are there
-        // before the file is read), in the same block object, so that what
-        // refers to it stays valid.  A definition without entities leaves
-        // the block as it was.
-        AddHandleName(Owner, Upper);
-        TVxEntities* List = Same->Entities();
-        const TVxEntityArray Before = List->Items();
-        {
-          TVxDxfReadEntites Contents(Reader(), true);
-          Contents.ReadEntities(List);
-        }
-        if (List->Count() == static_cast<int32_t>(Before.size())) return;
-        const bool WasSilent = List->SilentAdd();
-        List->SetSilentAdd(true);
-        List->RemoveEntities(Before);
-        List->SetSilentAdd(WasSilent);
-        Reader()->ForgetPieceCounts();
-        // The name keeps its spelling: dimension styles look arrow blocks
-        // up by it.
-        Same->SetDescription(Description);
-        Same->SetOrigin(Base);
-        Same->SetXrefFile(XrefPath);
-        return;
-      }
-  auto Block = std::make_unique<TVxBlock>();
-  Block->SetDocument(Doc, false);
-  {
-    TVxDxfReadEntites Contents(Reader(), true);
-    // Of an anonymous dimension block only the place of its text is kept
-    // (below): its other entities are not built.
-    Contents.SetTextsOnly(!Name.empty() && Upper.starts_with("*D"));
-    Contents.ReadEntities(Block->Entities());
-  }
   if (Name.empty()) {
-    Reader()->ForgetPendingInsertsIn(Block->Entities());
+    // A definition without a name is no block.
+    PassOverEntities();
+    return;
+  }
+  // A name the file defines more than once names the block of its first
+  // definition that has entities; the later ones are passed over, so that
+  // what was read meanwhile (inserts in other blocks, inserts waiting in
+  // that block for theirs) stays as it was read.
+  TVxBlocks* Blocks = Doc->Blocks();
+  TVxBlock* Same = Blocks ? Blocks->FindByName(Name) : nullptr;
+  if (Same ? FDefinedBlocks.contains(Same) : FDefined.contains(Upper)) {
+    Reader()->NoteUnused("块\"" + Name +
+                         "\"的 {} 个重复定义未读入：同名的块只读入文件中的第一个定义");
+    PassOverEntities();
     return;
   }
   if (Upper.starts_with("*D")) {
     // An anonymous dimension block is not kept; the place of its text
     // serves dimensions of old files that lack a text point.  An insert
-    // of it has it read whole once the file is read (ReadDimBlock).
+    // of it has it read whole once the file is read (ReadDimBlock).  Of
+    // its entities only the texts are read here.
+    if (!AtBlockEnd()) FDefined.insert(Upper);
+    auto Block = std::make_unique<TVxBlock>();
+    Block->SetDocument(Doc, false);
+    {
+      TVxDxfReadEntites Contents(Reader(), true);
+      Contents.SetTextsOnly(true);
+      Contents.ReadEntities(Block->Entities());
+    }
     TVxEntities* L = Block->Entities();
-    for (int32_t I = 0; L && I < L->Count(); ++I)
+    for (int32_t I = 0; I < L->Count(); ++I)
       if (auto* T = dynamic_cast<TVxText*>(L->GetItem(I))) {
         Reader()->SetDimBlockTextPoint(Upper, T->Position());
         break;
       }
     Reader()->NoteDimBlock(Upper);
-    Reader()->ForgetPendingInsertsIn(Block->Entities());
+    Reader()->ForgetPendingInsertsIn(L);
     return;
+  }
+  if (Same) {
+    // The program's own blocks (the arrow blocks are there before the file
+    // is read) take the file's definition, in the same block object, so
+    // that what refers to it stays valid.  A definition without entities
+    // leaves the block as it was.
+    AddHandleName(Owner, Upper);
+    TVxEntities* List = Same->Entities();
+    const TVxEntityArray Before = List->Items();
+    {
+      TVxDxfReadEntites Contents(Reader(), true);
+      Contents.ReadEntities(List);
+    }
+    if (List->Count() == static_cast<int32_t>(Before.size())) return;
+    FDefinedBlocks.insert(Same);
+    const bool WasSilent = List->SilentAdd();
+    List->SetSilentAdd(true);
+    List->RemoveEntities(Before);
+    List->SetSilentAdd(WasSilent);
+    Reader()->ForgetPieceCounts();
+    // The name keeps its spelling: dimension styles look arrow blocks up
+    // by it.
+    Same->SetDescription(Description);
+    Same->SetOrigin(Base);
+    Same->SetXrefFile(XrefPath);
+    return;
+  }
+  auto Block = std::make_unique<TVxBlock>();
+  Block->SetDocument(Doc, false);
+  {
+    TVxDxfReadEntites Contents(Reader(), true);
+    Contents.ReadEntities(Block->Entities());
   }
   AddHandleName(Owner, Upper);
   Block->SetName(Name);
@@ -218,22 +241,23 @@ void TVxDxfReadBlocks::ReadBlock() {
   Block->SetXrefFile(XrefPath);
   // A block without entities is not kept (its name still names its arrow
   // kind).
-  if (Block->Entities()->Count() == 0) return;
-  TVxBlocks* Blocks = Doc->Blocks();
-  if (!Blocks) {
-    Reader()->ForgetPendingInsertsIn(Block->Entities());
+  TVxEntities* List = Block->Entities();
+  if (List->Count() == 0) return;
+  TVxBlock* Added = Block.get();
+  if (!Blocks || !Blocks->Add(Block)) {
+    Reader()->ForgetPendingInsertsIn(List);
     return;
   }
-  TVxEntities* List = Block->Entities();
-  if (!Blocks->Add(Block)) Reader()->ForgetPendingInsertsIn(List);
+  FDefinedBlocks.insert(Added);
 }
 
 void TVxDxfReadBlocks::ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D& Base,
                                     const std::string& Description) {
   const std::string Name = vxtext::Trim(Reader()->BlockName(NameRec));
   const std::string Upper = vxtext::Upper(Name);
-  // The first definition of a name is taken.
-  if (!Reader()->IsDimBlock(Upper) || FDimBlocksRead->contains(Upper)) return;
+  // The first definition of a name with entities is taken, as the first
+  // pass took it (ReadBlock).
+  if (!Reader()->IsDimBlock(Upper) || FDimBlocksRead->contains(Upper) || AtBlockEnd()) return;
   auto Block = std::make_unique<TVxBlock>();
   Block->SetDocument(GetDocument(), false);
   Block->SetName(Name);
@@ -244,6 +268,81 @@ void TVxDxfReadBlocks::ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D&
     Contents.ReadEntities(Block->Entities());
   }
   (*FDimBlocksRead)[Upper] = std::move(Block);
+}
+
+void TVxDxfReader::ReadInsertedDimBlocks() {
+  const auto Wants = [&](const TPendingInsert& P) {
+    return FDimBlocks.contains(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
+  };
+  if (std::none_of(FPendingInserts.begin(), FPendingInserts.end(), Wants)) return;
+  // The groups are read again from the start, for the anonymous dimension
+  // blocks.
+  TVxDxfReadBlocks::TDimBlocks Read;
+  {
+    TSecondPass Pass(*this);
+    while (Pass.NextBlocksSection()) Blocks()->ReadDimBlocks(Read);
+  }
+  // Kept are the blocks the inserts of the drawing name, and those the
+  // inserts in the blocks kept name.
+  std::unordered_set<const TVxEntities*> Lists;
+  for (const auto& [Upper, Block] : Read) Lists.insert(Block->Entities());
+  // The upper-cased names the waiting inserts give, by the list each
+  // stands in.
+  std::unordered_map<const TVxEntities*, std::vector<std::string>> NamesIn;
+  std::unordered_set<std::string> Awaited;
+  for (const TPendingInsert& P : FPendingInserts) {
+    std::string Upper = vxtext::Upper(vxtext::Trim(PendingBlockName(P)));
+    Awaited.insert(Upper);
+    NamesIn[P.List].push_back(std::move(Upper));
+  }
+  std::vector<std::string> Work;
+  for (const auto& [List, Names] : NamesIn)
+    if (!Lists.contains(List)) Work.insert(Work.end(), Names.begin(), Names.end());
+  std::set<std::string> Taken;
+  while (!Work.empty()) {
+    const std::string Upper = std::move(Work.back());
+    Work.pop_back();
+    const auto It = Read.find(Upper);
+    if (It == Read.end() || !Taken.insert(Upper).second) continue;
+    if (const auto In = NamesIn.find(It->second->Entities()); In != NamesIn.end())
+      Work.insert(Work.end(), In->second.begin(), In->second.end());
+  }
+  TVxBlocks* Blocks = FDocument->Blocks();
+  // A name is free when no block of the drawing or of the file bears it and
+  // no insert waits for it.
+  const auto Free = [&](const std::string& Name) {
+    return !Blocks->FindByName(Name) && !Tables()->HasBlockName(Name) &&
+           !Awaited.contains(vxtext::Upper(Name));
+  };
+  // The inserts waiting in the blocks not kept are forgotten together.
+  std::unordered_set<const TVxEntities*> Dropped;
+  for (auto& [Upper, Block] : Read) {
+    TVxEntities* List = Block->Entities();
+    if (!Blocks || !Taken.contains(Upper) || List->Count() == 0) {
+      Dropped.insert(List);
+      continue;
+    }
+    // The drawing's blocks named "*D" are its dimensions' (a file written
+    // makes them anew): the block becomes an anonymous block of another
+    // kind, numbered as the file numbers it where that number is free.
+    int32_t Given = 0;
+    int64_t Number = TryStrToInt(Upper.substr(2), Given) && Given > 0 ? Given : 1;
+    std::string Name;
+    do {
+      Name = "*U" + std::to_string(Number++);
+    } while (!Free(Name));
+    const std::string Was = Block->Name();
+    Block->SetName(Name);
+    if (!Blocks->Add(Block)) {
+      Dropped.insert(List);
+      continue;
+    }
+    KeepDimBlock(Upper, Name);
+    NoteUnused("块插入引用的匿名标注块\"" + Was + "\"作为块\"" + Name + "\"读入");
+  }
+  if (!Dropped.empty())
+    std::erase_if(FPendingInserts,
+                  [&](const TPendingInsert& P) { return Dropped.contains(P.List); });
 }
 
 // ---------------------------------------------------------------------------
@@ -617,8 +716,35 @@ void TVxDxfReader::DropEmptiedBlocks(const std::vector<TVxEntities*>& Lists) {
       if (List->Count() == 0)
         if (TVxBlock* B = BlockOfList(List)) Next.insert(B);
     }
-    for (TVxBlock* B : Emptied) Blocks->Remove(B);
+    for (TVxBlock* B : Emptied) {
+      this->Blocks()->ForgetBlock(B);
+      Blocks->Remove(B);
+    }
     ForgetPieceCounts();
     Emptied = std::move(Next);
   }
+}
+
+void TVxDxfReader::BreakBlockCycles() {
+  TVxBlocks* Blocks = FDocument->Blocks();
+  if (!Blocks) return;
+  std::vector<TVxEntities*> Lists;
+  for (const TVxCyclicInsert& C : FindCyclicInserts(*Blocks)) {
+    const std::string& Holder = C.Holder->Name();
+    if (C.Holder == C.Inserted)
+      NoteUnused("{} 个块插入所在的块\"" + Holder + "\"就是它插入的块，未读入");
+    else
+      NoteUnused("块\"" + Holder + "\"中插入块\"" + C.Inserted->Name() +
+                 "\"的 {} 个块插入未读入：块\"" + C.Inserted->Name() + "\"经由它插入了自己");
+    TVxEntities* List = C.Holder->Entities();
+    const bool WasSilent = List->SilentAdd();
+    List->SetSilentAdd(true);
+    List->Remove(C.Insert);
+    List->SetSilentAdd(WasSilent);
+    --FEntitiesRead;
+    Lists.push_back(List);
+  }
+  if (Lists.empty()) return;
+  ForgetPieceCounts();
+  DropEmptiedBlocks(Lists);
 }

@@ -140,6 +140,9 @@ TVxDxfReadHeader* TVxDxfReader::Header() const {
 TVxDxfReadTables* TVxDxfReader::Tables() const {
   return static_cast<TVxDxfReadTables*>(FSections[2].get());
 }
+TVxDxfReadBlocks* TVxDxfReader::Blocks() const {
+  return static_cast<TVxDxfReadBlocks*>(FSections[skBlocks - 1].get());
+}
 TVxDxfReadEntites* TVxDxfReader::Entities() const {
   return static_cast<TVxDxfReadEntites*>(FSections[4].get());
 }
@@ -310,13 +313,11 @@ bool TVxDxfReader::LoadText() {
 }
 
 bool TVxDxfReader::ReadAll() {
-  FPos = 0;
-  FGroupsRead = 0;
-  FInSection = FExpectName = FTailSeen = false;
+  FPlace = TPlace{};
   FCurrent = TVxDxfRecord{};
   FValuePending = false;
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
-  FNextProgress = FLineTotal / 20;
+  FPlace.NextProgress = FLineTotal / 20;
   FDocument->Clear();
   FLayoutRecs.clear();
   FHandleNames.Clear();
@@ -329,11 +330,18 @@ bool TVxDxfReader::ReadAll() {
   FDimBlockTextPoints.clear();
   FDimBlocks.clear();
   FDimBlocksKept.clear();
-  FLinesRead = 0;
+  Blocks()->Reset();
   // The pieces of every insert the file makes are counted together, in the
-  // budget the drawing files' reads keep.
-  FPieceLimitKept = FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(FGroupTotal, FPieceFloor);
-  TVxPieceBudget Pieces(FPieceLimitKept);
+  // budget the drawing files' reads keep; its limit grows with the groups
+  // read that can make pieces (CurrentPieceLimit).
+  FPieceGroups = 0;
+  FPieceSection = {};
+  FPiecesMemoryHolds = DxfPiecesMemoryHolds();
+  TVxPieceBudget Pieces(CurrentPieceLimit());
+  // The inserts make their copies once the file is read and every block
+  // holds what it will hold: an insert read before a block it shows
+  // (through others) was whole would show it as it was then.
+  Pieces.SetDefersCopies(true);
   struct TBudget {
     TVxPieceBudget*& Field;
     ~TBudget() { Field = nullptr; }
@@ -349,7 +357,13 @@ bool TVxDxfReader::ReadAll() {
       const int32_t Kind = NextSection();
       if (Kind == skEnd) break;
       if (Kind >= skHeader && Kind <= skObjects) {
+        const bool MakesPieces = Kind == skBlocks || Kind == skEntities;
+        if (MakesPieces) FPieceSection = {true, FPlace.GroupsRead, FPlace.Idle};
         FSections[Kind - 1]->Read();
+        if (MakesPieces) {
+          FPieceGroups = PieceGroups();
+          FPieceSection.Open = false;
+        }
       } else {
         // An unknown section is passed over up to its end mark.
         do {
@@ -357,6 +371,7 @@ bool TVxDxfReader::ReadAll() {
         } while (!(FCurrent.Code == 0 && (FCurrent.Value == "ENDSEC" || FCurrent.Value == "EOF")));
       }
     }
+    CurrentPieceLimit();
     // Every group up to the end mark is looked over for the faults told
     // after the read, also those after where the sections stopped.
     int32_t Code = 0;
@@ -371,6 +386,8 @@ bool TVxDxfReader::ReadAll() {
   FData.shrink_to_fit();
   FBuffer.reset();
   ResolvePendingInserts();
+  BreakBlockCycles();
+  Pieces.MakeDeferredCopies();
   ApplyModelViews();
   ArrangeLayoutTabs();
   if (!FMissingKinds.empty()) {
@@ -408,101 +425,11 @@ bool TVxDxfReader::ReadAll() {
   return true;
 }
 
-void TVxDxfReader::ReadInsertedDimBlocks() {
-  const auto Wants = [&](const TPendingInsert& P) {
-    return FDimBlocks.contains(vxtext::Upper(vxtext::Trim(PendingBlockName(P))));
-  };
-  if (std::none_of(FPendingInserts.begin(), FPendingInserts.end(), Wants)) return;
-  // The groups are read again from the start, for the anonymous dimension
-  // blocks; what the first read found about the file (its faults, the
-  // kinds it lacks) and its progress stay.
-  const TScan Scan = FScan;
-  const auto MissingKinds = FMissingKinds;
-  const int32_t LinesRead = FLinesRead, NextProgress = FNextProgress;
-  FNextProgress = INT32_MAX;
-  FPos = 0;
-  if (FBuffer) FBuffer->Rewind();
-  FGroupsRead = 0;
-  FInSection = FExpectName = FTailSeen = false;
-  FCurrent = TVxDxfRecord{};
-  FValuePending = false;
-  TVxDxfReadBlocks::TDimBlocks Read;
-  auto* Section = static_cast<TVxDxfReadBlocks*>(FSections[skBlocks - 1].get());
-  for (int32_t Kind = NextSection(); Kind != skEnd; Kind = NextSection())
-    if (Kind == skBlocks) Section->ReadDimBlocks(Read);
-  FScan = Scan;
-  FMissingKinds = MissingKinds;
-  FLinesRead = LinesRead;
-  FNextProgress = NextProgress;
-  FGroupsRead = FGroupTotal;
-  // Kept are the blocks the inserts of the drawing name, and those the
-  // inserts in the blocks kept name.
-  std::unordered_set<const TVxEntities*> Lists;
-  for (const auto& [Upper, Block] : Read) Lists.insert(Block->Entities());
-  // The upper-cased names the waiting inserts give, by the list each
-  // stands in.
-  std::unordered_map<const TVxEntities*, std::vector<std::string>> NamesIn;
-  std::unordered_set<std::string> Awaited;
-  for (const TPendingInsert& P : FPendingInserts) {
-    std::string Upper = vxtext::Upper(vxtext::Trim(PendingBlockName(P)));
-    Awaited.insert(Upper);
-    NamesIn[P.List].push_back(std::move(Upper));
-  }
-  std::vector<std::string> Work;
-  for (const auto& [List, Names] : NamesIn)
-    if (!Lists.contains(List)) Work.insert(Work.end(), Names.begin(), Names.end());
-  std::set<std::string> Taken;
-  while (!Work.empty()) {
-    const std::string Upper = std::move(Work.back());
-    Work.pop_back();
-    const auto It = Read.find(Upper);
-    if (It == Read.end() || !Taken.insert(Upper).second) continue;
-    if (const auto In = NamesIn.find(It->second->Entities()); In != NamesIn.end())
-      Work.insert(Work.end(), In->second.begin(), In->second.end());
-  }
-  TVxBlocks* Blocks = FDocument->Blocks();
-  // A name is free when no block of the drawing or of the file bears it and
-  // no insert waits for it.
-  const auto Free = [&](const std::string& Name) {
-    return !Blocks->FindByName(Name) && !Tables()->HasBlockName(Name) &&
-           !Awaited.contains(vxtext::Upper(Name));
-  };
-  // The inserts waiting in the blocks not kept are forgotten together.
-  std::unordered_set<const TVxEntities*> Dropped;
-  for (auto& [Upper, Block] : Read) {
-    TVxEntities* List = Block->Entities();
-    if (!Blocks || !Taken.contains(Upper) || List->Count() == 0) {
-      Dropped.insert(List);
-      continue;
-    }
-    // The drawing's blocks named "*D" are its dimensions' (a file written
-    // makes them anew): the block becomes an anonymous block of another
-    // kind, numbered as the file numbers it where that number is free.
-    int32_t Given = 0;
-    int64_t Number = TryStrToInt(Upper.substr(2), Given) && Given > 0 ? Given : 1;
-    std::string Name;
-    do {
-      Name = "*U" + std::to_string(Number++);
-    } while (!Free(Name));
-    const std::string Was = Block->Name();
-    Block->SetName(Name);
-    if (!Blocks->Add(Block)) {
-      Dropped.insert(List);
-      continue;
-    }
-    KeepDimBlock(Upper, Name);
-    NoteUnused("块插入引用的匿名标注块\"" + Was + "\"作为块\"" + Name + "\"读入");
-  }
-  if (!Dropped.empty())
-    std::erase_if(FPendingInserts,
-                  [&](const TPendingInsert& P) { return Dropped.contains(P.List); });
-}
-
 int32_t TVxDxfReader::ParseCodeLine(std::string_view Line) { return DxfGroupCode(Line); }
 
 std::string_view TVxDxfReader::NextTextLine() {
   std::string_view Line;
-  if (!vxdxf::NextLine(FText, FPos, Line)) return {};
+  if (!vxdxf::NextLine(FText, FPlace.Pos, Line)) return {};
   // A line of the text is never at null, also an empty one.
   return Line;
 }
@@ -510,40 +437,41 @@ std::string_view TVxDxfReader::NextTextLine() {
 void TVxDxfReader::ReadTail() {
   // A code line after the last whole group of a file without its end mark
   // is looked at too.
-  FTailSeen = true;
+  FPlace.TailSeen = true;
   std::string_view CodeLine;
-  const bool Tail = FBuffer ? FBuffer->NextLine(CodeLine) : vxdxf::NextLine(FText, FPos, CodeLine);
+  const bool Tail =
+      FBuffer ? FBuffer->NextLine(CodeLine) : vxdxf::NextLine(FText, FPlace.Pos, CodeLine);
   if (Tail && DxfGroupCode(CodeLine) == -1) NoteBadCode(CodeLine);
 }
 
 void TVxDxfReader::NoteSectionGroup(int32_t Code, std::string_view Value) {
-  if (FExpectName) {
+  if (FPlace.ExpectName) {
     // The name of a section is the value of the group after "SECTION",
     // whatever its code, as the read takes it.
-    FExpectName = false;
+    FPlace.ExpectName = false;
   } else if (Code == 0) {
     if (Value == "SECTION") {
-      if (FInSection && FScan.FirstNesting.empty())
+      if (FPlace.InSection && FScan.FirstNesting.empty())
         FScan.FirstNesting =
-            "第 " + std::to_string(FLinesRead) + " 行：上一个段还没有结束，又开始了一个段";
-      FInSection = true;
-      FExpectName = true;
+            "第 " + std::to_string(FPlace.LinesRead) + " 行：上一个段还没有结束，又开始了一个段";
+      FPlace.InSection = true;
+      FPlace.ExpectName = true;
     } else if (Value == "ENDSEC") {
-      FInSection = false;
+      FPlace.InSection = false;
     }
   }
 }
 
 void TVxDxfReader::NoteProgress() {
   if (!FDocument) return;
-  FDocument->DoProgress(FLinesRead, FLineTotal, std::string());
-  FNextProgress += std::max(FLineTotal / 20, 1);
+  FDocument->DoProgress(FPlace.LinesRead, FLineTotal, std::string());
+  FPlace.NextProgress += std::max(FLineTotal / 20, 1);
 }
 
 void TVxDxfReader::NoteBadCode(std::string_view CodeLine) {
   const std::string_view Text = TrimView(CodeLine);
   if (Text == "-1" || FScan.BadCodes++ > 0) return;
-  FScan.FirstBadCode = "第 " + std::to_string(FLinesRead + 1) + " 行的组码\"" +
+  FScan.FirstBadCode = "第 " + std::to_string(FPlace.LinesRead + 1) + " 行的组码\"" +
                        std::string(Text.substr(0, 40)) + "\"不是数字";
 }
 
@@ -593,7 +521,9 @@ int32_t TVxDxfReader::EndOfGroups(std::string_view& Text) {
   return 0;
 }
 
-size_t TVxDxfReader::GroupsLeft() const { return FGroupTotal - std::min(FGroupsRead, FGroupTotal); }
+size_t TVxDxfReader::GroupsLeft() const {
+  return FGroupTotal - std::min(FPlace.GroupsRead, FGroupTotal);
+}
 
 int32_t TVxDxfReader::NextSection() {
   TVxDxfRecord Rec;
@@ -609,6 +539,34 @@ int32_t TVxDxfReader::NextSection() {
         if (Rec.Value == Names[I]) return I + 1;
       return skUnknown;
     }
+  }
+}
+
+TVxDxfReader::TSecondPass::TSecondPass(TVxDxfReader& Reader)
+    : FReader(Reader),
+      FPlace(Reader.FPlace),
+      FScan(Reader.FScan),
+      FMissingKinds(Reader.FMissingKinds) {
+  Reader.FPlace = TPlace{};
+  Reader.FPlace.NextProgress = INT32_MAX;
+  if (Reader.FBuffer) Reader.FBuffer->Rewind();
+  Reader.FCurrent = TVxDxfRecord{};
+  Reader.FValuePending = false;
+}
+
+TVxDxfReader::TSecondPass::~TSecondPass() {
+  FReader.FPlace = FPlace;
+  FReader.FScan = std::move(FScan);
+  FReader.FMissingKinds = std::move(FMissingKinds);
+  FReader.FCurrent = TVxDxfRecord{0, "EOF"};
+  FReader.FValuePending = false;
+}
+
+bool TVxDxfReader::TSecondPass::NextBlocksSection() {
+  for (;;) {
+    const int32_t Kind = FReader.NextSection();
+    if (Kind == skEnd) return false;
+    if (Kind == skBlocks) return true;
   }
 }
 
@@ -721,8 +679,21 @@ void TVxDxfReader::ForgetPendingInsertsIn(const TVxEntities* List) {
   std::erase_if(FPendingInserts, [&](const TPendingInsert& P) { return P.List == List; });
 }
 
+size_t TVxDxfReader::PieceGroups() const {
+  if (!FPieceSection.Open) return FPieceGroups;
+  return FPieceGroups + (FPlace.GroupsRead - FPieceSection.Groups) -
+         (FPlace.Idle - FPieceSection.Idle);
+}
+
+int64_t TVxDxfReader::CurrentPieceLimit() {
+  FPieceLimitKept =
+      FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(PieceGroups(), FPieceFloor, FPiecesMemoryHolds);
+  return FPieceLimitKept;
+}
+
 bool TVxDxfReader::ChargeInsert(const TVxBlock* Block, bool Cell) {
   if (!FPieces) return true;
+  FPieces->SetLimit(CurrentPieceLimit());
   if (FInsertsLeftOut == 0 && FPieces->TryChargeInsert(Block, Cell ? 1 : 0)) return true;
   ++FInsertsLeftOut;
   return false;
@@ -806,16 +777,22 @@ void TVxDxfReader::ResolveDimStyleArrows() {
 // ---------------------------------------------------------------------------
 // The piece budget
 
-int64_t DxfPieceLimit(size_t Groups, int64_t Floor) {
+int64_t DxfPiecesMemoryHolds() {
+  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
+  if (Pages <= 0 || PageSize <= 0) return INT64_MAX / 4;
+  return static_cast<int64_t>(Pages) / 2 * PageSize / VxDxfBytesPerPiece;
+}
+
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor, int64_t MemoryHolds) {
   constexpr int64_t Most = INT64_MAX / 4;
   const int64_t ByGroups = Groups >= static_cast<size_t>(Most / VxDxfPiecesPerGroup)
                                ? Most
                                : static_cast<int64_t>(Groups) * VxDxfPiecesPerGroup;
-  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
-  int64_t ByMemory = Most;
-  if (Pages > 0 && PageSize > 0)
-    ByMemory = static_cast<int64_t>(Pages) / 2 * PageSize / VxDxfBytesPerPiece;
-  return std::max(Floor, std::min(ByGroups, ByMemory));
+  return std::max(Floor, std::min({ByGroups, MemoryHolds, Most}));
+}
+
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor) {
+  return DxfPieceLimit(Groups, Floor, DxfPiecesMemoryHolds());
 }
 
 // ---------------------------------------------------------------------------

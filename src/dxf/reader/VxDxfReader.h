@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <memory>
 #include <set>
 #include <string>
@@ -148,14 +149,29 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
   // definition of a name).
   using TDimBlocks = std::map<std::string, std::unique_ptr<TVxBlock>>;
   void ReadDimBlocks(TDimBlocks& Into);
+  // Forgets the blocks of the file read before (a new read begins).
+  void Reset() {
+    FDefined.clear();
+    FDefinedBlocks.clear();
+  }
+  // A block the read removes from the drawing.
+  void ForgetBlock(const TVxBlock* Block) { FDefinedBlocks.erase(Block); }
 
  private:
   void ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D& Base,
                     const std::string& Description);
+  // Whether Current ends the entities of a block (ENDBLK, or the end of
+  // the section or of the file).
+  bool AtBlockEnd() const;
   // Passes over the entities of a block up to its ENDBLK.
   void PassOverEntities();
 
   TDimBlocks* FDimBlocksRead = nullptr;
+  // The blocks the file has defined so far (with entities), and the
+  // upper-cased names of the anonymous dimension blocks it has: a later
+  // definition of one is passed over.
+  std::unordered_set<const TVxBlock*> FDefinedBlocks;
+  std::unordered_set<std::string> FDefined;
 };
 
 // The OBJECTS section: the plot settings, paper limits and viewport frames
@@ -176,6 +192,23 @@ int16_t FindDxfPaperCode(const std::string& Device, const std::string& Paper);
 TRect2D ComputeViewWindow(const TRect2D& Bounds, const TPoint2D& Center, double ViewHeight);
 
 class TVxDxfReader {
+  // Where the read stands in the file's groups: a second pass over them
+  // (TSecondPass) starts from a place of its own and gives this one back.
+  struct TPlace {
+    size_t Pos = 0;  // in FText
+    size_t GroupsRead = 0;
+    int32_t LinesRead = 0;
+    int32_t NextProgress = 0;
+    // Where the groups read stand among sections, for the faults told
+    // after the read; and whether the code line after the last whole
+    // group has been looked at.
+    bool InSection = false;
+    bool ExpectName = false;
+    bool TailSeen = false;
+    // Groups read that make no pieces wherever they stand (PieceGroups).
+    size_t Idle = 0;
+  };
+
  public:
   explicit TVxDxfReader(TVxDocument* ADocument);
   ~TVxDxfReader();
@@ -224,7 +257,7 @@ class TVxDxfReader {
   TVxDocument* Document() const { return FDocument; }
   bool IsUtf8() const { return FIsUtf8; }
   int32_t LineTotal() const { return FLineTotal; }
-  int32_t LinesRead() const { return FLinesRead; }
+  int32_t LinesRead() const { return FPlace.LinesRead; }
   // The character set the file's texts are decoded from when the file is
   // not UTF-8: its header's code page ("ANSI_1252"), an iconv name.
   void SetCodePage(const std::string& DwgCodePage);
@@ -248,7 +281,29 @@ class TVxDxfReader {
 
   TVxDxfReadHeader* Header() const;
   TVxDxfReadTables* Tables() const;
+  TVxDxfReadBlocks* Blocks() const;
   TVxDxfReadEntites* Entities() const;
+
+  // A second pass over the file's groups, from the start, while it lasts:
+  // where the first pass stands and what it found about the file (its
+  // faults, the kinds it lacks) are kept aside, no progress is shown
+  // twice, and all comes back when the pass ends.
+  class TSecondPass {
+   public:
+    explicit TSecondPass(TVxDxfReader& Reader);
+    ~TSecondPass();
+    TSecondPass(const TSecondPass&) = delete;
+    TSecondPass& operator=(const TSecondPass&) = delete;
+    // Reads up to the start of the next BLOCKS section; False at the end
+    // of the groups.
+    bool NextBlocksSection();
+
+   private:
+    TVxDxfReader& FReader;
+    TPlace FPlace;
+    TScan FScan;
+    std::map<std::string, int32_t> FMissingKinds;
+  };
 
   TVxDxfLayoutRec* AddLayoutRec(const std::string& Handle, TVxLayout* Layout);
   TVxDxfLayoutRec* FindLayoutRec(const std::string& Handle) const;
@@ -307,13 +362,17 @@ class TVxDxfReader {
   void DropEmptiedBlocks(const std::vector<TVxEntities*>& Lists);
   // A block's list that is freed: its waiting inserts go too.
   void ForgetPendingInsertsIn(const TVxEntities* List);
+  // Blocks that insert themselves, directly or through other blocks, lose
+  // the insert that closes the cycle (FindCyclicInserts), as the log says;
+  // blocks left empty go (DropEmptiedBlocks).
+  void BreakBlockCycles();
 
   // The pieces the inserts of one file may make together (the copies of
   // their blocks, the inserts in blocks included, and the cells of MINSERT
   // grids, which the file does not hold one by one): DxfPieceLimit of the
-  // file's groups with the floor VxMaxDrawingPieces, unless another floor
-  // (SetPieceFloor) or a fixed limit (SetPieceLimit) is set before the
-  // load.
+  // groups read so far that can make pieces (PieceGroups) with the floor
+  // VxMaxDrawingPieces, unless another floor (SetPieceFloor) or a fixed
+  // limit (SetPieceLimit) is set before the load.
   void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
   void SetPieceFloor(int64_t Floor) {
     FPieceFloor = Floor;
@@ -321,6 +380,10 @@ class TVxDxfReader {
   }
   // The limit the last load kept.
   int64_t PieceLimit() const { return FPieceLimitKept; }
+  // The groups read so far that can make pieces: those of the BLOCKS and
+  // ENTITIES sections, less comments (999) and extended data (1000 and
+  // up), which make nothing however many a file holds.
+  size_t PieceGroups() const;
   // Counts what an insert of Block makes (a MINSERT cell counts itself
   // too); False once the file's inserts have made as many pieces as the
   // limit allows: the insert is then left out, and so is every insert after
@@ -361,9 +424,10 @@ class TVxDxfReader {
  private:
   bool LoadText();
   bool ReadAll();
-  // Reads the anonymous dimension blocks that inserts wait for, in another
-  // pass over the file's groups, and keeps those the inserts of the
-  // drawing name, and those the inserts in the blocks kept name.
+  // Reads the anonymous dimension blocks that inserts wait for, in a second
+  // pass over the file's groups (TSecondPass), and keeps those the inserts
+  // of the drawing name, and those the inserts in the blocks kept name
+  // (beside the blocks reader, VxDxfReadBlocks.cpp).
   void ReadInsertedDimBlocks();
 
   // The group code of a code line; -1 when it is no integer.
@@ -393,23 +457,14 @@ class TVxDxfReader {
   TVxDocument* FDocument;
   bool FIsUtf8 = false;
   std::string FCharset = "GB18030";
-  int32_t FNextProgress = 0;
   int32_t FLineTotal = 0;
-  int32_t FLinesRead = 0;
   // The file's bytes: owned text (FText views it), or a file read block by
   // block.
   std::string FData;
   std::unique_ptr<TVxDxfFileBuffer> FBuffer;
   std::string_view FText;
-  size_t FPos = 0;
   size_t FGroupTotal = 0;
-  size_t FGroupsRead = 0;
-  // Where the groups read stand among sections, for the faults told after
-  // the read; and whether the code line after the last whole group has
-  // been looked at.
-  bool FInSection = false;
-  bool FExpectName = false;
-  bool FTailSeen = false;
+  TPlace FPlace;
   // Current's value is FPendingText yet to be taken (NextWithText).
   mutable TVxDxfRecord FCurrent;
   mutable bool FValuePending = false;
@@ -451,6 +506,20 @@ class TVxDxfReader {
   int64_t FPieceFloor;
   int64_t FPieceLimitKept = 0;
   TVxPieceBudget* FPieces = nullptr;
+  // PieceGroups: those of the sections read before, and where the one
+  // being read began (Open: a BLOCKS or ENTITIES section is being read).
+  size_t FPieceGroups = 0;
+  struct {
+    bool Open = false;
+    size_t Groups = 0;
+    size_t Idle = 0;
+  } FPieceSection;
+  // The pieces half the memory holds (DxfPieceLimit), looked up once a
+  // read.
+  int64_t FPiecesMemoryHolds = 0;
+  // The limit of the pieces now (the one given, or DxfPieceLimit of
+  // PieceGroups), kept in FPieceLimitKept.
+  int64_t CurrentPieceLimit();
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
@@ -481,7 +550,7 @@ class TVxDxfReader {
 [[gnu::always_inline]] inline bool TVxDxfReader::ReadGroup(int32_t& Code, std::string_view& Value) {
   std::string_view CodeLine;
   bool Whole = false;
-  if (FGroupsRead < FGroupTotal) [[likely]] {
+  if (FPlace.GroupsRead < FGroupTotal) [[likely]] {
     if (FBuffer) [[likely]] {
       // The code line is looked at while the value line is read (it may
       // move).
@@ -497,17 +566,19 @@ class TVxDxfReader {
       Value = NextTextLine();
       Whole = Value.data() != nullptr;
     }
-  } else if (!FScan.HasEndMark && !FTailSeen) {
+  } else if (!FScan.HasEndMark && !FPlace.TailSeen) {
     ReadTail();
   }
   if (!Whole) [[unlikely]] {
-    FGroupsRead = FGroupTotal;
+    FPlace.GroupsRead = FGroupTotal;
     return false;
   }
-  ++FGroupsRead;
-  FLinesRead += 2;
-  if (FExpectName || Code == 0) NoteSectionGroup(Code, Value);
-  if (FLinesRead >= FNextProgress) [[unlikely]]
+  ++FPlace.GroupsRead;
+  FPlace.LinesRead += 2;
+  if (Code >= 999) [[unlikely]]
+    ++FPlace.Idle;
+  if (FPlace.ExpectName || Code == 0) NoteSectionGroup(Code, Value);
+  if (FPlace.LinesRead >= FPlace.NextProgress) [[unlikely]]
     NoteProgress();
   return true;
 }
@@ -533,9 +604,10 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
-// The pieces the inserts of a DXF file of Groups groups may make together:
+// The pieces the inserts of a DXF file may make together, Groups the
+// groups of the file that can make pieces (TVxDxfReader::PieceGroups):
 // VxDxfPiecesPerGroup for each group, never fewer than Floor, so that what
-// a file may make grows with the file.  A drawing the program holds and
+// a file may make grows with its blocks and entities.  A drawing the program holds and
 // writes makes far fewer per group (1000 lines in a block inserted 100
 // times in a block inserted 24 times, 2.4 million pieces, take 17,000
 // groups: 140 each), and the least it writes, 2,500 groups, may make 10
@@ -545,6 +617,9 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
 inline constexpr int64_t VxDxfPiecesPerGroup = 4096;
 inline constexpr int64_t VxDxfBytesPerPiece = 256;
 int64_t DxfPieceLimit(size_t Groups, int64_t Floor);
+// The same with the pieces half the memory holds given (DxfPiecesMemoryHolds).
+int64_t DxfPieceLimit(size_t Groups, int64_t Floor, int64_t MemoryHolds);
+int64_t DxfPiecesMemoryHolds();
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
 // 255 the index colour (added to the document's colour table when a
