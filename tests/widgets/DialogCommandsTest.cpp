@@ -28,17 +28,23 @@ class DialogCommandsTest : public ::testing::Test {
     VxRegisterAll();
     VxRegisterDialogCommands();
   }
+  // The tests install dialogs of their own: none of those another suite
+  // installed (the program's real ones, which would wait for a user) is
+  // called, and they are put back when the test ends.
   void SetUp() override {
+    Saved = VxSettingsDialogs();
+    VxSettingsDialogs() = TVxSettingsDialogs();
     Doc = std::make_unique<TVxDocument>();
     Doc->SetCmdLine(&CmdLine);
     Layout = Doc->Layouts()->Active();
   }
   void TearDown() override {
-    VxSettingsDialogs() = TVxSettingsDialogs();
+    VxSettingsDialogs() = Saved;
     Doc.reset();
     QApplication::processEvents();
   }
 
+  TVxSettingsDialogs Saved;
   TLog CmdLine;
   std::unique_ptr<TVxDocument> Doc;
   TVxLayout* Layout = nullptr;
