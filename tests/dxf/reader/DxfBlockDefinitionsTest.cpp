@@ -35,6 +35,7 @@
 #include "VxLine.h"
 
 #include "../writer/DxfTestUtil.h"
+#include "DxfBlockProps.h"
 
 namespace {
 
@@ -90,23 +91,6 @@ std::vector<std::string> HeldPictures(const TVxDocument& Doc) {
     for (const std::string& P : Pieces) A.append(QString::fromStdString(P));
     Out.push_back(QJsonDocument(A).toJson(QJsonDocument::Compact).toStdString());
   }
-  return Out;
-}
-
-// What ezdxf finds in each file (block_props.py), one object per file.
-std::vector<QJsonObject> Look(const std::vector<std::string>& Paths) {
-  QStringList Args{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/block_props.py")};
-  for (const std::string& P : Paths) Args << QString::fromStdString(P);
-  QProcess Proc;
-  Proc.start(QStringLiteral("/usr/bin/python3"), Args);
-  std::vector<QJsonObject> Out;
-  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
-    ADD_FAILURE() << "block_props.py: " << Proc.readAllStandardError().toStdString();
-    return Out;
-  }
-  for (const QByteArray& Line : Proc.readAllStandardOutput().split('\n'))
-    if (!Line.trimmed().isEmpty()) Out.push_back(QJsonDocument::fromJson(Line).object());
-  EXPECT_EQ(Out.size(), Paths.size());
   return Out;
 }
 
@@ -216,7 +200,7 @@ TEST_F(DxfBlockDefinitions, BlocksDefinedTwiceOrInCyclesGiveOneDrawing) {
     EXPECT_EQ(HeldPictures(Second), Held.back());
     Paths.insert(Paths.end(), {Fixture(C.File), Once, Save(Second, Stem + "-2.dxf")});
   }
-  const std::vector<QJsonObject> Files = Look(Paths);
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Paths);
   ASSERT_EQ(Files.size(), Paths.size());
   for (size_t I = 0; I + 2 < Files.size(); I += 3) {
     const auto& C = Cases[I / 3];

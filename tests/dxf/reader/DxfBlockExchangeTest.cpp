@@ -32,6 +32,7 @@
 #include "VxLine.h"
 
 #include "../writer/DxfTestUtil.h"
+#include "DxfBlockProps.h"
 
 namespace {
 
@@ -52,23 +53,6 @@ std::vector<T*> OfClass(const TVxEntities* List) {
 
 std::vector<TVxInsert*> ModelInserts(const TVxDocument& Doc) {
   return OfClass<TVxInsert>(ModelEntities(Doc));
-}
-
-// What ezdxf finds in each file (block_props.py), one object per file.
-std::vector<QJsonObject> Look(const std::vector<std::string>& Paths) {
-  QStringList Args{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/block_props.py")};
-  for (const std::string& P : Paths) Args << QString::fromStdString(P);
-  QProcess Proc;
-  Proc.start(QStringLiteral("/usr/bin/python3"), Args);
-  std::vector<QJsonObject> Out;
-  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
-    ADD_FAILURE() << "block_props.py: " << Proc.readAllStandardError().toStdString();
-    return Out;
-  }
-  for (const QByteArray& Line : Proc.readAllStandardOutput().split('\n'))
-    if (!Line.trimmed().isEmpty()) Out.push_back(QJsonDocument::fromJson(Line).object());
-  EXPECT_EQ(Out.size(), Paths.size());
-  return Out;
 }
 
 // The pictures of the inserts of a file ezdxf read, those of inserts that
@@ -301,7 +285,7 @@ TEST_F(DxfBlockExchange, InsertsOfAnonymousDimensionBlocksComeThroughTwoRounds) 
     EXPECT_EQ(ModelInserts(Second).size(), static_cast<size_t>(C.Inserts)) << Log;
     Paths.insert(Paths.end(), {Fixture(C.File), Once, Save(Second, Stem + "-2.dxf")});
   }
-  const std::vector<QJsonObject> Files = Look(Paths);
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Paths);
   ASSERT_EQ(Files.size(), Paths.size());
   for (size_t I = 0; I + 2 < Files.size(); I += 3) {
     SCOPED_TRACE(Paths[I]);
@@ -496,7 +480,7 @@ TEST_F(DxfBlockExchange, BlocksWhoseNamesDifferInTheFileStayApart) {
     }
     Paths.insert(Paths.end(), {C.File, Saved});
   }
-  const std::vector<QJsonObject> Files = Look(Paths);
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Paths);
   ASSERT_EQ(Files.size(), Paths.size());
   for (size_t I = 0; I + 1 < Files.size(); I += 2) {
     SCOPED_TRACE(Paths[I]);
