@@ -39,12 +39,8 @@
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
-
-TVxEntities* ModelEntities(const TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
-}
+using dxf_test::Fixture;
+using dxf_test::ModelEntities;
 
 std::vector<TVxInsert*> ModelInserts(const TVxDocument& Doc) {
   std::vector<TVxInsert*> Out;

@@ -36,12 +36,8 @@
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
-
-TVxEntities* ModelEntities(const TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
-}
+using dxf_test::Fixture;
+using dxf_test::ModelEntities;
 
 template <class T>
 std::vector<T*> OfClass(const TVxEntities* List) {

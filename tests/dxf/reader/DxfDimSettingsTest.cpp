@@ -37,21 +37,9 @@
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
-
-TVxEntities* ModelEntities(const TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
-}
-
-template <class T>
-std::vector<T*> OfClass(const TVxDocument& Doc) {
-  std::vector<T*> Out;
-  TVxEntities* L = ModelEntities(Doc);
-  for (int32_t I = 0; L && I < L->Count(); ++I)
-    if (auto* E = dynamic_cast<T*>(L->GetItem(I))) Out.push_back(E);
-  return Out;
-}
+using dxf_test::Fixture;
+using dxf_test::ModelEntities;
+using dxf_test::OfClass;
 
 // The text a dimension shows for its measurement.
 std::string ShownText(const TVxDimension& D) {

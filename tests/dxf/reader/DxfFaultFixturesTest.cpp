@@ -33,12 +33,8 @@
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
-
-TVxEntities* ModelEntities(const TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
-}
+using dxf_test::Fixture;
+using dxf_test::ModelEntities;
 
 // What ezdxf finds in each file (fault_props.py), one object per file.
 std::vector<QJsonObject> Look(const std::vector<std::string>& Paths) {

@@ -37,7 +37,7 @@
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
+using dxf_test::Fixture;
 
 // What hatch_props.py prints for these arguments, one object per line.
 std::vector<QJsonObject> HatchProps(const QStringList& Args) {

@@ -32,12 +32,8 @@
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
-
-TVxEntities* ModelEntities(const TVxDocument& Doc) {
-  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
-  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
-}
+using dxf_test::Fixture;
+using dxf_test::ModelEntities;
 
 // Runs names_budget.py with Args; its output lines.
 std::vector<QByteArray> RunScript(const QStringList& Args) {

@@ -20,9 +20,32 @@
 #include "VxDocument.h"
 #include "VxDxfWriter.h"
 #include "VxEntity.h"
+#include "VxEntityList.h"
 #include "VxEntityTypeIDs.h"
+#include "VxLayout.h"
 
 namespace dxf_test {
+
+// A file of the fault fixtures (tests/data/faults).
+inline std::string Fixture(const char* Name) {
+  return std::string(VX_TEST_DATA_DIR "/faults/") + Name;
+}
+
+// The entity list of a document's model.
+inline TVxEntities* ModelEntities(const TVxDocument& Doc) {
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  return Model ? dynamic_cast<TVxEntities*>(Model->GetActiveEntities()) : nullptr;
+}
+
+// The entities of the model of one class, in their order.
+template <class T>
+std::vector<T*> OfClass(const TVxDocument& Doc) {
+  std::vector<T*> Out;
+  TVxEntities* L = ModelEntities(Doc);
+  for (int32_t I = 0; L && I < L->Count(); ++I)
+    if (auto* E = dynamic_cast<T*>(L->GetItem(I))) Out.push_back(E);
+  return Out;
+}
 
 struct TGroup {
   int32_t Code = 0;

@@ -36,8 +36,6 @@ using namespace dxf_test;
 
 namespace {
 
-std::string Fixture(const char* Name) { return std::string(VX_TEST_DATA_DIR "/faults/") + Name; }
-
 // The script beside the audit script (tests/dxf/writer/written_values.py).
 std::string ValuesScript() {
   std::string P = VX_DXF_AUDIT_SCRIPT;
