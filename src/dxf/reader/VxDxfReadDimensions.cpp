@@ -259,15 +259,27 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
     }
   }
   Tolerances.Note(Reader());
-  // The overall scale of this dimension alone (40): a dimension's sizes are
-  // its style's overall scale times its own arrow size, text height and
-  // text offset, which take the ratio of the two scales.
+  // The overall scale of this dimension alone (40).  A dimension takes its
+  // overall scale from its style and has none of its own, so the ratio of
+  // the two scales goes into every size an overall scale scales: arrow,
+  // text height and gap, extension-line offset and overshoot, the
+  // dimension line's extension, baseline spacing and centre mark (ticks are
+  // arrows of the arrow size).  Written back they are this dimension's
+  // overrides of its style, and other readers draw it as the file did.
   const double Own = Copy.OverallScale(), Its = Dim->DimStyle()->OverallScale();
   if (Own != Its && Own > 0 && Its > 0 && std::isfinite(Own / Its)) {
     const double K = Own / Its;
-    Copy.ArrowsProp()->SetArrowSize(Copy.ArrowsProp()->ArrowSize() * K);
-    Copy.TextProp()->SetTextHeight(Copy.TextProp()->TextHeight() * K);
-    Copy.TextProp()->SetOffsetFromDimLine(Copy.TextProp()->OffsetFromDimLine() * K);
+    TVxDimLinesProp* L = Copy.LinesProp();
+    TVxDimSymbolArrowsProp* A = Copy.ArrowsProp();
+    TVxDimTextProp* T = Copy.TextProp();
+    A->SetArrowSize(A->ArrowSize() * K);
+    A->SetMarkSize(A->MarkSize() * K);
+    T->SetTextHeight(T->TextHeight() * K);
+    T->SetOffsetFromDimLine(T->OffsetFromDimLine() * K);
+    L->SetExtOriginOffset(L->ExtOriginOffset() * K);
+    L->SetExtBeyondDimLines(L->ExtBeyondDimLines() * K);
+    L->SetExtBeyondTicks(L->ExtBeyondTicks() * K);
+    L->SetBaselineSpacing(L->BaselineSpacing() * K);
   }
   Dim->LinesProp()->CopyFrom(Copy.LinesProp());
   Dim->ArrowsProp()->CopyFrom(Copy.ArrowsProp());

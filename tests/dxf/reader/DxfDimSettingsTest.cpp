@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -27,8 +29,12 @@
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxInsert.h"
 #include "VxLayout.h"
+#include "VxLine.h"
 #include "VxLineTypes.h"
+#include "VxSolid.h"
+#include "VxText.h"
 #include "VxTTF.h"
 #include "VxTextStyle.h"
 #include "VxTolerance.h"
@@ -191,24 +197,108 @@ TEST_F(DxfDimSettings, DimensionTextsAndSettingsSurviveTwoRounds) {
   }
 }
 
-// The overall scale of a DSTYLE override is that dimension's alone: its
-// arrows and text are 2.5 times its style's, the style and the other
-// dimension keep theirs, over two rounds.
-TEST_F(DxfDimSettings, OverallScaleOverrideIsTheDimensionsOwn) {
-  RoundTrips(Fixture("dim-override-dimscale.dxf"), 2, [&](const QJsonObject&) {
-    const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(*Doc);
-    ASSERT_EQ(Dims.size(), 2u);
-    ASSERT_TRUE(Dims[0]->DimStyle());
-    EXPECT_EQ(Dims[0]->DimStyle(), Dims[1]->DimStyle());
-    EXPECT_DOUBLE_EQ(Dims[0]->DimStyle()->OverallScale(), 1.0);
-    // The second dimension has a text height of its own (5).
-    const TVxDimStyle& S = *Dims[0]->DimStyle();
-    EXPECT_DOUBLE_EQ(Dims[0]->ArrowSizeScaled(), 2.5 * S.ConstArrowsProp()->ArrowSize());
-    EXPECT_DOUBLE_EQ(Dims[0]->TextHeightScaled(), 2.5 * S.ConstTextProp()->TextHeight());
-    EXPECT_DOUBLE_EQ(Dims[0]->TextOffsetScaled(), 2.5 * S.ConstTextProp()->OffsetFromDimLine());
-    EXPECT_DOUBLE_EQ(Dims[1]->ArrowSizeScaled(), S.ConstArrowsProp()->ArrowSize());
-    EXPECT_DOUBLE_EQ(Dims[1]->TextHeightScaled(), 5.0);
-  });
+// The lines, arrowheads and texts a dimension draws, in the form of
+// dimset_props.py's "drawn" and "rendered".
+QJsonObject DrawnBy(const TVxDimension& D) {
+  const auto R6 = [](double V) { return std::round(V * 1e6) / 1e6 + 0.0; };
+  std::vector<std::array<double, 4>> Lines;
+  std::vector<double> Arrows, Heights;
+  for (const auto& E : D.Children()) {
+    if (const auto* L = dynamic_cast<const TVxLine*>(E.get())) {
+      std::array<double, 2> A{R6(L->StartPoint().X), R6(L->StartPoint().Y)},
+          B{R6(L->EndPoint().X), R6(L->EndPoint().Y)};
+      if (B < A) std::swap(A, B);
+      Lines.push_back({A[0], A[1], B[0], B[1]});
+    } else if (const auto* S = dynamic_cast<const TVxSolid*>(E.get())) {
+      const TPoint2D Tip = S->GetCorner(2), V0 = S->GetCorner(0), V1 = S->GetCorner(1);
+      Arrows.push_back(R6(std::hypot(Tip.X - (V0.X + V1.X) / 2, Tip.Y - (V0.Y + V1.Y) / 2)));
+    } else if (const auto* I = dynamic_cast<const TVxInsert*>(E.get())) {
+      Arrows.push_back(R6(I->ScaleX()));
+    } else if (const auto* T = dynamic_cast<const TVxText*>(E.get())) {
+      Heights.push_back(R6(T->Height()));
+    }
+  }
+  std::sort(Lines.begin(), Lines.end());
+  std::sort(Arrows.begin(), Arrows.end());
+  std::sort(Heights.begin(), Heights.end());
+  QJsonArray L, A, H;
+  for (const auto& P : Lines) L.append(QJsonArray{P[0], P[1], P[2], P[3]});
+  for (double V : Arrows) A.append(V);
+  for (double V : Heights) H.append(V);
+  return QJsonObject{{"lines", L}, {"arrows", A}, {"heights", H}};
+}
+
+// A horizontal dimension drawn as ezdxf draws it: the same extension lines
+// (the vertical lines), its dimension line over the same span (the
+// horizontal lines: ezdxf places the text by its own rules, and may break
+// the line elsewhere), the same arrowheads and text heights.
+void ExpectDrawnAlike(const QJsonObject& Mine, const QJsonObject& Ezdxf, bool Heights = true) {
+  struct TSplit {
+    QJsonArray Across;
+    double From = INFINITY, To = -INFINITY;
+  };
+  const auto Split = [](const QJsonObject& G) {
+    TSplit S;
+    for (const QJsonValue& V : G["lines"].toArray()) {
+      const QJsonArray L = V.toArray();
+      if (L[0].toDouble() == L[2].toDouble()) {
+        S.Across.append(L);
+      } else {
+        S.From = std::min(S.From, L[0].toDouble());
+        S.To = std::max(S.To, L[2].toDouble());
+      }
+    }
+    return S;
+  };
+  ASSERT_FALSE(Ezdxf.isEmpty()) << "ezdxf built no block";
+  const TSplit M = Split(Mine), E = Split(Ezdxf);
+  EXPECT_EQ(Compact(M.Across), Compact(E.Across)) << "extension lines";
+  EXPECT_EQ(M.From, E.From) << "dimension line from";
+  EXPECT_EQ(M.To, E.To) << "dimension line to";
+  EXPECT_EQ(Compact(Mine["arrows"]), Compact(Ezdxf["arrows"])) << "arrowheads";
+  if (Heights) EXPECT_EQ(Compact(Mine["heights"]), Compact(Ezdxf["heights"])) << "text heights";
+}
+
+// The overall scale of a DSTYLE override is that dimension's alone, and
+// scales all its sizes: each dimension draws as ezdxf draws it from the
+// original file (extension lines, dimension line, arrowheads, text), in
+// the program and in the blocks of the files it saves, and ezdxf draws the
+// files saved as it drew the original.  The style and the other dimension
+// keep their sizes.  Over two rounds.
+TEST_F(DxfDimSettings, OverallScaleOverrideDrawsAsEzdxfDrawsIt) {
+  for (const char* File : {"dimscale-override-extension.dxf", "dim-override-dimscale.dxf"}) {
+    SCOPED_TRACE(File);
+    const QJsonArray Original = Look(Fixture(File))["dimensions"].toArray();
+    RoundTrips(Fixture(File), 2, [&](const QJsonObject& Saved) {
+      const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(*Doc);
+      const QJsonArray Written = Saved["dimensions"].toArray();
+      ASSERT_EQ(Dims.size(), static_cast<size_t>(Original.size()));
+      ASSERT_EQ(Written.size(), Original.size());
+      for (qsizetype I = 0; I < Original.size(); ++I) {
+        SCOPED_TRACE("dimension " + std::to_string(I));
+        const QJsonObject Ezdxf = Original[I].toObject()["rendered"].toObject();
+        ASSERT_TRUE(Dims[I]->DimStyle());
+        EXPECT_DOUBLE_EQ(Dims[I]->DimStyle()->OverallScale(), 1.0);
+        {
+          SCOPED_TRACE("the program's dimension");
+          ExpectDrawnAlike(DrawnBy(*Dims[I]), Ezdxf);
+        }
+        {
+          SCOPED_TRACE("its block in the file saved");
+          ExpectDrawnAlike(Written[I].toObject()["drawn"].toObject(), Ezdxf);
+        }
+        {
+          // ezdxf draws the text at the height of its text style where that
+          // has a fixed one: the dimension's own text height is the one
+          // ezdxf reads for it.
+          SCOPED_TRACE("ezdxf's block of the file saved");
+          ExpectDrawnAlike(Written[I].toObject()["rendered"].toObject(), Ezdxf, false);
+          EXPECT_EQ(Compact(QJsonArray{Written[I].toObject()["height"]}),
+                    Compact(Ezdxf["heights"]));
+        }
+      }
+    });
+  }
 }
 
 // Angular zeros suppressed by the style: a right angle shows "90°" (its

@@ -17,6 +17,12 @@ decode them show them:
   "texts": the texts of its block, without their formatting codes;
   "block": its block's entities, each [kind] plus, for a LINE, its length
   and for an ARC its radius (to 1e-6);
+  "drawn": the lines, arrowheads and texts of its block as
+  {"lines": [[x1, y1, x2, y2], ...] (to 1e-6, each from its end of the smaller x, then y),
+  "arrows": the arrowheads' sizes (an INSERT's X scale, a SOLID's length
+  from its tip), "heights": the texts' heights}; "rendered": the same of
+  the block ezdxf builds itself for the dimension from its style and its
+  overrides (null when ezdxf cannot build it);
 - "tolerances": per TOLERANCE, "height", the height its frame is drawn at:
   the text height of its style times the style's overall scale, each
   replaced by the entity's own override (DSTYLE 140 and 40) where it has one;
@@ -84,6 +90,45 @@ def block_entries(doc, dim):
     return out
 
 
+def r6(v):
+    return round(v, 6) + 0.0
+
+
+def geometry(block):
+    lines, arrows, heights = [], [], []
+    for e in block:
+        kind = e.dxftype()
+        if kind == "LINE":
+            a = (r6(e.dxf.start.x), r6(e.dxf.start.y))
+            b = (r6(e.dxf.end.x), r6(e.dxf.end.y))
+            lines.append(list(min(a, b) + max(a, b)))
+        elif kind == "INSERT":
+            arrows.append(r6(e.dxf.xscale))
+        elif kind == "SOLID":
+            tip, v0, v1 = e.dxf.vtx2, e.dxf.vtx0, e.dxf.vtx1
+            arrows.append(r6((tip - (v0 + v1) * 0.5).magnitude))
+        elif kind == "MTEXT":
+            heights.append(r6(e.dxf.char_height))
+        elif kind == "TEXT":
+            heights.append(r6(e.dxf.height))
+    return {"lines": sorted(lines), "arrows": sorted(arrows), "heights": sorted(heights)}
+
+
+def drawn(doc, dim):
+    block = doc.blocks.get(dim.dxf.geometry) if dim.dxf.hasattr("geometry") else None
+    return None if block is None else geometry(block)
+
+
+def rendered(doc, dim):
+    """The block ezdxf builds for the dimension, from its style and its
+    overrides."""
+    try:
+        dim.override().render()
+    except Exception:  # noqa: BLE001 - a kind ezdxf cannot build
+        return None
+    return drawn(doc, dim)
+
+
 def xstrings(entity):
     out = []
     for app in ("ACAD",):
@@ -129,7 +174,8 @@ def look(path):
                          "dimdsep": o.get("dimdsep", 44), "dimazin": o.get("dimazin", 0),
                          "dimscale": scale, "arrow": o.get("dimasz", 2.5) * scale,
                          "height": o.get("dimtxt", 2.5) * scale,
-                         "texts": block_texts(doc, e), "block": block_entries(doc, e)})
+                         "texts": block_texts(doc, e), "block": block_entries(doc, e),
+                         "drawn": drawn(doc, e), "entity": e})
             xs += xstrings(e)
         elif kind == "TOLERANCE":
             style = doc.dimstyles.get(e.dxf.get("dimstyle", "Standard"))
@@ -137,6 +183,9 @@ def look(path):
             height = pairs.get(140, style.dxf.get("dimtxt", 2.5) if style else 2.5)
             scale = pairs.get(40, style.dxf.get("dimscale", 1.0) if style else 1.0)
             tols.append({"height": height * scale})
+    # ezdxf's own blocks last: building one adds a block to the drawing.
+    for d in dims:
+        d["rendered"] = rendered(doc, d.pop("entity"))
     out["dimensions"] = dims
     out["tolerances"] = tols
     out["ltypes"] = {lt.dxf.name: text(lt.dxf.get("description", "")) for lt in doc.linetypes}
