@@ -363,15 +363,20 @@ std::unique_ptr<T> NewPiece(TVxDimension* Owner) {
   return E;
 }
 
+// The decimal separator of a group: a separator that is no printable
+// character (a drawing saved from a file that gave 0) stands for the
+// default comma.
+char DecimalOf(const TVxDimUnitsProp& U) {
+  return U.Decimal() >= 0x20 && U.Decimal() < 0x7F ? U.Decimal() : ',';
+}
+
 std::string LengthText(const TVxDimUnitsProp& U, double V, uint8_t Kind) {
   V *= U.MeasurementScale();
   const double Step = U.RoundOff();
   if (Step > 0 && !IsEqual(Step, 0.0, DimEps)) V = std::nearbyint(V / Step) * Step;
   std::string S =
       LengthToStr(U.UnitFormat(), U.Precision(), U.SuppressLeading(), U.SuppressTrailing(), V);
-  // A separator that is no printable character (a drawing saved from a file
-  // that gave 0) stands for the default comma.
-  const char Decimal = U.Decimal() >= 0x20 && U.Decimal() < 0x7F ? U.Decimal() : ',';
+  const char Decimal = DecimalOf(U);
   if (U.UnitFormat() == luDecimal && Decimal != '.') std::replace(S.begin(), S.end(), '.', Decimal);
   std::string Prefix = U.Prefix();
   if (Kind == dtkRadius) Prefix = "R";
@@ -382,6 +387,13 @@ std::string LengthText(const TVxDimUnitsProp& U, double V, uint8_t Kind) {
 std::string AngleText(const TVxDimUnitsProp& U, double V) {
   std::string S = AngleToStr(U.AngUnitFormat(), U.AngPrecision(), U.AngSuppressLeading(),
                              U.AngSuppressTrailing(), V);
+  // The decimal forms of an angle take the group's separator, as other
+  // programs draw them from the same settings ("90,00°").
+  const char Decimal = DecimalOf(U);
+  if ((U.AngUnitFormat() == auDegrees || U.AngUnitFormat() == auGrads ||
+       U.AngUnitFormat() == auRadians) &&
+      Decimal != '.')
+    std::replace(S.begin(), S.end(), '.', Decimal);
   if (U.AngUnitFormat() == auDegrees) return S + "%%D";
   if (U.AngUnitFormat() == auDegMinSec) {
     std::string R;

@@ -618,6 +618,7 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
     case 176: Colour([&](TVxColor* C) { Lines->SetColor(C); }); break;
     case 177: Colour([&](TVxColor* C) { Lines->SetExtColor(C); }); break;
     case 178: Colour([&](TVxColor* C) { Text->SetTextColor(C); }); break;
+    case 179: Units->SetAngPrecision(ByteOf(Int(0))); break;
     case 271: Units->SetPrecision(ByteOf(Int(3))); break;
     case 273:
     case 277: UnitFormat(Units); break;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "VxBlocks.h"
+#include "VxDim2LineAngular.h"
 #include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
 #include "VxDimStyles.h"
@@ -49,7 +50,10 @@ using dxf_test::OfClass;
 
 // The text a dimension shows for its measurement.
 std::string ShownText(const TVxDimension& D) {
-  const uint8_t Kind = dynamic_cast<const TVxDim3PointAngular*>(&D) ? dtkAngular : dtkLinear;
+  const uint8_t Kind =
+      dynamic_cast<const TVxDim3PointAngular*>(&D) || dynamic_cast<const TVxDim2LineAngular*>(&D)
+          ? dtkAngular
+          : dtkLinear;
   return D.GetDimText(Kind, D.Measurement());
 }
 
@@ -176,6 +180,18 @@ TEST_F(DxfDimSettings, DimensionTextsAndSettingsSurviveTwoRounds) {
          SameDimensions("arrow")(Original, Saved);
          SameDimensions("height")(Original, Saved);
          EXPECT_EQ(Saved["styles"].toObject()["Standard"].toObject()["dimscale"].toDouble(), 1.0);
+       }},
+      // The angular precision of a style (2) and of one dimension's
+      // override (3).
+      {"dimadec-style-override.dxf",
+       {"90,00%%D", "45,000%%D"},
+       [&](const QJsonObject& Original, const QJsonObject& Saved) {
+         SameDimensions("dimadec")(Original, Saved);
+         EXPECT_EQ(Saved["styles"].toObject()["Standard"].toObject()["dimadec"].toInt(), 2);
+         const QJsonArray Dims = Saved["dimensions"].toArray();
+         ASSERT_EQ(Dims.size(), 2);
+         EXPECT_EQ(Compact(Dims[0].toObject()["texts"]), R"(["90,00°"])");
+         EXPECT_EQ(Compact(Dims[1].toObject()["texts"]), R"(["45,000°"])");
        }},
       // Angular zeros suppressed (3): written as the style holds them.
       {"dimazin-suppressed.dxf",

@@ -9,10 +9,10 @@ decode them show them:
 - "errors", "fixes": the messages of ezdxf's audit;
 - "header": $DIMPOST, $DIMAPOST, $DIMAZIN, $DIMDSEP and $DIMSCALE;
 - "styles": per dimension style (by name) "dimpost", "dimapost", "dimazin",
-  "dimdsep" and "dimscale";
+  "dimadec", "dimdsep" and "dimscale";
 - "dimensions": per DIMENSION in model space, in order, "style", the
   settings as they hold for that dimension (its overrides over its style):
-  "dimpost", "dimdsep", "dimazin", "dimscale", and "arrow" and "height",
+  "dimpost", "dimdsep", "dimazin", "dimadec", "dimscale", and "arrow" and "height",
   the arrow size and the text height as drawn (times the overall scale);
   "texts": the texts of its block, without their formatting codes;
   "block": its block's entities, each [kind] plus, for a LINE, its length
@@ -160,6 +160,7 @@ def look(path):
         styles[s.dxf.name] = {"dimpost": text(s.dxf.get("dimpost", "")),
                               "dimapost": text(s.dxf.get("dimapost", "")),
                               "dimazin": s.dxf.get("dimazin", 0),
+                              "dimadec": s.dxf.get("dimadec", 0),
                               "dimdsep": s.dxf.get("dimdsep", 44),
                               "dimscale": s.dxf.get("dimscale", 1.0)}
     out["styles"] = styles
@@ -172,6 +173,7 @@ def look(path):
             dims.append({"style": e.dxf.get("dimstyle", ""),
                          "dimpost": text(o.get("dimpost", "")),
                          "dimdsep": o.get("dimdsep", 44), "dimazin": o.get("dimazin", 0),
+                         "dimadec": o.get("dimadec", 0),
                          "dimscale": scale, "arrow": o.get("dimasz", 2.5) * scale,
                          "height": o.get("dimtxt", 2.5) * scale,
                          "texts": block_texts(doc, e), "block": block_entries(doc, e),
