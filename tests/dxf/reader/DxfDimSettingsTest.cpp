@@ -294,6 +294,7 @@ TEST_F(DxfDimSettings, OverallScaleOverrideDrawsAsEzdxfDrawsIt) {
         SCOPED_TRACE("dimension " + std::to_string(I));
         const QJsonObject Ezdxf = Original[I].toObject()["rendered"].toObject();
         ASSERT_TRUE(Dims[I]->DimStyle());
+        EXPECT_EQ(Dims[I]->DimStyle(), Dims[0]->DimStyle());
         EXPECT_DOUBLE_EQ(Dims[I]->DimStyle()->OverallScale(), 1.0);
         {
           SCOPED_TRACE("the program's dimension");
