@@ -222,12 +222,21 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void NoteSeeThrough();
   void NoteTilted();
   void NotePlan();
+  void NoteBadExtrusion();
   // The plan of a circle or circular arc read on a tilted plane (see
   // FPlanOf): an ellipse (or elliptic arc) with the entity's layer,
   // colour, line type and weight; nullptr for a plane seen edge on.
   std::unique_ptr<TVxEntity> PlanOfArcEntity(const TVxEntity& Entity, const double (&N)[3],
                                              const TPoint2D& Center, double Elevation,
                                              double Radius, double A0, double A1, bool Full);
+  // The plan of an ellipse (or elliptic arc) of the plane of extrusion N,
+  // its centre and major axis world points (X, Y, Z), its parameters in
+  // degrees: an ellipse with the entity's layer, colour, line type and
+  // weight; nullptr for a plane seen edge on.
+  std::unique_ptr<TVxEntity> PlanOfEllipseEntity(const TVxEntity& Entity, const double (&N)[3],
+                                                 const double (&Center)[3],
+                                                 const double (&Major)[3], double Ratio, double A0,
+                                                 double A1, bool Full);
 
   // Passes over the entity at Current, up to the next group 0, with the
   // table side effects of its layer (8) and colour (62) groups.

@@ -32,11 +32,13 @@
 #include "VxDimStyles.h"
 #include "VxDimText.h"
 #include "VxDocument.h"
+#include "VxCircle.h"
 #include "VxDrafting.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriter.h"
+#include "VxEllipse.h"
 #include "VxEntityList.h"
 #include "VxEntityTypeIDs.h"
 #include "VxEntityTypes.h"
@@ -643,6 +645,75 @@ TEST_F(DxfReaderIITest, DoubleByteCharactersAreNoEscapes) {
   ASSERT_EQ(Count(), 2);
   EXPECT_EQ(Item<TVxText>(Doc, 0)->Contents(), Chars + "\r\n" + Chars);
   EXPECT_EQ(Item<TVxText>(Doc, 1)->Contents(), Chars);
+}
+
+// ---------------------------------------------------------------------------
+// Planes
+
+// A circle of radius 10 on a tilted plane and the same curve written as an
+// ELLIPSE (its axes world vectors, its ratio of its plane) both come in as
+// the one ellipse that is their plan.
+TEST_F(DxfReaderIITest, TiltedEllipseComesInAsItsPlan) {
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("tilted-ellipse.dxf"))));
+  ASSERT_EQ(Count(), 2);
+  const TVxEllipse* Circle = Item<TVxEllipse>(Doc, 0);
+  const TVxEllipse* Ellipse = Item<TVxEllipse>(Doc, 1);
+  ASSERT_TRUE(Circle && Ellipse);
+  const TEllipse2D A = Circle->Ellipse(), B = Ellipse->Ellipse();
+  EXPECT_NEAR(A.RadiusX, 10, 1e-6);
+  EXPECT_NEAR(A.RadiusY, 10 * 0.8660190526287391, 1e-6);
+  EXPECT_NEAR(B.RadiusX, A.RadiusX, 1e-9);
+  EXPECT_NEAR(B.RadiusY, A.RadiusY, 1e-9);
+  EXPECT_TRUE(Near(B.Center, A.Center, 1e-9));
+  EXPECT_NEAR(std::remainder(B.Rotation - A.Rotation, 180.0), 0, 1e-6);
+  EXPECT_NE(Log.find("DXF：2 个图元所在的平面是倾斜的"), std::string::npos) << Log;
+
+  // An elliptic arc keeps its ends: the quarter from the major axis's end
+  // of an ellipse on the plane of extrusion (0, 1, 1) begins at the plan of
+  // that end.
+  const double H = std::sqrt(0.5);
+  ASSERT_TRUE(LoadEntities({{0, "ELLIPSE"},
+                            {10, "1"},
+                            {20, "2"},
+                            {30, "0"},
+                            {11, "4"},
+                            {21, "0"},
+                            {31, "0"},
+                            {40, "0.5"},
+                            {41, "0"},
+                            {42, "1.5707963267948966"},
+                            {210, "0"},
+                            {220, std::to_string(H)},
+                            {230, std::to_string(H)}}));
+  const TVxEllipse* Arc = Item<TVxEllipse>(Doc);
+  ASSERT_NE(Arc, nullptr);
+  const TEllipse2D C = Arc->Ellipse();
+  // The minor axis, (0, 2, -2) times H, seen from above keeps its Y part.
+  EXPECT_NEAR(C.RadiusX, 4, 1e-9);
+  EXPECT_NEAR(C.RadiusY, 2 * H, 1e-6);
+  EXPECT_TRUE(Near(C.Center, {1, 2}, 1e-9));
+  EXPECT_NEAR(std::fabs(std::remainder(C.EndAngle - C.StartAngle, 360.0)), 90, 1e-6);
+}
+
+// An extrusion that is zero or no finite number is read as +Z and said in
+// the log.
+TEST_F(DxfReaderIITest, ExtrusionOfNoDirectionIsLogged) {
+  const struct {
+    const char *X, *Y, *Z;
+  } Cases[] = {{"0", "0", "0"}, {"0", "0", "nan"}, {"1e999", "0", "1"}, {"0", "inf", "1"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.X) + " " + C.Y + " " + C.Z);
+    const TGroups Extrusion{{210, C.X}, {220, C.Y}, {230, C.Z}};
+    ASSERT_TRUE(LoadEntities(
+        TGroups{{0, "CIRCLE"}, {10, "5"}, {20, "2"}, {40, "1"}} + Extrusion +
+        TGroups{{0, "ELLIPSE"}, {10, "5"}, {20, "2"}, {11, "3"}, {21, "0"}, {40, "0.5"}} +
+        Extrusion));
+    ASSERT_EQ(Count(), 2);
+    const TVxCircle* Circle = Item<TVxCircle>(Doc, 0);
+    ASSERT_NE(Circle, nullptr);
+    EXPECT_TRUE(Near(Circle->Center(), {5, 2}));
+    EXPECT_NE(Log.find("DXF：2 个图元的拉伸方向无效"), std::string::npos) << Log;
+  }
 }
 
 // ---------------------------------------------------------------------------
