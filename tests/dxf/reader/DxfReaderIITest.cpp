@@ -616,6 +616,38 @@ TEST_F(DxfReaderIITest, AttributeDefinitionShowsItsDefaultValue) {
   EXPECT_TRUE(T->HasFill());
 }
 
+// A style of height 0 fixes no height (each text gives its own): it keeps
+// 0 in the drawing and in the file written.  The oblique angles of styles
+// and texts and the vertical flag of styles, which the drawing has no place
+// for, are named in the log with their counts.
+TEST_F(DxfReaderIITest, TextStylesOfNoFixedHeightAndWhatTheyCannotHold) {
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("textstyle-height-zero.dxf"))));
+  for (const char* Name : {"Standard", "SHX", "BIG", "TTF", "TTF2", "VERT", "BACK"}) {
+    const TVxTextStyle* S = Doc.TextStyles()->GetItemByName(Name);
+    ASSERT_NE(S, nullptr) << Name;
+    EXPECT_EQ(S->Height(), 0) << Name;
+  }
+  for (int32_t I = 0; I < Count(); ++I)
+    if (const auto* T = Item<TVxText>(Doc, I)) EXPECT_DOUBLE_EQ(T->Height(), 3.0) << T->Contents();
+  EXPECT_NE(Log.find("DXF：1 个文字样式的倾斜角度未读入"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("DXF：1 个文字样式的垂直书写未读入"), std::string::npos) << Log;
+  const dxf_test::TGroups Written = dxf_test::ParseGroups(dxf_test::WriteDxf(Doc));
+  int32_t Styles = 0;
+  for (size_t I = 0; I + 1 < Written.size(); ++I)
+    if (Written[I].Code == 100 && Written[I].Value == "AcDbTextStyleTableRecord") {
+      ++Styles;
+      const dxf_test::TGroups Entry = dxf_test::Record(Written, 100, Written[I].Value, I);
+      EXPECT_EQ(dxf_test::Values(Entry, 40), std::vector<std::string>{"0.0"})
+          << dxf_test::Values(Entry, 2)[0];
+    }
+  EXPECT_EQ(Styles, 7);
+
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("textstyle-oblique-vertical.dxf"))));
+  for (const char* Line : {"DXF：1 个文字样式的倾斜角度未读入", "DXF：1 个文字样式的垂直书写未读入",
+                           "DXF：1 个文字的倾斜角度未读入"})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
+}
+
 // In code page 936 the second byte of some characters is a backslash or a
 // brace: such characters are text, never codes.
 TEST_F(DxfReaderIITest, DoubleByteCharactersAreNoEscapes) {
