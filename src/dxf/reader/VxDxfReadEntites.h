@@ -77,6 +77,9 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // into the drawing's tables as reading them would.  For the anonymous
   // blocks of dimensions, of which only the place of the text is kept.
   void SetTextsOnly(bool Value) { FTextsOnly = Value; }
+  // The list read is a block definition's: its attribute definitions that
+  // are not constant are left to the inserts' attributes.
+  void SetBlockDefinition(bool Value) { FBlockDefinition = Value; }
   int32_t ViewportCount() const { return FViewportCount; }
 
   // The groups every entity shares; True when the group was taken.
@@ -244,6 +247,7 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
 
   bool FBlockMode;
   bool FTextsOnly = false;
+  bool FBlockDefinition = false;
   // The entity ReadEntity reads next has its points in its own plane
   // (object coordinates); ReadEntity takes the word and clears it.
   bool FObjectPlane = false;

@@ -364,6 +364,8 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
   bool HasDirection = false;
   double Height = 2.5, LineSpace = 1.0, Rotation = 0;
   int32_t Attachment = 1, FillColor = 7, FillFlag = 0, FillTrue = -1;
+  // An attribute definition's flags: 2, a constant attribute.
+  int32_t AttFlags = 0;
   // The border of a background mask, as a part of the height.
   double Border = 1.5;
   // The groups after 101 ("Embedded Object": the columns of a newer MTEXT)
@@ -408,10 +410,22 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 45: Border = Num(R.Value, 1.5); break;
           case 71: Attachment = DxfInt(R.Value, 1); break;
           case 90: FillFlag = DxfInt(R.Value, 0); break;
+          case 70:
+            if (AttDef) AttFlags = DxfInt(R.Value, 0);
+            break;
           default: break;
         }
       },
       [&](TVxText& E, bool Mirrored) {
+        // In a block definition only a constant attribute shows its value
+        // in every insert; the others show the value each insert gives
+        // them (its ATTRIBs, read as texts of their own).
+        if (AttDef && FBlockDefinition && (AttFlags & 2) == 0) {
+          Reader()->NoteUnused(
+              "块定义中的 {} 个非固定属性定义未作为文字读入"
+              "（其值由各插入所带的属性显示）");
+          return false;
+        }
         // An attribute definition shows its default value as it stands; an
         // MTEXT loses its formatting codes.
         int32_t Unshown = 0;

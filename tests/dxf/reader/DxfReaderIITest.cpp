@@ -1350,6 +1350,60 @@ TEST_F(DxfReaderIITest, InsertsOfBlocksDefinedLaterAreResolved) {
   EXPECT_EQ(Item<TVxInsert>(Doc)->Block(), Outer);
 }
 
+// In a block definition only a constant attribute definition is drawn;
+// the others show through the inserts' attributes, and the log names them.
+// Outside blocks an attribute definition still shows its default.
+TEST_F(DxfReaderIITest, AttributeDefinitionsOfBlocksAreLeftToTheInserts) {
+  const TGroups Circle{{0, "CIRCLE"}, {40, "2"}};
+  const TGroups Defs{{0, "ATTDEF"}, {1, "CONST"}, {2, "C"}, {70, "2"},
+                     {0, "ATTDEF"}, {1, "def"},   {2, "T"}, {70, "0"},
+                     {0, "ATTDEF"}, {1, "other"}, {2, "U"}, {70, "8"}};
+  const std::string File = DxfFile({}, Block("TB", Circle + Defs),
+                                   {{0, "INSERT"},
+                                    {66, "1"},
+                                    {2, "TB"},
+                                    {10, "30"},
+                                    {20, "30"},
+                                    {0, "ATTRIB"},
+                                    {10, "30"},
+                                    {20, "30"},
+                                    {1, "val0"},
+                                    {2, "T"},
+                                    {0, "SEQEND"},
+                                    {0, "ATTDEF"},
+                                    {1, "model"},
+                                    {2, "M"}});
+  ASSERT_TRUE(Load(File));
+  TVxBlock* B = Doc.Blocks()->FindByName("TB");
+  ASSERT_NE(B, nullptr);
+  std::vector<std::string> InBlock;
+  for (const TVxEntity* E : B->Entities()->Items())
+    if (const auto* T = dynamic_cast<const TVxText*>(E)) InBlock.push_back(T->Contents());
+  EXPECT_EQ(InBlock, std::vector<std::string>{"CONST"});
+  EXPECT_EQ(B->Entities()->Count(), 2);
+  std::vector<std::string> Model;
+  for (int32_t I = 0; I < Count(); ++I)
+    if (const auto* T = Item<TVxText>(Doc, I)) Model.push_back(T->Contents());
+  EXPECT_EQ(Model, (std::vector<std::string>{"val0", "model"}));
+  EXPECT_NE(Log.find("DXF：块定义中的 2 个非固定属性定义未作为文字读入"), std::string::npos) << Log;
+
+  // A title block on a paper layout: its inserts show their values alone.
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("attdef-under-attrib.dxf"))));
+  TVxBlock* Title = Doc.Blocks()->FindByName("PB");
+  ASSERT_NE(Title, nullptr);
+  for (const TVxEntity* E : Title->Entities()->Items())
+    EXPECT_EQ(dynamic_cast<const TVxText*>(E), nullptr);
+  int32_t Values = 0;
+  for (int32_t L = 0; L < Doc.Layouts()->Count(); ++L)
+    for (const TVxEntity* E : ListOf(Doc.Layouts()->GetItem(L))->Items())
+      if (const auto* T = dynamic_cast<const TVxText*>(E)) {
+        EXPECT_NE(T->Contents(), "def");
+        Values += T->Contents().starts_with("val") ? 1 : 0;
+      }
+  EXPECT_GT(Values, 0);
+  EXPECT_NE(Log.find("非固定属性定义未作为文字读入"), std::string::npos) << Log;
+}
+
 // Blocks that insert each other, or themselves, neither hang nor crash the
 // load: an insert of its own block is dropped, a cycle through two blocks
 // is kept and drawn without end.
