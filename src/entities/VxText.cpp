@@ -128,7 +128,8 @@ void TVxText::SetTextStyle(TVxTextStyle* Value) {
   if (Value == FTextStyle || !BeforeModify("TextStyle")) return;
   if (Value) {
     if (!FTextStyle) {
-      FHeight = Value->Height();
+      // A style of height 0 fixes none: the text keeps its own.
+      if (Value->Height() > 0) FHeight = Value->Height();
       FWidthFactor = Value->WidthFactor();
     }
     FBackward = Value->Backward();

@@ -308,8 +308,10 @@ def kept_blocks(doc):
         name = block.name.upper()
         if block.block_record.is_any_layout or name.startswith("*"):
             continue
+        # Of the attribute definitions only the constant ones are drawn.
         contents[name] = [(e.dxftype(), e.dxf.name.upper() if e.dxftype() == "INSERT" else "")
-                          for e in block]
+                          for e in block
+                          if e.dxftype() != "ATTDEF" or e.dxf.get("flags", 0) & 2]
     gone = set()
     while True:
         known = set(contents) - gone

@@ -13,6 +13,8 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxText.h"
+#include "VxTextStyle.h"
+#include "VxXml.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
 
@@ -67,6 +69,22 @@ TEST_F(TextTest, DefaultsAndSetterRanges) {
   T->SetLineSpaceFactor(0.25);
   EXPECT_DOUBLE_EQ(T->LineSpaceFactor(), 0.25);
   EXPECT_EQ(Undos(), Before + 1);
+}
+
+// A style of height 0 fixes no height: a text that takes it keeps its own.
+TEST_F(TextTest, StyleOfHeightZeroLeavesTheTextsHeight) {
+  TVxXmlNode Node;
+  Node.SetAttribute("Name", "Free");
+  Node.SetAttribute("Height", "0");
+  Node.SetAttribute("WidthFactor", "0.8");
+  TVxTextStyle Free;
+  Free.LoadFromXml(&Node);
+  ASSERT_EQ(Free.Height(), 0);
+  TVxText T;
+  T.SetContents("AB");
+  T.SetTextStyle(&Free);
+  EXPECT_DOUBLE_EQ(T.Height(), 5.0);
+  EXPECT_DOUBLE_EQ(T.WidthFactor(), 0.8);
 }
 
 TEST_F(TextTest, BoxFrameAndLinePitch) {

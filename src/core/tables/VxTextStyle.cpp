@@ -29,7 +29,10 @@ std::string BaseName(std::string_view Name) {
   return T;
 }
 
-double ValidHeight(double V) { return std::isfinite(V) && V > 0 ? V : TVxTextStyle::DefaultHeight; }
+// A stored height: 0 is a style of no fixed height.
+double ValidHeight(double V) {
+  return std::isfinite(V) && V >= 0 ? V : TVxTextStyle::DefaultHeight;
+}
 double ValidFactor(double V) { return std::isfinite(V) ? V : 1.0; }
 
 bool Contains(const std::vector<std::string>& L, const std::string& Name) {
@@ -70,6 +73,12 @@ void TVxTextStyle::SetName(const std::string& Value) {
 void TVxTextStyle::SetHeight(double Value) {
   if (!(Value > 0) || !std::isfinite(Value) || Value == FHeight || !BeforeModify("Height")) return;
   FHeight = Value;
+  AfterModify("Height");
+}
+
+void TVxTextStyle::SetVariableHeight() {
+  if (FHeight == 0 || !BeforeModify("Height")) return;
+  FHeight = 0;
   AfterModify("Height");
 }
 

@@ -47,6 +47,9 @@ class TVxTextStyle : public TVxTableItem {
   double Height() const { return FHeight; }
   // Only heights above 0 are taken.
   void SetHeight(double Value);
+  // Height 0: the style fixes no height, each text gives its own (as other
+  // programs' styles do).  Texts that take the style keep their height.
+  void SetVariableHeight();
   double WidthFactor() const { return FWidthFactor; }
   void SetWidthFactor(double Value);
   bool Backward() const { return FBackward; }

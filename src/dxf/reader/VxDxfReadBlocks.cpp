@@ -212,6 +212,7 @@ void TVxDxfReadBlocks::ReadBlock() {
     const TVxEntityArray Before = List->Items();
     {
       TVxDxfReadEntites Contents(Reader(), true);
+      Contents.SetBlockDefinition(true);
       Contents.ReadEntities(List);
     }
     if (List->Count() == static_cast<int32_t>(Before.size())) return;
@@ -232,6 +233,7 @@ void TVxDxfReadBlocks::ReadBlock() {
   Block->SetDocument(Doc, false);
   {
     TVxDxfReadEntites Contents(Reader(), true);
+    Contents.SetBlockDefinition(true);
     Contents.ReadEntities(Block->Entities());
   }
   AddHandleName(Owner, Upper);

@@ -479,16 +479,12 @@ struct TPlanOfArc {
   TEllipse2D Ellipse;
 };
 
-bool PlanOfArc(const double (&N)[3], const TPoint2D& C, double Elevation, double R, double A0,
-               double A1, bool Full, TPlanOfArc& Out) {
-  double X[3], Y[3], Z[3];
-  ObjectAxes(N, X, Y, Z);
-  const TPoint2D Center{C.X * X[0] + C.Y * Y[0] + Elevation * Z[0],
-                        C.X * X[1] + C.Y * Y[1] + Elevation * Z[1]};
-  // The plan runs round Center + U cos t + V sin t, t the angle in the
-  // object plane: its axes lie where the distance from the centre is
-  // greatest and least (t0 and t0 + 90 degrees).
-  const TPoint2D U{R * X[0], R * X[1]}, V{R * Y[0], R * Y[1]};
+// The plan of the curve Center + U cos t + V sin t, t from A0 to A1
+// degrees (or Full), U and V the plans of two axes of the curve at right
+// angles in its plane: its axes lie where the distance from the centre is
+// greatest and least (t0 and t0 + 90 degrees).
+bool PlanOfConjugate(const TPoint2D& Center, const TPoint2D& U, const TPoint2D& V, double A0,
+                     double A1, bool Full, TPlanOfArc& Out) {
   const double UU = U.X * U.X + U.Y * U.Y, VV = V.X * V.X + V.Y * V.Y, UV = U.X * V.X + U.Y * V.Y;
   const double T0 = 0.5 * std::atan2(2 * UV, UU - VV);
   const double C0 = std::cos(T0), S0 = std::sin(T0);
@@ -509,17 +505,26 @@ bool PlanOfArc(const double (&N)[3], const TPoint2D& C, double Elevation, double
     End = 360;
   }
   Out.Round = RY >= RX * (1 - 1e-9);
-  if (Out.Round) {
+  if (Out.Round)
     Out.Arc = TArc2D{Center, RX, Normal360(Rotation + Start), Normal360(Rotation + End)};
-  } else {
-    Out.Ellipse.Center = Center;
-    Out.Ellipse.RadiusX = RX;
-    Out.Ellipse.RadiusY = RY;
-    Out.Ellipse.Rotation = Normal360(Rotation);
-    Out.Ellipse.StartAngle = Full ? 0 : Normal360(Start);
-    Out.Ellipse.EndAngle = Full ? 360 : Normal360(End);
-  }
+  Out.Ellipse.Center = Center;
+  Out.Ellipse.RadiusX = RX;
+  Out.Ellipse.RadiusY = RY;
+  Out.Ellipse.Rotation = Normal360(Rotation);
+  Out.Ellipse.StartAngle = Full ? 0 : Normal360(Start);
+  Out.Ellipse.EndAngle = Full ? 360 : Normal360(End);
   return true;
+}
+
+bool PlanOfArc(const double (&N)[3], const TPoint2D& C, double Elevation, double R, double A0,
+               double A1, bool Full, TPlanOfArc& Out) {
+  double X[3], Y[3], Z[3];
+  ObjectAxes(N, X, Y, Z);
+  const TPoint2D Center{C.X * X[0] + C.Y * Y[0] + Elevation * Z[0],
+                        C.X * X[1] + C.Y * Y[1] + Elevation * Z[1]};
+  // t is the angle in the object plane from its X axis.
+  return PlanOfConjugate(Center, TPoint2D{R * X[0], R * X[1]}, TPoint2D{R * Y[0], R * Y[1]}, A0, A1,
+                         Full, Out);
 }
 
 }  // namespace
@@ -553,6 +558,37 @@ std::unique_ptr<TVxEntity> TVxDxfReadEntites::PlanOfArcEntity(const TVxEntity& E
     Made->EndUpdate();
   }
   return Made;
+}
+
+std::unique_ptr<TVxEntity> TVxDxfReadEntites::PlanOfEllipseEntity(
+    const TVxEntity& Entity, const double (&N)[3], const double (&Center)[3],
+    const double (&Major)[3], double Ratio, double A0, double A1, bool Full) {
+  // The minor axis is the major axis turned a right angle about the
+  // extrusion, times the ratio: the ellipse runs round Center + Major cos t
+  // + Minor sin t, t its parameter.
+  const double L = std::hypot(N[0], N[1], N[2]);
+  if (!(Ratio > 0) || !std::isfinite(Ratio) || !(L > 0) || !std::isfinite(L)) return nullptr;
+  const double Z[3] = {N[0] / L, N[1] / L, N[2] / L};
+  const TPoint2D U{Major[0], Major[1]};
+  const TPoint2D V{Ratio * (Z[1] * Major[2] - Z[2] * Major[1]),
+                   Ratio * (Z[2] * Major[0] - Z[0] * Major[2])};
+  TPlanOfArc Plan;
+  if (!PlanOfConjugate(TPoint2D{Center[0], Center[1]}, U, V, A0, A1, Full, Plan)) return nullptr;
+  auto Made = std::make_unique<TVxEllipse>();
+  Made->BeginUpdate();
+  Made->InitWithDocument(GetDocument(), true);
+  {
+    TVxObject::TLooseScope Loose(Made.get());
+    Made->CopyFrom(&Entity);
+    Made->SetXData(Plan.Ellipse);
+    Made->EndUpdate();
+  }
+  return Made;
+}
+
+void TVxDxfReadEntites::NoteBadExtrusion() {
+  Reader()->NoteUnused(
+      "{} 个图元的拉伸方向无效（为零、非数或无穷大），已按 +Z 读入，位置和形状可能与原图不同");
 }
 
 void TVxDxfReadEntites::NotePlan() {
@@ -682,10 +718,27 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
 void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
   TPoints Pts;
   double Ratio = 1.0, Start = 0, End = 2 * M_PI;
+  // The heights of the centre and of the major axis's end (world values).
+  double CenterZ = 0, MajorZ = 0;
+  // The axes are world vectors, the ratio and the parameters are of the
+  // ellipse's plane: on a tilted plane it comes in as its plan.
+  FObjectPlane = true;
+  FPlanOf = [&](const TVxEntity& E, const double(&N)[3]) -> std::unique_ptr<TVxEntity> {
+    const double S = Start * 180.0 / M_PI, T = End * 180.0 / M_PI;
+    if (!std::isfinite(S) || !std::isfinite(T)) return nullptr;
+    const bool Full = std::fabs(std::remainder(End - Start, 2 * M_PI)) < 1e-12;
+    const double Center[3] = {Pts.P[0].X, Pts.P[0].Y, CenterZ};
+    const double Major[3] = {Pts.P[1].X, Pts.P[1].Y, MajorZ};
+    return PlanOfEllipseEntity(E, N, Center, Major, Ratio, S, T, Full);
+  };
   ReadEntity<TVxEllipse>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 40)
+        if (R.Code == 30)
+          CenterZ = Num(R.Value);
+        else if (R.Code == 31)
+          MajorZ = Num(R.Value);
+        else if (R.Code == 40)
           Ratio = Num(R.Value, 1.0);
         else if (R.Code == 41)
           Start = Num(R.Value, 0);

@@ -77,6 +77,9 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // into the drawing's tables as reading them would.  For the anonymous
   // blocks of dimensions, of which only the place of the text is kept.
   void SetTextsOnly(bool Value) { FTextsOnly = Value; }
+  // The list read is a block definition's: its attribute definitions that
+  // are not constant are left to the inserts' attributes.
+  void SetBlockDefinition(bool Value) { FBlockDefinition = Value; }
   int32_t ViewportCount() const { return FViewportCount; }
 
   // The groups every entity shares; True when the group was taken.
@@ -222,12 +225,21 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void NoteSeeThrough();
   void NoteTilted();
   void NotePlan();
+  void NoteBadExtrusion();
   // The plan of a circle or circular arc read on a tilted plane (see
   // FPlanOf): an ellipse (or elliptic arc) with the entity's layer,
   // colour, line type and weight; nullptr for a plane seen edge on.
   std::unique_ptr<TVxEntity> PlanOfArcEntity(const TVxEntity& Entity, const double (&N)[3],
                                              const TPoint2D& Center, double Elevation,
                                              double Radius, double A0, double A1, bool Full);
+  // The plan of an ellipse (or elliptic arc) of the plane of extrusion N,
+  // its centre and major axis world points (X, Y, Z), its parameters in
+  // degrees: an ellipse with the entity's layer, colour, line type and
+  // weight; nullptr for a plane seen edge on.
+  std::unique_ptr<TVxEntity> PlanOfEllipseEntity(const TVxEntity& Entity, const double (&N)[3],
+                                                 const double (&Center)[3],
+                                                 const double (&Major)[3], double Ratio, double A0,
+                                                 double A1, bool Full);
 
   // Passes over the entity at Current, up to the next group 0, with the
   // table side effects of its layer (8) and colour (62) groups.
@@ -235,6 +247,7 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
 
   bool FBlockMode;
   bool FTextsOnly = false;
+  bool FBlockDefinition = false;
   // The entity ReadEntity reads next has its points in its own plane
   // (object coordinates); ReadEntity takes the word and clears it.
   bool FObjectPlane = false;

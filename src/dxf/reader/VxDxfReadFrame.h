@@ -19,6 +19,7 @@
 struct TVxDxfReadEntites::TFrame {
   TVxEntities* Owner = nullptr;
   bool Paper = false;
+  // A part that is no finite number is NaN (IsBadExtrusion).
   double Extrusion[3] = {0, 0, 1};
   // A transparency other than opaque (group 440).
   bool SeeThrough = false;
@@ -39,6 +40,19 @@ struct TVxDxfReadEntites::TFrame {
            std::fabs(Extrusion[1] / L) < 1.0 / 64;
   }
 };
+
+// The extrusion's part I from its text: NaN for a text that is no finite
+// number, so that the extrusion counts as bad.
+inline void TakeExtrusion(double (&E)[3], int I, std::string_view Text) {
+  E[I] = DxfReal(Text, std::nan(""));
+}
+
+// An extrusion of no direction: zero, or with a part that is no finite
+// number.  It is read as +Z.
+inline bool IsBadExtrusion(const double (&E)[3]) {
+  const double L = std::hypot(E[0], E[1], E[2]);
+  return !(L > 0) || !std::isfinite(L);
+}
 
 // The extrusion leans away from the Z axis: an entity in object
 // coordinates lies in a plane the drawing does not have.
@@ -117,9 +131,9 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
     if (Groups->IsPlainText(Text)) {
       switch (Code) {
         case 67: Frame.Paper = DxfInt(Text, 0) == 1; continue;
-        case 210: Frame.Extrusion[0] = DxfReal(Text, 0.0); continue;
-        case 220: Frame.Extrusion[1] = DxfReal(Text, 0.0); continue;
-        case 230: Frame.Extrusion[2] = DxfReal(Text, 1.0); continue;
+        case 210: TakeExtrusion(Frame.Extrusion, 0, Text); continue;
+        case 220: TakeExtrusion(Frame.Extrusion, 1, Text); continue;
+        case 230: TakeExtrusion(Frame.Extrusion, 2, Text); continue;
         case 62:
           if (const int32_t N = DxfInt(Text, 256); !Text.empty() && N > 0 && N < 256) {
             AddIndexColorOnce(N);
@@ -140,9 +154,9 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
     if (ReadCommonGroup(Entity.get(), R, Frame.Owner)) continue;
     switch (R.Code) {
       case 67: Frame.Paper = DxfInt(R.Value, 0) == 1; break;
-      case 210: Frame.Extrusion[0] = DxfReal(R.Value, 0.0); break;
-      case 220: Frame.Extrusion[1] = DxfReal(R.Value, 0.0); break;
-      case 230: Frame.Extrusion[2] = DxfReal(R.Value, 1.0); break;
+      case 210: TakeExtrusion(Frame.Extrusion, 0, R.Value); break;
+      case 220: TakeExtrusion(Frame.Extrusion, 1, R.Value); break;
+      case 230: TakeExtrusion(Frame.Extrusion, 2, R.Value); break;
       default: Own(R); break;
     }
   }
@@ -156,7 +170,9 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   // An entity on a tilted plane comes in as its plan where the drawing
   // can hold that, else as if its plane were the drawing's.
   std::unique_ptr<TVxEntity> Plan;
-  if (ObjectPlane && IsTiltedExtrusion(Frame.Extrusion)) {
+  if (ObjectPlane && IsBadExtrusion(Frame.Extrusion)) {
+    NoteBadExtrusion();
+  } else if (ObjectPlane && IsTiltedExtrusion(Frame.Extrusion)) {
     if (PlanOf) Plan = PlanOf(*Entity, Frame.Extrusion);
     if (Plan)
       NotePlan();

@@ -490,9 +490,9 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
         case 67: Paper = DxfInt(R.Value, 0) == 1; break;
         case 71: Associative = DxfInt(R.Value, 0) != 0; break;
         case 440: SeeThrough = IsSeeThrough(R.Value); break;
-        case 210: Extrusion[0] = Num(R.Value); break;
-        case 220: Extrusion[1] = Num(R.Value); break;
-        case 230: Extrusion[2] = Num(R.Value, 1.0); break;
+        case 210: TakeExtrusion(Extrusion, 0, R.Value); break;
+        case 220: TakeExtrusion(Extrusion, 1, R.Value); break;
+        case 230: TakeExtrusion(Extrusion, 2, R.Value); break;
         case 2: PatternName = R.Value; break;
         case 41: {
           const double S = Num(R.Value, 1.0);
@@ -532,7 +532,10 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   if (Associative)
     Reader()->NoteUnused("{} 个图案填充与边界的关联未读入（本程序的图案填充不随边界改变）");
   if (SeeThrough) NoteSeeThrough();
-  if (IsTiltedExtrusion(Extrusion)) NoteTilted();
+  if (IsBadExtrusion(Extrusion))
+    NoteBadExtrusion();
+  else if (IsTiltedExtrusion(Extrusion))
+    NoteTilted();
   if (Gradient && Solid)
     Reader()->NoteUnused("{} 个渐变填充已改为实心填充（本程序没有渐变填充，用图案填充的颜色）");
   AddToList(std::move(Hatch), Owner, List);

@@ -414,14 +414,16 @@ void TVxDxfReadTables::ReadLayerEntry() {
 void TVxDxfReadTables::ReadStyleEntry() {
   std::string Primary, Big, Handle, Family, App;
   TVxDxfRecord NameRec{2, std::string()};
-  double Height = 2.5, Width = 1.0;
-  int32_t Gen = 0, FontBits = 0;
+  double Height = 2.5, Width = 1.0, Oblique = 0;
+  int32_t Gen = 0, FontBits = 0, Flags = 0;
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
       case 2: NameRec = R; break;
+      case 50: Oblique = DxfReal(R.Value, 0.0); break;
+      case 70: Flags = DxfInt(R.Value, 0); break;
       case 3: Primary = DxfFreeText(R); break;
       case 4: Big = DxfFreeText(R); break;
       case 5: Handle = R.Value; break;
@@ -446,10 +448,20 @@ void TVxDxfReadTables::ReadStyleEntry() {
   }
   S->SetName(Name);
   Claim('S', Name, NameRec, [S](const std::string& N) { S->SetName(N); });
-  S->SetHeight(Height);
+  // Height 0: each text gives its own.
+  if (Height == 0)
+    S->SetVariableHeight();
+  else
+    S->SetHeight(Height);
   S->SetWidthFactor(Width);
   S->SetBackward((Gen & 2) != 0);
   S->SetUpsidedown((Gen & 4) != 0);
+  if (std::isfinite(Oblique) && std::fabs(std::remainder(Oblique, 360.0)) > 1e-9)
+    Reader()->NoteUnused(
+        "{} 个文字样式的倾斜角度未读入（本程序的文字样式没有倾斜角度，按正体显示）");
+  if ((Flags & 4) != 0)
+    Reader()->NoteUnused(
+        "{} 个文字样式的垂直书写未读入（本程序的文字样式没有垂直书写，按水平显示）");
   // A primary font that is a TrueType file names a TrueType style also when
   // the file gives no family of its own.
   const std::string PrimaryName = BareFontFileName(Primary);

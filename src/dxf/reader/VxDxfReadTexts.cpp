@@ -228,7 +228,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
   std::string Contents, Style;
   TPoint2D First, Second;
   bool HasSecond = false;
-  double Height = 2.5, Width = 1.0, Rotation = 0;
+  double Height = 2.5, Width = 1.0, Rotation = 0, Oblique = 0;
   int32_t Flags = 0, HAlign = 0, VAlign = 0;
   FObjectPlane = true;
   ReadEntity<TVxText>(
@@ -255,6 +255,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
           case 40: Height = Num(R.Value, 2.5); break;
           case 41: Width = Num(R.Value, 1.0); break;
           case 50: Rotation = Num(R.Value); break;
+          case 51: Oblique = Num(R.Value); break;
           case 71: Flags = DxfInt(R.Value, 0); break;
           case 72: HAlign = DxfInt(R.Value, 0); break;
           case 73:
@@ -271,6 +272,8 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         // text of an attribute loses its formatting codes as an MTEXT's.
         Contents = Embedded.empty() ? DecodeDxfUnicode(Contents) : StripMTextCodes(Embedded);
         if (Contents.empty()) return false;
+        if (std::fabs(std::remainder(Oblique, 360.0)) > 1e-9)
+          Reader()->NoteUnused("{} 个文字的倾斜角度未读入（本程序的文字没有倾斜角度，按正体显示）");
         if (Style.empty()) Style = Reader()->Header()->TextStyleName();
         // The justification: left texts stand at the first point, the others
         // at the second with the text's own alignment of that row and
@@ -361,6 +364,8 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
   bool HasDirection = false;
   double Height = 2.5, LineSpace = 1.0, Rotation = 0;
   int32_t Attachment = 1, FillColor = 7, FillFlag = 0, FillTrue = -1;
+  // An attribute definition's flags: 2, a constant attribute.
+  int32_t AttFlags = 0;
   // The border of a background mask, as a part of the height.
   double Border = 1.5;
   // The groups after 101 ("Embedded Object": the columns of a newer MTEXT)
@@ -405,10 +410,22 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           case 45: Border = Num(R.Value, 1.5); break;
           case 71: Attachment = DxfInt(R.Value, 1); break;
           case 90: FillFlag = DxfInt(R.Value, 0); break;
+          case 70:
+            if (AttDef) AttFlags = DxfInt(R.Value, 0);
+            break;
           default: break;
         }
       },
       [&](TVxText& E, bool Mirrored) {
+        // In a block definition only a constant attribute shows its value
+        // in every insert; the others show the value each insert gives
+        // them (its ATTRIBs, read as texts of their own).
+        if (AttDef && FBlockDefinition && (AttFlags & 2) == 0) {
+          Reader()->NoteUnused(
+              "块定义中的 {} 个非固定属性定义未作为文字读入"
+              "（其值由各插入所带的属性显示）");
+          return false;
+        }
         // An attribute definition shows its default value as it stands; an
         // MTEXT loses its formatting codes.
         int32_t Unshown = 0;

@@ -126,6 +126,7 @@ void TVxDxfWriteBlocks::WriteBlocks() {
       const bool Xref = B->IsXref();
       Begin(B->Name(), Owner, "0", Xref ? "4" : "0", Xref && !B->IsXrefLoaded() ? "1" : "0",
             B->Origin(), true, Xref ? B->XrefFile() : std::string());
+      if (!B->Description().empty()) AddFreeText(4, B->Description());
       if (!Xref) {
         TVxDxfWriteEntites Contents(Writer());
         Contents.WriteEntities(B->Entities(), Owner, false);

@@ -1,6 +1,7 @@
 #include "VxDxfWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -156,11 +157,24 @@ std::string DxfContents(std::string_view Utf8) {
 }
 
 std::string DxfFreeText(std::string_view Utf8) {
-  // A backslash before "U+" or "M+" would start a code on reading: it goes
-  // as a code of its own.
+  // A backslash that starts a code a reader decodes, "\U+" and four
+  // hexadecimal digits or "\M+", a code page of 1 to 5 and four digits,
+  // goes as a code of its own.  Any other backslash starts no code: it is
+  // written as it stands, so that readers that take the text literally show
+  // it unchanged.
+  const auto HexDigits = [&](size_t From, size_t Count) {
+    if (From + Count > Utf8.size()) return false;
+    for (size_t K = From; K < From + Count; ++K)
+      if (!std::isxdigit(static_cast<unsigned char>(Utf8[K]))) return false;
+    return true;
+  };
   const auto StartsCode = [&](size_t I) {
-    return Utf8[I] == '\\' && I + 2 < Utf8.size() && Utf8[I + 2] == '+' &&
-           std::string_view("UuMm").find(Utf8[I + 1]) != std::string_view::npos;
+    if (Utf8[I] != '\\' || I + 2 >= Utf8.size() || Utf8[I + 2] != '+') return false;
+    const char Letter = Utf8[I + 1];
+    if (Letter == 'U' || Letter == 'u') return HexDigits(I + 3, 4);
+    if (Letter == 'M' || Letter == 'm')
+      return I + 3 < Utf8.size() && Utf8[I + 3] >= '1' && Utf8[I + 3] <= '5' && HexDigits(I + 4, 4);
+    return false;
   };
   size_t I = 0;
   while (I < Utf8.size() && !StartsCode(I)) ++I;

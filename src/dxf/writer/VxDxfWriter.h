@@ -67,7 +67,8 @@ std::string DxfContents(std::string_view Utf8);
 // A free text (a setting such as a dimension's prefix and suffix, a
 // description, a font name, an extended-data string) as the file holds it:
 // as DxfContents, and a backslash that would start a code a reader decodes
-// ("\U+", "\M+") as the code of a backslash, \U+005C.  The reader decodes
+// ("\U+" and four hexadecimal digits, "\M+" and five) as the code of a
+// backslash, \U+005C; other backslashes stand as they are.  The reader decodes
 // every code (DxfFreeText of the reader): the text comes back as it was,
 // control characters included.
 std::string DxfFreeText(std::string_view Utf8);

@@ -274,6 +274,33 @@ TEST_F(TextStyleTest, XmlIsLocaleFreeAndExact) {
   EXPECT_EQ(C.FontKind(), fkShx);
 }
 
+// A style of height 0 (each text gives its own height) keeps it in both
+// forms; its writer still takes only heights above 0.
+TEST_F(TextStyleTest, HeightZeroIsKeptByBothForms) {
+  TVxXmlNode Node;
+  Node.SetAttribute("Name", "Free");
+  Node.SetAttribute("Height", "0");
+  TVxTextStyle A;
+  A.LoadFromXml(&Node);
+  EXPECT_EQ(A.Height(), 0);
+  TMemoryStream S;
+  A.SaveToStream(S);
+  S.SetPosition(0);
+  TVxTextStyle B;
+  B.LoadFromStream(S);
+  EXPECT_EQ(B.Height(), 0);
+  TVxXmlNode Again;
+  B.SaveToXml(&Again);
+  TVxTextStyle C;
+  C.LoadFromXml(&Again);
+  EXPECT_EQ(C.Height(), 0);
+  C.SetHeight(0);
+  C.SetHeight(3);
+  EXPECT_EQ(C.Height(), 3);
+  C.SetHeight(0);
+  EXPECT_EQ(C.Height(), 3);
+}
+
 TEST_F(TextStyleTest, WritersAndCopy) {
   PutFullFolder();
   TVxTextStyles T(Dir);

@@ -431,6 +431,17 @@ TEST_F(DxfDimSettings, DescriptionsAndHeaderSettingsDecodeTheirCodes) {
   EXPECT_EQ(Style->ConstAltUnitsProp()->Suffix(), " µm");
 }
 
+// A block's description read from a file is written again, over two
+// rounds.
+TEST_F(DxfDimSettings, BlockDescriptionComesBack) {
+  RoundTrips(Fixture("block-description.dxf"), 2, [&](const QJsonObject& Saved) {
+    TVxBlock* B = Doc->Blocks()->FindByName("BD");
+    ASSERT_TRUE(B);
+    EXPECT_EQ(B->Description(), "hello");
+    EXPECT_EQ(Str(Saved["blocks"].toObject()["BD"]), "hello") << Compact(Saved["blocks"]);
+  });
+}
+
 // ---------------------------------------------------------------------------
 // Tolerances
 

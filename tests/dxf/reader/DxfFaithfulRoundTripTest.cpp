@@ -115,6 +115,14 @@ const TFaithfulCase Cases[] = {
       "DXF：1 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已按 XY 平面读入"},
      {},
      1e-5},
+    // A circle on a tilted plane and the same curve as an ELLIPSE: both
+    // their plan.
+    {"tilted-ellipse.dxf",
+     {},
+     -1,
+     {"DXF：2 个图元所在的平面是倾斜的（拉伸方向不是 +Z 或 -Z），已改为它在 XY 平面上的投影"},
+     {},
+     1e-5},
     // A background mask in a true colour; a stacked superscript and a
     // subscript (made by ezdxf).
     {"mtext-mask-truecolor.dxf", {"masks"}, -1, {}, {{"texts", R"([["masked"],["m²"],["H₂O"]])"}}},

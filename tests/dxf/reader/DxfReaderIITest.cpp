@@ -32,11 +32,13 @@
 #include "VxDimStyles.h"
 #include "VxDimText.h"
 #include "VxDocument.h"
+#include "VxCircle.h"
 #include "VxDrafting.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriter.h"
+#include "VxEllipse.h"
 #include "VxEntityList.h"
 #include "VxEntityTypeIDs.h"
 #include "VxEntityTypes.h"
@@ -614,6 +616,38 @@ TEST_F(DxfReaderIITest, AttributeDefinitionShowsItsDefaultValue) {
   EXPECT_TRUE(T->HasFill());
 }
 
+// A style of height 0 fixes no height (each text gives its own): it keeps
+// 0 in the drawing and in the file written.  The oblique angles of styles
+// and texts and the vertical flag of styles, which the drawing has no place
+// for, are named in the log with their counts.
+TEST_F(DxfReaderIITest, TextStylesOfNoFixedHeightAndWhatTheyCannotHold) {
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("textstyle-height-zero.dxf"))));
+  for (const char* Name : {"Standard", "SHX", "BIG", "TTF", "TTF2", "VERT", "BACK"}) {
+    const TVxTextStyle* S = Doc.TextStyles()->GetItemByName(Name);
+    ASSERT_NE(S, nullptr) << Name;
+    EXPECT_EQ(S->Height(), 0) << Name;
+  }
+  for (int32_t I = 0; I < Count(); ++I)
+    if (const auto* T = Item<TVxText>(Doc, I)) EXPECT_DOUBLE_EQ(T->Height(), 3.0) << T->Contents();
+  EXPECT_NE(Log.find("DXF：1 个文字样式的倾斜角度未读入"), std::string::npos) << Log;
+  EXPECT_NE(Log.find("DXF：1 个文字样式的垂直书写未读入"), std::string::npos) << Log;
+  const dxf_test::TGroups Written = dxf_test::ParseGroups(dxf_test::WriteDxf(Doc));
+  int32_t Styles = 0;
+  for (size_t I = 0; I + 1 < Written.size(); ++I)
+    if (Written[I].Code == 100 && Written[I].Value == "AcDbTextStyleTableRecord") {
+      ++Styles;
+      const dxf_test::TGroups Entry = dxf_test::Record(Written, 100, Written[I].Value, I);
+      EXPECT_EQ(dxf_test::Values(Entry, 40), std::vector<std::string>{"0.0"})
+          << dxf_test::Values(Entry, 2)[0];
+    }
+  EXPECT_EQ(Styles, 7);
+
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("textstyle-oblique-vertical.dxf"))));
+  for (const char* Line : {"DXF：1 个文字样式的倾斜角度未读入", "DXF：1 个文字样式的垂直书写未读入",
+                           "DXF：1 个文字的倾斜角度未读入"})
+    EXPECT_NE(Log.find(Line), std::string::npos) << Line << "\n" << Log;
+}
+
 // In code page 936 the second byte of some characters is a backslash or a
 // brace: such characters are text, never codes.
 TEST_F(DxfReaderIITest, DoubleByteCharactersAreNoEscapes) {
@@ -643,6 +677,75 @@ TEST_F(DxfReaderIITest, DoubleByteCharactersAreNoEscapes) {
   ASSERT_EQ(Count(), 2);
   EXPECT_EQ(Item<TVxText>(Doc, 0)->Contents(), Chars + "\r\n" + Chars);
   EXPECT_EQ(Item<TVxText>(Doc, 1)->Contents(), Chars);
+}
+
+// ---------------------------------------------------------------------------
+// Planes
+
+// A circle of radius 10 on a tilted plane and the same curve written as an
+// ELLIPSE (its axes world vectors, its ratio of its plane) both come in as
+// the one ellipse that is their plan.
+TEST_F(DxfReaderIITest, TiltedEllipseComesInAsItsPlan) {
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("tilted-ellipse.dxf"))));
+  ASSERT_EQ(Count(), 2);
+  const TVxEllipse* Circle = Item<TVxEllipse>(Doc, 0);
+  const TVxEllipse* Ellipse = Item<TVxEllipse>(Doc, 1);
+  ASSERT_TRUE(Circle && Ellipse);
+  const TEllipse2D A = Circle->Ellipse(), B = Ellipse->Ellipse();
+  EXPECT_NEAR(A.RadiusX, 10, 1e-6);
+  EXPECT_NEAR(A.RadiusY, 10 * 0.8660190526287391, 1e-6);
+  EXPECT_NEAR(B.RadiusX, A.RadiusX, 1e-9);
+  EXPECT_NEAR(B.RadiusY, A.RadiusY, 1e-9);
+  EXPECT_TRUE(Near(B.Center, A.Center, 1e-9));
+  EXPECT_NEAR(std::remainder(B.Rotation - A.Rotation, 180.0), 0, 1e-6);
+  EXPECT_NE(Log.find("DXF：2 个图元所在的平面是倾斜的"), std::string::npos) << Log;
+
+  // An elliptic arc keeps its ends: the quarter from the major axis's end
+  // of an ellipse on the plane of extrusion (0, 1, 1) begins at the plan of
+  // that end.
+  const double H = std::sqrt(0.5);
+  ASSERT_TRUE(LoadEntities({{0, "ELLIPSE"},
+                            {10, "1"},
+                            {20, "2"},
+                            {30, "0"},
+                            {11, "4"},
+                            {21, "0"},
+                            {31, "0"},
+                            {40, "0.5"},
+                            {41, "0"},
+                            {42, "1.5707963267948966"},
+                            {210, "0"},
+                            {220, std::to_string(H)},
+                            {230, std::to_string(H)}}));
+  const TVxEllipse* Arc = Item<TVxEllipse>(Doc);
+  ASSERT_NE(Arc, nullptr);
+  const TEllipse2D C = Arc->Ellipse();
+  // The minor axis, (0, 2, -2) times H, seen from above keeps its Y part.
+  EXPECT_NEAR(C.RadiusX, 4, 1e-9);
+  EXPECT_NEAR(C.RadiusY, 2 * H, 1e-6);
+  EXPECT_TRUE(Near(C.Center, {1, 2}, 1e-9));
+  EXPECT_NEAR(std::fabs(std::remainder(C.EndAngle - C.StartAngle, 360.0)), 90, 1e-6);
+}
+
+// An extrusion that is zero or no finite number is read as +Z and said in
+// the log.
+TEST_F(DxfReaderIITest, ExtrusionOfNoDirectionIsLogged) {
+  const struct {
+    const char *X, *Y, *Z;
+  } Cases[] = {{"0", "0", "0"}, {"0", "0", "nan"}, {"1e999", "0", "1"}, {"0", "inf", "1"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.X) + " " + C.Y + " " + C.Z);
+    const TGroups Extrusion{{210, C.X}, {220, C.Y}, {230, C.Z}};
+    ASSERT_TRUE(LoadEntities(
+        TGroups{{0, "CIRCLE"}, {10, "5"}, {20, "2"}, {40, "1"}} + Extrusion +
+        TGroups{{0, "ELLIPSE"}, {10, "5"}, {20, "2"}, {11, "3"}, {21, "0"}, {40, "0.5"}} +
+        Extrusion));
+    ASSERT_EQ(Count(), 2);
+    const TVxCircle* Circle = Item<TVxCircle>(Doc, 0);
+    ASSERT_NE(Circle, nullptr);
+    EXPECT_TRUE(Near(Circle->Center(), {5, 2}));
+    EXPECT_NE(Log.find("DXF：2 个图元的拉伸方向无效"), std::string::npos) << Log;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1245,6 +1348,60 @@ TEST_F(DxfReaderIITest, InsertsOfBlocksDefinedLaterAreResolved) {
   EXPECT_EQ(Doc.Blocks()->IndexOfName("*D3"), -1);
   ASSERT_EQ(Count(), 1);
   EXPECT_EQ(Item<TVxInsert>(Doc)->Block(), Outer);
+}
+
+// In a block definition only a constant attribute definition is drawn;
+// the others show through the inserts' attributes, and the log names them.
+// Outside blocks an attribute definition still shows its default.
+TEST_F(DxfReaderIITest, AttributeDefinitionsOfBlocksAreLeftToTheInserts) {
+  const TGroups Circle{{0, "CIRCLE"}, {40, "2"}};
+  const TGroups Defs{{0, "ATTDEF"}, {1, "CONST"}, {2, "C"}, {70, "2"},
+                     {0, "ATTDEF"}, {1, "def"},   {2, "T"}, {70, "0"},
+                     {0, "ATTDEF"}, {1, "other"}, {2, "U"}, {70, "8"}};
+  const std::string File = DxfFile({}, Block("TB", Circle + Defs),
+                                   {{0, "INSERT"},
+                                    {66, "1"},
+                                    {2, "TB"},
+                                    {10, "30"},
+                                    {20, "30"},
+                                    {0, "ATTRIB"},
+                                    {10, "30"},
+                                    {20, "30"},
+                                    {1, "val0"},
+                                    {2, "T"},
+                                    {0, "SEQEND"},
+                                    {0, "ATTDEF"},
+                                    {1, "model"},
+                                    {2, "M"}});
+  ASSERT_TRUE(Load(File));
+  TVxBlock* B = Doc.Blocks()->FindByName("TB");
+  ASSERT_NE(B, nullptr);
+  std::vector<std::string> InBlock;
+  for (const TVxEntity* E : B->Entities()->Items())
+    if (const auto* T = dynamic_cast<const TVxText*>(E)) InBlock.push_back(T->Contents());
+  EXPECT_EQ(InBlock, std::vector<std::string>{"CONST"});
+  EXPECT_EQ(B->Entities()->Count(), 2);
+  std::vector<std::string> Model;
+  for (int32_t I = 0; I < Count(); ++I)
+    if (const auto* T = Item<TVxText>(Doc, I)) Model.push_back(T->Contents());
+  EXPECT_EQ(Model, (std::vector<std::string>{"val0", "model"}));
+  EXPECT_NE(Log.find("DXF：块定义中的 2 个非固定属性定义未作为文字读入"), std::string::npos) << Log;
+
+  // A title block on a paper layout: its inserts show their values alone.
+  ASSERT_TRUE(Load(dxf_test::ReadFile(dxf_test::Fixture("attdef-under-attrib.dxf"))));
+  TVxBlock* Title = Doc.Blocks()->FindByName("PB");
+  ASSERT_NE(Title, nullptr);
+  for (const TVxEntity* E : Title->Entities()->Items())
+    EXPECT_EQ(dynamic_cast<const TVxText*>(E), nullptr);
+  int32_t Values = 0;
+  for (int32_t L = 0; L < Doc.Layouts()->Count(); ++L)
+    for (const TVxEntity* E : ListOf(Doc.Layouts()->GetItem(L))->Items())
+      if (const auto* T = dynamic_cast<const TVxText*>(E)) {
+        EXPECT_NE(T->Contents(), "def");
+        Values += T->Contents().starts_with("val") ? 1 : 0;
+      }
+  EXPECT_GT(Values, 0);
+  EXPECT_NE(Log.find("非固定属性定义未作为文字读入"), std::string::npos) << Log;
 }
 
 // Blocks that insert each other, or themselves, neither hang nor crash the

@@ -13,7 +13,8 @@ two vertices or more, POLYLINE but for meshes, SPLINE with points), TEXT (TEXT, 
 its linked columns, ATTDEF and the ATTRIBs of inserts, when their text is not
 empty), HATCH,
 INSERT (of a block that holds something the program keeps, an anonymous
-dimension block included; a multiple insert once per cell of its grid),
+dimension block included, its attribute definitions only when constant; a
+multiple insert once per cell of its grid),
 TOLERANCE (with
 contents), LEADER (with two distinct vertices or more), and the dimensions
 DIMROTATED, DIMALIGNED, DIMRADIAL, DIMDIAMETRIC, DIMRADIALLARGE, DIMORDINATE,
@@ -63,6 +64,11 @@ class Counter:
         result = False
         if block is not None:
             for e in block:
+                # Of the attribute definitions of a block only the constant
+                # ones are drawn; the others show through the inserts'
+                # attributes.
+                if e.dxftype() == "ATTDEF" and not e.dxf.get("flags", 0) & 2:
+                    continue
                 if self.kind(e, seen + (key,), None) is not None or (
                         e.dxftype() == "INSERT" and self.attrib_texts(e)):
                     result = True

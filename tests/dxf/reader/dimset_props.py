@@ -27,6 +27,8 @@ decode them show them:
   the text height of its style times the style's overall scale, each
   replaced by the entity's own override (DSTYLE 140 and 40) where it has one;
 - "ltypes": the description of each line type by name;
+- "blocks": the description of each block by name (layouts and anonymous
+  blocks left out);
 - "fonts": per text style, [font file, big-font file, TrueType family];
 - "xstrings": every extended-data string (1000) of the STYLE table entries
   and of the dimensions, in order."""
@@ -191,6 +193,8 @@ def look(path):
     out["dimensions"] = dims
     out["tolerances"] = tols
     out["ltypes"] = {lt.dxf.name: text(lt.dxf.get("description", "")) for lt in doc.linetypes}
+    out["blocks"] = {b.name: text(b.block.dxf.get("description", "")) for b in doc.blocks
+                     if not b.name.startswith("*")}
     fonts = {}
     for s in doc.styles:
         fonts[s.dxf.name] = [text(s.dxf.get("font", "")), text(s.dxf.get("bigfont", "")),

@@ -11,6 +11,7 @@
 #include "VxBlocks.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
+#include "VxDxfReadEntites.h"
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
@@ -94,6 +95,28 @@ TEST(DxfValues, TextsAreCodePage936WithEscapesForWhatItCannotHold) {
   // pair of escapes).
   EXPECT_EQ(DxfText("xก"), "x\\U+0E01");
   EXPECT_EQ(DxfText("\xF0\x9F\x98\x80"), "\\U+D83D\\U+DE00");
+}
+
+// A free text escapes only the backslashes that would start a code on
+// reading; any other stands as it is, for readers that take the text
+// literally.  Both come back as they were.
+TEST(DxfValues, FreeTextsEscapeOnlyBackslashesThatStartACode) {
+  const struct {
+    const char* Text;
+    const char* Written;
+  } Cases[] = {
+      {"C:\\U+X", "C:\\U+X"},
+      {"\\U+12", "\\U+12"},
+      {"a\\b \\M+9815E \\M+1", "a\\b \\M+9815E \\M+1"},
+      {"\\U+0041", "\\U+005CU+0041"},
+      {"x\\u+00e9", "x\\U+005Cu+00e9"},
+      {"\\M+1815E", "\\U+005CM+1815E"},
+      {"\\\\U+0041", "\\\\U+005CU+0041"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(DxfFreeText(std::string_view(C.Text)), C.Written) << C.Text;
+    EXPECT_EQ(DecodeDxfUnicode(C.Written), C.Text) << C.Text;
+  }
 }
 
 // ---------------------------------------------------------------------------

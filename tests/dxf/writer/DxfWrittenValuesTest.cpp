@@ -161,8 +161,8 @@ const struct {
     {"TOLERANCE", "{\\Fgdt;j}%%v0.1^J\\U+0009A", "{\\Fgdt;j}%%v0.1^J\tA"},
 };
 
-// A file holding the cases: the attribute definition in block "B", the
-// attribute on an insert of it.
+// A file holding the cases: the attribute definition in block "B" (a
+// constant one, which the block draws), the attribute on an insert of it.
 std::string TextCasesFile() {
   auto Value = [](const char* Kind) {
     for (const auto& C : TextCases)
@@ -171,7 +171,7 @@ std::string TextCasesFile() {
   };
   std::string S = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n2\n10\n0\n20\n0\n";
   S += "0\nATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n" + Value("ATTDEF") +
-       "\n3\nPrompt\n2\nTAG\n70\n0\n";
+       "\n3\nPrompt\n2\nTAG\n70\n2\n";
   S += "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
   S += "0\nSECTION\n2\nENTITIES\n";
   int32_t Y = 0;
