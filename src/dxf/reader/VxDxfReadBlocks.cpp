@@ -757,6 +757,10 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   Layout->SetPlotConfig(Config);
   Layout->SetPaperLimMin(Min);
   Layout->SetPaperLimMax(Max);
+  // The paper view shows the sheet the layout has now, not the one the
+  // plot settings gave it on the way (the view a file written keeps as the
+  // layout's overall viewport).
+  Layout->ZoomAll();
   TVxViewPort* VP = Layout->GetViewPort();
   // Without extents the viewport keeps the frame fitted to the paper.
   if (VP && Empty) Layout->FitViewPortToPaper();
