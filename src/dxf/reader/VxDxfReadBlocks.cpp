@@ -518,6 +518,7 @@ void TVxDxfReader::ArrangeLayoutTabs() {
 
 void TVxDxfReadObjects::Read() {
   FSeen.clear();
+  FOthers.clear();
   for (;;) {
     if (Current().Code != 0) {
       Next();
@@ -533,6 +534,7 @@ void TVxDxfReadObjects::Read() {
   NoteObjectsLeftOut();
   FSeen.clear();
   FSeen.shrink_to_fit();
+  FOthers.clear();
 }
 
 void TVxDxfReadObjects::PassOverObject() {
@@ -550,7 +552,11 @@ void TVxDxfReadObjects::PassOverObject() {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
-    if (!Seen) continue;
+    if (!Seen) {
+      if (Head && R.Code == 5) FOthers.insert(R.Value);
+      if (R.Code == 100) Head = false;
+      continue;
+    }
     if (R.Code == 100) {
       Head = false;
     } else if (Head) {
@@ -592,8 +598,8 @@ void TVxDxfReadObjects::NoteObjectsLeftOut() {
   for (const TObjectSeen& O : FSeen) {
     if (O.Kind == "GROUP") continue;
     // The name of the branch of the root dictionary that holds the object
-    // (empty outside it: the extension dictionary of an entity or a table),
-    // and whether a dictionary of layer states holds it.
+    // (empty outside it: in the extension dictionary of an entity, a table
+    // or an object), and whether a dictionary of layer states holds it.
     std::string Top;
     bool LayerState = false;
     const TObjectSeen* At = &O;
@@ -605,9 +611,12 @@ void TVxDxfReadObjects::NoteObjectsLeftOut() {
       At = It->second.first;
     }
     if (O.Kind == "XRECORD") {
+      // The records of an object the program passes over as a whole (a
+      // material, a visual style) go with it.
+      const bool OfOther = Top.empty() && At != Root && FOthers.contains(At->Owner);
       if (LayerState)
         ++LayerStates;
-      else if (Top.empty() || !Standard(Top))
+      else if ((Top.empty() && !OfOther) || (!Top.empty() && !Standard(Top)))
         ++Records;
     } else if (&O != Root && !Top.empty() && !Standard(Top)) {
       ++Dictionaries;

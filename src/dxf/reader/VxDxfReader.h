@@ -195,6 +195,8 @@ class TVxDxfReadObjects : public TVxDxfReadSection {
   // Counts in the log what the objects passed over held.
   void NoteObjectsLeftOut();
   std::vector<TObjectSeen> FSeen;
+  // The handles of the other objects passed over.
+  std::unordered_set<std::string> FOthers;
 };
 
 // The paper code of a printer's paper name, else of the first standard

@@ -21,10 +21,12 @@ namespace {
 using dxf_test::Fixture;
 
 // Tables with named entries, blocks of dimensions inserting other anonymous
-// blocks, and entities: a dimension of *D1 (whose two inserts of *D2 go with
+// blocks, entities: a dimension of *D1 (whose two inserts of *D2 go with
 // it), an insert of *D3 (kept, with its insert of *D4), two traces, a line
 // with data of an application and a dimension with overrides of its style
-// (which the dimension takes).
+// (which the dimension takes); and objects: a record in the line's
+// extension dictionary, and one in a material's (which goes with the
+// material, an object the program passes over whole).
 const char* const NamedEntriesAndNestedBlocks = R"(0
 SECTION
 2
@@ -283,6 +285,8 @@ TRACE
 1
 0
 LINE
+5
+20
 10
 0
 20
@@ -295,6 +299,96 @@ LINE
 OTHERAPP
 1000
 x
+0
+ENDSEC
+0
+SECTION
+2
+OBJECTS
+0
+DICTIONARY
+5
+A
+330
+0
+100
+AcDbDictionary
+3
+ACAD_MATERIAL
+350
+B
+0
+DICTIONARY
+5
+B
+330
+A
+100
+AcDbDictionary
+3
+Global
+350
+C
+0
+MATERIAL
+5
+C
+102
+{ACAD_XDICTIONARY
+360
+D
+102
+}
+330
+B
+100
+AcDbMaterial
+1
+Global
+0
+DICTIONARY
+5
+D
+330
+C
+100
+AcDbDictionary
+3
+ASSET
+350
+E
+0
+XRECORD
+5
+E
+330
+D
+100
+AcDbXrecord
+1
+x
+0
+DICTIONARY
+5
+F
+330
+20
+100
+AcDbDictionary
+3
+MYDATA
+350
+10
+0
+XRECORD
+5
+10
+330
+F
+100
+AcDbXrecord
+1
+y
 0
 ENDSEC
 0
@@ -351,7 +445,7 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
         "DXF：1 个命名用户坐标系（UCS 表）未读入。",
         "DXF：2 个 TRACE 图元已作为二维填充（SOLID）读入。",
         "DXF：标注块中的 2 个匿名块插入未读入（标注按它自己的数据重新生成）。",
-        "DXF：1 个图元的扩展数据未读入。"}},
+        "DXF：1 个图元的扩展数据未读入。", "DXF：1 个扩展记录（XRECORD）未读入。"}},
       // The program writes the origin of a hatch's pattern as data of
       // "ACAD", as other programs do.
       {"hatches", "hatch-user-double.dxf", {}},
