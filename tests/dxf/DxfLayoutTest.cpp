@@ -175,6 +175,66 @@ TEST_P(DxfLayoutTest, LayoutsSurviveTwoOpensAndSaves) {
   }
 }
 
+// Four sheets whose limits start at the printable area (the sheet's lower
+// left corner at minus the margins): A4 portrait, A3 landscape, a custom
+// 333 x 222 mm sheet and US Letter given in inches.  Over two opens and
+// saves each keeps its sheet, the margins its limits give, and its overall
+// viewport (id 1) centred on the sheet; the second file is the first again.
+class DxfPaperSheets : public dxf_test::TDxfScratch {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterEntityTypes();
+    VxInstallDxfExchange();
+    VxInstallDxfReader();
+  }
+};
+
+TEST_F(DxfPaperSheets, SheetsAndTheirOverallViewportsStayPut) {
+  struct TSheet {
+    const char* Name;
+    double X1, Y1, X2, Y2;  // the limits, millimetres
+  };
+  const TSheet Sheets[] = {{"A4P", -5, -5, 205, 292},
+                           {"A3L", -5, -5, 415, 292},
+                           {"CUST", -5, -5, 328, 217},
+                           {"LETT", -127, -127, 88.9, 152.4}};
+  std::string Path = std::string(VX_TEST_DATA_DIR "/faults/paper-viewport-drift.dxf");
+  QJsonObject First;
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    TVxDocument Doc;
+    ASSERT_TRUE(Doc.LoadFromDxf(Path)) << Doc.LastFileError();
+    Path = PathOf("round" + std::to_string(Round) + ".dxf");
+    ASSERT_TRUE(Doc.SaveToDxf(Path));
+    const QJsonObject Got = Look(Path);
+    for (const TSheet& S : Sheets) {
+      QJsonObject L;
+      for (const QJsonValue& V : Got["layouts"].toArray())
+        if (V.toObject()["name"].toString() == QLatin1String(S.Name)) L = V.toObject();
+      ASSERT_FALSE(L.isEmpty()) << S.Name << " missing: " << Text(Got);
+      const QJsonArray Lim = L["limits"].toArray();
+      const auto At = [&Lim](int32_t Corner, int32_t Axis) {
+        return Lim[Corner].toArray()[Axis].toDouble();
+      };
+      EXPECT_NEAR(At(0, 0), S.X1, 1e-6) << S.Name;
+      EXPECT_NEAR(At(0, 1), S.Y1, 1e-6) << S.Name;
+      EXPECT_NEAR(At(1, 0), S.X2, 1e-6) << S.Name;
+      EXPECT_NEAR(At(1, 1), S.Y2, 1e-6) << S.Name;
+      const QJsonObject Sheet = L["sheet"].toObject();
+      ASSERT_FALSE(Sheet.isEmpty()) << S.Name << ": no overall viewport";
+      EXPECT_NEAR(Sheet["center"].toArray()[0].toDouble(), (S.X1 + S.X2) / 2, 1e-6) << S.Name;
+      EXPECT_NEAR(Sheet["center"].toArray()[1].toDouble(), (S.Y1 + S.Y2) / 2, 1e-6) << S.Name;
+      // The view shows the whole sheet.
+      EXPECT_GE(Sheet["size"].toArray()[0].toDouble(), S.X2 - S.X1 - 1e-6) << S.Name;
+      EXPECT_GE(Sheet["size"].toArray()[1].toDouble(), S.Y2 - S.Y1 - 1e-6) << S.Name;
+    }
+    if (Round == 1)
+      First = Got;
+    else
+      EXPECT_EQ(Got["layouts"], First["layouts"]) << Text(Got) << "\nagainst\n" << Text(First);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, DxfLayoutTest, ::testing::ValuesIn(LayoutCases),
                          [](const ::testing::TestParamInfo<TLayoutCase>& Info) {
                            std::string Name;

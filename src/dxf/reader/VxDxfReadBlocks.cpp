@@ -187,10 +187,12 @@ void TVxDxfReadBlocks::ReadBlock() {
     if (!AtBlockEnd()) FDefined.insert(Upper);
     auto Block = std::make_unique<TVxBlock>();
     Block->SetDocument(Doc, false);
+    int32_t Nested = 0;
     {
       TVxDxfReadEntites Contents(Reader(), true);
       Contents.SetTextsOnly(true);
       Contents.ReadEntities(Block->Entities());
+      Nested = Contents.AnonymousInsertsPassedOver();
     }
     TVxEntities* L = Block->Entities();
     for (int32_t I = 0; I < L->Count(); ++I)
@@ -198,7 +200,7 @@ void TVxDxfReadBlocks::ReadBlock() {
         Reader()->SetDimBlockTextPoint(Upper, T->Position());
         break;
       }
-    Reader()->NoteDimBlock(Upper);
+    Reader()->NoteDimBlock(Upper, Nested);
     Reader()->ForgetPendingInsertsIn(L);
     return;
   }
@@ -465,6 +467,10 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
     Rec->ViewTwist = Twist;
     // Status bit 0x4000: the view is locked.
     Rec->ViewLocked = (Status & 0x4000) != 0;
+    // Bit 0x10000: the view is clipped by the outline of another entity
+    // (group 340); the frame stays its bounding rectangle.
+    if ((Status & 0x10000) != 0)
+      Reader()->NoteUnused("{} 个视口的多边形剪裁边界未读入（本程序的视口是矩形，按矩形显示）");
   }
 }
 
@@ -513,6 +519,8 @@ void TVxDxfReader::ArrangeLayoutTabs() {
 // OBJECTS
 
 void TVxDxfReadObjects::Read() {
+  FSeen.clear();
+  FOthers.clear();
   for (;;) {
     if (Current().Code != 0) {
       Next();
@@ -521,12 +529,106 @@ void TVxDxfReadObjects::Read() {
     } else if (Current().Value == "IMAGEDEF") {
       ReadImageDefObject();
     } else {
-      do {
-        Next();
-      } while (Current().Code != 0);
+      PassOverObject();
     }
     if (Current().Code == 0 && (Current().Value == "ENDSEC" || Current().Value == "EOF")) break;
   }
+  NoteObjectsLeftOut();
+  FSeen.clear();
+  FSeen.shrink_to_fit();
+  FOthers.clear();
+}
+
+void TVxDxfReadObjects::PassOverObject() {
+  const std::string Kind = Current().Value;
+  const bool Dictionary = Kind == "DICTIONARY" || Kind == "ACDBDICTIONARYWDFLT";
+  const bool Seen = Dictionary || Kind == "XRECORD" || Kind == "GROUP";
+  TObjectSeen O;
+  O.Kind = Kind;
+  // The handle and the owner stand before the first subclass marker (100);
+  // what follows is the object's own data, where the same codes mean other
+  // things.
+  bool Head = true, Reactors = false;
+  std::string Key;
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) break;
+    if (!Seen) {
+      if (Head && R.Code == 5) FOthers.insert(R.Value);
+      if (R.Code == 100) Head = false;
+      continue;
+    }
+    if (R.Code == 100) {
+      Head = false;
+    } else if (Head) {
+      if (R.Code == 5) O.Handle = R.Value;
+      if (R.Code == 102) Reactors = R.Value.starts_with("{");
+      if (R.Code == 330 && !Reactors && O.Owner.empty()) O.Owner = R.Value;
+    } else if (Dictionary && R.Code == 3) {
+      Key = R.Value;
+    } else if (Dictionary && (R.Code == 350 || R.Code == 360) && !Key.empty()) {
+      O.Entries.emplace_back(std::move(Key), R.Value);
+      Key.clear();
+    }
+  }
+  if (Seen) FSeen.push_back(std::move(O));
+}
+
+void TVxDxfReadObjects::NoteObjectsLeftOut() {
+  if (FSeen.empty()) return;
+  // The dictionary holding each object and the object's name there; the
+  // root dictionary is the first without an owner.
+  std::unordered_map<std::string, std::pair<const TObjectSeen*, std::string>> Holder;
+  const TObjectSeen* Root = nullptr;
+  int32_t Groups = 0;
+  for (const TObjectSeen& O : FSeen) {
+    if (O.Kind == "GROUP") ++Groups;
+    if (O.Kind == "GROUP" || O.Kind == "XRECORD") continue;
+    if (!Root && (O.Owner.empty() || O.Owner == "0")) Root = &O;
+    for (const auto& [Key, Handle] : O.Entries) Holder.try_emplace(Handle, &O, Key);
+  }
+  // The entries of the root dictionary that every drawing has (named by
+  // the format, or by the program that wrote the file: its own data and
+  // the file's properties) hold nothing of the user's.
+  const auto Standard = [](const std::string& Name) {
+    const std::string Upper = vxtext::Upper(Name);
+    return Upper.starts_with("ACAD_") || Upper.starts_with("ACDB") || Upper == "DWGPROPS" ||
+           Upper == "KVELLPLAN_OBJECTS" || Upper == "EZDXF_META";
+  };
+  int32_t Dictionaries = 0, Records = 0, LayerStates = 0;
+  for (const TObjectSeen& O : FSeen) {
+    if (O.Kind == "GROUP") continue;
+    // The name of the branch of the root dictionary that holds the object
+    // (empty outside it: in the extension dictionary of an entity, a table
+    // or an object), and whether a dictionary of layer states holds it.
+    std::string Top;
+    bool LayerState = false;
+    const TObjectSeen* At = &O;
+    for (int32_t Depth = 0; Depth < 64 && At != Root; ++Depth) {
+      const auto It = Holder.find(At->Handle);
+      if (It == Holder.end()) break;
+      if (vxtext::Upper(It->second.second) == "ACAD_LAYERSTATES") LayerState = true;
+      if (It->second.first == Root) Top = It->second.second;
+      At = It->second.first;
+    }
+    if (O.Kind == "XRECORD") {
+      // The records of an object the program passes over as a whole (a
+      // material, a visual style) go with it.
+      const bool OfOther = Top.empty() && At != Root && FOthers.contains(At->Owner);
+      if (LayerState)
+        ++LayerStates;
+      else if ((Top.empty() && !OfOther) || (!Top.empty() && !Standard(Top)))
+        ++Records;
+    } else if (&O != Root && !Top.empty() && !Standard(Top)) {
+      ++Dictionaries;
+    }
+  }
+  TVxDxfReader* R = Reader();
+  if (Groups > 0) R->NoteUnused("{} 个编组未读入（编组中的图元已读入）", Groups);
+  if (Dictionaries > 0) R->NoteUnused("{} 个字典（DICTIONARY）未读入", Dictionaries);
+  if (Records > 0) R->NoteUnused("{} 个扩展记录（XRECORD）未读入", Records);
+  if (LayerStates > 0) R->NoteUnused("{} 个图层状态未读入", LayerStates);
 }
 
 void TVxDxfReadObjects::ReadImageDefObject() {
@@ -666,6 +768,10 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   Layout->SetPlotConfig(Config);
   Layout->SetPaperLimMin(Min);
   Layout->SetPaperLimMax(Max);
+  // The paper view shows the sheet the layout has now, not the one the
+  // plot settings gave it on the way (the view a file written keeps as the
+  // layout's overall viewport).
+  Layout->ZoomAll();
   TVxViewPort* VP = Layout->GetViewPort();
   // Without extents the viewport keeps the frame fitted to the paper.
   if (VP && Empty) Layout->FitViewPortToPaper();

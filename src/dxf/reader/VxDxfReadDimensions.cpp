@@ -126,9 +126,11 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
   const std::string EntityName = Current().Value;
   TDimGroups G;
   bool HasMarker = false;
+  TVxDxfXDataSeen XData;
   for (;;) {
     Next();
     if (Current().Code == 0) break;
+    if (Current().Code >= 1000) XData.Take(Current().Code, Current().Value, xdStyle);
     if (Current().Code == 1000 && Current().Value == "DSTYLE") {
       Next();
       if (Current().Code == 0) break;
@@ -174,7 +176,7 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
   std::unique_ptr<TVxEntity> Entity(Dim);
   TVxEntities* Owner = FDimOwner;
   if (!Owner && !FBlockMode && DxfInt(G.Get(67), 0) == 1) Owner = PaperEntities();
-  AddToList(std::move(Entity), Owner, List);
+  if (AddToList(std::move(Entity), Owner, List) && XData.LeftOut) NoteXDataLeftOut();
 }
 
 template <class TDim>
@@ -503,6 +505,7 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
   // the opening brace, a code and its value in turn.
   std::vector<std::string> Overrides;
   int32_t InStyle = 0;  // 1 after "DSTYLE", 2 inside the braces
+  FXDataKept = xdStyle;
   ReadEntity<TVxTolerance>(
       List,
       [&](const TVxDxfRecord& R) {

@@ -152,7 +152,9 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
     const int32_t Kind = LastKind;
     if (FTextsOnly && Kind != dekUnknown && Kind != dekEnd && Kind != dekText && Kind != dekMText &&
         Kind != dekAttDef) {
-      PassOverEntity();
+      std::string Inserted;
+      PassOverEntity(Kind == dekInsert ? &Inserted : nullptr);
+      if (vxtext::Trim(Inserted).starts_with('*')) ++FAnonymousInsertsPassedOver;
       continue;
     }
     switch (Kind) {
@@ -192,12 +194,14 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
   }
 }
 
-void TVxDxfReadEntites::PassOverEntity() {
+void TVxDxfReadEntites::PassOverEntity(std::string* Name) {
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) return;
-    if (R.Code == 8) {
+    if (R.Code == 2 && Name) {
+      *Name = R.Value;
+    } else if (R.Code == 8) {
       LayerOfName(R.Value.empty() ? Reader()->Header()->LayerName() : Reader()->TableName('L', R));
     } else if (R.Code == 62) {
       // As ApplyColorNumber: an index colour joins the colour table.
@@ -388,6 +392,8 @@ bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::str
 void TVxDxfReadEntites::NoteSeeThrough() {
   Reader()->NoteUnused("{} 个图元的透明度未读入（本程序的图元没有透明度，按不透明显示）");
 }
+
+void TVxDxfReadEntites::NoteXDataLeftOut() { Reader()->NoteUnused("{} 个图元的扩展数据未读入"); }
 
 void TVxDxfReadEntites::NoteTilted() {
   Reader()->NoteUnused(
@@ -788,18 +794,21 @@ void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
       });
 }
 
-void TVxDxfReadEntites::ReadSolid(TVxEntities* List) {
+bool TVxDxfReadEntites::ReadSolid(TVxEntities* List) {
   TPoints Pts;
   FObjectPlane = true;
-  ReadEntity<TVxSolid>(
-      List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
-      [&](TVxSolid& E, bool Mirrored) {
-        for (int32_t I = 0; I < 4; ++I) E.SetCorner(I, MirrorX(Pts.P[I], Mirrored));
-        return true;
-      });
+  return ReadEntity<TVxSolid>(
+             List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
+             [&](TVxSolid& E, bool Mirrored) {
+               for (int32_t I = 0; I < 4; ++I) E.SetCorner(I, MirrorX(Pts.P[I], Mirrored));
+               return true;
+             }) != nullptr;
 }
 
-void TVxDxfReadEntites::ReadTrace(TVxEntities* List) { ReadSolid(List); }
+void TVxDxfReadEntites::ReadTrace(TVxEntities* List) {
+  // A trace is a solid of the older kind: same corners, same fill.
+  if (ReadSolid(List)) Reader()->NoteUnused("{} 个 TRACE 图元已作为二维填充（SOLID）读入");
+}
 
 void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   TPoints Pts;

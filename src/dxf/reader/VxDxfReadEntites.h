@@ -57,6 +57,9 @@ enum TVxDxfEntityKind : int32_t {
   dekEnd = 100
 };
 
+// What an entity reader takes of the extended data (TVxDxfXDataSeen).
+enum TVxDxfXDataKept : int32_t { xdNone, xdStyle, xdAcad };
+
 // The global map of entity names, filled once.
 void InitDxfEntityNames();
 void RegisterDxfEntityNames();
@@ -80,6 +83,9 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // The list read is a block definition's: its attribute definitions that
   // are not constant are left to the inserts' attributes.
   void SetBlockDefinition(bool Value) { FBlockDefinition = Value; }
+  // The inserts of anonymous blocks (named "*...") the texts-only read
+  // passed over.
+  int32_t AnonymousInsertsPassedOver() const { return FAnonymousInsertsPassedOver; }
   int32_t ViewportCount() const { return FViewportCount; }
 
   // The groups every entity shares; True when the group was taken.
@@ -102,7 +108,8 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void ReadArc(TVxEntities* List);
   void ReadEllipse(TVxEntities* List);
   void ReadPoint(TVxEntities* List);
-  void ReadSolid(TVxEntities* List);
+  // True when the solid joined a list.
+  bool ReadSolid(TVxEntities* List);
   void ReadTrace(TVxEntities* List);
   void ReadInsert(TVxEntities* List);
 
@@ -226,6 +233,7 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void NoteTilted();
   void NotePlan();
   void NoteBadExtrusion();
+  void NoteXDataLeftOut();
   // The plan of a circle or circular arc read on a tilted plane (see
   // FPlanOf): an ellipse (or elliptic arc) with the entity's layer,
   // colour, line type and weight; nullptr for a plane seen edge on.
@@ -242,8 +250,9 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
                                                  double A1, bool Full);
 
   // Passes over the entity at Current, up to the next group 0, with the
-  // table side effects of its layer (8) and colour (62) groups.
-  void PassOverEntity();
+  // table side effects of its layer (8) and colour (62) groups; Name, when
+  // given, gets its group 2.
+  void PassOverEntity(std::string* Name = nullptr);
 
   bool FBlockMode;
   bool FTextsOnly = false;
@@ -255,6 +264,11 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // that shows it in the drawing's plane (its plan, which the drawing can
   // hold exactly), or nullptr for none; ReadEntity takes it and clears it.
   std::function<std::unique_ptr<TVxEntity>(const TVxEntity&, const double (&)[3])> FPlanOf;
+  // The extended data the next entity ReadEntity reads takes; ReadEntity
+  // takes the word and clears it.
+  TVxDxfXDataKept FXDataKept = xdNone;
+  // The inserts of anonymous blocks a texts-only read passed over.
+  int32_t FAnonymousInsertsPassedOver = 0;
   int32_t FViewportCount = 0;
   // Whether the list's sheet viewport and its first window onto the model
   // have been read.

@@ -14,6 +14,30 @@
 #include "VxNumbers.h"
 #include "VxStrings.h"
 
+// The extended data of an entity (the groups from 1000 up, each
+// application's after its name in group 1001): whether some of it is left
+// out.  Readers take the overrides of a dimension style (the data of the
+// application "ACAD" opening with "DSTYLE") where Kept is xdStyle, and the
+// whole data of "ACAD" where it is xdAcad (a hatch's: the origin of its
+// pattern, which its pattern lines give too).
+struct TVxDxfXDataSeen {
+  bool LeftOut = false;
+  void Take(int32_t Code, std::string_view Text, TVxDxfXDataKept Kept) {
+    if (Code == 1001) {
+      FAcad = vxtext::TrimView(Text) == "ACAD";
+      FFirst = true;
+    } else if (Code >= 1000 && Code <= 1071 && FFirst) {
+      // The first group after the name says what the data is.
+      FFirst = false;
+      if (!FAcad || Kept == xdNone || (Kept == xdStyle && (Code != 1000 || Text != "DSTYLE")))
+        LeftOut = true;
+    }
+  }
+
+ private:
+  bool FAcad = false, FFirst = false;
+};
+
 // What the frame of an entity reader gathers besides the entity's own
 // groups.
 struct TVxDxfReadEntites::TFrame {
@@ -29,6 +53,7 @@ struct TVxDxfReadEntites::TFrame {
   // A true colour was read: it is the colour, whatever index colour (its
   // nearest, for readers without true colours) comes after it.
   bool TrueColor = false;
+  TVxDxfXDataSeen XData;
   // The entity's plane is seen from below (extrusion (0, 0, -1)): its
   // object coordinates run mirrored in X.
   bool Mirrored() const {
@@ -104,6 +129,7 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   // Whether the entity's points lie in its plane (the caller's word).
   const bool ObjectPlane = std::exchange(FObjectPlane, false);
   const auto PlanOf = std::exchange(FPlanOf, nullptr);
+  const TVxDxfXDataKept Kept = std::exchange(FXDataKept, xdNone);
   TVxDxfReader* const Groups = Reader();
   for (;;) {
     // The groups of numbers are taken from the file's bytes, the others
@@ -124,6 +150,8 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
       continue;
     }
     if (Code == 420) Frame.TrueColor = true;
+    if (Code >= 1000)
+      Frame.XData.Take(Code, Groups->IsPlainText(Text) ? Text : Current().Value, Kept);
     if (Code == 440) {
       Frame.SeeThrough = IsSeeThrough(Groups->IsPlainText(Text) ? Text : Current().Value);
       continue;
@@ -167,6 +195,7 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   Loose.reset();
   if (!Keep) return nullptr;
   if (Frame.SeeThrough) NoteSeeThrough();
+  if (Frame.XData.LeftOut && !FTextsOnly) NoteXDataLeftOut();
   // An entity on a tilted plane comes in as its plan where the drawing
   // can hold that, else as if its plane were the drawing's.
   std::unique_ptr<TVxEntity> Plan;

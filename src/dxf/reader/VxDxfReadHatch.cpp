@@ -469,6 +469,7 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   bool Paper = false, Solid = true, Gradient = false, Associative = false, SeeThrough = false;
   double Extrusion[3] = {0, 0, 1};
   std::string PatternName;
+  TVxDxfXDataSeen XData;
   Hatch->BeginUpdate();
   struct TEnd {
     TVxHatch* H;
@@ -486,6 +487,7 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
       if (R.Code == 62 && TrueColor) continue;
       if (R.Code == 420) TrueColor = true;
       if (ReadCommonGroup(Hatch.get(), R, Owner)) continue;
+      if (R.Code >= 1000) XData.Take(R.Code, R.Value, xdAcad);
       switch (R.Code) {
         case 67: Paper = DxfInt(R.Value, 0) == 1; break;
         case 71: Associative = DxfInt(R.Value, 0) != 0; break;
@@ -532,6 +534,7 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   if (Associative)
     Reader()->NoteUnused("{} 个图案填充与边界的关联未读入（本程序的图案填充不随边界改变）");
   if (SeeThrough) NoteSeeThrough();
+  if (XData.LeftOut) NoteXDataLeftOut();
   if (IsBadExtrusion(Extrusion))
     NoteBadExtrusion();
   else if (IsTiltedExtrusion(Extrusion))

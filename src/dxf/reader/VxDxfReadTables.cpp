@@ -245,7 +245,8 @@ void TVxDxfReadTables::Read() {
     Next();
     const std::string Table = Current().Value;
     void (TVxDxfReadTables::*Entry)() = nullptr;
-    if (Table == "VPORT")
+    FNamedViews = 0;
+    if (Table == "VPORT" || Table == "VIEW" || Table == "UCS")
       Entry = &TVxDxfReadTables::SkipVPortEntry;
     else if (Table == "LTYPE")
       Entry = &TVxDxfReadTables::ReadLTypeEntry;
@@ -260,6 +261,11 @@ void TVxDxfReadTables::Read() {
     if (Entry)
       while (Current().Value == Table && !IsEnd(Current())) (this->*Entry)();
     while (!(Current().Code == 0 && (Current().Value == "ENDTAB" || IsEnd(Current())))) Next();
+    if (FNamedViews > 0)
+      Reader()->NoteUnused(Table == "VPORT"  ? "{} 个命名视口配置（VPORT 表）未读入"
+                           : Table == "VIEW" ? "{} 个命名视图（VIEW 表）未读入"
+                                             : "{} 个命名用户坐标系（UCS 表）未读入",
+                           FNamedViews);
     if (IsEnd(Current())) break;
   }
   // The header's current entries may have been renamed.
@@ -267,9 +273,18 @@ void TVxDxfReadTables::Read() {
 }
 
 void TVxDxfReadTables::SkipVPortEntry() {
+  // The first call passes over the table's own groups.
+  const bool Entry = Current().Code == 0;
+  bool Named = false;
   do {
     Next();
+    // The viewport configuration in use ("*Active") is the view the
+    // drawing opens with; the other entries are kept under their names.
+    if (Current().Code == 2)
+      Named = !vxtext::Trim(Current().Value).empty() &&
+              vxtext::Upper(vxtext::Trim(Current().Value)) != "*ACTIVE";
   } while (Current().Code != 0);
+  if (Entry && Named) ++FNamedViews;
 }
 
 void TVxDxfReadTables::ReadLTypeEntry() {

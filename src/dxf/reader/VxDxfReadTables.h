@@ -55,6 +55,8 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   bool ShowsTolerances(const TVxDimStyle* Style) const { return FToleranceStyles.contains(Style); }
   int32_t PaperIndex() const { return FPaperIndex; }
 
+  // Passes over an entry of the VPORT, VIEW or UCS table, counting the
+  // named ones (FNamedViews): the program keeps none.
   void SkipVPortEntry();
   void ReadLTypeEntry();
   void ReadLayerEntry();
@@ -106,4 +108,5 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   TVxDimStyleArrowArray FDimStyleArrows;
   std::unordered_set<const TVxDimStyle*> FToleranceStyles;
   int32_t FPaperIndex = 1;
+  int32_t FNamedViews = 0;
 };

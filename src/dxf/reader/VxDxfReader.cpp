@@ -329,6 +329,7 @@ bool TVxDxfReader::ReadAll() {
   FUnused.clear();
   FDimBlockTextPoints.clear();
   FDimBlocks.clear();
+  FDimBlockInserts.clear();
   FDimBlocksKept.clear();
   Blocks()->Reset();
   // The pieces of every insert the file makes are counted together, in the
@@ -380,6 +381,9 @@ bool TVxDxfReader::ReadAll() {
     }
   }
   ReadInsertedDimBlocks();
+  for (const auto& [Upper, Count] : FDimBlockInserts)
+    if (!FDimBlocksKept.contains(Upper))
+      NoteUnused("标注块中的 {} 个匿名块插入未读入（标注按它自己的数据重新生成）", Count);
   if (FBuffer && FBuffer->Failed()) return false;
   FText = std::string_view();
   FData.clear();

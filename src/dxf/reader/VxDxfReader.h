@@ -175,13 +175,28 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
 };
 
 // The OBJECTS section: the plot settings, paper limits and viewport frames
-// of the paper layouts.
+// of the paper layouts.  The groups, dictionaries, extended records and
+// layer states it holds are not kept: the log counts them.
 class TVxDxfReadObjects : public TVxDxfReadSection {
  public:
   using TVxDxfReadSection::TVxDxfReadSection;
   void Read() override;
   void ReadLayoutObject();
   void ReadImageDefObject();
+
+ private:
+  // A DICTIONARY (and its kind with a default), XRECORD or GROUP passed
+  // over: its handle, its owner and a dictionary's entries (name, handle).
+  struct TObjectSeen {
+    std::string Kind, Handle, Owner;
+    std::vector<std::pair<std::string, std::string>> Entries;
+  };
+  void PassOverObject();
+  // Counts in the log what the objects passed over held.
+  void NoteObjectsLeftOut();
+  std::vector<TObjectSeen> FSeen;
+  // The handles of the other objects passed over.
+  std::unordered_set<std::string> FOthers;
 };
 
 // The paper code of a printer's paper name, else of the first standard
@@ -410,7 +425,13 @@ class TVxDxfReader {
   // insert names one; then, once the file is read, it is read again whole
   // and joins the drawing's blocks under the name Name (NoteDimBlock,
   // KeepDimBlock).
-  void NoteDimBlock(const std::string& UpperName) { FDimBlocks.insert(UpperName); }
+  // AnonymousInserts: the inserts of other anonymous blocks it holds,
+  // which go with it when it is not kept (a dimension is drawn anew from
+  // its own groups).
+  void NoteDimBlock(const std::string& UpperName, int32_t AnonymousInserts = 0) {
+    FDimBlocks.insert(UpperName);
+    if (AnonymousInserts > 0) FDimBlockInserts[UpperName] = AnonymousInserts;
+  }
   bool IsDimBlock(const std::string& UpperName) const { return FDimBlocks.contains(UpperName); }
   void KeepDimBlock(const std::string& UpperName, const std::string& Name) {
     FDimBlocksKept[UpperName] = Name;
@@ -525,6 +546,7 @@ class TVxDxfReader {
   std::map<std::string, int32_t> FUnused;
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
   std::set<std::string> FDimBlocks;
+  std::map<std::string, int32_t> FDimBlockInserts;
   std::unordered_map<std::string, std::string> FDimBlocksKept;
 };
 

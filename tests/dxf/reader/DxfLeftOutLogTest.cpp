@@ -1,0 +1,491 @@
+// What a DXF file holds that the drawing has no place for is told in the
+// log, counted: groups, dictionaries and their records, layer states,
+// extended data of entities, named views, coordinate systems and viewport
+// configurations, a viewport's polygon clip, traces read as solids, and the
+// anonymous blocks a dimension's block inserts.  A file the program wrote
+// itself reads back without any of these words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxEntityTypes.h"
+#include "VxSolid.h"
+
+#include "../writer/DxfTestUtil.h"
+
+namespace {
+
+using dxf_test::Fixture;
+
+// Tables with named entries, blocks of dimensions inserting other anonymous
+// blocks, entities: a dimension of *D1 (whose two inserts of *D2 go with
+// it), an insert of *D3 (kept, with its insert of *D4), two traces, a line
+// with data of an application and a dimension with overrides of its style
+// (which the dimension takes); and objects: a record in the line's
+// extension dictionary, and one in a material's (which goes with the
+// material, an object the program passes over whole).
+const char* const NamedEntriesAndNestedBlocks = R"(0
+SECTION
+2
+TABLES
+0
+TABLE
+2
+VPORT
+70
+2
+0
+VPORT
+2
+*ACTIVE
+70
+0
+0
+VPORT
+2
+SPLIT
+70
+0
+0
+ENDTAB
+0
+TABLE
+2
+VIEW
+70
+2
+0
+VIEW
+2
+FRONT
+70
+0
+0
+VIEW
+2
+TOP
+70
+0
+0
+ENDTAB
+0
+TABLE
+2
+UCS
+70
+1
+0
+UCS
+2
+TILTED
+70
+0
+0
+ENDTAB
+0
+ENDSEC
+0
+SECTION
+2
+BLOCKS
+0
+BLOCK
+2
+*D1
+70
+1
+10
+0
+20
+0
+0
+LINE
+10
+0
+20
+0
+11
+10
+21
+0
+0
+INSERT
+2
+*D2
+10
+5
+20
+5
+0
+INSERT
+2
+*D2
+10
+6
+20
+6
+0
+ENDBLK
+0
+BLOCK
+2
+*D2
+70
+1
+10
+0
+20
+0
+0
+LINE
+10
+0
+20
+0
+11
+20
+21
+0
+0
+ENDBLK
+0
+BLOCK
+2
+*D3
+70
+1
+10
+0
+20
+0
+0
+LINE
+10
+0
+20
+0
+11
+1
+21
+1
+0
+INSERT
+2
+*D4
+10
+5
+20
+5
+0
+ENDBLK
+0
+BLOCK
+2
+*D4
+70
+1
+10
+0
+20
+0
+0
+LINE
+10
+0
+20
+0
+11
+3
+21
+0
+0
+ENDBLK
+0
+ENDSEC
+0
+SECTION
+2
+ENTITIES
+0
+DIMENSION
+2
+*D1
+70
+0
+10
+10
+20
+8
+13
+0
+23
+0
+14
+10
+24
+0
+1001
+ACAD
+1000
+DSTYLE
+1002
+{
+1070
+140
+1040
+5.0
+1002
+}
+0
+INSERT
+2
+*D3
+10
+0
+20
+0
+0
+TRACE
+10
+0
+20
+0
+11
+1
+21
+0
+12
+0
+22
+1
+13
+1
+23
+1
+0
+TRACE
+10
+5
+20
+0
+11
+6
+21
+0
+12
+5
+22
+1
+13
+6
+23
+1
+0
+LINE
+5
+20
+10
+0
+20
+0
+11
+5
+21
+0
+1001
+OTHERAPP
+1000
+x
+0
+ENDSEC
+0
+SECTION
+2
+OBJECTS
+0
+DICTIONARY
+5
+A
+330
+0
+100
+AcDbDictionary
+3
+ACAD_MATERIAL
+350
+B
+0
+DICTIONARY
+5
+B
+330
+A
+100
+AcDbDictionary
+3
+Global
+350
+C
+0
+MATERIAL
+5
+C
+102
+{ACAD_XDICTIONARY
+360
+D
+102
+}
+330
+B
+100
+AcDbMaterial
+1
+Global
+0
+DICTIONARY
+5
+D
+330
+C
+100
+AcDbDictionary
+3
+ASSET
+350
+E
+0
+XRECORD
+5
+E
+330
+D
+100
+AcDbXrecord
+1
+x
+0
+DICTIONARY
+5
+F
+330
+20
+100
+AcDbDictionary
+3
+MYDATA
+350
+10
+0
+XRECORD
+5
+10
+330
+F
+100
+AcDbXrecord
+1
+y
+0
+ENDSEC
+0
+EOF
+)";
+
+class DxfLeftOutLog : public dxf_test::TDxfScratch {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+    Doc.OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+  }
+
+  void ReadFile(const std::string& Path) {
+    Log.clear();
+    TVxDxfReader Reader(&Doc);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+  }
+  void ReadText(const std::string& Text) {
+    Log.clear();
+    TVxDxfReader Reader(&Doc);
+    ASSERT_TRUE(Reader.LoadFromText(Text)) << Reader.ErrorText();
+  }
+  // The drawing written by the program and read back: nothing of the
+  // above is left to tell.
+  void ExpectOwnFileTellsNothing() {
+    ASSERT_NO_FATAL_FAILURE(ReadText(dxf_test::WriteDxf(Doc)));
+    for (const char* Word : {"编组", "字典", "扩展记录", "图层状态", "扩展数据", "命名", "TRACE",
+                             "剪裁", "匿名块插入"})
+      EXPECT_EQ(Log.find(Word), std::string::npos) << Word << " in\n" << Log;
+  }
+
+  TVxDocument Doc;
+  std::string Log;
+};
+
+struct TLeftOutCase {
+  const char* Name;
+  const char* File;  // a fixture, or nullptr for NamedEntriesAndNestedBlocks
+  std::vector<const char*> Lines;
+};
+
+TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
+  const TLeftOutCase Cases[] = {
+      {"objects and extended data",
+       "groups-dictionaries-silent.dxf",
+       {"DXF：2 个编组未读入（编组中的图元已读入）。", "DXF：1 个字典（DICTIONARY）未读入。",
+        "DXF：1 个扩展记录（XRECORD）未读入。", "DXF：1 个图层状态未读入。",
+        "DXF：1 个图元的扩展数据未读入。"}},
+      {"tables, traces and nested dimension blocks",
+       nullptr,
+       {"DXF：1 个命名视口配置（VPORT 表）未读入。", "DXF：2 个命名视图（VIEW 表）未读入。",
+        "DXF：1 个命名用户坐标系（UCS 表）未读入。",
+        "DXF：2 个 TRACE 图元已作为二维填充（SOLID）读入。",
+        "DXF：标注块中的 2 个匿名块插入未读入（标注按它自己的数据重新生成）。",
+        "DXF：1 个图元的扩展数据未读入。", "DXF：1 个扩展记录（XRECORD）未读入。"}},
+      // The program writes the origin of a hatch's pattern as data of
+      // "ACAD", as other programs do.
+      {"hatches", "hatch-user-double.dxf", {}},
+  };
+  for (const TLeftOutCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.File)
+      ASSERT_NO_FATAL_FAILURE(ReadFile(Fixture(C.File)));
+    else
+      ASSERT_NO_FATAL_FAILURE(ReadText(NamedEntriesAndNestedBlocks));
+    for (const char* Line : C.Lines)
+      EXPECT_NE(Log.find(std::string(Line) + "\n"), std::string::npos) << Line << " not in\n"
+                                                                       << Log;
+    // The traces are there, as solids.
+    if (!C.File) EXPECT_EQ(dxf_test::OfClass<TVxSolid>(Doc).size(), 2u);
+    ExpectOwnFileTellsNothing();
+  }
+}
+
+// The program's viewports are rectangles: a viewport clipped by a polygon
+// is read as its rectangle, the log says so, and the file the program
+// writes claims no clip by a polygon (status bit 0x10000) and names no clip
+// boundary.
+TEST_F(DxfLeftOutLog, PolygonClipIsToldAndNotClaimedWhenWritten) {
+  ASSERT_NO_FATAL_FAILURE(ReadFile(Fixture("viewport-polygon-clip.dxf")));
+  EXPECT_NE(Log.find("DXF：1 个视口的多边形剪裁边界未读入（本程序的视口是矩形，按矩形显示）。\n"),
+            std::string::npos)
+      << Log;
+  const dxf_test::TGroups G = dxf_test::ParseGroups(dxf_test::WriteDxf(Doc));
+  int32_t Viewports = 0;
+  for (size_t I = 0; I < G.size(); ++I) {
+    if (G[I].Code != 0 || G[I].Value != "VIEWPORT") continue;
+    ++Viewports;
+    for (size_t J = I + 1; J < G.size() && G[J].Code != 0; ++J) {
+      EXPECT_NE(G[J].Code, 340) << "a clip boundary";
+      if (G[J].Code == 90) EXPECT_EQ(std::stol(G[J].Value) & 0x10000, 0) << G[J].Value;
+    }
+  }
+  EXPECT_GE(Viewports, 2);
+  ExpectOwnFileTellsNothing();
+}
+
+}  // namespace
