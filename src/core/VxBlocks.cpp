@@ -1,6 +1,7 @@
 #include "VxBlocks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,8 @@ namespace {
 
 constexpr double Eps = 1e-8;
 
-// Pieces one transformation may make at most, nested blocks included: a
-// small file of blocks that each insert the next many times cannot grow
-// without bound.
-constexpr int64_t MaxTransformPieces = 1000000;
+// Pieces one transformation may make at most (VxTransformPieceLimit).
+std::atomic<int64_t> MaxTransformPieces{VxMaxTransformPieces};
 
 // The nesting of block transformations on this thread, and the pieces made
 // since the outermost one began.
@@ -78,6 +77,12 @@ constexpr int64_t MinBlockRecord = 5 + 1 + 4 + 4 + 16 + 1 + 4;
 
 }  // namespace
 
+int64_t VxTransformPieceLimit() { return MaxTransformPieces; }
+
+int64_t VxSetTransformPieceLimit(int64_t Limit) {
+  return MaxTransformPieces.exchange(std::max<int64_t>(Limit, 0));
+}
+
 // ---------------------------------------------------------------------------
 // TVxPieceBudget
 
@@ -128,7 +133,11 @@ int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
 
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
   std::vector<const TVxBlock*> Open;
-  FTotal = std::min(FTotal + PiecesOf(Block, 0, Open), PieceCountCap);
+  // One regeneration stops where a transformation does: an insert of a
+  // block that multiplies beyond that makes no more than it held when its
+  // drawing was saved.
+  const int64_t N = std::min(PiecesOf(Block, 0, Open), VxTransformPieceLimit());
+  FTotal = std::min(FTotal + N, PieceCountCap);
   if (FTotal > Allowance())
     throw EVxError("图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
 }

@@ -136,6 +136,16 @@ class TVxBlock : public TVxObject, public IVxTableItem {
   std::unique_ptr<TVxEntities> FEntities;
 };
 
+// Pieces one regeneration of an insert makes at most, nested blocks
+// included: the transformation of its block stops there, so that a small
+// file of blocks that each insert the next many times cannot grow without
+// bound.
+inline constexpr int64_t VxMaxTransformPieces = 1000000;
+// The limit in force: VxMaxTransformPieces unless a test set a lower one.
+// Setting answers the limit before.
+int64_t VxTransformPieceLimit();
+int64_t VxSetTransformPieceLimit(int64_t Limit);
+
 // Pieces the inserts of one drawing may make together when it is read,
 // beyond the pieces its file stores: a small file of blocks that each
 // insert the next many times is refused before any of its pieces is made.
@@ -161,8 +171,8 @@ class TVxPieceBudget {
   // The innermost budget open on this thread, nullptr when none is.
   static TVxPieceBudget* Current();
   // Adds the pieces one insert of Block makes (its entities, nested inserts
-  // counted by what their blocks make); throws EVxError once the drawing
-  // passes its allowance.
+  // counted by what their blocks make, no more than one transformation
+  // makes); throws EVxError once the drawing passes its allowance.
   void ChargeInsert(const TVxBlock* Block);
   // The same without the error, Extra pieces made with the insert added
   // (the insert itself, when the read makes it): False, and nothing added,

@@ -23,7 +23,6 @@
 #include "VxSelection.h"
 #include "VxStreams.h"
 #include "VxXml.h"
-#include "VxSanitizer.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
 #include "tables/VxLineTypes.h"
@@ -234,18 +233,12 @@ const TPropNames& PropNames() {
 
 TVxEntity::TVxEntity() : FLineTypeText(DefaultLineTypeText()) {}
 
-// Under the address sanitizer entities stay on the general heap, where it
-// watches every object: a use after free is reported, not served by a slot
-// the pool handed out again.
-#if VX_ADDRESS_SANITIZER
-void* TVxEntity::operator new(std::size_t Size) { return ::operator new(Size); }
-void TVxEntity::operator delete(void* P, std::size_t) noexcept { ::operator delete(P); }
-#else
+// Under the address sanitizer the pool serves entities from the general
+// heap, where it watches every object.
 void* TVxEntity::operator new(std::size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
 void TVxEntity::operator delete(void* P, std::size_t Size) noexcept {
   TVxEntityPool::Entities().Free(P, Size);
 }
-#endif
 
 TVxEntity::~TVxEntity() {
   if (TEntitySide* S = FindEntitySide()) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "VxFreshPages.h"
+#include "VxSanitizer.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TVxEntityPool::~TVxEntityPool() {
 
 void* TVxEntityPool::Allocate(size_t Size) {
   if (Size == 0) Size = 1;
-  if (Size > MaxSlotSize) return ::operator new(Size);
+  if (FOnHeap || Size > MaxSlotSize) return ::operator new(Size);
   const size_t Slot = SlotSize(Size);
   const TBusyGuard Guard(FBusy);
   TFreeSlot*& Head = FFree[Slot / Granule];
@@ -66,7 +67,7 @@ void* TVxEntityPool::Allocate(size_t Size) {
 void TVxEntityPool::Free(void* P, size_t Size) noexcept {
   if (!P) return;
   if (Size == 0) Size = 1;
-  if (Size > MaxSlotSize) {
+  if (FOnHeap || Size > MaxSlotSize) {
     ::operator delete(P);
     return;
   }
@@ -89,6 +90,6 @@ size_t TVxEntityPool::InUseBytes() const {
 }
 
 TVxEntityPool& TVxEntityPool::Entities() {
-  static TVxEntityPool* Pool = new TVxEntityPool();
+  static TVxEntityPool* Pool = new TVxEntityPool(VX_ADDRESS_SANITIZER != 0);
   return *Pool;
 }

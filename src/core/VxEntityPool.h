@@ -7,6 +7,10 @@
 // A fresh chunk's pages are made resident at once, as huge or ordinary
 // pages, whichever this host has handed out cheaper so far (see
 // VxFreshPages.h): a first open fills a few hundred fresh chunks.
+//
+// Under the address sanitizer the program's pool serves every object from
+// the general heap, where the sanitizer watches each one: a use after free
+// is reported, not served by a slot the pool handed out again.
 #pragma once
 
 #include <array>
@@ -22,6 +26,9 @@ class TVxEntityPool {
   static constexpr size_t ChunkSize = size_t(2) << 20;
 
   TVxEntityPool() = default;
+  // A pool whose every object comes from the general heap (OnHeap True):
+  // no chunk, no slot, nothing counted.
+  explicit TVxEntityPool(bool OnHeap) : FOnHeap(OnHeap) {}
   ~TVxEntityPool();
   TVxEntityPool(const TVxEntityPool&) = delete;
   TVxEntityPool& operator=(const TVxEntityPool&) = delete;
@@ -37,8 +44,9 @@ class TVxEntityPool {
   // Bytes of the slots handed out and not given back.
   size_t InUseBytes() const;
 
-  // The pool of the entities (never destroyed: entities may outlive every
-  // other static object).
+  // The pool of the entities and of the undo records (never destroyed:
+  // entities may outlive every other static object); on the general heap
+  // under the address sanitizer.
   static TVxEntityPool& Entities();
 
  private:
@@ -46,6 +54,8 @@ class TVxEntityPool {
     TFreeSlot* Next;
   };
   static size_t SlotSize(size_t Size) { return (Size + Granule - 1) / Granule * Granule; }
+
+  const bool FOnHeap = false;
 
   // Held for a few instructions at a time (a chunk's allocation aside):
   // a flag the other threads wait on, not a mutex.

@@ -11,6 +11,7 @@
 #include "EntityTestDoubles.h"
 #include "VxEntityPool.h"
 #include "VxSanitizer.h"
+#include "VxUndo.h"
 
 TEST(EntityPoolTest, SlotsAreAlignedDistinctAndReusedWithinTheirSize) {
   TVxEntityPool Pool;
@@ -83,19 +84,36 @@ TEST(EntityPoolTest, ThreadsNeverShareASlot) {
 }
 
 #if VX_ADDRESS_SANITIZER
-// Under the address sanitizer entities live on the heap it watches: a use
-// of an entity after it was freed is reported, not served by a pool slot.
-TEST(EntityPoolDeathTest, AnEntityUsedAfterItsFreeIsReportedUnderTheSanitizer) {
+// Under the address sanitizer whatever the program's pool serves (entities,
+// undo records) lives on the heap it watches: a use of an object after it
+// was freed is reported, not served by a pool slot.
+namespace {
+
+void ExpectUseAfterFreeReported(const void* Freed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        volatile const char* P = static_cast<const char*>(Freed);
+        static_cast<void>(P[8]);
+      },
+      "heap-use-after-free");
+}
+
+}  // namespace
+
+TEST(EntityPoolDeathTest, AnEntityUsedAfterItsFreeIsReportedUnderTheSanitizer) {
   const size_t Before = TVxEntityPool::Entities().InUseBytes();
   auto* Box = new TTestBox(TRect2D{0, 0, 1, 1});
   EXPECT_EQ(TVxEntityPool::Entities().InUseBytes(), Before);
   delete Box;
-  EXPECT_DEATH(
-      {
-        volatile const char* P = reinterpret_cast<const char*>(Box);
-        static_cast<void>(P[8]);
-      },
-      "heap-use-after-free");
+  ExpectUseAfterFreeReported(Box);
+}
+
+TEST(EntityPoolDeathTest, AnUndoItemUsedAfterItsFreeIsReportedUnderTheSanitizer) {
+  const size_t Before = TVxEntityPool::Entities().InUseBytes();
+  TVxUndoItem* Item = new TVxUndoObject(nullptr);
+  EXPECT_EQ(TVxEntityPool::Entities().InUseBytes(), Before);
+  delete Item;
+  ExpectUseAfterFreeReported(Item);
 }
 #endif

@@ -244,15 +244,16 @@ int64_t ModelPieces(const TVxDocument& Doc) {
   return N;
 }
 
-// An R12 file of anonymous dimension blocks *D1 to *D4, each inserting the
-// next Fan times (*D4 holds a line), and an insert of *D1 in model space.
-std::string DimBlockFan(int32_t Fan) {
+// An R12 file of anonymous dimension blocks *D1 to *D<Levels>, each but the
+// last inserting the next Fan times (the last holds a line), and an insert
+// of *D1 in model space.
+std::string DimBlockFan(int32_t Fan, int32_t Levels = 4) {
   std::ostringstream Out;
   Out << "0\nSECTION\n2\nBLOCKS\n";
-  for (int32_t Level = 1; Level <= 4; ++Level) {
+  for (int32_t Level = 1; Level <= Levels; ++Level) {
     Out << "0\nBLOCK\n8\n0\n2\n*D" << Level << "\n70\n1\n10\n0\n20\n0\n";
-    for (int32_t I = 0; I < (Level < 4 ? Fan : 1); ++I) {
-      if (Level < 4)
+    for (int32_t I = 0; I < (Level < Levels ? Fan : 1); ++I) {
+      if (Level < Levels)
         Out << "0\nINSERT\n8\n0\n2\n*D" << Level + 1 << "\n10\n" << I << "\n20\n" << Level << "\n";
       else
         Out << "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.5\n21\n0.5\n";
@@ -264,32 +265,58 @@ std::string DimBlockFan(int32_t Fan) {
   return Out.str();
 }
 
+// Sets the pieces one transformation makes while it lives.
+class TTransformLimit {
+ public:
+  explicit TTransformLimit(int64_t Limit) : FBefore(VxSetTransformPieceLimit(Limit)) {}
+  ~TTransformLimit() { VxSetTransformPieceLimit(FBefore); }
+  TTransformLimit(const TTransformLimit&) = delete;
+  TTransformLimit& operator=(const TTransformLimit&) = delete;
+
+ private:
+  int64_t FBefore;
+};
+
 // A drawing opened from a DXF file saves and opens again whole in the
 // program's own files, whatever the limit of their reads (here one below
 // the pieces its inserts make): the copies its inserts store count, as for
-// a drawing made in the program.  (The fault file of this kind makes 2.56
-// million pieces, too many for a test under the sanitizers.)
+// a drawing made in the program.  One level deeper its blocks multiply
+// beyond what one transformation makes, and the inserts hold what that
+// made: read again they make no more.  (The fault files of this kind make
+// 2.56 and 3.1 million pieces against a transformation's million, too many
+// for a test under the sanitizers: the transformation's limit stands lower
+// here.)
 TEST_F(DxfBlockDefinitions, ADrawingOpenedSavesAndOpensWholeInEveryForm) {
-  constexpr int32_t Fan = 6;
-  constexpr int64_t Pieces = Fan * Fan * Fan;
-  std::ofstream(PathOf("fan.dxf"), std::ios::binary) << DimBlockFan(Fan);
-  TVxDocument Doc;
-  ASSERT_TRUE(Read(Doc, PathOf("fan.dxf")));
-  EXPECT_EQ(ModelPieces(Doc), Pieces) << Log;
-  ASSERT_TRUE(Doc.SaveToFile(PathOf("fan.VELM"))) << Doc.LastFileError();
-  ASSERT_TRUE(Doc.SaveToXmlFile(PathOf("fan.xml"))) << Doc.LastFileError();
-  for (const char* File : {"fan.VELM", "fan.xml"}) {
-    SCOPED_TRACE(File);
+  const struct {
+    int32_t Levels, Fan;
+    int64_t TransformLimit, Pieces;
+  } Cases[] = {
+      {4, 6, VxMaxTransformPieces, 6 * 6 * 6},
+      {5, 6, 100, 100},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Levels);
+    const TTransformLimit Limit(C.TransformLimit);
+    const std::string Name = "fan" + std::to_string(C.Levels);
+    std::ofstream(PathOf(Name + ".dxf"), std::ios::binary) << DimBlockFan(C.Fan, C.Levels);
+    TVxDocument Doc;
+    ASSERT_TRUE(Read(Doc, PathOf(Name + ".dxf")));
+    EXPECT_EQ(ModelPieces(Doc), C.Pieces) << Log;
+    ASSERT_TRUE(Doc.SaveToFile(PathOf(Name + ".VELM"))) << Doc.LastFileError();
+    ASSERT_TRUE(Doc.SaveToXmlFile(PathOf(Name + ".xml"))) << Doc.LastFileError();
+    for (const std::string File : {Name + ".VELM", Name + ".xml"}) {
+      SCOPED_TRACE(File);
+      TVxDocument Again;
+      Again.SetPieceLimit(C.Pieces - 1);
+      const bool Xml = File.ends_with(".xml");
+      EXPECT_TRUE(Xml ? Again.LoadFromXmlFile(PathOf(File)) : Again.LoadFromFile(PathOf(File)))
+          << Again.LastFileError();
+      EXPECT_EQ(ModelPieces(Again), C.Pieces);
+    }
     TVxDocument Again;
-    Again.SetPieceLimit(Pieces - 1);
-    const bool Xml = std::string(File).ends_with(".xml");
-    EXPECT_TRUE(Xml ? Again.LoadFromXmlFile(PathOf(File)) : Again.LoadFromFile(PathOf(File)))
-        << Again.LastFileError();
-    EXPECT_EQ(ModelPieces(Again), Pieces);
+    ASSERT_TRUE(Read(Again, Save(Doc, Name + "-1.dxf")));
+    EXPECT_EQ(ModelPieces(Again), C.Pieces);
   }
-  TVxDocument Again;
-  ASSERT_TRUE(Read(Again, Save(Doc, "fan-1.dxf")));
-  EXPECT_EQ(ModelPieces(Again), Pieces);
 }
 
 // What the inserts of a file may make grows with the groups of its blocks
