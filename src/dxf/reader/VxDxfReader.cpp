@@ -667,9 +667,8 @@ int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
 }
 
 void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
-                                    const std::string& BlockName, const std::string& Key,
-                                    bool Cell) {
-  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Key, Cell});
+                                    const std::string& BlockName, const std::string& Key) {
+  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Key});
 }
 
 bool TVxDxfReader::HasPendingInsertIn(const TVxEntities* List) const {

@@ -349,12 +349,13 @@ class TVxDxfReader {
   // that named the block: a block renamed after the insert was read is
   // still found.
   void AddPendingInsert(TVxInsert* Insert, TVxEntities* List, const std::string& BlockName,
-                        const std::string& Key, bool Cell = false);
+                        const std::string& Key);
   bool HasPendingInsertIn(const TVxEntities* List) const;
   // Gives each waiting insert its block, or removes it from its list when
-  // the file defines no such block (which the log tells) or the piece
-  // budget is spent.  Till the Final call, inserts of anonymous dimension
-  // blocks wait.
+  // the file defines no such block or the block would hold itself (which
+  // the log tells); what it makes is counted later
+  // (CutInsertsAtAllowance).  Till the Final call, inserts of anonymous
+  // dimension blocks wait.
   void ResolvePendingInserts(bool Final = true);
   // Blocks left without entities by inserts removed from Lists are no
   // blocks, as a definition without entities is none: they go, and with
@@ -404,8 +405,9 @@ class TVxDxfReader {
   // Once every block is linked and every cycle broken, and before any
   // insert makes a copy: counts what each insert makes (its block's pieces
   // with the inserts in it counted by what their blocks make, and each cell
-  // of a MINSERT grid itself too), the blocks' inserts first, then the
-  // layouts', each list in order.  Once the file's inserts would make more
+  // of a MINSERT grid itself too), the blocks' inserts first (a block's
+  // after those of the blocks it inserts), then the layouts', each list in
+  // order.  Once the file's inserts would make more
   // pieces than the limit allows, the insert (or cell) that would pass it
   // is left out, and so is every one after it (InsertsLeftOut); the cells
   // of the grids are made only as far as they are counted.
@@ -519,7 +521,6 @@ class TVxDxfReader {
     TVxEntities* List;
     std::string BlockName;
     std::string Key;
-    bool Cell;
   };
   std::vector<TPendingInsert> FPendingInserts;
   std::unordered_map<const TVxInsert*, TGrid> FGrids;
