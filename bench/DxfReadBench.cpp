@@ -31,9 +31,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -779,6 +781,135 @@ BENCHMARK(BM_VxrunOpenDxf)
     ->Args({mkHatch, 20000})
     ->Args({mkAll, 1000000})
     ->Args({mkAllDimHatch, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
+
+// ---------------------------------------------------------------------------
+// The read allowance in any order of the file
+
+// The groups of Text (line ends made "\n") with its sections in the order
+// HEADER, BLOCKS, ENTITIES, the others after them.
+std::string BlocksFirst(std::string Text) {
+  std::erase(Text, '\r');
+  std::vector<std::string> Lines;
+  for (size_t At = 0; At < Text.size();) {
+    const size_t End = std::min(Text.find('\n', At), Text.size());
+    Lines.push_back(Text.substr(At, End - At));
+    At = End + 1;
+  }
+  const auto Trim = [](const std::string& S) {
+    const size_t A = S.find_first_not_of(' ');
+    return A == std::string::npos ? std::string() : S.substr(A);
+  };
+  std::map<std::string, std::string> Sections;
+  std::string Rest;
+  for (size_t I = 0; I + 1 < Lines.size();) {
+    if (Trim(Lines[I]) == "0" && Lines[I + 1] == "SECTION" && I + 3 < Lines.size()) {
+      const std::string Name = Lines[I + 3];
+      std::string& Into = Sections[Name];
+      for (; I + 1 < Lines.size(); I += 2) {
+        Into += Lines[I] + "\n" + Lines[I + 1] + "\n";
+        if (Trim(Lines[I]) == "0" && Lines[I + 1] == "ENDSEC") break;
+      }
+      I += 2;
+      continue;
+    }
+    Rest += Lines[I] + "\n" + Lines[I + 1] + "\n";
+    I += 2;
+  }
+  std::string Out;
+  for (const char* Name : {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES"})
+    if (const auto It = Sections.find(Name); It != Sections.end()) {
+      Out += It->second;
+      Sections.erase(It);
+    }
+  for (const auto& [Name, Groups] : Sections) Out += Groups;
+  return Out + Rest;
+}
+
+std::string FaultText(const std::string& Name) {
+  std::ifstream In(std::string(VX_FAULTS_DIR) + "/" + Name, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+// A chain of Count blocks, each a line and an insert of the one before
+// (the first a line), defined in that order or the other; the model
+// inserts the last.
+std::string BlockChainText(int32_t Count, bool BottomUp) {
+  std::string Blocks;
+  for (int32_t K = 0; K < Count; ++K) {
+    const int32_t I = BottomUp ? K : Count - 1 - K;
+    Blocks += "0\nBLOCK\n8\n0\n2\nC" + std::to_string(I) + "\n70\n0\n10\n0\n20\n0\n3\nC" +
+              std::to_string(I) + "\n0\nLINE\n8\n0\n10\n" + std::to_string(I) + "\n20\n0\n11\n" +
+              std::to_string(I + 1) + "\n21\n0\n";
+    if (I > 0) Blocks += "0\nINSERT\n8\n0\n2\nC" + std::to_string(I - 1) + "\n10\n0\n20\n0\n";
+    Blocks += "0\nENDBLK\n8\n0\n";
+  }
+  return "0\nSECTION\n2\nBLOCKS\n" + Blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         "0\nINSERT\n8\n0\n2\nC" + std::to_string(Count - 1) + "\n10\n0\n20\n0\n" +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+struct TAllowanceCase {
+  const char* Label;
+  std::function<std::string()> Text;
+};
+
+const std::vector<TAllowanceCase>& AllowanceCases() {
+  static const std::vector<TAllowanceCase> Cases{
+      {"empty script (floor)", nullptr},
+      {"entities-before-blocks", [] { return FaultText("allowance-entities-before-blocks.dxf"); }},
+      {"entities-before-blocks, BLOCKS first (floor)",
+       [] { return BlocksFirst(FaultText("allowance-entities-before-blocks.dxf")); }},
+      {"insert-before-inner-link",
+       [] { return FaultText("allowance-insert-before-inner-link.dxf"); }},
+      {"cycle-minsert", [] { return FaultText("allowance-cycle-minsert.dxf"); }},
+      {"chain-outer-first", [] { return FaultText("allowance-chain-outer-first.dxf"); }},
+      {"proxy-padding", [] { return FaultText("allowance-proxy-padding.dxf"); }},
+      {"minsert-undefined-block-cells",
+       [] { return FaultText("minsert-undefined-block-cells.dxf"); }},
+      {"minsert-cells-block-after-entities",
+       [] { return FaultText("minsert-cells-block-after-entities.dxf"); }},
+      {"minsert-cells-block-after-entities, BLOCKS first (floor)",
+       [] { return BlocksFirst(FaultText("minsert-cells-block-after-entities.dxf")); }},
+      {"chain of 5000 blocks bottom-up", [] { return BlockChainText(5000, true); }},
+      {"chain of 5000 blocks top-down", [] { return BlockChainText(5000, false); }},
+  };
+  return Cases;
+}
+
+// The whole program opening a file made to exhaust the read's allowance:
+// vxrun started on a script that opens it (one process per iteration, as
+// BM_VxrunOpenDxf), its time and its peak resident memory.  Argument: the
+// case of AllowanceCases; the floors are the empty script and the same
+// groups with the BLOCKS section first.
+void BM_VxrunOpenAllowance(benchmark::State& State) {
+  const TAllowanceCase& C = AllowanceCases()[static_cast<size_t>(State.range(0))];
+  const TVxTempDir Dir("vx_bench");
+  const std::string File = Dir.File("allowance.dxf");
+  if (C.Text) std::ofstream(File, std::ios::binary) << C.Text();
+  const std::string Script = Dir.File("open.vxs");
+  std::ofstream(Script, std::ios::binary) << (C.Text ? "!open " + File + "\n" : std::string());
+  long Peak = 0;
+  for (auto _ : State) {
+    long PeakKB = 0;
+    if (RunVxrun(Script, Dir.File("peak.txt"), PeakKB) != 0) {
+      State.SkipWithError("vxrun failed");
+      break;
+    }
+    Peak = std::max(Peak, PeakKB);
+  }
+  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  State.SetLabel(C.Label);
+}
+BENCHMARK(BM_VxrunOpenAllowance)
+    ->DenseRange(0, 11)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

@@ -107,47 +107,74 @@ void TVxPieceBudget::SetLimit(int64_t Limit) {
 
 TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
 
-int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Block, int32_t Depth,
-                                 std::vector<const TVxBlock*>& Open) {
-  // A block met again inside itself contributes nothing there, as in the
-  // transformation; so does one nested too deep.
-  if (!TVxBlock::IsAlive(Block) || Depth >= VxMaxBlockNesting ||
-      std::find(Open.begin(), Open.end(), Block) != Open.end())
-    return 0;
-  if (auto It = FCounts.find(Block); It != FCounts.end()) return It->second;
-  Open.push_back(Block);
-  int64_t N = 0;
-  for (TVxEntity* E : Block->Entities()->Items()) {
-    auto* Ref = dynamic_cast<IVxBlockReference*>(E);
-    TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
-    N += Inner ? PiecesOf(Inner, Depth + 1, Open) : 1;
-    if (N >= PieceCountCap) {
-      N = PieceCountCap;
-      break;
+int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Root) {
+  // Walked without recursion and without a depth bound, as the copies are
+  // made (MakeDeferredCopies): a block met again inside itself contributes
+  // nothing there, as in the transformation.
+  if (!TVxBlock::IsAlive(Root)) return 0;
+  if (auto It = FCounts.find(Root); It != FCounts.end()) return It->second;
+  struct TLevel {
+    const TVxBlock* Block;
+    int32_t Next;
+    int64_t N;
+  };
+  std::vector<TLevel> Path{TLevel{Root, 0, 0}};
+  std::unordered_set<const TVxBlock*> Open{Root};
+  int64_t Result = 0;
+  while (!Path.empty()) {
+    TLevel& Top = Path.back();
+    const TVxEntities* List = Top.Block->Entities();
+    if (Top.Next >= List->Count()) {
+      const int64_t N = Top.N;
+      FCounts[Top.Block] = N;
+      Open.erase(Top.Block);
+      Path.pop_back();
+      if (Path.empty())
+        Result = N;
+      else
+        Path.back().N = std::min(Path.back().N + N, PieceCountCap);
+      continue;
     }
+    auto* Ref = dynamic_cast<IVxBlockReference*>(List->GetItem(Top.Next++));
+    const TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
+    if (!Inner) {
+      Top.N = std::min(Top.N + 1, PieceCountCap);
+      continue;
+    }
+    if (!TVxBlock::IsAlive(Inner) || Open.contains(Inner)) continue;
+    if (auto It = FCounts.find(Inner); It != FCounts.end()) {
+      Top.N = std::min(Top.N + It->second, PieceCountCap);
+      continue;
+    }
+    Open.insert(Inner);
+    Path.push_back(TLevel{Inner, 0, 0});
   }
-  Open.pop_back();
-  FCounts[Block] = N;
-  return N;
+  return Result;
 }
 
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
-  std::vector<const TVxBlock*> Open;
   // One regeneration stops where a transformation does: an insert of a
   // block that multiplies beyond that makes no more than it held when its
   // drawing was saved.
-  const int64_t N = std::min(PiecesOf(Block, 0, Open), VxTransformPieceLimit());
+  const int64_t N = std::min(PiecesOf(Block), VxTransformPieceLimit());
   FTotal = std::min(FTotal + N, PieceCountCap);
   if (FTotal > Allowance())
     throw EVxError("图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
 }
 
 bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
-  std::vector<const TVxBlock*> Open;
-  const int64_t N = PiecesOf(Block, 0, Open) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  const int64_t N = PiecesOf(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
   if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
+}
+
+int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count) {
+  if (Count <= 0) return 0;
+  const int64_t Each = PiecesOf(Block) + 1;
+  const int64_t Taken = std::min(Count, std::max<int64_t>(Allowance() - FTotal, 0) / Each);
+  FTotal += Taken * Each;
+  return Taken;
 }
 
 void TVxPieceBudget::AddStored(int64_t Count) {
@@ -170,23 +197,42 @@ void TVxPieceBudget::Withdraw(const TVxEntity* Insert) {
 void TVxPieceBudget::MakeDeferredCopies() {
   FDefersCopies = false;
   std::unordered_set<const TVxBlock*> BlocksDone;
-  // Depth-first: the waiting inserts of an insert's block (and theirs)
-  // regenerate before it.  An insert leaves the waiting set before its
-  // block is walked, so a block met again inside itself ends the walk.
-  auto Make = [&](auto& Self, TVxEntity* E, int32_t Depth) -> void {
-    if (!E || FWaiting.erase(E) == 0) return;
+  // Depth-first, without recursion and without a depth bound: the waiting
+  // inserts of an insert's block (and theirs) regenerate before it, so
+  // that each takes its inner inserts' copies whole however deep the
+  // blocks nest and whatever order they were read in.  An insert leaves
+  // the waiting set before its block is walked, and a block is walked
+  // once, so a block met again inside itself ends the walk.
+  struct TLevel {
+    TVxEntity* Insert;
+    TVxBlock* Block;
+    int32_t Next;
+  };
+  std::vector<TLevel> Path;
+  const auto Enter = [&](TVxEntity* E) {
+    FWaiting.erase(E);
     auto* Ref = dynamic_cast<IVxBlockReference*>(E);
     TVxBlock* Block = Ref ? Ref->GetBlock() : nullptr;
-    if (Block && TVxBlock::IsAlive(Block) && Depth < VxMaxBlockNesting &&
-        BlocksDone.insert(Block).second) {
-      for (TVxEntity* Inner : Block->Entities()->Items())
-        if (FWaiting.count(Inner)) Self(Self, Inner, Depth + 1);
-    }
-    E->Update(nullptr);
+    if (Block && (!TVxBlock::IsAlive(Block) || !BlocksDone.insert(Block).second)) Block = nullptr;
+    Path.push_back(TLevel{E, Block, 0});
   };
   // Inserts withdrawn meanwhile are null; the list may not grow while it
   // is walked (nothing defers any more).
-  for (size_t I = 0; I < FDeferred.size(); ++I) Make(Make, FDeferred[I], 0);
+  for (size_t I = 0; I < FDeferred.size(); ++I) {
+    if (!FDeferred[I] || !FWaiting.contains(FDeferred[I])) continue;
+    Enter(FDeferred[I]);
+    while (!Path.empty()) {
+      TLevel& Top = Path.back();
+      if (Top.Block && Top.Next < Top.Block->Entities()->Count()) {
+        TVxEntity* Inner = Top.Block->Entities()->GetItem(Top.Next++);
+        if (FWaiting.contains(Inner)) Enter(Inner);
+        continue;
+      }
+      TVxEntity* E = Top.Insert;
+      Path.pop_back();
+      E->Update(nullptr);
+    }
+  }
   FDeferred.clear();
   FWaiting.clear();
 }
@@ -779,6 +825,36 @@ std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks) {
   return Found;
 }
 
+std::string BlockCycleNote(const std::string& Holder, const std::string& Inserted) {
+  if (Holder == Inserted) return "{} 个块插入所在的块\"" + Holder + "\"就是它插入的块，未读入";
+  return "块\"" + Holder + "\"中插入块\"" + Inserted + "\"的 {} 个块插入未读入：块\"" + Inserted +
+         "\"经由它插入了自己";
+}
+
+std::vector<TVxEntities*> BreakBlockCycles(
+    TVxBlocks& Blocks, const std::function<void(const std::string& Note)>& Note) {
+  std::vector<TVxEntities*> Lists;
+  // Each list loses its inserts in one pass, however many close a cycle.
+  std::unordered_map<TVxEntities*, TVxEntityArray> Gone;
+  for (const TVxCyclicInsert& C : FindCyclicInserts(Blocks)) {
+    if (Note) Note(BlockCycleNote(C.Holder->Name(), C.Inserted->Name()));
+    TVxEntities* List = C.Holder->Entities();
+    TVxEntityArray& Inserts = Gone[List];
+    if (Inserts.empty()) Lists.push_back(List);
+    Inserts.push_back(C.Insert);
+  }
+  std::vector<TVxEntities*> Each;
+  for (TVxEntities* List : Lists) {
+    const TVxEntityArray& Inserts = Gone[List];
+    const bool WasSilent = List->SilentAdd();
+    List->SetSilentAdd(true);
+    List->RemoveEntities(Inserts);
+    List->SetSilentAdd(WasSilent);
+    Each.insert(Each.end(), Inserts.size(), List);
+  }
+  return Each;
+}
+
 void TVxBlocks::MendReadBlocks() {
   std::map<std::string, int32_t> Notes;
   // One name, one block: the first block of a name is the one its inserts
@@ -797,19 +873,7 @@ void TVxBlocks::MendReadBlocks() {
   }
   // A block that inserts itself, directly or through others, loses the
   // insert that closes the cycle.
-  for (const TVxCyclicInsert& C : FindCyclicInserts(*this)) {
-    const std::string& Holder = C.Holder->Name();
-    if (C.Holder == C.Inserted)
-      ++Notes["{} 个块插入所在的块\"" + Holder + "\"就是它插入的块，未读入"];
-    else
-      ++Notes["块\"" + Holder + "\"中插入块\"" + C.Inserted->Name() +
-              "\"的 {} 个块插入未读入：块\"" + C.Inserted->Name() + "\"经由它插入了自己"];
-    TVxEntities* List = C.Holder->Entities();
-    const bool WasSilent = List->SilentAdd();
-    List->SetSilentAdd(true);
-    List->Remove(C.Insert);
-    List->SetSilentAdd(WasSilent);
-  }
+  BreakBlockCycles(*this, [&](const std::string& Note) { ++Notes[Note]; });
   if (Notes.empty()) return;
   if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) Budget->Forget();
   if (TVxDocument* Doc = GetDocument())

@@ -178,6 +178,10 @@ class TVxPieceBudget {
   // (the insert itself, when the read makes it): False, and nothing added,
   // when the insert would take the drawing past its allowance.
   bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
+  // Charges as many of Count cells of a MINSERT grid of Block as the
+  // allowance holds (each its block's pieces and itself), in one step;
+  // gives how many.
+  int64_t TryChargeCells(const TVxBlock* Block, int64_t Count);
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
   // A read whose allowance grows as it reads sets the limit anew.
@@ -207,7 +211,8 @@ class TVxPieceBudget {
   void MakeDeferredCopies();
 
  private:
-  int64_t PiecesOf(const TVxBlock* Block, int32_t Depth, std::vector<const TVxBlock*>& Open);
+  // The pieces one insert of Block makes, however deep its blocks nest.
+  int64_t PiecesOf(const TVxBlock* Block);
 
   TVxPieceBudget* FPrevious;
   int64_t FLimit;
@@ -320,3 +325,13 @@ struct TVxCyclicInsert {
 // order of its list; an insert of a block the walk is inside of closes a
 // cycle.  Without them no block inserts itself.
 std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks);
+// The log's word for inserts in the block Holder of the block Inserted
+// left out because they close a cycle ("{}" where their count goes).
+std::string BlockCycleNote(const std::string& Holder, const std::string& Inserted);
+// What every reader of a block table does once its blocks are linked: the
+// inserts that close a cycle (FindCyclicInserts) leave their blocks' lists
+// without an event and are freed; Note is called with the log's word for
+// each (BlockCycleNote).  Gives the lists that lost one, one entry per
+// insert removed.
+std::vector<TVxEntities*> BreakBlockCycles(
+    TVxBlocks& Blocks, const std::function<void(const std::string& Note)>& Note);

@@ -95,11 +95,18 @@ bool TVxDxfReadBlocks::AtBlockEnd() const {
 }
 
 void TVxDxfReadBlocks::PassOverEntities() {
+  // The groups of the entities passed over (their names among them) make
+  // no pieces.
+  size_t Groups = 0;
   while (Current().Code == 0 && !AtBlockEnd()) {
-    do {
+    ++Groups;
+    for (;;) {
       Next();
-    } while (Current().Code != 0);
+      if (Current().Code == 0) break;
+      if (Current().Code < 999) ++Groups;
+    }
   }
+  Reader()->NotePassedOver(Groups);
 }
 
 void TVxDxfReadBlocks::ReadBlock() {
@@ -836,23 +843,10 @@ void TVxDxfReader::DropEmptiedBlocks(const std::vector<TVxEntities*>& Lists) {
 void TVxDxfReader::BreakBlockCycles() {
   TVxBlocks* Blocks = FDocument->Blocks();
   if (!Blocks) return;
-  std::vector<TVxEntities*> Lists;
-  for (const TVxCyclicInsert& C : FindCyclicInserts(*Blocks)) {
-    const std::string& Holder = C.Holder->Name();
-    if (C.Holder == C.Inserted)
-      NoteUnused("{} 个块插入所在的块\"" + Holder + "\"就是它插入的块，未读入");
-    else
-      NoteUnused("块\"" + Holder + "\"中插入块\"" + C.Inserted->Name() +
-                 "\"的 {} 个块插入未读入：块\"" + C.Inserted->Name() + "\"经由它插入了自己");
-    TVxEntities* List = C.Holder->Entities();
-    const bool WasSilent = List->SilentAdd();
-    List->SetSilentAdd(true);
-    List->Remove(C.Insert);
-    List->SetSilentAdd(WasSilent);
-    --FEntitiesRead;
-    Lists.push_back(List);
-  }
+  const std::vector<TVxEntities*> Lists =
+      ::BreakBlockCycles(*Blocks, [&](const std::string& Note) { NoteUnused(Note); });
   if (Lists.empty()) return;
+  FEntitiesRead -= static_cast<int64_t>(Lists.size());
   ForgetPieceCounts();
   DropEmptiedBlocks(Lists);
 }

@@ -185,9 +185,14 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
         // in the log.
         const std::string Name = Current().Value;
         if (Name != "SEQEND" && Name != "VERTEX" && !Name.empty()) Reader()->NoteMissingKind(Name);
-        do {
+        // Its groups (its name among them) make no pieces.
+        size_t Groups = 1;
+        for (;;) {
           Next();
-        } while (Current().Code != 0);
+          if (Current().Code == 0) break;
+          if (Current().Code < 999) ++Groups;
+        }
+        Reader()->NotePassedOver(Groups);
         break;
       }
     }
@@ -817,7 +822,7 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   // A MINSERT: the columns and rows of its grid and their spacing.
   int32_t Columns = 1, Rows = 1;
   double ColumnSpacing = 0, RowSpacing = 0;
-  bool Pending = false, Flipped = false, Spent = false;
+  bool Pending = false, Flipped = false;
   TVxInsert* Added = nullptr;
   FObjectPlane = true;
   TVxEntities* Where = ReadEntity<TVxInsert>(
@@ -845,15 +850,9 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
           return false;
         }
         // A block the file defines later is given after the blocks are
-        // read.
+        // read.  What the insert makes is counted once the file is read
+        // (TVxDxfReader::CutInsertsAtAllowance).
         TVxBlock* Block = BlockOfName(Name);
-        // Its pieces count in the file's budget (a block given later counts
-        // when it is given); once the budget is spent, every insert is left
-        // out.
-        if ((Block || Reader()->InsertsLeftOut() > 0) && !Reader()->ChargeInsert(Block)) {
-          Spent = true;
-          return false;
-        }
         Pending = !Block;
         Flipped = Mirrored;
         if (!std::isfinite(Rotation)) Rotation = 0;
@@ -876,42 +875,28 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   // copy of that direction on the first, so only one is made.
   if (Columns < 1 || ColumnSpacing == 0) Columns = 1;
   if (Rows < 1 || RowSpacing == 0) Rows = 1;
-  // As many copies as an array may make.
-  constexpr int64_t MaxCells = 100000;
-  const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
-  if (Spent) Reader()->LeaveOutInserts(std::min(Cells, MaxCells) - 1);
+  // An insert of the address of one gone before is another insert.
+  if (Added) Reader()->ForgetGrid(Added);
   if (!Where || !Added) return;
   if (Pending) Reader()->AddPendingInsert(Added, Where, Name, Key);
   if (Columns == 1 && Rows == 1) return;
+  // As many copies as an array may make.
+  constexpr int64_t MaxCells = 100000;
+  const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
   if (Cells > MaxCells)
     GetDocument()->Prompt("DXF: 多重插入块 \"" + Name + "\" 有 " + std::to_string(Cells) +
                               " 个阵列单元，只读入前 " + std::to_string(MaxCells) + " 个",
                           pkLog);
-  const double A = Rotation * M_PI / 180.0;
-  const double C = std::cos(A), S = std::sin(A);
-  int64_t Made = 1;
-  for (int32_t Row = 0; Row < Rows && Made < MaxCells; ++Row)
-    for (int32_t Column = Row == 0 ? 1 : 0; Column < Columns && Made < MaxCells; ++Column) {
-      const double DX = Column * ColumnSpacing, DY = Row * RowSpacing;
-      TPoint2D P = Added->Position();
-      const TPoint2D Offset{DX * C - DY * S, DX * S + DY * C};
-      // The offset lies in the insert's plane, mirrored with it.
-      P.X += Flipped ? -Offset.X : Offset.X;
-      P.Y += Offset.Y;
-      if (!Pending && !Reader()->ChargeInsert(Added->Block(), true)) {
-        // The pieces are spent: this cell and the ones after it are left out.
-        Reader()->LeaveOutInserts(std::min(Cells, MaxCells) - Made - 1);
-        return;
-      }
-      auto Copy = std::make_unique<TVxInsert>();
-      Copy->BeginUpdate();
-      Copy->InitWithDocument(GetDocument(), true);
-      Copy->Assign(Added);
-      Copy->SetPosition(P);
-      Copy->EndUpdate();
-      TVxInsert* Cell = Copy.get();
-      if (!AddToList(std::move(Copy), Where, Where)) continue;
-      ++Made;
-      if (Pending) Reader()->AddPendingInsert(Cell, Where, Name, Key, true);
-    }
+  // The cells are made once the file is read and their block is known and
+  // counted: the first insert stands for the grid till then.
+  TVxDxfReader::TGrid Grid;
+  Grid.List = Where;
+  Grid.Columns = Columns;
+  Grid.Rows = Rows;
+  Grid.Cells = std::min(Cells, MaxCells);
+  Grid.ColumnSpacing = ColumnSpacing;
+  Grid.RowSpacing = RowSpacing;
+  Grid.Rotation = Rotation;
+  Grid.Flipped = Flipped;
+  Reader()->AddGrid(Added, Grid);
 }

@@ -1,6 +1,7 @@
 #include "VxDxfReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include <unistd.h>
@@ -325,6 +326,7 @@ bool TVxDxfReader::ReadAll() {
   for (auto& Renames : FNameRenames) Renames.clear();
   FBlockRenames.clear();
   FPendingInserts.clear();
+  FGrids.clear();
   FMissingKinds.clear();
   FUnused.clear();
   FDimBlockTextPoints.clear();
@@ -391,6 +393,7 @@ bool TVxDxfReader::ReadAll() {
   FBuffer.reset();
   ResolvePendingInserts();
   BreakBlockCycles();
+  CutInsertsAtAllowance();
   Pieces.MakeDeferredCopies();
   ApplyModelViews();
   ArrangeLayoutTabs();
@@ -668,9 +671,8 @@ int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
 }
 
 void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
-                                    const std::string& BlockName, const std::string& Key,
-                                    bool Cell) {
-  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Key, Cell});
+                                    const std::string& BlockName, const std::string& Key) {
+  FPendingInserts.push_back(TPendingInsert{Insert, List, BlockName, Key});
 }
 
 bool TVxDxfReader::HasPendingInsertIn(const TVxEntities* List) const {
@@ -685,22 +687,15 @@ void TVxDxfReader::ForgetPendingInsertsIn(const TVxEntities* List) {
 
 size_t TVxDxfReader::PieceGroups() const {
   if (!FPieceSection.Open) return FPieceGroups;
-  return FPieceGroups + (FPlace.GroupsRead - FPieceSection.Groups) -
-         (FPlace.Idle - FPieceSection.Idle);
+  const size_t Read = FPlace.GroupsRead - FPieceSection.Groups;
+  const size_t Idle = FPlace.Idle - FPieceSection.Idle;
+  return FPieceGroups + (Read > Idle ? Read - Idle : 0);
 }
 
 int64_t TVxDxfReader::CurrentPieceLimit() {
   FPieceLimitKept =
       FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(PieceGroups(), FPieceFloor, FPiecesMemoryHolds);
   return FPieceLimitKept;
-}
-
-bool TVxDxfReader::ChargeInsert(const TVxBlock* Block, bool Cell) {
-  if (!FPieces) return true;
-  FPieces->SetLimit(CurrentPieceLimit());
-  if (FInsertsLeftOut == 0 && FPieces->TryChargeInsert(Block, Cell ? 1 : 0)) return true;
-  ++FInsertsLeftOut;
-  return false;
 }
 
 void TVxDxfReader::ForgetPieceCounts() {
@@ -721,7 +716,9 @@ void TVxDxfReader::ResolvePendingInserts(bool Final) {
   TVxBlocks* Blocks = FDocument->Blocks();
   // The blocks holding the inserts given now make more than counted so far.
   if (!Pending.empty()) ForgetPieceCounts();
+  // The inserts that go, by list: each list loses them in one pass.
   std::vector<TVxEntities*> Removed;
+  std::unordered_map<TVxEntities*, TVxEntityArray> Gone;
   for (TPendingInsert& P : Pending) {
     P.BlockName = PendingBlockName(P);
     if (!Final && FDimBlocks.contains(vxtext::Upper(vxtext::Trim(P.BlockName)))) {
@@ -729,27 +726,134 @@ void TVxDxfReader::ResolvePendingInserts(bool Final) {
       continue;
     }
     TVxBlock* Block = Blocks ? Blocks->FindByName(P.BlockName) : nullptr;
-    const bool Known = Block && Block->Entities() != P.List;
-    if (Known && ChargeInsert(Block, P.Cell)) {
+    if (Block && Block->Entities() != P.List) {
+      // What it makes is counted once every insert has its block.
       P.Insert->BeginUpdate();
       P.Insert->SetBlock(Block);
       P.Insert->EndUpdate();
       continue;
     }
-    if (!Known)
-      NoteUnused(Block ? "{} 个块插入所在的块\"" + P.BlockName + "\"就是它插入的块，未读入"
-                       : "{} 个块插入引用的块\"" + P.BlockName +
-                             "\"在文件中没有定义或没有内容，未读入");
-    // No such block, the block would hold itself, or the pieces are spent:
-    // the insert goes.
-    const bool WasSilent = P.List->SilentAdd();
-    P.List->SetSilentAdd(true);
-    P.List->Remove(P.Insert);
-    P.List->SetSilentAdd(WasSilent);
-    --FEntitiesRead;
-    Removed.push_back(P.List);
+    // No such block, or the block would hold itself: the insert goes.
+    NoteUnused(Block ? BlockCycleNote(P.BlockName, P.BlockName)
+                     : "{} 个块插入引用的块\"" + P.BlockName +
+                           "\"在文件中没有定义或没有内容，未读入");
+    TVxEntityArray& Inserts = Gone[P.List];
+    if (Inserts.empty()) Removed.push_back(P.List);
+    Inserts.push_back(P.Insert);
+  }
+  for (TVxEntities* List : Removed) {
+    const TVxEntityArray& Inserts = Gone[List];
+    const bool WasSilent = List->SilentAdd();
+    List->SetSilentAdd(true);
+    List->RemoveEntities(Inserts);
+    List->SetSilentAdd(WasSilent);
+    FEntitiesRead -= static_cast<int64_t>(Inserts.size());
   }
   DropEmptiedBlocks(Removed);
+}
+
+void TVxDxfReader::CutInsertsAtAllowance() {
+  if (!FPieces) return;
+  FPieces->SetLimit(CurrentPieceLimit());
+  FPieces->Forget();
+  // The blocks an insert shows are counted before the blocks holding it
+  // (inner blocks first, each after every block it inserts), so that what
+  // an insert of a block makes is counted with the cells of the grids in
+  // it made.  No block inserts itself any more.
+  std::vector<TVxEntities*> Lists;
+  if (TVxBlocks* Blocks = FDocument->Blocks()) {
+    std::unordered_set<const TVxBlock*> Seen;
+    struct TLevel {
+      TVxBlock* Block;
+      int32_t Next;
+    };
+    std::vector<TLevel> Path;
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I) {
+      TVxBlock* Root = Blocks->GetItem(I);
+      if (!Root || !Seen.insert(Root).second) continue;
+      Path.push_back(TLevel{Root, 0});
+      while (!Path.empty()) {
+        TLevel& Top = Path.back();
+        const TVxEntities* List = Top.Block->Entities();
+        if (Top.Next >= List->Count()) {
+          Lists.push_back(Top.Block->Entities());
+          Path.pop_back();
+          continue;
+        }
+        auto* Insert = dynamic_cast<TVxInsert*>(List->GetItem(Top.Next++));
+        TVxBlock* Inner = Insert ? Insert->Block() : nullptr;
+        if (Inner && TVxBlock::IsAlive(Inner) && Seen.insert(Inner).second)
+          Path.push_back(TLevel{Inner, 0});
+      }
+    }
+  }
+  if (TVxLayouts* Layouts = FDocument->Layouts())
+    for (int32_t I = 0; I < Layouts->Count(); ++I)
+      if (TVxLayout* L = Layouts->GetItem(I))
+        if (auto* List = dynamic_cast<TVxEntities*>(L->GetActiveEntities())) Lists.push_back(List);
+  bool Spent = false;
+  std::vector<TVxEntities*> Cut;
+  for (TVxEntities* List : Lists) {
+    // What each list gains (the cells after their first insert) and loses.
+    std::vector<std::pair<int32_t, std::unique_ptr<TVxEntity>>> Cells;
+    TVxEntityArray Gone;
+    const TVxEntityArray Items = List->Items();
+    for (size_t At = 0; At < Items.size(); ++At) {
+      auto* Insert = dynamic_cast<TVxInsert*>(Items[At]);
+      TVxBlock* Block = Insert ? Insert->Block() : nullptr;
+      if (!Block) continue;
+      const auto Grid = FGrids.find(Insert);
+      const bool IsGrid = Grid != FGrids.end() && Grid->second.List == List;
+      const int64_t More = IsGrid ? Grid->second.Cells - 1 : 0;
+      if (Spent || !FPieces->TryChargeInsert(Block)) {
+        Spent = true;
+        Gone.push_back(Insert);
+        FInsertsLeftOut += 1 + More;
+        continue;
+      }
+      if (More == 0) continue;
+      const TGrid& G = Grid->second;
+      const int64_t Made = FPieces->TryChargeCells(Block, More);
+      if (Made < More) {
+        Spent = true;
+        FInsertsLeftOut += More - Made;
+      }
+      const double A = G.Rotation * M_PI / 180.0;
+      const double C = std::cos(A), S = std::sin(A);
+      const TPoint2D First = Insert->Position();
+      // The cells follow their first insert in the list.
+      const auto Index = static_cast<int32_t>(At + 1 + Cells.size());
+      int32_t Placed = 0;
+      for (int32_t Row = 0; Row < G.Rows && Placed < Made; ++Row)
+        for (int32_t Column = Row == 0 ? 1 : 0; Column < G.Columns && Placed < Made; ++Column) {
+          const double DX = Column * G.ColumnSpacing, DY = Row * G.RowSpacing;
+          const TPoint2D Offset{DX * C - DY * S, DX * S + DY * C};
+          // The offset lies in the insert's plane, mirrored with it.
+          const TPoint2D P{First.X + (G.Flipped ? -Offset.X : Offset.X), First.Y + Offset.Y};
+          auto Copy = std::make_unique<TVxInsert>();
+          Copy->BeginUpdate();
+          Copy->InitWithDocument(FDocument, true);
+          Copy->Assign(Insert);
+          Copy->SetPosition(P);
+          Copy->EndUpdate();
+          Cells.emplace_back(Index + Placed++, std::move(Copy));
+        }
+    }
+    if (!Cells.empty()) {
+      FEntitiesRead += static_cast<int64_t>(Cells.size());
+      List->InsertEntities(Cells);
+    }
+    if (!Gone.empty()) {
+      const bool WasSilent = List->SilentAdd();
+      List->SetSilentAdd(true);
+      List->RemoveEntities(Gone);
+      List->SetSilentAdd(WasSilent);
+      FEntitiesRead -= static_cast<int64_t>(Gone.size());
+      Cut.push_back(List);
+    }
+  }
+  FGrids.clear();
+  DropEmptiedBlocks(Cut);
 }
 
 void TVxDxfReader::NoteMissingKind(const std::string& Name) { ++FMissingKinds[Name]; }

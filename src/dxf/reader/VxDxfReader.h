@@ -364,12 +364,13 @@ class TVxDxfReader {
   // that named the block: a block renamed after the insert was read is
   // still found.
   void AddPendingInsert(TVxInsert* Insert, TVxEntities* List, const std::string& BlockName,
-                        const std::string& Key, bool Cell = false);
+                        const std::string& Key);
   bool HasPendingInsertIn(const TVxEntities* List) const;
   // Gives each waiting insert its block, or removes it from its list when
-  // the file defines no such block (which the log tells) or the piece
-  // budget is spent.  Till the Final call, inserts of anonymous dimension
-  // blocks wait.
+  // the file defines no such block or the block would hold itself (which
+  // the log tells); what it makes is counted later
+  // (CutInsertsAtAllowance).  Till the Final call, inserts of anonymous
+  // dimension blocks wait.
   void ResolvePendingInserts(bool Final = true);
   // Blocks left without entities by inserts removed from Lists are no
   // blocks, as a definition without entities is none: they go, and with
@@ -396,17 +397,41 @@ class TVxDxfReader {
   // The limit the last load kept.
   int64_t PieceLimit() const { return FPieceLimitKept; }
   // The groups read so far that can make pieces: those of the BLOCKS and
-  // ENTITIES sections, less comments (999) and extended data (1000 and
-  // up), which make nothing however many a file holds.
+  // ENTITIES sections, less comments (999), extended data (1000 and up)
+  // and the groups of entities passed over (NotePassedOver), which make
+  // nothing however many a file holds.
   size_t PieceGroups() const;
-  // Counts what an insert of Block makes (a MINSERT cell counts itself
-  // too); False once the file's inserts have made as many pieces as the
-  // limit allows: the insert is then left out, and so is every insert after
-  // it.  Counted in InsertsLeftOut.
-  bool ChargeInsert(const TVxBlock* Block, bool Cell = false);
-  // Left out without a try: the cells of a MINSERT after the limit.
-  void LeaveOutInserts(int64_t Count) { FInsertsLeftOut += Count; }
+  // The grid of a MINSERT, whose first insert (read into List) stands for
+  // it till CutInsertsAtAllowance makes its other cells: Cells in all (the
+  // first among them), offset along the insert's own axes turned by
+  // Rotation, mirrored with it (Flipped).
+  struct TGrid {
+    TVxEntities* List = nullptr;
+    int32_t Columns = 1;
+    int32_t Rows = 1;
+    int64_t Cells = 1;
+    double ColumnSpacing = 0;
+    double RowSpacing = 0;
+    double Rotation = 0;
+    bool Flipped = false;
+  };
+  void AddGrid(const TVxInsert* First, const TGrid& Grid) { FGrids[First] = Grid; }
+  void ForgetGrid(const TVxInsert* Insert) { FGrids.erase(Insert); }
+  // Once every block is linked and every cycle broken, and before any
+  // insert makes a copy: counts what each insert makes (its block's pieces
+  // with the inserts in it counted by what their blocks make, and each cell
+  // of a MINSERT grid itself too), the blocks' inserts first (a block's
+  // after those of the blocks it inserts), then the layouts', each list in
+  // order.  Once the file's inserts would make more
+  // pieces than the limit allows, the insert (or cell) that would pass it
+  // is left out, and so is every one after it (InsertsLeftOut); the cells
+  // of the grids are made only as far as they are counted.
+  void CutInsertsAtAllowance();
   int64_t InsertsLeftOut() const { return FInsertsLeftOut; }
+  // Groups (other than comments and extended data) of entities the reader
+  // passed over without building them: they make no pieces
+  // (PieceGroups).
+  void NotePassedOver(size_t Groups) { FPlace.Idle += Groups; }
   // A block's contents changed after inserts of it were counted.
   void ForgetPieceCounts();
 
@@ -517,9 +542,9 @@ class TVxDxfReader {
     TVxEntities* List;
     std::string BlockName;
     std::string Key;
-    bool Cell;
   };
   std::vector<TPendingInsert> FPendingInserts;
+  std::unordered_map<const TVxInsert*, TGrid> FGrids;
   // The name of the block a waiting insert waits for, as the blocks read
   // so far name it.
   std::string PendingBlockName(const TPendingInsert& P) const;

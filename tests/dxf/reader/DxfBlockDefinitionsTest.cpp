@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -321,7 +322,7 @@ TEST_F(DxfBlockDefinitions, ADrawingOpenedSavesAndOpensWholeInEveryForm) {
 
 // What the inserts of a file may make grows with the groups of its blocks
 // and entities, not with groups that make nothing: comments, extended
-// data, header variables.  Padded with 4,000 such groups a small file keeps
+// data, header variables, entities passed over.  Padded with 4,000 such groups a small file keeps
 // the limit it has without them (the floor set aside, so that its groups
 // give the limit) and reads the same.
 TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
@@ -334,9 +335,10 @@ TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
   }
   // Groups spelt with "\n" line ends: the fixture's are turned to that.
   Base.erase(std::remove(Base.begin(), Base.end(), '\r'), Base.end());
-  std::string Comments, XData = "1001\nPAD\n", Header;
+  std::string Comments, XData = "1001\nPAD\n", Header, Proxy = "0\nACAD_PROXY_ENTITY\n8\n0\n";
   for (int32_t I = 0; I < 4000; ++I) {
     Comments += "999\npadding " + std::to_string(I) + "\n";
+    Proxy += "90\n" + std::to_string(I) + "\n";
     XData += "1000\npadding " + std::to_string(I) + "\n";
     if (I % 2 == 0) Header += "9\n$PAD" + std::to_string(I) + "\n1\nX\n";
   }
@@ -356,6 +358,8 @@ TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
       {"comments-in-entities", After("ENTITIES\n", Comments)},
       {"extended-data", After("*D1\n10\n0\n20\n0\n", XData)},
       {"header", After("HEADER\n", Header)},
+      // An entity of a kind the program passes over makes nothing either.
+      {"passed-over-entity", After("ENTITIES\n", Proxy)},
   };
   int64_t Limit = 0;
   std::vector<std::string> Shown;
@@ -376,6 +380,172 @@ TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
     }
     EXPECT_EQ(Reader.PieceLimit(), Limit);
     EXPECT_EQ(HeldPictures(Doc), Shown);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A DXF text of blocks and model entities, the sections in the order given.
+struct TDxfText {
+  std::string Entities;
+  std::string Blocks;
+  bool BlocksFirst = true;
+
+  static std::string Line(double X1, double Y1, double X2, double Y2) {
+    return "0\nLINE\n8\n0\n10\n" + Num(X1) + "\n20\n" + Num(Y1) + "\n30\n0\n11\n" + Num(X2) +
+           "\n21\n" + Num(Y2) + "\n31\n0\n";
+  }
+  // An insert at (X, 0); a MINSERT when Columns x Rows is more than one
+  // cell.
+  static std::string Insert(const std::string& Block, double X = 0, int32_t Columns = 1,
+                            int32_t Rows = 1) {
+    std::string T = "0\nINSERT\n8\n0\n2\n" + Block + "\n10\n" + Num(X) + "\n20\n0\n30\n0\n";
+    if (Columns * Rows > 1)
+      T +=
+          "70\n" + std::to_string(Columns) + "\n71\n" + std::to_string(Rows) + "\n44\n10\n45\n10\n";
+    return T;
+  }
+  void AddBlock(const std::string& Name, const std::string& Contents) {
+    Blocks += "0\nBLOCK\n8\n0\n2\n" + Name + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + Name + "\n" +
+              Contents + "0\nENDBLK\n8\n0\n";
+  }
+  std::string Text() const {
+    const std::string B = "0\nSECTION\n2\nBLOCKS\n" + Blocks + "0\nENDSEC\n";
+    const std::string E = "0\nSECTION\n2\nENTITIES\n" + Entities + "0\nENDSEC\n";
+    return (BlocksFirst ? B + E : E + B) + "0\nEOF\n";
+  }
+};
+
+// The copies every insert of the drawing holds, in its blocks and layouts.
+int64_t CopiesHeld(const TVxDocument& Doc) {
+  int64_t N = 0;
+  const auto Count = [&](const TVxEntities* List) {
+    for (const TVxEntity* E : List->Items())
+      if (const auto* I = dynamic_cast<const TVxInsert*>(E)) N += I->Entities()->Count();
+  };
+  for (int32_t I = 0; I < Doc.Blocks()->GetCount(); ++I)
+    Count(Doc.Blocks()->GetItem(I)->Entities());
+  Count(ModelEntities(Doc));
+  return N;
+}
+
+// The pieces a file's inserts make are counted once every block is linked
+// and every cycle broken, before any copy is made, whatever the order of
+// the file: inserts read before their blocks (ENTITIES before BLOCKS, a
+// block's inserts of a block holding an insert of one defined later,
+// blocks defined outer first) and blocks inserting each other through
+// MINSERT grids make no more copies than the limit, and the cut is told.
+// The same groups in another order make the same drawing.
+TEST_F(DxfBlockDefinitions, TheAllowanceHoldsWhateverTheOrderOfTheFile) {
+  std::string Lines;
+  for (int32_t I = 0; I < 20; ++I) Lines += TDxfText::Line(I, 0, I + 1, 0);
+  // 50 inserts of B, a 10 x 10 grid of C (20 lines): 100,000 pieces.
+  const auto Fan = [&](bool BlocksFirst) {
+    TDxfText F;
+    F.BlocksFirst = BlocksFirst;
+    F.AddBlock("B", TDxfText::Insert("C", 0, 10, 10));
+    F.AddBlock("C", Lines);
+    for (int32_t I = 0; I < 50; ++I) F.Entities += TDxfText::Insert("B", I * 200);
+    return F.Text();
+  };
+  // D holds 50 inserts of B and is read before C, which B's grid shows.
+  TDxfText Linked;
+  Linked.AddBlock("B", TDxfText::Insert("C", 0, 10, 10));
+  {
+    std::string D;
+    for (int32_t I = 0; I < 50; ++I) D += TDxfText::Insert("B", I * 200);
+    Linked.AddBlock("D", D);
+  }
+  Linked.AddBlock("C", Lines);
+  Linked.Entities = TDxfText::Insert("D");
+  // P3 .. P0, each a 4 x 4 grid of the next, P0 a line: 4^5 pieces.
+  const auto Chain = [&](bool OuterFirst) {
+    TDxfText F;
+    for (int32_t K = 0; K < 4; ++K) {
+      const int32_t I = OuterFirst ? 3 - K : K;
+      F.AddBlock("P" + std::to_string(I),
+                 I == 0 ? TDxfText::Line(0, 0, 1, 0)
+                        : TDxfText::Insert("P" + std::to_string(I - 1), 0, 4, 4));
+    }
+    F.Entities = TDxfText::Insert("P3", 0, 4, 4);
+    return F.Text();
+  };
+  // Six blocks in a cycle, each a line and a 3 x 3 grid of the next.
+  TDxfText Cycle;
+  for (int32_t I = 0; I < 6; ++I)
+    Cycle.AddBlock(
+        "R" + std::to_string(I),
+        TDxfText::Line(0, 0, 1, 1) + TDxfText::Insert("R" + std::to_string((I + 1) % 6), 0, 3, 3));
+  Cycle.Entities = TDxfText::Insert("R0", 0, 3, 3);
+  constexpr int64_t Limit = 600;
+  const struct {
+    const char* Name;
+    std::string Text;
+    const char* SameAs;
+  } Cases[] = {
+      {"fan-blocks-first", Fan(true), nullptr},
+      {"fan-entities-first", Fan(false), "fan-blocks-first"},
+      {"insert-before-inner-link", Linked.Text(), nullptr},
+      {"chain-inner-first", Chain(false), nullptr},
+      {"chain-outer-first", Chain(true), "chain-inner-first"},
+      {"cycle", Cycle.Text(), nullptr},
+  };
+  std::map<std::string, std::vector<std::string>> Shown;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = PathOf(std::string(C.Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << C.Text;
+    TVxDocument Doc;
+    TVxDxfReader Reader(&Doc);
+    Reader.SetPieceLimit(Limit);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    // The limit and one piece for each entity the file stores.
+    const int64_t Stored = static_cast<int64_t>(std::count(C.Text.begin(), C.Text.end(), '\n')) / 2;
+    EXPECT_LE(CopiesHeld(Doc), Limit + Stored);
+    EXPECT_GT(CopiesHeld(Doc), 0);
+    EXPECT_GT(Reader.InsertsLeftOut(), 0);
+    EXPECT_NE(
+        Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Limit) + " 个的上限"),
+        std::string::npos)
+        << Reader.WarningText();
+    Shown[C.Name] = HeldPictures(Doc);
+    if (C.SameAs) EXPECT_EQ(Shown[C.Name], Shown[C.SameAs]);
+  }
+}
+
+// A chain of blocks nested deeper than the program follows inside one
+// transformation (each block a line and an insert of the next) draws every
+// line whatever the order of its definitions, and so does the program's own
+// save of it, read again.
+TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrder) {
+  constexpr int32_t Depth = 67;
+  TDxfText InnerFirst;
+  for (int32_t I = Depth - 1; I >= 0; --I)
+    InnerFirst.AddBlock(
+        "B" + std::to_string(I),
+        TDxfText::Line(I, 0, I + 1, 0) +
+            (I + 1 < Depth ? TDxfText::Insert("B" + std::to_string(I + 1)) : std::string()));
+  InnerFirst.Entities = TDxfText::Insert("B0");
+  const std::string Inner = PathOf("inner-first.dxf");
+  std::ofstream(Inner, std::ios::binary) << InnerFirst.Text();
+  const auto LinesShown = [](const TVxDocument& Doc) {
+    const std::vector<TVxInsert*> Inserts = ModelInserts(Doc);
+    if (Inserts.size() != 1) return -1;
+    std::vector<std::string> Pieces;
+    AddPieces(Inserts[0], Pieces);
+    return static_cast<int32_t>(std::count_if(
+        Pieces.begin(), Pieces.end(), [](const std::string& P) { return P.starts_with("LINE"); }));
+  };
+  for (const std::string& File : {Fixture("block-chain-66-outer-first.dxf"), Inner}) {
+    SCOPED_TRACE(File);
+    TVxDocument Doc;
+    ASSERT_TRUE(Read(Doc, File));
+    EXPECT_EQ(LinesShown(Doc), Depth);
+    TVxDocument Again;
+    ASSERT_TRUE(Read(Again, Save(Doc, "chain-saved.dxf")));
+    EXPECT_EQ(LinesShown(Again), Depth);
   }
 }
 

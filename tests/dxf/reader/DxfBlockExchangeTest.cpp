@@ -573,12 +573,16 @@ TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
   ASSERT_EQ(Inner->Entities()->Count(), 2500);
   const int64_t PerCell = 2500 * 2;
   const int64_t Made = static_cast<int64_t>(ModelInserts(Doc).size());
+  // What the read counted: the copies of the inner grid's cells (two each)
+  // and of the outer cells (PerCell each), and each cell after the first of
+  // a grid itself.
+  const int64_t Counted = (2500 * 2 + 2499) + (Made * PerCell + Made - 1);
   // Every outer cell is either made or left out; the cells made hold no
   // more copies than the floor allows, and the cut comes near it (not at a
-  // limit of some other size), whatever a cell's own insert counts.
+  // limit of some other size): one cell more would pass the floor.
   EXPECT_EQ(Made + Reader.InsertsLeftOut(), 2500);
-  EXPECT_LE(Made * PerCell, Floor);
-  EXPECT_GT((Made + 1) * PerCell * 2, Floor) << Made << " cells made";
+  EXPECT_LE(Counted, Floor);
+  EXPECT_GT(Counted + PerCell + 1, Floor) << Made << " cells made";
   EXPECT_NE(
       Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Floor) + " 个的上限"),
       std::string::npos)
