@@ -58,8 +58,20 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
+# Every test program runs its tests in shuffled order (CTest passes
+# --gtest_shuffle), so that a test leaning on what another left behind
+# fails.  One seed serves the whole run; it is printed here and again when
+# a test fails: VX_TEST_SEED=N ./test.sh runs the same orders again, and
+# one program alone takes --gtest_shuffle --gtest_random_seed=N.
+SEED=${VX_TEST_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}
+export GTEST_RANDOM_SEED=$SEED
+echo "test.sh: the tests run in shuffled order, seed $SEED"
 cd "$BUILD"
 # A test program gets 25 minutes: on a host where every fresh page is a
 # fault through the hypervisor, the painting tests that start worker
 # threads (each with the sanitizer's fake stack) took close to 10 minutes.
-ctest --output-on-failure -j "$JOBS" --timeout 1500
+if ! ctest --output-on-failure -j "$JOBS" --timeout 1500; then
+  echo "test.sh: the tests ran in shuffled order with seed $SEED;" \
+    "VX_TEST_SEED=$SEED ./test.sh runs the same orders again" >&2
+  exit 1
+fi

@@ -76,6 +76,8 @@ function(vx_add_tests name)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
+  # Each program runs its tests in shuffled order and prints the seed.
+  target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/VxTestOrder.cpp)
   if(VX_SANITIZE)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/VxAsanOptions.cpp)
   endif()
@@ -96,9 +98,12 @@ function(vx_add_tests name)
   # naming the failing tests.  A long program is run as SHARDS entries
   # (name_1of2, name_2of2, ...), each running its share of the tests with
   # GoogleTest's sharding, so that a parallel run spreads it over the
-  # processors.
+  # processors.  Every program runs its tests shuffled (--gtest_shuffle),
+  # so that a test leaning on another's leftovers fails; the seed is
+  # GoogleTest's own (GTEST_RANDOM_SEED in the environment chooses it) and
+  # each program prints it.
   if(NOT A_SHARDS OR A_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 1200)
@@ -111,7 +116,7 @@ function(vx_add_tests name)
   foreach(i RANGE ${last})
     math(EXPR n "${i} + 1")
     set(test ${name}_${n}of${A_SHARDS})
-    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}"
       TIMEOUT 1200)

@@ -843,10 +843,10 @@ void TVxHatch::LoadFromStream(TStream& Stream) {
   FEvedLoops = std::move(Eved);
   FEvedIsLoops = false;
   FSegments = std::move(Segments);
-  // The library's pattern of that name; the stored copy when the library
-  // does not know it.
-  std::unique_ptr<TVxHatchPattern> Copy = LibraryCopy(FPatternName);
-  FPattern = Copy ? std::move(Copy) : std::move(Stored);
+  // The hatch's own copy as stored: its lines may differ from the
+  // library's pattern of that name (a DXF hatch brings its own).  A record
+  // without a copy takes the library's pattern of that name.
+  FPattern = Stored ? std::move(Stored) : LibraryCopy(FPatternName);
   if (FPattern) FPattern->SetOwner(this);
   SetBounds(GetLoopsBounds());
 }

@@ -650,13 +650,15 @@ void TVxPolyline::DrawWide(TVxCanvas* Canvas, TColor Color, IVxAxes* Axes) const
   Canvas->Brush().Style = bsClear;
 }
 
-bool TVxPolyline::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double, int32_t Flags) {
+bool TVxPolyline::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Factor, int32_t Flags) {
   if (IsWideDrawn()) {
     if (!Canvas || !Axes) return false;
     DrawWide(Canvas, GetDrawColor(Flags), Axes);
     return true;
   }
-  return TVxFigure::DoDraw(Canvas, Axes, 1.0, Flags);
+  // The line weight at the caller's factor, as every other entity draws it
+  // (a print or a zoomed paper layout passes its own).
+  return TVxFigure::DoDraw(Canvas, Axes, Factor, Flags);
 }
 
 // ---------------------------------------------------------------------------

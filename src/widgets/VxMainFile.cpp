@@ -96,11 +96,11 @@ QMessageBox::StandardButton TMainForm::Ask(const QString& Text,
 }
 
 void TMainForm::Report(const QString& Text) {
-  QMessageBox::warning(this, QStringLiteral("错误"), Text);
+  VxMessageBox(this, QMessageBox::Warning, QStringLiteral("错误"), Text);
 }
 
 void TMainForm::Advise(const QString& Text) {
-  QMessageBox::information(this, QStringLiteral("提示"), Text);
+  VxMessageBox(this, QMessageBox::Information, QStringLiteral("提示"), Text);
 }
 
 bool TMainForm::ChooseFileName(bool Saving, QString& Name, int& FilterIndex) {

@@ -30,6 +30,7 @@
 #include "VxCmdLine.h"
 #include "VxColors.h"
 #include "VxDialogCommands.h"
+#include "VxDialogExec.h"
 #include "VxEntity.h"
 #include "VxLayers.h"
 #include "VxLineTypes.h"
@@ -106,9 +107,9 @@ bool TVxApplication::notify(QObject* Receiver, QEvent* Event) {
   try {
     return QApplication::notify(Receiver, Event);
   } catch (const std::exception& E) {
-    QMessageBox::critical(activeWindow(), QString(), QString::fromUtf8(E.what()));
+    VxMessageBox(activeWindow(), QMessageBox::Critical, QString(), QString::fromUtf8(E.what()));
   } catch (...) {
-    QMessageBox::critical(activeWindow(), QString(), QStringLiteral("Unknown error"));
+    VxMessageBox(activeWindow(), QMessageBox::Critical, QString(), QStringLiteral("Unknown error"));
   }
   return false;
 }

@@ -5,9 +5,13 @@
 #include <numbers>
 
 #include "EntityTestUtil.h"
+#include "VxAxes.h"
 #include "VxBitmap.h"
+#include "VxCircle.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxPolyline.h"
 #include "VxUndo.h"
@@ -627,4 +631,71 @@ TEST_F(PolylineTest, PaintsWideAndThinPieces) {
   EXPECT_TRUE(Lit(27, 10));     // the thin piece
   EXPECT_FALSE(Lit(27, 10.5));
   if (const char* Out = std::getenv("VX_POLYLINE_PNG")) Bitmap.SaveToPng(Out);
+}
+
+// With line weights shown, a thin polyline draws its weight at the factor
+// its layout passes, as a circle does: on a paper layout seen at one, two
+// and four times the sheet's size the 0.50 mm edges of a closed and an open
+// polyline are as thick as the circle's; a wide polyline keeps its width.
+TEST(PolylineWeightTest, ThinPolylinesDrawTheirWeightOnAZoomedPaperLayoutAsACircle) {
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+  ASSERT_TRUE(Paper && !Paper->ModelType());
+  ASSERT_TRUE(Doc.Layouts()->SetActiveItem(Paper));
+  Paper->SetLwtDisp(true);
+  const auto Add = [&](std::unique_ptr<TVxEntity> E) {
+    E->SetLineWeight(50);
+    E->Color()->SetTrueColor(clRed);
+    std::unique_ptr<TVxObject> Obj = std::move(E);
+    ASSERT_TRUE(Paper->AddEntity(Obj));
+  };
+  auto Closed = CreateEntity<TVxPolyline>(&Doc, false);
+  Closed->SetVertexes(
+      Verts({{{10, 10}, 0}, {{40, 10}, 0}, {{40, 30}, 0}, {{10, 30}, 0}, {{10, 10}, 0}}));
+  Add(std::move(Closed));
+  auto Open = CreateEntity<TVxPolyline>(&Doc, false);
+  Open->SetVertexes(Verts({{{50, 10}, 0}, {{60, 10}, 0}, {{60, 30}, 0}}));
+  Add(std::move(Open));
+  auto Circle = CreateEntity<TVxCircle>(&Doc, false);
+  Circle->SetCenter(TPoint2D{80, 20});
+  Circle->SetRadius(10);
+  Add(std::move(Circle));
+  auto Wide = CreateEntity<TVxPolyline>(&Doc, false);
+  Wide->SetVertexes(Verts({{{10, 40}, 0}, {{60, 40}, 0}}));
+  Wide->SetUniformWidth(2);
+  Add(std::move(Wide));
+
+  for (const double Zoom : {1.0, 2.0, 4.0}) {
+    SCOPED_TRACE(Zoom);
+    // The sheet's (0, 0) .. (100, 50) at Zoom times 96 dots per inch.
+    const double PerMm = Zoom * 96 / 25.4;
+    const int32_t W = static_cast<int32_t>(std::lround(100 * PerMm));
+    const int32_t H = static_cast<int32_t>(std::lround(50 * PerMm));
+    ASSERT_TRUE(Paper->Axes()->SetViewRect(TRect2D{0, 0, 100, 50}, 0, 0, W, H));
+    Paper->UpdateDisplayList();
+    TVxBitmap Bitmap;
+    Bitmap.SetSize(W, H);
+    Bitmap.Clear(Color32(clBlack));
+    Paper->Paint(nullptr, Bitmap.GetCanvas(), 0);
+    const TVxAxes* A = Paper->Axes();
+    // The red pixels of the column through X within 3 mm of Y.
+    const auto Thickness = [&](double X, double Y) {
+      int32_t N = 0;
+      const int32_t Col = A->XToPixel(X);
+      for (int32_t Row = A->YToPixel(Y + 3); Row <= A->YToPixel(Y - 3); ++Row)
+        if (const TColor32* Px = Bitmap.PixelAt(Col, Row))
+          if ((*Px & 0xFFFFFF) == (Color32(clRed) & 0xFFFFFF)) ++N;
+      return N;
+    };
+    const int32_t Want = LineWeightToPixels(50, Paper->LineWeightScale());
+    EXPECT_GE(Want, static_cast<int32_t>(Zoom * 1.5));
+    EXPECT_NEAR(Thickness(80, 10), Want, 1) << "the circle";
+    EXPECT_EQ(Thickness(25, 10), Want) << "the closed polyline's lower edge";
+    EXPECT_EQ(Thickness(25, 30), Want) << "its upper edge";
+    EXPECT_EQ(Thickness(55, 10), Want) << "the open polyline";
+    EXPECT_NEAR(Thickness(35, 40), 2 * PerMm, 2) << "the wide polyline";
+    if (const char* Out = std::getenv("VX_POLYLINE_PNG"))
+      Bitmap.SaveToPng(std::string(Out) + "-" + std::to_string(static_cast<int>(Zoom)) + ".png");
+  }
 }

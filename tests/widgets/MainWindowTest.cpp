@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <memory>
@@ -538,6 +539,47 @@ TEST_F(MainWindowTest, CtrlZAfterTheDraftingSettingsTakesBackTheSettingsNotTheLi
     Form.reset();
     QApplication::processEvents();
   }
+}
+
+// The error and the advice of the file commands are the program's message
+// boxes: the answerer a driver installs gets them (a failed open's error
+// captioned "错误", the advice "提示"), and no real box waits for a user.
+// A real box is closed after a moment and counted, so that the test fails
+// rather than waits.
+TEST_F(MainWindowTest, FileErrorsAndAdviceGoThroughTheProgramsMessageBox) {
+  struct TSeen {
+    QMessageBox::Icon Icon;
+    QString Title, Text;
+  };
+  std::vector<TSeen> Seen;
+  VxSetDialogAnswerers(nullptr,
+                       [&Seen](QMessageBox::Icon Icon, const QString& Title, const QString& Text,
+                               QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+                         Seen.push_back({Icon, Title, Text});
+                         return QMessageBox::Ok;
+                       });
+  int RealBoxes = 0;
+  QTimer Closer;
+  Closer.setInterval(200);
+  QObject::connect(&Closer, &QTimer::timeout, [&RealBoxes] {
+    if (auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      ++RealBoxes;
+      Box->reject();
+    }
+  });
+  Closer.start();
+  EXPECT_FALSE(Form->OpenFile("/nonexistent-folder/cover.VELM"));
+  Form->Advise(QStringLiteral("先保存图形"));
+  Closer.stop();
+  VxSetDialogAnswerers(nullptr, nullptr);
+  EXPECT_EQ(RealBoxes, 0);
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Warning);
+  EXPECT_EQ(Seen[0].Title, QStringLiteral("错误"));
+  EXPECT_TRUE(Seen[0].Text.contains(QStringLiteral("文件不存在"))) << Seen[0].Text.toStdString();
+  EXPECT_EQ(Seen[1].Icon, QMessageBox::Information);
+  EXPECT_EQ(Seen[1].Title, QStringLiteral("提示"));
+  EXPECT_EQ(Seen[1].Text, QStringLiteral("先保存图形"));
 }
 
 TEST(QtTranslations, StandardButtonsSpeakChineseAndFallBackToEnglish) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRect>
 #include <QRadioButton>
 #include <QThread>
 
@@ -46,13 +47,13 @@ class TCmdLog : public IVxCmdLine {
   std::vector<std::string> Log;
 };
 
-// A page of a PDF file drawn at 72 dots per inch (one pixel per point) by
-// poppler's pdftoppm.
-QImage RenderPdf(const std::string& Pdf, const TVxTempDir& Dir) {
+// A page of a PDF file drawn at 72 dots per inch (one pixel per point), or
+// at Dpi, by poppler's pdftoppm.
+QImage RenderPdf(const std::string& Pdf, const TVxTempDir& Dir, int Dpi = 72) {
   const QString Out = QString::fromStdString(Dir.File("page"));
   QProcess P;
   P.start(QStringLiteral("pdftoppm"),
-          {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+          {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-singlefile"),
            QString::fromStdString(Pdf), Out});
   if (!P.waitForFinished(60000) || P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0) {
     ADD_FAILURE() << "pdftoppm (poppler-utils) could not draw " << Pdf << ": "
@@ -314,6 +315,71 @@ TEST_F(PrintDriverTest, AModelPrintsItsPlotWindowElseItsExtents) {
   // The model's own layout is not changed by printing it.
   EXPECT_EQ(Model->PlotConfig().PlotWindow.X2, 0);
   EXPECT_TRUE(Model->ModelType());
+}
+
+// Printed with line weights on, the two polylines of 0.50 mm (a closed one,
+// an open one) are as thick on the page as the circle and the arc of the
+// same weight, not hairlines.  The strokes are measured down two columns of
+// the page drawn at 300 dots per inch, where 0.50 mm is 6 dots.
+TEST_F(PrintDriverTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
+  TVxDxfReader Reader(Doc.get());
+  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/polyline-lineweight-print.dxf"))
+      << Reader.ErrorText();
+  Model = Doc->Layouts()->GetItem(0);
+  ASSERT_TRUE(Model && Model->ModelType());
+  Model->SetLwtDisp(true);
+  const std::string Pdf = Dir.File("weights.pdf");
+  TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+  ASSERT_NE(P, nullptr);
+  P->SetFileName(Pdf);
+  TVxPlot Plot(Doc.get(), Model);
+  ASSERT_TRUE(Plot.Print(A4Landscape()));
+  P->SetFileName(std::string());
+  const QImage Page = RenderPdf(Pdf, Dir, 300);
+  ASSERT_FALSE(Page.isNull());
+  VxPlotShot(Page, "plot-pdf-polyline-weights");
+  // The box of the ink within Inside (the viewport's frame, a hairline,
+  // lies round the drawing).
+  const auto InkBox = [&](const QRect& Inside) {
+    QRect Box;
+    for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y)
+      for (int X = Inside.left(); X <= Inside.right(); ++X)
+        if (Ink(Page.pixel(X, Y))) Box |= QRect(X, Y, 1, 1);
+    return Box;
+  };
+  const QRect Frame = InkBox(Page.rect()).adjusted(3, 3, -3, -3);
+  // Inside it the drawing spans x 0 .. 90: the closed polyline's left edge
+  // is the leftmost ink, the open polyline's right edge the rightmost.
+  const QRect Drawing = InkBox(Frame);
+  const int Left = Drawing.left(), Right = Drawing.right();
+  ASSERT_GT(Right - Left, 300);
+  // The runs of ink down the column through x (top to bottom).
+  const auto Runs = [&](double X) {
+    const int Col = static_cast<int>(std::lround(Left + (Right - Left) * X / 90));
+    std::vector<int> R;
+    bool In = false;
+    for (int Y = Frame.top(); Y <= Frame.bottom(); ++Y) {
+      const bool Now = Ink(Page.pixel(Col, Y));
+      if (Now && !In) R.push_back(0);
+      if (Now) ++R.back();
+      In = Now;
+    }
+    return R;
+  };
+  const int Want = static_cast<int>(std::lround(0.5 / 25.4 * 300));
+  // x = 20: the circle's top and bottom, the closed polyline's upper and
+  // lower edges.
+  const std::vector<int> A = Runs(20);
+  ASSERT_EQ(A.size(), 4u);
+  for (int I = 0; I < 4; ++I) EXPECT_NEAR(A[I], Want, 2) << (I < 2 ? "circle" : "closed polyline");
+  EXPECT_NEAR(A[2], A[0], 1);
+  EXPECT_NEAR(A[3], A[1], 1);
+  // x = 70: the arc's top, the line, the open polyline.
+  const std::vector<int> B = Runs(70);
+  ASSERT_EQ(B.size(), 3u);
+  EXPECT_NEAR(B[0], Want, 2) << "arc";
+  EXPECT_NEAR(B[2], Want, 2) << "open polyline";
+  EXPECT_NEAR(B[2], B[0], 1);
 }
 
 TEST_F(PrintDriverTest, ThePlotLayoutMapsThePaperOntoTheDeviceMinusTheMargins) {

@@ -9,6 +9,7 @@
 #include "VxDocument.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
+#include "VxDxfReadHeader.h"
 #include "VxGeo2DEdit.h"
 #include "VxGeo2DTess.h"
 #include "VxHatch.h"
@@ -520,9 +521,26 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
       // A pattern the file names without giving its lines is the library's
       // pattern of that name.
       Hatch->SetPatternName(PatternName);
-      if (!Hatch->Pattern())
+      if (!Hatch->Pattern()) {
         Reader()->NoteUnused("{} 个图案填充的图案\"" + PatternName +
                              "\"在文件和图案库中都没有定义，按实心填充显示");
+      } else if (Reader()->Header()->Imperial() && Hatch->Pattern()->PatternLines()) {
+        // The library's patterns are metric; an inch drawing takes them
+        // 25.4 times smaller, as the imperial pattern files of other
+        // programs hold them.
+        const TVxPatternLines* Lines = Hatch->Pattern()->PatternLines();
+        for (int32_t I = 0; I < Lines->Count(); ++I) {
+          TVxPatternLine* L = Lines->GetItem(I);
+          L->SetOriginX(L->OriginX() / 25.4);
+          L->SetOriginY(L->OriginY() / 25.4);
+          L->SetDeltaX(L->DeltaX() / 25.4);
+          L->SetDeltaY(L->DeltaY() / 25.4);
+          L->ScaleDashes(1.0 / 25.4);
+        }
+        Reader()->NoteUnused(
+            "{} 个图案填充只给出图案名，图形用英制（$MEASUREMENT 0）："
+            "图案库的图案已按英寸缩小为 1/25.4");
+      }
     }
   }
   if (!Owner && Paper && !FBlockMode) Owner = PaperEntities();

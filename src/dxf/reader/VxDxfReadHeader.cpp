@@ -38,6 +38,7 @@ void TVxDxfReadHeader::Read() {
     *R = TVxDxfRecord{R->Code, std::string()};
   FColorNumber = 256;
   FLineWeight = -1;
+  FImperial = false;
   std::fill(std::begin(FLimits), std::end(FLimits), 0.0);
   std::string Name;
   TVxDxfRecord Rec;
@@ -149,7 +150,9 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       break;
     case 70: {
       TVxUnits* U = Doc->Units();
-      if (Name == "$ORTHOMODE") {
+      if (Name == "$MEASUREMENT") {
+        FImperial = Int(1) == 0;
+      } else if (Name == "$ORTHOMODE") {
         if (Model) Model->SetDraftingFlag(TVxDraftingFlag::OrthoOn, Bool());
       } else if (Name == "$PDMODE") {
         if (Doc->PointStyle()) Doc->PointStyle()->SetMode(Int(0));

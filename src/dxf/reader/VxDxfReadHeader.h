@@ -24,6 +24,9 @@ class TVxDxfReadHeader : public TVxDxfReadSection {
   void ResolveNames();
   int32_t ColorNumber() const { return FColorNumber; }
   int32_t LineWeight() const { return FLineWeight; }
+  // $MEASUREMENT 0: the drawing is in inches, and a pattern it names
+  // without its lines is the library's scaled to inches.
+  bool Imperial() const { return FImperial; }
 
  private:
   void Apply(const std::string& Name, const TVxDxfRecord& Rec);
@@ -40,5 +43,6 @@ class TVxDxfReadHeader : public TVxDxfReadSection {
   std::string FLayerName;
   int32_t FColorNumber = 256;
   int32_t FLineWeight = -1;
+  bool FImperial = false;
   double FLimits[4] = {0, 0, 0, 0};
 };

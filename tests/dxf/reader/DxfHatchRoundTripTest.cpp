@@ -343,3 +343,53 @@ TEST_F(DxfHatchRoundTrip, PatternNamedWithoutItsLinesIsTheLibrarysAndIsDrawn) {
     }
   }
 }
+
+// A hatch's own pattern lines last through every file form: an ANSI31 of
+// the file's own lines 1.0 apart stays 1.0 apart (not the library's 3.175),
+// and a hatch naming ANSI31 without its lines in an inch drawing
+// ($MEASUREMENT 0) takes the library's pattern 25.4 times smaller (0.125
+// apart, as ezdxf's and other programs' imperial patterns are), with a word
+// in the log.  The native and XML files opened again hold the same lines
+// and, regenerated, draw the same segments; the DXF written holds them too.
+TEST_F(DxfHatchRoundTrip, OwnAndInchPatternLinesLastThroughEveryFileForm) {
+  const struct {
+    const char* File;
+    double Spacing;
+    bool Scaled;
+  } Cases[] = {{"hatch-own-lines-velm.dxf", 1.0, false},
+               {"hatch-name-only-inch.dxf", 3.175 / 25.4, true}};
+  // The distance between neighbouring lines of the first pattern line.
+  const auto Spacing = [](const TVxHatch& H) {
+    const TVxPatternLines* L = H.Pattern() ? H.Pattern()->PatternLines() : nullptr;
+    return L && L->Count() > 0 ? std::fabs(L->GetItem(0)->DeltaY()) : -1.0;
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
+    Log.clear();
+    std::unique_ptr<TVxDocument> D = Open(Fixture(C.File));
+    ASSERT_FALSE(Hatches(*D).empty());
+    TVxHatch& Read = *Hatches(*D)[0];
+    EXPECT_EQ(vxtext::Upper(Read.PatternName()), "ANSI31");
+    // The file's offsets have four decimals (0.7071).
+    EXPECT_NEAR(Spacing(Read), C.Spacing, 1e-4);
+    EXPECT_EQ(Log.find("1/25.4") != std::string::npos, C.Scaled) << Log;
+
+    for (const char* Ext : {"velm", "xml"}) {
+      SCOPED_TRACE(Ext);
+      const std::string Path = PathOf(std::string("saved.") + Ext);
+      const bool Native = std::string(Ext) == "velm";
+      ASSERT_TRUE(Native ? D->SaveToFile(Path) : D->SaveToXmlFile(Path));
+      TVxDocument Again;
+      ASSERT_TRUE(Native ? Again.LoadFromFile(Path) : Again.LoadFromXmlFile(Path));
+      ASSERT_EQ(Hatches(Again).size(), Hatches(*D).size());
+      TVxHatch& Back = *Hatches(Again)[0];
+      EXPECT_NEAR(Spacing(Back), Spacing(Read), 1e-12);
+      Back.Update(nullptr);
+      ExpectSamePicture(Back, Read);
+    }
+    const QJsonArray Written = HatchesIn(Save(*D, "saved.dxf"));
+    ASSERT_FALSE(Written.empty());
+    const QJsonArray Line = Written[0].toObject()["lines"].toArray()[0].toArray();
+    EXPECT_NEAR(std::hypot(Line[3].toDouble(), Line[4].toDouble()), Spacing(Read), 1e-6);
+  }
+}
