@@ -1,11 +1,14 @@
 #include "VxActionArray.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxActionSelection.h"
 #include "VxArrays.h"
+#include "VxEntityTypes.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -136,10 +139,47 @@ void TVxActionArray::PickFillAngle(const TPoint2D& P) {
   ShowDialogAgain();
 }
 
+bool TVxActionArray::ArrayFits(const TVxEntityArray& Selected) const {
+  TRect2D R;
+  GetEntityArrayBounds(Selected, false, R);
+  TRect2D Out = R;
+  const auto Take = [&Out](const TRect2D& B) {
+    Out.X1 = std::min(Out.X1, B.X1);
+    Out.Y1 = std::min(Out.Y1, B.Y1);
+    Out.X2 = std::max(Out.X2, B.X2);
+    Out.Y2 = std::max(Out.Y2, B.Y2);
+  };
+  if (FForm->IsRectArray()) {
+    // The copies lie between the four corner cells of the grid.
+    const int32_t Rows = FForm->GetRowNum(), Cols = FForm->GetColNum();
+    const double Angle = FForm->GetArrayAngle();
+    for (const int32_t J : {0, Cols - 1})
+      for (const int32_t I : {0, Rows - 1}) {
+        const TPoint2D V = ShiftPoint(ShiftPoint(TPoint2D{0, 0}, Angle, J * FForm->GetRowOffset()),
+                                      Angle + 90, I * FForm->GetColOffset());
+        Take(VxMappedBounds(R, [&](const TPoint2D& P) { return TPoint2D{P.X + V.X, P.Y + V.Y}; }));
+      }
+  } else {
+    // The copies turn about the centre, no farther from it than the
+    // farthest corner of the objects' bounds.
+    const TPoint2D C = FForm->GetCenter();
+    const double Reach = std::hypot(std::max(std::fabs(R.X1 - C.X), std::fabs(R.X2 - C.X)),
+                                    std::max(std::fabs(R.Y1 - C.Y), std::fabs(R.Y2 - C.Y)));
+    Take(TRect2D{C.X - Reach, C.Y - Reach, C.X + Reach, C.Y + Reach});
+  }
+  return VxBoundsFit(Out);
+}
+
 void TVxActionArray::Apply() {
   TVxLayout* L = GetLayout();
   const TVxEntityArray* Selected = GetSelectionList();
   if (!Selected || Selected->empty()) return;
+  if (!ArrayFits(*Selected)) {
+    // Offsets or a centre that take the copies past the range of doubles
+    // make none.
+    Refuse(VxValueOutOfRange);
+    return;
+  }
   if (FForm->IsRectArray())
     ArrayEntitiesRect(L, FForm->GetRowNum(), FForm->GetColNum(), FForm->GetRowOffset(),
                       FForm->GetColOffset(), FForm->GetArrayAngle());

@@ -79,6 +79,9 @@ class TVxActionArray : public TVxAction {
 
   // Makes the copies the dialog describes of the layout's selection.
   void Apply();
+  // Whether the copies of Selected the dialog's values make keep their
+  // coordinates within the range of doubles.
+  bool ArrayFits(const TVxEntityArray& Selected) const;
 
  private:
   void BeginPick();

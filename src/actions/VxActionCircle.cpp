@@ -9,6 +9,7 @@
 #include "VxDist2D.h"
 #include "VxGeo2DMeasure.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ bool TVxActionCircleCR::TakeRadius(double R, const std::string& Given) {
   // A radius of nothing makes no circle: it is refused, and the command
   // keeps asking.
   if (!(std::fabs(R) > SamePointEps) || !std::isfinite(R)) return Refuse(RadiusNeeded);
+  // One that takes the circle past the range of doubles is refused too.
+  if (!VxCircleFits(FCenter, R)) return Refuse(VxValueOutOfRange);
   const TPoint2D P{FCenter.X, FCenter.Y + R};
   Track(P);
   GRememberedRadius = R;

@@ -29,11 +29,17 @@ bool TVxActionCopy::CommitCopies() {
   return CommitClones([&](TVxEntity* C) { C->MoveFromTo(B, P); });
 }
 
+bool TVxActionCopy::DisplacementFits(const TPoint2D& P) {
+  const double DX = P.X - BasePoint().X, DY = P.Y - BasePoint().Y;
+  return SourcesFit([&](const TPoint2D& Q) { return TPoint2D{Q.X + DX, Q.Y + DY}; });
+}
+
 bool TVxActionCopy::SetSecondPoint(const TPoint2D& P) {
   if (Step() != 2) return false;
   SetCurrentPoint(P);
   if (std::abs(P.X - FLastCopyPoint.X) > SamePointEps ||
       std::abs(P.Y - FLastCopyPoint.Y) > SamePointEps) {
+    if (!DisplacementFits(P)) return true;
     if (CommitCopies()) GatherSelection();
     FLastCopyPoint = P;
   }

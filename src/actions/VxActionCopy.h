@@ -16,6 +16,9 @@ class TVxActionCopy : public TVxActionCoupleMod {
  protected:
   // Adds the copies displaced from the base point to the current point.
   bool CommitCopies();
+  // Whether the objects displaced from the base point to P keep their
+  // coordinates within the range of doubles; otherwise refused.
+  bool DisplacementFits(const TPoint2D& P);
 
  private:
   TPoint2D FLastCopyPoint{InvalidValue, InvalidValue};

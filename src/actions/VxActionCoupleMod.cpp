@@ -6,6 +6,7 @@
 #include "VxLayout.h"
 #include "VxLine.h"
 #include "VxPolyline.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -126,6 +127,14 @@ void TVxActionCoupleMod::TransformClones(const std::function<void(TVxEntity*)>& 
       C->SetVisible(true);
     });
   }
+}
+
+bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&)>& Map) {
+  TRect2D R;
+  GetEntityArrayBounds(FSources, false, R);
+  if (VxBoundsFit(VxMappedBounds(R, Map))) return true;
+  Refuse(VxValueOutOfRange);
+  return false;
 }
 
 bool TVxActionCoupleMod::CommitClones(const std::function<void(TVxEntity*)>& Change) {

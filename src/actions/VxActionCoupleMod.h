@@ -71,6 +71,10 @@ class TVxActionCoupleMod : public TVxModifyAction {
   // then added to the drawing; the clones belong to the drawing afterwards.
   bool CommitClones(const std::function<void(TVxEntity*)>& Change);
   const TPoint2DArray& OutlinePoints() const { return FOutlinePoints; }
+  // Whether the sources, every point taken through Map, keep their
+  // coordinates within the range of doubles; otherwise the value is refused
+  // ("数值超出范围.") and False.
+  bool SourcesFit(const std::function<TPoint2D(const TPoint2D&)>& Map);
 
  private:
   TPoint2D FBasePoint{0, 0};

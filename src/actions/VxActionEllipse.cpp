@@ -1,5 +1,6 @@
 #include "VxActionEllipse.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxCommandInput.h"
@@ -10,6 +11,7 @@
 #include "VxGeo2DMeasure.h"
 #include "VxGeo2DTess.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -165,6 +167,8 @@ bool TVxActionEllipseBase::CommonInput(const TVxInput& In) {
   if (In.Is(TVxInputKind::Point)) return TakePoint(In.Point);
   if (Step() == 2) {
     if (!In.Is(TVxInputKind::Number)) return Refuse(VxInvalidPoint);
+    if (!VxCircleFits(FCenter, std::max(FAxis1, std::fabs(In.Number))))
+      return Refuse(VxValueOutOfRange);
     FAxis2 = std::fabs(In.Number);
     LogAnswer(OtherAxisPrompt, FormatLength(In.Number));
     if (!FArcMode) {
@@ -291,6 +295,7 @@ bool TVxActionEllipseCen::TakePoint(const TPoint2D& P) {
 bool TVxActionEllipseCen::TakeAxisLength(double Half) {
   // The axis points at the cursor, which must show a direction.
   if (Same(FBandEnd, FCenter)) return Refuse(VxInvalidPoint);
+  if (!VxCircleFits(FCenter, Half)) return Refuse(VxValueOutOfRange);
   FAxis1 = Half;
   FRotation = GetAngle(FCenter, FBandEnd, SameEps);
   GRememberedAxis = Half;

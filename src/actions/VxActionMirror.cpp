@@ -39,6 +39,8 @@ bool TVxActionMirror::SetSecondPoint(const TPoint2D& P) {
   if (Step() != 2) return false;
   SetCurrentPoint(P);
   if (!NotEqualPoint(P, BasePoint(), SamePointEps)) return false;
+  const TLine2D Line{BasePoint(), P};
+  if (!SourcesFit([&](const TPoint2D& Q) { return MirrorPoint(Line, Q); })) return true;
   CommitMirror();
   LogAnswer("指定第二点", FormatPoint(P));
   Finish();

@@ -6,6 +6,7 @@ TVxActionMove::TVxActionMove(TVxDocument* ADocument, TVxLayout* ALayout, const s
 bool TVxActionMove::SetSecondPoint(const TPoint2D& P) {
   if (Step() != 2) return false;
   SetCurrentPoint(P);
+  if (!DisplacementFits(P)) return true;
   // A second point on the base point moves nothing (each entity refuses a
   // zero move).
   for (TVxEntity* S : Sources()) S->MoveFromTo(BasePoint(), P);

@@ -10,6 +10,7 @@
 #include "VxOffset2D.h"
 #include "VxPolyline.h"
 #include "VxSpline.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -119,7 +120,11 @@ bool TVxActionOffset::OffsetToSide(const TPoint2D& P) {
     TPoint2DArray Out;
     const TPoint2DArray Points(Spline->SamplePoints().begin(), Spline->SamplePoints().end());
     OffsetPolyline(Points, P, Out, GOffsetDistance);
-    if (!Out.empty()) {
+    // A distance that takes the offset past the range of doubles makes
+    // nothing.
+    if (!VxPointsFit(Out)) {
+      Refuse(VxValueOutOfRange);
+    } else if (!Out.empty()) {
       std::unique_ptr<TVxPolyline> Poly = CreateEntity<TVxPolyline>(Document(), false);
       Poly->Assign(Spline);
       Poly->SetClosed(false);
@@ -130,8 +135,13 @@ bool TVxActionOffset::OffsetToSide(const TPoint2D& P) {
   } else if (std::unique_ptr<TVxEntity> C = FSource->Clone()) {
     C->SetFlag(efNormalDraw, true);
     if (C->Offset(GOffsetDistance, P)) {
-      std::unique_ptr<TVxEntity> Obj(C.release());
-      AddEntity(Obj);
+      C->Update(GetLayout() ? GetLayout()->GetActiveAxes() : nullptr);
+      if (!VxBoundsFit(C->Bounds())) {
+        Refuse(VxValueOutOfRange);
+      } else {
+        std::unique_ptr<TVxEntity> Obj(C.release());
+        AddEntity(Obj);
+      }
     }
   }
   ReleaseSource();

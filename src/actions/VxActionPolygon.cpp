@@ -8,6 +8,7 @@
 #include "VxLayout.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -174,7 +175,12 @@ bool TVxActionPolygon::CommandInput(const std::string& Text) {
       }
       const int32_t N = RememberedSides();
       // The bottom side lies level.
-      FPolyline->SetPoints(PolygonPoints(FCenter, R, 270.0 - 180.0 / N, N, RememberedChoice()));
+      const TPoint2DArray Points =
+          PolygonPoints(FCenter, R, 270.0 - 180.0 / N, N, RememberedChoice());
+      // A radius that puts a corner past the range of doubles is refused;
+      // another is asked for.
+      if (!VxPointsFit(Points)) return Refuse(VxValueOutOfRange);
+      FPolyline->SetPoints(Points);
       LogAnswer(RadiusPrompt, FormatLength(In.Number));
       AddPolygon();
       return true;

@@ -1,6 +1,7 @@
 #include "VxActionRotate.h"
 
 #include "VxGeo2DBasic.h"
+#include "VxGeo2DMeasure.h"
 #include "VxPolyline.h"
 
 namespace {
@@ -37,11 +38,17 @@ bool TVxActionRotate::ApplyRotate(double Angle) {
   return true;
 }
 
+bool TVxActionRotate::AngleFits(double Angle) {
+  const TPoint2D B = BasePoint();
+  return SourcesFit([&](const TPoint2D& P) { return RotatePoint(B, P, Angle); });
+}
+
 bool TVxActionRotate::SetSecondPoint(const TPoint2D& P) {
   if (Step() != 2) return false;
   SetCurrentPoint(P);
   if (!NotEqualPoint(P, BasePoint(), SamePointEps)) return false;
-  if (!ApplyRotate(GetAngle(BasePoint(), P))) return false;
+  const double Angle = GetAngle(BasePoint(), P);
+  if (!AngleFits(Angle) || !ApplyRotate(Angle)) return false;
   LogAnswer(AnglePrompt, FormatPoint(P));
   Finish();
   return true;
@@ -58,6 +65,7 @@ bool TVxActionRotate::CommandInput(const std::string& Text) {
     return true;
   }
   // A typed angle is used also while the cursor rests on the base point.
+  if (In.Is(TVxInputKind::Number) && !AngleFits(In.Number)) return true;
   if (In.Is(TVxInputKind::Number) && ApplyRotate(In.Number)) {
     LogAnswer(AnglePrompt, FormatAngle(In.Number));
     Finish();

@@ -13,6 +13,9 @@ class TVxActionRotate : public TVxActionCoupleMod {
   bool CopyMode() const { return FCopyMode; }
   // Rotates the objects (or copies of them) about the base point.
   bool ApplyRotate(double Angle);
+  // Whether the objects turned by Angle about the base point keep their
+  // coordinates within the range of doubles; otherwise refused.
+  bool AngleFits(double Angle);
 
   bool CommandInput(const std::string& Text) override;
   bool UpdatePreview() override;

@@ -39,11 +39,19 @@ bool TVxActionScale::ApplyScale(double Factor) {
   return true;
 }
 
+bool TVxActionScale::FactorFits(double Factor) {
+  const TPoint2D B = BasePoint();
+  return SourcesFit([&](const TPoint2D& P) {
+    return TPoint2D{B.X + (P.X - B.X) * Factor, B.Y + (P.Y - B.Y) * Factor};
+  });
+}
+
 bool TVxActionScale::SetSecondPoint(const TPoint2D& P) {
   if (Step() != 2) return false;
   SetCurrentPoint(P);
   if (!NotEqualPoint(P, BasePoint(), SamePointEps)) return false;
-  if (!ApplyScale(DistPointToPoint(P, BasePoint()))) return false;
+  const double Factor = DistPointToPoint(P, BasePoint());
+  if (!FactorFits(Factor) || !ApplyScale(Factor)) return false;
   LogAnswer(FactorPrompt, FormatPoint(P));
   Finish();
   return true;
@@ -62,6 +70,9 @@ bool TVxActionScale::CommandInput(const std::string& Text) {
   // A typed factor is used also while the cursor rests on the base point.
   if (In.Is(TVxInputKind::Number) && std::abs(In.Number) > SamePointEps) {
     const double Factor = std::abs(In.Number);
+    // A factor that takes the objects past the range of doubles is refused
+    // with its own word; the command waits for another.
+    if (!FactorFits(Factor)) return true;
     if (ApplyScale(Factor)) {
       LogAnswer(FactorPrompt, FormatLength(Factor));
       Finish();

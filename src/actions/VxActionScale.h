@@ -13,6 +13,9 @@ class TVxActionScale : public TVxActionCoupleMod {
   bool CopyMode() const { return FCopyMode; }
   // Scales the objects (or copies of them) about the base point.
   bool ApplyScale(double Factor);
+  // Whether the objects scaled by Factor about the base point keep their
+  // coordinates within the range of doubles; otherwise refused.
+  bool FactorFits(double Factor);
 
   bool CommandInput(const std::string& Text) override;
   bool UpdatePreview() override;

@@ -463,6 +463,7 @@ void TVxDocument::ReportSkippedEntities() {
 // DXF
 
 bool TVxDocument::SaveToDxf(const std::string& FileName) {
+  FLastFileError.clear();
   FitWaitingViewPorts(*this);
   const TVxDxfHooks& Hooks = VxDxfHooks();
   return Hooks.SaveDxf && Hooks.SaveDxf(this, FileName);

@@ -23,6 +23,7 @@
 #include "VxSelection.h"
 #include "VxStreams.h"
 #include "VxXml.h"
+#include "VxSameValue.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
 #include "tables/VxLineTypes.h"
@@ -819,7 +820,7 @@ void TVxEntity::SetLineType(TVxLineType* Value) {
 }
 
 void TVxEntity::SetLineTypeScale(double Value) {
-  if (!(Value > 0) || !std::isfinite(Value) || std::fabs(Value - LineTypeScale()) <= 1e-8) return;
+  if (!(Value > 0) || !std::isfinite(Value) || IsSameValue(Value, LineTypeScale())) return;
   const std::string& Name = PropNames().LineTypeScale;
   if (!BeforeModify(Name)) return;
   StoreLineTypeScale(Value);

@@ -10,6 +10,7 @@
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
 #include "util/VxStreams.h"
+#include "util/VxSameValue.h"
 #include "util/VxXml.h"
 
 namespace {
@@ -32,7 +33,7 @@ void TVxArc::SetXData(const TArc2D& Arc) {
 }
 
 void TVxArc::SetCenter(const TPoint2D& P) {
-  if (IsEqualPoint(FCenter, P, 1e-8) || !BeforeModify("Center")) return;
+  if (IsSamePoint(FCenter, P) || !BeforeModify("Center")) return;
   FCenter = P;
   Update(nullptr);
   AfterModify("Center");
@@ -43,7 +44,7 @@ void TVxArc::SetCenterCoord(int32_t Index, double Value) {
   TPoint2D P = FCenter;
   (Index == 0 ? P.X : P.Y) = Value;
   const char* Name = Index == 0 ? "CenterX" : "CenterY";
-  if (IsEqualPoint(FCenter, P, 1e-8) || !BeforeModify(Name)) return;
+  if (IsSamePoint(FCenter, P) || !BeforeModify(Name)) return;
   FCenter = P;
   Update(nullptr);
   AfterModify(Name);
@@ -54,7 +55,7 @@ TPoint2D TVxArc::StartPoint() const { return GetCirclePoint(FCenter, FRadius, FS
 TPoint2D TVxArc::EndPoint() const { return GetCirclePoint(FCenter, FRadius, FEndAngle); }
 
 void TVxArc::SetRadius(double Value) {
-  if (IsEqual(Value, 0.0, 1e-8) || IsEqual(Value, FRadius, 1e-8) || !BeforeModify("Radius")) return;
+  if (IsSameValue(Value, 0.0) || IsSameValue(Value, FRadius) || !BeforeModify("Radius")) return;
   FRadius = Value;
   Update(nullptr);
   AfterModify("Radius");
@@ -64,7 +65,7 @@ void TVxArc::SetArcAngle(int32_t Index, double Value) {
   if (Index != 0 && Index != 1) return;
   double& Target = Index == 0 ? FStartAngle : FEndAngle;
   const char* Name = Index == 0 ? "StartAngle" : "EndAngle";
-  if (IsEqual(Value, Target, 1e-8) || !BeforeModify(Name)) return;
+  if (IsSameValue(Value, Target) || !BeforeModify(Name)) return;
   Target = FixAngle(Value);
   Update(nullptr);
   AfterModify(Name);

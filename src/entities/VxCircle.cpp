@@ -8,6 +8,7 @@
 #include "tables/VxColors.h"
 #include "util/VxGeoText.h"
 #include "util/VxStreams.h"
+#include "util/VxSameValue.h"
 #include "util/VxXml.h"
 
 namespace {
@@ -29,7 +30,7 @@ void TVxCircle::SetXData(const TCircle2D& Circle) {
 }
 
 void TVxCircle::SetCenter(const TPoint2D& P) {
-  if (IsEqualPoint(FCenter, P, 1e-8) || !BeforeModify("Center")) return;
+  if (IsSamePoint(FCenter, P) || !BeforeModify("Center")) return;
   FCenter = P;
   Update(nullptr);
   AfterModify("Center");
@@ -40,7 +41,7 @@ void TVxCircle::SetCenterCoord(int32_t Index, double Value) {
   TPoint2D P = FCenter;
   (Index == 0 ? P.X : P.Y) = Value;
   const char* Name = Index == 0 ? "CenterX" : "CenterY";
-  if (IsEqualPoint(FCenter, P, 1e-8) || !BeforeModify(Name)) return;
+  if (IsSamePoint(FCenter, P) || !BeforeModify(Name)) return;
   FCenter = P;
   Update(nullptr);
   AfterModify(Name);
@@ -54,26 +55,26 @@ void TVxCircle::StoreRadius(double Value, const char* Name) {
 }
 
 void TVxCircle::SetRadius(double Value) {
-  if (IsEqual(Value, 0.0, 1e-8) || Value == FRadius) return;
+  if (Value == 0 || Value == FRadius) return;
   StoreRadius(Value, "Radius");
 }
 
 void TVxCircle::SetDiameter(double Value) {
-  if (IsEqual(Value, 0.0, 1e-8) || Value / 2 == FRadius) return;
+  if (Value == 0 || Value / 2 == FRadius) return;
   StoreRadius(Value / 2, "Diameter");
 }
 
 double TVxCircle::GetArea() const { return M_PI * FRadius * FRadius; }
 
 void TVxCircle::SetArea(double Value) {
-  if (!(Value > 0) || IsEqual(Value, 0.0, 1e-8)) return;
+  if (!(Value > 0)) return;
   StoreRadius(std::sqrt(Value / M_PI), "Area");
 }
 
 double TVxCircle::GetCircumference() const { return 2 * M_PI * FRadius; }
 
 void TVxCircle::SetCircumference(double Value) {
-  if (!(Value > 0) || IsEqual(Value, 0.0, 1e-8)) return;
+  if (!(Value > 0)) return;
   StoreRadius(Value / (2 * M_PI), "Circumference");
 }
 

@@ -8,6 +8,7 @@
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
 #include "util/VxStreams.h"
+#include "util/VxSameValue.h"
 #include "util/VxXml.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool TVxEllipse::IsFull() const {
 }
 
 void TVxEllipse::SetCenter(const TPoint2D& P) {
-  if (IsEqualPoint(FCenter, P, 1e-8) || !BeforeModify("Center")) return;
+  if (IsSamePoint(FCenter, P) || !BeforeModify("Center")) return;
   FCenter = P;
   Update(nullptr);
   AfterModify("Center");
@@ -122,7 +123,7 @@ void TVxEllipse::SetCenterCoord(int32_t Index, double Value) {
   TPoint2D P = FCenter;
   (Index == 0 ? P.X : P.Y) = Value;
   const char* Name = Index == 0 ? "CenterX" : "CenterY";
-  if (IsEqualPoint(FCenter, P, 1e-8) || !BeforeModify(Name)) return;
+  if (IsSamePoint(FCenter, P) || !BeforeModify(Name)) return;
   FCenter = P;
   Update(nullptr);
   AfterModify(Name);
@@ -160,7 +161,7 @@ void TVxEllipse::SetAxisRadius(int32_t Index, double Value) {
   if (Index != 0 && Index != 1) return;
   double& Target = Index == 0 ? FMajorRadius : FMinorRadius;
   const char* Name = Index == 0 ? "MajorRadius" : "MinorRadius";
-  if (IsEqual(Value, Target, 1e-8) || !BeforeModify(Name)) return;
+  if (IsSameValue(Value, Target) || !BeforeModify(Name)) return;
   Target = Value;
   Update(nullptr);
   AfterModify(Name);
@@ -170,7 +171,7 @@ void TVxEllipse::SetArcAngle(int32_t Index, double Value) {
   if (Index != 0 && Index != 1) return;
   double& Target = Index == 0 ? FStartAngle : FEndAngle;
   const char* Name = Index == 0 ? "StartAngle" : "EndAngle";
-  if (IsEqual(Value, Target, 1e-8) || !BeforeModify(Name)) return;
+  if (IsSameValue(Value, Target) || !BeforeModify(Name)) return;
   Target = FixAngle(Value);
   if (IsEqual(FStartAngle, FEndAngle, 1e-8)) {
     FStartAngle = 0;
@@ -191,7 +192,7 @@ void TVxEllipse::SetTotalAngle(double Value) {
 }
 
 void TVxEllipse::SetRotation(double Value) {
-  if (IsEqual(Value, FRotation, 1e-8) || !BeforeModify("Rotation")) return;
+  if (IsSameValue(Value, FRotation) || !BeforeModify("Rotation")) return;
   FRotation = Value;
   Update(nullptr);
   AfterModify("Rotation");

@@ -10,6 +10,7 @@
 #include "tables/VxColors.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
+#include "util/VxSameValue.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr double Eps = 1e-8;
 
-bool Same(double A, double B) { return std::fabs(A - B) <= Eps; }
+bool Same(double A, double B) { return IsSameValue(A, B); }
 
 double ReadFinite(TStream& Stream) {
   const double V = StreamReadDouble(Stream);
@@ -73,19 +74,19 @@ void TVxInsert::SetRotation(double Value) {
 }
 
 void TVxInsert::SetPosition(const TPoint2D& P) {
-  if (!NotEqualPoint(P, FPosition, Eps)) return;
+  if (IsSamePoint(P, FPosition)) return;
   Change("Position", [&] { FPosition = P; });
 }
 
 void TVxInsert::SetPositionX(double Value) {
   const TPoint2D P{Value, FPosition.Y};
-  if (!NotEqualPoint(P, FPosition, Eps)) return;
+  if (IsSamePoint(P, FPosition)) return;
   Change("PositionX", [&] { FPosition = P; });
 }
 
 void TVxInsert::SetPositionY(double Value) {
   const TPoint2D P{FPosition.X, Value};
-  if (!NotEqualPoint(P, FPosition, Eps)) return;
+  if (IsSamePoint(P, FPosition)) return;
   Change("PositionY", [&] { FPosition = P; });
 }
 

@@ -5,6 +5,7 @@
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxStreams.h"
+#include "util/VxSameValue.h"
 #include "util/VxXml.h"
 
 namespace {
@@ -34,7 +35,7 @@ void TVxLine::SetXData(const TSegment2D& Segment) {
 void TVxLine::SetPoint(int32_t Index, const TPoint2D& P) {
   if (Index != 0 && Index != 1) return;
   TPoint2D& Target = Index == 0 ? FPoints[0] : FPoints[1];
-  if (IsEqualPoint(Target, P)) return;
+  if (IsSamePoint(Target, P)) return;
   // The names are made once: a file read sets both points of every line.
   static const std::string StartName("StartPoint"), EndName("EndPoint");
   const std::string& Name = Index == 0 ? StartName : EndName;
@@ -59,7 +60,7 @@ void TVxLine::SetCoord(int32_t Index, double Value) {
   TPoint2D& Target = Index < 2 ? FPoints[0] : FPoints[1];
   TPoint2D P = Target;
   (Index % 2 == 0 ? P.X : P.Y) = Value;
-  if (IsEqualPoint(Target, P)) return;
+  if (IsSamePoint(Target, P)) return;
   if (!BeforeModify(CoordNames[Index])) return;
   Target = P;
   Update(nullptr);
@@ -73,7 +74,7 @@ double TVxLine::GetDelta(int32_t Index) const {
 }
 
 void TVxLine::SetDelta(int32_t Index, double Value) {
-  if ((Index != 0 && Index != 1) || IsEqual(Value, 0.0)) return;
+  if ((Index != 0 && Index != 1) || IsSameValue(Value, 0.0)) return;
   const char* Name = Index == 0 ? "DeltaX" : "DeltaY";
   if (!BeforeModify(Name)) return;
   if (Index == 0)

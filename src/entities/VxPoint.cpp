@@ -8,6 +8,7 @@
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
+#include "util/VxSameValue.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
 
@@ -17,7 +18,7 @@ TVxPoint::TVxPoint() = default;
 // Properties
 
 void TVxPoint::SetPosition(const TPoint2D& P) {
-  if (IsEqualPoint(FPosition, P, 1e-8)) return;
+  if (IsSamePoint(FPosition, P)) return;
   if (!BeforeModify("Position")) return;
   FPosition = P;
   Update(nullptr);
@@ -26,7 +27,7 @@ void TVxPoint::SetPosition(const TPoint2D& P) {
 
 void TVxPoint::SetPositionX(double Value) {
   const TPoint2D P{Value, FPosition.Y};
-  if (IsEqualPoint(FPosition, P, 1e-8)) return;
+  if (IsSamePoint(FPosition, P)) return;
   if (!BeforeModify("PositionX")) return;
   FPosition = P;
   Update(nullptr);
@@ -35,7 +36,7 @@ void TVxPoint::SetPositionX(double Value) {
 
 void TVxPoint::SetPositionY(double Value) {
   const TPoint2D P{FPosition.X, Value};
-  if (IsEqualPoint(FPosition, P, 1e-8)) return;
+  if (IsSamePoint(FPosition, P)) return;
   if (!BeforeModify("PositionY")) return;
   FPosition = P;
   Update(nullptr);

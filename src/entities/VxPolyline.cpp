@@ -10,6 +10,7 @@
 #include "util/VxError.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
+#include "util/VxSameValue.h"
 #include "util/VxStreams.h"
 #include "util/VxUtils.h"
 #include "util/VxXml.h"
@@ -210,7 +211,7 @@ void TVxPolyline::SetWidths(const TPoint2DArray& Value) {
 }
 
 bool TVxPolyline::AddVertex(const TVertex2D& Vertex, float StartWidth, float EndWidth) {
-  if (!FVertexes.empty() && IsEqualPoint(FVertexes.back().Point, Vertex.Point) &&
+  if (!FVertexes.empty() && IsSamePoint(FVertexes.back().Point, Vertex.Point) &&
       IsEqual(FVertexes.back().Bulge, Vertex.Bulge))
     return false;
   if (!BeforeModify("AddVertex")) return false;
@@ -290,7 +291,7 @@ bool TVxPolyline::IsWideDrawn() const {
 void TVxPolyline::ApplyClosed(bool Apply) {
   if (FVertexes.empty()) return;
   const bool Ends =
-      FVertexes.size() >= 2 && IsEqualPoint(FVertexes.front().Point, FVertexes.back().Point);
+      FVertexes.size() >= 2 && IsSamePoint(FVertexes.front().Point, FVertexes.back().Point);
   if (!Apply) {
     FClosed = Ends;
     return;

@@ -10,6 +10,7 @@
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxStreams.h"
+#include "util/VxSameValue.h"
 #include "util/VxXml.h"
 
 namespace {
@@ -68,7 +69,7 @@ void TVxUnboundedLine::SetDirection(double Angle) {
 void TVxUnboundedLine::SetPoint(int32_t Index, const TPoint2D& P) {
   if (Index != 0 && Index != 1) return;
   TPoint2D& Target = Index == 0 ? FBasePoint : FSecondPoint;
-  if (!NotEqualPoint(Target, P, 1e-8)) return;
+  if (IsSamePoint(Target, P)) return;
   const char* Name = Index == 0 ? "BasePoint" : "SecondPoint";
   if (!BeforeModify(Name)) return;
   Target = P;
@@ -229,7 +230,7 @@ void TVxRay::SetCoord(int32_t Index, double Value) {
   TPoint2D& Target = Index < 2 ? FBasePoint : FSecondPoint;
   TPoint2D P = Target;
   (Index % 2 == 0 ? P.X : P.Y) = Value;
-  if (IsEqualPoint(Target, P, 1e-8)) return;
+  if (IsSamePoint(Target, P)) return;
   if (!BeforeModify(RayCoordNames[Index])) return;
   Target = P;
   Update(nullptr);

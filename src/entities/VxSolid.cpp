@@ -2,6 +2,7 @@
 
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
+#include "util/VxSameValue.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
 
@@ -22,7 +23,7 @@ TPoint2D TVxSolid::GetCorner(int32_t Index) const {
 }
 
 void TVxSolid::SetCorner(int32_t Index, const TPoint2D& P) {
-  if (Index < 0 || Index > 3 || IsEqualPoint(FCorners[Index], P, 1e-8)) return;
+  if (Index < 0 || Index > 3 || IsSamePoint(FCorners[Index], P)) return;
   if (!BeforeModify(CornerNames[Index])) return;
   FCorners[Index] = P;
   Update(nullptr);
@@ -38,7 +39,7 @@ void TVxSolid::SetCoord(int32_t Index, double Value) {
   AfterModify(CoordNames[Index]);
 }
 
-bool TVxSolid::IsTriangle() const { return IsEqualPoint(FCorners[2], FCorners[3], 1e-8); }
+bool TVxSolid::IsTriangle() const { return IsSamePoint(FCorners[2], FCorners[3]); }
 
 TPoint2DArray TVxSolid::GetOutline() const {
   if (IsTriangle()) return {FCorners[0], FCorners[1], FCorners[2], FCorners[0]};

@@ -14,6 +14,7 @@
 #include "util/VxError.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
+#include "util/VxSameValue.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
 
@@ -141,7 +142,7 @@ void TVxText::SetTextStyle(TVxTextStyle* Value) {
 }
 
 void TVxText::SetPosition(const TPoint2D& Value) {
-  if (IsEqualPoint(FPosition, Value, TextEps) || !BeforeModify("Position")) return;
+  if (IsSamePoint(FPosition, Value) || !BeforeModify("Position")) return;
   FPosition = Value;
   Update(nullptr);
   AfterModify("Position");
@@ -158,7 +159,7 @@ void TVxText::SetPositionCoord(int32_t Index, double Value) {
   TPoint2D P = FPosition;
   (Index == 0 ? P.X : P.Y) = Value;
   const char* Name = Index == 0 ? "PositionX" : "PositionY";
-  if (IsEqualPoint(FPosition, P, TextEps) || !BeforeModify(Name)) return;
+  if (IsSamePoint(FPosition, P) || !BeforeModify(Name)) return;
   FPosition = P;
   Update(nullptr);
   AfterModify(Name);
@@ -168,7 +169,7 @@ namespace {
 // The common setter of a real: ignored when not accepted or unchanged.
 template <class TSelf>
 void SetReal(TSelf* Self, double& Field, double Value, bool Accepted, const char* Name) {
-  if (!Accepted || !std::isfinite(Value) || IsEqual(Field, Value, TextEps)) return;
+  if (!Accepted || !std::isfinite(Value) || IsSameValue(Field, Value)) return;
   if (!Self->BeforeModify(Name)) return;
   Field = Value;
   Self->Update(nullptr);

@@ -298,6 +298,8 @@ bool TMainForm::SaveFile(const std::string& Name) {
       Error = E.what();
     }
   }
+  // The DXF writer's reason for refusing a drawing.
+  if (!Ok && Error.empty() && Format == TVxFileFormat::Dxf) Error = FDocument->LastFileError();
   if (!Ok) {
     Report(QStringLiteral("保存文件出错：\r\n") + ToQ(Name) +
            (Error.empty() ? QString() : QStringLiteral("\r\n") + ToQ(Error)));

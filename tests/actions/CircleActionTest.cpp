@@ -69,6 +69,18 @@ TEST_F(CircleActionTest, RadiusTypedRememberedOrRefused) {
   TVxActionCircleCR::SetRememberedRadius(10.0);
 }
 
+// A radius that takes the circle past the range of doubles (its
+// diameter 2e308) is refused, and the command waits for another.
+TEST_F(CircleActionTest, RadiusPastTheRangeOfDoublesIsRefused) {
+  for (const char* T : {"circle", "0,0", "1e308"}) Type(T);
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_TRUE(Circles().empty());
+  ASSERT_NE(Command(), nullptr);
+  Type("1e300");
+  ExpectCircle(0, {0, 0}, 1e300);
+  TVxActionCircleCR::SetRememberedRadius(10.0);
+}
+
 TEST_F(CircleActionTest, CollinearThirdPointIsRefusedAndTheCommandWaits) {
   for (const char* T : {"circle", "3p", "0,0", "10,0", "20,0"}) Type(T);
   EXPECT_TRUE(Circles().empty());

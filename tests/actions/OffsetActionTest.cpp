@@ -144,4 +144,25 @@ TEST_F(OffsetActionTest, OnlyCurvesAreOffset) {
   EXPECT_TRUE(Running());
 }
 
+// A distance that would take the copy past the range of doubles makes no
+// copy: the command says so and asks for the next object.
+TEST_F(OffsetActionTest, DistancePastTheRangeOfDoublesMakesNoCopy) {
+  TVxLine* L = AddLine(0, 1e308, 10, 1e308);
+  Layout->ZoomExtents();
+  Type("offset");
+  Type("1e308");
+  Click(5, 1e308);
+  ASSERT_EQ(CmdLine.Prompt, "指定点以确定偏移所在一侧");
+  Type("5,1.5e308");
+  EXPECT_TRUE(CmdLine.Logged("数值超出范围."));
+  EXPECT_EQ(CmdLine.Prompt, "选择偏移对象");
+  EXPECT_EQ(Count(), 1u);
+  EXPECT_EQ(L->Segment().P1.Y, 1e308);
+  // Towards the origin the same distance fits.
+  Click(5, 1e308);
+  Type("5,0");
+  ASSERT_EQ(Count(), 2u);
+  EXPECT_EQ(All<TVxLine>()[1]->Segment().P1.Y, 0);
+}
+
 }  // namespace

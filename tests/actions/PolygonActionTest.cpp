@@ -142,6 +142,20 @@ TEST_F(PolygonActionTest, RefusalsAndEnds) {
   EXPECT_TRUE(Polylines().empty());
 }
 
+// A triangle about a circle of radius 1e308 has corners twice as far out,
+// past the range of doubles: the radius is refused and another taken.
+TEST_F(PolygonActionTest, RadiusPuttingCornersPastTheRangeIsRefused) {
+  TypeAll({"polygon", "3", "0,0", "c", "1e308"});
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_FALSE(Layout->IsIdle());
+  EXPECT_TRUE(Polylines().empty());
+  Type("1e300");
+  EXPECT_TRUE(Layout->IsIdle());
+  ASSERT_EQ(Polylines().size(), 1u);
+  for (const TVertex2D& V : Polylines()[0]->Vertexes())
+    EXPECT_TRUE(std::isfinite(V.Point.X) && std::isfinite(V.Point.Y));
+}
+
 TEST_F(PolygonActionTest, PreviewInContrastPolygonInTheDocumentsColour) {
   ASSERT_TRUE(Doc->SetActiveColor(Doc->Colors()->GetItem(3)));
   const auto* Active = dynamic_cast<TVxColor*>(Doc->ActiveColor());

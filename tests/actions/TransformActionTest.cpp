@@ -122,4 +122,56 @@ TEST_F(TransformActionTest, MirrorAddsMirroredCopiesAndKeepsTheSources) {
   EXPECT_EQ(Count(), 2u);
 }
 
+// A typed or clicked value that takes a coordinate past the range of
+// doubles: refused with its word, the command waits for another value,
+// and the drawing is as it was (no change, no copy).
+struct TOutOfRangeCase {
+  const char* Command;
+  TSegment2D Line;
+  std::vector<const char*> Inputs;  // after the command word
+};
+
+const TOutOfRangeCase OutOfRangeCases[] = {
+    // The fault: a factor near the largest double.
+    {"scale", {{0, 0}, {10, 0}}, {"0,0", "1e308"}},
+    {"scale", {{0, 0}, {10, 0}}, {"0,0", "copy", "1e308"}},
+    {"move", {{0, 0}, {1.5e308, 0}}, {"0,0", "@1e308,0"}},
+    {"copy", {{0, 0}, {1.5e308, 0}}, {"0,0", "@1e308,0"}},
+    {"rotate", {{0, 0}, {1.5e308, 0}}, {"-1.5e308,0", "90"}},
+    {"mirror", {{0, 0}, {1.5e308, 0}}, {"-1e308,0", "@0,1"}},
+};
+
+TEST_F(TransformActionTest, ValuesPastTheRangeOfDoublesAreRefused) {
+  for (const TOutOfRangeCase& C : OutOfRangeCases) {
+    SCOPED_TRACE(std::string(C.Command) + " " + C.Inputs.back());
+    const size_t Before = Count();
+    TVxLine* L = AddLine(C.Line.P1.X, C.Line.P1.Y, C.Line.P2.X, C.Line.P2.Y);
+    Layout->SelectEntity(L);
+    Type(C.Command);
+    for (const char* In : C.Inputs) Type(In);
+    EXPECT_EQ(LastLog(), "数值超出范围.");
+    EXPECT_TRUE(Running());
+    ASSERT_EQ(Count(), Before + 1);
+    EXPECT_EQ(L->Segment().P1.X, C.Line.P1.X);
+    EXPECT_EQ(L->Segment().P2.X, C.Line.P2.X);
+    EXPECT_EQ(L->Segment().P2.Y, C.Line.P2.Y);
+    Click(0, 0, mbRight);
+    EXPECT_FALSE(Running());
+  }
+}
+
+// The same factor that is refused after a value past the range is taken
+// when the next one fits.
+TEST_F(TransformActionTest, ScaleTakesAFactorThatFitsAfterOneRefused) {
+  TVxLine* L = AddLine(0, 0, 10, 0);
+  Layout->SelectEntity(L);
+  Type("scale");
+  Type("0,0");
+  Type("1e308");
+  EXPECT_EQ(LastLog(), "数值超出范围.");
+  Type("1e300");
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(L->Segment().P2.X, 1e301);
+}
+
 }  // namespace

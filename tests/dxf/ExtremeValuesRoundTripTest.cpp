@@ -92,10 +92,10 @@ std::string DxfEntitiesWithoutHandles(const std::string& Text) {
 // What the DXF writer leaves out, with a word in the log, because no
 // reader could take it back: far out, 1e300 + 10 is 1e300, so the sample's
 // spline, leader and hatch loops have fallen into one point in the drawing
-// itself (the native forms keep them as they are); at 1e-300 the spline's
-// points make no spline, the leader's are closer than a leader keeps apart
-// and the ellipse's axis is shorter than readers take for one.  Every other
-// kind in every form comes back.
+// itself (the native forms keep them as they are); at 1e-300 the leader's
+// points are closer than a leader keeps apart and the ellipse's axis is
+// shorter than readers take for one (the spline's points, apart by their
+// own size, make a spline).  Every other kind in every form comes back.
 struct TLeftOut {
   const char* Extreme;
   const char* Kind;
@@ -103,7 +103,7 @@ struct TLeftOut {
 const TLeftOut LeftOutOfDxf[] = {
     {"Far", "TVxSpline"},          {"Far", "TVxLeader"},          {"Far", "TVxHatch"},
     {"FarOtherSide", "TVxSpline"}, {"FarOtherSide", "TVxLeader"}, {"FarOtherSide", "TVxHatch"},
-    {"Tiny", "TVxSpline"},         {"Tiny", "TVxLeader"},         {"Tiny", "TVxEllipse"},
+    {"Tiny", "TVxLeader"},         {"Tiny", "TVxEllipse"},
 };
 
 bool IsListed(const TLeftOut* List, size_t Count, const std::string& Extreme,

@@ -512,7 +512,10 @@ class TRunner {
       }
       default: Ok = FDoc->SaveToFile(Path); break;
     }
-    if (!Ok) throw EScriptError("cannot write \"" + Path + "\"");
+    if (!Ok) {
+      const std::string Why = Format == TFormat::Dxf ? FDoc->LastFileError() : std::string();
+      throw EScriptError("cannot write \"" + Path + "\"" + (Why.empty() ? "" : ": " + Why));
+    }
   }
 
   void RunDirective(const std::string& Line) {

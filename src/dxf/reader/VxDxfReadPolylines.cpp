@@ -9,6 +9,7 @@
 #include "VxDxfReadFrame.h"
 #include "VxNumbers.h"
 #include "VxPolyline.h"
+#include "VxSameValue.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ double Num(const std::string& S, double Def = 0.0) {
   return std::isfinite(V) ? V : Def;
 }
 
-bool SamePoint(const TPoint2D& A, const TPoint2D& B) {
-  return std::fabs(A.X - B.X) <= 1e-8 && std::fabs(A.Y - B.Y) <= 1e-8;
-}
+bool SamePoint(const TPoint2D& A, const TPoint2D& B) { return IsSamePoint(A, B); }
 
 // Seen from below (negative extrusion) a polyline's object coordinates run
 // mirrored in X and its arcs turn the other way.
@@ -342,8 +341,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         // A closed polyline ends on its first point: the closing vertex
         // (no bulge, no width) goes in with the others, as closing would
         // add it, so that the lists are made at their size once.
-        if (Closed && Uniform < 0 && V.size() >= 2 &&
-            !IsEqualPoint(V.front().Point, V.back().Point)) {
+        if (Closed && Uniform < 0 && V.size() >= 2 && !SamePoint(V.front().Point, V.back().Point)) {
           V.push_back(TVertex2D{V.front().Point, 0});
           W.push_back(TPoint2D{0, 0});
           Own.push_back(TVertex2D{Own.front().Point, 0});

@@ -14,6 +14,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxSameValue.h"
 #include "VxViewport.h"
 #include "tables/VxLayers.h"
 
@@ -87,9 +88,7 @@ void ForEachIndexed(const TVxEntity* E, const char* IndexName, int64_t Count, F 
   }
 }
 
-bool SamePoint(const TPoint2D& A, const TPoint2D& B) {
-  return std::fabs(A.X - B.X) <= Eps && std::fabs(A.Y - B.Y) <= Eps;
-}
+bool SamePoint(const TPoint2D& A, const TPoint2D& B) { return IsSamePoint(A, B); }
 
 }  // namespace
 

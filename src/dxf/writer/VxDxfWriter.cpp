@@ -37,7 +37,8 @@ std::string DxfColorIndex(const TVxColor* Color) {
 }
 
 std::string DxfFloat(double Value) {
-  if (!std::isfinite(Value) || Value == 0) return "0.0";
+  if (!std::isfinite(Value)) throw EVxError(DxfValueOutOfRange);
+  if (Value == 0) return "0.0";
   const double A = std::fabs(Value);
   if (A >= 1e18) return DxfGeneralFloat(Value);
   char Buf[64];
@@ -59,7 +60,8 @@ std::string DxfFloat(double Value) {
 }
 
 std::string DxfGeneralFloat(double Value) {
-  if (!std::isfinite(Value) || Value == 0) return "0";
+  if (!std::isfinite(Value)) throw EVxError(DxfValueOutOfRange);
+  if (Value == 0) return "0";
   const double A = std::fabs(Value);
   char Buf[64];
   if (A < 0.00001 || A >= 1e15) {
@@ -369,6 +371,11 @@ bool TVxDxfWriter::SaveToFile(const std::string& FileName) {
   std::string Text;
   try {
     Text = SaveToString();
+  } catch (const EVxError& E) {
+    // Nothing is written; the drawing says why.
+    FDocument->SetLastFileError(E.what());
+    FDocument->Prompt(E.what(), pkLog);
+    return false;
   } catch (const std::exception&) {
     return false;
   }

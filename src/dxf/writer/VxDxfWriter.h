@@ -44,15 +44,19 @@ const char* BoolToDxf(bool Value);
 std::string DxfColorIndex(const TVxColor* Color);
 // The same from the parts of a colour.
 std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
-// A real in the format "0.0#####" (non-finite values as "0.0") where six
-// decimals hold it to a millionth of its size; any other (a nonzero value
-// below 0.5 that they would round away or far off, or one of more than 18
-// whole digits, which that format would spell out digit by digit) in the
-// general form below.
+// A real in the format "0.0#####" where six decimals hold it to a
+// millionth of its size; any other (a nonzero value below 0.5 that they
+// would round away or far off, or one of more than 18 whole digits, which
+// that format would spell out digit by digit) in the general form below.
+// A value past the range of doubles (infinite, or no number) has no form in
+// a DXF file: EVxError with DxfValueOutOfRange, which stops the save.
 std::string DxfFloat(double Value);
 // A real in the general form: up to 15 significant digits, no trailing
-// zeros, exponent form (1.5E-6) below 0.00001 or from 1E15 on.
+// zeros, exponent form (1.5E-6) below 0.00001 or from 1E15 on; a value
+// past the range of doubles as for DxfFloat.
 std::string DxfGeneralFloat(double Value);
+// Why a save stopped at a number past the range of doubles.
+inline constexpr const char* DxfValueOutOfRange = "DXF：图形中有超出范围的数值，文件没有保存。";
 // Upper-case hexadecimal without leading zeros.
 std::string DxfHex(int64_t Value);
 // A UTF-8 text as the file holds it: code page 936 bytes, \U+XXXX for a

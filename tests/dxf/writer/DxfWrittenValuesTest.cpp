@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +27,11 @@
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
+#include "VxError.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxLine.h"
 #include "VxText.h"
 #include "VxTolerance.h"
 #include "tables/VxLayers.h"
@@ -319,6 +323,39 @@ TEST_F(DxfWrittenValues, SmallValuesAreNotWrittenAsZero) {
     ExpectSame(Seen[I]["numbers"].toArray(), Paths[I]);
   }
   EXPECT_EQ(Seen[1]["numbers"].toArray(), Seen[2]["numbers"].toArray());
+}
+
+// A number past the range of doubles has no DXF form: the save stops with
+// its reason in the log and the drawing's last error, and the file keeps
+// what it held.
+TEST_F(DxfWrittenValues, NonFiniteNumbersStopTheSaveAndLeaveTheFile) {
+  for (const double V : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    EXPECT_THROW(DxfFloat(V), EVxError) << V;
+    EXPECT_THROW(DxfGeneralFloat(V), EVxError) << V;
+  }
+  TVxDocument Doc;
+  std::string Log;
+  Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+  auto L = CreateEntity<TVxLine>(&Doc, false);
+  TVxLine* Line = L.get();
+  L->SetXData(TSegment2D{{0, 0}, {10, 0}});
+  std::unique_ptr<TVxObject> Obj(L.release());
+  ASSERT_TRUE(Doc.Layouts()->Model()->AddEntity(Obj));
+  const std::string Path = PathOf("non-finite.dxf");
+  TVxDxfWriter W(&Doc);
+  W.Version = 2;
+  ASSERT_TRUE(W.SaveToFile(Path));
+  const auto Text = [&Path] {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  const std::string Before = Text();
+  Line->SetXData(TSegment2D{{0, 0}, {HUGE_VAL, 0}});
+  EXPECT_FALSE(W.SaveToFile(Path));
+  EXPECT_TRUE(Text() == Before) << "the file written before changed";
+  EXPECT_NE(Log.find(DxfValueOutOfRange), std::string::npos) << Log;
+  EXPECT_EQ(Doc.LastFileError(), DxfValueOutOfRange);
+  EXPECT_FALSE(std::filesystem::exists(Path + ".~tmp"));
 }
 
 }  // namespace
