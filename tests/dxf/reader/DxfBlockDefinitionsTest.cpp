@@ -305,7 +305,7 @@ TEST_F(DxfBlockDefinitions, ADrawingOpenedSavesAndOpensWholeInEveryForm) {
     EXPECT_EQ(ModelPieces(Doc), C.Pieces) << Log;
     ASSERT_TRUE(Doc.SaveToFile(PathOf(Name + ".VELM"))) << Doc.LastFileError();
     ASSERT_TRUE(Doc.SaveToXmlFile(PathOf(Name + ".xml"))) << Doc.LastFileError();
-    for (const std::string File : {Name + ".VELM", Name + ".xml"}) {
+    for (const std::string& File : {Name + ".VELM", Name + ".xml"}) {
       SCOPED_TRACE(File);
       TVxDocument Again;
       Again.SetPieceLimit(C.Pieces - 1);
