@@ -109,7 +109,7 @@ std::atomic<int64_t> PeakBytes{0};
 std::atomic<int64_t> HeldBlocks{0};
 constexpr int64_t MallocHeader = 8;
 
-void CountNew(void* P) {
+[[maybe_unused]] void CountNew(void* P) {
   if (!P) return;
   ++HeldBlocks;
   const int64_t Now = HeldBytes += static_cast<int64_t>(malloc_usable_size(P));
@@ -118,7 +118,7 @@ void CountNew(void* P) {
   }
 }
 
-void CountDelete(void* P) {
+[[maybe_unused]] void CountDelete(void* P) {
   if (!P) return;
   --HeldBlocks;
   HeldBytes -= static_cast<int64_t>(malloc_usable_size(P));

@@ -511,7 +511,9 @@ TEST_F(DxfBlockDefinitions, TheAllowanceHoldsWhateverTheOrderOfTheFile) {
         std::string::npos)
         << Reader.WarningText();
     Shown[C.Name] = HeldPictures(Doc);
-    if (C.SameAs) EXPECT_EQ(Shown[C.Name], Shown[C.SameAs]);
+    if (C.SameAs) {
+      EXPECT_EQ(Shown[C.Name], Shown[C.SameAs]);
+    }
   }
 }
 

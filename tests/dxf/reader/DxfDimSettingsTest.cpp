@@ -272,7 +272,9 @@ void ExpectDrawnAlike(const QJsonObject& Mine, const QJsonObject& Ezdxf, bool He
   EXPECT_EQ(M.From, E.From) << "dimension line from";
   EXPECT_EQ(M.To, E.To) << "dimension line to";
   EXPECT_EQ(Compact(Mine["arrows"]), Compact(Ezdxf["arrows"])) << "arrowheads";
-  if (Heights) EXPECT_EQ(Compact(Mine["heights"]), Compact(Ezdxf["heights"])) << "text heights";
+  if (Heights) {
+    EXPECT_EQ(Compact(Mine["heights"]), Compact(Ezdxf["heights"])) << "text heights";
+  }
 }
 
 // The overall scale of a DSTYLE override is that dimension's alone, and

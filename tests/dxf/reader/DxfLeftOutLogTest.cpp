@@ -460,7 +460,9 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
       EXPECT_NE(Log.find(std::string(Line) + "\n"), std::string::npos) << Line << " not in\n"
                                                                        << Log;
     // The traces are there, as solids.
-    if (!C.File) EXPECT_EQ(dxf_test::OfClass<TVxSolid>(Doc).size(), 2u);
+    if (!C.File) {
+      EXPECT_EQ(dxf_test::OfClass<TVxSolid>(Doc).size(), 2u);
+    }
     ExpectOwnFileTellsNothing();
   }
 }
@@ -481,7 +483,9 @@ TEST_F(DxfLeftOutLog, PolygonClipIsToldAndNotClaimedWhenWritten) {
     ++Viewports;
     for (size_t J = I + 1; J < G.size() && G[J].Code != 0; ++J) {
       EXPECT_NE(G[J].Code, 340) << "a clip boundary";
-      if (G[J].Code == 90) EXPECT_EQ(std::stol(G[J].Value) & 0x10000, 0) << G[J].Value;
+      if (G[J].Code == 90) {
+        EXPECT_EQ(std::stol(G[J].Value) & 0x10000, 0) << G[J].Value;
+      }
     }
   }
   EXPECT_GE(Viewports, 2);

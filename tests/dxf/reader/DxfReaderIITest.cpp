@@ -628,7 +628,9 @@ TEST_F(DxfReaderIITest, TextStylesOfNoFixedHeightAndWhatTheyCannotHold) {
     EXPECT_EQ(S->Height(), 0) << Name;
   }
   for (int32_t I = 0; I < Count(); ++I)
-    if (const auto* T = Item<TVxText>(Doc, I)) EXPECT_DOUBLE_EQ(T->Height(), 3.0) << T->Contents();
+    if (const auto* T = Item<TVxText>(Doc, I)) {
+      EXPECT_DOUBLE_EQ(T->Height(), 3.0) << T->Contents();
+    }
   EXPECT_NE(Log.find("DXF：1 个文字样式的倾斜角度未读入"), std::string::npos) << Log;
   EXPECT_NE(Log.find("DXF：1 个文字样式的垂直书写未读入"), std::string::npos) << Log;
   const dxf_test::TGroups Written = dxf_test::ParseGroups(dxf_test::WriteDxf(Doc));
