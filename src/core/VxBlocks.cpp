@@ -280,7 +280,13 @@ void TVxBlock::SetName(const std::string& Value) {
   const std::string V = vxtext::Trim(Value);
   if (V == FName || !BeforeModify("Name")) return;
   FName = V;
+  NameChanged();
   AfterModify("Name");
+}
+
+void TVxBlock::NameChanged() {
+  if (FSlot.Pos < 0) return;
+  if (auto* Blocks = dynamic_cast<TVxBlocks*>(Owner())) Blocks->BlockRenamed(this);
 }
 
 void TVxBlock::SetDescription(const std::string& Value) {
@@ -456,6 +462,7 @@ void TVxBlock::CopyFrom(const TVxObject* Source) {
   auto* S = dynamic_cast<const TVxBlock*>(Source);
   if (!S || S == this) return;
   FName = S->FName;
+  NameChanged();
   FDescription = S->FDescription;
   FOrigin = S->FOrigin;
   FIsSys = S->FIsSys;
@@ -490,6 +497,7 @@ void TVxBlock::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   FIsSys = StreamReadBoolean(Stream);
   FName = vxtext::Trim(StreamReadString(Stream));
+  NameChanged();
   FDescription = StreamReadString(Stream);
   FOrigin.X = StreamReadDouble(Stream);
   FOrigin.Y = StreamReadDouble(Stream);
@@ -525,6 +533,7 @@ void TVxBlock::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   FIsSys = vxstyles::BoolAttr(Node, "IsSys", false);
   FName = vxtext::Trim(Node->GetAttribute("Name"));
+  NameChanged();
   FDescription = Node->GetAttribute("Description");
   FOrigin = TPoint2D{0, 0};
   if (Node->HasAttribute("Origin")) {
@@ -555,18 +564,64 @@ TVxBlock* TVxBlocks::GetItem(int32_t Index) const {
 }
 
 int32_t TVxBlocks::IndexOf(const TVxObject* Block) const {
+  // A block knows its position; the one there tells whether it is this
+  // table's.  A short list is searched: that is quicker than asking the
+  // object's class.
   if (!Block) return -1;
-  for (size_t I = 0; I < FItems.size(); ++I)
-    if (FItems[I].get() == Block) return static_cast<int32_t>(I);
-  return -1;
+  if (GetCount() <= 16) {
+    for (size_t I = 0; I < FItems.size(); ++I)
+      if (FItems[I].get() == Block) return static_cast<int32_t>(I);
+    return -1;
+  }
+  auto* B = dynamic_cast<const TVxBlock*>(Block);
+  if (!B) return -1;
+  const int32_t Pos = B->FSlot.Pos;
+  return Pos >= 0 && Pos < GetCount() && FItems[static_cast<size_t>(Pos)].get() == B ? Pos : -1;
 }
 
 int32_t TVxBlocks::IndexOfName(const std::string& Name) const {
   const std::string N = vxtext::Lower(vxtext::Trim(Name));
   if (N.empty()) return 0;
-  for (size_t I = 0; I < FItems.size(); ++I)
-    if (vxtext::Lower(FItems[I]->Name()) == N) return static_cast<int32_t>(I);
-  return -1;
+  int32_t Found = -1;
+  FNames.ForEach(N, [&](const void* Block) {
+    const int32_t Pos = static_cast<const TVxBlock*>(Block)->FSlot.Pos;
+    if (Found < 0 || Pos < Found) Found = Pos;
+  });
+  return Found;
+}
+
+void TVxBlocks::PushBlock(std::unique_ptr<TVxBlock> Block) {
+  Block->FSlot.Pos = GetCount();
+  Block->FSlot.Key = vxtext::Lower(Block->Name());
+  FNames.Add(Block->FSlot.Key, Block.get());
+  FItems.push_back(std::move(Block));
+}
+
+void TVxBlocks::PutBlock(int32_t Index, std::unique_ptr<TVxBlock> Block) {
+  Block->FSlot.Key = vxtext::Lower(Block->Name());
+  FNames.Add(Block->FSlot.Key, Block.get());
+  FItems.insert(FItems.begin() + Index, std::move(Block));
+  Renumber(Index);
+}
+
+std::unique_ptr<TVxBlock> TVxBlocks::TakeBlock(int32_t Index) {
+  std::unique_ptr<TVxBlock> Block = std::move(FItems[static_cast<size_t>(Index)]);
+  FItems.erase(FItems.begin() + Index);
+  FNames.Remove(Block->FSlot.Key, Block.get());
+  Block->FSlot = TVxTableSlot();
+  Renumber(Index);
+  return Block;
+}
+
+void TVxBlocks::Renumber(int32_t From) {
+  for (int32_t I = From; I < GetCount(); ++I) FItems[static_cast<size_t>(I)]->FSlot.Pos = I;
+}
+
+void TVxBlocks::BlockRenamed(TVxBlock* Block) {
+  if (IndexOf(Block) < 0) return;
+  FNames.Remove(Block->FSlot.Key, Block);
+  Block->FSlot.Key = vxtext::Lower(Block->Name());
+  FNames.Add(Block->FSlot.Key, Block);
 }
 
 TVxBlock* TVxBlocks::FindByName(const std::string& Name) const {
@@ -578,7 +633,7 @@ bool TVxBlocks::Add(std::unique_ptr<TVxBlock>& Block) {
   TVxBlock* Raw = Block.get();
   Raw->SetOwner(this);
   Raw->SetDocument(GetDocument(), IsDocRegister());
-  FItems.push_back(std::move(Block));
+  PushBlock(std::move(Block));
   NotifyObjectAdded(Raw, true);
   if (OnAdd) OnAdd(this, Raw);
   return true;
@@ -590,7 +645,7 @@ bool TVxBlocks::Insert(int32_t Index, std::unique_ptr<TVxBlock>& Block) {
   if (Index > GetCount()) Index = GetCount();
   if (Index < 0) return false;
   TVxBlock* Raw = Block.get();
-  FItems.insert(FItems.begin() + Index, std::move(Block));
+  PutBlock(Index, std::move(Block));
   if (OnAdd) OnAdd(this, Raw);
   NotifyObjectAdded(Raw, true);
   return true;
@@ -601,16 +656,14 @@ bool TVxBlocks::RemoveAt(int32_t Index) {
   bool Allow = true;
   if (OnRemove) OnRemove(this, FItems[static_cast<size_t>(Index)].get(), Allow);
   if (!Allow || Index >= GetCount()) return false;
-  std::unique_ptr<TVxBlock> Owned = std::move(FItems[static_cast<size_t>(Index)]);
-  FItems.erase(FItems.begin() + Index);
+  std::unique_ptr<TVxBlock> Owned = TakeBlock(Index);
   NotifyObjectRemoved(std::move(Owned), Index, true);
   return true;
 }
 
 void TVxBlocks::Clear() {
   while (!FItems.empty()) {
-    std::unique_ptr<TVxBlock> Owned = std::move(FItems.back());
-    FItems.pop_back();
+    std::unique_ptr<TVxBlock> Owned = TakeBlock(GetCount() - 1);
     NotifyObjectRemoved(std::move(Owned), -1, false);
   }
   DoChanged(std::string());
@@ -620,7 +673,7 @@ void TVxBlocks::AppendQuiet(std::unique_ptr<TVxBlock> Block) {
   TVxBlock* Raw = Block.get();
   Raw->SetOwner(this);
   Raw->SetDocument(GetDocument(), IsDocRegister());
-  FItems.push_back(std::move(Block));
+  PushBlock(std::move(Block));
   NotifyObjectAdded(Raw, false);
 }
 
@@ -694,7 +747,7 @@ void TVxBlocks::CopyFrom(const TVxObject* Source) {
     Raw->SetOwner(this);
     Raw->SetDocument(GetDocument(), IsDocRegister());
     Raw->Assign(Src.get());
-    FItems.push_back(std::move(Block));
+    PushBlock(std::move(Block));
     NotifyObjectAdded(Raw, false);
   }
 }
@@ -734,7 +787,7 @@ void TVxBlocks::LoadFromStream(TStream& Stream) {
     Raw->SetOwner(this);
     Raw->SetDocument(GetDocument(), true);
     Raw->LoadFromStream(Stream);
-    FItems.push_back(std::move(Block));
+    PushBlock(std::move(Block));
     NotifyObjectAdded(Raw, false);
   }
   ResolveForwardReferences();
@@ -780,7 +833,7 @@ void TVxBlocks::LoadFromXml(TVxXmlNode* Node) {
     Raw->SetOwner(this);
     Raw->SetDocument(GetDocument(), true);
     Raw->LoadFromXml(Node->GetChild(I));
-    FItems.push_back(std::move(Block));
+    PushBlock(std::move(Block));
     NotifyObjectAdded(Raw, false);
   }
   ResolveForwardReferences();
@@ -867,8 +920,7 @@ void TVxBlocks::MendReadBlocks() {
       continue;
     }
     ++Notes["块\"" + Name + "\"的 {} 个重复定义未读入：同名的块只读入文件中的第一个定义"];
-    std::unique_ptr<TVxBlock> Owned = std::move(FItems[I]);
-    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(I));
+    std::unique_ptr<TVxBlock> Owned = TakeBlock(static_cast<int32_t>(I));
     NotifyObjectRemoved(std::move(Owned), static_cast<int32_t>(I), false);
   }
   // A block that inserts itself, directly or through others, loses the

@@ -118,6 +118,11 @@ class TVxBlock : public TVxObject, public IVxTableItem {
   void LoadFromXml(TVxXmlNode* Node) override;
 
  private:
+  friend class TVxBlocks;
+
+  // Every change of the name calls this, before the change is announced:
+  // the table that holds the block files it anew under its name.
+  void NameChanged();
   bool ReadXref();
   void TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, double ScaleY,
                        double Rotation, int32_t Depth,
@@ -134,6 +139,7 @@ class TVxBlock : public TVxObject, public IVxTableItem {
   // Set while the block makes transformed entities (guards self-reference).
   bool FTransforming = false;
   std::unique_ptr<TVxEntities> FEntities;
+  TVxTableSlot FSlot;
 };
 
 // Pieces one regeneration of an insert makes at most, nested blocks
@@ -244,9 +250,10 @@ class TVxBlocks : public TVxObject,
   int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
   // nullptr out of range.
   TVxBlock* GetItem(int32_t Index) const;
+  // Constant time.
   int32_t IndexOf(const TVxObject* Block) const;
   // Trimmed, lower-cased; an empty name gives 0; else the first block of
-  // that name or -1.
+  // that name or -1.  Constant time through the name index.
   int32_t IndexOfName(const std::string& Name) const;
   // The block of IndexOfName; an empty name gives the first block.
   TVxBlock* FindByName(const std::string& Name) const;
@@ -295,6 +302,8 @@ class TVxBlocks : public TVxObject,
   void LoadFromXml(TVxXmlNode* Node) override;
 
  private:
+  friend class TVxBlock;
+
   // Owner, document with the table's registration, appended, registered
   // without undo.
   void AppendQuiet(std::unique_ptr<TVxBlock> Block);
@@ -305,8 +314,17 @@ class TVxBlocks : public TVxObject,
   // told in the log.
   void MendReadBlocks();
   void ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const;
+  // Every change of the block list goes through these, which keep the
+  // blocks' positions and the name index.
+  void PushBlock(std::unique_ptr<TVxBlock> Block);
+  void PutBlock(int32_t Index, std::unique_ptr<TVxBlock> Block);
+  std::unique_ptr<TVxBlock> TakeBlock(int32_t Index);
+  void Renumber(int32_t From);
+  // A block of this table changed its name.
+  void BlockRenamed(TVxBlock* Block);
 
   std::vector<std::unique_ptr<TVxBlock>> FItems;
+  TVxNameIndex FNames;
 };
 
 // The file of the arrowhead blocks: beside the program, else in its "Data"

@@ -9,5 +9,7 @@ void TTestItem::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 
 void TTestItem::LoadFromXml(TVxXmlNode* Node) {
   TVxTableItem::LoadFromXml(Node);
-  if (Node) FName = Node->GetAttribute("Name");
+  if (!Node) return;
+  FName = Node->GetAttribute("Name");
+  NameChanged();
 }

@@ -22,12 +22,16 @@ class TTestItem : public TVxTableItem {
   ~TTestItem() override { ++Destroyed; }
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return 104; }
-  std::string GetItemName() const override { return FName; }
+  std::string GetItemName() const override {
+    ++NameReads;
+    return FName;
+  }
 
   const std::string& Name() const { return FName; }
   void SetName(const std::string& Value) {
     if (Value == FName || !BeforeModify("Name")) return;
     FName = Value;
+    NameChanged();
     AfterModify("Name");
   }
   int Weight() const { return FWeight; }
@@ -42,6 +46,7 @@ class TTestItem : public TVxTableItem {
     if (auto* S = dynamic_cast<const TTestItem*>(Source)) {
       FName = S->FName;
       FWeight = S->FWeight;
+      NameChanged();
     }
   }
   void SaveToStream(TStream& Stream) const override {
@@ -52,12 +57,15 @@ class TTestItem : public TVxTableItem {
   void LoadFromStream(TStream& Stream) override {
     TVxTableItem::LoadFromStream(Stream);
     FName = StreamReadString(Stream);
+    NameChanged();
     FWeight = StreamReadInteger(Stream);
   }
   void SaveToXml(TVxXmlNode* Node, const std::string& Name = std::string()) const override;
   void LoadFromXml(TVxXmlNode* Node) override;
 
   static inline int Destroyed = 0;
+  // How often a table asked an item for its name.
+  static inline int NameReads = 0;
 
  private:
   std::string FName;

@@ -291,7 +291,7 @@ void TVxColor::LoadFromXml(TVxXmlNode* Node) {
 // ---------------------------------------------------------------------------
 // TVxColors
 
-TVxColors::TVxColors() : TVxTable<TVxColor>(TVxTableLayout{2, 11, 2, false}) { InitItems(); }
+TVxColors::TVxColors() : TVxTable<TVxColor>(TVxTableLayout{2, 11, 2, false, false}) { InitItems(); }
 
 void TVxColors::CreateDefaultItems() {
   auto ByLayer = std::make_unique<TVxColor>();

@@ -152,6 +152,7 @@ void TVxDimStyle::CopyFrom(const TVxObject* Source) {
   auto* S = dynamic_cast<const TVxDimStyle*>(Source);
   if (!S || S == this) return;
   FName = S->FName;
+  NameChanged();
   FDescription = S->FDescription;
   FBestFit = S->FBestFit;
   FOverallScale = S->FOverallScale;
@@ -181,6 +182,7 @@ void TVxDimStyle::SaveToStream(TStream& Stream) const {
 void TVxDimStyle::LoadFromStream(TStream& Stream) {
   TVxTableItem::LoadFromStream(Stream);
   FName = StreamReadString(Stream);
+  NameChanged();
   FDescription = StreamReadString(Stream);
   FBestFit = StreamReadBoolean(Stream);
   FOverallScale = StreamReadDouble(Stream);
@@ -216,6 +218,7 @@ void TVxDimStyle::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxTableItem::LoadFromXml(Node);
   FName = Node->GetAttribute("Name");
+  NameChanged();
   FDescription = Node->GetAttribute("Description");
   FBestFit = vxstyles::BoolAttr(Node, "BestFit", true);
   FOverallScale = vxstyles::FloatAttr(Node, "OverallScale", 1.0);
@@ -243,7 +246,10 @@ void TVxDimStyles::CreateDefaultItems() {
 int32_t TVxDimStyles::IndexOfName(const std::string& Name) const {
   const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   if (Key.empty()) return 0;
-  for (int32_t I = 0; I < Count(); ++I)
-    if (TVxDimStyle* Style = GetItem(I); Style && vxtext::Lower(Style->Name()) == Key) return I;
-  return -1;
+  return TVxTable<TVxDimStyle>::IndexOfName(Name);
+}
+
+std::string TVxDimStyles::NameKey(const TVxTableItem* Item) const {
+  // A style's name is compared as it stands, not trimmed.
+  return vxtext::Lower(Item->GetItemName());
 }

@@ -96,7 +96,10 @@ class TVxDimStyle : public TVxTableItem {
   bool DispAltUnits() const { return FDispAltUnits; }
 
   // Name and description are written directly, without announcing.
-  void SetName(const std::string& Value) { FName = Value; }
+  void SetName(const std::string& Value) {
+    FName = Value;
+    NameChanged();
+  }
   void SetDescription(const std::string& Value) { FDescription = Value; }
   void SetBestFit(bool Value);
   // Only values > 0.
@@ -183,6 +186,7 @@ class TVxDimStyles : public TVxTable<TVxDimStyle> {
  protected:
   void CreateDefaultItems() override;
   int32_t MinItemRecordSize() const override { return TVxDimStyle::MinRecordSize; }
+  std::string NameKey(const TVxTableItem* Item) const override;
 
  private:
   void SetActiveItemProp(TVxDimStyle* Item) { SetActiveItem(Item); }

@@ -37,6 +37,7 @@ TVxLayer::~TVxLayer() {
 void TVxLayer::SetName(const std::string& Value) {
   if (Value == FName || !BeforeModify("Name")) return;
   FName = Value;
+  NameChanged();
   AfterModify("Name");
 }
 
@@ -100,6 +101,7 @@ void TVxLayer::CopyFrom(const TVxObject* Source) {
   TVxTableItem::CopyFrom(Source);
   if (auto* S = dynamic_cast<const TVxLayer*>(Source)) {
     FName = S->FName;
+    NameChanged();
     FVisible = S->FVisible;
     FFreeze = S->FFreeze;
     FLock = S->FLock;
@@ -125,6 +127,7 @@ void TVxLayer::SaveToStream(TStream& Stream) const {
 void TVxLayer::LoadFromStream(TStream& Stream) {
   TVxTableItem::LoadFromStream(Stream);
   FName = StreamReadString(Stream);
+  NameChanged();
   FVisible = StreamReadBoolean(Stream);
   FFreeze = StreamReadBoolean(Stream);
   FLock = StreamReadBoolean(Stream);
@@ -153,6 +156,7 @@ void TVxLayer::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxTableItem::LoadFromXml(Node);
   FName = Node->GetAttribute("Name");
+  NameChanged();
   FVisible = vxstyles::BoolAttr(Node, "Visible", true);
   FFreeze = vxstyles::BoolAttr(Node, "Freeze", false);
   FLock = vxstyles::BoolAttr(Node, "Lock", false);

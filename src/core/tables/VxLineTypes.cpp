@@ -95,6 +95,7 @@ void TVxLineType::SetByKind(TVxByKind Value) {
 void TVxLineType::SetName(const std::string& Value) {
   if (Value == FName || !BeforeModify("Name")) return;
   FName = Value;
+  NameChanged();
   AfterModify("Name");
 }
 
@@ -114,6 +115,7 @@ void TVxLineType::CopyFrom(const TVxObject* Source) {
   TVxTableItem::CopyFrom(Source);
   if (auto* S = dynamic_cast<const TVxLineType*>(Source)) {
     FName = S->FName;
+    NameChanged();
     FComment = S->FComment;
     FByKind = S->FByKind;
     FValue = S->FValue;
@@ -141,6 +143,7 @@ void TVxLineType::LoadFromStream(TStream& Stream) {
   for (float& V : Pattern) V = StreamReadSingle(Stream);
   FByKind = static_cast<TVxByKind>(Kind);
   FName = std::move(Name);
+  NameChanged();
   FComment = std::move(Comment);
   FValue = std::move(Pattern);
 }
@@ -171,6 +174,7 @@ void TVxLineType::LoadFromXml(TVxXmlNode* Node) {
   }
   FByKind = (Kind >= bkNone && Kind <= bkByBlock) ? static_cast<TVxByKind>(Kind) : bkNone;
   FName = Node->GetAttribute("Name");
+  NameChanged();
   FComment = Node->GetAttribute("Comment");
   FValue = std::move(Pattern);
 }

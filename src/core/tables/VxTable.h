@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VxObject.h"
@@ -43,6 +44,35 @@ class IVxItemList {
 // dynamic_cast from any object still tells whether it carries the marker.
 class IVxTableItem {};
 
+// The items of a table by the key made from their names (several items may
+// share a key), so that a lookup by name takes constant time however long
+// the table is.  The table files an item when it takes it in, takes it out
+// when it gives it up and files it anew when its name changes.
+class TVxNameIndex {
+ public:
+  void Add(const std::string& Key, const void* Item) { FItems.emplace(Key, Item); }
+  void Remove(const std::string& Key, const void* Item);
+  void Clear() { FItems.clear(); }
+  void Swap(TVxNameIndex& Other) { FItems.swap(Other.FItems); }
+  // Runs Visit on every item filed under Key.
+  template <class TVisit>
+  void ForEach(const std::string& Key, TVisit&& Visit) const {
+    auto [First, Last] = FItems.equal_range(Key);
+    for (; First != Last; ++First) Visit(First->second);
+  }
+
+ private:
+  std::unordered_multimap<std::string, const void*> FItems;
+};
+
+// Where an item stands in the table that holds it and the key it is filed
+// under in the table's name index; kept by the table (Pos is -1 outside a
+// table).
+struct TVxTableSlot {
+  int32_t Pos = -1;
+  std::string Key;
+};
+
 // Base of the items of the symbol tables: the Status bits that the table
 // dialogs use for their own bookkeeping (copied by Assign, never persisted)
 // and the name the table looks items up by.
@@ -59,8 +89,16 @@ class TVxTableItem : public TVxObject, public IVxTableItem {
 
   void CopyFrom(const TVxObject* Source) override;
 
+ protected:
+  // Every change of the name calls this, before the change is announced:
+  // the table that holds the item files it anew under its name.
+  void NameChanged();
+
  private:
+  friend class TVxTableBase;
+
   uint32_t FStatus = 0;
+  TVxTableSlot FSlot;
 };
 
 // What the tables share, on untyped items; TVxTable<TItem> adds the typed
@@ -77,6 +115,9 @@ class TVxTableBase : public TVxObject, public IVxItemList, public IVxActiveItem 
     int32_t KeptByClear = 1;     // items that Clear(false) leaves
     int32_t FirstRemovable = 1;  // lowest position RemoveAt accepts
     bool NameLookupLastToFirst = true;
+    // Whether IndexOfName uses the name index (the colour table, whose
+    // names follow from the colour values, searches its few items).
+    bool IndexedNames = true;
   };
 
   explicit TVxTableBase(const TVxTableLayout& Layout);
@@ -87,8 +128,11 @@ class TVxTableBase : public TVxObject, public IVxItemList, public IVxActiveItem 
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
   // The item at Index, nullptr outside 0 .. Count-1.
   TVxObject* GetObject(int32_t Index) const;
+  // Constant time for the items of a long table.
   int32_t IndexOf(const TVxObject* Item) const;
-  // Position by name: trimmed, ignoring letter case; -1 when absent.
+  // Position by name: trimmed, ignoring letter case; -1 when absent.  The
+  // last or the first item of that name as the layout says; constant time
+  // through the name index.
   virtual int32_t IndexOfName(const std::string& Name) const;
   TVxObject* GetObjectByName(const std::string& Name) const { return GetObject(IndexOfName(Name)); }
   TVxObject* ActiveObject() const { return FActive; }
@@ -151,6 +195,9 @@ class TVxTableBase : public TVxObject, public IVxItemList, public IVxActiveItem 
   virtual void CopyTableFields(const TVxTableBase& Source);
   // Smallest number of bytes one item record takes in the binary form.
   virtual int32_t MinItemRecordSize() const { return 5; }
+  // The key IndexOfName compares with the trimmed, lower-cased name asked
+  // for: the item's name trimmed and lower-cased.
+  virtual std::string NameKey(const TVxTableItem* Item) const;
 
   // The typed events of the concrete table.
   virtual void FireAdd(TVxObject* Item);
@@ -167,10 +214,27 @@ class TVxTableBase : public TVxObject, public IVxItemList, public IVxActiveItem 
   void TakeFixedItems();
 
  private:
+  friend class TVxTableItem;
+
   void FinishLoad(int32_t ActivePos);
+  // Every change of the item list goes through these, which keep the
+  // items' positions and the name index.
+  void PushItem(std::unique_ptr<TVxObject> Item);
+  void PutItem(int32_t Index, std::unique_ptr<TVxObject> Item);
+  std::unique_ptr<TVxObject> TakeItem(int32_t Index);
+  // Files an item under its name, or takes it out of the index.
+  void FileName(TVxTableItem* Item);
+  void UnfileName(TVxTableItem* Item);
+  void Renumber(int32_t From);
+  // An item of this table changed its name.
+  void ItemRenamed(TVxTableItem* Item);
 
   TVxTableLayout FLayout;
   std::vector<std::unique_ptr<TVxObject>> FItems;
+  // The items as table items, nullptr for an item of another kind (whose
+  // position is searched for).
+  std::vector<TVxTableItem*> FSlotItems;
+  TVxNameIndex FNames;
   std::vector<TVxObject*> FFixed;
   TVxObject* FActive = nullptr;
 };

@@ -67,6 +67,7 @@ void TVxTextStyle::MakeFont(TVxFontKind Kind) {
 void TVxTextStyle::SetName(const std::string& Value) {
   if (Value == FName || !BeforeModify("Name")) return;
   FName = Value;
+  NameChanged();
   AfterModify("Name");
 }
 
@@ -148,6 +149,7 @@ void TVxTextStyle::CopyFrom(const TVxObject* Source) {
   auto* S = dynamic_cast<const TVxTextStyle*>(Source);
   if (!S || S == this) return;
   FName = S->FName;
+  NameChanged();
   SetFontKind(S->FFontKind);
   if (FFontKind == fkTTF) {
     FTTF->SetFontName(S->FTTF->Font().Name);
@@ -186,6 +188,7 @@ void TVxTextStyle::SaveToStream(TStream& Stream) const {
 void TVxTextStyle::LoadFromStream(TStream& Stream) {
   TVxTableItem::LoadFromStream(Stream);
   FName = StreamReadString(Stream);
+  NameChanged();
   FHeight = ValidHeight(StreamReadDouble(Stream));
   FWidthFactor = ValidFactor(StreamReadDouble(Stream));
   FBackward = StreamReadBoolean(Stream);
@@ -227,6 +230,7 @@ void TVxTextStyle::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxTableItem::LoadFromXml(Node);
   FName = Node->GetAttribute("Name");
+  NameChanged();
   FHeight = ValidHeight(StrToFloatDef(Node->GetAttribute("Height"), DefaultHeight));
   FWidthFactor = ValidFactor(StrToFloatDef(Node->GetAttribute("WidthFactor"), 1.0));
   FBackward = vxstyles::StrToBoolDef(Node->GetAttribute("Backward"), false);
@@ -279,9 +283,7 @@ void TVxTextStyles::RemoveSymbolFont() {
 int32_t TVxTextStyles::IndexOfName(const std::string& Name) const {
   const std::string Key = vxtext::Lower(vxtext::Trim(Name));
   if (Key.empty()) return Count() > 0 ? 0 : -1;
-  for (int32_t I = 0; I < Count(); ++I)
-    if (vxtext::Lower(vxtext::Trim(GetItem(I)->Name())) == Key) return I;
-  return -1;
+  return TVxTable<TVxTextStyle>::IndexOfName(Name);
 }
 
 TVxTextStyle* TVxTextStyles::GetItemByName(const std::string& Name) const {

@@ -3,6 +3,12 @@
 #include <sstream>
 
 #include "../VxCoreFixture.h"
+#include "VxBlocks.h"
+#include "VxDimStyles.h"
+#include "VxLayers.h"
+#include "VxLineTypes.h"
+#include "VxStrings.h"
+#include "VxTextStyle.h"
 #include "VxXml.h"
 
 namespace {
@@ -198,6 +204,197 @@ TEST(VxTableLoad, CountBeyondTheBytesLeftIsRefusedBeforeAllocating) {
     // The table is usable afterwards.
     EXPECT_EQ(T.Count(), 2);
     EXPECT_EQ(T.Active(), T.Fixed(0));
+  }
+}
+
+// What IndexOfName answers, worked out item by item: the last item whose
+// name, trimmed and lower-cased, is the one asked for.
+int32_t SearchedIndex(const TTestTable& T, const std::string& Name) {
+  const std::string Key = vxtext::Lower(vxtext::Trim(Name));
+  int32_t Found = -1;
+  for (int32_t I = 0; I < T.Count(); ++I)
+    if (vxtext::Lower(vxtext::Trim(T.GetItem(I)->Name())) == Key) Found = I;
+  return Found;
+}
+
+// Lookups in a long table ask no item for its name, and they find what a
+// search item by item finds after every kind of change to the table and
+// its items: adding, inserting, removing, renaming (directly, as the
+// property inspector writes, by assigning and through undo and redo),
+// copying, clearing, loading from a stream or XML and exchanging the items
+// with another table.  Of duplicate names the last is found.
+TEST_F(VxTable, NameLookupUsesAnIndexThatFollowsEveryChange) {
+  for (int32_t I = 0; I < 3000; ++I)
+    Layers->Add(std::make_unique<TTestItem>("L" + std::to_string(I)));
+  Layers->Add(std::make_unique<TTestItem>(" l17 "));  // a second "L17"
+  const std::vector<std::string> Asked{"L0", "l1500", " L2999", "L17", "l17 ", "Layer1", "0",
+                                       "",   "none",  "X",      "Y",   "L4",   "Copy",   "Back"};
+  const auto Check = [&](const TTestTable& T, const std::string& Step) {
+    std::vector<int32_t> Found;
+    TTestItem::NameReads = 0;
+    for (const std::string& Name : Asked) Found.push_back(T.IndexOfName(Name));
+    EXPECT_EQ(TTestItem::NameReads, 0) << Step;
+    for (size_t K = 0; K < Asked.size(); ++K) {
+      EXPECT_EQ(Found[K], SearchedIndex(T, Asked[K])) << Step << ": \"" << Asked[K] << '"';
+      if (Found[K] >= 0) EXPECT_EQ(T.IndexOf(T.GetItem(Found[K])), Found[K]) << Step;
+    }
+  };
+  Check(*Layers, "added");
+  EXPECT_EQ(Layers->IndexOfName("L17"), 3002);
+
+  std::unique_ptr<TVxObject> X = std::make_unique<TTestItem>("X");
+  ASSERT_TRUE(Layers->InsertItem(5, X));
+  Check(*Layers, "inserted");
+  ASSERT_TRUE(Layers->RemoveAt(Layers->IndexOfName("l17")));
+  ASSERT_TRUE(Layers->RemoveAt(7));
+  Check(*Layers, "removed");
+
+  Layers->GetItem(9)->SetName("Y");
+  Layers->GetItemByName("L2999")->SetName("l4");
+  Check(*Layers, "renamed");
+  const std::string Copy = "Copy";
+  ASSERT_TRUE(VxWriteProperty(Layers->GetItemByName("Y"), "Name",
+                              QVariant(QMetaType::fromType<std::string>(), &Copy)));
+  Check(*Layers, "renamed as the inspector writes");
+  Layers->GetItem(2)->Assign(Layers->GetItem(3));
+  Check(*Layers, "assigned");
+
+  ASSERT_TRUE(Doc->BeginUndoGroup("rename"));
+  Layers->GetItemByName("L100")->SetName("Back");
+  Doc->EndUndoGroup();
+  ASSERT_TRUE(Doc->BeginUndoGroup("delete"));
+  ASSERT_TRUE(Layers->RemoveAt(Layers->IndexOfName("L200")));
+  Doc->EndUndoGroup();
+  Check(*Layers, "changed");
+  ASSERT_TRUE(Doc->Undo());
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_GE(Layers->IndexOfName("L200"), 0);
+  EXPECT_EQ(Layers->IndexOfName("Back"), -1);
+  Check(*Layers, "undone");
+  ASSERT_TRUE(Doc->Redo());
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Layers->IndexOfName("L200"), -1);
+  Check(*Layers, "redone");
+
+  TMemoryStream S;
+  Layers->SaveToStream(S);
+  TVxXmlNode Node;
+  Layers->SaveToXml(&Node, "Layers");
+  TTestTable Other;
+  Other.Assign(Layers);
+  Check(Other, "copied");
+  Other.Clear(false);
+  Check(Other, "cleared");
+  S.SetPosition(0);
+  Other.LoadFromStream(S);
+  Check(Other, "loaded from a stream");
+  Other.GetItem(4)->SetName("X");
+  Check(Other, "renamed after loading");
+  Other.LoadFromXml(&Node);
+  Check(Other, "loaded from XML");
+
+  Other.GetItem(3)->SetName("Y");
+  Layers->SwapItems(Other);
+  Check(*Layers, "exchanged");
+  Check(Other, "exchanged, the other table");
+  Layers->GetItem(3)->SetName("Back");
+  Other.GetItem(3)->SetName("Back");
+  Check(*Layers, "renamed after the exchange");
+  Check(Other, "renamed after the exchange, the other table");
+  Layers->Clear(true);
+  Check(*Layers, "emptied");
+}
+
+// The document's tables by name follow renames (as the property inspector
+// writes them, undone and redone), removals and their undo, and items
+// assigned over, each table with its own rule for duplicate names.
+TEST(VxTableNames, DocumentTablesFollowRenamesRemovalsAndUndo) {
+  struct TCase {
+    const char* Kind;
+    std::function<std::unique_ptr<TVxObject>(const std::string&)> Make;
+    bool LastToFirst;
+  };
+  const TCase Cases[] = {
+      {"layer", [](const std::string& N) { return std::make_unique<TVxLayer>(N); }, true},
+      {"line type",
+       [](const std::string& N) {
+         auto T = std::make_unique<TVxLineType>();
+         T->SetName(N);
+         return T;
+       },
+       true},
+      {"text style", [](const std::string& N) { return std::make_unique<TVxTextStyle>(N); }, false},
+      {"dimension style", [](const std::string& N) { return std::make_unique<TVxDimStyle>(N); },
+       false},
+      {"block",
+       [](const std::string& N) {
+         auto B = std::make_unique<TVxBlock>();
+         B->SetName(N);
+         return B;
+       },
+       false},
+  };
+  const std::string Asked[] = {"alpha", "BETA", "Gamma", "delta", "Epsilon"};
+  for (const TCase& C : Cases) {
+    TVxDocument Doc;
+    TVxObject* Table = nullptr;
+    std::function<int32_t(const std::string&)> Find;
+    std::function<TVxObject*(int32_t)> Item;
+    const std::string Kind = C.Kind;
+    const auto Bind = [&](auto* T) {
+      Table = T;
+      Find = [T](const std::string& N) { return T->IndexOfName(N); };
+      Item = [T](int32_t I) -> TVxObject* { return T->GetItem(I); };
+    };
+    if (Kind == "layer") Bind(Doc.Layers());
+    if (Kind == "line type") Bind(Doc.LineTypes());
+    if (Kind == "text style") Bind(Doc.TextStyles());
+    if (Kind == "dimension style") Bind(Doc.DimStyles());
+    if (Kind == "block") Bind(Doc.Blocks());
+    ASSERT_NE(Table, nullptr) << Kind;
+    auto* List = dynamic_cast<IVxItemList*>(Table);
+    const auto NameAt = [&](int32_t I) {
+      QVariant V;
+      EXPECT_TRUE(VxReadProperty(Item(I), "Name", V));
+      return vxtext::Lower(V.value<std::string>());
+    };
+    const auto Check = [&](const std::string& Step) {
+      for (const std::string& N : Asked) {
+        int32_t Searched = -1;
+        for (int32_t I = 0; Item(I); ++I)
+          if (NameAt(I) == vxtext::Lower(N) && (Searched < 0 || C.LastToFirst)) Searched = I;
+        EXPECT_EQ(Find(N), Searched) << Kind << ", " << Step << ": " << N;
+      }
+    };
+    const auto Rename = [&](const std::string& From, const std::string& To) {
+      ASSERT_TRUE(Doc.BeginUndoGroup("rename"));
+      EXPECT_TRUE(VxWriteProperty(Item(Find(From)), "Name",
+                                  QVariant(QMetaType::fromType<std::string>(), &To)));
+      Doc.EndUndoGroup();
+    };
+    for (const char* N : {"Alpha", "Beta", "Delta", "Epsilon", "delta"}) {
+      std::unique_ptr<TVxObject> Obj = C.Make(N);
+      ASSERT_TRUE(List->AddItem(Obj)) << Kind;
+    }
+    Check("added");
+    Rename("Alpha", "Gamma");
+    EXPECT_EQ(Find("Alpha"), -1) << Kind;
+    Check("renamed");
+    Doc.Undo();
+    Check("rename undone");
+    Doc.Redo();
+    Check("rename redone");
+    ASSERT_TRUE(Doc.BeginUndoGroup("remove"));
+    ASSERT_TRUE(List->RemoveItem(Item(Find("Beta")))) << Kind;
+    Doc.EndUndoGroup();
+    Check("removed");
+    ASSERT_TRUE(Doc.Undo()) << Kind;
+    EXPECT_GE(Find("Beta"), 0) << Kind;
+    Check("removal undone");
+    ASSERT_TRUE(Doc.Redo()) << Kind;
+    Check("removal redone");
+    Item(Find("Epsilon"))->Assign(Item(Find("Delta")));
+    Check("assigned");
   }
 }
 
