@@ -389,35 +389,33 @@ void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, d
   auto* Ref = dynamic_cast<IVxBlockReference*>(E);
   if (Ref && Ref->GetBlock()) {
     // A nested insert comes out flattened: its own pieces, transformed once
-    // more.
+    // more.  They are read where the insert holds them: each is copied once,
+    // by its scaling below.
     if (Depth >= VxMaxBlockNesting) return;
-    std::vector<std::unique_ptr<TVxEntity>> Clones;
-    Ref->ExplodeCopies(Clones);
-    for (auto& Clone : Clones)
-      TransformEntity(Clone.get(), P, ScaleX, ScaleY, Rotation, Depth + 1, Pieces);
+    for (TVxEntity* Copy : Ref->Copies()) {
+      if (TransformPieces >= MaxTransformPieces) break;
+      TransformEntity(Copy, P, ScaleX, ScaleY, Rotation, Depth + 1, Pieces);
+    }
     return;
   }
-  std::unique_ptr<TVxEntity> C = NewEntityLike(E->GetTypeID());
-  if (!C) return;
+  // The scaling about the block's origin makes the new entities (the only
+  // copy of E); they are then moved to P, mirrored and turned about it.
   TVxDocument* Doc = E->GetDocument();
-  C->BeginUpdate();
-  C->SetDocument(Doc, false);
-  C->Assign(E);
-  // The copy is edited without its layer, so that a locked layer cannot
-  // refuse the transformation; the pieces take it back afterwards.
-  TVxLayer* Layer = C->Layer();
-  if (Layer) C->SetLayer(nullptr);
-  C->MoveFromTo(FOrigin, P);
+  TVxLayer* Layer = E->Layer();
   std::vector<std::unique_ptr<TVxEntity>> R;
-  C->ScaleXY(P, R, std::fabs(ScaleX), std::fabs(ScaleY));
+  E->ScaleXY(FOrigin, R, std::fabs(ScaleX), std::fabs(ScaleY));
   for (auto& Piece : R) {
     if (!Piece) continue;
+    if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
+    // The piece is edited without its layer, so that a locked layer cannot
+    // refuse the transformation; it takes E's layer afterwards and keeps
+    // its own line weight.
+    if (Piece->Layer()) Piece->SetLayer(nullptr);
+    Piece->MoveFromTo(FOrigin, P);
     if (ScaleX < 0) Piece->Mirror(P, TPoint2D{P.X, P.Y + 5});
     if (ScaleY < 0) Piece->Mirror(P, TPoint2D{P.X + 5, P.Y});
     if (std::fabs(Rotation) > Eps) Piece->Rotate(P, Rotation);
-    if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
     if (Layer) {
-      // The piece takes its layer back and keeps its own line weight.
       const TVxLineWeight Weight = Piece->LineWeight();
       Piece->SetLayer(Layer);
       Piece->SetLineWeight(Weight);

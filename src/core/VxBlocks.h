@@ -46,8 +46,9 @@ class IVxBlockReference {
   virtual TPoint2D GetPosition() const = 0;
   // Through the change protocol ("Position"), then the insert regenerates.
   virtual void SetPosition(const TPoint2D& P) = 0;
-  // Clones of the insert's transformed entities; the caller owns them.
-  virtual void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const = 0;
+  // The insert's transformed entities as it holds them (regenerated first
+  // when it holds none); they stay the insert's.
+  virtual TVxEntityArray Copies() const = 0;
   // After a block table was read: an insert read before the block it names
   // (a block that refers to one stored after it) takes that block now,
   // without regenerating.
