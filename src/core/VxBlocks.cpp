@@ -163,7 +163,9 @@ void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
 }
 
 bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
-  const int64_t N = PiecesOf(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  // Counted as ChargeInsert counts: no more than one regeneration makes.
+  const int64_t N = std::min(PiecesOf(Block), VxTransformPieceLimit()) +
+                    std::clamp<int64_t>(Extra, 0, PieceCountCap);
   if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
@@ -171,7 +173,7 @@ bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
 
 int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count) {
   if (Count <= 0) return 0;
-  const int64_t Each = PiecesOf(Block) + 1;
+  const int64_t Each = std::min(PiecesOf(Block), VxTransformPieceLimit()) + 1;
   const int64_t Taken = std::min(Count, std::max<int64_t>(Allowance() - FTotal, 0) / Each);
   FTotal += Taken * Each;
   return Taken;
