@@ -124,7 +124,7 @@ std::string DxfFreeText(const TVxDxfRecord& Rec) { return DecodeDxfUnicode(Rec.V
 TVxDxfReader::TVxDxfReader(TVxDocument* ADocument)
     : FDocument(ADocument),
       FCodeSlots(std::make_unique<TCodeSlot[]>(CodeSlots)),
-      FPieceFloor(VxMaxDrawingPieces) {
+      FPieceFloor(VxDxfPieceFloor) {
   FSections.push_back(std::make_unique<TVxDxfReadHeader>(this));
   FSections.push_back(std::make_unique<TVxDxfReadClasses>(this));
   FSections.push_back(std::make_unique<TVxDxfReadTables>(this));
