@@ -564,8 +564,10 @@ int32_t TVxBlocks::IndexOf(const TVxObject* Block) const {
 int32_t TVxBlocks::IndexOfName(const std::string& Name) const {
   const std::string N = vxtext::Lower(vxtext::Trim(Name));
   if (N.empty()) return 0;
+  // Compared in place: a table of thousands of blocks is searched for each
+  // block and insert a file reads.
   for (size_t I = 0; I < FItems.size(); ++I)
-    if (vxtext::Lower(FItems[I]->Name()) == N) return static_cast<int32_t>(I);
+    if (vxtext::SameText(FItems[I]->Name(), N)) return static_cast<int32_t>(I);
   return -1;
 }
 
