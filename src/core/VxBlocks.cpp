@@ -163,7 +163,9 @@ void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
 }
 
 bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
-  const int64_t N = PiecesOf(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  // Counted as ChargeInsert counts: no more than one regeneration makes.
+  const int64_t N = std::min(PiecesOf(Block), VxTransformPieceLimit()) +
+                    std::clamp<int64_t>(Extra, 0, PieceCountCap);
   if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
@@ -171,7 +173,7 @@ bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
 
 int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count) {
   if (Count <= 0) return 0;
-  const int64_t Each = PiecesOf(Block) + 1;
+  const int64_t Each = std::min(PiecesOf(Block), VxTransformPieceLimit()) + 1;
   const int64_t Taken = std::min(Count, std::max<int64_t>(Allowance() - FTotal, 0) / Each);
   FTotal += Taken * Each;
   return Taken;
@@ -395,35 +397,33 @@ void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, d
   auto* Ref = dynamic_cast<IVxBlockReference*>(E);
   if (Ref && Ref->GetBlock()) {
     // A nested insert comes out flattened: its own pieces, transformed once
-    // more.
+    // more.  They are read where the insert holds them: each is copied once,
+    // by its scaling below.
     if (Depth >= VxMaxBlockNesting) return;
-    std::vector<std::unique_ptr<TVxEntity>> Clones;
-    Ref->ExplodeCopies(Clones);
-    for (auto& Clone : Clones)
-      TransformEntity(Clone.get(), P, ScaleX, ScaleY, Rotation, Depth + 1, Pieces);
+    for (TVxEntity* Copy : Ref->Copies()) {
+      if (TransformPieces >= MaxTransformPieces) break;
+      TransformEntity(Copy, P, ScaleX, ScaleY, Rotation, Depth + 1, Pieces);
+    }
     return;
   }
-  std::unique_ptr<TVxEntity> C = NewEntityLike(E->GetTypeID());
-  if (!C) return;
+  // The scaling about the block's origin makes the new entities (the only
+  // copy of E); they are then moved to P, mirrored and turned about it.
   TVxDocument* Doc = E->GetDocument();
-  C->BeginUpdate();
-  C->SetDocument(Doc, false);
-  C->Assign(E);
-  // The copy is edited without its layer, so that a locked layer cannot
-  // refuse the transformation; the pieces take it back afterwards.
-  TVxLayer* Layer = C->Layer();
-  if (Layer) C->SetLayer(nullptr);
-  C->MoveFromTo(FOrigin, P);
+  TVxLayer* Layer = E->Layer();
   std::vector<std::unique_ptr<TVxEntity>> R;
-  C->ScaleXY(P, R, std::fabs(ScaleX), std::fabs(ScaleY));
+  E->ScaleXY(FOrigin, R, std::fabs(ScaleX), std::fabs(ScaleY));
   for (auto& Piece : R) {
     if (!Piece) continue;
+    if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
+    // The piece is edited without its layer, so that a locked layer cannot
+    // refuse the transformation; it takes E's layer afterwards and keeps
+    // its own line weight.
+    if (Piece->Layer()) Piece->SetLayer(nullptr);
+    Piece->MoveFromTo(FOrigin, P);
     if (ScaleX < 0) Piece->Mirror(P, TPoint2D{P.X, P.Y + 5});
     if (ScaleY < 0) Piece->Mirror(P, TPoint2D{P.X + 5, P.Y});
     if (std::fabs(Rotation) > Eps) Piece->Rotate(P, Rotation);
-    if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
     if (Layer) {
-      // The piece takes its layer back and keeps its own line weight.
       const TVxLineWeight Weight = Piece->LineWeight();
       Piece->SetLayer(Layer);
       Piece->SetLineWeight(Weight);

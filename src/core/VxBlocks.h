@@ -46,8 +46,9 @@ class IVxBlockReference {
   virtual TPoint2D GetPosition() const = 0;
   // Through the change protocol ("Position"), then the insert regenerates.
   virtual void SetPosition(const TPoint2D& P) = 0;
-  // Clones of the insert's transformed entities; the caller owns them.
-  virtual void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const = 0;
+  // The insert's transformed entities as it holds them (regenerated first
+  // when it holds none); they stay the insert's.
+  virtual TVxEntityArray Copies() const = 0;
   // After a block table was read: an insert read before the block it names
   // (a block that refers to one stored after it) takes that block now,
   // without regenerating.
@@ -185,9 +186,13 @@ class TVxPieceBudget {
   // when the insert would take the drawing past its allowance.
   bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
   // Charges as many of Count cells of a MINSERT grid of Block as the
-  // allowance holds (each its block's pieces and itself), in one step;
-  // gives how many.
+  // allowance holds (each what one insert of its block makes, as
+  // TryChargeInsert counts it, and itself), in one step; gives how many.
   int64_t TryChargeCells(const TVxBlock* Block, int64_t Count);
+  // The pieces one insert of Block makes, however deep its blocks nest,
+  // before the limit of one transformation (VxTransformPieceLimit) stops
+  // it: an insert charges no more than that limit.
+  int64_t PiecesOf(const TVxBlock* Block);
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
   // A read whose allowance grows as it reads sets the limit anew.
@@ -217,9 +222,6 @@ class TVxPieceBudget {
   void MakeDeferredCopies();
 
  private:
-  // The pieces one insert of Block makes, however deep its blocks nest.
-  int64_t PiecesOf(const TVxBlock* Block);
-
   TVxPieceBudget* FPrevious;
   int64_t FLimit;
   int64_t FStored = 0;

@@ -70,8 +70,9 @@ class TVxInsert : public TVxEntity,
   // --- IVxBlockReference
   TVxBlock* GetBlock() const override { return Block(); }
   TPoint2D GetPosition() const override { return FPosition; }
-  void ExplodeCopies(std::vector<std::unique_ptr<TVxEntity>>& Entities) const override {
-    Explode(Entities);
+  TVxEntityArray Copies() const override {
+    if (FEntities->Count() == 0) const_cast<TVxInsert*>(this)->Update();
+    return FEntities->Items();
   }
   void ResolveBlock(const TVxBlocks* Blocks) override;
 

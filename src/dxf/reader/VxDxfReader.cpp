@@ -124,7 +124,7 @@ std::string DxfFreeText(const TVxDxfRecord& Rec) { return DecodeDxfUnicode(Rec.V
 TVxDxfReader::TVxDxfReader(TVxDocument* ADocument)
     : FDocument(ADocument),
       FCodeSlots(std::make_unique<TCodeSlot[]>(CodeSlots)),
-      FPieceFloor(VxMaxDrawingPieces) {
+      FPieceFloor(VxDxfPieceFloor) {
   FSections.push_back(std::make_unique<TVxDxfReadHeader>(this));
   FSections.push_back(std::make_unique<TVxDxfReadClasses>(this));
   FSections.push_back(std::make_unique<TVxDxfReadTables>(this));
@@ -811,9 +811,16 @@ void TVxDxfReader::CutInsertsAtAllowance() {
         FInsertsLeftOut += 1 + More;
         continue;
       }
+      const int64_t Made = More > 0 ? FPieces->TryChargeCells(Block, More) : 0;
+      // An insert makes no more than one regeneration does: the log names
+      // the block whose inserts stop short of what it holds, and how many.
+      if (const int64_t Pieces = FPieces->PiecesOf(Block); Pieces > VxTransformPieceLimit())
+        NoteUnused("块\"" + Block->Name() + "\"生成 " + std::to_string(Pieces) +
+                       " 个图元，超过一次插入生成的上限：它的 {} 个插入各只生成了前 " +
+                       std::to_string(VxTransformPieceLimit()) + " 个",
+                   static_cast<int32_t>(std::min<int64_t>(1 + Made, INT32_MAX)));
       if (More == 0) continue;
       const TGrid& G = Grid->second;
-      const int64_t Made = FPieces->TryChargeCells(Block, More);
       if (Made < More) {
         Spent = true;
         FInsertsLeftOut += More - Made;

@@ -387,7 +387,7 @@ class TVxDxfReader {
   // their blocks, the inserts in blocks included, and the cells of MINSERT
   // grids, which the file does not hold one by one): DxfPieceLimit of the
   // groups read so far that can make pieces (PieceGroups) with the floor
-  // VxMaxDrawingPieces, unless another floor (SetPieceFloor) or a fixed
+  // VxDxfPieceFloor, unless another floor (SetPieceFloor) or a fixed
   // limit (SetPieceLimit) is set before the load.
   void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
   void SetPieceFloor(int64_t Floor) {
@@ -653,15 +653,22 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
 
 // The pieces the inserts of a DXF file may make together, Groups the
 // groups of the file that can make pieces (TVxDxfReader::PieceGroups):
-// VxDxfPiecesPerGroup for each group, never fewer than Floor, so that what
-// a file may make grows with its blocks and entities.  A drawing the program holds and
-// writes makes far fewer per group (1000 lines in a block inserted 100
-// times in a block inserted 24 times, 2.4 million pieces, take 17,000
-// groups: 140 each), and the least it writes, 2,500 groups, may make 10
-// million; a small file of nested grids is cut at Floor.  Above Floor no
-// more pieces are made than half the memory holds, at VxDxfBytesPerPiece
-// each (what a line takes, about): no file exhausts it.
-inline constexpr int64_t VxDxfPiecesPerGroup = 4096;
+// VxDxfPiecesPerGroup for each group, never fewer than Floor (for a read
+// VxDxfPieceFloor), so that what a file may make grows with its blocks and
+// entities.  A drawing the program holds and writes reads back whole while
+// it makes no more than the floor or 48 pieces a group: 1000 lines in a
+// block inserted 100 times in a block inserted 24 times make 2.5 million
+// pieces (the inserts in the block counted too) from 15,000 groups, within
+// the floor, and a block of 1000 lines inserted 5000 times 5 million from
+// 115,000 groups.  A small file of nested grids, or a file of a long chain
+// of blocks each inserting the one before (5000 blocks, 100,000 groups),
+// is cut at the floor or a little above: a piece takes about 170 bytes (a
+// line; a MINSERT cell with its copy some 500), so that what such a file
+// makes stays near a gigabyte at most.  Above Floor no more pieces are
+// made than half the memory holds, at VxDxfBytesPerPiece each: no file
+// exhausts it.
+inline constexpr int64_t VxDxfPiecesPerGroup = 48;
+inline constexpr int64_t VxDxfPieceFloor = 3000000;
 inline constexpr int64_t VxDxfBytesPerPiece = 256;
 int64_t DxfPieceLimit(size_t Groups, int64_t Floor);
 // The same with the pieces half the memory holds given (DxfPiecesMemoryHolds).

@@ -517,6 +517,42 @@ TEST_F(DxfBlockDefinitions, TheAllowanceHoldsWhateverTheOrderOfTheFile) {
   }
 }
 
+// An insert counts no more pieces than one regeneration of it makes (the
+// transformation stops at its limit, here 10): ten inserts, or a grid of
+// ten cells, of a block of 50 lines fit an allowance of 150 and are all
+// read, each showing the first 10 lines, and the log names the block and
+// how many of its inserts stop short.
+TEST_F(DxfBlockDefinitions, AnInsertCountsWhatOneRegenerationMakesAndIsNamedBeyondIt) {
+  const TTransformLimit Ceiling(10);
+  std::string Lines;
+  for (int32_t I = 0; I < 50; ++I) Lines += TDxfText::Line(I, 0, I, 1);
+  TDxfText Inserts, Grid;
+  for (TDxfText* F : {&Inserts, &Grid}) F->AddBlock("A", Lines);
+  for (int32_t I = 0; I < 10; ++I) Inserts.Entities += TDxfText::Insert("A", I * 100);
+  Grid.Entities = TDxfText::Insert("A", 0, 10, 1);
+  for (const auto& [Name, Text] : {std::pair{"inserts", Inserts.Text()}, {"grid", Grid.Text()}}) {
+    SCOPED_TRACE(Name);
+    const std::string Path = PathOf(std::string(Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << Text;
+    TVxDocument Doc;
+    std::string Said;
+    Doc.OnPrompt = [&Said](TVxObject*, const std::string& T, TVxPromptKind) { Said += T + "\n"; };
+    TVxDxfReader Reader(&Doc);
+    Reader.SetPieceLimit(150);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    EXPECT_EQ(Reader.InsertsLeftOut(), 0);
+    EXPECT_EQ(Reader.WarningText(), "");
+    const std::vector<TVxInsert*> Made = ModelInserts(Doc);
+    ASSERT_EQ(Made.size(), 10u);
+    for (const TVxInsert* I : Made) EXPECT_EQ(I->Entities()->Count(), 10);
+    EXPECT_NE(
+        Said.find(
+            "块\"A\"生成 50 个图元，超过一次插入生成的上限：它的 10 个插入各只生成了前 10 个"),
+        std::string::npos)
+        << Said;
+  }
+}
+
 // A chain of blocks nested deeper than the program follows inside one
 // transformation (each block a line and an insert of the next) draws every
 // line whatever the order of its definitions, and so does the program's own

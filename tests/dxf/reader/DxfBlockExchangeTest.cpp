@@ -549,10 +549,10 @@ TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
 // A file of 347 bytes whose blocks multiply (a 50 x 50 grid of a block
 // holding a 50 x 50 grid of a line and a circle: 12.5 million copies) may
 // make no more pieces than any small file may, the floor: its own groups
-// allow fewer than 2,000,000.  Read for real, it keeps the outer cells
+// allow fewer than 3,000,000.  Read for real, it keeps the outer cells
 // whose copies fit in the floor (each makes 5,000) and leaves out the
 // others, and the warning gives the floor.  The read stands in a floor of
-// 250,000 for the program's (2,000,000 copies take minutes under the
+// 250,000 for the program's (3,000,000 copies take minutes under the
 // sanitizers); the 58 groups of the file allow fewer than that too.
 TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
   const std::string File = Fixture("minsert-nested-blowup.dxf");
@@ -561,7 +561,7 @@ TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
   ASSERT_TRUE(Buffer.ReadFile(File, Error)) << Error;
   TVxDxfReader::TScan Scan;
   ASSERT_TRUE(TVxDxfReader::ScanFile(Buffer, Scan, Error)) << Error;
-  EXPECT_EQ(DxfPieceLimit(Scan.Groups, VxMaxDrawingPieces), VxMaxDrawingPieces);
+  EXPECT_EQ(DxfPieceLimit(Scan.Groups, VxDxfPieceFloor), VxDxfPieceFloor);
   constexpr int64_t Floor = 250000;
   TVxDocument Doc;
   TVxDxfReader Reader(&Doc);
