@@ -236,7 +236,9 @@ TEST_F(VxTable, NameLookupUsesAnIndexThatFollowsEveryChange) {
     EXPECT_EQ(TTestItem::NameReads, 0) << Step;
     for (size_t K = 0; K < Asked.size(); ++K) {
       EXPECT_EQ(Found[K], SearchedIndex(T, Asked[K])) << Step << ": \"" << Asked[K] << '"';
-      if (Found[K] >= 0) EXPECT_EQ(T.IndexOf(T.GetItem(Found[K])), Found[K]) << Step;
+      if (Found[K] >= 0) {
+        EXPECT_EQ(T.IndexOf(T.GetItem(Found[K])), Found[K]) << Step;
+      }
     }
   };
   Check(*Layers, "added");
