@@ -899,10 +899,7 @@ std::vector<TVxEntities*> BreakBlockCycles(
   std::vector<TVxEntities*> Each;
   for (TVxEntities* List : Lists) {
     const TVxEntityArray& Inserts = Gone[List];
-    const bool WasSilent = List->SilentAdd();
-    List->SetSilentAdd(true);
     List->RemoveEntities(Inserts);
-    List->SetSilentAdd(WasSilent);
     Each.insert(Each.end(), Inserts.size(), List);
   }
   return Each;

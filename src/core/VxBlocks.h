@@ -349,8 +349,8 @@ std::vector<TVxCyclicInsert> FindCyclicInserts(const TVxBlocks& Blocks);
 // left out because they close a cycle ("{}" where their count goes).
 std::string BlockCycleNote(const std::string& Holder, const std::string& Inserted);
 // What every reader of a block table does once its blocks are linked: the
-// inserts that close a cycle (FindCyclicInserts) leave their blocks' lists
-// without an event and are freed; Note is called with the log's word for
+// inserts that close a cycle (FindCyclicInserts) leave their blocks' lists,
+// each list in one pass, and are freed; Note is called with the log's word for
 // each (BlockCycleNote).  Gives the lists that lost one, one entry per
 // insert removed.
 std::vector<TVxEntities*> BreakBlockCycles(

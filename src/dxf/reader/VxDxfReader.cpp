@@ -743,10 +743,7 @@ void TVxDxfReader::ResolvePendingInserts(bool Final) {
   }
   for (TVxEntities* List : Removed) {
     const TVxEntityArray& Inserts = Gone[List];
-    const bool WasSilent = List->SilentAdd();
-    List->SetSilentAdd(true);
     List->RemoveEntities(Inserts);
-    List->SetSilentAdd(WasSilent);
     FEntitiesRead -= static_cast<int64_t>(Inserts.size());
   }
   DropEmptiedBlocks(Removed);
@@ -851,10 +848,7 @@ void TVxDxfReader::CutInsertsAtAllowance() {
       List->InsertEntities(Cells);
     }
     if (!Gone.empty()) {
-      const bool WasSilent = List->SilentAdd();
-      List->SetSilentAdd(true);
       List->RemoveEntities(Gone);
-      List->SetSilentAdd(WasSilent);
       FEntitiesRead -= static_cast<int64_t>(Gone.size());
       Cut.push_back(List);
     }
