@@ -7,6 +7,7 @@
 #include "VxArrays.h"
 #include "VxEntityTypes.h"
 #include "VxGeo2DBasic.h"
+#include "VxGeo2DEdit.h"
 #include "VxLayout.h"
 #include "VxValueRange.h"
 
@@ -143,12 +144,7 @@ bool TVxActionArray::ArrayFits(const TVxEntityArray& Selected) const {
   TRect2D R;
   GetEntityArrayBounds(Selected, false, R);
   TRect2D Out = R;
-  const auto Take = [&Out](const TRect2D& B) {
-    Out.X1 = std::min(Out.X1, B.X1);
-    Out.Y1 = std::min(Out.Y1, B.Y1);
-    Out.X2 = std::max(Out.X2, B.X2);
-    Out.Y2 = std::max(Out.Y2, B.Y2);
-  };
+  const auto Take = [&Out](const TRect2D& B) { Out = UnionRects(Out, B); };
   if (FForm->IsRectArray()) {
     // The copies lie between the four corner cells of the grid.
     const int32_t Rows = FForm->GetRowNum(), Cols = FForm->GetColNum();

@@ -1,9 +1,9 @@
 // The refusal of values past what the drawing's geometry and files can hold.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 
+#include "VxGeo2DTess.h"
 #include "VxGeoBase.h"
 
 // A value whose squares, sums or measurement would lie beyond the range of
@@ -31,30 +31,17 @@ inline bool VxCircleFits(const TPoint2D& C, double R) {
 // a scale or a mirror: what lies within R lies within them afterwards).
 template <class TMap>
 TRect2D VxMappedBounds(const TRect2D& R, TMap&& Map) {
-  const TPoint2D C[4] = {Map(TPoint2D{R.X1, R.Y1}), Map(TPoint2D{R.X2, R.Y1}),
-                         Map(TPoint2D{R.X2, R.Y2}), Map(TPoint2D{R.X1, R.Y2})};
-  TRect2D Out{C[0].X, C[0].Y, C[0].X, C[0].Y};
-  for (const TPoint2D& P : C) {
-    // A coordinate that is no number spreads to the bounds.
+  const TPoint2DArray C{Map(TPoint2D{R.X1, R.Y1}), Map(TPoint2D{R.X2, R.Y1}),
+                        Map(TPoint2D{R.X2, R.Y2}), Map(TPoint2D{R.X1, R.Y2})};
+  // A coordinate that is no number spreads to the bounds.
+  for (const TPoint2D& P : C)
     if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return TRect2D{P.X, P.Y, P.X, P.Y};
-    Out.X1 = std::min(Out.X1, P.X);
-    Out.Y1 = std::min(Out.Y1, P.Y);
-    Out.X2 = std::max(Out.X2, P.X);
-    Out.Y2 = std::max(Out.Y2, P.Y);
-  }
-  return Out;
+  return GetPointsBounds(C);
 }
 
 // Whether the bounds of Points fit (VxBoundsFit); an empty list fits.
 inline bool VxPointsFit(const TPoint2DArray& Points) {
-  if (Points.empty()) return true;
-  TRect2D R{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
-  for (const TPoint2D& P : Points) {
+  for (const TPoint2D& P : Points)
     if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return false;
-    R.X1 = std::min(R.X1, P.X);
-    R.Y1 = std::min(R.Y1, P.Y);
-    R.X2 = std::max(R.X2, P.X);
-    R.Y2 = std::max(R.Y2, P.Y);
-  }
-  return VxBoundsFit(R);
+  return Points.empty() || VxBoundsFit(GetPointsBounds(Points));
 }
