@@ -9,6 +9,10 @@
 
 namespace {
 
+// Only the sanitized build has a pool on the general heap: elsewhere the
+// test folds away and allocation costs nothing more.
+constexpr bool MayBeOnHeap = VX_ADDRESS_SANITIZER != 0;
+
 // Holds the pool's flag while it lives.
 class TBusyGuard {
  public:
@@ -32,7 +36,7 @@ TVxEntityPool::~TVxEntityPool() {
 
 void* TVxEntityPool::Allocate(size_t Size) {
   if (Size == 0) Size = 1;
-  if (FOnHeap || Size > MaxSlotSize) return ::operator new(Size);
+  if ((MayBeOnHeap && FOnHeap) || Size > MaxSlotSize) return ::operator new(Size);
   const size_t Slot = SlotSize(Size);
   const TBusyGuard Guard(FBusy);
   TFreeSlot*& Head = FFree[Slot / Granule];
@@ -67,7 +71,7 @@ void* TVxEntityPool::Allocate(size_t Size) {
 void TVxEntityPool::Free(void* P, size_t Size) noexcept {
   if (!P) return;
   if (Size == 0) Size = 1;
-  if (FOnHeap || Size > MaxSlotSize) {
+  if ((MayBeOnHeap && FOnHeap) || Size > MaxSlotSize) {
     ::operator delete(P);
     return;
   }
@@ -90,6 +94,6 @@ size_t TVxEntityPool::InUseBytes() const {
 }
 
 TVxEntityPool& TVxEntityPool::Entities() {
-  static TVxEntityPool* Pool = new TVxEntityPool(VX_ADDRESS_SANITIZER != 0);
+  static TVxEntityPool* Pool = new TVxEntityPool(MayBeOnHeap);
   return *Pool;
 }

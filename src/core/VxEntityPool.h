@@ -26,8 +26,9 @@ class TVxEntityPool {
   static constexpr size_t ChunkSize = size_t(2) << 20;
 
   TVxEntityPool() = default;
-  // A pool whose every object comes from the general heap (OnHeap True):
-  // no chunk, no slot, nothing counted.
+  // A pool whose every object comes from the general heap (OnHeap True, in
+  // the sanitized build; elsewhere every pool keeps its slots): no chunk,
+  // no slot, nothing counted.
   explicit TVxEntityPool(bool OnHeap) : FOnHeap(OnHeap) {}
   ~TVxEntityPool();
   TVxEntityPool(const TVxEntityPool&) = delete;
