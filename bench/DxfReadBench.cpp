@@ -18,11 +18,8 @@
 // start, read, end, with their peak resident memory). With VX_BENCH_MIXED_DXF set to a file name
 // the 100,000-entity file is also written there (for timing whole programs that open it).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +37,7 @@
 #include <vector>
 
 #include "BenchQtApp.h"
+#include "BenchSpawn.h"
 #include "VxTempDir.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
@@ -49,8 +47,6 @@
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
-
-extern char** environ;
 
 namespace {
 
@@ -728,24 +724,26 @@ const std::string& WrittenFile(TMixKind Kind, int32_t Count) {
 // not start or end.
 int RunVxrun(const std::string& Script, const std::string& PeakFile, long& PeakKB) {
   const char* Other = std::getenv("VX_BENCH_VXRUN");
-  std::vector<std::string> Args{
-      "/usr/bin/time", "-f", "%M", "-o", PeakFile, Other && *Other ? Other : VX_VXRUN_PATH, Script};
-  std::vector<char*> Argv;
-  for (auto& A : Args) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid = 0;
-  const int Err = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Err != 0) return -1;
-  int Status = 0;
-  if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
+  const int Status = BenchSpawn({"/usr/bin/time", "-f", "%M", "-o", PeakFile,
+                                 Other && *Other ? Other : VX_VXRUN_PATH, Script});
   PeakKB = 0;
   std::ifstream(PeakFile) >> PeakKB;
-  return WEXITSTATUS(Status);
+  return Status;
+}
+
+// Times vxrun on Script, one process per iteration, and notes the highest
+// peak resident memory of those processes (peak_rss_MB).
+void TimeVxrun(benchmark::State& State, const std::string& Script, const TVxTempDir& Dir) {
+  long Peak = 0;
+  for (auto _ : State) {
+    long PeakKB = 0;
+    if (RunVxrun(Script, Dir.File("peak.txt"), PeakKB) != 0) {
+      State.SkipWithError("vxrun failed");
+      break;
+    }
+    Peak = std::max(Peak, PeakKB);
+  }
+  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
 }
 
 // The whole program as a user opens a DXF drawing: vxrun started on a
@@ -762,16 +760,7 @@ void BM_VxrunOpenDxf(benchmark::State& State) {
   const std::string Script = Dir.File("open.vxs");
   std::ofstream(Script, std::ios::binary)
       << (Count > 0 ? "!open " + WrittenFile(Kind, Count) + "\n" : std::string());
-  long Peak = 0;
-  for (auto _ : State) {
-    long PeakKB = 0;
-    if (RunVxrun(Script, Dir.File("peak.txt"), PeakKB) != 0) {
-      State.SkipWithError("vxrun failed");
-      break;
-    }
-    Peak = std::max(Peak, PeakKB);
-  }
-  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  TimeVxrun(State, Script, Dir);
   State.SetLabel(Count > 0 ? std::to_string(Count) + " " + KindLabel(Kind) : "empty script");
 }
 BENCHMARK(BM_VxrunOpenDxf)
@@ -896,16 +885,7 @@ void BM_VxrunOpenAllowance(benchmark::State& State) {
   if (C.Text) std::ofstream(File, std::ios::binary) << C.Text();
   const std::string Script = Dir.File("open.vxs");
   std::ofstream(Script, std::ios::binary) << (C.Text ? "!open " + File + "\n" : std::string());
-  long Peak = 0;
-  for (auto _ : State) {
-    long PeakKB = 0;
-    if (RunVxrun(Script, Dir.File("peak.txt"), PeakKB) != 0) {
-      State.SkipWithError("vxrun failed");
-      break;
-    }
-    Peak = std::max(Peak, PeakKB);
-  }
-  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  TimeVxrun(State, Script, Dir);
   State.SetLabel(C.Label);
 }
 BENCHMARK(BM_VxrunOpenAllowance)

@@ -8,9 +8,6 @@
 // and import included, about 0.2 s).  The files are written before the
 // timing; median, min and max over five repetitions.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,13 +19,12 @@
 #include <vector>
 
 #include "BenchQtApp.h"
+#include "BenchSpawn.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxEntityTypes.h"
 #include "VxLayers.h"
 #include "VxTempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -113,24 +109,12 @@ BENCHMARK(BM_DxfOpenLayers)
     ->ComputeStatistics("min", MinOf)
     ->ComputeStatistics("max", MaxOf);
 
-// python3 run on Args, its output thrown away; the exit status, -1 when it
-// did not start or end.
+// python3 run on Args, its output thrown away (its errors shown); the exit
+// status, -1 when it did not start or end.
 int RunPython(const std::vector<std::string>& Args) {
   std::vector<std::string> All{"/usr/bin/python3"};
   All.insert(All.end(), Args.begin(), Args.end());
-  std::vector<char*> Argv;
-  for (auto& A : All) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t Pid = 0;
-  const int Err = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Err != 0) return -1;
-  int Status = 0;
-  if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
-  return WEXITSTATUS(Status);
+  return BenchSpawn(std::move(All), true);
 }
 
 // The peer: ezdxf reading the same file (it fails when the layer the line

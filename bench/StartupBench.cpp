@@ -5,9 +5,6 @@
 // lines) and a small drawing of SHX and big-font texts (what an open adds
 // to the start).  Each iteration is one process, spawned and waited for.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSpawn.h"
 #include "VxTempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -29,23 +25,7 @@ std::string VxrunPath() {
 }
 
 // The exit status of vxrun run on Script, -1 when it did not start.
-int RunVxrun(const std::string& Script) {
-  std::vector<std::string> Args{VxrunPath(), Script};
-  std::vector<char*> Argv;
-  for (auto& A : Args) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid = 0;
-  const int Err = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Err != 0) return -1;
-  int Status = 0;
-  if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status)) return -1;
-  return WEXITSTATUS(Status);
-}
+int RunVxrun(const std::string& Script) { return BenchSpawn({VxrunPath(), Script}); }
 
 void WriteText(const std::string& Path, const std::string& Text) {
   std::ofstream(Path, std::ios::binary) << Text;
