@@ -156,25 +156,12 @@ struct TForm {
   std::function<bool(TVxDocument&, const std::string&)> Save, Load;
 };
 
-bool ReadDxf(TVxDocument& D, const std::string& Path) {
-  TVxDxfReader Reader(&D);
-  const bool Ok = Reader.LoadFromFile(Path);
-  EXPECT_TRUE(Ok) << Reader.ErrorText();
-  return Ok;
-}
-
-bool WriteDxf(TVxDocument& D, const std::string& Path) {
-  TVxDxfWriter W(&D);
-  W.Version = 2;
-  return W.SaveToFile(Path);
-}
-
 const TForm Forms[] = {
     {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
      [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
     {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
      [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
-    {"DXF", WriteDxf, ReadDxf},
+    {"DXF", dxf_test::WriteDxfFile, dxf_test::ReadDxfFile},
 };
 
 // Each kind in a drawing of its own, so that a failure names the kind and

@@ -129,26 +129,13 @@ std::vector<TDrawingNumbers> EzdxfNumbers(const std::vector<std::string>& Files)
   return Out;
 }
 
-bool ReadDxf(TVxDocument& D, const std::string& Path) {
-  TVxDxfReader Reader(&D);
-  const bool Ok = Reader.LoadFromFile(Path);
-  EXPECT_TRUE(Ok) << Reader.ErrorText();
-  return Ok;
-}
-
-bool WriteDxf(TVxDocument& D, const std::string& Path) {
-  TVxDxfWriter W(&D);
-  W.Version = 2;
-  return W.SaveToFile(Path);
-}
-
 struct TRound {
   const char* Ext;
   std::function<bool(TVxDocument&, const std::string&)> Save, Load;
 };
 
 const TRound Rounds[] = {
-    {"DXF", WriteDxf, ReadDxf},
+    {"DXF", dxf_test::WriteDxfFile, dxf_test::ReadDxfFile},
     {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
      [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
     {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
@@ -170,7 +157,7 @@ TEST_F(DxfNearZeroKinds, EveryKindReadAndWrittenAsItStands) {
   std::string Log;
   TVxDocument Doc;
   Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
-  ASSERT_TRUE(ReadDxf(Doc, Original));
+  ASSERT_TRUE(dxf_test::ReadDxfFile(Doc, Original));
   {
     SCOPED_TRACE("read");
     ExpectSame(Want, NumbersOf(Doc));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "VxDocument.h"
+#include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
@@ -115,6 +116,22 @@ inline std::string WriteDxf(TVxDocument& Doc, uint8_t Version = 2) {
   TVxDxfWriter W(&Doc);
   W.Version = Version;
   return W.SaveToString();
+}
+
+// Doc read from the DXF file Path; a refused file fails the test with the
+// reader's word.
+inline bool ReadDxfFile(TVxDocument& Doc, const std::string& Path) {
+  TVxDxfReader Reader(&Doc);
+  const bool Ok = Reader.LoadFromFile(Path);
+  EXPECT_TRUE(Ok) << Reader.ErrorText();
+  return Ok;
+}
+
+// Doc written to the DXF file Path by the writer of version 2.
+inline bool WriteDxfFile(TVxDocument& Doc, const std::string& Path) {
+  TVxDxfWriter W(&Doc);
+  W.Version = 2;
+  return W.SaveToFile(Path);
 }
 
 // The record (from its group 0 up to the next group 0, exclusive) that holds
