@@ -18,8 +18,6 @@ namespace {
 
 constexpr double Eps = 1e-8;
 
-bool Same(double A, double B) { return IsSameValue(A, B); }
-
 double ReadFinite(TStream& Stream) {
   const double V = StreamReadDouble(Stream);
   if (!std::isfinite(V)) throw EVxError("Invalid file format");
@@ -59,17 +57,17 @@ void TVxInsert::SetBlock(TVxBlock* Value) {
 }
 
 void TVxInsert::SetScaleX(double Value) {
-  if (Same(Value, FScaleX) || !std::isfinite(Value)) return;
+  if (IsSameValue(Value, FScaleX) || !std::isfinite(Value)) return;
   Change("ScaleX", [&] { FScaleX = Value; });
 }
 
 void TVxInsert::SetScaleY(double Value) {
-  if (Same(Value, FScaleY) || !std::isfinite(Value)) return;
+  if (IsSameValue(Value, FScaleY) || !std::isfinite(Value)) return;
   Change("ScaleY", [&] { FScaleY = Value; });
 }
 
 void TVxInsert::SetRotation(double Value) {
-  if (Same(Value, FRotation) || !std::isfinite(Value)) return;
+  if (IsSameValue(Value, FRotation) || !std::isfinite(Value)) return;
   Change("Rotation", [&] { FRotation = Value; });
 }
 
@@ -280,7 +278,7 @@ void TVxInsert::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxE
   auto Copy = std::make_unique<TVxInsert>();
   Copy->BeginUpdate();
   Copy->Assign(this);
-  if (!Same(SX, 1) || !Same(SY, 1)) {
+  if (!IsSameValue(SX, 1) || !IsSameValue(SY, 1)) {
     Copy->FScaleX = FScaleX * SX;
     Copy->FScaleY = FScaleY * SY;
     Copy->FPosition = ScalePoint(Base, FPosition, SX, SY);

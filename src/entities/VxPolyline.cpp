@@ -211,7 +211,9 @@ void TVxPolyline::SetWidths(const TPoint2DArray& Value) {
 }
 
 bool TVxPolyline::AddVertex(const TVertex2D& Vertex, float StartWidth, float EndWidth) {
-  if (!FVertexes.empty() && IsSamePoint(FVertexes.back().Point, Vertex.Point) &&
+  if (!FVertexes.empty() &&
+      IsEqualPoint(FVertexes.back().Point, Vertex.Point,
+                   SamePointTolerance(FVertexes, &TVertex2D::Point)) &&
       IsEqual(FVertexes.back().Bulge, Vertex.Bulge))
     return false;
   if (!BeforeModify("AddVertex")) return false;
@@ -291,7 +293,8 @@ bool TVxPolyline::IsWideDrawn() const {
 void TVxPolyline::ApplyClosed(bool Apply) {
   if (FVertexes.empty()) return;
   const bool Ends =
-      FVertexes.size() >= 2 && IsSamePoint(FVertexes.front().Point, FVertexes.back().Point);
+      FVertexes.size() >= 2 && IsEqualPoint(FVertexes.front().Point, FVertexes.back().Point,
+                                            SamePointTolerance(FVertexes, &TVertex2D::Point));
   if (!Apply) {
     FClosed = Ends;
     return;

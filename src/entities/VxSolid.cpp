@@ -39,7 +39,9 @@ void TVxSolid::SetCoord(int32_t Index, double Value) {
   AfterModify(CoordNames[Index]);
 }
 
-bool TVxSolid::IsTriangle() const { return IsSamePoint(FCorners[2], FCorners[3]); }
+bool TVxSolid::IsTriangle() const {
+  return IsEqualPoint(FCorners[2], FCorners[3], SamePointTolerance(FCorners));
+}
 
 TPoint2DArray TVxSolid::GetOutline() const {
   if (IsTriangle()) return {FCorners[0], FCorners[1], FCorners[2], FCorners[0]};

@@ -14,7 +14,7 @@ double SafeDiv(double A, double B) { return B == 0.0 ? 0.0 : A / B; }
 void ExtendClosed(TPoint2DArray& Points) {
   if (Points.size() < 3) return;
   const TPoint2D P0 = Points[0], P1 = Points[1], P2 = Points[2];
-  if (IsSamePoint(Points.front(), Points.back())) {
+  if (IsEqualPoint(Points.front(), Points.back(), SamePointTolerance(Points))) {
     Points.push_back(P1);
     Points.push_back(P2);
   } else {
@@ -339,12 +339,13 @@ std::unique_ptr<TBSpline2D> FitCubicBSpline(const TPoint2DArray& Points, bool Cl
 std::unique_ptr<TBSpline2D> CreateFitSpline(const TPoint2DArray& Points, bool Closed,
                                             int32_t Segments) {
   TPoint2DArray Pts = Points;
-  if (Closed && !Pts.empty() && IsSamePoint(Pts.front(), Pts.back())) Pts.pop_back();
+  const double Same = SamePointTolerance(Pts);
+  if (Closed && !Pts.empty() && IsEqualPoint(Pts.front(), Pts.back(), Same)) Pts.pop_back();
   if (Pts.size() <= 2) return nullptr;
   TPoint2DArray Clean;
   Clean.reserve(Pts.size() + 1);
   for (const TPoint2D& P : Pts)
-    if (Clean.empty() || !IsSamePoint(P, Clean.back())) Clean.push_back(P);
+    if (Clean.empty() || !IsEqualPoint(P, Clean.back(), Same)) Clean.push_back(P);
   // All points equal: nothing to fit (the chord lengths would all be 0).
   if (Clean.size() < 2) return nullptr;
   if (Closed) Clean.push_back(Clean.front());

@@ -18,8 +18,6 @@ double Num(const std::string& S, double Def = 0.0) {
   return std::isfinite(V) ? V : Def;
 }
 
-bool SamePoint(const TPoint2D& A, const TPoint2D& B) { return IsSamePoint(A, B); }
-
 // Seen from below (negative extrusion) a polyline's object coordinates run
 // mirrored in X and its arcs turn the other way.
 void MirrorVertexes(TVertexes2D& V, bool Mirrored) {
@@ -56,7 +54,7 @@ TDoubleDynArray ClampedKnots(size_t Count, int32_t Degree) {
 bool ClosedByItsEnds(const TPoint2DArray& Points, const TDoubleDynArray& Knots, int32_t Degree) {
   const size_t D = static_cast<size_t>(std::max(Degree, 1));
   if (Points.size() < 3 || Knots.size() != Points.size() + D + 1 ||
-      !SamePoint(Points.front(), Points.back()))
+      !IsEqualPoint(Points.front(), Points.back(), SamePointTolerance(Points)))
     return false;
   for (size_t K = 1; K <= D; ++K)
     if (Knots[K] != Knots[0] || Knots[Knots.size() - 1 - K] != Knots.back()) return false;
@@ -75,7 +73,9 @@ void PeriodicSpline(TPoint2DArray& Points, const TDoubleDynArray& FileKnots, int
   const size_t D = static_cast<size_t>(std::max(Degree, 1));
   const size_t M = Points.size();
   bool Wrapped = M >= D + 3;
-  for (size_t K = 0; Wrapped && K < D; ++K) Wrapped = SamePoint(Points[M - D + K], Points[K]);
+  const double Same = SamePointTolerance(Points);
+  for (size_t K = 0; Wrapped && K < D; ++K)
+    Wrapped = IsEqualPoint(Points[M - D + K], Points[K], Same);
   const size_t N = Wrapped ? M - D : M;
   // One period of knot spans, from the span that starts the curve.
   size_t First = 0;
@@ -336,12 +336,13 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         W.resize(Read);
         Own = V;
         MirrorVertexes(V, Mirrored);
-        const bool Closed =
-            (Flags & 1) != 0 || (V.size() >= 2 && SamePoint(V.front().Point, V.back().Point));
+        const bool Ends = V.size() >= 2 && IsEqualPoint(V.front().Point, V.back().Point,
+                                                        SamePointTolerance(V, &TVertex2D::Point));
+        const bool Closed = (Flags & 1) != 0 || Ends;
         // A closed polyline ends on its first point: the closing vertex
         // (no bulge, no width) goes in with the others, as closing would
         // add it, so that the lists are made at their size once.
-        if (Closed && Uniform < 0 && V.size() >= 2 && !SamePoint(V.front().Point, V.back().Point)) {
+        if (Closed && Uniform < 0 && V.size() >= 2 && !Ends) {
           V.push_back(TVertex2D{V.front().Point, 0});
           W.push_back(TPoint2D{0, 0});
           Own.push_back(TVertex2D{Own.front().Point, 0});
@@ -466,7 +467,8 @@ void TVxDxfReadEntites::ReadSpline(TVxEntities* List) {
           // A spline through its fit points; one whose last fit point is its
           // first is closed, whatever its flags: the polyline keeps the
           // closing point, and the fit runs round the loop.
-          const bool Loop = V.size() >= 3 && SamePoint(V.front().Point, V.back().Point);
+          const bool Loop = V.size() >= 3 && IsEqualPoint(V.front().Point, V.back().Point,
+                                                          SamePointTolerance(Points));
           E.SetSplineFlag(sfFitting);
           E.SetVertexes(V);
           E.SetClosed((Flags & 1) != 0 || Loop);

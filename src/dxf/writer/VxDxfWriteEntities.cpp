@@ -88,8 +88,6 @@ void ForEachIndexed(const TVxEntity* E, const char* IndexName, int64_t Count, F 
   }
 }
 
-bool SamePoint(const TPoint2D& A, const TPoint2D& B) { return IsSamePoint(A, B); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -475,16 +473,12 @@ bool TVxDxfWriteEntites::WriteRect(const TVxEntity* E, const std::string& Owner,
       std::max(0.0, std::min(PropDouble(E, "CornerRadius"), std::min(std::fabs(A), std::fabs(B))));
   const bool Chamfer = PropBool(E, "Chamfer");
   const TPoint2D Corners[4] = {{A, -B}, {A, B}, {-A, B}, {-A, -B}};
-  std::vector<TLwVertex> V;
+  std::vector<TLwVertex> Drawn;
   auto Push = [&](const TPoint2D& Local, double Bulge) {
     TLwVertex X;
     X.P = {C.X + Local.X * CS - Local.Y * SN, C.Y + Local.X * SN + Local.Y * CS};
     X.Bulge = Bulge;
-    if (!V.empty() && SamePoint(V.back().P, X.P)) {
-      V.back().Bulge = Bulge;
-      return;
-    }
-    V.push_back(X);
+    Drawn.push_back(X);
   };
   for (int32_t I = 0; I < 4; ++I) {
     const TPoint2D& P = Corners[I];
@@ -503,7 +497,16 @@ bool TVxDxfWriteEntites::WriteRect(const TVxEntity* E, const std::string& Owner,
     Push(Toward(Prev), Chamfer ? 0.0 : std::tan(22.5 * DxfDegToRad));
     Push(Toward(Next), 0);
   }
-  if (V.size() > 1 && SamePoint(V.front().P, V.back().P)) {
+  // Corners rounded as far as a side reaches meet at its middle: one point,
+  // with the bulge of the arc that leaves it.
+  const double Same = SamePointTolerance(Drawn, &TLwVertex::P);
+  std::vector<TLwVertex> V;
+  for (const TLwVertex& X : Drawn)
+    if (!V.empty() && IsEqualPoint(V.back().P, X.P, Same))
+      V.back().Bulge = X.Bulge;
+    else
+      V.push_back(X);
+  if (V.size() > 1 && IsEqualPoint(V.front().P, V.back().P, Same)) {
     V.front().Bulge = V.back().Bulge;
     V.pop_back();
   }
@@ -538,8 +541,9 @@ bool TVxDxfWriteEntites::WriteFitSpline(const TVxEntity* E, const TPoint2DArray&
   if (!FitCubicSplineClamped(FitPoints, Closed, Ctrl, Knots)) {
     // No spline: what the points draw.
     TPoint2DArray Distinct;
+    const double Same = SamePointTolerance(FitPoints);
     for (const TPoint2D& P : FitPoints)
-      if (Distinct.empty() || !SamePoint(Distinct.back(), P)) Distinct.push_back(P);
+      if (Distinct.empty() || !IsEqualPoint(Distinct.back(), P, Same)) Distinct.push_back(P);
     if (Distinct.size() < 2) {
       Note("DXF：少于两个不同点的样条曲线没有写入。");
       return false;

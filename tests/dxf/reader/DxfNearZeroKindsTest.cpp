@@ -3,7 +3,9 @@
 // program's three forms (DXF, XML, .VELM) written and read again.  An open
 // polyline whose ends lie 3e-9 apart stays open, a fit spline of that size
 // is written, and ezdxf (an independent reader, near_zero_props.py) finds
-// in the DXF file written what it finds in the original.
+// in the DXF file written what it finds in the original.  Closed squares
+// that repeat their first vertex with rounding noise are held alike at the
+// origin and away from it.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -145,37 +147,64 @@ const TRound Rounds[] = {
 class DxfNearZeroKinds : public dxf_test::TDxfScratch {
  protected:
   static void SetUpTestSuite() { RegisterEntityTypes(); }
+
+  // The fixture Name, of Kinds entities, read as ezdxf finds it, then
+  // written and read again in each form; Check looks at every drawing read.
+  void ExpectKeptAsItStands(const char* Name, size_t Kinds,
+                            const std::function<void(const TVxDocument&)>& Check) {
+    const std::string Original = dxf_test::Fixture(Name);
+    const std::vector<TDrawingNumbers> Source = EzdxfNumbers({Original});
+    ASSERT_EQ(Source.size(), 1u);
+    const TDrawingNumbers& Want = Source[0];
+    ASSERT_EQ(Want.size(), Kinds);
+    std::string Log;
+    TVxDocument Doc;
+    Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    ASSERT_TRUE(dxf_test::ReadDxfFile(Doc, Original));
+    {
+      SCOPED_TRACE("read");
+      ExpectSame(Want, NumbersOf(Doc));
+      Check(Doc);
+    }
+    for (const TRound& R : Rounds) {
+      SCOPED_TRACE(R.Ext);
+      const std::string Path = PathOf(std::string("near-zero.") + R.Ext);
+      Log.clear();
+      ASSERT_TRUE(R.Save(Doc, Path));
+      EXPECT_EQ(Log.find("没有写入"), std::string::npos) << Log;
+      TVxDocument Back;
+      ASSERT_TRUE(R.Load(Back, Path)) << Back.LastFileError();
+      ExpectSame(Want, NumbersOf(Back));
+      Check(Back);
+      if (std::string(R.Ext) != "DXF") continue;
+      const std::vector<TDrawingNumbers> Written = EzdxfNumbers({Path});
+      ASSERT_EQ(Written.size(), 1u);
+      ExpectSame(Want, Written[0]);
+    }
+  }
 };
 
 TEST_F(DxfNearZeroKinds, EveryKindReadAndWrittenAsItStands) {
-  const std::string Original = dxf_test::Fixture("near-zero-kinds.dxf");
-  const std::vector<TDrawingNumbers> Source = EzdxfNumbers({Original});
-  ASSERT_EQ(Source.size(), 1u);
-  const TDrawingNumbers& Want = Source[0];
   // Every kind the file holds.
-  ASSERT_EQ(Want.size(), 8u);
-  std::string Log;
-  TVxDocument Doc;
-  Doc.OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
-  ASSERT_TRUE(dxf_test::ReadDxfFile(Doc, Original));
-  {
-    SCOPED_TRACE("read");
-    ExpectSame(Want, NumbersOf(Doc));
-  }
-  for (const TRound& R : Rounds) {
-    SCOPED_TRACE(R.Ext);
-    const std::string Path = PathOf(std::string("near-zero.") + R.Ext);
-    Log.clear();
-    ASSERT_TRUE(R.Save(Doc, Path));
-    EXPECT_EQ(Log.find("没有写入"), std::string::npos) << Log;
-    TVxDocument Back;
-    ASSERT_TRUE(R.Load(Back, Path)) << Back.LastFileError();
-    ExpectSame(Want, NumbersOf(Back));
-    if (std::string(R.Ext) != "DXF") continue;
-    const std::vector<TDrawingNumbers> Written = EzdxfNumbers({Path});
-    ASSERT_EQ(Written.size(), 1u);
-    ExpectSame(Want, Written[0]);
-  }
+  ExpectKeptAsItStands("near-zero-kinds.dxf", 8, [](const TVxDocument&) {});
+}
+
+// Two closed squares 10 across, at the origin and at x = 100, that repeat
+// their first vertex with the rounding of a coordinate (3e-15, -2e-15):
+// each is its four corners closed, the repeated vertex as the file holds
+// it, and no closing vertex added to the one at the origin.
+TEST_F(DxfNearZeroKinds, ClosedSquaresRepeatingTheirFirstVertexWithNoiseAlikeAnywhere) {
+  ExpectKeptAsItStands("closed-square-noise-at-origin.dxf", 2, [](const TVxDocument& Doc) {
+    const std::vector<TVxPolyline*> P = dxf_test::OfClass<TVxPolyline>(Doc);
+    ASSERT_EQ(P.size(), 2u);
+    const TPoint2D Last[] = {{3e-15, -2e-15}, {100, -2e-15}};
+    for (size_t I = 0; I < 2; ++I) {
+      EXPECT_TRUE(P[I]->Closed()) << I;
+      ASSERT_EQ(P[I]->Vertexes().size(), 5u) << I;
+      EXPECT_EQ(P[I]->Vertexes().back().Point.X, Last[I].X) << I;
+      EXPECT_EQ(P[I]->Vertexes().back().Point.Y, Last[I].Y) << I;
+    }
+  });
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -56,6 +58,7 @@
 #include "VxText.h"
 #include "VxTextStyle.h"
 #include "VxTolerance.h"
+#include "VxFigurePlaces.h"
 #include "VxViewport.h"
 #include "../writer/DxfTestUtil.h"
 
@@ -430,6 +433,85 @@ TEST_F(DxfReaderIITest, ClosedSplinesByControlPointsRunRoundTheirControlPoints) 
   EXPECT_TRUE(P->Closed());
   for (const TPoint2D& K : EvenKnotPoints) EXPECT_TRUE(PassesThrough(P, K)) << K.X << ", " << K.Y;
   EXPECT_FALSE(PassesThrough(P, Square[0], 1e-3));
+}
+
+// Whether a polyline or spline read ends on its first point, or repeats its
+// first control points, is judged by the figure's own size: a point that
+// repeats the corner with the rounding its coordinates carry is the corner,
+// a point a millionth of the figure's size away is not, alike at the
+// origin, at x = 100, far out and for a figure a few 1e-9 across.
+TEST_F(DxfReaderIITest, FiguresEndingOnTheirFirstPointAreJudgedByTheirOwnSize) {
+  const auto Num = [](double V) {
+    char Buf[32];
+    std::snprintf(Buf, sizeof(Buf), "%.17g", V);
+    return std::string(Buf);
+  };
+  // The square of a place from its corner round, then Last.
+  const auto Round = [](const TFigurePlace& F, const TPoint2D& Last) {
+    return std::vector<TPoint2D>{F.At, F.Point(1, 0), F.Point(1, 1), F.Point(0, 1), Last};
+  };
+  const auto Points = [&](std::vector<TPoint2D> P, int X, int Y) {
+    TGroups G;
+    for (const TPoint2D& Q : P) G = G + TGroups{{X, Num(Q.X)}, {Y, Num(Q.Y)}};
+    return G;
+  };
+  const auto Read = [&](const TGroups& G) {
+    EXPECT_TRUE(LoadEntities(G));
+    return Item<TVxPolyline>(Doc);
+  };
+  const struct {
+    const char* Name;
+    // What was read of the figure whose point Last repeats its corner.
+    std::function<size_t(const TFigurePlace&, const TPoint2D&)> Made;
+  } Uses[] = {
+      {"LWPOLYLINE closed by its flag, its vertexes",
+       [&](const TFigurePlace& F, const TPoint2D& Last) {
+         const TVxPolyline* P = Read(TGroups{{0, "LWPOLYLINE"}, {90, "5"}, {70, "1"}} +
+                                     Points(Round(F, Last), 10, 20));
+         return P ? P->Vertexes().size() : 0;
+       }},
+      {"LWPOLYLINE closed by its ends",
+       [&](const TFigurePlace& F, const TPoint2D& Last) {
+         const TVxPolyline* P =
+             Read(TGroups{{0, "LWPOLYLINE"}, {90, "5"}} + Points(Round(F, Last), 10, 20));
+         return size_t{P && P->Closed()};
+       }},
+      {"SPLINE fit points closed by their ends",
+       [&](const TFigurePlace& F, const TPoint2D& Last) {
+         const TVxPolyline* P =
+             Read(TGroups{{0, "SPLINE"}, {70, "8"}, {71, "3"}} + Points(Round(F, Last), 11, 21));
+         return size_t{P && P->Closed()};
+       }},
+      // A clamped spline whose last control point is its first is closed as
+      // it stands: its five control points.
+      {"SPLINE control points closed by their ends",
+       [&](const TFigurePlace& F, const TPoint2D& Last) {
+         TGroups G{{0, "SPLINE"}, {70, "9"}, {71, "3"}};
+         for (const char* K : {"0", "0", "0", "0", "1", "2", "2", "2", "2"}) G.push_back({40, K});
+         const TVxPolyline* P = Read(G + Points(Round(F, Last), 10, 20));
+         return P ? P->Vertexes().size() : 0;
+       }},
+      // A periodic spline that repeats its first three control points at
+      // the end runs round the four (and its closing vertex).
+      {"SPLINE control points wrapped",
+       [&](const TFigurePlace& F, const TPoint2D& First) {
+         TGroups G{{0, "SPLINE"}, {70, "11"}, {71, "3"}};
+         for (int K = 0; K <= 10; ++K) G.push_back({40, std::to_string(K)});
+         std::vector<TPoint2D> Ctrl = Round(F, First);
+         Ctrl.push_back(F.Point(1, 0));
+         Ctrl.push_back(F.Point(1, 1));
+         const TVxPolyline* P = Read(G + Points(Ctrl, 10, 20));
+         return P ? P->Vertexes().size() : 0;
+       }},
+  };
+  for (const TFigurePlace& F : FigurePlaces) {
+    for (const auto& U : Uses) {
+      SCOPED_TRACE(std::string(U.Name) + " at " + F.Name);
+      const size_t Exact = U.Made(F, F.At);
+      EXPECT_EQ(U.Made(F, F.Noisy(F.At)), Exact);
+      EXPECT_NE(U.Made(F, F.Away(F.At)), Exact);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

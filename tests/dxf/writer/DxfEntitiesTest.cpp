@@ -18,6 +18,7 @@
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxFigurePlaces.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -264,6 +265,34 @@ TEST_F(DxfEntities, RectangleIsAClosedPolylineThroughItsCorners) {
   EXPECT_EQ(Values(R[2], 10)[0], "1.0");
   EXPECT_EQ(Values(R[2], 20)[0], "1.5");
   SaveAndAudit(Doc, "rect.dxf");
+}
+
+// A square whose corners are rounded by half its side less Gap: where the
+// arcs of two corners meet at a side's middle, a gap of the rounding its
+// coordinates carry is one vertex, one of a millionth of its size two,
+// wherever the square stands.  (A square a few 1e-9 across is left out:
+// corners rounded by 1e-8 or less are written sharp.)
+TEST_F(DxfEntities, RoundedCornersMeetingAtASideAreOneVertexByTheRectanglesOwnSize) {
+  for (const TFigurePlace& F : FigurePlaces) {
+    if (F.Size < 1) continue;
+    SCOPED_TRACE(F.Name);
+    const auto Vertexes = [&](double Gap) {
+      TVxDocument Doc;
+      auto R = std::make_unique<TDxfRectDouble>();
+      R->InitWithDocument(&Doc, true);
+      // The bottom side's middle on the place's corner.
+      R->CenterX = F.At.X;
+      R->CenterY = F.At.Y + F.Size / 2;
+      R->Width = R->Height = F.Size;
+      R->CornerRadius = F.Size / 2 - Gap;
+      EXPECT_TRUE(ModelList(Doc)->Add(std::move(R)));
+      const auto Records = EntityRecords(ParseGroups(WriteDxf(Doc)));
+      return Records.size() == 1 ? Values(Records[0], 90) : std::vector<std::string>{};
+    };
+    EXPECT_EQ(Vertexes(0), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(Vertexes(3 * F.Noise()), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(Vertexes(F.Apart()), (std::vector<std::string>{"8"}));
+  }
 }
 
 TEST_F(DxfEntities, SplineOfTooFewPointsIsWhatItDrawsOrLeftOutWithANote) {
