@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "EntityTestUtil.h"
@@ -22,6 +21,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxTempDir.h"
 #include "VxTestPanel.h"
 
 namespace {
@@ -62,14 +62,12 @@ class LoadRepaintTest : public ::testing::Test {
     RegisterEntityTypes();
     Doc = std::make_unique<TVxDocument>();
     Doc->SetDrawPanel(&Panel);
-    Dir = std::filesystem::temp_directory_path() /
-          ("vx-load-repaint-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(Dir);
+    Temp = std::make_unique<TVxTempDir>("vx-load-repaint");
+    Dir = Temp->Path();
   }
   void TearDown() override {
     Doc->SetDrawPanel(nullptr);
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
+    Temp.reset();
   }
   TVxLayout* Model() const { return Doc->Layouts()->Model(); }
 
@@ -90,6 +88,7 @@ class LoadRepaintTest : public ::testing::Test {
 
   TPaintingPanel Panel;
   std::unique_ptr<TVxDocument> Doc;
+  std::unique_ptr<TVxTempDir> Temp;
   std::filesystem::path Dir;
 };
 

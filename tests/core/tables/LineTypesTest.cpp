@@ -5,6 +5,7 @@
 
 #include "../VxCoreFixture.h"
 #include "VxLineTypes.h"
+#include "VxTempDir.h"
 #include "VxXml.h"
 
 namespace {
@@ -20,15 +21,11 @@ std::string SourceLibrary() {
 class TLinFile {
  public:
   explicit TLinFile(const std::string& Text) {
-    Path = fs::temp_directory_path() /
-           ("vx_lin_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".lin");
+    Path = Dir.File("test.lin");
     std::ofstream(Path, std::ios::binary) << Text;
   }
-  ~TLinFile() {
-    std::error_code Ec;
-    fs::remove(Path, Ec);
-  }
   std::string Name() const { return Path.string(); }
+  TVxTempDir Dir{"vx_lin"};
   fs::path Path;
 };
 
