@@ -555,19 +555,51 @@ TEST_F(DxfBlockDefinitions, AnInsertCountsWhatOneRegenerationMakesAndIsNamedBeyo
 
 // A chain of blocks nested deeper than the program follows inside one
 // transformation (each block a line and an insert of the next) draws every
-// line whatever the order of its definitions, and so does the program's own
-// save of it, read again.
-TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrder) {
-  constexpr int32_t Depth = 67;
+// line whatever the order of its definitions and whatever the form of its
+// file: DXF, XML, and the native file, whose inserts here store no copies
+// (outer blocks first, the inserts of a block read before the block they
+// name).  So does the program's DXF save of it, read again by the program
+// and by ezdxf, whose audit finds nothing.
+TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrderAndForm) {
   TDxfText InnerFirst;
-  for (int32_t I = Depth - 1; I >= 0; --I)
+  for (int32_t I = 66; I >= 0; --I)
     InnerFirst.AddBlock(
         "B" + std::to_string(I),
         TDxfText::Line(I, 0, I + 1, 0) +
-            (I + 1 < Depth ? TDxfText::Insert("B" + std::to_string(I + 1)) : std::string()));
+            (I < 66 ? TDxfText::Insert("B" + std::to_string(I + 1)) : std::string()));
   InnerFirst.Entities = TDxfText::Insert("B0");
   const std::string Inner = PathOf("inner-first.dxf");
   std::ofstream(Inner, std::ios::binary) << InnerFirst.Text();
+  const auto Open = [&](TVxDocument& Doc, const std::string& File) {
+    if (File.ends_with(".dxf")) return Read(Doc, File);
+    Log.clear();
+    Doc.OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    const bool Ok = File.ends_with(".xml") ? Doc.LoadFromXmlFile(File) : Doc.LoadFromFile(File);
+    EXPECT_TRUE(Ok) << Doc.LastFileError();
+    return Ok;
+  };
+  // The native files: the XML ones read, every insert's copies taken away,
+  // saved.
+  for (const std::string Order : {"outer", "inner"}) {
+    TVxDocument Doc;
+    ASSERT_TRUE(Open(Doc, Fixture(("xml-chain40-" + Order + "-first.xml").c_str())));
+    const auto Strip = [](const TVxEntities* List) {
+      for (TVxEntity* E : List->Items())
+        if (auto* I = dynamic_cast<TVxInsert*>(E)) I->Entities()->Clear();
+    };
+    for (int32_t I = 0; I < Doc.Blocks()->GetCount(); ++I)
+      Strip(Doc.Blocks()->GetItem(I)->Entities());
+    Strip(ModelEntities(Doc));
+    ASSERT_TRUE(Doc.SaveToFile(PathOf("chain40-" + Order + "-first.VELM")));
+  }
+  const struct {
+    std::string File;
+    int32_t Lines;
+  } Cases[] = {
+      {Fixture("block-chain-66-outer-first.dxf"), 67}, {Inner, 67},
+      {Fixture("xml-chain40-outer-first.xml"), 40},    {Fixture("xml-chain40-inner-first.xml"), 40},
+      {PathOf("chain40-outer-first.VELM"), 40},        {PathOf("chain40-inner-first.VELM"), 40},
+  };
   const auto LinesShown = [](const TVxDocument& Doc) {
     const std::vector<TVxInsert*> Inserts = ModelInserts(Doc);
     if (Inserts.size() != 1) return -1;
@@ -576,14 +608,26 @@ TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrder) {
     return static_cast<int32_t>(std::count_if(
         Pieces.begin(), Pieces.end(), [](const std::string& P) { return P.starts_with("LINE"); }));
   };
-  for (const std::string& File : {Fixture("block-chain-66-outer-first.dxf"), Inner}) {
-    SCOPED_TRACE(File);
+  std::vector<std::string> Saved;
+  std::vector<std::vector<std::string>> Held;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
     TVxDocument Doc;
-    ASSERT_TRUE(Read(Doc, File));
-    EXPECT_EQ(LinesShown(Doc), Depth);
+    ASSERT_TRUE(Open(Doc, C.File));
+    EXPECT_EQ(LinesShown(Doc), C.Lines) << Log;
+    Held.push_back(HeldPictures(Doc));
+    Saved.push_back(Save(Doc, "chain-saved-" + std::to_string(Saved.size()) + ".dxf"));
     TVxDocument Again;
-    ASSERT_TRUE(Read(Again, Save(Doc, "chain-saved.dxf")));
-    EXPECT_EQ(LinesShown(Again), Depth);
+    ASSERT_TRUE(Read(Again, Saved.back()));
+    EXPECT_EQ(LinesShown(Again), C.Lines);
+  }
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Saved);
+  ASSERT_EQ(Files.size(), Saved.size());
+  for (size_t I = 0; I < Files.size(); ++I) {
+    SCOPED_TRACE(Cases[I].File);
+    EXPECT_EQ(Pictures(Files[I]), Held[I]);
+    EXPECT_TRUE(Files[I]["errors"].toArray().isEmpty())
+        << QJsonDocument(Files[I]["errors"].toArray()).toJson().toStdString();
   }
 }
 
