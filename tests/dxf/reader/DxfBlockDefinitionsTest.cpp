@@ -631,4 +631,94 @@ TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrderAndForm) {
   }
 }
 
+// A file may give its BLOCKS or ENTITIES section in parts: they read as
+// one.  An insert anywhere in the file finds the blocks of every BLOCKS
+// section (blocks-section-split.dxf: OUTER inserts INNER, which a second
+// BLOCKS section after the entities defines); a block defined in two
+// sections is the block of its first definition, as within one section,
+// and the log says so; an insert of a block no section defines is still
+// left out and told.  The DXF the program writes shows in ezdxf what the
+// program shows, and its audit finds nothing.
+TEST_F(DxfBlockDefinitions, SectionsGivenInPartsReadAsOne) {
+  const auto Section = [](const std::string& Name, const std::string& Body) {
+    return "0\nSECTION\n2\n" + Name + "\n" + Body + "0\nENDSEC\n";
+  };
+  const auto Block = [](const std::string& Name, const std::string& Contents) {
+    TDxfText T;
+    T.AddBlock(Name, Contents);
+    return T.Blocks;
+  };
+  const std::string Line = TDxfText::Line(0, 0, 1, 1);
+  const auto FileText = [](const char* File) {
+    std::ifstream In(Fixture(File), std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+  };
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Shown;  // each model insert's picture
+    const char* Logged;              // a part of the log, or nullptr
+    const char* NotLogged;           // or nullptr
+  } Cases[] = {
+      {"blocks-section-split",
+       FileText("blocks-section-split.dxf"),
+       {Picture({"LINE 5.000,0.000 6.000,1.000"}), Picture({"LINE 0.000,10.000 1.000,11.000"})},
+       nullptr,
+       "没有定义"},
+      // LATE is inserted in both parts of ENTITIES, A (which inserts LATE)
+      // in the second.
+      {"entities-split",
+       Section("ENTITIES", TDxfText::Insert("LATE")) +
+           Section("BLOCKS", Block("LATE", Line) + Block("A", TDxfText::Insert("LATE", 5))) +
+           Section("ENTITIES", TDxfText::Insert("LATE", 10) + TDxfText::Insert("A", 20)) +
+           "0\nEOF\n",
+       {Picture({Line00}), Picture({"LINE 10.000,0.000 11.000,1.000"}),
+        Picture({"LINE 25.000,0.000 26.000,1.000"})},
+       nullptr,
+       "没有定义"},
+      {"block-defined-in-both",
+       Section("BLOCKS", Block("X", Line)) + Section("ENTITIES", TDxfText::Insert("X")) +
+           Section("BLOCKS", Block("X", TDxfText::Line(5, 0, 6, 1))) + "0\nEOF\n",
+       {Picture({Line00})},
+       "块\"X\"的 1 个重复定义未读入",
+       nullptr},
+      {"undefined-in-every-section",
+       Section("BLOCKS", Block("A", Line + TDxfText::Insert("NONE"))) +
+           Section("ENTITIES", TDxfText::Insert("A") + TDxfText::Insert("NONE")) +
+           Section("BLOCKS", Block("B", Line)) + "0\nEOF\n",
+       {Picture({Line00})},
+       "2 个块插入引用的块\"NONE\"在文件中没有定义或没有内容，未读入",
+       nullptr},
+  };
+  std::vector<std::string> Saved;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = PathOf(std::string(C.Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << C.Text;
+    TVxDocument Doc;
+    ASSERT_TRUE(Read(Doc, Path));
+    EXPECT_EQ(HeldPictures(Doc), C.Shown) << Log;
+    if (C.Logged) {
+      EXPECT_NE(Log.find(C.Logged), std::string::npos) << Log;
+    }
+    if (C.NotLogged) {
+      EXPECT_EQ(Log.find(C.NotLogged), std::string::npos) << Log;
+    }
+    Saved.push_back(Save(Doc, std::string(C.Name) + "-saved.dxf"));
+    TVxDocument Again;
+    ASSERT_TRUE(Read(Again, Saved.back()));
+    EXPECT_EQ(HeldPictures(Again), C.Shown);
+  }
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Saved);
+  ASSERT_EQ(Files.size(), Saved.size());
+  for (size_t I = 0; I < Files.size(); ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    EXPECT_EQ(Pictures(Files[I]), Cases[I].Shown);
+    EXPECT_TRUE(Files[I]["errors"].toArray().isEmpty())
+        << QJsonDocument(Files[I]["errors"].toArray()).toJson().toStdString();
+  }
+}
+
 }  // namespace
