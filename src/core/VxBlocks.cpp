@@ -795,17 +795,23 @@ void TVxBlocks::LoadFromStream(TStream& Stream) {
 }
 
 void TVxBlocks::ResolveForwardReferences() {
-  std::vector<IVxBlockReference*> Linked;
+  std::vector<std::pair<TVxEntity*, IVxBlockReference*>> Linked;
   for (const auto& B : FItems)
     for (TVxEntity* E : B->Entities()->Items())
       if (auto* Ref = dynamic_cast<IVxBlockReference*>(E); Ref && !Ref->GetBlock()) {
         Ref->ResolveBlock(this);
-        if (Ref->GetBlock()) Linked.push_back(Ref);
+        if (Ref->GetBlock()) Linked.emplace_back(E, Ref);
       }
-  // The inserts linked now count what they will make from now on.
+  // The inserts linked now count what they will make from now on; a read
+  // that makes its copies at its end makes theirs with those of the inserts
+  // linked as they were read, inner blocks first, whatever the order of
+  // the blocks in the file.
   if (TVxPieceBudget* Budget = TVxPieceBudget::Current()) {
     Budget->Forget();
-    for (IVxBlockReference* Ref : Linked) Budget->ChargeInsert(Ref->GetBlock());
+    for (const auto& [E, Ref] : Linked) {
+      Budget->ChargeInsert(Ref->GetBlock());
+      if (Budget->DefersCopies()) E->Update();
+    }
   }
 }
 

@@ -726,6 +726,11 @@ void TVxDxfReader::ResolvePendingInserts(bool Final) {
       continue;
     }
     TVxBlock* Block = Blocks ? Blocks->FindByName(P.BlockName) : nullptr;
+    // A BLOCKS section later in the file may define it yet.
+    if (!Final && !Block) {
+      FPendingInserts.push_back(std::move(P));
+      continue;
+    }
     if (Block && Block->Entities() != P.List) {
       // What it makes is counted once every insert has its block.
       P.Insert->BeginUpdate();

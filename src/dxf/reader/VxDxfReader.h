@@ -370,7 +370,8 @@ class TVxDxfReader {
   // the file defines no such block or the block would hold itself (which
   // the log tells); what it makes is counted later
   // (CutInsertsAtAllowance).  Till the Final call, inserts of anonymous
-  // dimension blocks wait.
+  // dimension blocks wait, and so do those whose block no BLOCKS section
+  // read so far defines.
   void ResolvePendingInserts(bool Final = true);
   // Blocks left without entities by inserts removed from Lists are no
   // blocks, as a definition without entities is none: they go, and with

@@ -555,19 +555,51 @@ TEST_F(DxfBlockDefinitions, AnInsertCountsWhatOneRegenerationMakesAndIsNamedBeyo
 
 // A chain of blocks nested deeper than the program follows inside one
 // transformation (each block a line and an insert of the next) draws every
-// line whatever the order of its definitions, and so does the program's own
-// save of it, read again.
-TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrder) {
-  constexpr int32_t Depth = 67;
+// line whatever the order of its definitions and whatever the form of its
+// file: DXF, XML, and the native file, whose inserts here store no copies
+// (outer blocks first, the inserts of a block read before the block they
+// name).  So does the program's DXF save of it, read again by the program
+// and by ezdxf, whose audit finds nothing.
+TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrderAndForm) {
   TDxfText InnerFirst;
-  for (int32_t I = Depth - 1; I >= 0; --I)
+  for (int32_t I = 66; I >= 0; --I)
     InnerFirst.AddBlock(
         "B" + std::to_string(I),
         TDxfText::Line(I, 0, I + 1, 0) +
-            (I + 1 < Depth ? TDxfText::Insert("B" + std::to_string(I + 1)) : std::string()));
+            (I < 66 ? TDxfText::Insert("B" + std::to_string(I + 1)) : std::string()));
   InnerFirst.Entities = TDxfText::Insert("B0");
   const std::string Inner = PathOf("inner-first.dxf");
   std::ofstream(Inner, std::ios::binary) << InnerFirst.Text();
+  const auto Open = [&](TVxDocument& Doc, const std::string& File) {
+    if (File.ends_with(".dxf")) return Read(Doc, File);
+    Log.clear();
+    Doc.OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    const bool Ok = File.ends_with(".xml") ? Doc.LoadFromXmlFile(File) : Doc.LoadFromFile(File);
+    EXPECT_TRUE(Ok) << Doc.LastFileError();
+    return Ok;
+  };
+  // The native files: the XML ones read, every insert's copies taken away,
+  // saved.
+  for (const std::string Order : {"outer", "inner"}) {
+    TVxDocument Doc;
+    ASSERT_TRUE(Open(Doc, Fixture(("xml-chain40-" + Order + "-first.xml").c_str())));
+    const auto Strip = [](const TVxEntities* List) {
+      for (TVxEntity* E : List->Items())
+        if (auto* I = dynamic_cast<TVxInsert*>(E)) I->Entities()->Clear();
+    };
+    for (int32_t I = 0; I < Doc.Blocks()->GetCount(); ++I)
+      Strip(Doc.Blocks()->GetItem(I)->Entities());
+    Strip(ModelEntities(Doc));
+    ASSERT_TRUE(Doc.SaveToFile(PathOf("chain40-" + Order + "-first.VELM")));
+  }
+  const struct {
+    std::string File;
+    int32_t Lines;
+  } Cases[] = {
+      {Fixture("block-chain-66-outer-first.dxf"), 67}, {Inner, 67},
+      {Fixture("xml-chain40-outer-first.xml"), 40},    {Fixture("xml-chain40-inner-first.xml"), 40},
+      {PathOf("chain40-outer-first.VELM"), 40},        {PathOf("chain40-inner-first.VELM"), 40},
+  };
   const auto LinesShown = [](const TVxDocument& Doc) {
     const std::vector<TVxInsert*> Inserts = ModelInserts(Doc);
     if (Inserts.size() != 1) return -1;
@@ -576,14 +608,116 @@ TEST_F(DxfBlockDefinitions, ADeepChainOfBlocksDrawsAlikeInAnyOrder) {
     return static_cast<int32_t>(std::count_if(
         Pieces.begin(), Pieces.end(), [](const std::string& P) { return P.starts_with("LINE"); }));
   };
-  for (const std::string& File : {Fixture("block-chain-66-outer-first.dxf"), Inner}) {
-    SCOPED_TRACE(File);
+  std::vector<std::string> Saved;
+  std::vector<std::vector<std::string>> Held;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.File);
     TVxDocument Doc;
-    ASSERT_TRUE(Read(Doc, File));
-    EXPECT_EQ(LinesShown(Doc), Depth);
+    ASSERT_TRUE(Open(Doc, C.File));
+    EXPECT_EQ(LinesShown(Doc), C.Lines) << Log;
+    Held.push_back(HeldPictures(Doc));
+    Saved.push_back(Save(Doc, "chain-saved-" + std::to_string(Saved.size()) + ".dxf"));
     TVxDocument Again;
-    ASSERT_TRUE(Read(Again, Save(Doc, "chain-saved.dxf")));
-    EXPECT_EQ(LinesShown(Again), Depth);
+    ASSERT_TRUE(Read(Again, Saved.back()));
+    EXPECT_EQ(LinesShown(Again), C.Lines);
+  }
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Saved);
+  ASSERT_EQ(Files.size(), Saved.size());
+  for (size_t I = 0; I < Files.size(); ++I) {
+    SCOPED_TRACE(Cases[I].File);
+    EXPECT_EQ(Pictures(Files[I]), Held[I]);
+    EXPECT_TRUE(Files[I]["errors"].toArray().isEmpty())
+        << QJsonDocument(Files[I]["errors"].toArray()).toJson().toStdString();
+  }
+}
+
+// A file may give its BLOCKS or ENTITIES section in parts: they read as
+// one.  An insert anywhere in the file finds the blocks of every BLOCKS
+// section (blocks-section-split.dxf: OUTER inserts INNER, which a second
+// BLOCKS section after the entities defines); a block defined in two
+// sections is the block of its first definition, as within one section,
+// and the log says so; an insert of a block no section defines is still
+// left out and told.  The DXF the program writes shows in ezdxf what the
+// program shows, and its audit finds nothing.
+TEST_F(DxfBlockDefinitions, SectionsGivenInPartsReadAsOne) {
+  const auto Section = [](const std::string& Name, const std::string& Body) {
+    return "0\nSECTION\n2\n" + Name + "\n" + Body + "0\nENDSEC\n";
+  };
+  const auto Block = [](const std::string& Name, const std::string& Contents) {
+    TDxfText T;
+    T.AddBlock(Name, Contents);
+    return T.Blocks;
+  };
+  const std::string Line = TDxfText::Line(0, 0, 1, 1);
+  const auto FileText = [](const char* File) {
+    std::ifstream In(Fixture(File), std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+  };
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Shown;  // each model insert's picture
+    const char* Logged;              // a part of the log, or nullptr
+    const char* NotLogged;           // or nullptr
+  } Cases[] = {
+      {"blocks-section-split",
+       FileText("blocks-section-split.dxf"),
+       {Picture({"LINE 5.000,0.000 6.000,1.000"}), Picture({"LINE 0.000,10.000 1.000,11.000"})},
+       nullptr,
+       "没有定义"},
+      // LATE is inserted in both parts of ENTITIES, A (which inserts LATE)
+      // in the second.
+      {"entities-split",
+       Section("ENTITIES", TDxfText::Insert("LATE")) +
+           Section("BLOCKS", Block("LATE", Line) + Block("A", TDxfText::Insert("LATE", 5))) +
+           Section("ENTITIES", TDxfText::Insert("LATE", 10) + TDxfText::Insert("A", 20)) +
+           "0\nEOF\n",
+       {Picture({Line00}), Picture({"LINE 10.000,0.000 11.000,1.000"}),
+        Picture({"LINE 25.000,0.000 26.000,1.000"})},
+       nullptr,
+       "没有定义"},
+      {"block-defined-in-both",
+       Section("BLOCKS", Block("X", Line)) + Section("ENTITIES", TDxfText::Insert("X")) +
+           Section("BLOCKS", Block("X", TDxfText::Line(5, 0, 6, 1))) + "0\nEOF\n",
+       {Picture({Line00})},
+       "块\"X\"的 1 个重复定义未读入",
+       nullptr},
+      {"undefined-in-every-section",
+       Section("BLOCKS", Block("A", Line + TDxfText::Insert("NONE"))) +
+           Section("ENTITIES", TDxfText::Insert("A") + TDxfText::Insert("NONE")) +
+           Section("BLOCKS", Block("B", Line)) + "0\nEOF\n",
+       {Picture({Line00})},
+       "2 个块插入引用的块\"NONE\"在文件中没有定义或没有内容，未读入",
+       nullptr},
+  };
+  std::vector<std::string> Saved;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = PathOf(std::string(C.Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << C.Text;
+    TVxDocument Doc;
+    ASSERT_TRUE(Read(Doc, Path));
+    EXPECT_EQ(HeldPictures(Doc), C.Shown) << Log;
+    if (C.Logged) {
+      EXPECT_NE(Log.find(C.Logged), std::string::npos) << Log;
+    }
+    if (C.NotLogged) {
+      EXPECT_EQ(Log.find(C.NotLogged), std::string::npos) << Log;
+    }
+    Saved.push_back(Save(Doc, std::string(C.Name) + "-saved.dxf"));
+    TVxDocument Again;
+    ASSERT_TRUE(Read(Again, Saved.back()));
+    EXPECT_EQ(HeldPictures(Again), C.Shown);
+  }
+  const std::vector<QJsonObject> Files = EzdxfBlockProps(Saved);
+  ASSERT_EQ(Files.size(), Saved.size());
+  for (size_t I = 0; I < Files.size(); ++I) {
+    SCOPED_TRACE(Cases[I].Name);
+    EXPECT_EQ(Pictures(Files[I]), Cases[I].Shown);
+    EXPECT_TRUE(Files[I]["errors"].toArray().isEmpty())
+        << QJsonDocument(Files[I]["errors"].toArray()).toJson().toStdString();
   }
 }
 

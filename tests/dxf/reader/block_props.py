@@ -17,6 +17,9 @@ import sys
 
 import ezdxf
 
+# Within Python's recursion limit, beyond the deepest test drawing.
+MAX_NESTING = 200
+
 
 def num(v):
     r = round(float(v), 3)
@@ -50,9 +53,12 @@ def piece(e):
     return t
 
 
-def picture(insert, depth=0):
+def picture(insert, inside=()):
+    """An insert of a block it stands in (through others) shows nothing
+    there, as in the program; blocks nest however deep otherwise."""
     out = []
-    if depth > 16:
+    name = insert.dxf.name
+    if name in inside or len(inside) >= MAX_NESTING:
         return out
     try:
         pieces = list(insert.virtual_entities())
@@ -60,7 +66,7 @@ def picture(insert, depth=0):
         return out
     for e in pieces:
         if e.dxftype() == "INSERT":
-            out += picture(e, depth + 1)
+            out += picture(e, inside + (name,))
         elif e.dxftype() not in ("ATTDEF", "ATTRIB", "SEQEND", "VERTEX"):
             out.append(piece(e))
     return sorted(out)
