@@ -137,6 +137,14 @@ bool TVxAction::Refuse(const std::string& Text) {
   return false;
 }
 
+bool TVxAction::ReadPoint(const std::string& Text, TPoint2D& Point, const TVxInputBase& Where) {
+  const TVxInput In = VxReadInput(Text, {}, Where);
+  if (In.Is(TVxInputKind::Enter)) return Refuse(VxPointNeeded);
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+  Point = In.Point;
+  return true;
+}
+
 // Lengths and angles go through the drawing's units (unit, precision, angle
 // base and direction); without a document, fixed notation with three
 // decimals.

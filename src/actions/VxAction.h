@@ -20,6 +20,7 @@
 
 #include "VxActionIntf.h"
 #include "VxActionRegistry.h"
+#include "VxCommandInput.h"
 #include "VxDocument.h"
 #include "VxEntityIntf.h"
 
@@ -91,6 +92,10 @@ class TVxAction : public IVxAction {
   void LogAnswer(const std::string& Answered, const std::string& Given);
   // Refuses typed input: Text ("无效的点.") goes to the history; False.
   bool Refuse(const std::string& Text);
+  // A line typed where nothing but a point is taken, its relative forms
+  // read from Where: True with the point; otherwise it is refused, Enter
+  // with "需要点." and any other text with "无效的点.", and False.
+  bool ReadPoint(const std::string& Text, TPoint2D& Point, const TVxInputBase& Where = {});
   std::string FormatLength(double Value) const;
   std::string FormatAngle(double Value) const;
   std::string FormatPoint(const TPoint2D& P) const;

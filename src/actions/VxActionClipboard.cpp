@@ -6,6 +6,7 @@
 #include "VxGeo2DEdit.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
+#include "VxStrings.h"
 
 namespace {
 
@@ -68,16 +69,27 @@ void TVxActionCutClip::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
   if (FSelection->Active()) FSelection->Paint(Layout, Canvas);
 }
 
+void TVxActionCutClip::Accept() {
+  FSelection->SetActive(false);
+  TakeSelection(IsCopy());
+  Finish();
+}
+
+bool TVxActionCutClip::CommandInput(const std::string& Text) {
+  // Enter takes what was picked, as the right click does; typed points
+  // pick.
+  if (!vxtext::Trim(Text).empty()) return FSelection->CommandInput(Text);
+  Accept();
+  return true;
+}
+
 void TVxActionCutClip::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
                                   TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
   TVxAction::MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
-  if (Kind == mkMouseDown && Button == mbRight) {
-    FSelection->SetActive(false);
-    TakeSelection(IsCopy());
-    Finish();
-    return;
-  }
-  if (FSelection->Active()) FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind == mkMouseDown && Button == mbRight)
+    Accept();
+  else if (FSelection->Active())
+    FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
 }
 
 TVxActionCopyClip::TVxActionCopyClip(TVxDocument* ADocument, TVxLayout* ALayout,
@@ -155,6 +167,14 @@ void TVxActionPasteClip::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
   IVxAxes* Axes = Layout->GetActiveAxes();
   for (size_t I = FPreviews.size(); I-- > 0;)
     if (FPreviews[I]->GetVisible()) FPreviews[I]->Draw(Canvas, Axes, 1.0, 0);
+}
+
+bool TVxActionPasteClip::CommandInput(const std::string& Text) {
+  TPoint2D P;
+  if (!ReadPoint(Text, P)) return false;
+  PlaceAt(P);
+  Finish();
+  return true;
 }
 
 void TVxActionPasteClip::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,

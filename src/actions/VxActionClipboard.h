@@ -1,9 +1,9 @@
 // Cut, copy and paste of entities through the document's own clipboard
 // (never the system's).  Cut and copy take the selection made before the
-// command at once; otherwise objects are picked until a right click.  Paste
-// carries the clipboard's entities on the cursor, the lower-left corner of
-// the visible ones on it, until a left click places them.  Each run is one
-// undo step.
+// command at once; otherwise objects are picked until a right click or
+// Enter.  Paste carries the clipboard's entities on the cursor, the
+// lower-left corner of the visible ones on it, until a left click or a
+// typed point places them.  Each run is one undo step.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,7 @@ class TVxActionCutClip : public TVxAction {
   virtual bool IsCopy() const { return false; }
 
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
   bool CanPopupMenu() const override { return false; }
@@ -39,6 +40,8 @@ class TVxActionCutClip : public TVxAction {
   bool TakeSelection(bool Copy);
 
  private:
+  // Hands over what was picked and ends.
+  void Accept();
   std::unique_ptr<TVxActionSelection> FSelection;
 };
 
@@ -56,6 +59,7 @@ class TVxActionPasteClip : public TVxAction {
   static std::string GetCommandName() { return "pasteclip"; }
 
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
 

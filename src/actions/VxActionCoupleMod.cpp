@@ -166,7 +166,8 @@ bool TVxActionCoupleMod::CommandInput(const std::string& Text) {
   if (Step() == 2) Where = TVxInputBase{&FBasePoint, &FCurrentPoint};
   const TVxInput In = VxReadInput(Text, {}, Where);
   if (Step() == 0) {
-    if (In.Is(TVxInputKind::Enter)) AcceptSelection();
+    if (!In.Is(TVxInputKind::Enter)) return Selection()->CommandInput(Text);
+    AcceptSelection();
     return true;
   }
   switch (In.Kind) {

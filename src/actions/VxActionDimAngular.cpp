@@ -24,6 +24,7 @@ constexpr const char* NoLeaderPrompt =
     "指定弧线长度标注的原点, 或 [文本(T)/角度(A)/部分弧线(P)/箭头(L)]";
 constexpr const char* PartialFirstPrompt = "指定弧线长度标注的第一个点";
 constexpr const char* PartialSecondPrompt = "指定弧线长度标注的第二个点";
+constexpr const char* InvalidPick = "*无效选择*";
 
 // Steps of the sub-commands: 1 the dimension arc, 2 to 4 the text options,
 // 5 and 6 the ends of a circle's angle.  "dimarc": 0 pick, 1 placement, 2
@@ -329,8 +330,17 @@ void TVxActionDimAngular::SecondPick(const TPoint2D& P) {
 }
 
 bool TVxActionDimAngular::CommandInput(const std::string& Text) {
-  // Until a sub-command runs, only clicks pick.
-  return FSub ? FSub->CommandInput(Text) : false;
+  if (FSub) return FSub->CommandInput(Text);
+  // The picks: a typed point picks as a click there; Enter ends as the
+  // right click does.
+  const TVxInput In = VxReadInput(Text);
+  if (In.Is(TVxInputKind::Enter)) return Finish(), true;
+  if (!In.Is(TVxInputKind::Point)) return Refuse(InvalidPick);
+  if (Step() == 0)
+    FirstPick(In.Point);
+  else
+    SecondPick(In.Point);
+  return true;
 }
 
 void TVxActionDimAngular::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
@@ -449,7 +459,7 @@ bool TVxActionDimArcLength::CommandInput(const std::string& Text) {
     case StepPick: {
       const TVxInput In = VxReadInput(Text);
       if (In.Is(TVxInputKind::Enter)) return Finish(), true;
-      if (!In.Is(TVxInputKind::Point)) return false;
+      if (!In.Is(TVxInputKind::Point)) return Refuse(InvalidPick);
       Pick(In.Point);
       return true;
     }

@@ -214,8 +214,7 @@ bool TVxActionDimChain::CommandInput(const std::string& Text) {
     if (!In.Is(TVxInputKind::Point)) return Refuse(InvalidPick);
     return PickBase(In.Point);
   }
-  // Anything but a point is passed over in silence while the chain runs.
-  if (!In.Is(TVxInputKind::Point)) return false;
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
   Place(In.Point);
   return true;
 }

@@ -160,7 +160,8 @@ TVxActionDimUpdate::TVxActionDimUpdate(TVxDocument* ADocument, TVxLayout* ALayou
 TVxActionDimUpdate::~TVxActionDimUpdate() { FSelection->OnFilterEntity = nullptr; }
 
 bool TVxActionDimUpdate::CommandInput(const std::string& Text) {
-  if (!vxtext::Trim(Text).empty()) return false;
+  // Enter ends without a change; typed points pick.
+  if (!vxtext::Trim(Text).empty()) return FSelection->CommandInput(Text);
   Finish();
   return true;
 }
@@ -301,7 +302,8 @@ bool TVxActionDimTextAlign::CommandInput(const std::string& Text) {
     Finish();
     return true;
   }
-  if (Step() == 0) return false;
+  // At the dimension prompt typed points pick.
+  if (Step() == 0) return FSelection && FSelection->CommandInput(Text);
   if (Step() == 1 && In.Is(TVxInputKind::Number)) {
     double A = 0;
     if (!ParseAngle(In.Text, A)) return Refuse(VxInvalidPoint);

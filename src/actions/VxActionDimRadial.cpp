@@ -111,7 +111,7 @@ bool TVxActionDimRadial::CommandInput(const std::string& Text) {
   if (Step() == StepPick) {
     const TVxInput In = VxReadInput(Text);
     if (In.Is(TVxInputKind::Enter)) return Finish(), true;
-    if (!In.Is(TVxInputKind::Point)) return false;
+    if (!In.Is(TVxInputKind::Point)) return Refuse(InvalidPick);
     Pick(In.Point);
     return true;
   }
@@ -234,7 +234,7 @@ bool TVxActionDimJogged::CommandInput(const std::string& Text) {
     case StepPick: {
       const TVxInput In = VxReadInput(Text);
       if (In.Is(TVxInputKind::Enter)) return Finish(), true;
-      if (!In.Is(TVxInputKind::Point)) return false;
+      if (!In.Is(TVxInputKind::Point)) return Refuse(InvalidPick);
       Pick(In.Point);
       return true;
     }

@@ -224,7 +224,8 @@ bool TVxActionDrawOrder::CommandInput(const std::string& Text) {
     GoOn();
     return true;
   }
-  if (!In.Is(TVxInputKind::Enter)) return false;
+  // At the object prompts typed points pick.
+  if (!In.Is(TVxInputKind::Enter)) return FSelection->Active() && FSelection->CommandInput(Text);
   if (Step() == stObjects)
     TakeObjects();
   else if (Step() == stReferences)

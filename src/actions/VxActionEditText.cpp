@@ -3,6 +3,12 @@
 #include "VxLayout.h"
 #include "VxText.h"
 
+namespace {
+
+constexpr const char* PickPrompt = "选择文本对象";
+
+}  // namespace
+
 TVxEditTextDialogRoutine& VxEditTextDialog() {
   static TVxEditTextDialogRoutine Routine;
   return Routine;
@@ -25,7 +31,7 @@ TVxActionEditText::TVxActionEditText(TVxDocument* ADocument, TVxLayout* ALayout,
     }
   }
   ClearSelection();
-  Prompt("选择文本对象", pkCmd);
+  Prompt(PickPrompt, pkCmd);
 }
 
 void TVxActionEditText::EditText(TVxText* Text) {
@@ -38,6 +44,17 @@ bool TVxActionEditText::PickText(const TPoint2D& P) {
   auto* T = dynamic_cast<TVxText*>(GetEntityAtPoint(P));
   if (!T) return false;
   EditText(T);
+  return true;
+}
+
+bool TVxActionEditText::CommandInput(const std::string& Text) {
+  // A typed point picks as a click there; Enter ends as the right click
+  // does.
+  const TVxInput In = VxReadInput(Text);
+  if (In.Is(TVxInputKind::Enter)) return Finish(), true;
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+  if (!PickText(In.Point)) return Refuse(PickPrompt);
+  Finish();
   return true;
 }
 

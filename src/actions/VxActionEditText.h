@@ -1,6 +1,7 @@
 // The edit-text command: one text is edited through the text parameters
 // dialog, its position kept.  A single text selected before the command is
-// edited at once; otherwise the command waits for a text to be clicked.
+// edited at once; otherwise the command waits for a text to be clicked or
+// picked at a typed point.
 // The dialog's OK writes through the text's setters: one undo step.
 //
 // The dialog belongs to the window library, which installs its show
@@ -28,6 +29,7 @@ class TVxActionEditText : public TVxAction {
   bool PickText(const TPoint2D& P);
   void EditText(TVxText* Text);
 
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
 };

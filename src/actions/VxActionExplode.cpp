@@ -1,6 +1,7 @@
 #include "VxActionExplode.h"
 
 #include "VxActionSelection.h"
+#include "VxStrings.h"
 
 TVxActionExplode::TVxActionExplode(TVxDocument* ADocument, TVxLayout* ALayout,
                                    const std::string& AArgs)
@@ -51,7 +52,15 @@ bool TVxActionExplode::ExplodeEntities(const TVxEntityArray& List) {
   return Count > 0;
 }
 
-bool TVxActionExplode::CommandInput(const std::string&) { return false; }
+bool TVxActionExplode::CommandInput(const std::string& Text) {
+  if (!FSelection) return false;
+  // Enter explodes what was picked, as the right click does; typed points
+  // pick.
+  if (!vxtext::Trim(Text).empty()) return FSelection->CommandInput(Text);
+  ExplodeEntities(GetExplodable());
+  Finish();
+  return true;
+}
 
 void TVxActionExplode::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
   if (Active() && FSelection && FSelection->Active()) FSelection->Paint(Layout, Canvas);

@@ -1,7 +1,7 @@
 // The explode command: polylines, rectangles, hatches and block references
 // of the selection are replaced by the simple entities they consist of.
 // With such entities selected before the command it runs at once and ends;
-// otherwise it selects objects until a right click.
+// otherwise it selects objects until a right click or Enter.
 #pragma once
 
 #include <memory>

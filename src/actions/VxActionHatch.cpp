@@ -288,6 +288,19 @@ bool TVxActionEditHatch::EditHatch(TVxHatch* Hatch) {
   return true;
 }
 
+bool TVxActionEditHatch::CommandInput(const std::string& Text) {
+  // A typed point picks as a click there; Enter ends as the right click
+  // does.
+  const TVxInput In = VxReadInput(Text);
+  if (In.Is(TVxInputKind::Enter)) return Finish(), true;
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+  TVxHatch* Hatch = PickHatch(In.Point);
+  if (!Hatch) return Refuse(PickHatchPrompt);
+  EditHatch(Hatch);
+  Finish();
+  return true;
+}
+
 void TVxActionEditHatch::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
                                     const TPoint2D& Point, const TPoint&) {
   if (Kind != mkMouseDown) return;

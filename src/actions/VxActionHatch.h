@@ -139,6 +139,7 @@ class TVxActionEditHatch : public TVxAction {
   // The hatch at a drawing point, nullptr when none.
   TVxHatch* PickHatch(const TPoint2D& P) const;
 
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
   // A right click ends the command.

@@ -1,5 +1,6 @@
-// The list command: empties the selection and waits, ignoring typed text and
-// clicks, until it is cancelled or another command replaces it.
+// The list command: empties the selection and waits, ignoring clicks, until
+// it is cancelled or another command replaces it.  A line typed meanwhile
+// ends it: Enter alone, or the line runs as a command.
 #pragma once
 
 #include <string>

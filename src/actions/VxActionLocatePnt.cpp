@@ -25,8 +25,14 @@ void TVxActionLocatePnt::ReportPoint(const TPoint2D& P) {
 }
 
 bool TVxActionLocatePnt::CommandInput(const std::string& Text) {
-  // Only Enter means something here: it ends the command.
-  if (VxReadInput(Text).Is(TVxInputKind::Enter)) Finish();
+  // Enter ends the command; a typed point is reported as a clicked one.
+  const TVxInput In = VxReadInput(Text);
+  if (In.Is(TVxInputKind::Enter)) {
+    Finish();
+    return true;
+  }
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+  ReportPoint(In.Point);
   return true;
 }
 

@@ -1,4 +1,5 @@
-// The id command: the coordinates of one point, clicked, in the history.
+// The id command: the coordinates of one point, clicked or typed, in the
+// history.
 #pragma once
 
 #include <string>

@@ -84,11 +84,13 @@ bool TVxActionMatchProp::CommandInput(const std::string& Text) {
     Finish();
     return true;
   }
-  if (Step() != 0) return false;
+  // At the target prompt typed points pick.
+  if (Step() != 0) return FSelection->CommandInput(Text);
   // A relative point is read with its numbers as absolute coordinates.
   if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
   PickSource(In.Point);
-  return true;
+  // Nothing there: the source is asked again.
+  return Step() == 1 || Refuse(SourcePrompt);
 }
 
 void TVxActionMatchProp::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,

@@ -165,6 +165,11 @@ bool TVxActionOffset::CommandInput(const std::string& Text) {
   switch (Step()) {
     case 0: return In.Is(TVxInputKind::Number) ? SetDistance(In.Number) : Refuse(NeedNumber);
     case 1: return In.Is(TVxInputKind::Point) ? SetSecondPoint(In.Point) : Refuse(VxInvalidPoint);
+    case 2:
+      // A typed point picks as a click there; nothing there asks again.
+      if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+      if (!GetEntityAtPoint(In.Point)) return Refuse(PickPrompt);
+      return PickSource(In.Point);
     case 3: return In.Is(TVxInputKind::Point) ? OffsetToSide(In.Point) : Refuse(VxInvalidPoint);
     default: return false;
   }

@@ -3,10 +3,13 @@
 #include "VxDrafting.h"
 #include "VxDrawPreview.h"
 #include "VxLayout.h"
+#include "VxStrings.h"
 
 namespace {
 
 constexpr const char* FirstPrompt = "指定第一点";
+constexpr const char* SecondPrompt = "指定第二点";
+constexpr const char* ExitHint = "按 Esc 或 Enter 键退出";
 
 }  // namespace
 
@@ -29,6 +32,13 @@ TVxActionPanReal::TVxActionPanReal(TVxDocument* ADocument, TVxLayout* ALayout,
 TVxActionPanReal::~TVxActionPanReal() {
   // Ended during a drag: the grid shows again as it did.
   if (Step() == 1) VxShowGrid(GetLayout(), FSavedGridOn);
+}
+
+bool TVxActionPanReal::CommandInput(const std::string& Text) {
+  // Enter ends; any other line is answered with the way out.
+  if (!vxtext::Trim(Text).empty()) return Refuse(ExitHint);
+  Finish();
+  return true;
 }
 
 void TVxActionPanReal::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
@@ -73,10 +83,39 @@ TVxActionPan2P::TVxActionPan2P(TVxDocument* ADocument, TVxLayout* ALayout, const
 
 TVxActionPan2P::~TVxActionPan2P() = default;
 
-void TVxActionPan2P::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
-                                const TPoint2D& Point, const TPoint& Pixel) {
+void TVxActionPan2P::TakePoint(const TPoint2D& Point, const TPoint& Pixel) {
   TVxLayout* L = GetLayout();
   if (!L) return;
+  if (Step() == 0) {
+    FPreview->SetXData(TSegment2D{Point, Point});
+    FPreview->SetVisible(true);
+    SetStep(1);
+    FAnchor = Pixel;
+    PromptStep(FirstPrompt, FormatPoint(Point), SecondPrompt);
+    return;
+  }
+  FPreview->SetVisible(false);
+  LogAnswer(SecondPrompt, FormatPoint(Point));
+  L->PanByPixels(Pixel.X - FAnchor.X, Pixel.Y - FAnchor.Y);
+  Finish();
+}
+
+bool TVxActionPan2P::CommandInput(const std::string& Text) {
+  TVxLayout* L = GetLayout();
+  if (!L) return false;
+  // The second point may be given from the first ("@dx,dy") or as a
+  // distance from it towards the cursor.
+  const TPoint2D First = FPreview->StartPoint(), Cursor = FPreview->EndPoint();
+  TVxInputBase Where;
+  if (Step() == 1) Where = TVxInputBase{&First, &Cursor};
+  TPoint2D P;
+  if (!ReadPoint(Text, P, Where)) return false;
+  TakePoint(P, L->GetActiveAxes()->PointToPixel(P));
+  return true;
+}
+
+void TVxActionPan2P::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button, TShiftState,
+                                const TPoint2D& Point, const TPoint& Pixel) {
   if (Kind == mkMouseMove) {
     if (Step() == 1) {
       FPreview->SetPoint(1, Point);
@@ -85,18 +124,10 @@ void TVxActionPan2P::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Butt
     return;
   }
   if (Kind != mkMouseDown) return;
-  if (Button == mbRight) {
+  if (Button == mbRight)
     Finish();
-  } else if (Button == mbLeft && Step() == 0) {
-    FPreview->SetXData(TSegment2D{Point, Point});
-    FPreview->SetVisible(true);
-    SetStep(1);
-    FAnchor = Pixel;
-  } else if (Button == mbLeft && Step() == 1) {
-    FPreview->SetVisible(false);
-    L->PanByPixels(Pixel.X - FAnchor.X, Pixel.Y - FAnchor.Y);
-    Finish();
-  }
+  else if (Button == mbLeft)
+    TakePoint(Point, Pixel);
 }
 
 void TVxActionPan2P::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {

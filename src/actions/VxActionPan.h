@@ -15,6 +15,8 @@ class TVxActionPanReal : public TVxViewAction {
   TVxActionPanReal(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxActionPanReal() override;
   static std::string GetCommandName() { return "pan"; }
+  // Enter ends the pan; other text is answered with the way out.
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
 
@@ -28,11 +30,15 @@ class TVxActionPan2P : public TVxViewAction {
   TVxActionPan2P(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxActionPan2P() override;
   static std::string GetCommandName() { return "-pan"; }
+  // The two points may be typed as well.
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
 
  private:
+  // A point given at Pixel of the panel, clicked or typed.
+  void TakePoint(const TPoint2D& Point, const TPoint& Pixel);
   TPoint FAnchor{0, 0};
   std::unique_ptr<TVxLine> FPreview;
 };

@@ -7,6 +7,7 @@
 #include "VxCanvas.h"
 #include "VxGeo2DTess.h"
 #include "VxLayout.h"
+#include "VxStrings.h"
 
 TVxActionSelection::TVxActionSelection(TVxDocument* ADocument, TVxLayout* ALayout,
                                        const std::string& AArgs)
@@ -133,15 +134,20 @@ void TVxActionSelection::KeyEvent(TVxLayout*, int32_t Kind, TShiftState, uint16_
   ClearSelection();
 }
 
-void TVxActionSelection::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
-                                    TShiftState Shift, const TPoint2D& Point, const TPoint&) {
-  const bool Add = (Shift & ssCtrl) != 0;
-  if (Kind == mkMouseMove) {
-    FCurrentCorner = Point;
-    if (FWindowSelect && Step() == 1) RepaintWindow();
-    return;
-  }
-  if (Kind != mkMouseDown || Button != mbLeft) return;
+bool TVxActionSelection::CommandInput(const std::string& Text) {
+  // Enter is the owner's: it ends the selection or does nothing.
+  if (vxtext::Trim(Text).empty()) return false;
+  // The window's second corner may be given from its first ("@dx,dy").
+  const TPoint2D First = FFirstCorner;
+  TVxInputBase Where;
+  if (FWindowSelect && Step() == 1) Where.Base = &First;
+  TPoint2D P;
+  if (!ReadPoint(Text, P, Where)) return false;
+  Press(P, false);
+  return true;
+}
+
+void TVxActionSelection::Press(const TPoint2D& Point, bool Add) {
   if (!FWindowSelect) {
     PickAtPoint(Point, Add);
     return;
@@ -161,4 +167,14 @@ void TVxActionSelection::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton 
   FCurrentCorner = Point;
   SelectInWindow(MakeBoundsRect(FFirstCorner, FCurrentCorner), FFirstCorner.X > FCurrentCorner.X,
                  Add);
+}
+
+void TVxActionSelection::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
+                                    TShiftState Shift, const TPoint2D& Point, const TPoint&) {
+  if (Kind == mkMouseMove) {
+    FCurrentCorner = Point;
+    if (FWindowSelect && Step() == 1) RepaintWindow();
+    return;
+  }
+  if (Kind == mkMouseDown && Button == mbLeft) Press(Point, (Shift & ssCtrl) != 0);
 }

@@ -56,6 +56,10 @@ class TVxActionSelection : public TVxAction {
   void KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
+  // A point typed at a select-objects prompt acts as a click there (without
+  // Ctrl); other text is refused with "无效的点.".  Enter is left to the
+  // owner: False without a word.
+  bool CommandInput(const std::string& Text) override;
   bool CanPopupMenu() const override { return false; }
 
   TVxEntityFilterEvent OnFilterEntity;
@@ -63,6 +67,9 @@ class TVxActionSelection : public TVxAction {
 
  private:
   bool Accepted(TVxEntity* Entity);
+  // A left press at Point, clicked or typed: picks there, or opens or
+  // closes the window.
+  void Press(const TPoint2D& Point, bool Add);
   void LogCount(size_t Picked);
   // The repaint that shows or hides the window.
   void RepaintWindow();

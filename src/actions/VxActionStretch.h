@@ -1,5 +1,5 @@
 // The stretch and lengthen commands select objects and end on a right
-// click; they change nothing in the drawing.
+// click or Enter; they change nothing in the drawing.
 #pragma once
 
 #include "VxBaseActions.h"
@@ -10,8 +10,11 @@ class TVxActionStretch : public TVxModifyAction {
   // No name: the command is not echoed and its undo group has no name.
   static std::string GetCommandName() { return std::string(); }
 
-  // Typed text, Enter included, does nothing.
+  // Enter ends as the right click does; a typed point picks.
   bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
+
+ private:
+  void End();
 };

@@ -49,13 +49,14 @@ TVxEntity* TVxActionBoundaryMod::EntityAt(const TPoint2D& P) const { return GetE
 bool TVxActionBoundaryMod::CommandInput(const std::string& Text) {
   const TVxInput In = VxReadInput(Text);
   if (Step() == 0) {
-    if (In.Is(TVxInputKind::Enter)) EndBoundaryStep();
+    if (!In.Is(TVxInputKind::Enter)) return Selection()->CommandInput(Text);
+    EndBoundaryStep();
     return true;
   }
   switch (In.Kind) {
-    case TVxInputKind::Enter: return Refuse("需要点.");
+    case TVxInputKind::Enter: return Refuse(VxPointNeeded);
     case TVxInputKind::Point: return PickAt(In.Point);
-    default: Prompt(FPickPrompt, pkCmd); return false;
+    default: Prompt(FPickPrompt, pkCmd); return Refuse(VxInvalidPoint);
   }
 }
 

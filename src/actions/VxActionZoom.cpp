@@ -97,8 +97,38 @@ bool TVxActionZoomScale::CommandInput(const std::string& Text) {
   TVxLayout* L = GetLayout();
   double Scale = 0;
   bool Zero = false;
-  if (!VxReadZoomFactor(Text, CurrentScale(L), Scale, Zero)) return false;
-  if (L) L->SetZoomScale(Scale);
+  if (VxReadZoomFactor(Text, CurrentScale(L), Scale, Zero)) {
+    if (L) L->SetZoomScale(Scale);
+    Finish();
+    return true;
+  }
+  // Else the two points of a length, typed as they are clicked; the second
+  // may be given from the first ("@dx,dy").
+  const TPoint2D First = FPreview->StartPoint();
+  TVxInputBase Where;
+  if (Step() == 1) Where.Base = &First;
+  const TVxInput In = VxReadInput(Text, {}, Where);
+  if (In.Is(TVxInputKind::Point)) return TakePoint(In.Point) || Refuse(VxInvalidPoint);
+  if (Step() == 1) return Refuse(In.Is(TVxInputKind::Enter) ? VxPointNeeded : VxInvalidPoint);
+  return Refuse(Zero ? NotZero : NeedValue);
+}
+
+bool TVxActionZoomScale::TakePoint(const TPoint2D& Point) {
+  if (Step() == 0) {
+    FPreview->SetXData(TSegment2D{Point, Point});
+    FPreview->SetVisible(true);
+    Prompt(std::string(FirstPointPrompt) + ":" + FormatPoint(Point), pkLog);
+    Prompt(SecondPointPrompt, pkCmd);
+    SetStep(1);
+    return true;
+  }
+  const double D = DistPointToPoint(FPreview->StartPoint(), Point);
+  // Two equal points give no scale.
+  if (!(D > SameEps)) return false;
+  FPreview->SetPoint(1, Point);
+  if (TVxLayout* L = GetLayout()) L->SetZoomScale(ClampScale(100 * D));
+  FPreview->SetVisible(false);
+  Prompt(std::string(SecondPointPrompt) + ":" + FormatPoint(Point), pkLog);
   Finish();
   return true;
 }
@@ -113,27 +143,10 @@ void TVxActionZoomScale::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton 
     return;
   }
   if (Kind != mkMouseDown) return;
-  if (Button == mbRight) {
+  if (Button == mbRight)
     Finish();
-    return;
-  }
-  if (Button != mbLeft) return;
-  if (Step() == 0) {
-    FPreview->SetXData(TSegment2D{Point, Point});
-    FPreview->SetVisible(true);
-    Prompt(std::string(FirstPointPrompt) + ":" + FormatPoint(Point), pkLog);
-    Prompt(SecondPointPrompt, pkCmd);
-    SetStep(1);
-    return;
-  }
-  const double D = DistPointToPoint(FPreview->StartPoint(), Point);
-  // Two equal points give no scale.
-  if (!(D > SameEps)) return;
-  FPreview->SetPoint(1, Point);
-  if (TVxLayout* L = GetLayout()) L->SetZoomScale(ClampScale(100 * D));
-  FPreview->SetVisible(false);
-  Prompt(std::string(SecondPointPrompt) + ":" + FormatPoint(Point), pkLog);
-  Finish();
+  else if (Button == mbLeft)
+    TakePoint(Point);
 }
 
 void TVxActionZoomScale::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
@@ -154,6 +167,39 @@ TVxActionZoomWindow::TVxActionZoomWindow(TVxDocument* ADocument, TVxLayout* ALay
 
 TVxActionZoomWindow::~TVxActionZoomWindow() = default;
 
+void TVxActionZoomWindow::TakeCorner(const TPoint2D& P) {
+  if (Step() == 0) {
+    FFirst = FSecond = P;
+    LogAnswer(FirstCornerPrompt, FormatPoint(P));
+    Prompt(SecondCornerPrompt, pkCmd);
+    SetStep(1);
+    return;
+  }
+  // A window of no width or no height has no scale: it is refused and the
+  // second corner asked again.
+  if (std::fabs(P.X - FFirst.X) <= SameEps || std::fabs(P.Y - FFirst.Y) <= SameEps) {
+    Refuse(EmptyWindow);
+    return;
+  }
+  FSecond = P;
+  FPreview->SetVisible(false);
+  LogAnswer(SecondCornerPrompt, FormatPoint(P));
+  if (TVxLayout* L = GetLayout()) L->ZoomWindow(MakeBoundsRect(FFirst, FSecond), true);
+  Finish();
+}
+
+bool TVxActionZoomWindow::CommandInput(const std::string& Text) {
+  // The second corner may be given from the first ("@dx,dy") or as a
+  // distance from it towards the cursor.
+  const TPoint2D First = FFirst, Cursor = FSecond;
+  TVxInputBase Where;
+  if (Step() == 1) Where = TVxInputBase{&First, &Cursor};
+  TPoint2D P;
+  if (!ReadPoint(Text, P, Where)) return false;
+  TakeCorner(P);
+  return true;
+}
+
 void TVxActionZoomWindow::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
                                      TShiftState, const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
@@ -165,25 +211,7 @@ void TVxActionZoomWindow::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton
     }
     return;
   }
-  if (Kind != mkMouseDown || Button != mbLeft) return;
-  if (Step() == 0) {
-    FFirst = FSecond = Point;
-    LogAnswer(FirstCornerPrompt, FormatPoint(Point));
-    Prompt(SecondCornerPrompt, pkCmd);
-    SetStep(1);
-    return;
-  }
-  // A window of no width or no height has no scale: it is refused and the
-  // second corner asked again.
-  if (std::fabs(Point.X - FFirst.X) <= SameEps || std::fabs(Point.Y - FFirst.Y) <= SameEps) {
-    Refuse(EmptyWindow);
-    return;
-  }
-  FSecond = Point;
-  FPreview->SetVisible(false);
-  LogAnswer(SecondCornerPrompt, FormatPoint(Point));
-  if (TVxLayout* L = GetLayout()) L->ZoomWindow(MakeBoundsRect(FFirst, FSecond), true);
-  Finish();
+  if (Kind == mkMouseDown && Button == mbLeft) TakeCorner(Point);
 }
 
 void TVxActionZoomWindow::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
@@ -206,7 +234,9 @@ TVxActionZoomReal::~TVxActionZoomReal() {
 }
 
 bool TVxActionZoomReal::CommandInput(const std::string& Text) {
-  if (vxtext::Trim(Text).empty()) Finish();
+  // Enter ends; any other line is answered with the way out.
+  if (!vxtext::Trim(Text).empty()) return Refuse(RealLog);
+  Finish();
   return true;
 }
 
@@ -276,17 +306,28 @@ void TVxActionZoomObject::KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState 
   if (FSelection) FSelection->KeyEvent(Layout, Kind, Shift, Key);
 }
 
+void TVxActionZoomObject::TakeSelection() {
+  FSelection->SetActive(false);
+  ZoomToSelection();
+  Finish();
+}
+
+bool TVxActionZoomObject::CommandInput(const std::string& Text) {
+  if (!FSelection) return false;
+  // Enter ends the selection as the right press does; typed points pick.
+  if (!vxtext::Trim(Text).empty()) return FSelection->CommandInput(Text);
+  TakeSelection();
+  return true;
+}
+
 void TVxActionZoomObject::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button,
                                      TShiftState Shift, const TPoint2D& Point,
                                      const TPoint& Pixel) {
   if (!FSelection) return;
-  if (Kind == mkMouseDown && Button == mbRight) {
-    FSelection->SetActive(false);
-    ZoomToSelection();
-    Finish();
-    return;
-  }
-  FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
+  if (Kind == mkMouseDown && Button == mbRight)
+    TakeSelection();
+  else
+    FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
 }
 
 // ---------------------------------------------------------------------------

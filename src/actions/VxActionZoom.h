@@ -33,6 +33,9 @@ class TVxActionZoomScale : public TVxViewAction {
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
 
  private:
+  // A point of the length, clicked or typed; False for a second point on
+  // the first.
+  bool TakePoint(const TPoint2D& Point);
   std::unique_ptr<TVxLine> FPreview;
 };
 
@@ -40,11 +43,14 @@ class TVxActionZoomWindow : public TVxViewAction {
  public:
   TVxActionZoomWindow(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxActionZoomWindow() override;
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
 
  private:
+  // A corner, clicked or typed.
+  void TakeCorner(const TPoint2D& P);
   TPoint2D FFirst{0, 0};
   TPoint2D FSecond{0, 0};
   std::unique_ptr<TVxRect> FPreview;
@@ -69,6 +75,7 @@ class TVxActionZoomObject : public TVxViewAction {
  public:
   TVxActionZoomObject(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs);
   ~TVxActionZoomObject() override;
+  bool CommandInput(const std::string& Text) override;
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
   void KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
@@ -78,6 +85,8 @@ class TVxActionZoomObject : public TVxViewAction {
 
  private:
   void ZoomToSelection();
+  // The selection is complete: the view goes to it and the command ends.
+  void TakeSelection();
   std::unique_ptr<TVxActionSelection> FSelection;
   bool FDone = false;
 };

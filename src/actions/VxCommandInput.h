@@ -13,6 +13,7 @@
 
 // The refusals on the command line.
 inline constexpr const char* VxInvalidPoint = "无效的点.";
+inline constexpr const char* VxPointNeeded = "需要点.";
 inline constexpr const char* VxKeywordNeeded = "需要选项关键字.";
 inline constexpr const char* VxPointOrKeywordNeeded = "需要点或选项关键字.";
 

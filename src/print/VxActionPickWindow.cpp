@@ -37,6 +37,36 @@ void TVxActionPickWindow::KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState 
   if (Kind == 2 && Key == 27) Finish();
 }
 
+void TVxActionPickWindow::TakeCorner(const TPoint2D& P) {
+  TVxLayout* L = GetLayout();
+  if (Step() == 0) {
+    SetStep(1);
+    if (L) FCursorStyle = L->XCursorStyle();
+    SetCursorStyle(csNone);
+    FFirstCorner = FSecondCorner = P;
+    Prompt(VxPickSecondCornerPrompt, pkCmd);
+    return;
+  }
+  FRect->SetVisible(false);
+  SetCursorStyle(FCursorStyle);
+  FSecondCorner = P;
+  FWindow = MakeBoundsRect(FFirstCorner, FSecondCorner);
+  Invalidate();
+  Finish();
+}
+
+bool TVxActionPickWindow::CommandInput(const std::string& Text) {
+  // The second corner may be given from the first ("@dx,dy") or as a
+  // distance from it towards the cursor.
+  const TPoint2D First = FFirstCorner, Cursor = FSecondCorner;
+  TVxInputBase Where;
+  if (Step() == 1) Where = TVxInputBase{&First, &Cursor};
+  TPoint2D P;
+  if (!ReadPoint(Text, P, Where)) return false;
+  TakeCorner(P);
+  return true;
+}
+
 void TVxActionPickWindow::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Button,
                                      TShiftState, const TPoint2D& Point, const TPoint&) {
   if (Kind == mkMouseMove) {
@@ -49,24 +79,8 @@ void TVxActionPickWindow::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton
     return;
   }
   if (Kind != mkMouseDown) return;
-  if (Button == mbRight) {
+  if (Button == mbRight)
     Finish();
-    return;
-  }
-  if (Button != mbLeft) return;
-  TVxLayout* L = GetLayout();
-  if (Step() == 0) {
-    SetStep(1);
-    if (L) FCursorStyle = L->XCursorStyle();
-    SetCursorStyle(csNone);
-    FFirstCorner = FSecondCorner = Point;
-    Prompt(VxPickSecondCornerPrompt, pkCmd);
-    return;
-  }
-  FRect->SetVisible(false);
-  SetCursorStyle(FCursorStyle);
-  FSecondCorner = Point;
-  FWindow = MakeBoundsRect(FFirstCorner, FSecondCorner);
-  Invalidate();
-  Finish();
+  else if (Button == mbLeft)
+    TakeCorner(Point);
 }

@@ -1,9 +1,9 @@
-// The plot-window pick: the user gives two corners in the drawing and the
-// window between them goes to the print dialog.  While the second corner is
-// sought the window follows the cursor.  The pick ends at the second corner,
-// on Esc or on a right click; whatever ends it, the command calls its
-// Callback as it goes, with the window (all zero when no window was given).
-// It is not a command word: the plot driver starts it.
+// The plot-window pick: the user gives two corners in the drawing, clicked
+// or typed, and the window between them goes to the print dialog.  While
+// the second corner is sought the window follows the cursor.  The pick ends
+// at the second corner, on Esc or on a right click; whatever ends it, the
+// command calls its Callback as it goes, with the window (all zero when no
+// window was given).  It is not a command word: the plot driver starts it.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,8 @@ class TVxActionPickWindow : public TVxAction {
   void SetActive(bool Value) override;
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
   void KeyEvent(TVxLayout* Layout, int32_t Kind, TShiftState Shift, uint16_t Key) override;
+  // The corners may be typed as well.
+  bool CommandInput(const std::string& Text) override;
   void MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseButton Button, TShiftState Shift,
                   const TPoint2D& Point, const TPoint& Pixel) override;
 
@@ -39,6 +41,8 @@ class TVxActionPickWindow : public TVxAction {
   TVxPickWindowEvent Callback;
 
  private:
+  // A corner, clicked or typed.
+  void TakeCorner(const TPoint2D& P);
   std::unique_ptr<TVxRect> FRect;
   TPoint2D FFirstCorner{0, 0};
   TPoint2D FSecondCorner{0, 0};

@@ -133,6 +133,29 @@ TEST_F(ClipboardActionTest, WithoutSelectionPicksUntilRightClickAndEmptyPasteEnd
   EXPECT_TRUE(SamePoint(Segments()[0].P2, {11, 1}));
 }
 
+// Lines typed while cut or paste wait: cut picks at typed points and takes
+// them on Enter; paste places at a typed point; other text is refused.
+TEST_F(ClipboardActionTest, TypedPicksAndPlaces) {
+  AddLine(0, 0, 10, 0);
+  Type("copyclip");
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("5,0");
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+  Type("pasteclip");
+  ASSERT_NE(Paste(), nullptr);
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("");
+  EXPECT_EQ(CmdLine.Log.back(), "需要点.");
+  Type("20,5");
+  EXPECT_TRUE(Layout->IsIdle());
+  ASSERT_EQ(Segments().size(), 2u);
+  EXPECT_TRUE(SamePoint(Segments()[1].P1, {20, 5}));
+  EXPECT_TRUE(SamePoint(Segments()[1].P2, {30, 5}));
+}
+
 TEST_F(ClipboardActionTest, PasteKeepsLayersByNameAndAddsMissingOnes) {
   TVxLayer* A = AddLayer("A");
   AddLine(0, 0, 10, 0)->SetLayer(A);

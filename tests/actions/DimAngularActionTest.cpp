@@ -67,8 +67,10 @@ TEST_F(DimAngularActionTest, ArcGivesItsEndsAndStaysSelected) {
   TVxArc* A = AddArc({0, 0}, 10, 0, 90);
   Type("dimangular");
   EXPECT_EQ(Panel.Cursor, csPick);
-  Type("");  // Enter and typed points pick nothing
-  Type("10,0");
+  Type("qqq");  // no point: refused
+  EXPECT_EQ(CmdLine.Log.back(), "*无效选择*");
+  Type("20,20");  // a typed point picks as a click there: nothing
+  EXPECT_EQ(CmdLine.Log.back(), "选择圆弧、圆、直线");
   EXPECT_EQ(Angular()->Step(), 0);
   Click(6, 8);
   ASSERT_TRUE(Angular());
@@ -129,7 +131,8 @@ TEST_F(DimAngularActionTest, TwoPiecesOfOnePolylineLeaveNothingSelected) {
   EXPECT_EQ(CmdLine.Prompt, "选择第二个线");
   EXPECT_EQ(Layout->GetSelectedList().size(), 1u);
   EXPECT_FALSE(Angular()->Sub());
-  Type("");
+  Type("qqq");
+  EXPECT_EQ(CmdLine.Log.back(), "*无效选择*");
   EXPECT_FALSE(Angular()->Sub());
   Click(20, 10);
   auto* Sub = dynamic_cast<TVxActionDim2LineAngular*>(Angular()->Sub());
@@ -176,6 +179,27 @@ TEST_F(DimAngularActionTest, RightClickBeforeAnyPickEndsTheCommand) {
   EXPECT_FALSE(Allow);
   Click(3, 3, mbRight);
   EXPECT_FALSE(Angular());
+}
+
+// Points typed at the picks pick as clicks there; other text is refused;
+// Enter ends the command as the right click does.
+TEST_F(DimAngularActionTest, TypedPicksAndEnter) {
+  AddLine(0, 0, 20, 0);
+  AddLine(0, 10, 20, 20);
+  Type("dimangular");
+  Type("10,0");
+  EXPECT_EQ(CmdLine.Prompt, "选择第二个线");
+  Type("qqq");
+  EXPECT_EQ(CmdLine.Log.back(), "*无效选择*");
+  Type("30,0");
+  EXPECT_EQ(CmdLine.Log.back(), "选择第二个线");
+  Type("10,15");
+  ASSERT_TRUE(Angular()->Sub());
+  Type("*");
+  Type("dimangular");
+  Type("");
+  EXPECT_FALSE(Angular());
+  EXPECT_TRUE(Layout->IsIdle());
 }
 
 TEST_F(DimAngularActionTest, StraightPieceForTheAngleArcPieceForTheLength) {

@@ -53,7 +53,10 @@ TEST_F(DimChainActionTest, ContinueChainsOnTheSameLine) {
   Type("30,0");
   Click(45, 2);
   EXPECT_EQ(CmdLine.Prompt, "选择基准标注");
-  Type("anything");  // passed over in silence
+  // Nothing was logged for the placed dimensions.
+  EXPECT_EQ(CmdLine.Log.back(), "命令: dimcontinue");
+  Type("anything");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("");
   EXPECT_FALSE(Command());
   const auto D = All<TVxDimRotated>();
@@ -62,8 +65,7 @@ TEST_F(DimChainActionTest, ContinueChainsOnTheSameLine) {
   ExpectLinear(D[2], {20, 0}, {30, 0}, 5);
   ExpectLinear(D[3], {30, 0}, {45, 2}, 5);
   EXPECT_NEAR(D[3]->Measurement(), 15, 1e-9);
-  // Nothing was logged for the placed dimensions; the run undoes at once.
-  EXPECT_EQ(CmdLine.Log.back(), "命令: dimcontinue");
+  // The run undoes at once.
   Doc->Undo();
   EXPECT_EQ(All<TVxDimRotated>().size(), 1u);
 }

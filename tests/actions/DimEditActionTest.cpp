@@ -160,7 +160,10 @@ TEST_F(DimEditTest, AlignWithNothingSelectedPicksDimensionsOnly) {
   Click(20, -20);
   Click(60, -15);
   EXPECT_TRUE(Layout->Selection()->Items().empty());
-  Click(20, 10);
+  // Text that is no point is refused; a typed point picks.
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("20,10");
   EXPECT_EQ(Layout->Selection()->Items(), TVxEntityArray{D});
   Click(300, 300, mbRight);
   EXPECT_FALSE(Running());
@@ -184,6 +187,8 @@ TEST_F(DimEditTest, UpdateCopiesTheStyleAsOneUndoableStep) {
   const int32_t Groups = Undo->GetUndoCount();
   Type("dimupdate");
   EXPECT_EQ(CmdLine.Prompt, "选择对象");
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Click(20, 10);
   Click(300, 300, mbRight);
   EXPECT_FALSE(Running());

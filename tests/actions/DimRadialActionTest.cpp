@@ -252,6 +252,19 @@ TEST_F(DimRadialActionTest, CentreMarkByStyle) {
   EXPECT_EQ(Lines().size(), Count - 2);
 }
 
+// Text that is no point at the pick of a circle or arc is refused; the
+// pick is asked again.
+TEST_F(DimRadialActionTest, TextAtThePickIsRefused) {
+  for (const char* Word : {"dimradius", "dimdiameter", "dimjogged", "dimarc"}) {
+    Type(Word);
+    Type("abc");
+    EXPECT_EQ(CmdLine.Log.back(), "*无效选择*") << Word;
+    EXPECT_FALSE(Layout->IsIdle()) << Word;
+    Type("");
+    EXPECT_TRUE(Layout->IsIdle()) << Word;
+  }
+}
+
 TEST_F(DimRadialActionTest, CentreMarkRefusals) {
   AddLine(0, 0, 10, 0);
   Type("dimcenter");

@@ -42,7 +42,8 @@ TEST_F(ExplodeActionTest, WithoutASelectionItSelectsUntilARightClick) {
   Type("explode");
   EXPECT_TRUE(Running());
   EXPECT_EQ(CmdLine.Prompt, "选择对象");
-  Type("");
+  Type("qqq");
+  EXPECT_EQ(LastLog(), "无效的点.");
   EXPECT_TRUE(Running());
   Click(5, 0);
   Click(25, 0, mbLeft, ssCtrl);
@@ -56,6 +57,13 @@ TEST_F(ExplodeActionTest, WithoutASelectionItSelectsUntilARightClick) {
   Click(40, 40, mbRight);
   EXPECT_EQ(LastLog(), "0 objects exploded");
   EXPECT_FALSE(Running());
+  // Enter ends the selection as the right click does; a typed point picks.
+  AddPolyline({{40, 0}, {50, 0}});
+  Type("explode");
+  Type("45,0");
+  Type("");
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(LastLog(), "1 objects exploded");
 }
 
 TEST_F(ExplodeActionTest, StretchAndLengthenSelectAndChangeNothing) {
@@ -66,10 +74,15 @@ TEST_F(ExplodeActionTest, StretchAndLengthenSelectAndChangeNothing) {
     EXPECT_TRUE(Running());
     Click(5, 0);
     EXPECT_TRUE(L->IsSelected());
-    Type("");
-    Type("5,5");
+    Type("qqq");
+    EXPECT_EQ(LastLog(), "无效的点.");
+    Type("5,5");  // a window from there
     EXPECT_TRUE(Running());
-    Click(40, 40, mbRight);
+    // The right click or Enter ends.
+    if (std::string(Word) == "stretch")
+      Click(40, 40, mbRight);
+    else
+      Type("");
     EXPECT_FALSE(Running()) << Word;
     EXPECT_FALSE(L->IsSelected());
     EXPECT_TRUE(SamePoint(L->Segment().P2, {10, 0}));

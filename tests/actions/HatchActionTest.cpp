@@ -558,15 +558,24 @@ TEST_F(EditHatchTest, WithoutAHatchSelectedItWaitsForAHatchPick) {
   Click(100, 25);
   Click(200, 200);
   EXPECT_FALSE(Layout->IsIdle());
+  // Typed: a word is refused, a point picks as a click there.
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("200,200");
+  EXPECT_EQ(CmdLine.Log.back(), "选择剖面对象");
+  EXPECT_FALSE(Layout->IsIdle());
   // A hatch opens the dialog; Cancel changes nothing and ends.
   ASSERT_FALSE(H->Segments().empty());
   const TSegment2D S = H->Segments()[H->Segments().size() / 2];
   Click((S.P1.X + S.P2.X) / 2, (S.P1.Y + S.P2.Y) / 2);
   EXPECT_TRUE(Layout->IsIdle());
   EXPECT_EQ(H->PatternName(), "ANSI31");
-  // A right click ends the command.
+  // A right click or Enter ends the command.
   Type("edithatch");
   Click(200, 200, mbRight);
+  EXPECT_TRUE(Layout->IsIdle());
+  Type("edithatch");
+  Type("");
   EXPECT_TRUE(Layout->IsIdle());
 }
 

@@ -46,9 +46,11 @@ TEST_F(MoveCopyActionTest, TypedDistanceNeedsACursorAwayFromTheBasePoint) {
   TVxArc* A = AddArc({0, 0}, 5, 0, 90);
   Type("move");
   EXPECT_EQ(CmdLine.Prompt, "选择对象");
-  Type("1,1");  // no selection by typing
+  Type("qqq");
+  EXPECT_EQ(LastLog(), "无效的点.");
   EXPECT_EQ(Cmd()->Step(), 0);
-  Click(5, 0);
+  Type("5,0");  // picks as a click there
+  EXPECT_TRUE(A->IsSelected());
   Click(0, 0, mbRight);
   Click(0, 0);
   // The cursor rests on the base point: no direction, nothing moves.

@@ -139,8 +139,12 @@ TEST_F(OffsetActionTest, OnlyCurvesAreOffset) {
   Click(5, 5);
   EXPECT_EQ(LastLog(), "不能偏移这个对象.");
   EXPECT_EQ(CmdLine.Prompt, "选择偏移对象");
-  Type("anything");  // ignored at the pick step
+  Type("anything");
+  EXPECT_EQ(LastLog(), "无效的点.");
+  Type("5,5");  // picks as a click there
   EXPECT_EQ(LastLog(), "不能偏移这个对象.");
+  Type("50,50");  // nothing there
+  EXPECT_EQ(LastLog(), "选择偏移对象");
   EXPECT_TRUE(Running());
 }
 

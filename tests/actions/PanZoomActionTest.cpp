@@ -231,6 +231,194 @@ TEST_F(PanZoomActionTest, WindowOverTheLineCommandAndEqualCornersRefused) {
   EXPECT_TRUE(SamePoint(Line->Preview()->StartPoint(), {0, 0}));
 }
 
+// The window's corners are typed in every form a point prompt takes; the
+// view then shows the window, its centre in the middle of the panel.
+TEST_F(PanZoomActionTest, WindowCornersTyped) {
+  struct TCase {
+    const char* First;
+    const char* Second;
+    const char* FirstLogged;
+    const char* SecondLogged;
+    TRect2D Window;
+  } Cases[] = {
+      {"10,10", "30,30", "(10.0000, 10.0000)", "(30.0000, 30.0000)", {10, 10, 30, 30}},
+      {"30,30", "10,10", "(30.0000, 30.0000)", "(10.0000, 10.0000)", {10, 10, 30, 30}},
+      {"10,10", "@20,20", "(10.0000, 10.0000)", "(30.0000, 30.0000)", {10, 10, 30, 30}},
+      {"10,10",
+       "@28.2842712474619<45",
+       "(10.0000, 10.0000)",
+       "(30.0000, 30.0000)",
+       {10, 10, 30, 30}},
+      // A distance from the first corner towards the cursor, at (40, 40).
+      {"10,10", "28.2842712474619", "(10.0000, 10.0000)", "(30.0000, 30.0000)", {10, 10, 30, 30}},
+      {" 10 , 10 ",
+       "40<30",
+       "(10.0000, 10.0000)",
+       "(34.6410, 20.0000)",
+       {10, 10, 40 * std::sqrt(3.0) / 2, 20}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.First) + " " + C.Second);
+    Layout->SetZoomScale(100);
+    Type("zoom");
+    Type("w");
+    Type(C.First);
+    EXPECT_EQ(CmdLine.Log.back(), std::string("指定第一个角点: ") + C.FirstLogged);
+    EXPECT_EQ(CmdLine.Prompt, "指定第二个角点");
+    Move(40, 40);
+    Type(C.Second);
+    EXPECT_EQ(CmdLine.Log.back(), std::string("指定第二个角点: ") + C.SecondLogged);
+    ASSERT_TRUE(Layout->IsIdle());
+    // The window fills the view along one side, centred.
+    const TRect2D& W = C.Window;
+    const TPoint A = Px(W.X1, W.Y1), B = Px(W.X2, W.Y2);
+    EXPECT_TRUE(std::abs(A.Y - B.Y) >= 795 || std::abs(B.X - A.X) >= 995);
+    const TPoint M = Px((W.X1 + W.X2) / 2, (W.Y1 + W.Y2) / 2);
+    EXPECT_NEAR(M.X, 500, 2);
+    EXPECT_NEAR(M.Y, 400, 2);
+  }
+  EXPECT_EQ(Undo->GetUndoCount(), 0);
+}
+
+// Any other line typed at the corner prompts is answered as other point
+// prompts answer it, the command word of another command included; the
+// window still takes its corners afterwards, and the command line runs the
+// next command typed.
+TEST_F(PanZoomActionTest, OtherLinesAtTheCornerPromptsAreAnswered) {
+  Type("zoom");
+  Type("w");
+  const size_t Before = CmdLine.Log.size();
+  for (const char* Text : {"foo", "line", "1,2,3", "2x"}) {
+    Type(Text);
+    EXPECT_EQ(CmdLine.Log.back(), "无效的点.") << Text;
+    EXPECT_EQ(CmdLine.Prompt, "指定第一个角点") << Text;
+  }
+  EXPECT_EQ(CmdLine.Log.size(), Before + 4);
+  Type("");
+  EXPECT_EQ(CmdLine.Log.back(), "需要点.");
+  Type("0,0");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第一个角点: (0.0000, 0.0000)");
+  Type("0,40");  // no width
+  EXPECT_EQ(CmdLine.Log.back(), "窗口的两个角点不能相同.");
+  ASSERT_NE(dynamic_cast<TVxActionZoomWindow*>(Top<TVxActionZoom>()->SubAction()), nullptr);
+  Type("zoom");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("20,20");
+  EXPECT_TRUE(Layout->IsIdle());
+  const TPoint A = Px(0, 0), B = Px(20, 20);
+  EXPECT_TRUE(std::abs(A.Y - B.Y) >= 795 || std::abs(B.X - A.X) >= 995);
+  Type("line");
+  EXPECT_NE(Top<TVxActionLine>(), nullptr);
+  EXPECT_EQ(CmdLine.Log.back(), "命令: line");
+  // Esc at a corner prompt ends the zoom and leaves the view.
+  Type("*");
+  const TPoint Still = Px(0, 0);
+  Type("zoom");
+  Type("w");
+  Type("5,5");
+  Type("*");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(Px(0, 0).X, Still.X);
+  EXPECT_EQ(Px(0, 0).Y, Still.Y);
+}
+
+// Typed corners reach the zoom started over the line command, not the line;
+// the line takes its next point afterwards.
+TEST_F(PanZoomActionTest, TypedCornersOverTheLineCommand) {
+  Type("line");
+  Type("0,0");
+  Type("'zoom");
+  Type("w");
+  Type("10,10");
+  Type("30,30");
+  auto* Line = Top<TVxActionLine>();
+  ASSERT_NE(Line, nullptr);
+  EXPECT_EQ(Line->Step(), 1);
+  EXPECT_TRUE(Segments().empty());
+  EXPECT_NEAR(Px(20, 20).X, 500, 2);
+  Type("5,0");
+  Type("");
+  ASSERT_EQ(Segments().size(), 1u);
+  EXPECT_TRUE(SamePoint(Segments()[0].P1, {0, 0}));
+  EXPECT_TRUE(SamePoint(Segments()[0].P2, {5, 0}));
+}
+
+// The scale, real-time and object options answer every line too: the scale
+// takes its two points typed, real time tells the way out, the objects are
+// picked at typed points and Enter ends their selection.
+TEST_F(PanZoomActionTest, TheOtherOptionsAnswerEveryLine) {
+  Type("zoom");
+  Type("s");
+  Type("x");
+  EXPECT_EQ(CmdLine.Log.back(), "Requires a distance, numberX, or option keyword.");
+  Type("0");
+  EXPECT_EQ(CmdLine.Log.back(), "Value must be positive and nonzero.");
+  Type("");
+  EXPECT_EQ(CmdLine.Log.back(), "Requires a distance, numberX, or option keyword.");
+  Type("1,1");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第一点:(1.0000, 1.0000)");
+  EXPECT_EQ(CmdLine.Prompt, "指定第二点");
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("");
+  EXPECT_EQ(CmdLine.Log.back(), "需要点.");
+  Type("1,1");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("@3,4");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_DOUBLE_EQ(Scale(), 500);
+
+  Type("zoom");
+  Type("r");
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "按 Esc 或 Enter 键退出");
+  EXPECT_FALSE(Layout->IsIdle());
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+
+  AddLine(100, 100, 120, 110);
+  Layout->SetZoomScale(10);
+  Type("zoom");
+  Type("o");
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("110,105");
+  EXPECT_EQ(Layout->GetSelectedList().size(), 1u);
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_GE(std::abs(Px(120, 110).X - Px(100, 100).X), 995);
+  EXPECT_TRUE(Layout->GetSelectedList().empty());
+}
+
+// Real-time pan ends on Enter and answers other lines with the way out; the
+// two-point pan takes its points typed.
+TEST_F(PanZoomActionTest, PansAnswerEveryLine) {
+  Type("pan");
+  Type("10,10");
+  EXPECT_EQ(CmdLine.Log.back(), "按 Esc 或 Enter 键退出");
+  ASSERT_NE(Top<TVxActionPanReal>(), nullptr);
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+
+  const TPoint Before = Px(0, 0);
+  const double PerUnit = Axes()->XPixelPerValue();
+  Type("-pan");
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("");
+  EXPECT_EQ(CmdLine.Log.back(), "需要点.");
+  Type("0,0");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第一点: (0.0000, 0.0000)");
+  EXPECT_EQ(CmdLine.Prompt, "指定第二点");
+  Type("@10,5");
+  EXPECT_EQ(CmdLine.Log.back(), "指定第二点: (10.0000, 5.0000)");
+  EXPECT_TRUE(Layout->IsIdle());
+  const TPoint After = Px(0, 0);
+  EXPECT_NEAR(After.X - Before.X, 10 * PerUnit, 1);
+  EXPECT_NEAR(After.Y - Before.Y, -5 * PerUnit, 1);
+  EXPECT_EQ(Undo->GetUndoCount(), 0);
+}
+
 TEST_F(PanZoomActionTest, RealTimeZoomDragsAndHidesTheGridForTheDisplayOnly) {
   Layout->SetGridOn(true);
   const int32_t Undos = Undo->GetUndoCount();

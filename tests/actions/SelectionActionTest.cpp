@@ -163,6 +163,43 @@ TEST_F(SelectionActionTest, ModifyCommandsBeginBySelecting) {
   Layout->CancelActions();
 }
 
+// A point typed at a select-objects prompt acts as a click there: it picks,
+// or opens a window that the next point (typed relative to the first
+// corner, or clicked) closes.  Other text is refused; Enter is left to the
+// command that owns the selection.
+TEST_F(SelectionActionTest, TypedPointsPickOrGiveWindowCorners) {
+  EXPECT_FALSE(Sel->CommandInput(""));
+  EXPECT_TRUE(CmdLine.Log.empty());
+  EXPECT_FALSE(Sel->CommandInput("qqq"));
+  EXPECT_EQ(LastLog(), "无效的点.");
+  EXPECT_TRUE(Sel->CommandInput("5,5"));
+  EXPECT_EQ(Selected(), TVxEntityArray{L2});
+  EXPECT_TRUE(Sel->CommandInput("-1,-1"));  // nothing there: a window opens
+  EXPECT_EQ(Sel->Step(), 1);
+  EXPECT_FALSE(Sel->CommandInput("x"));
+  EXPECT_EQ(LastLog(), "无效的点.");
+  EXPECT_EQ(Sel->Step(), 1);
+  EXPECT_TRUE(Sel->CommandInput("@12,7"));
+  EXPECT_EQ(Sel->Step(), 0);
+  EXPECT_EQ(Selected(), (TVxEntityArray{L1, L2}));
+  EXPECT_EQ(LastLog(), "选择对象: 选中 2 个, 共 2 个");
+  // From right to left: a crossing.
+  EXPECT_TRUE(Sel->CommandInput("8,11"));
+  EXPECT_TRUE(Sel->CommandInput("2,9"));
+  EXPECT_EQ(Selected(), TVxEntityArray{L3});
+
+  // The erase command: a typed point picks, Enter erases what was picked.
+  Layout->ClearSelection();
+  Type("erase");
+  Type("qqq");
+  EXPECT_EQ(LastLog(), "无效的点.");
+  Type("5,10");
+  EXPECT_EQ(Selected(), TVxEntityArray{L3});
+  Type("");
+  EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(Entities()->Items().size(), 2u);
+}
+
 TEST_F(SelectionActionTest, RubberWindowLeavesNoGhost) {
   const TPoint A = Px(20, 20), B = Px(30, 30), C = Px(40, 25), Inside = Px(30, 22);
   Click(20, 20);

@@ -25,6 +25,7 @@ TEST_F(TrimExtendActionTest, TrimCutsBetweenTheNearestBoundariesAndAtBothEnds) {
   Type("");
   EXPECT_EQ(LastLog(), "需要点.");
   Type("abc");
+  EXPECT_EQ(LastLog(), "无效的点.");
   EXPECT_EQ(CmdLine.Prompt, "选择要裁剪的对象");
   Type("5,0");  // the left piece has one boundary: nothing would be left
   EXPECT_EQ(LastLog(), "不能裁剪个对象.");

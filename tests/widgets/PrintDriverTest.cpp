@@ -519,6 +519,36 @@ TEST_F(PrintDialogRoadTest, APickedWindowComesBackToTheDialogThroughTheEventLoop
   EXPECT_TRUE(Answers.Queue.empty());
 }
 
+// The window's corners may be typed on the command line as at every point
+// prompt, the second from the first; any other line is answered and the
+// pick goes on.
+TEST_F(PrintDialogRoadTest, ThePlotWindowsCornersMayBeTyped) {
+  ASSERT_EQ(Doc->ActiveLayout(), Model);
+  AnswerPlot({{"apply", "click"}}, false);
+  Model->PrintLayout();
+  ASSERT_EQ(OpenedWith.size(), 1u);
+  ASSERT_NE(dynamic_cast<TVxActionPickWindow*>(Model->GetCurrentAction()), nullptr);
+  AnswerPlot({}, false);
+  Doc->CmdLineUserText(nullptr, "abc");
+  ASSERT_FALSE(CmdLine.Log.empty());
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Doc->CmdLineUserText(nullptr, "");
+  EXPECT_EQ(CmdLine.Log.back(), "需要点.");
+  Doc->CmdLineUserText(nullptr, "20,30");
+  Doc->CmdLineUserText(nullptr, "line");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Doc->CmdLineUserText(nullptr, "@100,60");
+  EXPECT_TRUE(Model->IsIdle());
+  QApplication::processEvents();
+  ASSERT_EQ(OpenedWith.size(), 2u);
+  const TRect2D W = OpenedWith[1].PlotWindow;
+  EXPECT_NEAR(W.X1, 20, 1e-9);
+  EXPECT_NEAR(W.Y1, 30, 1e-9);
+  EXPECT_NEAR(W.X2, 120, 1e-9);
+  EXPECT_NEAR(W.Y2, 90, 1e-9);
+  EXPECT_TRUE(Answers.Queue.empty());
+}
+
 TEST_F(PrintDialogRoadTest, ThePreviewShowsTheSheetAndPrintsFromIt) {
   AddLine(Paper, {50, 50}, {250, 50});
   Paper->SetGridOn(true);
