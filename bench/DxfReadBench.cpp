@@ -845,51 +845,216 @@ std::string BlockChainText(int32_t Count, bool BottomUp) {
          "0\nENDSEC\n0\nEOF\n";
 }
 
+// A file of the shape allowance-shapes.py writes for its padded files:
+// blocks HB2 (99 lines), HB1 (100 inserts of HB2) and HB0 (100 inserts of
+// HB1), 1,000 inserts of HB0 in the model and Pad after them.
+std::string PaddedText(const std::string& Pad) {
+  const auto Insert = [](const char* Name, int32_t X, int32_t Y) {
+    return "0\nINSERT\n8\n0\n2\n" + std::string(Name) + "\n10\n" + std::to_string(X) + "\n20\n" +
+           std::to_string(Y) + "\n30\n0\n";
+  };
+  const auto Block = [](const char* Name, const std::string& Body) {
+    return "0\nBLOCK\n8\n0\n2\n" + std::string(Name) + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n" + Name +
+           "\n" + Body + "0\nENDBLK\n8\n0\n";
+  };
+  std::string Lines, Rows, Grid, Model;
+  for (int32_t J = 0; J < 99; ++J)
+    Lines += "0\nLINE\n8\n0\n10\n" + std::to_string(J) + "\n20\n0\n30\n0\n11\n" +
+             std::to_string(J) + "\n21\n1\n31\n0\n";
+  for (int32_t J = 0; J < 100; ++J) Rows += Insert("HB2", 0, J);
+  for (int32_t J = 0; J < 100; ++J) Grid += Insert("HB1", J, 0);
+  for (int32_t J = 0; J < 1000; ++J) Model += Insert("HB0", J, 0);
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" +
+         Block("HB2", Lines) + Block("HB1", Rows) + Block("HB0", Grid) +
+         "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + Model + Pad + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The folder of the files allowance-shapes.py writes (the ordinary
+// drawings through ezdxf), written once per process; empty when it could
+// not be written.
+const std::string& ShapesDir() {
+  static const TVxTempDir Dir("vx_bench_shapes");
+  static const std::string Path =
+      BenchSpawn({"/usr/bin/python3", std::string(VX_FAULTS_DIR) + "/allowance-shapes.py",
+                  Dir.Path().string()}) == 0
+          ? Dir.Path().string()
+          : std::string();
+  return Path;
+}
+
+std::string ShapeFile(const std::string& Name) {
+  return ShapesDir().empty() ? std::string() : ShapesDir() + "/" + Name;
+}
+
+// The program's own DXF file of a drawing of allowance-shapes.py: opened
+// and saved as DXF by vxrun once per process; empty when that failed.
+std::string OwnDxf(const std::string& Name) {
+  static const TVxTempDir Dir("vx_bench_own");
+  static std::map<std::string, std::string> Files;
+  if (const auto It = Files.find(Name); It != Files.end()) return It->second;
+  const std::string From = ShapeFile(Name), To = Dir.File("own-" + Name);
+  const std::string Script = Dir.File("save.vxs");
+  std::ofstream(Script, std::ios::binary) << "!open " << From << "\n!save " << To << "\n";
+  const bool Saved = !From.empty() && BenchSpawn({VX_VXRUN_PATH, Script}) == 0;
+  return Files[Name] = Saved ? To : std::string();
+}
+
+// The outcome of an open: whole, or this many inserts (and MINSERT
+// cells) left out at the allowance; Cut: some left out, however many the
+// memory of the machine lets in.
+constexpr int64_t Whole = 0;
+constexpr int64_t Cut = -1;
+
 struct TAllowanceCase {
   const char* Label;
-  std::function<std::string()> Text;
+  // The file opened (written into Dir), empty for the empty script.
+  std::function<std::string(const TVxTempDir& Dir)> File;
+  int64_t LeftOut = Whole;
+  // The address-space limit vxrun runs under, in kB (0: none).
+  int64_t AddressLimitKB = 0;
 };
 
+// A case whose file is Text, written into the case's folder.
+std::function<std::string(const TVxTempDir&)> Written(std::function<std::string()> Text) {
+  return [Text = std::move(Text)](const TVxTempDir& Dir) {
+    const std::string File = Dir.File("allowance.dxf");
+    std::ofstream(File, std::ios::binary) << Text();
+    return File;
+  };
+}
+
+// The outcomes follow from the allowance (3,000,000 pieces and 10 for
+// each byte of the blocks and entities, groups 999 and 1000 up and the
+// entities passed over left out) and what each insert makes, the blocks'
+// inserts counted before the model's, an insert no more than 1,000,000:
+// - entities-before-blocks: B's 100 x 100 grid of C (200 lines) makes
+//   2,009,999 pieces, and 30 KB allow one of the 500 inserts of B;
+// - minsert-nested-blowup: the inner grid makes 7,499 pieces, the outer
+//   cells 5,000 and 5,001 each: 301 bytes allow 598 of its 2,500 cells;
+//   proxy-padding is that file and a proxy entity, which counts nothing;
+// - the chains of 5000 blocks (C_i a line and an insert of C_{i-1}, which
+//   makes i pieces): 614 KB allow those of C_1 to C_4276, 9.1 million;
+// - the padded files: HB1's and HB0's inserts make 999,900 pieces, each
+//   model insert 990,000; 1 MB allows 12 of those, 2 MB 20;
+// - the ordinary drawings and the program's own files read whole.
 const std::vector<TAllowanceCase>& AllowanceCases() {
   static const std::vector<TAllowanceCase> Cases{
       {"empty script (floor)", nullptr},
-      {"entities-before-blocks", [] { return FaultText("allowance-entities-before-blocks.dxf"); }},
-      {"entities-before-blocks, BLOCKS first (floor)",
-       [] { return BlocksFirst(FaultText("allowance-entities-before-blocks.dxf")); }},
+      {"entities-before-blocks",
+       Written([] { return FaultText("allowance-entities-before-blocks.dxf"); }), 499},
+      {"entities-before-blocks, BLOCKS first",
+       Written([] { return BlocksFirst(FaultText("allowance-entities-before-blocks.dxf")); }), 499},
       {"insert-before-inner-link",
-       [] { return FaultText("allowance-insert-before-inner-link.dxf"); }},
-      {"cycle-minsert", [] { return FaultText("allowance-cycle-minsert.dxf"); }},
-      {"chain-outer-first", [] { return FaultText("allowance-chain-outer-first.dxf"); }},
-      {"proxy-padding", [] { return FaultText("allowance-proxy-padding.dxf"); }},
+       Written([] { return FaultText("allowance-insert-before-inner-link.dxf"); }), 500},
+      {"cycle-minsert", Written([] { return FaultText("allowance-cycle-minsert.dxf"); }), 72},
+      {"chain-outer-first", Written([] { return FaultText("allowance-chain-outer-first.dxf"); }),
+       54},
+      {"proxy-padding", Written([] { return FaultText("allowance-proxy-padding.dxf"); }), 1902},
       {"minsert-undefined-block-cells",
-       [] { return FaultText("minsert-undefined-block-cells.dxf"); }},
+       Written([] { return FaultText("minsert-undefined-block-cells.dxf"); })},
       {"minsert-cells-block-after-entities",
-       [] { return FaultText("minsert-cells-block-after-entities.dxf"); }},
-      {"minsert-cells-block-after-entities, BLOCKS first (floor)",
-       [] { return BlocksFirst(FaultText("minsert-cells-block-after-entities.dxf")); }},
-      {"chain of 5000 blocks bottom-up", [] { return BlockChainText(5000, true); }},
-      {"chain of 5000 blocks top-down", [] { return BlockChainText(5000, false); }},
+       Written([] { return FaultText("minsert-cells-block-after-entities.dxf"); }), 2487252},
+      {"minsert-cells-block-after-entities, BLOCKS first",
+       Written([] { return BlocksFirst(FaultText("minsert-cells-block-after-entities.dxf")); }),
+       2487252},
+      {"minsert-nested-blowup", Written([] { return FaultText("minsert-nested-blowup.dxf"); }),
+       1902},
+      {"block-chain-66-outer-first",
+       Written([] { return FaultText("block-chain-66-outer-first.dxf"); })},
+      {"anon-nested-fan-own-save-refused",
+       Written([] { return FaultText("anon-nested-fan-own-save-refused.dxf"); }), 1},
+      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }), 724},
+      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }), 724},
+      {"ordinary: 1,500 lines x 4,000 inserts",
+       [](const TVxTempDir&) { return ShapeFile("ordinary-flat-1500x4000.dxf"); }},
+      {"ordinary: 3,000 lines x 2,000 inserts",
+       [](const TVxTempDir&) { return ShapeFile("ordinary-flat-3000x2000.dxf"); }},
+      {"ordinary: PART 1,000 x ROW 100 x 24",
+       [](const TVxTempDir&) { return ShapeFile("ordinary-nested-1000x100x24.dxf"); }},
+      {"ordinary: PART 1,000 x ROW 100 x 40",
+       [](const TVxTempDir&) { return ShapeFile("ordinary-nested-1000x100x40.dxf"); }},
+      {"own DXF: PART 1,000 x ROW 100 x 40",
+       [](const TVxTempDir&) { return OwnDxf("ordinary-nested-1000x100x40.dxf"); }},
+      {"own DXF: 3,000 lines x 2,000 inserts",
+       [](const TVxTempDir&) { return OwnDxf("ordinary-flat-3000x2000.dxf"); }},
+      {"padded: 250,000 layer groups (1 MB)",
+       [](const TVxTempDir&) { return ShapeFile("padded-layer-groups-1MB.dxf"); }, 988},
+      {"padded: 56,000 vertices (2 MB)",
+       [](const TVxTempDir&) { return ShapeFile("padded-vertices-2MB.dxf"); }, 980},
+      {"padded: 2,000,000 layer groups (8 MB), 6 GB address space", Written([] {
+         std::string Pad = "0\nLINE\n";
+         for (int32_t I = 0; I < 2000000; ++I) Pad += "8\nP\n";
+         return PaddedText(Pad + "10\n0\n20\n0\n11\n1\n21\n1\n");
+       }),
+       Cut, 6000000},
   };
   return Cases;
 }
 
-// The whole program opening a file made to exhaust the read's allowance:
-// vxrun started on a script that opens it (one process per iteration, as
-// BM_VxrunOpenDxf), its time and its peak resident memory.  Argument: the
-// case of AllowanceCases; the floors are the empty script and the same
-// groups with the BLOCKS section first.
+// The inserts the warning of vxrun's output says were left out: the
+// number after "其后的 ", 0 when no such warning was shown.
+int64_t InsertsLeftOut(const std::string& OutputFile) {
+  std::ifstream In(OutputFile, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  const std::string Out = Text.str();
+  const std::string Mark = "其后的 ";
+  const size_t At = Out.find(Mark);
+  return At == std::string::npos ? 0 : std::strtoll(Out.c_str() + At + Mark.size(), nullptr, 10);
+}
+
+// The whole program opening a file of the read allowance's two sides:
+// files made to exhaust it (the fault files, chains of blocks, padded
+// files) and ordinary drawings, as ezdxf writes them and as the program
+// writes them again.  vxrun is started on a script that opens the file
+// (one process per iteration, as BM_VxrunOpenDxf), its time, the processor
+// time it took (cpu_s: user and system, which a busy machine stretches
+// less than the time) and peak resident memory taken, and its outcome
+// checked: whole, or as many inserts left out as the case says (a run
+// whose outcome differs, or that fails, is an error).  Argument: the case
+// of AllowanceCases; the empty script is the floor.
 void BM_VxrunOpenAllowance(benchmark::State& State) {
   const TAllowanceCase& C = AllowanceCases()[static_cast<size_t>(State.range(0))];
-  const TVxTempDir Dir("vx_bench");
-  const std::string File = Dir.File("allowance.dxf");
-  if (C.Text) std::ofstream(File, std::ios::binary) << C.Text();
-  const std::string Script = Dir.File("open.vxs");
-  std::ofstream(Script, std::ios::binary) << (C.Text ? "!open " + File + "\n" : std::string());
-  TimeVxrun(State, Script, Dir);
   State.SetLabel(C.Label);
+  const TVxTempDir Dir("vx_bench");
+  const std::string File = C.File ? C.File(Dir) : std::string();
+  if (C.File && File.empty()) {
+    State.SkipWithError("the file could not be made (python3-ezdxf, vxrun)");
+    return;
+  }
+  const std::string Script = Dir.File("open.vxs"), Output = Dir.File("out.txt");
+  std::ofstream(Script, std::ios::binary) << (C.File ? "!open " + File + "\n" : std::string());
+  long Peak = 0;
+  double Cpu = 0;
+  for (auto _ : State) {
+    std::vector<std::string> Args{"/usr/bin/time", "-f", "%M %U %S", "-o", Dir.File("peak.txt")};
+    if (C.AddressLimitKB > 0)
+      Args.insert(Args.end(),
+                  {"/usr/bin/prlimit", "--as=" + std::to_string(C.AddressLimitKB * 1024)});
+    Args.insert(Args.end(), {VX_VXRUN_PATH, Script});
+    const int Status = BenchSpawn(Args, false, Output);
+    long PeakKB = 0;
+    double User = 0, System = 0;
+    std::ifstream(Dir.File("peak.txt")) >> PeakKB >> User >> System;
+    Peak = std::max(Peak, PeakKB);
+    Cpu = std::max(Cpu, User + System);
+    if (Status != 0) {
+      State.SkipWithError("vxrun failed: the file was refused");
+      break;
+    }
+    const int64_t LeftOut = InsertsLeftOut(Output);
+    if (C.LeftOut == Cut ? LeftOut == 0 : LeftOut != C.LeftOut) {
+      State.SkipWithError(("left out " + std::to_string(LeftOut) + " inserts, expected " +
+                           (C.LeftOut == Cut ? std::string("some") : std::to_string(C.LeftOut)))
+                              .c_str());
+      break;
+    }
+  }
+  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  State.counters["cpu_s"] = Cpu;
 }
 BENCHMARK(BM_VxrunOpenAllowance)
-    ->DenseRange(0, 11)
+    ->DenseRange(0, 23)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

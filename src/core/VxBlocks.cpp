@@ -107,7 +107,7 @@ void TVxPieceBudget::SetLimit(int64_t Limit) {
 
 TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
 
-int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Root) {
+int64_t TVxBlockPieces::Of(const TVxBlock* Root) {
   // Walked without recursion and without a depth bound, as the copies are
   // made (MakeDeferredCopies): a block met again inside itself contributes
   // nothing there, as in the transformation.
@@ -152,11 +152,15 @@ int64_t TVxPieceBudget::PiecesOf(const TVxBlock* Root) {
   return Result;
 }
 
+int64_t TVxBlockPieces::OfInsert(const TVxBlock* Block) {
+  return std::min(Of(Block), VxTransformPieceLimit());
+}
+
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
   // One regeneration stops where a transformation does: an insert of a
   // block that multiplies beyond that makes no more than it held when its
   // drawing was saved.
-  const int64_t N = std::min(PiecesOf(Block), VxTransformPieceLimit());
+  const int64_t N = FCounts.OfInsert(Block);
   FTotal = std::min(FTotal + N, PieceCountCap);
   if (FTotal > Allowance())
     throw EVxError("图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
@@ -164,8 +168,7 @@ void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
 
 bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
   // Counted as ChargeInsert counts: no more than one regeneration makes.
-  const int64_t N = std::min(PiecesOf(Block), VxTransformPieceLimit()) +
-                    std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  const int64_t N = FCounts.OfInsert(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
   if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
@@ -173,7 +176,7 @@ bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
 
 int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count) {
   if (Count <= 0) return 0;
-  const int64_t Each = std::min(PiecesOf(Block), VxTransformPieceLimit()) + 1;
+  const int64_t Each = FCounts.OfInsert(Block) + 1;
   const int64_t Taken = std::min(Count, std::max<int64_t>(Allowance() - FTotal, 0) / Each);
   FTotal += Taken * Each;
   return Taken;

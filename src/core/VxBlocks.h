@@ -158,6 +158,22 @@ int64_t VxSetTransformPieceLimit(int64_t Limit);
 // insert the next many times is refused before any of its pieces is made.
 inline constexpr int64_t VxMaxDrawingPieces = 2000000;
 
+// The pieces one insert of a block makes, however deep its blocks nest (an
+// insert counted by what its block makes, every other entity one piece; a
+// block met again inside itself contributes nothing there, as in the
+// transformation), each block's count kept till Forget.
+class TVxBlockPieces {
+ public:
+  int64_t Of(const TVxBlock* Block);
+  // What one regeneration of an insert of Block makes: Of, no more than
+  // one transformation makes (VxTransformPieceLimit).
+  int64_t OfInsert(const TVxBlock* Block);
+  void Forget() { FCounts.clear(); }
+
+ private:
+  std::unordered_map<const TVxBlock*, int64_t> FCounts;
+};
+
 // The pieces the inserts of a drawing being read will make, counted from
 // the block structure as each insert is read (before it regenerates).  A
 // read opens one on its thread for its duration (nested reads, such as an
@@ -189,17 +205,17 @@ class TVxPieceBudget {
   // allowance holds (each what one insert of its block makes, as
   // TryChargeInsert counts it, and itself), in one step; gives how many.
   int64_t TryChargeCells(const TVxBlock* Block, int64_t Count);
-  // The pieces one insert of Block makes, however deep its blocks nest,
-  // before the limit of one transformation (VxTransformPieceLimit) stops
-  // it: an insert charges no more than that limit.
-  int64_t PiecesOf(const TVxBlock* Block);
+  // The pieces one insert of Block makes, however deep its blocks nest
+  // (TVxBlockPieces::Of); an insert charges no more than one
+  // transformation makes (TVxBlockPieces::OfInsert).
+  int64_t PiecesOf(const TVxBlock* Block) { return FCounts.Of(Block); }
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
   // A read whose allowance grows as it reads sets the limit anew.
   void SetLimit(int64_t Limit);
   // Forgets what was counted per block (blocks were linked to each other
   // since).
-  void Forget() { FCounts.clear(); }
+  void Forget() { FCounts.Forget(); }
   int64_t Total() const { return FTotal; }
   int64_t Stored() const { return FStored; }
   // The pieces the inserts may make: the limit and the pieces stored.
@@ -226,7 +242,7 @@ class TVxPieceBudget {
   int64_t FLimit;
   int64_t FStored = 0;
   int64_t FTotal = 0;
-  std::unordered_map<const TVxBlock*, int64_t> FCounts;
+  TVxBlockPieces FCounts;
   bool FDefersCopies = false;
   std::vector<TVxEntity*> FDeferred;
   std::unordered_set<const TVxEntity*> FWaiting;

@@ -97,16 +97,13 @@ bool TVxDxfReadBlocks::AtBlockEnd() const {
 void TVxDxfReadBlocks::PassOverEntities() {
   // The groups of the entities passed over (their names among them) make
   // no pieces.
-  size_t Groups = 0;
+  const size_t From = Reader()->PassOverFrom();
   while (Current().Code == 0 && !AtBlockEnd()) {
-    ++Groups;
-    for (;;) {
+    do {
       Next();
-      if (Current().Code == 0) break;
-      if (Current().Code < 999) ++Groups;
-    }
+    } while (Current().Code != 0);
   }
-  Reader()->NotePassedOver(Groups);
+  Reader()->NotePassedOver(From);
 }
 
 void TVxDxfReadBlocks::ReadBlock() {
@@ -541,6 +538,7 @@ void TVxDxfReadObjects::Read() {
     if (Current().Code == 0 && (Current().Value == "ENDSEC" || Current().Value == "EOF")) break;
   }
   NoteObjectsLeftOut();
+  NoteStatedPieces();
   FSeen.clear();
   FSeen.shrink_to_fit();
   FOthers.clear();
@@ -577,6 +575,9 @@ void TVxDxfReadObjects::PassOverObject() {
     } else if (Dictionary && (R.Code == 350 || R.Code == 360) && !Key.empty()) {
       O.Entries.emplace_back(std::move(Key), R.Value);
       Key.clear();
+    } else if (!Dictionary && R.Code == 160 && O.Number < 0) {
+      int64_t N = -1;
+      if (TryStrToInt64(vxtext::TrimView(R.Value), N) && N >= 0) O.Number = N;
     }
   }
   if (Seen) FSeen.push_back(std::move(O));
@@ -636,6 +637,27 @@ void TVxDxfReadObjects::NoteObjectsLeftOut() {
   if (Dictionaries > 0) R->NoteUnused("{} 个字典（DICTIONARY）未读入", Dictionaries);
   if (Records > 0) R->NoteUnused("{} 个扩展记录（XRECORD）未读入", Records);
   if (LayerStates > 0) R->NoteUnused("{} 个图层状态未读入", LayerStates);
+}
+
+void TVxDxfReadObjects::NoteStatedPieces() {
+  const auto Find = [&](const std::string& Handle) -> const TObjectSeen* {
+    for (const TObjectSeen& O : FSeen)
+      if (O.Handle == Handle) return &O;
+    return nullptr;
+  };
+  const auto Entry = [&](const TObjectSeen* O, std::string_view Name) -> const TObjectSeen* {
+    if (!O) return nullptr;
+    for (const auto& [Key, Handle] : O->Entries)
+      if (Key == Name) return Find(Handle);
+    return nullptr;
+  };
+  const auto Root = std::find_if(FSeen.begin(), FSeen.end(), [](const TObjectSeen& O) {
+    return O.Kind != "GROUP" && O.Kind != "XRECORD" && (O.Owner.empty() || O.Owner == "0");
+  });
+  if (Root == FSeen.end()) return;
+  const TObjectSeen* Record = Entry(Entry(&*Root, "KVELLPLAN_OBJECTS"), VxDxfInsertPiecesKey);
+  if (Record && Record->Kind == "XRECORD" && Record->Number >= 0)
+    Reader()->NoteStatedPieces(Record->Number);
 }
 
 void TVxDxfReadObjects::ReadImageDefObject() {

@@ -186,13 +186,11 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
         const std::string Name = Current().Value;
         if (Name != "SEQEND" && Name != "VERTEX" && !Name.empty()) Reader()->NoteMissingKind(Name);
         // Its groups (its name among them) make no pieces.
-        size_t Groups = 1;
-        for (;;) {
+        const size_t From = Reader()->PassOverFrom();
+        do {
           Next();
-          if (Current().Code == 0) break;
-          if (Current().Code < 999) ++Groups;
-        }
-        Reader()->NotePassedOver(Groups);
+        } while (Current().Code != 0);
+        Reader()->NotePassedOver(From);
         break;
       }
     }

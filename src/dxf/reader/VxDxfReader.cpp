@@ -4,8 +4,6 @@
 #include <cmath>
 #include <unordered_set>
 
-#include <unistd.h>
-
 #include "VxBlocks.h"
 #include "VxCodec.h"
 #include "VxColors.h"
@@ -24,6 +22,7 @@
 #include "VxLayouts.h"
 #include "VxLineTypes.h"
 #include "VxLineWeights.h"
+#include "VxMemoryRoom.h"
 #include "VxNumbers.h"
 #include "VxTextStyle.h"
 #include "VxStrings.h"
@@ -335,11 +334,12 @@ bool TVxDxfReader::ReadAll() {
   FDimBlocksKept.clear();
   Blocks()->Reset();
   // The pieces of every insert the file makes are counted together, in the
-  // budget the drawing files' reads keep; its limit grows with the groups
+  // budget the drawing files' reads keep; its limit grows with the bytes
   // read that can make pieces (CurrentPieceLimit).
-  FPieceGroups = 0;
+  FPieceBytes = 0;
   FPieceSection = {};
-  FPiecesMemoryHolds = DxfPiecesMemoryHolds();
+  FStatedPieces = -1;
+  FPieceCeiling = FPieceCeilingGiven > 0 ? FPieceCeilingGiven : DxfPieceCeiling();
   TVxPieceBudget Pieces(CurrentPieceLimit());
   // The inserts make their copies once the file is read and every block
   // holds what it will hold: an insert read before a block it shows
@@ -361,10 +361,10 @@ bool TVxDxfReader::ReadAll() {
       if (Kind == skEnd) break;
       if (Kind >= skHeader && Kind <= skObjects) {
         const bool MakesPieces = Kind == skBlocks || Kind == skEntities;
-        if (MakesPieces) FPieceSection = {true, FPlace.GroupsRead, FPlace.Idle};
+        if (MakesPieces) FPieceSection = {true, FPlace.Bytes, FPlace.IdleBytes};
         FSections[Kind - 1]->Read();
         if (MakesPieces) {
-          FPieceGroups = PieceGroups();
+          FPieceBytes = PieceBytes();
           FPieceSection.Open = false;
         }
       } else {
@@ -685,16 +685,17 @@ void TVxDxfReader::ForgetPendingInsertsIn(const TVxEntities* List) {
   std::erase_if(FPendingInserts, [&](const TPendingInsert& P) { return P.List == List; });
 }
 
-size_t TVxDxfReader::PieceGroups() const {
-  if (!FPieceSection.Open) return FPieceGroups;
-  const size_t Read = FPlace.GroupsRead - FPieceSection.Groups;
-  const size_t Idle = FPlace.Idle - FPieceSection.Idle;
-  return FPieceGroups + (Read > Idle ? Read - Idle : 0);
+size_t TVxDxfReader::PieceBytes() const {
+  if (!FPieceSection.Open) return FPieceBytes;
+  const size_t Read = FPlace.Bytes - FPieceSection.Bytes;
+  const size_t Idle = FPlace.IdleBytes - FPieceSection.IdleBytes;
+  return FPieceBytes + (Read > Idle ? Read - Idle : 0);
 }
 
 int64_t TVxDxfReader::CurrentPieceLimit() {
-  FPieceLimitKept =
-      FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(PieceGroups(), FPieceFloor, FPiecesMemoryHolds);
+  const int64_t ByContent =
+      FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(PieceBytes(), FPieceFloor);
+  FPieceLimitKept = std::min(std::max(ByContent, FStatedPieces), FPieceCeiling);
   return FPieceLimitKept;
 }
 
@@ -891,23 +892,14 @@ void TVxDxfReader::ResolveDimStyleArrows() {
 // ---------------------------------------------------------------------------
 // The piece budget
 
-int64_t DxfPiecesMemoryHolds() {
-  const long Pages = sysconf(_SC_PHYS_PAGES), PageSize = sysconf(_SC_PAGESIZE);
-  if (Pages <= 0 || PageSize <= 0) return INT64_MAX / 4;
-  return static_cast<int64_t>(Pages) / 2 * PageSize / VxDxfBytesPerPiece;
-}
-
-int64_t DxfPieceLimit(size_t Groups, int64_t Floor, int64_t MemoryHolds) {
+int64_t DxfPieceLimit(size_t Bytes, int64_t Floor) {
   constexpr int64_t Most = INT64_MAX / 4;
-  const int64_t ByGroups = Groups >= static_cast<size_t>(Most / VxDxfPiecesPerGroup)
-                               ? Most
-                               : static_cast<int64_t>(Groups) * VxDxfPiecesPerGroup;
-  return std::max(Floor, std::min({ByGroups, MemoryHolds, Most}));
+  Floor = std::clamp<int64_t>(Floor, 0, Most);
+  const size_t Room = static_cast<size_t>((Most - Floor) / VxDxfPiecesPerByte);
+  return Bytes >= Room ? Most : Floor + static_cast<int64_t>(Bytes) * VxDxfPiecesPerByte;
 }
 
-int64_t DxfPieceLimit(size_t Groups, int64_t Floor) {
-  return DxfPieceLimit(Groups, Floor, DxfPiecesMemoryHolds());
-}
+int64_t DxfPieceCeiling() { return VxMemoryRoom() / VxDxfBytesPerPiece; }
 
 // ---------------------------------------------------------------------------
 // Colours and code pages

@@ -186,14 +186,19 @@ class TVxDxfReadObjects : public TVxDxfReadSection {
 
  private:
   // A DICTIONARY (and its kind with a default), XRECORD or GROUP passed
-  // over: its handle, its owner and a dictionary's entries (name, handle).
+  // over: its handle, its owner, a dictionary's entries (name, handle) and
+  // a record's first 64-bit number (group 160; -1 for none).
   struct TObjectSeen {
     std::string Kind, Handle, Owner;
     std::vector<std::pair<std::string, std::string>> Entries;
+    int64_t Number = -1;
   };
   void PassOverObject();
   // Counts in the log what the objects passed over held.
   void NoteObjectsLeftOut();
+  // Gives the reader the pieces the program's record says the file's
+  // inserts make (VxDxfInsertPiecesKey), when the file holds one.
+  void NoteStatedPieces();
   std::vector<TObjectSeen> FSeen;
   // The handles of the other objects passed over.
   std::unordered_set<std::string> FOthers;
@@ -220,8 +225,12 @@ class TVxDxfReader {
     bool InSection = false;
     bool ExpectName = false;
     bool TailSeen = false;
-    // Groups read that make no pieces wherever they stand (PieceGroups).
-    size_t Idle = 0;
+    // The bytes of the groups read (each line end counted as one byte),
+    // of the last of them, and of those that make no pieces wherever they
+    // stand (PieceBytes).
+    size_t Bytes = 0;
+    size_t GroupBytes = 0;
+    size_t IdleBytes = 0;
   };
 
  public:
@@ -387,21 +396,30 @@ class TVxDxfReader {
   // The pieces the inserts of one file may make together (the copies of
   // their blocks, the inserts in blocks included, and the cells of MINSERT
   // grids, which the file does not hold one by one): DxfPieceLimit of the
-  // groups read so far that can make pieces (PieceGroups) with the floor
-  // VxDxfPieceFloor, unless another floor (SetPieceFloor) or a fixed
-  // limit (SetPieceLimit) is set before the load.
+  // bytes read so far that can make pieces (PieceBytes) with the floor
+  // VxDxfPieceFloor, or the pieces the file says its inserts make (the
+  // program's own files say so: StatedPieces) when that is more; never
+  // more than the ceiling, the pieces the memory this process may still
+  // take holds (DxfPieceCeiling).  Before a load a test may set another
+  // floor (SetPieceFloor), a fixed count in place of DxfPieceLimit
+  // (SetPieceLimit) or another ceiling (SetPieceCeiling).
   void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
   void SetPieceFloor(int64_t Floor) {
     FPieceFloor = Floor;
     FPieceLimit = 0;
   }
+  void SetPieceCeiling(int64_t Ceiling) { FPieceCeilingGiven = Ceiling; }
   // The limit the last load kept.
   int64_t PieceLimit() const { return FPieceLimitKept; }
-  // The groups read so far that can make pieces: those of the BLOCKS and
-  // ENTITIES sections, less comments (999), extended data (1000 and up)
-  // and the groups of entities passed over (NotePassedOver), which make
-  // nothing however many a file holds.
-  size_t PieceGroups() const;
+  // The bytes read so far that can make pieces: those of the groups of the
+  // BLOCKS and ENTITIES sections, less comments (999), extended data (1000
+  // and up) and the groups of entities passed over (NotePassedOver), which
+  // make nothing however many a file holds.
+  size_t PieceBytes() const;
+  // The pieces the file says its inserts make (-1: it says nothing), as the
+  // program writes into its own files (VxDxfInsertPiecesKey).
+  void NoteStatedPieces(int64_t Pieces) { FStatedPieces = Pieces; }
+  int64_t StatedPieces() const { return FStatedPieces; }
   // The grid of a MINSERT, whose first insert (read into List) stands for
   // it till CutInsertsAtAllowance makes its other cells: Cells in all (the
   // first among them), offset along the insert's own axes turned by
@@ -429,10 +447,11 @@ class TVxDxfReader {
   // of the grids are made only as far as they are counted.
   void CutInsertsAtAllowance();
   int64_t InsertsLeftOut() const { return FInsertsLeftOut; }
-  // Groups (other than comments and extended data) of entities the reader
-  // passed over without building them: they make no pieces
-  // (PieceGroups).
-  void NotePassedOver(size_t Groups) { FPlace.Idle += Groups; }
+  // Entities the reader passes over without building them make no pieces
+  // (PieceBytes): PassOverFrom, taken at the group naming the first of
+  // them, is given to NotePassedOver at the group after the last.
+  size_t PassOverFrom() const { return FPlace.Bytes - FPlace.GroupBytes - FPlace.IdleBytes; }
+  void NotePassedOver(size_t From) { FPlace.IdleBytes += PassOverFrom() - From; }
   // A block's contents changed after inserts of it were counted.
   void ForgetPieceCounts();
 
@@ -551,21 +570,23 @@ class TVxDxfReader {
   std::string PendingBlockName(const TPendingInsert& P) const;
   int64_t FPieceLimit = 0;  // 0: the file's DxfPieceLimit
   int64_t FPieceFloor;
+  int64_t FPieceCeilingGiven = 0;  // 0: DxfPieceCeiling
   int64_t FPieceLimitKept = 0;
+  int64_t FStatedPieces = -1;
   TVxPieceBudget* FPieces = nullptr;
-  // PieceGroups: those of the sections read before, and where the one
+  // PieceBytes: those of the sections read before, and where the one
   // being read began (Open: a BLOCKS or ENTITIES section is being read).
-  size_t FPieceGroups = 0;
+  size_t FPieceBytes = 0;
   struct {
     bool Open = false;
-    size_t Groups = 0;
-    size_t Idle = 0;
+    size_t Bytes = 0;
+    size_t IdleBytes = 0;
   } FPieceSection;
-  // The pieces half the memory holds (DxfPieceLimit), looked up once a
-  // read.
-  int64_t FPiecesMemoryHolds = 0;
+  // The ceiling of the read, looked up once as it starts.
+  int64_t FPieceCeiling = 0;
   // The limit of the pieces now (the one given, or DxfPieceLimit of
-  // PieceGroups), kept in FPieceLimitKept.
+  // PieceBytes; or the pieces stated; within the ceiling), kept in
+  // FPieceLimitKept.
   int64_t CurrentPieceLimit();
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
@@ -623,8 +644,10 @@ class TVxDxfReader {
   }
   ++FPlace.GroupsRead;
   FPlace.LinesRead += 2;
+  FPlace.GroupBytes = CodeLine.size() + Value.size() + 2;
+  FPlace.Bytes += FPlace.GroupBytes;
   if (Code >= 999) [[unlikely]]
-    ++FPlace.Idle;
+    FPlace.IdleBytes += FPlace.GroupBytes;
   if (FPlace.ExpectName || Code == 0) NoteSectionGroup(Code, Value);
   if (FPlace.LinesRead >= FPlace.NextProgress) [[unlikely]]
     NoteProgress();
@@ -652,29 +675,41 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
-// The pieces the inserts of a DXF file may make together, Groups the
-// groups of the file that can make pieces (TVxDxfReader::PieceGroups):
-// VxDxfPiecesPerGroup for each group, never fewer than Floor (for a read
-// VxDxfPieceFloor), so that what a file may make grows with its blocks and
-// entities.  A drawing the program holds and writes reads back whole while
-// it makes no more than the floor or 48 pieces a group: 1000 lines in a
-// block inserted 100 times in a block inserted 24 times make 2.5 million
-// pieces (the inserts in the block counted too) from 15,000 groups, within
-// the floor, and a block of 1000 lines inserted 5000 times 5 million from
-// 115,000 groups.  A small file of nested grids, or a file of a long chain
-// of blocks each inserting the one before (5000 blocks, 100,000 groups),
-// is cut at the floor or a little above: a piece takes about 170 bytes (a
-// line; a MINSERT cell with its copy some 500), so that what such a file
-// makes stays near a gigabyte at most.  Above Floor no more pieces are
-// made than half the memory holds, at VxDxfBytesPerPiece each: no file
-// exhausts it.
-inline constexpr int64_t VxDxfPiecesPerGroup = 48;
+// The pieces the inserts of a DXF file may make together, Bytes the bytes
+// of the file that can make pieces (TVxDxfReader::PieceBytes): Floor (for
+// a read VxDxfPieceFloor) and VxDxfPiecesPerByte for each byte, so that
+// what a file may make grows with its blocks and entities, and groups that
+// make nothing or little (a layer given again and again, vertices) buy no
+// more than the same bytes of lines and inserts.  The ordinary drawings
+// of nested and many inserts read whole: a block of 1,500 lines inserted
+// 4,000 times (6 million pieces from 600 KB of blocks and entities as
+// ezdxf writes them), 3,000 lines 2,000 times (554 KB), 1,000 lines
+// inserted 100 times in a block inserted 40 times (4.1 million pieces with
+// the copies in the block, from 127 KB: 8.7 pieces a byte above the
+// floor).  A small file of nested grids, or of a long chain of blocks
+// each inserting the one before, is cut near the floor: a piece takes
+// about 170 bytes (a line; a MINSERT cell with its copy some 500), so that
+// what such a file makes stays near half a gigabyte, and a larger file
+// makes no more than some 1.7 KB for each of its bytes.
+inline constexpr int64_t VxDxfPiecesPerByte = 10;
 inline constexpr int64_t VxDxfPieceFloor = 3000000;
-inline constexpr int64_t VxDxfBytesPerPiece = 256;
-int64_t DxfPieceLimit(size_t Groups, int64_t Floor);
-// The same with the pieces half the memory holds given (DxfPiecesMemoryHolds).
-int64_t DxfPieceLimit(size_t Groups, int64_t Floor, int64_t MemoryHolds);
-int64_t DxfPiecesMemoryHolds();
+int64_t DxfPieceLimit(size_t Bytes, int64_t Floor);
+// The memory a piece a read makes is taken to need: a line made by an
+// insert takes about 170 bytes resident and 280 of address space (its
+// entity, its place in the lists, what is drawn of it), and the process
+// needs room beside.  No read makes more pieces than the memory this
+// process may still take (VxMemoryRoom) holds at that, whatever its file
+// says, so that an open is cut and not refused for want of memory: under
+// an address-space limit of 6 GB an 8 MB file that asks for 83 million
+// pieces makes 15 million in 4.8 GB of address space.
+inline constexpr int64_t VxDxfBytesPerPiece = 400;
+int64_t DxfPieceCeiling();
+// The key, in the program's dictionary of the root dictionary
+// ("KVELLPLAN_OBJECTS"), of the record (XRECORD, group 160) that tells the
+// pieces the inserts of the file make as the reader counts them: the
+// program's own DXF files read back whole up to the ceiling, as its own
+// binary files do, whose inserts store their copies.
+inline constexpr const char* VxDxfInsertPiecesKey = "INSERT_PIECES";
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to
 // 255 the index colour (added to the document's colour table when a

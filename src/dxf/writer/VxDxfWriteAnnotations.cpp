@@ -448,6 +448,7 @@ bool TVxDxfWriteEntites::WriteInsert(const TVxEntity* E, const std::string& Owne
     return false;
   }
   AddValue(0, "INSERT");
+  Writer()->CountInsert(I->Block());
   WriteEntityHeader(E, "AcDbBlockReference", InLayout, Owner);
   AddText(2, I->Block()->Name());
   AddPoint(10, I->Position(), "0.0");

@@ -8,6 +8,7 @@
 #include "VxDimension.h"
 #include "VxInsert.h"
 #include "VxDocument.h"
+#include "VxDxfReader.h"
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriteTables.h"
 #include "VxEntityList.h"
@@ -233,6 +234,9 @@ void TVxDxfWriteObjects::Execute() {
   const std::string X = NewHandle();
   AddValue(3, "SERIALNO");
   AddValue(350, X);
+  const std::string Pieces = NewHandle();
+  AddValue(3, VxDxfInsertPiecesKey);
+  AddValue(350, Pieces);
 
   auto PrinterGroups = [&](TVxCustomPrinter* Printer) {
     AddText(2, Printer ? Printer->Name() : std::string("none_device"));
@@ -453,6 +457,14 @@ void TVxDxfWriteObjects::Execute() {
   AddValue(1000, "5E1F0A3C-7D42-4B96-A8E1-3C2D9F604B17");
   AddValue(1070, "5");
   AddValue(1070, "1");
+  // What the inserts of the file make, so that the reader admits as many
+  // pieces again.
+  AddValue(0, "XRECORD");
+  AddValue(5, Pieces);
+  Reactors(V);
+  AddValue(100, "AcDbXrecord");
+  AddValue(280, "1");
+  AddInt(160, Writer()->InsertPieces());
   // 8.
   AddValue(0, "XRECORD");
   AddValue(5, D);

@@ -328,6 +328,8 @@ void TVxDxfWriter::Build() {
   ViewportHandles.Clear();
   DimBlockNames.clear();
   DimBlockOrder.clear();
+  FBlockPieces.Forget();
+  FInsertPieces = 0;
   FOut.clear();
   FSaving = true;
   struct TEnd {

@@ -21,6 +21,7 @@
 // when every byte is written: a failed save leaves the old file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "VxBlocks.h"
 #include "util/VxHashMap.h"
 #include "util/VxGeoBase.h"
 
@@ -150,6 +152,13 @@ class TVxDxfWriter {
 
   // The value line of $HANDSEED (line index and byte offset in the output).
   void MarkHandSeed();
+  // An insert of Block written: the pieces the inserts written make, as
+  // the reader counts them (TVxBlockPieces::OfInsert for each), go into the
+  // file's record of them (VxDxfInsertPiecesKey).
+  void CountInsert(const TVxBlock* Block) {
+    FInsertPieces = std::min(FInsertPieces + FBlockPieces.OfInsert(Block), INT64_MAX / 2);
+  }
+  int64_t InsertPieces() const { return FInsertPieces; }
 
   std::string PlotStyleHandle;
   std::string ModelSpaceHandle;
@@ -172,6 +181,8 @@ class TVxDxfWriter {
   int32_t FLineCount = 0;
   int32_t FHandSeedLine = -1;
   size_t FHandSeedOffset = 0;
+  TVxBlockPieces FBlockPieces;
+  int64_t FInsertPieces = 0;
   std::vector<std::unique_ptr<TVxDxfWriteSection>> FSections;
 };
 

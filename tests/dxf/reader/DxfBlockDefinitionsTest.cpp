@@ -375,7 +375,7 @@ TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
     if (Limit == 0) {
       Limit = Reader.PieceLimit();
       Shown = HeldPictures(Doc);
-      EXPECT_LT(Limit, 100 * VxDxfPiecesPerGroup);
+      EXPECT_LE(Limit, 1 + 10 * static_cast<int64_t>(Base.size()));
       ASSERT_EQ(Shown.size(), 1u);
     }
     EXPECT_EQ(Reader.PieceLimit(), Limit);
@@ -429,6 +429,65 @@ int64_t CopiesHeld(const TVxDocument& Doc) {
     Count(Doc.Blocks()->GetItem(I)->Entities());
   Count(ModelEntities(Doc));
   return N;
+}
+
+// What the inserts of a file may make grows with the bytes of its blocks
+// and entities, whatever groups they are: a LINE given its layer again and
+// again, or a POLYLINE of many vertices, buys no more than the same bytes
+// of lines, and none of them more than 10 pieces a byte (the floor set
+// aside, so that the bytes give the limit).  Padded so, a file reads the
+// same as without the padding.
+TEST_F(DxfBlockDefinitions, GroupsThatMakeLittleBuyNoMoreThanTheSameBytesOfLines) {
+  std::string Lines;
+  for (int32_t I = 0; I < 10; ++I) Lines += TDxfText::Line(I, 0, I, 1);
+  std::string Padding;
+  for (int32_t I = 0; I < 400; ++I) Padding += TDxfText::Line(I, 5, I + 1, 5);
+  // Head, then as many Repeat as fit, then Tail, whose last group (a
+  // layer) is made as much longer as the size asks.
+  const auto Fit = [&](const std::string& Head, const std::string& Repeat,
+                       const std::string& Tail) {
+    std::string Out = Head;
+    while (Out.size() + Repeat.size() + Tail.size() <= Padding.size()) Out += Repeat;
+    Out += Tail;
+    Out.insert(Out.size() - 1, Padding.size() - Out.size(), 'x');
+    return Out;
+  };
+  const struct {
+    const char* Name;
+    std::string Pad;
+  } Cases[] = {
+      {"lines", Padding},
+      {"layer groups", Fit("0\nLINE\n", "8\nP\n", "10\n0\n20\n0\n11\n1\n21\n1\n8\nP\n")},
+      {"vertices", Fit("0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n",
+                       "0\nVERTEX\n8\n0\n10\n1\n20\n0\n", "0\nSEQEND\n8\nP\n")},
+  };
+  int64_t LinesLimit = 0;
+  std::vector<std::string> Shown;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_EQ(C.Pad.size(), Padding.size());
+    TDxfText F;
+    F.AddBlock("A", Lines);
+    for (int32_t I = 0; I < 100; ++I) F.Entities += TDxfText::Insert("A", I * 20);
+    F.Entities += C.Pad;
+    const std::string Text = F.Text();
+    const std::string Path = PathOf(std::string(C.Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << Text;
+    TVxDocument Doc;
+    TVxDxfReader Reader(&Doc);
+    Reader.SetPieceFloor(1);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    EXPECT_EQ(Reader.WarningText(), "");
+    EXPECT_LE(Reader.PieceLimit(), 1 + 10 * static_cast<int64_t>(Text.size()));
+    if (LinesLimit == 0) {
+      LinesLimit = Reader.PieceLimit();
+      Shown = HeldPictures(Doc);
+      ASSERT_EQ(ModelInserts(Doc).size(), 100u);
+    }
+    EXPECT_LE(Reader.PieceLimit(), LinesLimit);
+    const std::vector<std::string> Pictures = HeldPictures(Doc);
+    EXPECT_EQ(Pictures, Shown);
+  }
 }
 
 // The pieces a file's inserts make are counted once every block is linked

@@ -486,12 +486,18 @@ TEST_F(DxfBlockExchange, BlocksWhoseNamesDifferInTheFileStayApart) {
 }
 
 // A drawing of nested blocks as the program holds it: a block of 50 lines
-// inserted 20 times in a block inserted 24 times, 24,000 pieces, written as
-// DXF.  A fixed count of pieces (here 10,000, standing for the program's
-// floor) loses inserts on every round, as 2,000,000 did with 2.4 million
-// pieces; the count that grows with the file reads it whole, over and over.
+// inserted 20 times in a block inserted 24 times, written as DXF: its
+// inserts make 25,000 pieces (the 1,000 copies in the block, 24,000 in the
+// model), and the file says so in the program's record, which ezdxf reads
+// and finds true of the file's inserts (its audit finds nothing wrong).
+// Read where a fixed count of 10,000 pieces stands for what the file's
+// bytes allow, the drawing reads back whole on every round by its record;
+// without the record (another program's file) it is cut at 10,000.  No
+// record is believed beyond the ceiling: one that says 10^15 admits no
+// more than the ceiling given, 20,000, and the open is cut there with the
+// warning, as is the file that says the truth under that ceiling.
 TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
-  constexpr int64_t Floor = 10000;
+  constexpr int64_t Fixed = 10000, Pieces = 25000, Ceiling = 20000;
   TVxDocument Doc;
   auto MakeBlock = [&](const char* Name) {
     auto Block = std::make_unique<TVxBlock>();
@@ -516,23 +522,17 @@ TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
   for (int32_t I = 0; I < 20; ++I) AddInsert(B->Entities(), A, TPoint2D{0, I * 2.0});
   for (int32_t I = 0; I < 24; ++I) AddInsert(ModelEntities(Doc), B, TPoint2D{I * 20.0, 0});
   std::string File = Save(Doc, "nested-0.dxf");
-  {
-    TVxDocument Cut;
-    TVxDxfReader Reader(&Cut);
-    Reader.SetPieceLimit(Floor);
-    ASSERT_TRUE(Reader.LoadFromFile(File));
-    EXPECT_LT(ModelInserts(Cut).size(), 24u);
-    EXPECT_GT(Reader.InsertsLeftOut(), 0);
-  }
+  std::vector<std::string> Written{File};
   for (int32_t Round = 1; Round <= 2; ++Round) {
     SCOPED_TRACE(Round);
     TVxDocument Whole;
     TVxDxfReader Reader(&Whole);
-    Reader.SetPieceFloor(Floor);
+    Reader.SetPieceLimit(Fixed);
     ASSERT_TRUE(Reader.LoadFromFile(File));
+    EXPECT_EQ(Reader.StatedPieces(), Pieces);
+    EXPECT_EQ(Reader.PieceLimit(), Pieces);
     EXPECT_EQ(Reader.InsertsLeftOut(), 0);
     EXPECT_EQ(Reader.WarningText(), "");
-    EXPECT_GT(Reader.PieceLimit(), 24000);
     const std::vector<TVxInsert*> Inserts = ModelInserts(Whole);
     ASSERT_EQ(Inserts.size(), 24u);
     for (const TVxInsert* I : Inserts) {
@@ -543,31 +543,70 @@ TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
       EXPECT_EQ(Inner[0]->Block()->Entities()->Count(), 50);
     }
     File = Save(Whole, "nested-" + std::to_string(Round) + ".dxf");
+    Written.push_back(File);
+  }
+  for (const QJsonObject& F : EzdxfBlockProps(Written)) {
+    SCOPED_TRACE(F["file"].toString().toStdString());
+    EXPECT_EQ(F["insert_pieces"].toInteger(), Pieces);
+    EXPECT_EQ(F["pieces_made"].toInteger(), Pieces);
+    EXPECT_EQ(F["inserts"].toArray().size(), 24);
+    EXPECT_TRUE(F["errors"].toArray().isEmpty());
+  }
+
+  // The record, its number changed or taken out.
+  std::ifstream In(Written.front(), std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  const std::string Record = "  160\r\n" + std::to_string(Pieces) + "\r\n";
+  std::string Forged = Text.str(), Other = Text.str();
+  const size_t At = Forged.find(Record);
+  ASSERT_NE(At, std::string::npos);
+  Forged.replace(At, Record.size(), "  160\r\n1000000000000000\r\n");
+  Other.erase(At, Record.size());
+  const struct {
+    const char* Name;
+    std::string Text;
+    int64_t Ceiling, Limit;
+  } Cases[] = {
+      {"without the record", Other, 0, Fixed},
+      {"a record beyond the ceiling", Forged, Ceiling, Ceiling},
+      {"the true record beyond the ceiling", Text.str(), Ceiling, Ceiling},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TVxDocument Cut;
+    TVxDxfReader Reader(&Cut);
+    Reader.SetPieceLimit(Fixed);
+    if (C.Ceiling > 0) Reader.SetPieceCeiling(C.Ceiling);
+    ASSERT_TRUE(Reader.LoadFromFile(Write("cut.dxf", C.Text))) << Reader.ErrorText();
+    EXPECT_EQ(Reader.PieceLimit(), C.Limit);
+    EXPECT_LT(ModelInserts(Cut).size(), 24u);
+    EXPECT_GT(Reader.InsertsLeftOut(), 0);
+    EXPECT_NE(
+        Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(C.Limit) + " 个的上限"),
+        std::string::npos)
+        << Reader.WarningText();
   }
 }
 
 // A file of 347 bytes whose blocks multiply (a 50 x 50 grid of a block
 // holding a 50 x 50 grid of a line and a circle: 12.5 million copies) may
-// make no more pieces than any small file may, the floor: its own groups
-// allow fewer than 3,000,000.  Read for real, it keeps the outer cells
-// whose copies fit in the floor (each makes 5,000) and leaves out the
-// others, and the warning gives the floor.  The read stands in a floor of
-// 250,000 for the program's (3,000,000 copies take minutes under the
-// sanitizers); the 58 groups of the file allow fewer than that too.
+// make no more pieces than the floor and 10 for each byte of its blocks
+// and entities: the file less its section marks ("0 SECTION 2 BLOCKS",
+// "0 SECTION 2 ENTITIES", "0 EOF": 46 bytes) holds 301, so that it may
+// make 3,010 pieces above the floor.  Read for real, it keeps the outer
+// cells whose copies fit in that allowance (each makes 5,000) and leaves
+// out the others, and the warning gives the allowance.  The read stands in
+// a floor of 250,000 for the program's (3,000,000 copies take minutes
+// under the sanitizers).
 TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
   const std::string File = Fixture("minsert-nested-blowup.dxf");
-  TVxDxfFileBuffer Buffer;
-  std::string Error;
-  ASSERT_TRUE(Buffer.ReadFile(File, Error)) << Error;
-  TVxDxfReader::TScan Scan;
-  ASSERT_TRUE(TVxDxfReader::ScanFile(Buffer, Scan, Error)) << Error;
-  EXPECT_EQ(DxfPieceLimit(Scan.Groups, VxDxfPieceFloor), VxDxfPieceFloor);
-  constexpr int64_t Floor = 250000;
+  constexpr int64_t Floor = 250000, Limit = 253010;
   TVxDocument Doc;
   TVxDxfReader Reader(&Doc);
   Reader.SetPieceFloor(Floor);
   ASSERT_TRUE(Reader.LoadFromFile(File)) << Reader.ErrorText();
-  EXPECT_EQ(Reader.PieceLimit(), Floor);
+  EXPECT_EQ(Reader.PieceLimit(), Limit);
   TVxBlock* Inner = Doc.Blocks()->FindByName("B2");
   ASSERT_NE(Inner, nullptr);
   ASSERT_EQ(Inner->Entities()->Count(), 2500);
@@ -578,13 +617,13 @@ TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
   // a grid itself.
   const int64_t Counted = (2500 * 2 + 2499) + (Made * PerCell + Made - 1);
   // Every outer cell is either made or left out; the cells made hold no
-  // more copies than the floor allows, and the cut comes near it (not at a
-  // limit of some other size): one cell more would pass the floor.
+  // more copies than the allowance allows, and the cut comes near it (not
+  // at a limit of some other size): one cell more would pass it.
   EXPECT_EQ(Made + Reader.InsertsLeftOut(), 2500);
-  EXPECT_LE(Counted, Floor);
-  EXPECT_GT(Counted + PerCell + 1, Floor) << Made << " cells made";
+  EXPECT_LE(Counted, Limit);
+  EXPECT_GT(Counted + PerCell + 1, Limit) << Made << " cells made";
   EXPECT_NE(
-      Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Floor) + " 个的上限"),
+      Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Limit) + " 个的上限"),
       std::string::npos)
       << Reader.WarningText();
 }

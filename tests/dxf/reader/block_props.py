@@ -11,7 +11,12 @@ tests of blocks compare:
   in the block included), in world coordinates, one text per piece, sorted;
   texts by their text alone (the place of a text depends on how a writer
   aligns it).  An insert of a block without anything to show has an empty
-  picture."""
+  picture;
+- "insert_pieces": the number the program's record in its dictionary
+  KVELLPLAN_OBJECTS (XRECORD INSERT_PIECES, group 160) holds, null without
+  one; "pieces_made": what the inserts of the file make, counted here: for
+  each INSERT of every block and layout, the entities its block holds, an
+  insert among them counted by what its own block holds."""
 import json
 import sys
 
@@ -72,6 +77,35 @@ def picture(insert, inside=()):
     return sorted(out)
 
 
+def insert_pieces(doc):
+    try:
+        record = doc.rootdict["KVELLPLAN_OBJECTS"]["INSERT_PIECES"]
+    except (KeyError, TypeError):
+        return None
+    numbers = [tag.value for tag in record.tags if tag.code == 160]
+    return numbers[0] if numbers else None
+
+
+def pieces_made(doc):
+    made = {}
+
+    def of(name, open_names):
+        key = name.upper()
+        if key in made:
+            return made[key]
+        if key in open_names or name not in doc.blocks:
+            return 0
+        open_names.add(key)
+        n = 0
+        for e in doc.blocks[name]:
+            n += of(e.dxf.name, open_names) if e.dxftype() == "INSERT" else 1
+        open_names.discard(key)
+        made[key] = n
+        return n
+
+    return sum(of(e.dxf.name, set()) for block in doc.blocks for e in block if e.dxftype() == "INSERT")
+
+
 def main(paths):
     for path in paths:
         try:
@@ -84,6 +118,8 @@ def main(paths):
             "file": path,
             "dimensions": sum(1 for e in msp if e.dxftype() == "DIMENSION"),
             "inserts": [picture(e) for e in msp if e.dxftype() == "INSERT"],
+            "insert_pieces": insert_pieces(doc),
+            "pieces_made": pieces_made(doc),
         }
         # The audit comes last: it deletes what it finds wrong.
         out["errors"] = [e.message for e in doc.audit().errors]
