@@ -717,33 +717,10 @@ const std::string& WrittenFile(TMixKind Kind, int32_t Count) {
   return F;
 }
 
-// vxrun run on Script, its output thrown away, under /usr/bin/time, which
-// writes vxrun's peak resident memory in kB to PeakFile (the peak a child
-// of this process reports counts this process's own: a process spawned
-// from it inherits its high-water mark); the exit status, -1 when it did
-// not start or end.
-int RunVxrun(const std::string& Script, const std::string& PeakFile, long& PeakKB) {
-  const char* Other = std::getenv("VX_BENCH_VXRUN");
-  const int Status = BenchSpawn({"/usr/bin/time", "-f", "%M", "-o", PeakFile,
-                                 Other && *Other ? Other : VX_VXRUN_PATH, Script});
-  PeakKB = 0;
-  std::ifstream(PeakFile) >> PeakKB;
-  return Status;
-}
-
-// Times vxrun on Script, one process per iteration, and notes the highest
-// peak resident memory of those processes (peak_rss_MB).
+// Times vxrun on Script, one process per iteration, with the highest peak
+// resident memory of those processes (peak_rss_MB).
 void TimeVxrun(benchmark::State& State, const std::string& Script, const TVxTempDir& Dir) {
-  long Peak = 0;
-  for (auto _ : State) {
-    long PeakKB = 0;
-    if (RunVxrun(Script, Dir.File("peak.txt"), PeakKB) != 0) {
-      State.SkipWithError("vxrun failed");
-      break;
-    }
-    Peak = std::max(Peak, PeakKB);
-  }
-  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  BenchTimeProcesses(State, {BenchVxrunPath(), Script}, Dir.File("peak.txt"), "vxrun failed");
 }
 
 // The whole program as a user opens a DXF drawing: vxrun started on a

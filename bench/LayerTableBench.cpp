@@ -1,29 +1,23 @@
-// vx-bench-deps: vx_dxf
-// The document's DXF open of drawings of many empty layers and one line on
-// the last of them: 10,000 and 40,000 layers, from the file to the drawing
-// with every layer built, into a new document, with the time per layer
-// beside it (it stays the same when the open grows linearly).  The peer,
-// in the same run: ezdxf (Debian's python3-ezdxf) reading the same file,
-// a python3 process started per iteration and waited for (interpreter start
-// and import included, about 0.2 s).  The files are written before the
+// vx-bench-deps: vx_util
+// A DXF drawing of many empty layers and one line on the last of them
+// (10,000 and 40,000 layers) opened by the whole program, vxrun started on
+// a script that opens it, beside the peer: ezdxf (Debian's python3-ezdxf)
+// reading the same file in a python3 process.  Both are whole processes,
+// one per iteration, spawned (through /usr/bin/time, which also gives their
+// peak resident memory) and waited for; each has its floor in the same
+// run, a count of 0: vxrun on an empty script (the program's start and
+// end) and python3 importing ezdxf.  The files are written before the
 // timing; median, min and max over five repetitions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "BenchQtApp.h"
 #include "BenchSpawn.h"
-#include "VxDocument.h"
-#include "VxDxfReader.h"
-#include "VxEntityTypes.h"
-#include "VxLayers.h"
 #include "VxTempDir.h"
 
 namespace {
@@ -74,32 +68,18 @@ const std::string& LayersFile(int32_t Count) {
 double MinOf(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
 double MaxOf(const std::vector<double>& V) { return *std::max_element(V.begin(), V.end()); }
 
-void BM_DxfOpenLayers(benchmark::State& State) {
-  BenchQtApp();
-  RegisterEntityTypes();
-  VxInstallDxfReader();
+// The program opening the file of Count layers (0: an empty script).
+void BM_VxrunOpenLayers(benchmark::State& State) {
   const auto Count = static_cast<int32_t>(State.range(0));
-  const std::string& File = LayersFile(Count);
-  double Seconds = 0;
-  for (auto _ : State) {
-    State.PauseTiming();
-    auto Doc = std::make_unique<TVxDocument>();
-    State.ResumeTiming();
-    const auto Start = std::chrono::steady_clock::now();
-    if (!Doc->LoadFromDxf(File)) State.SkipWithError("open failed");
-    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    State.PauseTiming();
-    // Layer "0", the default "Layer1" a new drawing has, and those read.
-    if (Doc->Layers()->Count() < Count + 1 || !Doc->Layers()->GetItemByName(LayerName(Count - 1)))
-      State.SkipWithError("layers lost");
-    Doc.reset();
-    State.ResumeTiming();
-  }
-  State.counters["us_per_layer"] =
-      Seconds * 1e6 / (static_cast<double>(State.iterations()) * Count);
-  State.SetLabel(std::to_string(Count) + " layers");
+  const TVxTempDir Dir("vx_bench");
+  const std::string Script = Dir.File("open.vxs");
+  std::ofstream(Script, std::ios::binary)
+      << (Count > 0 ? "!open " + LayersFile(Count) + "\n" : std::string());
+  BenchTimeProcesses(State, {BenchVxrunPath(), Script}, Dir.File("peak.txt"), "vxrun failed");
+  State.SetLabel(Count > 0 ? std::to_string(Count) + " layers" : "empty script (floor)");
 }
-BENCHMARK(BM_DxfOpenLayers)
+BENCHMARK(BM_VxrunOpenLayers)
+    ->Arg(0)
     ->Arg(10000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)
@@ -109,31 +89,25 @@ BENCHMARK(BM_DxfOpenLayers)
     ->ComputeStatistics("min", MinOf)
     ->ComputeStatistics("max", MaxOf);
 
-// python3 run on Args, its output thrown away (its errors shown); the exit
-// status, -1 when it did not start or end.
-int RunPython(const std::vector<std::string>& Args) {
-  std::vector<std::string> All{"/usr/bin/python3"};
-  All.insert(All.end(), Args.begin(), Args.end());
-  return BenchSpawn(std::move(All), true);
-}
-
 // The peer: ezdxf reading the same file (it fails when the layer the line
-// is on was not read).
+// is on was not read); 0 layers: python3 importing ezdxf alone.
 void BM_EzdxfReadLayers(benchmark::State& State) {
   const auto Count = static_cast<int32_t>(State.range(0));
-  const std::string& File = LayersFile(Count);
-  const std::string Script =
-      "import sys, ezdxf\n"
-      "doc = ezdxf.readfile(sys.argv[1])\n"
-      "sys.exit(0 if doc.layers.has_entry(sys.argv[2]) else 3)\n";
-  for (auto _ : State)
-    if (RunPython({"-c", Script, File, LayerName(Count - 1)}) != 0) {
-      State.SkipWithError("ezdxf failed to read the file");
-      break;
-    }
-  State.SetLabel(std::to_string(Count) + " layers, ezdxf");
+  const TVxTempDir Dir("vx_bench");
+  std::vector<std::string> Args{"/usr/bin/python3", "-c"};
+  if (Count > 0) {
+    Args.insert(Args.end(), {"import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "sys.exit(0 if doc.layers.has_entry(sys.argv[2]) else 3)\n",
+                             LayersFile(Count), LayerName(Count - 1)});
+  } else {
+    Args.push_back("import ezdxf");
+  }
+  BenchTimeProcesses(State, Args, Dir.File("peak.txt"), "ezdxf failed to read the file");
+  State.SetLabel(Count > 0 ? std::to_string(Count) + " layers, ezdxf" : "import ezdxf (floor)");
 }
 BENCHMARK(BM_EzdxfReadLayers)
+    ->Arg(0)
     ->Arg(10000)
     ->Arg(40000)
     ->Unit(benchmark::kMillisecond)

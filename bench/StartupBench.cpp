@@ -17,15 +17,8 @@
 
 namespace {
 
-// The program timed: the one built beside this benchmark, or the one
-// VX_BENCH_VXRUN names (an earlier build, for a before-and-after).
-std::string VxrunPath() {
-  const char* Other = std::getenv("VX_BENCH_VXRUN");
-  return Other && *Other ? Other : VX_VXRUN_PATH;
-}
-
 // The exit status of vxrun run on Script, -1 when it did not start.
-int RunVxrun(const std::string& Script) { return BenchSpawn({VxrunPath(), Script}); }
+int RunVxrun(const std::string& Script) { return BenchSpawn({BenchVxrunPath(), Script}); }
 
 void WriteText(const std::string& Path, const std::string& Text) {
   std::ofstream(Path, std::ios::binary) << Text;

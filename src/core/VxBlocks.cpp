@@ -561,70 +561,33 @@ TVxBlocks::~TVxBlocks() {
   Clear();
 }
 
-TVxBlock* TVxBlocks::GetItem(int32_t Index) const {
-  if (Index < 0 || Index >= GetCount()) return nullptr;
-  return FItems[static_cast<size_t>(Index)].get();
-}
+TVxBlock* TVxBlocks::GetItem(int32_t Index) const { return FItems.Get(Index); }
 
 int32_t TVxBlocks::IndexOf(const TVxObject* Block) const {
   // A block knows its position; the one there tells whether it is this
-  // table's.  A short list is searched: that is quicker than asking the
-  // object's class.
-  if (!Block) return -1;
-  if (GetCount() <= 16) {
-    for (size_t I = 0; I < FItems.size(); ++I)
-      if (FItems[I].get() == Block) return static_cast<int32_t>(I);
-    return -1;
-  }
-  auto* B = dynamic_cast<const TVxBlock*>(Block);
-  if (!B) return -1;
-  const int32_t Pos = B->FSlot.Pos;
-  return Pos >= 0 && Pos < GetCount() && FItems[static_cast<size_t>(Pos)].get() == B ? Pos : -1;
+  // table's.
+  const auto* B = dynamic_cast<const TVxBlock*>(Block);
+  return B ? FItems.IndexOf(B, &B->FSlot) : -1;
 }
 
 int32_t TVxBlocks::IndexOfName(const std::string& Name) const {
   const std::string N = vxtext::Lower(vxtext::Trim(Name));
-  if (N.empty()) return 0;
-  int32_t Found = -1;
-  FNames.ForEach(N, [&](const void* Block) {
-    const int32_t Pos = static_cast<const TVxBlock*>(Block)->FSlot.Pos;
-    if (Found < 0 || Pos < Found) Found = Pos;
-  });
-  return Found;
+  return N.empty() ? 0 : FItems.Find(N, false);
 }
 
 void TVxBlocks::PushBlock(std::unique_ptr<TVxBlock> Block) {
-  Block->FSlot.Pos = GetCount();
-  Block->FSlot.Key = vxtext::Lower(Block->Name());
-  FNames.Add(Block->FSlot.Key, Block.get());
-  FItems.push_back(std::move(Block));
+  PutBlock(GetCount(), std::move(Block));
 }
 
 void TVxBlocks::PutBlock(int32_t Index, std::unique_ptr<TVxBlock> Block) {
-  Block->FSlot.Key = vxtext::Lower(Block->Name());
-  FNames.Add(Block->FSlot.Key, Block.get());
-  FItems.insert(FItems.begin() + Index, std::move(Block));
-  Renumber(Index);
+  TVxBlock* Raw = Block.get();
+  FItems.Put(Index, std::move(Block), &Raw->FSlot, vxtext::Lower(Raw->Name()));
 }
 
-std::unique_ptr<TVxBlock> TVxBlocks::TakeBlock(int32_t Index) {
-  std::unique_ptr<TVxBlock> Block = std::move(FItems[static_cast<size_t>(Index)]);
-  FItems.erase(FItems.begin() + Index);
-  FNames.Remove(Block->FSlot.Key, Block.get());
-  Block->FSlot = TVxTableSlot();
-  Renumber(Index);
-  return Block;
-}
-
-void TVxBlocks::Renumber(int32_t From) {
-  for (int32_t I = From; I < GetCount(); ++I) FItems[static_cast<size_t>(I)]->FSlot.Pos = I;
-}
+std::unique_ptr<TVxBlock> TVxBlocks::TakeBlock(int32_t Index) { return FItems.Take(Index); }
 
 void TVxBlocks::BlockRenamed(TVxBlock* Block) {
-  if (IndexOf(Block) < 0) return;
-  FNames.Remove(Block->FSlot.Key, Block);
-  Block->FSlot.Key = vxtext::Lower(Block->Name());
-  FNames.Add(Block->FSlot.Key, Block);
+  if (IndexOf(Block) >= 0) FItems.Refile(&Block->FSlot, vxtext::Lower(Block->Name()));
 }
 
 TVxBlock* TVxBlocks::FindByName(const std::string& Name) const {

@@ -332,17 +332,15 @@ class TVxBlocks : public TVxObject,
   // told in the log.
   void MendReadBlocks();
   void ReportProgress(int32_t Index, int32_t Count, int32_t& Next) const;
-  // Every change of the block list goes through these, which keep the
-  // blocks' positions and the name index.
+  // Every change of the block list goes through these: the list keeps the
+  // blocks' positions, and files each under its name.
   void PushBlock(std::unique_ptr<TVxBlock> Block);
   void PutBlock(int32_t Index, std::unique_ptr<TVxBlock> Block);
   std::unique_ptr<TVxBlock> TakeBlock(int32_t Index);
-  void Renumber(int32_t From);
   // A block of this table changed its name.
   void BlockRenamed(TVxBlock* Block);
 
-  std::vector<std::unique_ptr<TVxBlock>> FItems;
-  TVxNameIndex FNames;
+  TVxIndexedList<TVxBlock> FItems;
 };
 
 // The file of the arrowhead blocks: beside the program, else in its "Data"

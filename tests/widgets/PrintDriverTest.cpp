@@ -25,6 +25,7 @@
 #include "VxActions.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxDxfWriter.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
@@ -317,44 +318,24 @@ TEST_F(PrintDriverTest, AModelPrintsItsPlotWindowElseItsExtents) {
   EXPECT_TRUE(Model->ModelType());
 }
 
-// Printed with line weights on, the two polylines of 0.50 mm (a closed one,
-// an open one) are as thick on the page as the circle and the arc of the
-// same weight, not hairlines.  The strokes are measured down two columns of
-// the page drawn at 300 dots per inch, where 0.50 mm is 6 dots.
-TEST_F(PrintDriverTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
-  TVxDxfReader Reader(Doc.get());
-  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/polyline-lineweight-print.dxf"))
-      << Reader.ErrorText();
-  Model = Doc->Layouts()->GetItem(0);
-  ASSERT_TRUE(Model && Model->ModelType());
-  Model->SetLwtDisp(true);
-  const std::string Pdf = Dir.File("weights.pdf");
-  TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
-  ASSERT_NE(P, nullptr);
-  P->SetFileName(Pdf);
-  TVxPlot Plot(Doc.get(), Model);
-  ASSERT_TRUE(Plot.Print(A4Landscape()));
-  P->SetFileName(std::string());
-  const QImage Page = RenderPdf(Pdf, Dir, 300);
-  ASSERT_FALSE(Page.isNull());
-  VxPlotShot(Page, "plot-pdf-polyline-weights");
-  // The box of the ink within Inside (the viewport's frame, a hairline,
-  // lies round the drawing).
-  const auto InkBox = [&](const QRect& Inside) {
-    QRect Box;
-    for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y)
-      for (int X = Inside.left(); X <= Inside.right(); ++X)
-        if (Ink(Page.pixel(X, Y))) Box |= QRect(X, Y, 1, 1);
-    return Box;
-  };
-  const QRect Frame = InkBox(Page.rect()).adjusted(3, 3, -3, -3);
-  // Inside it the drawing spans x 0 .. 90: the closed polyline's left edge
-  // is the leftmost ink, the open polyline's right edge the rightmost.
-  const QRect Drawing = InkBox(Frame);
-  const int Left = Drawing.left(), Right = Drawing.right();
-  ASSERT_GT(Right - Left, 300);
-  // The runs of ink down the column through x (top to bottom).
-  const auto Runs = [&](double X) {
+// A page printed of the line-weight drawings (a closed and an open
+// polyline, a circle, an arc and a line within x 0 .. 90), drawn at 300
+// dots per inch, where 0.50 mm is 6 dots.
+class TWeightsPage {
+ public:
+  explicit TWeightsPage(QImage Img) : Page(std::move(Img)) {
+    if (Page.isNull()) return;
+    // The viewport's frame, a hairline, lies round the drawing.
+    Frame = InkBox(Page.rect()).adjusted(3, 3, -3, -3);
+    // Inside it the closed polyline's left edge is the leftmost ink, the
+    // open polyline's right edge the rightmost.
+    const QRect Drawing = InkBox(Frame);
+    Left = Drawing.left();
+    Right = Drawing.right();
+  }
+  bool Ok() const { return Right - Left > 300; }
+  // The runs of ink down the column through drawing x X (top to bottom).
+  std::vector<int> Runs(double X) const {
     const int Col = static_cast<int>(std::lround(Left + (Right - Left) * X / 90));
     std::vector<int> R;
     bool In = false;
@@ -365,21 +346,100 @@ TEST_F(PrintDriverTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
       In = Now;
     }
     return R;
-  };
-  const int Want = static_cast<int>(std::lround(0.5 / 25.4 * 300));
+  }
+  static int Dots(double Mm) { return static_cast<int>(std::lround(Mm / 25.4 * 300)); }
+
+  QImage Page;
+
+ private:
+  // The box of the ink within Inside.
+  QRect InkBox(const QRect& Inside) const {
+    QRect Box;
+    for (int Y = Inside.top(); Y <= Inside.bottom(); ++Y)
+      for (int X = Inside.left(); X <= Inside.right(); ++X)
+        if (Ink(Page.pixel(X, Y))) Box |= QRect(X, Y, 1, 1);
+    return Box;
+  }
+
+  QRect Frame;
+  int Left = 0, Right = 0;
+};
+
+class PrintWeightsTest : public PrintDriverTest {
+ protected:
+  // Doc read afresh from the DXF file Path.
+  void Open(const std::string& Path) {
+    Doc = std::make_unique<TVxDocument>();
+    Doc->SetCmdLine(&CmdLine);
+    TVxDxfReader Reader(Doc.get());
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    Model = Doc->Layouts()->GetItem(0);
+    ASSERT_TRUE(Model && Model->ModelType());
+  }
+  // The model printed on A4 as the plot command prints it.
+  TWeightsPage PrintModel(const std::string& Name) {
+    const std::string Pdf = Dir.File(Name + ".pdf");
+    TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
+    if (!P) {
+      ADD_FAILURE() << "no printer";
+      return TWeightsPage(QImage());
+    }
+    P->SetFileName(Pdf);
+    TVxPlot Plot(Doc.get(), Model);
+    EXPECT_TRUE(Plot.Print(A4Landscape()));
+    P->SetFileName(std::string());
+    TWeightsPage Page(RenderPdf(Pdf, Dir, 300));
+    EXPECT_TRUE(Page.Ok()) << Name;
+    if (!Page.Page.isNull()) VxPlotShot(Page.Page, ("plot-pdf-" + Name).c_str());
+    return Page;
+  }
+};
+
+// Printed with line weights on, the two polylines of 0.50 mm (a closed one,
+// an open one) are as thick on the page as the circle and the arc of the
+// same weight, not hairlines.
+TEST_F(PrintWeightsTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
+  Open(VX_TEST_DATA_DIR "/faults/polyline-lineweight-print.dxf");
+  Model->SetLwtDisp(true);
+  const TWeightsPage Page = PrintModel("polyline-weights");
+  ASSERT_TRUE(Page.Ok());
+  const int Want = TWeightsPage::Dots(0.5);
   // x = 20: the circle's top and bottom, the closed polyline's upper and
   // lower edges.
-  const std::vector<int> A = Runs(20);
+  const std::vector<int> A = Page.Runs(20);
   ASSERT_EQ(A.size(), 4u);
   for (int I = 0; I < 4; ++I) EXPECT_NEAR(A[I], Want, 2) << (I < 2 ? "circle" : "closed polyline");
   EXPECT_NEAR(A[2], A[0], 1);
   EXPECT_NEAR(A[3], A[1], 1);
   // x = 70: the arc's top, the line, the open polyline.
-  const std::vector<int> B = Runs(70);
+  const std::vector<int> B = Page.Runs(70);
   ASSERT_EQ(B.size(), 3u);
   EXPECT_NEAR(B[0], Want, 2) << "arc";
   EXPECT_NEAR(B[2], Want, 2) << "open polyline";
   EXPECT_NEAR(B[2], B[0], 1);
+}
+
+// A drawing that shows its line weights (its file's $LWDISPLAY is 1; every
+// entity takes its layer's 0.50 mm) prints with them after a DXF save and
+// open, as before it: the switch goes into the file written.
+TEST_F(PrintWeightsTest, LineWeightsStillPrintAfterADxfSaveAndOpen) {
+  Open(VX_TEST_DATA_DIR "/faults/print-bylayer-weights.dxf");
+  ASSERT_TRUE(Model->LwtDisp());
+  const std::string Saved = Dir.File("saved.dxf");
+  TVxDxfWriter Writer(Doc.get());
+  ASSERT_TRUE(Writer.SaveToFile(Saved));
+  Open(Saved);
+  EXPECT_TRUE(Model->LwtDisp());
+  const TWeightsPage Page = PrintModel("weights-after-dxf-round");
+  ASSERT_TRUE(Page.Ok());
+  const int Want = TWeightsPage::Dots(0.5);
+  // The circle and the closed polyline at x = 20, the arc, the line and
+  // the open polyline at x = 70.
+  for (const auto& [X, Count] : {std::pair{20.0, 4u}, std::pair{70.0, 3u}}) {
+    const std::vector<int> Runs = Page.Runs(X);
+    EXPECT_EQ(Runs.size(), Count) << "x " << X;
+    for (const int Run : Runs) EXPECT_NEAR(Run, Want, 2) << "x " << X;
+  }
 }
 
 TEST_F(PrintDriverTest, ThePlotLayoutMapsThePaperOntoTheDeviceMinusTheMargins) {

@@ -11,15 +11,6 @@
 #include "VxStreams.h"
 #include "VxXml.h"
 
-void TVxNameIndex::Remove(const std::string& Key, const void* Item) {
-  auto [First, Last] = FItems.equal_range(Key);
-  for (; First != Last; ++First)
-    if (First->second == Item) {
-      FItems.erase(First);
-      return;
-    }
-}
-
 void TVxTableItem::CopyFrom(const TVxObject* Source) {
   TVxObject::CopyFrom(Source);
   if (auto* Item = dynamic_cast<const TVxTableItem*>(Source)) FStatus = Item->FStatus;
@@ -29,13 +20,6 @@ void TVxTableItem::NameChanged() {
   if (FSlot.Pos < 0) return;
   if (auto* Table = dynamic_cast<TVxTableBase*>(Owner())) Table->ItemRenamed(this);
 }
-
-namespace {
-
-// Lists of at most this many items are searched for an item.
-constexpr int32_t ShortList = 16;
-
-}  // namespace
 
 TVxTableBase::TVxTableBase(const TVxTableLayout& Layout) : FLayout(Layout) {}
 
@@ -48,36 +32,16 @@ TVxTableBase::~TVxTableBase() {
       if (Item) Doc->UnregisterObject(Item.get());
   FActive = nullptr;
   FFixed.clear();
-  FNames.Clear();
-  while (!FItems.empty()) {
-    if (TVxTableItem* Item = FSlotItems.back()) Item->FSlot = TVxTableSlot();
-    FSlotItems.pop_back();
-    FItems.pop_back();
-  }
+  FItems.Clear();
 }
 
-TVxObject* TVxTableBase::GetObject(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return FItems[static_cast<size_t>(Index)].get();
-}
+TVxObject* TVxTableBase::GetObject(int32_t Index) const { return FItems.Get(Index); }
 
 int32_t TVxTableBase::IndexOf(const TVxObject* Item) const {
-  if (!Item) return -1;
   // A table item knows its position; the one there tells whether it is
-  // this table's.  A short list is searched: that is quicker than asking
-  // the item's class.
-  if (Count() <= ShortList) {
-    for (size_t I = 0; I < FItems.size(); ++I)
-      if (FItems[I].get() == Item) return static_cast<int32_t>(I);
-    return -1;
-  }
-  if (auto* TableItem = dynamic_cast<const TVxTableItem*>(Item)) {
-    const int32_t Pos = TableItem->FSlot.Pos;
-    return Pos >= 0 && Pos < Count() && FItems[static_cast<size_t>(Pos)].get() == Item ? Pos : -1;
-  }
-  for (size_t I = 0; I < FItems.size(); ++I)
-    if (FItems[I].get() == Item) return static_cast<int32_t>(I);
-  return -1;
+  // this table's.
+  const auto* TableItem = dynamic_cast<const TVxTableItem*>(Item);
+  return FItems.IndexOf(Item, TableItem ? &TableItem->FSlot : nullptr);
 }
 
 std::string TVxTableBase::NameKey(const TVxTableItem* Item) const {
@@ -86,14 +50,7 @@ std::string TVxTableBase::NameKey(const TVxTableItem* Item) const {
 
 int32_t TVxTableBase::IndexOfName(const std::string& Name) const {
   std::string Key = vxtext::Lower(vxtext::Trim(Name));
-  if (FLayout.IndexedNames) {
-    int32_t Found = -1;
-    FNames.ForEach(Key, [&](const void* Item) {
-      const int32_t Pos = static_cast<const TVxTableItem*>(Item)->FSlot.Pos;
-      if (Found < 0 || (FLayout.NameLookupLastToFirst ? Pos > Found : Pos < Found)) Found = Pos;
-    });
-    return Found;
-  }
+  if (FLayout.IndexedNames) return FItems.Find(Key, FLayout.NameLookupLastToFirst);
   auto Matches = [&](int32_t I) {
     auto* Item = dynamic_cast<const TVxTableItem*>(GetObject(I));
     return Item && vxtext::Lower(vxtext::Trim(Item->GetItemName())) == Key;
@@ -121,58 +78,15 @@ void TVxTableBase::FireAdd(TVxObject*) {}
 void TVxTableBase::FireSelect(TVxObject*) {}
 void TVxTableBase::FireRemove(TVxObject*, bool&) {}
 
-void TVxTableBase::PushItem(std::unique_ptr<TVxObject> Item) {
-  auto* TableItem = dynamic_cast<TVxTableItem*>(Item.get());
-  FItems.push_back(std::move(Item));
-  FSlotItems.push_back(TableItem);
-  if (TableItem) {
-    TableItem->FSlot.Pos = Count() - 1;
-    FileName(TableItem);
-  }
-}
-
 void TVxTableBase::PutItem(int32_t Index, std::unique_ptr<TVxObject> Item) {
   auto* TableItem = dynamic_cast<TVxTableItem*>(Item.get());
-  FItems.insert(FItems.begin() + Index, std::move(Item));
-  FSlotItems.insert(FSlotItems.begin() + Index, TableItem);
-  Renumber(Index);
-  if (TableItem) FileName(TableItem);
-}
-
-std::unique_ptr<TVxObject> TVxTableBase::TakeItem(int32_t Index) {
-  std::unique_ptr<TVxObject> Item = std::move(FItems[static_cast<size_t>(Index)]);
-  TVxTableItem* TableItem = FSlotItems[static_cast<size_t>(Index)];
-  FItems.erase(FItems.begin() + Index);
-  FSlotItems.erase(FSlotItems.begin() + Index);
-  if (TableItem) {
-    UnfileName(TableItem);
-    TableItem->FSlot.Pos = -1;
-  }
-  Renumber(Index);
-  return Item;
-}
-
-void TVxTableBase::FileName(TVxTableItem* Item) {
-  if (!FLayout.IndexedNames) return;
-  Item->FSlot.Key = NameKey(Item);
-  FNames.Add(Item->FSlot.Key, Item);
-}
-
-void TVxTableBase::UnfileName(TVxTableItem* Item) {
-  if (!FLayout.IndexedNames) return;
-  FNames.Remove(Item->FSlot.Key, Item);
-  Item->FSlot.Key.clear();
-}
-
-void TVxTableBase::Renumber(int32_t From) {
-  for (int32_t I = From; I < Count(); ++I)
-    if (TVxTableItem* Item = FSlotItems[static_cast<size_t>(I)]) Item->FSlot.Pos = I;
+  std::optional<std::string> Key;
+  if (TableItem && FLayout.IndexedNames) Key = NameKey(TableItem);
+  FItems.Put(Index, std::move(Item), TableItem ? &TableItem->FSlot : nullptr, std::move(Key));
 }
 
 void TVxTableBase::ItemRenamed(TVxTableItem* Item) {
-  if (IndexOf(Item) < 0) return;
-  UnfileName(Item);
-  FileName(Item);
+  if (FLayout.IndexedNames && IndexOf(Item) >= 0) FItems.Refile(&Item->FSlot, NameKey(Item));
 }
 
 void TVxTableBase::InitItems() {
@@ -186,7 +100,7 @@ TVxObject* TVxTableBase::AppendItem(std::unique_ptr<TVxObject> Item, bool Regist
   TVxObject* Raw = Item.get();
   Raw->SetOwner(this);
   Raw->SetDocument(GetDocument(), Register);
-  PushItem(std::move(Item));
+  PutItem(Count(), std::move(Item));
   NotifyObjectAdded(Raw, false);
   return Raw;
 }
@@ -201,7 +115,7 @@ bool TVxTableBase::AddObject(std::unique_ptr<TVxObject>& Item) {
   TVxObject* Raw = Item.get();
   Raw->SetOwner(this);
   Raw->SetDocument(GetDocument(), IsDocRegister());
-  PushItem(std::move(Item));
+  PutItem(Count(), std::move(Item));
   NotifyObjectAdded(Raw, true);
   FireAdd(Raw);
   return true;
@@ -216,7 +130,7 @@ bool TVxTableBase::RemoveAt(int32_t Index) {
   if (!Allow) return false;
   // The entry leaves the list before the document hears of it, so that no
   // handler ever meets an empty slot; the position travels with the child.
-  std::unique_ptr<TVxObject> Owned = TakeItem(Index);
+  std::unique_ptr<TVxObject> Owned = FItems.Take(Index);
   for (auto& F : FFixed)
     if (F == Item) F = nullptr;
   NotifyObjectRemoved(std::move(Owned), Index, true);
@@ -235,9 +149,7 @@ bool TVxTableBase::SetActiveIndex(int32_t Index) {
 
 void TVxTableBase::SwapItems(TVxTableBase& Other) {
   if (&Other == this) return;
-  FItems.swap(Other.FItems);
-  FSlotItems.swap(Other.FSlotItems);
-  FNames.Swap(Other.FNames);
+  FItems.Swap(Other.FItems);
   FFixed.swap(Other.FFixed);
   std::swap(FActive, Other.FActive);
   for (auto& Item : FItems) Item->SetOwner(this);
@@ -250,7 +162,7 @@ void TVxTableBase::Clear(bool All) {
   int32_t Keep = All ? 0 : std::max(FLayout.KeptByClear, 0);
   while (Count() > Keep) {
     int32_t Index = Count() - 1;
-    std::unique_ptr<TVxObject> Owned = TakeItem(Index);
+    std::unique_ptr<TVxObject> Owned = FItems.Take(Index);
     for (auto& F : FFixed)
       if (F == Owned.get()) F = nullptr;
     NotifyObjectRemoved(std::move(Owned), Index, false);
@@ -348,7 +260,7 @@ void TVxTableBase::LoadFromStream(TStream& Stream) {
       Item->SetDocument(GetDocument(), LoadedItemRegister());
       Item->LoadFromStream(Stream);
       TVxObject* Raw = Item.get();
-      PushItem(std::move(Item));
+      PutItem(Count(), std::move(Item));
       NotifyObjectAdded(Raw, false);
     }
     ActivePos = StreamReadInteger(Stream);
@@ -377,7 +289,7 @@ void TVxTableBase::LoadFromXml(TVxXmlNode* Node) {
       Item->SetDocument(GetDocument(), LoadedItemRegister());
       Item->LoadFromXml(Node->GetChild(I));
       TVxObject* Raw = Item.get();
-      PushItem(std::move(Item));
+      PutItem(Count(), std::move(Item));
       NotifyObjectAdded(Raw, false);
     }
   } catch (...) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,33 +45,128 @@ class IVxItemList {
 // dynamic_cast from any object still tells whether it carries the marker.
 class IVxTableItem {};
 
-// The items of a table by the key made from their names (several items may
-// share a key), so that a lookup by name takes constant time however long
-// the table is.  The table files an item when it takes it in, takes it out
-// when it gives it up and files it anew when its name changes.
-class TVxNameIndex {
- public:
-  void Add(const std::string& Key, const void* Item) { FItems.emplace(Key, Item); }
-  void Remove(const std::string& Key, const void* Item);
-  void Clear() { FItems.clear(); }
-  void Swap(TVxNameIndex& Other) { FItems.swap(Other.FItems); }
-  // Runs Visit on every item filed under Key.
-  template <class TVisit>
-  void ForEach(const std::string& Key, TVisit&& Visit) const {
-    auto [First, Last] = FItems.equal_range(Key);
-    for (; First != Last; ++First) Visit(First->second);
-  }
-
- private:
-  std::unordered_multimap<std::string, const void*> FItems;
-};
-
-// Where an item stands in the table that holds it and the key it is filed
-// under in the table's name index; kept by the table (Pos is -1 outside a
-// table).
+// Where an item stands in the indexed list that holds it and the key it is
+// filed under there; kept by the list (Pos is -1 outside a list).
 struct TVxTableSlot {
   int32_t Pos = -1;
   std::string Key;
+};
+
+// An owned, ordered list of items that keeps where each stands and files
+// the items by a key made from their names (several items may share a
+// key), so that finding an item, or an item by name, takes constant time
+// however long the list is.  Each item keeps its place and key in a slot
+// of its own (TVxTableSlot), given with it; an item without a slot is
+// searched for and never filed.  The symbol tables and the block table
+// keep their items in one.
+template <class TItem>
+class TVxIndexedList {
+ public:
+  TVxIndexedList() = default;
+  TVxIndexedList(const TVxIndexedList&) = delete;
+  TVxIndexedList& operator=(const TVxIndexedList&) = delete;
+  ~TVxIndexedList() { Clear(); }
+
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  size_t size() const { return FItems.size(); }
+  bool empty() const { return FItems.empty(); }
+  const std::unique_ptr<TItem>& operator[](size_t Index) const { return FItems[Index]; }
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+  // nullptr outside 0 .. Count-1.
+  TItem* Get(int32_t Index) const {
+    return Index < 0 || Index >= Count() ? nullptr : FItems[static_cast<size_t>(Index)].get();
+  }
+
+  // The position of Item, whose slot is Slot (nullptr when it has none);
+  // -1 when the list does not hold it.
+  int32_t IndexOf(const TItem* Item, const TVxTableSlot* Slot) const {
+    if (!Item) return -1;
+    if (Slot) {
+      const int32_t Pos = Slot->Pos;
+      return Pos >= 0 && Pos < Count() && FItems[static_cast<size_t>(Pos)].get() == Item ? Pos : -1;
+    }
+    for (size_t I = 0; I < FItems.size(); ++I)
+      if (FItems[I].get() == Item) return static_cast<int32_t>(I);
+    return -1;
+  }
+  // The position of the first item filed under Key (Last: the last one);
+  // -1 when none is.
+  int32_t Find(const std::string& Key, bool Last) const {
+    int32_t Found = -1;
+    auto [First, End] = FNames.equal_range(Key);
+    for (; First != End; ++First) {
+      const int32_t Pos = First->second->Pos;
+      if (Found < 0 || (Last ? Pos > Found : Pos < Found)) Found = Pos;
+    }
+    return Found;
+  }
+
+  // Puts Item at Index (Count: appends), with its slot Slot (nullptr when
+  // it has none), filed under Key when one is given.
+  void Put(int32_t Index, std::unique_ptr<TItem> Item, TVxTableSlot* Slot,
+           std::optional<std::string> Key) {
+    FItems.insert(FItems.begin() + Index, std::move(Item));
+    FSlots.insert(FSlots.begin() + Index, Slot);
+    Renumber(Index);
+    if (Slot && Key) {
+      Slot->Key = std::move(*Key);
+      FNames.emplace(Slot->Key, Slot);
+    }
+  }
+  // Takes the item at Index out of the list (its slot emptied).
+  std::unique_ptr<TItem> Take(int32_t Index) {
+    const auto I = static_cast<size_t>(Index);
+    std::unique_ptr<TItem> Item = std::move(FItems[I]);
+    TVxTableSlot* Slot = FSlots[I];
+    FItems.erase(FItems.begin() + Index);
+    FSlots.erase(FSlots.begin() + Index);
+    if (Slot) {
+      Unfile(Slot);
+      *Slot = TVxTableSlot();
+    }
+    Renumber(Index);
+    return Item;
+  }
+  // Files the item of Slot, which the list holds, anew under Key.
+  void Refile(TVxTableSlot* Slot, std::string Key) {
+    Unfile(Slot);
+    Slot->Key = std::move(Key);
+    FNames.emplace(Slot->Key, Slot);
+  }
+  // Frees every item, the last first, without a word.
+  void Clear() {
+    FNames.clear();
+    while (!FItems.empty()) {
+      if (TVxTableSlot* Slot = FSlots.back()) *Slot = TVxTableSlot();
+      FSlots.pop_back();
+      FItems.pop_back();
+    }
+  }
+  void Swap(TVxIndexedList& Other) {
+    FItems.swap(Other.FItems);
+    FSlots.swap(Other.FSlots);
+    FNames.swap(Other.FNames);
+  }
+
+ private:
+  void Renumber(int32_t From) {
+    for (size_t I = static_cast<size_t>(From); I < FSlots.size(); ++I)
+      if (FSlots[I]) FSlots[I]->Pos = static_cast<int32_t>(I);
+  }
+  void Unfile(const TVxTableSlot* Slot) {
+    auto [First, End] = FNames.equal_range(Slot->Key);
+    for (; First != End; ++First)
+      if (First->second == Slot) {
+        FNames.erase(First);
+        return;
+      }
+  }
+
+  std::vector<std::unique_ptr<TItem>> FItems;
+  // The slot of each item, nullptr for an item without one.
+  std::vector<TVxTableSlot*> FSlots;
+  std::unordered_multimap<std::string, TVxTableSlot*> FNames;
 };
 
 // Base of the items of the symbol tables: the Status bits that the table
@@ -217,24 +313,16 @@ class TVxTableBase : public TVxObject, public IVxItemList, public IVxActiveItem 
   friend class TVxTableItem;
 
   void FinishLoad(int32_t ActivePos);
-  // Every change of the item list goes through these, which keep the
-  // items' positions and the name index.
-  void PushItem(std::unique_ptr<TVxObject> Item);
+  // Puts an item into the list at Index (Count: appends), filed under its
+  // name when the table's names are indexed.
   void PutItem(int32_t Index, std::unique_ptr<TVxObject> Item);
-  std::unique_ptr<TVxObject> TakeItem(int32_t Index);
-  // Files an item under its name, or takes it out of the index.
-  void FileName(TVxTableItem* Item);
-  void UnfileName(TVxTableItem* Item);
-  void Renumber(int32_t From);
   // An item of this table changed its name.
   void ItemRenamed(TVxTableItem* Item);
 
   TVxTableLayout FLayout;
-  std::vector<std::unique_ptr<TVxObject>> FItems;
-  // The items as table items, nullptr for an item of another kind (whose
-  // position is searched for).
-  std::vector<TVxTableItem*> FSlotItems;
-  TVxNameIndex FNames;
+  // An item of another kind than TVxTableItem has no slot: its position is
+  // searched for.
+  TVxIndexedList<TVxObject> FItems;
   std::vector<TVxObject*> FFixed;
   TVxObject* FActive = nullptr;
 };

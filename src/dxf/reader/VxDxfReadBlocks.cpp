@@ -370,7 +370,7 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
   double AcadReals[4] = {0, 0, 0, 0};
   int32_t AcadRealCount = 0;
   bool HasViewHeight = false, HasTwist = false;
-  std::string Owner;
+  std::string Owner, Layer;
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
@@ -399,6 +399,7 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
       case 69: Id = DxfInt(R.Value, -1); break;
       case 90: Status = DxfInt(R.Value); break;
       case 330: Owner = R.Value; break;
+      case 8: Layer = Reader()->TableName('L', R); break;
       // A frozen layer by its handle; in R12 files by its name, in the
       // extended data of the application "ACAD".
       case 331:
@@ -453,6 +454,10 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
     if (!Sheet) ++Rec->ViewsLeftOut;
     return;
   }
+  // A layout's viewport is on no layer; it is written on layer 0.
+  if (const std::string L = vxtext::Trim(Layer); !L.empty() && L != "0")
+    Reader()->NoteUnused("{} 个视口所在的图层\"" + Layer +
+                         "\"未读入（视口不在图层上，保存时在图层 0 上）");
   if (Sheet) {
     if (TVxDrafting* D = Rec->Layout->Drafting())
       if (TVxSnapGrid* S = D->SnapGrid()) {

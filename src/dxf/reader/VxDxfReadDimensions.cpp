@@ -198,7 +198,12 @@ void TVxDxfReadEntites::ApplyDimensionStyle(TVxDimension* Dim, const TDimGroups&
   TVxDimStyles* Styles = GetDocument()->DimStyles();
   if (!Styles) return;
   TVxDimStyle* Style = Name.empty() ? nullptr : Styles->GetItemByName(Name);
-  if (!Style) Style = Styles->Standard();
+  if (!Style) {
+    Style = Styles->Standard();
+    if (Style && !Name.empty())
+      Reader()->NoteUnused("{} 个标注的标注样式\"" + Name + "\"在文件中没有，已改用标注样式\"" +
+                           Style->Name() + "\"");
+  }
   if (Style) {
     if (Style == Dim->DimStyle())
       Dim->AssignDimStyle(Style);

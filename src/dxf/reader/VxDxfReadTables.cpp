@@ -268,8 +268,32 @@ void TVxDxfReadTables::Read() {
                            FNamedViews);
     if (IsEnd(Current())) break;
   }
+  NoteMergedSpellings();
   // The header's current entries may have been renamed.
   Reader()->Header()->ResolveNames();
+}
+
+void TVxDxfReadTables::NoteMergedSpellings() {
+  for (const auto& [Key, C] : FClaims) {
+    // A block defined again under another spelling is told as a block
+    // defined twice.
+    if (Key.front() == 'B' || C.Spellings.size() < 2) continue;
+    std::vector<std::string> Names;
+    for (const auto& [Value, Undecodable] : C.Spellings) {
+      TVxDxfRecord Rec{2, Value};
+      Rec.Undecodable = Undecodable;
+      std::string Name = DxfName(Rec);
+      if (std::find(Names.begin(), Names.end(), Name) == Names.end())
+        Names.push_back(std::move(Name));
+    }
+    if (Names.size() < 2) continue;
+    const std::string Kind = TableItemName(Key.front());
+    std::string Listed;
+    for (const std::string& Name : Names) Listed += (Listed.empty() ? "\"" : "、\"") + Name + "\"";
+    Reader()->NoteUnused(Kind + Listed + "只有大小写不同，这 {} 个" + Kind + "已合为一个（" + Kind +
+                             "名不分大小写）",
+                         static_cast<int32_t>(Names.size()));
+  }
 }
 
 void TVxDxfReadTables::SkipVPortEntry() {

@@ -102,6 +102,9 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   std::string FreeName(char Table, const std::string& Name, const TTaken& Taken) const;
   // Later values of the spelling Key name Name.
   void RenameSpelling(char Table, const std::string& Key, const std::string& Name);
+  // Tells in the log each entry of a symbol table that names of the file
+  // differing only in letter case became, with those names.
+  void NoteMergedSpellings();
   std::unordered_map<std::string, TClaim> FClaims;
 
   std::vector<std::pair<std::string, TVxTextStyle*>> FStyleHandles;

@@ -241,8 +241,10 @@ void TVxDxfWriteHeader::Execute() {
   AddValue(70, BoolToDxf(!Active || Active == Model));
   Var("$PINSBASE");
   Zero3();
+  // Whether line weights show (and print): the model layout's switch, which
+  // the reader sets from it.
   Var("$LWDISPLAY");
-  AddValue(290, "0");
+  AddValue(290, BoolToDxf(Model && Model->LwtDisp()));
   Var("$INSUNITS");
   AddValue(70, "0");
   Var("$MEASUREMENT");

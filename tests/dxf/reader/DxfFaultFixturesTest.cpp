@@ -333,4 +333,24 @@ TEST_F(DxfFaultFixtures, LineWithoutAWeightFollowsItsLayer) {
   EXPECT_EQ(M->GetActualLineWeight(), 35);
 }
 
+// Whether line weights show is the model layout's switch, which $LWDISPLAY
+// gives: a file written holds the switch as it stands (for ezdxf too), and
+// reads back with it, on or off.
+TEST_F(DxfFaultFixtures, LineWeightDisplayIsWrittenAsTheModelHoldsIt) {
+  Read(Doc, Fixture("print-bylayer-weights.dxf"));
+  auto* Model = dynamic_cast<TVxLayout*>(Doc.GetModelLayout());
+  ASSERT_NE(Model, nullptr);
+  EXPECT_TRUE(Model->LwtDisp());
+  for (const bool Shown : {true, false}) {
+    Model->SetLwtDisp(Shown);
+    const QJsonObject F = SaveAndLook(Doc, "weights.dxf");
+    EXPECT_EQ(F["lwdisplay"].toInt(-1), Shown ? 1 : 0);
+    TVxDocument Again;
+    Read(Again, PathOf("weights.dxf"));
+    auto* Back = dynamic_cast<TVxLayout*>(Again.GetModelLayout());
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->LwtDisp(), Shown);
+  }
+}
+
 }  // namespace

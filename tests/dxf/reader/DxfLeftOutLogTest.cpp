@@ -1,8 +1,10 @@
 // What a DXF file holds that the drawing has no place for is told in the
 // log, counted: groups, dictionaries and their records, layer states,
 // extended data of entities, named views, coordinate systems and viewport
-// configurations, a viewport's polygon clip, traces read as solids, and the
-// anonymous blocks a dimension's block inserts.  A file the program wrote
+// configurations, a viewport's polygon clip and its layer, traces read as
+// solids, the anonymous blocks a dimension's block inserts, the dimension
+// style a dimension names when the file lacks it, and table entries whose
+// names differ only in letter case, which become one.  A file the program wrote
 // itself reads back without any of these words.
 #include <gtest/gtest.h>
 
@@ -395,6 +397,135 @@ ENDSEC
 EOF
 )";
 
+// Layers and text styles whose names differ only in letter case (the
+// drawing's names do not), and two dimensions (an aligned and a radial one)
+// naming a style the file does not hold.
+const char* const CaseSpellingsAndMissingStyle = R"(0
+SECTION
+2
+TABLES
+0
+TABLE
+2
+LAYER
+70
+3
+0
+LAYER
+2
+Wall
+70
+0
+62
+1
+0
+LAYER
+2
+WALL
+70
+0
+62
+2
+0
+LAYER
+2
+wall
+70
+0
+62
+3
+0
+ENDTAB
+0
+TABLE
+2
+STYLE
+70
+2
+0
+STYLE
+2
+Note
+70
+0
+40
+0
+0
+STYLE
+2
+NOTE
+70
+0
+40
+0
+0
+ENDTAB
+0
+ENDSEC
+0
+SECTION
+2
+ENTITIES
+0
+LINE
+8
+WALL
+10
+0
+20
+0
+11
+10
+21
+0
+0
+DIMENSION
+8
+0
+100
+AcDbDimension
+3
+Gone
+10
+0
+20
+10
+100
+AcDbAlignedDimension
+13
+0
+23
+0
+14
+10
+24
+0
+0
+DIMENSION
+100
+AcDbEntity
+8
+0
+100
+AcDbDimension
+10
+0
+20
+0
+3
+Gone
+100
+AcDbRadialDimension
+15
+5
+25
+0
+0
+ENDSEC
+0
+EOF
+)";
+
 class DxfLeftOutLog : public dxf_test::TDxfScratch {
  protected:
   void SetUp() override {
@@ -418,7 +549,7 @@ class DxfLeftOutLog : public dxf_test::TDxfScratch {
   void ExpectOwnFileTellsNothing() {
     ASSERT_NO_FATAL_FAILURE(ReadText(dxf_test::WriteDxf(Doc)));
     for (const char* Word : {"编组", "字典", "扩展记录", "图层状态", "扩展数据", "命名", "TRACE",
-                             "剪裁", "匿名块插入"})
+                             "剪裁", "匿名块插入", "在文件中没有", "视口所在的图层", "大小写"})
       EXPECT_EQ(Log.find(Word), std::string::npos) << Word << " in\n" << Log;
   }
 
@@ -428,8 +559,9 @@ class DxfLeftOutLog : public dxf_test::TDxfScratch {
 
 struct TLeftOutCase {
   const char* Name;
-  const char* File;  // a fixture, or nullptr for NamedEntriesAndNestedBlocks
+  const char* File;  // a fixture, or nullptr for Text
   std::vector<const char*> Lines;
+  const char* Text = NamedEntriesAndNestedBlocks;
 };
 
 TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
@@ -449,18 +581,34 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
       // The program writes the origin of a hatch's pattern as data of
       // "ACAD", as other programs do.
       {"hatches", "hatch-user-double.dxf", {}},
+      // ISO-25, the standard style, stands in for the style a dimension
+      // names (it was removed, as ezdxf's file tells).
+      {"a dimension's style missing",
+       "dimension-style-missing.dxf",
+       {"DXF：1 个标注的标注样式\"BR-S2\"在文件中没有，已改用标注样式\"ISO-25\"。"}},
+      {"a viewport's layer",
+       "viewport-layer-dropped.dxf",
+       {"DXF：1 个视口所在的图层\"VPL\"未读入（视口不在图层上，保存时在图层 0 上）。"}},
+      {"names differing in case, a style missing",
+       nullptr,
+       {"DXF：图层\"Wall\"、\"WALL\"、\"wall\"只有大小写不同，这 3 "
+        "个图层已合为一个（图层名不分大小写）。",
+        "DXF：文字样式\"Note\"、\"NOTE\"只有大小写不同，这 2 "
+        "个文字样式已合为一个（文字样式名不分大小写）。",
+        "DXF：2 个标注的标注样式\"Gone\"在文件中没有，已改用标注样式\"ISO-25\"。"},
+       CaseSpellingsAndMissingStyle},
   };
   for (const TLeftOutCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     if (C.File)
       ASSERT_NO_FATAL_FAILURE(ReadFile(Fixture(C.File)));
     else
-      ASSERT_NO_FATAL_FAILURE(ReadText(NamedEntriesAndNestedBlocks));
+      ASSERT_NO_FATAL_FAILURE(ReadText(C.Text));
     for (const char* Line : C.Lines)
       EXPECT_NE(Log.find(std::string(Line) + "\n"), std::string::npos) << Line << " not in\n"
                                                                        << Log;
     // The traces are there, as solids.
-    if (!C.File) {
+    if (!C.File && C.Text == NamedEntriesAndNestedBlocks) {
       EXPECT_EQ(dxf_test::OfClass<TVxSolid>(Doc).size(), 2u);
     }
     ExpectOwnFileTellsNothing();

@@ -7,6 +7,8 @@ tests of faulty files compare:
 - "errors", "fixes": the messages of ezdxf's audit;
 - "repeated": handles (group 5, group 105 of DIMSTYLE entries) given to more
   than one record of the file;
+- "lwdisplay": the header's $LWDISPLAY (whether line weights show), 0
+  without it;
 - "entities": the model-space entities in order, each with "kind" and
   - SPLINE: "flags", "degree", "ctrl", "knots", "fit", and "points": the
     curve evaluated over each knot span of its range at the span's start and
@@ -73,6 +75,7 @@ def main(paths):
             "errors": [e.message for e in auditor.errors],
             "fixes": [f.message for f in auditor.fixes],
             "repeated": repeated_handles(path),
+            "lwdisplay": int(doc.header.get("$LWDISPLAY", 0)),
             "entities": [],
         }
         for e in doc.modelspace():
