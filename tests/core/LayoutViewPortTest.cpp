@@ -169,6 +169,25 @@ TEST_F(LayoutViewPort, ShowingALayoutSetsUpItsResetPaperAndLeavingEndsModelEditi
   EXPECT_DOUBLE_EQ(Added->Width(), 257);
 }
 
+// Entities that come into or leave the model while a paper layout is shown
+// (drawn through its viewport, or put back by undo) are what its viewport
+// shows at once; a paper layout not shown collects them when it is.
+TEST_F(LayoutViewPort, TheViewPortShownFollowsTheModelsEntities) {
+  ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+  TVxViewPort* Other = Doc->Layouts()->GetItem(2)->GetViewPort();
+  ASSERT_TRUE(VP->GetDisplayList().empty());
+  ASSERT_TRUE(Other->GetDisplayList().empty());
+  auto Owned = std::make_unique<TPtBox>(TRect2D{0, 0, 10, 10}, clRed);
+  TPtBox* Box = Owned.get();
+  ModelList()->Add(std::move(Owned));
+  ASSERT_EQ(VP->GetDisplayList().size(), 1u);
+  EXPECT_EQ(VP->GetDisplayList()[0], Box);
+  EXPECT_EQ(Other->GetDisplayList().size(), 1u);
+  ModelList()->RemoveEntities(TVxEntityArray{Box});
+  EXPECT_TRUE(VP->GetDisplayList().empty());
+  EXPECT_TRUE(Other->GetDisplayList().empty());
+}
+
 TEST_F(LayoutViewPort, BinaryRecordEndsWithTheViewPortRecord) {
   VP->SetCenterAndSize(TPoint2D{60, 50}, 80, 40);
   VP->FitViewToRect(TRect2D{0, 0, 20, 10});
