@@ -1350,6 +1350,7 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
           InvalidateRect(FAxes->WorldToPixelRect(E->Bounds(), RemovedInflate), true);
     }
   }
+  if (FModelType && IsDocumentModel()) ModelEntitiesChanged();
   if (OnAddEntities) OnAddEntities(Sender, Entities);
 }
 
@@ -1374,7 +1375,21 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
     if (E && E->IsSelected() && FSelectionObj->IndexOf(E) >= 0) VxPushResident(Selected, E);
   }
   if (!Selected.empty()) FSelectionObj->RemoveEntities(Selected, true);
+  if (FModelType && IsDocumentModel()) ModelEntitiesChanged();
   if (OnRemoveEntities) OnRemoveEntities(Sender, Entities);
+}
+
+void TVxLayout::ModelEntitiesChanged() {
+  // The windows of the paper layouts onto the model collect what it holds
+  // when they are next painted or searched (an edit in the active viewport,
+  // an undo or redo while a paper layout is shown); the one shown repaints.
+  auto* Layouts = dynamic_cast<TVxLayouts*>(Owner());
+  if (!Layouts) return;
+  for (int32_t I = 0; I < Layouts->Count(); ++I) {
+    TVxLayout* L = Layouts->GetItem(I);
+    if (!L || L == this || !L->FViewPort || !L->FViewPort->RebuildDisplayList()) continue;
+    if (L == Layouts->Active()) L->Invalidate();
+  }
 }
 
 void TVxLayout::AxesChanging() {

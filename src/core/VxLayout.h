@@ -378,6 +378,8 @@ class TVxLayout : public TVxObject,
   // --- Callbacks of the owned parts
   void EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities);
   void EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entities);
+  // Entities came into or left the document's model (this layout).
+  void ModelEntitiesChanged();
   void AxesChanging();
   void AxesChanged();
   void RegenerateView();

@@ -133,9 +133,9 @@ bool TVxLayouts::RemoveAt(int32_t Index) {
 bool TVxLayouts::SetActiveIndex(int32_t Index) {
   TVxLayout* L = GetItem(Index);
   if (!L || L == FActive) return false;
-  if (!BeforeModify("Active")) return false;
+  if (!BeforeModify("Active", false)) return false;
   ActivateLayout(L);
-  AfterModify("Active");
+  AfterModify("Active", false);
   return true;
 }
 

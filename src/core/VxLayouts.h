@@ -53,8 +53,9 @@ class TVxLayouts : public TVxObject,
   // when OnRemove vetoes.
   bool RemoveAt(int32_t Index);
   bool Remove(TVxLayout* Layout) { return RemoveAt(IndexOf(Layout)); }
-  // Activates through the change protocol ("Active"); refused for the
-  // active layout.
+  // Activates through the change protocol ("Active") without an undo
+  // record: showing a layout, as zooming and panning, changes nothing of
+  // the drawing.  Refused for the active layout.
   bool SetActiveIndex(int32_t Index) override;
   bool SetActiveItem(TVxLayout* Layout) { return SetActiveIndex(IndexOf(Layout)); }
   // The switch itself: the layout that is left cancels its commands and

@@ -10,6 +10,7 @@
 #include "VxError.h"
 #include "VxPlotConfig.h"
 #include "VxStreams.h"
+#include "VxUndo.h"
 #include "VxXml.h"
 
 namespace {
@@ -167,6 +168,77 @@ TEST_F(LayoutViewPort, ShowingALayoutSetsUpItsResetPaperAndLeavingEndsModelEditi
   TVxViewPort* Added = Doc->Layouts()->GetItem(Doc->Layouts()->Count() - 1)->GetViewPort();
   ASSERT_NE(Added, nullptr);
   EXPECT_DOUBLE_EQ(Added->Width(), 257);
+}
+
+// Entities that come into or leave the model while a paper layout is shown
+// (drawn through its viewport, or put back by undo) are what its viewport
+// shows at once; a paper layout not shown collects them when it is.
+TEST_F(LayoutViewPort, TheViewPortShownFollowsTheModelsEntities) {
+  ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+  TVxViewPort* Other = Doc->Layouts()->GetItem(2)->GetViewPort();
+  ASSERT_TRUE(VP->GetDisplayList().empty());
+  ASSERT_TRUE(Other->GetDisplayList().empty());
+  auto Owned = std::make_unique<TPtBox>(TRect2D{0, 0, 10, 10}, clRed);
+  TPtBox* Box = Owned.get();
+  ModelList()->Add(std::move(Owned));
+  ASSERT_EQ(VP->GetDisplayList().size(), 1u);
+  EXPECT_EQ(VP->GetDisplayList()[0], Box);
+  EXPECT_EQ(Other->GetDisplayList().size(), 1u);
+  ModelList()->RemoveEntities(TVxEntityArray{Box});
+  EXPECT_TRUE(VP->GetDisplayList().empty());
+  EXPECT_TRUE(Other->GetDisplayList().empty());
+}
+
+// Showing a layout is looking at the drawing, as zooming is: neither the
+// first showing of a paper layout (which fits the model into its viewport,
+// or sets up a frame without a size) nor any later one makes an undo step,
+// reports a change of the history, or empties what can be redone.  Steps
+// made on the model and on the paper undo and redo while the paper is
+// shown: its viewport shows what the model holds then, in the view the
+// layout was first shown with.
+TEST_F(LayoutViewPort, ShowingALayoutMakesNoUndoStep) {
+  TVxUndoRedo* Undo = Doc->UndoRedo();
+  int32_t Changes = 0;
+  Undo->OnChange = [&](TVxObject*) { ++Changes; };
+  const auto List = [](TVxLayout* L) { return static_cast<TVxEntities*>(L->GetEntities()); };
+  const auto AddBox = [&](TVxLayout* L) {
+    Doc->BeginUndoGroup("box");
+    List(L)->Add(std::make_unique<TPtBox>(TRect2D{0, 0, 10, 10}, clRed));
+    Doc->EndUndoGroup();
+  };
+  AddBox(Model);
+  ASSERT_EQ(Undo->GetUndoCount(), 1);
+  ASSERT_EQ(Changes, 1);
+  ASSERT_TRUE(VP->ViewPending());
+
+  ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(1));
+  EXPECT_FALSE(VP->ViewPending());
+  EXPECT_EQ(VP->GetDisplayList().size(), 1u);
+  const TRect2D Fitted = VP->ModelRect();
+  AddBox(Paper);
+  EXPECT_EQ(Undo->GetUndoCount(), 2);
+  EXPECT_EQ(Changes, 2);
+
+  ASSERT_TRUE(Doc->Undo());
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_TRUE(Paper->GetDisplayList().empty());
+  EXPECT_TRUE(VP->GetDisplayList().empty());
+  ASSERT_EQ(Undo->GetRedoCount(), 2);
+  Changes = 0;
+  // A layout whose frame has no size gets one when it is first shown.
+  TVxLayout* Second = Doc->Layouts()->GetItem(2);
+  Second->GetViewPort()->SetCenterAndSize(TPoint2D{0, 0}, 0, 0);
+  for (int32_t Index : {0, 2, 1}) ASSERT_TRUE(Doc->Layouts()->SetActiveIndex(Index));
+  EXPECT_DOUBLE_EQ(Second->GetViewPort()->Width(), 257);
+  EXPECT_EQ(Undo->GetUndoCount(), 0);
+  EXPECT_EQ(Undo->GetRedoCount(), 2);
+  EXPECT_EQ(Changes, 0);
+  ExpectRect(VP->ModelRect(), Fitted, "undone");
+  ASSERT_TRUE(Doc->Redo());
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Paper->GetDisplayList().size(), 1u);
+  EXPECT_EQ(VP->GetDisplayList().size(), 1u);
+  ExpectRect(VP->ModelRect(), Fitted, "redone");
 }
 
 TEST_F(LayoutViewPort, BinaryRecordEndsWithTheViewPortRecord) {

@@ -209,4 +209,45 @@ TEST_F(DxfViewportTest, ALayoutNeverShownIsWrittenWithTheViewItWouldShow) {
   EXPECT_NEAR(W["view_height"].toDouble(), Want.Y2 - Want.Y1, 1e-6);
 }
 
+// A paper layout the file gives no window onto the model shows the whole
+// model fitted into its viewport, inserts included (they make their copies
+// once the whole file is read), and the file written keeps that view: an
+// empty layout (its frame on the paper), and one with only its sheet
+// viewport and a line (its frame the layout's extents).  (Both files by
+// ezdxf: the model one insert of a 60 x 24 outline at (1000, 1000).)
+TEST_F(DxfViewportTest, ALayoutWithoutAWindowShowsTheWholeModelInsertsIncluded) {
+  for (const char* File :
+       {"layout-viewport-fit-inserts.dxf", "layout-sheet-viewport-fit-inserts.dxf"}) {
+    SCOPED_TRACE(File);
+    TVxDocument Doc;
+    ASSERT_TRUE(Doc.LoadFromDxf(std::string(VX_TEST_DATA_DIR "/faults/") + File));
+    TVxLayouts* Layouts = Doc.Layouts();
+    TVxLayout* Sheet = Layouts->GetItem(Layouts->IndexOfName("Layout1"));
+    ASSERT_NE(Sheet, nullptr);
+    TVxViewPort* VP = Sheet->GetViewPort();
+    ASSERT_NE(VP, nullptr);
+    const TRect2D Model = Layouts->Model()->GetExtents();
+    EXPECT_NEAR(Model.X1, 1000, 1e-6);
+    EXPECT_NEAR(Model.Y1, 1000, 1e-6);
+    EXPECT_NEAR(Model.X2, 1060, 1e-6);
+    EXPECT_NEAR(Model.Y2, 1024, 1e-6);
+    const TRect2D Want = GetViewPortFitRect(Model, VP->Width(), VP->Height());
+    for (const char* When : {"read", "shown"}) {
+      SCOPED_TRACE(When);
+      const TRect2D V = VP->ViewWindow();
+      EXPECT_NEAR(V.X1, Want.X1, 1e-6);
+      EXPECT_NEAR(V.Y1, Want.Y1, 1e-6);
+      EXPECT_NEAR(V.X2, Want.X2, 1e-6);
+      EXPECT_NEAR(V.Y2, Want.Y2, 1e-6);
+      EXPECT_EQ(VP->GetDisplayList().size(), 1u);
+      ASSERT_TRUE(Layouts->SetActiveItem(Sheet) || Layouts->Active() == Sheet);
+    }
+    const QJsonObject W = Windows(Save(Doc, "saved.dxf"))["Layout1"].toObject();
+    ASSERT_FALSE(W.isEmpty());
+    EXPECT_NEAR(W["view_center"].toArray()[0].toDouble(), Middle(Want).X, 1e-6);
+    EXPECT_NEAR(W["view_center"].toArray()[1].toDouble(), Middle(Want).Y, 1e-6);
+    EXPECT_NEAR(W["view_height"].toDouble(), Want.Y2 - Want.Y1, 1e-6);
+  }
+}
+
 }  // namespace

@@ -22,10 +22,12 @@
 
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
+#include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxMainWindow.h"
 #include "VxProgram.h"
+#include "VxUndo.h"
 #include "VxViewport.h"
 
 namespace {
@@ -166,6 +168,89 @@ TEST_F(LayoutTabsTest, APaperLayoutShowsTheModelInItsViewportTheFirstTime) {
         EXPECT_GT(A->YToPixel(10) - A->YToPixel(50), (Frame.Bottom - Frame.Top) * 3 / 4);
       }
     }
+}
+
+// Showing a tab is looking, as zoom and pan are: the first showing of a
+// paper layout, which fits the model into its viewport, neither marks the
+// drawing modified nor makes an undo step, in a new drawing (untouched or
+// drawn in) and in an opened one.  A change made after it undoes and redoes
+// as before, and neither moves the view the layout was first shown with.
+TEST_F(LayoutTabsTest, ShowingAPaperLayoutTheFirstTimeChangesNothing) {
+  enum TStart { Untouched, Drawn, Opened };
+  for (const TStart Start : {Untouched, Drawn, Opened}) {
+    SCOPED_TRACE(Start);
+    if (Start == Opened) {
+      ASSERT_TRUE(Form->OpenFile(VX_TEST_DATA_DIR "/faults/layout-viewport-fit-inserts.dxf"));
+    } else {
+      ASSERT_TRUE(Form->FileNew());
+    }
+    Settle();
+    if (Start == Drawn) {
+      Type("circle");
+      Type("50,30");
+      Type("20");
+    }
+    TVxUndoRedo* Undo = Form->Document()->UndoRedo();
+    const bool WasModified = Form->Modified();
+    const int32_t Steps = Undo->GetUndoCount();
+    ASSERT_EQ(WasModified, Start == Drawn);
+    ASSERT_EQ(Undo->GetRedoCount(), 0);
+    ClickTab(1);
+    TVxViewPort* VP = Layouts()->Active()->GetViewPort();
+    ASSERT_NE(VP, nullptr);
+    ASSERT_FALSE(VP->ViewPending());
+    EXPECT_EQ(Form->Modified(), WasModified);
+    EXPECT_EQ(Undo->GetUndoCount(), Steps);
+    EXPECT_EQ(Undo->GetRedoCount(), 0);
+    EXPECT_EQ(Form->MbUndo()->isEnabled(), Steps > 0);
+    const TRect2D View = VP->ViewWindow();
+    const auto ExpectView = [&](const char* When) {
+      const TRect2D Now = VP->ViewWindow();
+      EXPECT_NEAR(Now.X1, View.X1, 1e-9) << When;
+      EXPECT_NEAR(Now.Y1, View.Y1, 1e-9) << When;
+      EXPECT_NEAR(Now.X2, View.X2, 1e-9) << When;
+      EXPECT_NEAR(Now.Y2, View.Y2, 1e-9) << When;
+    };
+    // Back on the model, a line drawn is one step more.  Undone and redone
+    // on the layout, it leaves and comes back into what the viewport shows,
+    // and the view stays as the layout was first shown.
+    ClickTab(0);
+    EXPECT_EQ(Form->Modified(), WasModified);
+    TVxEntities* Model = static_cast<TVxEntities*>(Layouts()->Model()->GetEntities());
+    const int32_t Entities = Model->Count();
+    Type("line");
+    Type("0,0");
+    Type("10,10");
+    Type("");
+    ASSERT_EQ(Model->Count(), Entities + 1);
+    EXPECT_TRUE(Form->Modified());
+    ASSERT_EQ(Undo->GetUndoCount(), Steps + 1);
+    const TVxObject* Line = Model->GetItem(Entities);
+    ClickTab(1);
+    const auto Shows = [&](const TVxObject* E) {
+      for (IVxDisplayEntity* D : VP->GetDisplayList())
+        if (D->DisplayedEntity() == E) return true;
+      return false;
+    };
+    const bool LineShown = Shows(Line);
+    ASSERT_TRUE(Form->Document()->Undo());
+    EXPECT_EQ(Model->Count(), Entities);
+    EXPECT_EQ(Undo->GetUndoCount(), Steps);
+    EXPECT_EQ(Undo->GetRedoCount(), 1);
+    EXPECT_FALSE(Shows(Line));
+    ExpectView("undone");
+    // Looking at the model and back leaves the step to redo.
+    ClickTab(0);
+    ClickTab(1);
+    EXPECT_EQ(Undo->GetRedoCount(), 1);
+    ASSERT_TRUE(Form->Document()->Redo());
+    EXPECT_EQ(Model->Count(), Entities + 1);
+    EXPECT_EQ(Undo->GetRedoCount(), 0);
+    EXPECT_EQ(Shows(Line), LineShown);
+    ExpectView("redone");
+    while (Undo->GetUndoCount() > 0) ASSERT_TRUE(Form->Document()->Undo());
+    ExpectView("all undone");
+  }
 }
 
 // New after opening a drawing with other paper layouts shows the tabs of a

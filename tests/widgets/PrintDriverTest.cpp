@@ -732,6 +732,61 @@ TEST_F(PrintDialogRoadTest, ACustomPaperPrintsAndPreviewsAtItsSheetsSize) {
   EXPECT_EQ(A1->PlotConfig().PaperSize, VxPaperCustom);
 }
 
+// A layout a DXF file gives no window onto the model shows the model
+// fitted in, an insert included: the preview's viewport shows the insert
+// and the page printed from it has the insert's outline where the viewport
+// puts it.
+TEST_F(PrintDialogRoadTest, ALayoutWithoutAWindowPrintsTheModelsInsert) {
+  TVxDxfReader Reader(Doc.get());
+  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/layout-viewport-fit-inserts.dxf"))
+      << Reader.ErrorText();
+  TVxLayout* Sheet = Doc->Layouts()->GetItem(Doc->Layouts()->IndexOfName("Layout1"));
+  ASSERT_TRUE(Sheet && Sheet->GetViewPort());
+  size_t Previewed = 0;
+  AnswerPlot({{"preview", "click"}}, false);
+  Answers.Fill("preview", {{"print", "click"}}, false, [&](QDialog& D) {
+    auto* F = dynamic_cast<TVxPreviewForm*>(&D);
+    ASSERT_NE(F, nullptr);
+    ASSERT_TRUE(F->Layout() && F->Layout()->GetViewPort());
+    D.show();
+    QApplication::processEvents();
+    Previewed = F->Layout()->GetViewPort()->GetDisplayList().size();
+    VxPlotShot(D, "plot-preview-fit-inserts");
+  });
+  const std::string Pdf = Dir.File("inserts.pdf");
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Pdf)}}, true);
+  Sheet->PrintLayout();
+  EXPECT_EQ(Answers.Opened, (std::vector<QString>{"plot", "preview", "savefile"}));
+  EXPECT_EQ(Previewed, 1u);
+
+  // A3 lying at 72 dots per inch; a point of the model lies on the page
+  // where the viewport's frame shows it.
+  const QImage Page = RenderPdf(Pdf, Dir);
+  ASSERT_FALSE(Page.isNull());
+  VxPlotShot(Page, "plot-pdf-fit-inserts");
+  EXPECT_NEAR(Page.width(), 420 / 25.4 * 72, 1);
+  EXPECT_NEAR(Page.height(), 297 / 25.4 * 72, 1);
+  const TVxViewPort* VP = Sheet->GetViewPort();
+  const TRect2D Frame = VP->GetBoundsRect(), View = VP->ViewWindow();
+  const double Top = std::max(Sheet->PaperLimMin().Y, Sheet->PaperLimMax().Y);
+  const double Left = std::min(Sheet->PaperLimMin().X, Sheet->PaperLimMax().X);
+  const auto PageX = [&](double X) {
+    return (Frame.X1 + (X - View.X1) / (View.X2 - View.X1) * (Frame.X2 - Frame.X1) - Left) / 25.4 *
+           72;
+  };
+  const auto PageY = [&](double Y) {
+    return (Top - Frame.Y1 - (Y - View.Y1) / (View.Y2 - View.Y1) * (Frame.Y2 - Frame.Y1)) / 25.4 *
+           72;
+  };
+  // The outline's upper and lower edges (y 1000 and 1024), nothing inside.
+  for (double X : {1010.0, 1030.0, 1050.0}) {
+    const int PX = static_cast<int>(PageX(X));
+    EXPECT_TRUE(InkNear(Page, PX, PageY(1024))) << X;
+    EXPECT_TRUE(InkNear(Page, PX, PageY(1000))) << X;
+    EXPECT_FALSE(InkNear(Page, PX, PageY(1012))) << X;
+  }
+}
+
 TEST(PrintItemTest, ThePrintItemsOpenThePrintDialogForTheActiveLayout) {
   VxInstallProgramParts();
   SetPrinterProvider(nullptr);

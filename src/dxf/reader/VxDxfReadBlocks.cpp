@@ -487,7 +487,13 @@ void TVxDxfReader::ApplyModelViews() {
   for (const auto& Rec : FLayoutRecs) {
     TVxLayout* L = Rec->Layout;
     TVxViewPort* VP = L && !L->ModelType() ? L->GetViewPort() : nullptr;
-    if (!VP || !Rec->HasModelView) continue;
+    if (!VP) continue;
+    if (!Rec->HasModelView) {
+      // A layout the file gives no window onto the model shows the whole
+      // model, measured now that the inserts have made their copies.
+      L->FitViewPortView();
+      continue;
+    }
     const std::string Layout = "布局\"" + L->Name() + "\"";
     if (Rec->ViewsLeftOut > 0)
       NoteUnused(Layout + "的 {} 个视口未读入：一个布局只有一个视口，读入的是第一个",

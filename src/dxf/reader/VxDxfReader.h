@@ -362,7 +362,9 @@ class TVxDxfReader {
   std::string BlockName(const TVxDxfRecord& Rec) const;
   // Each paper layout's viewport takes the frame, view and frozen layers of
   // the layout's first window onto the model (after the LAYOUT objects,
-  // whose frame is the paper's extents in files of other programs).
+  // whose frame is the paper's extents in files of other programs); a
+  // layout without one has the whole model fitted in, the inserts' copies
+  // made.
   void ApplyModelViews();
   // Puts the paper layouts in the tab order of their LAYOUT objects.
   void ArrangeLayoutTabs();
