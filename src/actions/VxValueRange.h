@@ -11,7 +11,14 @@ inline constexpr const char* VxValueOutOfRange = "数值超出范围.";
 
 class TVxEntity;
 class IVxAxes;
+class TVxPatternLines;
+
+// Whether the lines of a hatch pattern at Scale (their base points,
+// offsets and dashes as a hatch draws and a DXF file writes them) keep
+// within the range of doubles.
+bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 
 // Whether the entity, regenerated for Axes (the document's when nullptr),
-// keeps its bounds within the range of doubles (VxBoundsFit).
+// keeps its bounds within the range of doubles (VxBoundsFit); a hatch its
+// pattern at its scale as well.
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);

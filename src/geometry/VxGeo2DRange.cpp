@@ -42,7 +42,9 @@ struct TAxisSpan {
 TAxisSpan SpanOf(double Lo, double Hi) {
   // Ends past the limit (infinities among them) are taken at the limit; an
   // end that is no number takes the other's place.
-  const auto Clamp = [](double V) { return std::isnan(V) ? V : std::clamp(V, -VxViewLimit, VxViewLimit); };
+  const auto Clamp = [](double V) {
+    return std::isnan(V) ? V : std::clamp(V, -VxViewLimit, VxViewLimit);
+  };
   Lo = Clamp(Lo);
   Hi = Clamp(Hi);
   if (std::isnan(Lo)) Lo = Hi;
@@ -61,7 +63,8 @@ void VxFitViewRanges(double& XMin, double& XMax, double& YMin, double& YMax, dou
   TAxisSpan X = SpanOf(XMin, XMax), Y = SpanOf(YMin, YMax);
   // Half the drawing units per pixel, the same on both axes: the wider
   // range decides, as long as neither half-width passes the limit.
-  double U = std::min(std::max(X.Half / XSize, Y.Half / YSize), VxViewLimit / std::max(XSize, YSize));
+  double U =
+      std::min(std::max(X.Half / XSize, Y.Half / YSize), VxViewLimit / std::max(XSize, YSize));
   // A view over a single point shows one unit per pixel.
   if (!(U > 0)) U = std::min(0.5, VxViewLimit / std::max(XSize, YSize));
   X.Half = U * XSize;

@@ -6,11 +6,13 @@
 // itself reads back without any of these words.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxEllipse.h"
 #include "VxEntityTypes.h"
 #include "VxSolid.h"
 
@@ -449,6 +451,11 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
       // The program writes the origin of a hatch's pattern as data of
       // "ACAD", as other programs do.
       {"hatches", "hatch-user-double.dxf", {}},
+      // An ELLIPSE whose axis times its ratio passes the range of doubles
+      // is not read (its minor radius would be infinite).
+      {"an ellipse past the range of doubles",
+       "ellipse-ratio-overflow.dxf",
+       {"DXF：1 个椭圆的短轴（长轴乘以比例）超出数值范围，未读入。"}},
   };
   for (const TLeftOutCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -463,6 +470,9 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
     if (!C.File) {
       EXPECT_EQ(dxf_test::OfClass<TVxSolid>(Doc).size(), 2u);
     }
+    // Nothing infinite came in.
+    for (TVxEllipse* E : dxf_test::OfClass<TVxEllipse>(Doc))
+      EXPECT_TRUE(std::isfinite(E->Ellipse().RadiusY)) << C.Name;
     ExpectOwnFileTellsNothing();
   }
 }
