@@ -272,13 +272,13 @@ void TVxAxes::TimerFired() {
 }
 
 bool TVxAxes::PansFit(double AXPan, double AYPan) const {
-  // The drawing points at the view's edges with these pans lie within
-  // twice the view's limit (a view with no pixels to show is not judged).
+  // The drawing points at the view's edges with these pans lie within the
+  // view's limit (a view with no pixels to show is not judged).
   const auto Fits = [](const TAxisRec& A, double Pan, double Size) {
     if (!std::isfinite(A.ValuePerPixel)) return true;
     const double Lo = (-Pan) * A.ValuePerPixel + A.Min;
     const double Hi = (Size - Pan) * A.ValuePerPixel + A.Min;
-    return VxViewRangeFits(Lo / 2, Hi / 2);
+    return std::fabs(Lo) <= VxViewLimit && std::fabs(Hi) <= VxViewLimit;
   };
   return Fits(FX, AXPan + FMargin, FWidth) && Fits(FY, AYPan + FMargin, FHeight);
 }

@@ -178,7 +178,7 @@ class TVxAxes : public TVxObject, public IVxAxes {
   // Whole and Frac of A taken afresh from its Pan.
   static void SplitPan(TAxisRec& A);
   // Whether the view with these pans keeps the drawing points at its edges
-  // within twice the view's limit.
+  // within the view's limit (VxViewLimit).
   bool PansFit(double AXPan, double AYPan) const;
   // A view read from a file that passes the range of doubles (a file
   // written before views were kept within it) becomes the nearest that
@@ -218,7 +218,8 @@ class TVxAxes : public TVxObject, public IVxAxes {
   // when the given ranges are all unusable or the margins do not fit.  The
   // view is then widened on one axis so that both have the same drawing
   // units per pixel.  A view that would pass the range of doubles (beyond
-  // +-VxViewLimit) becomes the nearest that fits (VxFitViewRanges).  No
+  // +-VxViewLimit or wider than VxViewWidthLimit) becomes the nearest that
+  // fits (VxFitViewRanges).  No
   // callback fires.
   bool SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YRange, double AWidth,
                double AHeight, std::optional<double> AXPan = std::nullopt,
@@ -234,7 +235,7 @@ class TVxAxes : public TVxObject, public IVxAxes {
   TRect2D Limits() const { return FLimits; }
 
   // Pan and zoom (view changes).  A pan that would show drawing points
-  // past twice the view's limit, or a zoom that would take the view past
+  // past the view's limit, or a zoom that would take the view past
   // it, changes nothing.
   void PanBy(bool Notify, double DX, double DY);
   void SetPan(double AXPan, double AYPan);

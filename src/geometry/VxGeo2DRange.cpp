@@ -29,7 +29,8 @@ TRect2D VxCornerBounds(const TPoint2D (&C)[4]) {
 }
 
 bool VxViewRangeFits(double Min, double Max) {
-  return std::fabs(Min) <= VxViewLimit && std::fabs(Max) <= VxViewLimit;
+  return std::fabs(Min) <= VxViewLimit && std::fabs(Max) <= VxViewLimit &&
+         std::fabs(Max - Min) <= VxViewWidthLimit;
 }
 
 namespace {
@@ -62,16 +63,19 @@ void VxFitViewRanges(double& XMin, double& XMax, double& YMin, double& YMax, dou
   if (!(YSize > 0) || !std::isfinite(YSize)) YSize = 1;
   TAxisSpan X = SpanOf(XMin, XMax), Y = SpanOf(YMin, YMax);
   // Half the drawing units per pixel, the same on both axes: the wider
-  // range decides, as long as neither half-width passes the limit.
-  double U =
-      std::min(std::max(X.Half / XSize, Y.Half / YSize), VxViewLimit / std::max(XSize, YSize));
+  // range decides, as long as neither width passes the limit.
+  // The limits a hair inside, so that the rounding of the ends below
+  // leaves them within.
+  constexpr double Inside = 1 - 1e-12;
+  const double Widest = VxViewWidthLimit * Inside / 2 / std::max(XSize, YSize);
+  double U = std::min(std::max(X.Half / XSize, Y.Half / YSize), Widest);
   // A view over a single point shows one unit per pixel.
-  if (!(U > 0)) U = std::min(0.5, VxViewLimit / std::max(XSize, YSize));
+  if (!(U > 0)) U = std::min(0.5, Widest);
   X.Half = U * XSize;
   Y.Half = U * YSize;
   // The middle moves in as far as the widened range needs.
-  const auto Place = [](TAxisSpan& A, double& Min, double& Max) {
-    const double Room = VxViewLimit - A.Half;
+  const auto Place = [Inside](TAxisSpan& A, double& Min, double& Max) {
+    const double Room = VxViewLimit * Inside - A.Half;
     A.Mid = std::clamp(A.Mid, -Room, Room);
     Min = A.Mid - A.Half;
     Max = A.Mid + A.Half;

@@ -32,18 +32,22 @@ TRect2D VxMappedBounds(const TRect2D& R, TMap&& Map) {
   return VxCornerBounds(C);
 }
 
-// The farthest a view's edge lies from the origin: views are kept within
-// +-VxViewLimit on both axes, so that their widths, their middles and the
-// drawing point under any pixel near them are finite.
-inline constexpr double VxViewLimit = 4.4e307;
+// The farthest a view's edge lies from the origin, and the widest a view
+// is: views are kept within +-VxViewLimit and no wider than
+// VxViewWidthLimit on both axes, so that a drawing at any coordinate up to
+// there can be shown, and their widths, their middles and the drawing point
+// under a pixel up to half a view's width beyond its edges stay finite.
+inline constexpr double VxViewLimit = 1.3e308;
+inline constexpr double VxViewWidthLimit = 8e307;
 
-// Whether a view from Min to Max on one axis lies within +-VxViewLimit.
+// Whether a view from Min to Max on one axis lies within +-VxViewLimit and
+// is no wider than VxViewWidthLimit.
 bool VxViewRangeFits(double Min, double Max);
 
 // The view nearest to the ranges (XMin, XMax) and (YMin, YMax) that lies
 // within +-VxViewLimit and shows XSize / YSize pixels at equal units on
-// both axes: each range's middle is kept where it can be, a range past the
-// limit is narrowed to the widest that fits, ends that are no finite
+// both axes: each range's middle is kept where it can be, a range wider
+// than VxViewWidthLimit is narrowed to the widest that fits, ends that are no finite
 // number are taken as the limit, and a range that is no number at all as
 // the middle of the view.  The sizes must be positive.
 void VxFitViewRanges(double& XMin, double& XMax, double& YMin, double& YMax, double XSize,

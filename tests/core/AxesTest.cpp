@@ -252,7 +252,7 @@ TEST(AxesTest, ViewsStayWithinTheRangeOfDoubles) {
                      A.XValuePerPixel(), A.YPixelPerValue(), A.YValuePerPixel(), A.PixelToX(0),
                      A.PixelToX(A.Width()), A.PixelToY(0), A.PixelToY(A.Height())})
       if (!std::isfinite(V)) return false;
-    return std::fabs(A.XMin()) <= VxViewLimit && std::fabs(A.YMax()) <= VxViewLimit;
+    return VxViewRangeFits(A.XMin(), A.XMax()) && VxViewRangeFits(A.YMin(), A.YMax());
   };
   const double Inf = std::numeric_limits<double>::infinity();
   // The extents of a line from -1e308 to 1e308, and an offset 1.7e308 up.
@@ -264,7 +264,7 @@ TEST(AxesTest, ViewsStayWithinTheRangeOfDoubles) {
     EXPECT_TRUE(Finite(A)) << R.X1 << " " << R.Y2;
     // Equal units per pixel, and the view as wide as it can be.
     EXPECT_NEAR(A.XValuePerPixel(), A.YValuePerPixel(), A.XValuePerPixel() * 1e-12);
-    EXPECT_GT(A.XMax() - A.XMin(), VxViewLimit);
+    EXPECT_NEAR(A.XMax() - A.XMin(), VxViewWidthLimit, VxViewWidthLimit * 1e-11);
     // Zooming out past the range, or panning the edge past twice the
     // limit, changes nothing.
     const double XMin = A.XMin(), XPan = A.XPan();
@@ -290,4 +290,18 @@ TEST(AxesTest, ViewsStayWithinTheRangeOfDoubles) {
   EXPECT_TRUE(Finite(B));
   EXPECT_TRUE(B.SetViewSize(B.XPan(), B.YPan(), 1000, 800));
   EXPECT_TRUE(Finite(B));
+  // A drawing far out (a figure 1e300 across at 1.2e308) is shown where it
+  // lies, and panned and zoomed as anywhere else.
+  TVxAxes Far;
+  Far.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 1000, 800, 0, 0);
+  Far.ZoomToRect(TRect2D{0, 1.2e308, 1e300, 1.2e308 + 1e300}, true);
+  EXPECT_TRUE(Finite(Far));
+  EXPECT_LT(Far.YMin(), 1.2e308 + 1e299);
+  EXPECT_GT(Far.YMax(), 1.2e308 + 9e299);
+  EXPECT_LT(Far.XMax() - Far.XMin(), 1e301);
+  const double FarPan = Far.XPan();
+  Far.PanBy(true, 10, 0);
+  EXPECT_EQ(Far.XPan(), FarPan + 10);
+  EXPECT_TRUE(Far.ZoomAt(TPoint2D{5e299, 1.2e308 + 5e299}, Far.Scale() / 2));
+  EXPECT_TRUE(Finite(Far));
 }

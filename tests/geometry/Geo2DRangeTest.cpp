@@ -62,8 +62,15 @@ TEST(Geo2DRangeTest, ViewsPastTheRangeBecomeTheNearestThatFits) {
   // The widest view pushes its middle in from the edge of the range.
   X1 = 1.7e308, X2 = 1.7e308 + 1e300, Y1 = 0, Y2 = 1.7e308;
   VxFitViewRanges(X1, X2, Y1, Y2, 100, 100);
-  EXPECT_DOUBLE_EQ(X2, VxViewLimit);
-  EXPECT_DOUBLE_EQ(Y2, VxViewLimit);
+  EXPECT_NEAR(X2, VxViewLimit, VxViewLimit * 1e-11);
+  EXPECT_NEAR(Y2 - Y1, VxViewWidthLimit, VxViewWidthLimit * 1e-11);
+  // A narrow view far out stays where it is.
+  X1 = 1.2e308, X2 = 1.2e308 + 1e295, Y1 = -1.25e308, Y2 = -1.25e308 + 1e295;
+  VxFitViewRanges(X1, X2, Y1, Y2, 100, 100);
+  EXPECT_DOUBLE_EQ(X1, 1.2e308);
+  EXPECT_DOUBLE_EQ(Y2, -1.25e308 + 1e295);
+  EXPECT_TRUE(VxViewRangeFits(1.2e308, 1.2e308 + 1e295));
+  EXPECT_FALSE(VxViewRangeFits(-5e307, 5e307));
 }
 
 }  // namespace
