@@ -20,5 +20,5 @@ bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 
 // Whether the entity, regenerated for Axes (the document's when nullptr),
 // keeps its bounds within the range of doubles (VxBoundsFit); a hatch its
-// pattern at its scale as well.
+// pattern at its scale as well, and an insert its block's copies.
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
