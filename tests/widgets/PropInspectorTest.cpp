@@ -493,7 +493,8 @@ TEST_F(PropInspectorTest, RowsFollowChangesOfTheObjectsAfterTheFirstReading) {
 // entity past the range of doubles ("数值超出范围."), before anything is
 // written; a value that fits is taken.
 TEST_F(PropInspectorTest, EntityValuesPastTheRangeOfDoublesAreRefused) {
-  L1->SetXData(TSegment2D{{0, 0}, {10, 0}});
+  // A line from far out: a change of one end can take it past the range.
+  L1->SetXData(TSegment2D{{-1e308, 0}, {10, 0}});
   C->SetXData(TCircle2D{{0, 0}, 5});
   auto T = CreateEntity<TVxText>(&Doc, false);
   T->SetContents("Text");
@@ -513,8 +514,8 @@ TEST_F(PropInspectorTest, EntityValuesPastTheRangeOfDoublesAreRefused) {
     const char* Refused;
     const char* Taken;
   } Cases[] = {
-      {C.get(), "Radius", "1e308", "7"},      {L1.get(), "EndX", "1.7e308", "20"},
-      {L1.get(), "StartX", "-1.7e308", "-3"}, {T.get(), "Height", "1e308", "4"},
+      {C.get(), "Radius", "1e308", "7"},      {L1.get(), "EndX", "1e308", "20"},
+      {L1.get(), "EndY", "1.5e308", "-3"},    {T.get(), "Height", "1e308", "4"},
       {T.get(), "WidthFactor", "1e308", "2"}, {Ins.get(), "ScaleX", "1e308", "3"},
       {Ins.get(), "ScaleY", "-1e308", "-2"},
   };

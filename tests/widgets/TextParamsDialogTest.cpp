@@ -174,7 +174,11 @@ TEST_F(TextParamsDialogTest, EachRefusalKeepsTheDialogOpenAndWritesNothing) {
       // Values whose text would reach past the range of doubles.
       {{{"pickheight", "0"}, {"height", "1e308"}}, "提示|数值超出范围."},
       {{{"widthfactor", "1e308"}}, "提示|数值超出范围."},
-      {{{"pickheight", "0"}, {"height", "1e300"}, {"pickpoint", "0"}, {"x", "1.7e308"}, {"y", "0"}},
+      {{{"pickheight", "0"},
+        {"height", "1e307"},
+        {"pickpoint", "0"},
+        {"x", "1.79e308"},
+        {"y", "0"}},
        "提示|数值超出范围."},
       // The fields before the refused one passed, and still nothing is
       // written.
