@@ -6,6 +6,7 @@
 #include "VxCommandInput.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 #include "util/VxNumbers.h"
 
 namespace {
@@ -128,16 +129,34 @@ void TVxActionInsert::RotationOrPlace() {
   Invalidate();
 }
 
-void TVxActionInsert::SetInsertPoint(const TPoint2D& P) {
-  FPreview->SetPosition(P);
+bool TVxActionInsert::Takes(const std::function<void(TVxInsert&)>& Change) {
+  // The change is tried on a copy: one that would take the insert past the
+  // range of doubles leaves the preview as it was.
+  std::unique_ptr<TVxEntity> Copy = FPreview->Clone();
+  auto* Tried = dynamic_cast<TVxInsert*>(Copy.get());
+  if (!Tried) return false;
+  Tried->BeginUpdate();
+  Change(*Tried);
+  Tried->EndUpdate();
+  if (!VxEntityFits(*Tried, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+    return Refuse(VxValueOutOfRange);
+  FPreview->BeginUpdate();
+  Change(*FPreview);
+  FPreview->EndUpdate();
+  return true;
+}
+
+bool TVxActionInsert::SetInsertPoint(const TPoint2D& P) {
+  if (!Takes([&](TVxInsert& I) { I.SetPosition(P); })) return false;
   LogAnswer(PointPrompt, FormatPoint(P));
   if (FScaleOnScreen) {
     SetStep(stScaleX);
     Prompt(std::string(ScalePrompt) + "<" + Fixed3(InsertScale()) + ">", pkCmd);
     Invalidate();
-    return;
+    return true;
   }
   RotationOrPlace();
+  return true;
 }
 
 bool TVxActionInsert::SetScaleByPoint(const TPoint2D& P) {
@@ -147,10 +166,11 @@ bool TVxActionInsert::SetScaleByPoint(const TPoint2D& P) {
   // A point level with or plumb above the insertion point would flatten
   // the block to nothing.
   if (std::abs(SX) < 1e-8 || std::abs(SY) < 1e-8) return Refuse(ZeroScale);
-  FPreview->BeginUpdate();
-  FPreview->SetScaleX(SX);
-  FPreview->SetScaleY(SY);
-  FPreview->EndUpdate();
+  if (!Takes([&](TVxInsert& I) {
+        I.SetScaleX(SX);
+        I.SetScaleY(SY);
+      }))
+    return false;
   InsertScale() = SX;
   Prompt(std::string(ScalePrompt) + ": " + Fixed3(SX) + ScalePrompt + ": " + Fixed3(SY), pkLog);
   RotationOrPlace();
@@ -159,7 +179,7 @@ bool TVxActionInsert::SetScaleByPoint(const TPoint2D& P) {
 
 bool TVxActionInsert::SetScaleX(double V) {
   if (std::abs(V) < 1e-8) return Refuse(ZeroScale);
-  FPreview->SetScaleX(V);
+  if (!Takes([&](TVxInsert& I) { I.SetScaleX(V); })) return false;
   LogAnswer(ScalePrompt, Fixed3(V));
   SetStep(stScaleY);
   Prompt(ScaleYPrompt, pkCmd);
@@ -169,7 +189,7 @@ bool TVxActionInsert::SetScaleX(double V) {
 
 bool TVxActionInsert::SetScaleY(double V) {
   if (std::abs(V) < 1e-8) return Refuse(ZeroScale);
-  FPreview->SetScaleY(V);
+  if (!Takes([&](TVxInsert& I) { I.SetScaleY(V); })) return false;
   LogAnswer(ScalePrompt, Fixed3(V));
   RotationOrPlace();
   return true;
@@ -179,22 +199,23 @@ bool TVxActionInsert::SetRotationByPoint(const TPoint2D& P) {
   const TPoint2D A = FRubberLine->Segment().P1;
   FRubberLine->SetXData(TSegment2D{A, P});
   if (std::abs(A.X - P.X) < 1e-8 && std::abs(A.Y - P.Y) < 1e-8) return false;
-  FRubberLine->SetVisible(false);
   const double R = GetAngle(A, P);
-  FPreview->SetRotation(R);
+  if (!Takes([&](TVxInsert& I) { I.SetRotation(R); })) return false;
+  FRubberLine->SetVisible(false);
   InsertRotation() = R;
   LogAnswer(RotationPrompt, FormatAngle(R));
   Place();
   return true;
 }
 
-void TVxActionInsert::SetRotation(double V) {
-  FRubberLine->SetVisible(false);
+bool TVxActionInsert::SetRotation(double V) {
   const double R = FixAngle(V);
-  FPreview->SetRotation(R);
+  if (!Takes([&](TVxInsert& I) { I.SetRotation(R); })) return false;
+  FRubberLine->SetVisible(false);
   InsertRotation() = R;
   LogAnswer(RotationPrompt, FormatAngle(R));
   Place();
+  return true;
 }
 
 void TVxActionInsert::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
@@ -217,24 +238,15 @@ bool TVxActionInsert::CommandInput(const std::string& Text) {
     case TVxInputKind::Enter:
       if (Step() == stScaleX) return SetScaleX(InsertScale());
       if (Step() == stScaleY) return SetScaleY(FPreview->ScaleX());
-      if (Step() == stRotation) {
-        SetRotation(InsertRotation());
-        return true;
-      }
+      if (Step() == stRotation) return SetRotation(InsertRotation());
       return Refuse(VxInvalidPoint);
     case TVxInputKind::Number:
       if (Step() == stScaleX) return SetScaleX(In.Number);
       if (Step() == stScaleY) return SetScaleY(In.Number);
-      if (Step() == stRotation) {
-        SetRotation(In.Number);
-        return true;
-      }
+      if (Step() == stRotation) return SetRotation(In.Number);
       return Refuse(VxInvalidPoint);
     case TVxInputKind::Point:
-      if (Step() == stPoint) {
-        SetInsertPoint(In.Point);
-        return true;
-      }
+      if (Step() == stPoint) return SetInsertPoint(In.Point);
       if (Step() == stScaleX) return SetScaleByPoint(In.Point);
       if (Step() == stRotation) return SetRotationByPoint(In.Point);
       return false;

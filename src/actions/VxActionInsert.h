@@ -67,12 +67,17 @@ class TVxActionInsert : public TVxAction {
 
  private:
   void ShowDialog();
-  void SetInsertPoint(const TPoint2D& P);
+  // Each step's value is refused ("数值超出范围.", False) when it would
+  // take the insert past the range of doubles; the step stays.
+  bool SetInsertPoint(const TPoint2D& P);
   bool SetScaleByPoint(const TPoint2D& P);
   bool SetScaleX(double V);
   bool SetScaleY(double V);
   bool SetRotationByPoint(const TPoint2D& P);
-  void SetRotation(double V);
+  bool SetRotation(double V);
+  // Makes Change on the preview when the insert it gives fits within the
+  // range of doubles; else refuses it and False.
+  bool Takes(const std::function<void(TVxInsert&)>& Change);
   // The rotation step when it is on screen, else the insert is placed.
   void RotationOrPlace();
   void Place();

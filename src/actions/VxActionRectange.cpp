@@ -8,6 +8,7 @@
 #include "VxFillet2D.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -138,6 +139,9 @@ bool TVxActionRectange::OtherCorner(const TPoint2D& P) {
   // A corner straight across the first along either side's direction
   // gives a zero side.
   if (!Rebuild(P)) return Refuse(VxInvalidPoint);
+  // A line width that takes the outline past the range of doubles.
+  if (!VxEntityFits(*FPolyline, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+    return Refuse(VxValueOutOfRange);
   FOtherCorner = P;
   FPolyline->SetFlag(efNormalDraw, true);
   std::unique_ptr<TVxEntity> Entity(FPolyline.release());

@@ -4,6 +4,7 @@
 #include "VxDist2D.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -67,7 +68,21 @@ void TVxActionText::AskRotation() {
   SetStep(stRotation);
 }
 
+bool TVxActionText::Takes(const std::function<void(TVxText&)>& Change) {
+  // The change is tried on a copy: one that would take the text past the
+  // range of doubles is refused and leaves the step as it was.
+  std::unique_ptr<TVxEntity> Copy = FText->Clone();
+  auto* Tried = dynamic_cast<TVxText*>(Copy.get());
+  if (!Tried) return false;
+  Change(*Tried);
+  if (!VxEntityFits(*Tried, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+    return Refuse(VxValueOutOfRange);
+  Change(*FText);
+  return true;
+}
+
 bool TVxActionText::SetInsertPoint(const TPoint2D& P) {
+  if (!Takes([&](TVxText& T) { T.SetPosition(P); })) return false;
   FInsertPoint = FSecondPoint = P;
   FRubberBand->SetXData(TSegment2D{P, P});
   FRubberBand->SetVisible(true);
@@ -88,9 +103,10 @@ bool TVxActionText::SetInsertPoint(const TPoint2D& P) {
 bool TVxActionText::SetHeightPoint(const TPoint2D& P) {
   // A pick on the insertion point gives no height: the step stays.
   if (!NotEqualPoint(FInsertPoint, P, SamePointEps)) return false;
+  const double Height = DistPointToPoint(FInsertPoint, P);
+  if (!Takes([&](TVxText& T) { T.SetHeight(Height); })) return false;
   FSecondPoint = P;
   FRubberBand->SetPoint(1, P);
-  FText->SetHeight(DistPointToPoint(FInsertPoint, P));
   AcceptHeight();
   return true;
 }
@@ -109,14 +125,14 @@ bool TVxActionText::SetRotationPoint(const TPoint2D& P) {
   FSecondPoint = P;
   FRubberBand->SetPoint(1, P);
   const double Angle = GetAngle(FInsertPoint, P);
-  AcceptRotation(Angle, Angle);
-  return true;
+  return AcceptRotation(Angle, Angle);
 }
 
-void TVxActionText::AcceptRotation(double Degrees, double Shown) {
-  FText->SetRotation(Degrees);
+bool TVxActionText::AcceptRotation(double Degrees, double Shown) {
+  if (!Takes([&](TVxText& T) { T.SetRotation(Degrees); })) return false;
   LogAnswer(RotationPrompt, FormatAngle(Shown));
   PlaceText();
+  return true;
 }
 
 void TVxActionText::PlaceText() {
@@ -149,7 +165,7 @@ bool TVxActionText::CommandInput(const std::string& Text) {
         FText->SetHeight(FDialogHeight);
         AcceptHeight();
       } else {
-        AcceptRotation(0, 0);
+        return AcceptRotation(0, 0);
       }
       return true;
     case TVxInputKind::Point:
@@ -161,12 +177,11 @@ bool TVxActionText::CommandInput(const std::string& Text) {
       if (Step() == stHeight) {
         // A height of 0 or less is ignored and the step stays.
         if (In.Number <= 0 || In.Number <= SamePointEps) return false;
-        FText->SetHeight(In.Number);
+        if (!Takes([&](TVxText& T) { T.SetHeight(In.Number); })) return false;
         AcceptHeight();
         return true;
       }
-      AcceptRotation(FixAngle(In.Number), In.Number);
-      return true;
+      return AcceptRotation(FixAngle(In.Number), In.Number);
     default: return Refuse(VxInvalidPoint);
   }
 }

@@ -55,7 +55,11 @@ class TVxActionText : public TVxDrawAction {
   bool SetHeightPoint(const TPoint2D& P);
   void AcceptHeight();
   bool SetRotationPoint(const TPoint2D& P);
-  void AcceptRotation(double Degrees, double Shown);
+  bool AcceptRotation(double Degrees, double Shown);
+  // Makes Change on the text when the text it gives keeps within the range
+  // of doubles; else refuses it ("数值超出范围.") and False: the point,
+  // height or rotation of a step is asked for again.
+  bool Takes(const std::function<void(TVxText&)>& Change);
   // Hands the text to the drawing and ends the command.
   void PlaceText();
   void AskHeight();

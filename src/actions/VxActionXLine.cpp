@@ -13,6 +13,7 @@
 #include "VxRay.h"
 #include "VxRela2D.h"
 #include "VxUnits.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -242,6 +243,9 @@ bool TVxActionXLine::AddOffsetXLine(const TPoint2D& P) {
   if (Step() != 8) return false;
   TSegment2D Out{};
   OffsetSegment(FPickedSegment, P, Out, FOffsetDistance);
+  // A distance that takes the line past the range of doubles: the side is
+  // asked for again.
+  if (!VxPointsFit({Out.P1, Out.P2})) return Refuse(VxValueOutOfRange);
   FPreview->BeginUpdate();
   FPreview->SetXData(TLine2D{Out.P1, Out.P2});
   FPreview->EndUpdate();

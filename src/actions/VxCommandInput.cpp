@@ -1,5 +1,7 @@
 #include "VxCommandInput.h"
 
+#include <cmath>
+
 #include "VxStrings.h"
 #include "VxGeo2DBasic.h"
 #include "VxNumbers.h"
@@ -57,6 +59,9 @@ TVxInput VxReadInput(std::string_view Text, const TVxKeywords& Keywords,
   bool Relative = false;
   if (ParsePointInput(S, P, Relative)) {
     if (Relative && Where.Base) P = TPoint2D{Where.Base->X + P.X, Where.Base->Y + P.Y};
+    // A relative point or a distance and angle past the range of doubles
+    // is no point.
+    if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return In;
     In.Kind = TVxInputKind::Point;
     In.Point = P;
     return In;
@@ -71,8 +76,10 @@ TVxInput VxReadInput(std::string_view Text, const TVxKeywords& Keywords,
     // A distance towards the cursor, which must show a direction.
     const TPoint2D& From = *Where.Base;
     if (!NotEqualPoint(From, *Where.Towards, SamePointEps)) return In;
+    const TPoint2D Towards = ShiftPoint(From, GetAngle(From, *Where.Towards), Number);
+    if (!std::isfinite(Towards.X) || !std::isfinite(Towards.Y)) return In;
     In.Kind = TVxInputKind::Point;
-    In.Point = ShiftPoint(From, GetAngle(From, *Where.Towards), Number);
+    In.Point = Towards;
     return In;
   }
   return In;

@@ -65,6 +65,7 @@ struct TVxInputBase {
 // Reads Text (trimmed, lower-cased): empty is Enter; a keyword's letter or
 // long form is that keyword; then a point ("x,y", "dist<angle", relative
 // forms with "@"); then a bare number (a distance when Towards is given);
-// anything else is Invalid.
+// anything else is Invalid, as is a point past the range of doubles (a
+// relative point or a distance added to a point far out).
 TVxInput VxReadInput(std::string_view Text, const TVxKeywords& Keywords = {},
                      const TVxInputBase& Where = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VxGeo2DRange.h"
 #include "VxTimer.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
@@ -209,6 +210,14 @@ bool TVxAxes::SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YR
       UpdateFactors(1);
     }
   }
+  // A view past the range of doubles (ranges wider than it, as around a
+  // drawing from -1e308 to 1e308, or ends that are no finite number, as in
+  // a file written so) becomes the nearest one that fits, so that every
+  // measurement of the view and every point under a pixel stays finite.
+  if (!VxViewRangeFits(FX.Min, FX.Max) || !VxViewRangeFits(FY.Min, FY.Max)) {
+    VxFitViewRanges(FX.Min, FX.Max, FY.Min, FY.Max, FX.Size, FY.Size);
+    UpdateFactors(3);
+  }
   return true;
 }
 
@@ -262,7 +271,22 @@ void TVxAxes::TimerFired() {
   if (OnChanged) OnChanged(this);
 }
 
+bool TVxAxes::PansFit(double AXPan, double AYPan) const {
+  // The drawing points at the view's edges with these pans lie within the
+  // view's limit (a view with no pixels to show is not judged).
+  const auto Fits = [](const TAxisRec& A, double Pan, double Size) {
+    if (!std::isfinite(A.ValuePerPixel)) return true;
+    const double Lo = (-Pan) * A.ValuePerPixel + A.Min;
+    const double Hi = (Size - Pan) * A.ValuePerPixel + A.Min;
+    return std::fabs(Lo) <= VxViewLimit && std::fabs(Hi) <= VxViewLimit;
+  };
+  return Fits(FX, AXPan + FMargin, FWidth) && Fits(FY, AYPan + FMargin, FHeight);
+}
+
 void TVxAxes::PanBy(bool Notify, double DX, double DY) {
+  // A pan that would show drawing points past the range of doubles is not
+  // made.
+  if (!std::isfinite(DX) || !std::isfinite(DY) || !PansFit(FX.Pan + DX, FY.Pan - DY)) return;
   if (Notify) SavePendingView();
   // A pan of whole pixels moves the whole parts alone.
   auto Move = [](TAxisRec& A, double D) {
@@ -293,12 +317,17 @@ bool TVxAxes::ZoomAt(const TPoint2D& P, double NewScale) {
   if (IsEqual(NewScale, FScale) || NewScale < VxMinZoomScale || NewScale > VxMaxZoomScale ||
       std::isnan(NewScale))
     return false;
-  SavePendingView();
   const double K = FScale / NewScale - 1;
-  FX.Max = FX.Max + (FX.Max - P.X) * K;
-  FX.Min = FX.Min - (P.X - FX.Min) * K;
-  FY.Max = FY.Max + (FY.Max - P.Y) * K;
-  FY.Min = FY.Min - (P.Y - FY.Min) * K;
+  const double XMax = FX.Max + (FX.Max - P.X) * K, XMin = FX.Min - (P.X - FX.Min) * K;
+  const double YMax = FY.Max + (FY.Max - P.Y) * K, YMin = FY.Min - (P.Y - FY.Min) * K;
+  // A zoom out past the range of doubles is ignored, as one past the
+  // scales is.
+  if (!VxViewRangeFits(XMin, XMax) || !VxViewRangeFits(YMin, YMax)) return false;
+  SavePendingView();
+  FX.Max = XMax;
+  FX.Min = XMin;
+  FY.Max = YMax;
+  FY.Min = YMin;
   UpdateFactors(3);
   FScale = NewScale;
   ViewChanged();
@@ -380,8 +409,21 @@ void TVxAxes::LoadFromStream(TStream& Stream) {
   FLimits.Y2 = StreamReadDouble(Stream);
   for (double* V : {&FX.Pan, &FX.Min, &FX.Max, &FY.Pan, &FY.Min, &FY.Max, &FScale})
     *V = StreamReadDouble(Stream);
+  KeepViewFinite();
   SplitPan(FX);
   SplitPan(FY);
+}
+
+void TVxAxes::KeepViewFinite() {
+  if (!std::isfinite(FLimits.X1) || !std::isfinite(FLimits.Y1) || !std::isfinite(FLimits.X2) ||
+      !std::isfinite(FLimits.Y2))
+    FLimits = DefaultLimits;
+  if (!std::isfinite(FX.Pan)) FX.Pan = 0;
+  if (!std::isfinite(FY.Pan)) FY.Pan = 0;
+  if (!std::isfinite(FScale)) FScale = 100;
+  if (VxViewRangeFits(FX.Min, FX.Max) && VxViewRangeFits(FY.Min, FY.Max)) return;
+  VxFitViewRanges(FX.Min, FX.Max, FY.Min, FY.Max, FX.Size, FY.Size);
+  UpdateFactors(3);
 }
 
 void TVxAxes::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -422,6 +464,7 @@ void TVxAxes::LoadFromXml(TVxXmlNode* Node) {
   FY.Min = ReadReal("YMin", 0);
   FY.Max = ReadReal("YMax", 1);
   FScale = ReadReal("Scale", 100);
+  KeepViewFinite();
   SplitPan(FX);
   SplitPan(FY);
 }

@@ -177,6 +177,14 @@ class TVxAxes : public TVxObject, public IVxAxes {
   };
   // Whole and Frac of A taken afresh from its Pan.
   static void SplitPan(TAxisRec& A);
+  // Whether the view with these pans keeps the drawing points at its edges
+  // within the view's limit (VxViewLimit).
+  bool PansFit(double AXPan, double AYPan) const;
+  // A view read from a file that passes the range of doubles (a file
+  // written before views were kept within it) becomes the nearest that
+  // fits; limits, pans and a scale that are no finite number take their
+  // first values.
+  void KeepViewFinite();
   // The whole number and the rest of the pixel row of value FY.Min.
   double YWhole() const;
   double YFrac() const;
@@ -209,7 +217,10 @@ class TVxAxes : public TVxObject, public IVxAxes {
   // its ends coincide (within 1e-8) or are inverted; the call is refused
   // when the given ranges are all unusable or the margins do not fit.  The
   // view is then widened on one axis so that both have the same drawing
-  // units per pixel.  No callback fires.
+  // units per pixel.  A view that would pass the range of doubles (beyond
+  // +-VxViewLimit or wider than VxViewWidthLimit) becomes the nearest that
+  // fits (VxFitViewRanges).  No
+  // callback fires.
   bool SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YRange, double AWidth,
                double AHeight, std::optional<double> AXPan = std::nullopt,
                std::optional<double> AYPan = std::nullopt);
@@ -223,7 +234,9 @@ class TVxAxes : public TVxObject, public IVxAxes {
   void SetLimits(const TRect2D& R);
   TRect2D Limits() const { return FLimits; }
 
-  // Pan and zoom (view changes).
+  // Pan and zoom (view changes).  A pan that would show drawing points
+  // past the view's limit, or a zoom that would take the view past
+  // it, changes nothing.
   void PanBy(bool Notify, double DX, double DY);
   void SetPan(double AXPan, double AYPan);
   bool ZoomAt(const TPoint2D& P, double NewScale);
@@ -289,7 +302,8 @@ class TVxAxes : public TVxObject, public IVxAxes {
   TAxisRec FY;
   double FScale = 100;
   int32_t FMargin = 0;
-  TRect2D FLimits{0, 0, 420, 297};
+  static constexpr TRect2D DefaultLimits{0, 0, 420, 297};
+  TRect2D FLimits = DefaultLimits;
   double FWidth = 100;
   double FHeight = 100;
   std::unique_ptr<TVxTimer> FTimer;

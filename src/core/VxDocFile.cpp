@@ -457,6 +457,9 @@ void TVxDocument::ReportSkippedEntities() {
                std::to_string(RestCount) + " 个实体.",
            pkLog);
   FSkippedEntities.clear();
+  if (FOutOfRangeEntities > 0)
+    Prompt("已跳过 " + std::to_string(FOutOfRangeEntities) + " 个数值超出范围的实体.", pkLog);
+  FOutOfRangeEntities = 0;
 }
 
 // ---------------------------------------------------------------------------

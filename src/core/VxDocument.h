@@ -265,6 +265,10 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // not know was skipped while a file was read: told on the command line
   // once the read is complete.
   void NoteSkippedEntity(const std::string& TypeID);
+  // An entity whose bounds lie past the range of doubles (a record written
+  // with an infinite value or none) was left out of the file being read:
+  // told in the same way.
+  void NoteOutOfRangeEntity() { ++FOutOfRangeEntities; }
   void UndoFindObject(TVxObject* Sender, int32_t ID, TVxObject*& Obj);
 
   // Parts.
@@ -588,6 +592,7 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   // Skipped entity elements of the read under way by kind: (TypeID, "")
   // for a number, (-1, text) for what is none.
   std::map<std::pair<int64_t, std::string>, int64_t> FSkippedEntities;
+  int64_t FOutOfRangeEntities = 0;
   IVxCmdLine* FCmdLine = nullptr;
   IVxDrawPanel* FDrawPanel = nullptr;
   uint64_t FSharedChanges = 0;

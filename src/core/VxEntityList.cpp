@@ -645,6 +645,20 @@ void TVxEntities::SaveToStream(TStream& Stream) const {
   }
 }
 
+namespace {
+
+// Whether an entity read from a file has finite bounds; one that has not
+// (a record holding an infinite value or none) is noted as left out.
+bool BoundsFinite(const TVxEntity& E, TVxDocument* Doc) {
+  const TRect2D& B = E.Bounds();
+  if (std::isfinite(B.X1) && std::isfinite(B.Y1) && std::isfinite(B.X2) && std::isfinite(B.Y2))
+    return true;
+  if (Doc) Doc->NoteOutOfRangeEntity();
+  return false;
+}
+
+}  // namespace
+
 void TVxEntities::LoadFromStream(TStream& Stream) {
   Clear();
   TVxObject::LoadFromStream(Stream);
@@ -671,6 +685,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromStream(Stream);
     Raw->EndUpdate(Axes.Of(Raw));
+    if (!BoundsFinite(*Raw, Doc)) continue;
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);
@@ -721,6 +736,7 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromXml(&Child);
     Raw->EndUpdate(Axes.Of(Raw));
+    if (!BoundsFinite(*Raw, Doc)) return;
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(Index);

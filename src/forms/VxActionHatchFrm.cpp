@@ -22,6 +22,7 @@
 #include "VxDocument.h"
 #include "VxGeo2DBasic.h"
 #include "VxHatchLines.h"
+#include "VxValueRange.h"
 #include "tables/VxHatchPatterns.h"
 #include "util/VxNumbers.h"
 
@@ -356,6 +357,14 @@ void TVxActionHatchForm::OkClicked() {
   }
   if (!TryStrToFloat(edtScale->text().toStdString(), V) || std::abs(V) < ZeroEps || V <= 0) {
     VxMessageBox(this, QMessageBox::Warning, "Message", "Invalid Scale Input");
+    edtScale->setFocus();
+    return;
+  }
+  // A scale that takes the pattern's lengths past the range of doubles.
+  const TVxHatchPattern* Pattern =
+      FPatterns ? FPatterns->GetPatternByName(GetPatternName()) : nullptr;
+  if (Pattern && !VxPatternScaleFits(Pattern->PatternLines(), V)) {
+    VxMessageBox(this, QMessageBox::Warning, "Message", VxValueOutOfRange);
     edtScale->setFocus();
     return;
   }

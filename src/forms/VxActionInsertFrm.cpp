@@ -21,6 +21,8 @@
 #include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
+#include "VxInsert.h"
+#include "VxValueRange.h"
 #include "util/VxNumbers.h"
 
 namespace {
@@ -313,6 +315,21 @@ void TVxActionInsertForm::OkClicked() {
   }
   if (!IsOnScreen(2) && !ReadNumber(edtAngle, V))
     return void(Refuse(edtAngle, "Invalid rotation value."));
+  // The insert the typed values make (at the block's origin while the
+  // point is on screen) must keep within the range of doubles: the first
+  // value that takes it past is refused.
+  if (TVxBlock* Block = GetSelectedBlock()) {
+    std::unique_ptr<TVxInsert> Tried = CreateEntity<TVxInsert>(FDocument, false);
+    Tried->SetBlock(Block);
+    Tried->SetPosition(IsOnScreen(0) ? Block->Origin() : GetInsertPoint());
+    if (!VxEntityFits(*Tried)) return void(Refuse(edtPointX, VxValueOutOfRange));
+    const TPoint2D S = GetScale();
+    Tried->SetScaleX(S.X);
+    Tried->SetScaleY(S.Y);
+    if (!VxEntityFits(*Tried)) return void(Refuse(edtScaleX, VxValueOutOfRange));
+    Tried->SetRotation(GetRotation());
+    if (!VxEntityFits(*Tried)) return void(Refuse(edtAngle, VxValueOutOfRange));
+  }
   accept();
 }
 

@@ -12,12 +12,15 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "VxActionText.h"
 #include "VxDialogCommands.h"
 #include "VxDialogExec.h"
 #include "VxDocument.h"
 #include "VxText.h"
+#include "VxValueRange.h"
 #include "tables/VxTextStyle.h"
 #include "util/VxNumbers.h"
 
@@ -271,24 +274,40 @@ void TVxTextParamsForm::OkClicked() {
 
   // The style first: a text that had none takes its height and width
   // factor, and every text its backward and upside-down flags; what was
-  // typed in the dialog then wins over the style.
+  // typed in the dialog then wins over the style.  The values are tried on
+  // a copy of the text first: the first that would take the text past the
+  // range of doubles is refused and nothing is written.
   const bool HadStyle = FText->TextStyle() != nullptr;
-  if (cbxTextStyle->currentIndex() >= 0)
-    if (auto* Style = static_cast<TVxTextStyle*>(cbxTextStyle->currentData().value<void*>()))
-      FText->SetTextStyle(Style);
-  if (HeightTyped) FText->SetHeight(Height);
-  if (RotationTyped) FText->SetRotation(Rotation);
-  if (PointTyped) FText->SetPosition(TPoint2D{X, Y});
-  if (WidthTyped && (HadStyle || edtWidthFactor->text() != FShownWidthFactor))
-    FText->SetWidthFactor(Width);
-  if (cbxAlignment->currentIndex() >= 0)
-    FText->SetAlignment(static_cast<TVxTextAlign>(cbxAlignment->currentIndex()));
-  FText->SetBackward(ckxBackward->isChecked());
-  FText->SetUpsidedown(ckxUpsidedown->isChecked());
-  // The memo's lines joined by line breaks; no break after the last.
-  QString Contents = memText->toPlainText();
-  while (Contents.endsWith('\n') || Contents.endsWith('\r')) Contents.chop(1);
-  FText->SetContents(Contents.toStdString());
+  const auto Write = [&](TVxText& T, const std::function<bool(QWidget*)>& Fits) {
+    if (cbxTextStyle->currentIndex() >= 0)
+      if (auto* Style = static_cast<TVxTextStyle*>(cbxTextStyle->currentData().value<void*>()))
+        T.SetTextStyle(Style);
+    if (HeightTyped) T.SetHeight(Height);
+    if (!Fits(edtHeight)) return false;
+    if (RotationTyped) T.SetRotation(Rotation);
+    if (!Fits(edtRotation)) return false;
+    if (PointTyped) T.SetPosition(TPoint2D{X, Y});
+    if (!Fits(edtX)) return false;
+    if (WidthTyped && (HadStyle || edtWidthFactor->text() != FShownWidthFactor))
+      T.SetWidthFactor(Width);
+    if (!Fits(edtWidthFactor)) return false;
+    if (cbxAlignment->currentIndex() >= 0)
+      T.SetAlignment(static_cast<TVxTextAlign>(cbxAlignment->currentIndex()));
+    T.SetBackward(ckxBackward->isChecked());
+    T.SetUpsidedown(ckxUpsidedown->isChecked());
+    // The memo's lines joined by line breaks; no break after the last.
+    QString Contents = memText->toPlainText();
+    while (Contents.endsWith('\n') || Contents.endsWith('\r')) Contents.chop(1);
+    T.SetContents(Contents.toStdString());
+    return Fits(memText);
+  };
+  std::unique_ptr<TVxEntity> Copy = FText->Clone();
+  if (auto* Tried = dynamic_cast<TVxText*>(Copy.get());
+      Tried && !Write(*Tried, [&](QWidget* Field) {
+        return VxEntityFits(*Tried) || Refuse(Field, VxValueOutOfRange);
+      }))
+    return;
+  Write(*FText, [](QWidget*) { return true; });
   accept();
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "VxCanvas.h"
@@ -20,6 +21,7 @@
 #include "VxLineWeights.h"
 #include "VxTable.h"
 #include "VxTextStyle.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -620,6 +622,22 @@ void TVxTableItemNamePropEditor::SetValue(const std::string& Value) {
   TVxStringPropEditor::SetValue(Value);
 }
 
+VX_DEFINE_DOC_EDITOR(TVxEntityFloatPropEditor, TVxFloatPropEditor)
+
+void TVxEntityFloatPropEditor::SetValue(const std::string& Value) {
+  long double V;
+  if (ReadValue(Value, V))
+    for (int32_t i = 0; i < FPropCount; ++i) {
+      auto* E = dynamic_cast<TVxEntity*>(GetInstanceAt(i));
+      if (!E || !VxBoundsFit(E->Bounds())) continue;
+      std::unique_ptr<TVxEntity> Tried = E->Clone();
+      if (!Tried) continue;
+      VxSetFloatProp(Tried.get(), GetPropInfoAt(i), V);
+      if (!VxEntityFits(*Tried)) throw EVxError(VxValueOutOfRange);
+    }
+  TVxFloatPropEditor::SetValue(Value);
+}
+
 // ---------------------------------------------------------------------------
 // Binding
 
@@ -650,6 +668,8 @@ TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* Prop
       if (T->Name == R.TypeName && N == R.PropName && (!R.Entity || IsEntity)) return R.Editor;
     return nullptr;
   }
+  if (T->Kind == tkFloat && IsEntity && PropInfo->HasWriter)
+    return TVxEntityFloatPropEditor::StaticClass();
   if (T->Kind == tkInteger &&
       (T->Name == "TVxLineWeight" || N == "LineWeight" || N == "ActiveLineWeight"))
     return TVxLineWeightPropEditorEx::StaticClass();

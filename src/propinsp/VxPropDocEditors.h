@@ -294,13 +294,24 @@ class TVxTableItemNamePropEditor : public TVxStringPropEditor {
   void SetValue(const std::string& Value) override;
 };
 
+// A floating-point property of entities: a value that would take an entity
+// whose bounds fit within the range of doubles past it (a radius, a
+// height, a scale, a coordinate) is refused with "数值超出范围." and
+// nothing is written; each entity is tried on a copy first.
+class TVxEntityFloatPropEditor : public TVxFloatPropEditor {
+  VX_PROP_EDITOR
+  using TVxFloatPropEditor::TVxFloatPropEditor;
+  void SetValue(const std::string& Value) override;
+};
+
 // The binding of the document-aware editors: for an object of the drawing
 // (not for other objects) the editor a property gets, nullptr to leave the
 // standard choice.  Class properties ActiveDimStyle, ActiveTextStyle,
 // ActiveColor, ActiveLineType, ActiveLayer and ActiveLayout of their table
 // item classes, and an entity's Layer, Color and LineType; integer
 // properties named LineWeight or ActiveLineWeight (the line weights are
-// published as int); the string Name of a table item.
+// published as int); the string Name of a table item; a writable
+// floating-point property of an entity.
 TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo);
 
 // Registers the readers of the stored values of the objects' and entities'

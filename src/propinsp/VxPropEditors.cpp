@@ -506,13 +506,17 @@ void TVxEnumPropEditor::SetValue(const std::string& Value) {
 
 VX_DEFINE_PROP_EDITOR(TVxFloatPropEditor, TVxPropEditor)
 
+bool TVxFloatPropEditor::ReadValue(const std::string& Value, long double& V) {
+  return TryTextToFloat(Value, V);
+}
+
 std::string TVxFloatPropEditor::GetValue() {
   return FloatToText(GetFloatValue(), FloatDigits(GetPropType()));
 }
 
 void TVxFloatPropEditor::SetValue(const std::string& Value) {
   long double V;
-  if (!TryTextToFloat(Value, V))
+  if (!ReadValue(Value, V))
     throw EVxError(Format1("'%s' is not a valid floating point value", Value));
   SetFloatValue(V);
 }

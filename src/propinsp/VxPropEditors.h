@@ -362,6 +362,9 @@ class TVxFloatPropEditor : public TVxSameValuePropEditor<TVxFloatScan> {
   using TVxSameValuePropEditor::TVxSameValuePropEditor;
   std::string GetValue() override;
   void SetValue(const std::string& Value) override;
+  // The number a text gives (plain decimal notation, finite); False for
+  // none.
+  static bool ReadValue(const std::string& Value, long double& V);
 };
 
 class TVxInt64PropEditor : public TVxSameValuePropEditor<TVxInt64Scan> {

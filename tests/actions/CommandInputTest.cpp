@@ -24,6 +24,7 @@ TEST(VxReadInput, KindsOfTypedLines) {
   const TPoint2D Base{10, 20};
   const TPoint2D Cursor{10, 30};  // straight up from Base
   const TVxInputBase Where{&Base, &Cursor};
+  const TPoint2D Far{1e308, 0}, Beyond{1.5e308, 0};
   struct TCase {
     const char* Text;
     TVxInputBase Where;
@@ -49,6 +50,12 @@ TEST(VxReadInput, KindsOfTypedLines) {
       {"5", {&Base, &Base}, TVxInputKind::Invalid, {0, 0}, -1},  // no direction
       {"1,x", Where, TVxInputKind::Invalid, {0, 0}, -1},
       {"inf", Where, TVxInputKind::Invalid, {0, 0}, -1},
+      // Points past the range of doubles: relative to a point far out, or
+      // a distance from it.
+      {"@1e308,0", {&Far, nullptr}, TVxInputKind::Invalid, {0, 0}, -1},
+      {"@1e308<0", {&Far, nullptr}, TVxInputKind::Invalid, {0, 0}, -1},
+      {"1e308", {&Far, &Beyond}, TVxInputKind::Invalid, {0, 0}, -1},
+      {"@-1e308,0", {&Far, nullptr}, TVxInputKind::Point, {1e308 - 1e308, 0}, -1},
   };
   for (const TCase& C : Cases) {
     const TVxInput In = VxReadInput(C.Text, Keys, C.Where);

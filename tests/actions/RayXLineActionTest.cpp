@@ -240,6 +240,23 @@ TEST_F(RayXLineActionTest, OffsetAtADistanceAndThroughAPoint) {
   EXPECT_NEAR(Items<TVxXLine>()[2]->BasePoint().Y, 40, 1e-9);
 }
 
+// An offset that would take the line past the range of doubles is refused
+// and the side is asked for again; the other side fits.
+TEST_F(RayXLineActionTest, OffsetPastTheRangeOfDoublesIsRefused) {
+  AddLine(0, 1e308, 100, 1e308);
+  Layout->ZoomExtents();
+  Run({"xline", "o", "1e308"});
+  Click(50, 1e308);
+  ASSERT_EQ(CmdLine.Prompt, "指定点以确定偏移所在一侧");
+  Type("50,1.5e308");
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_TRUE(Items<TVxXLine>().empty());
+  EXPECT_EQ(CmdLine.Prompt, "指定点以确定偏移所在一侧");
+  Type("50,0");
+  ASSERT_EQ(Items<TVxXLine>().size(), 1u);
+  EXPECT_NEAR(Items<TVxXLine>()[0]->BasePoint().Y, 0, 1e-9);
+}
+
 TEST_F(RayXLineActionTest, RefusalsAndTheRunsUndo) {
   Run({"xline", "zz"});
   EXPECT_EQ(CmdLine.Log.back(), "需要点或选项关键字.");

@@ -152,6 +152,19 @@ TEST_F(RectangeActionTest, ChamferWidthAndOptionsOff) {
   EXPECT_EQ(CmdLine.Log, (std::vector<std::string>{"命令: rectange"}));
 }
 
+// A line width whose outline would reach past the range of doubles is
+// refused at the other corner; another corner or width can follow.
+TEST_F(RectangeActionTest, WidthPastTheRangeOfDoublesIsRefused) {
+  TypeAll({"rectange", "w", "1.7e308", "0,0", "10,5"});
+  EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  EXPECT_TRUE(Polylines().empty());
+  EXPECT_EQ(CmdLine.Prompt, "指定另一个角点或 [旋转角度(R)]");
+  Type("*");
+  TypeAll({"rectange", "w", "0.5", "0,0", "10,5"});
+  ASSERT_EQ(Polylines().size(), 1u);
+  EXPECT_NEAR(Polylines().back()->GetUniformWidth(), 0.5, 1e-12);
+}
+
 TEST_F(RectangeActionTest, RotationAndWholeTurns) {
   TypeAll({"rectange", "0,0", "r"});
   EXPECT_EQ(CmdLine.Prompt, "指定旋转角度<0>");

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cmath>
+#include <limits>
 
 #include "VxAxes.h"
+#include "VxGeo2DRange.h"
 #include "util/VxError.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
@@ -238,4 +241,67 @@ TEST(AxesTest, StreamAndXmlRoundTrip) {
   EXPECT_EQ(D.Scale(), 100);
   Sparse.SetAttribute("Margin", "x1");
   EXPECT_THROW(D.LoadFromXml(&Sparse), EVxError);
+}
+
+// A view never passes the range of doubles: fitted around a drawing wider
+// than it, zoomed out or panned towards it, or read from a file that holds
+// an infinite view.
+TEST(AxesTest, ViewsStayWithinTheRangeOfDoubles) {
+  const auto Finite = [](const TVxAxes& A) {
+    for (double V : {A.XMin(), A.XMax(), A.YMin(), A.YMax(), A.XPan(), A.YPan(), A.XPixelPerValue(),
+                     A.XValuePerPixel(), A.YPixelPerValue(), A.YValuePerPixel(), A.PixelToX(0),
+                     A.PixelToX(A.Width()), A.PixelToY(0), A.PixelToY(A.Height())})
+      if (!std::isfinite(V)) return false;
+    return VxViewRangeFits(A.XMin(), A.XMax()) && VxViewRangeFits(A.YMin(), A.YMax());
+  };
+  const double Inf = std::numeric_limits<double>::infinity();
+  // The extents of a line from -1e308 to 1e308, and an offset 1.7e308 up.
+  for (const TRect2D& R :
+       {TRect2D{-1e308, 0, 1e308, 0}, TRect2D{0, 0, 10, 1.7e308}, TRect2D{-Inf, -Inf, Inf, Inf}}) {
+    TVxAxes A;
+    A.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 1000, 800, 0, 0);
+    A.ZoomToRect(R, true);
+    EXPECT_TRUE(Finite(A)) << R.X1 << " " << R.Y2;
+    // Equal units per pixel, and the view as wide as it can be.
+    EXPECT_NEAR(A.XValuePerPixel(), A.YValuePerPixel(), A.XValuePerPixel() * 1e-12);
+    EXPECT_NEAR(A.XMax() - A.XMin(), VxViewWidthLimit, VxViewWidthLimit * 1e-11);
+    // Zooming out past the range, or panning the edge past twice the
+    // limit, changes nothing.
+    const double XMin = A.XMin(), XPan = A.XPan();
+    EXPECT_FALSE(A.ZoomAt(TPoint2D{0, 0}, 10));
+    EXPECT_EQ(A.XMin(), XMin);
+    A.PanBy(true, 1e6, 0);
+    EXPECT_EQ(A.XPan(), XPan);
+    EXPECT_TRUE(Finite(A));
+  }
+  // A file holding an infinite view (the native form keeps it as it was
+  // written) is read as the nearest view that fits.
+  TVxAxes A;
+  A.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 1000, 800, 0, 0);
+  A.SetYMin(-Inf);
+  A.SetYMax(Inf);
+  A.SetXPan(Inf);
+  TMemoryStream S;
+  A.SaveToStream(S);
+  S.SetPosition(0);
+  TVxAxes B;
+  B.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 1000, 800, 0, 0);
+  B.LoadFromStream(S);
+  EXPECT_TRUE(Finite(B));
+  EXPECT_TRUE(B.SetViewSize(B.XPan(), B.YPan(), 1000, 800));
+  EXPECT_TRUE(Finite(B));
+  // A drawing far out (a figure 1e300 across at 1.2e308) is shown where it
+  // lies, and panned and zoomed as anywhere else.
+  TVxAxes Far;
+  Far.SetView(TVxRange{0, 10}, TVxRange{0, 10}, 1000, 800, 0, 0);
+  Far.ZoomToRect(TRect2D{0, 1.2e308, 1e300, 1.2e308 + 1e300}, true);
+  EXPECT_TRUE(Finite(Far));
+  EXPECT_LT(Far.YMin(), 1.2e308 + 1e299);
+  EXPECT_GT(Far.YMax(), 1.2e308 + 9e299);
+  EXPECT_LT(Far.XMax() - Far.XMin(), 1e301);
+  const double FarPan = Far.XPan();
+  Far.PanBy(true, 10, 0);
+  EXPECT_EQ(Far.XPan(), FarPan + 10);
+  EXPECT_TRUE(Far.ZoomAt(TPoint2D{5e299, 1.2e308 + 5e299}, Far.Scale() / 2));
+  EXPECT_TRUE(Finite(Far));
 }

@@ -166,10 +166,14 @@ TEST_F(HatchDialogTest, AngleAndScaleAreCheckedOnOk) {
       {"0", "-2", "Message|Invalid Scale Input"},
       {"0", "0.000000001", "Message|Invalid Scale Input"},
       {"0", "x", "Message|Invalid Scale Input"},
+      // A scale that takes the pattern's lines past the range of doubles.
+      {"0", "1e308", "Message|数值超出范围."},
   };
   for (const TCase& C : Cases) {
     Messages.clear();
-    EXPECT_EQ(Answer({{"angle", C.Angle}, {"scale", C.Scale}}), QDialog::Rejected) << C.Message;
+    EXPECT_EQ(Answer({{"pattern", "ANSI31"}, {"angle", C.Angle}, {"scale", C.Scale}}),
+              QDialog::Rejected)
+        << C.Message;
     EXPECT_TRUE(Error.contains("refused OK"));
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0], C.Message);

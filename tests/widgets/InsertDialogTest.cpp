@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -120,6 +121,12 @@ TEST_F(InsertDialogTest, ListsBlocksChecksAndFollowsUniformScale) {
       {{{"scalex", "0"}}, "Message|Invalid X-scale value."},
       {{{"uniform", "0"}, {"scaley", "0"}}, "Message|Invalid Y-scale value."},
       {{{"angle", "x"}}, "Message|Invalid rotation value."},
+      // Values whose insert would reach past the range of doubles.
+      {{{"scalex", "1e308"}}, "Message|数值超出范围."},
+      {{{"uniform", "0"}, {"scaley", "-1e308"}}, "Message|数值超出范围."},
+      {{{"pointonscreen", "0"}, {"x", "1.7e308"}, {"y", "0"}, {"scalex", "1e307"}},
+       "Message|数值超出范围."},
+      {{{"scalex", "1.2e307"}, {"angle", "45"}}, "Message|数值超出范围."},
   };
   for (const TCase& C : Cases) {
     TVxActionInsertForm G;
@@ -258,6 +265,35 @@ TEST_F(InsertDialogTest, CommandAsksForTheOnScreenValuesInOrder) {
   EXPECT_LT(std::min(B.Y1, B.Y2), -4);
   TVxActionInsert::InsertScale() = 1;
   TVxActionInsert::InsertRotation() = 0;
+}
+
+// Scales typed or picked on screen that would take the insert past the
+// range of doubles are refused; the step asks again and takes another.
+TEST_F(InsertDialogTest, CommandRefusesScalesPastTheRangeOfDoubles) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Typed;  // after the insertion point 0,0
+  } Cases[] = {
+      {"X scale", {"1e308"}},
+      {"Y scale", {"2", "-1e308"}},
+      {"scale from a point", {"1.7e308,1e308"}},
+  };
+  for (const TCase& C : Cases) {
+    Answers = {{{"scaleonscreen", "1"}}};
+    const int32_t Before = List->Count();
+    Doc->ExecCommand("insert");
+    Type("0,0");
+    for (const std::string& T : C.Typed) Type(T);
+    EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.") << C.Name;
+    EXPECT_EQ(List->Count(), Before) << C.Name;
+    // The step stays: a scale that fits is taken.
+    Type("3");
+    if (C.Typed.size() == 1) Type("3");
+    EXPECT_EQ(List->Count(), Before + 1) << C.Name;
+    EXPECT_DOUBLE_EQ(Last()->ScaleY(), 3) << C.Name;
+    EXPECT_TRUE(std::isfinite(Last()->Bounds().X2)) << C.Name;
+  }
+  TVxActionInsert::InsertScale() = 1;
 }
 
 // A drawing made by the edit commands: a block of two lines converted into

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "VxBlocks.h"
 #include "VxCanvas.h"
 #include "VxCircle.h"
 #include "VxColors.h"
@@ -21,11 +22,14 @@
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
 #include "VxError.h"
+#include "VxGeo2DRange.h"
+#include "VxInsert.h"
 #include "VxLayers.h"
 #include "VxLine.h"
 #include "VxLineTypes.h"
 #include "VxPropDocEditors.h"
 #include "VxPropInspector.h"
+#include "VxText.h"
 #include "VxTextStyle.h"
 
 namespace {
@@ -484,3 +488,53 @@ TEST_F(PropInspectorTest, RowsFollowChangesOfTheObjectsAfterTheFirstReading) {
 }
 
 }  // namespace
+
+// A floating-point property of entities refuses a value that would take an
+// entity past the range of doubles ("数值超出范围."), before anything is
+// written; a value that fits is taken.
+TEST_F(PropInspectorTest, EntityValuesPastTheRangeOfDoublesAreRefused) {
+  // A line from far out: a change of one end can take it past the range.
+  L1->SetXData(TSegment2D{{-1e308, 0}, {10, 0}});
+  C->SetXData(TCircle2D{{0, 0}, 5});
+  auto T = CreateEntity<TVxText>(&Doc, false);
+  T->SetContents("Text");
+  T->SetHeight(2.5);
+  auto Ins = CreateEntity<TVxInsert>(&Doc, false);
+  auto B = std::make_unique<TVxBlock>();
+  B->SetName("B");
+  TVxBlock* Block = B.get();
+  ASSERT_TRUE(Doc.Blocks()->Add(B));
+  auto InBlock = CreateEntity<TVxLine>(&Doc, false);
+  InBlock->SetXData(TSegment2D{{0, 0}, {10, 5}});
+  Block->Entities()->Add(std::move(InBlock));
+  Ins->SetBlock(Block);
+  struct TCase {
+    TVxEntity* Entity;
+    const char* Row;
+    const char* Refused;
+    const char* Taken;
+  } Cases[] = {
+      {C.get(), "Radius", "1e308", "7"},      {L1.get(), "EndX", "1e308", "20"},
+      {L1.get(), "EndY", "1.5e308", "-3"},    {T.get(), "Height", "1e308", "4"},
+      {T.get(), "WidthFactor", "1e308", "2"}, {Ins.get(), "ScaleX", "1e308", "3"},
+      {Ins.get(), "ScaleY", "-1e308", "-2"},
+  };
+  for (const TCase& Case : Cases) {
+    TInspector I;
+    std::vector<TVxObject*> Objects{Case.Entity};
+    I.SetObjects(&Objects);
+    TVxPropertyInspectorItem* Row = I.Find(Case.Row);
+    ASSERT_NE(Row, nullptr) << Case.Row;
+    const std::string Was = Row->GetDisplayValue();
+    try {
+      Row->SetDisplayValue(Case.Refused);
+      ADD_FAILURE() << Case.Row << " took " << Case.Refused;
+    } catch (const EVxError& E) {
+      EXPECT_STREQ(E.what(), "数值超出范围.") << Case.Row;
+    }
+    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Was) << Case.Row;
+    EXPECT_TRUE(VxBoundsFit(Case.Entity->Bounds())) << Case.Row;
+    EXPECT_NO_THROW(I.Find(Case.Row)->SetDisplayValue(Case.Taken)) << Case.Row;
+    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Case.Taken) << Case.Row;
+  }
+}

@@ -171,6 +171,15 @@ TEST_F(TextParamsDialogTest, EachRefusalKeepsTheDialogOpenAndWritesNothing) {
       {{{"pickrotation", "0"}, {"rotation", "ten"}}, "提示|旋转角度必须是数值!"},
       {{{"pickpoint", "0"}, {"x", "1"}, {"y", "-"}}, "提示|插入点坐标必须是数值!"},
       {{{"widthfactor", "-1"}}, "提示|宽高比例必须是数值且大于0!"},
+      // Values whose text would reach past the range of doubles.
+      {{{"pickheight", "0"}, {"height", "1e308"}}, "提示|数值超出范围."},
+      {{{"widthfactor", "1e308"}}, "提示|数值超出范围."},
+      {{{"pickheight", "0"},
+        {"height", "1e307"},
+        {"pickpoint", "0"},
+        {"x", "1.79e308"},
+        {"y", "0"}},
+       "提示|数值超出范围."},
       // The fields before the refused one passed, and still nothing is
       // written.
       {{{"contents", "New"},
@@ -292,5 +301,43 @@ TEST_F(TextParamsDialogTest, TheTextCommandOpensTheDialogThroughTheProgramsHook)
   EXPECT_EQ(Placed->Contents(), "Typed");
   EXPECT_TRUE(SamePoint(Placed->Position(), {10, 20}));
   EXPECT_DOUBLE_EQ(Placed->Height(), 4);
+  VxTextParamsDialog() = nullptr;
+}
+
+// A height typed or picked at the command's prompt that would take the
+// text past the range of doubles is refused; the prompt stays and takes
+// another.
+TEST_F(TextParamsDialogTest, TheTextCommandRefusesAHeightPastTheRangeOfDoubles) {
+  VxInstallTextParamsDialog();
+  TVxLayout* Layout = Doc->Layouts()->Active();
+  std::vector<std::string> Log;
+  Doc->OnPrompt = [&Log](TVxObject*, const std::string& T, TVxPromptKind) { Log.push_back(T); };
+  VxSetDialogAnswerers(
+      [](QDialog& D) {
+        QString E;
+        return VxAnswerDialog(D,
+                              {{"contents", "Typed"},
+                               {"pickrotation", "0"},
+                               {"rotation", "0"},
+                               {"pickpoint", "0"},
+                               {"x", "10"},
+                               {"y", "20"}},
+                              true, E);
+      },
+      nullptr);
+  auto* List = dynamic_cast<TVxEntities*>(Layout->GetEntities());
+  for (const char* Height : {"1e308", "@0,1.5e308"}) {
+    const int32_t Before = List->Count();
+    ASSERT_TRUE(Doc->ExecCommand("text"));
+    Layout->SendActionText(Height);
+    EXPECT_EQ(Log.back(), "数值超出范围.") << Height;
+    EXPECT_EQ(List->Count(), Before) << Height;
+    Layout->SendActionText("4");
+    ASSERT_EQ(List->Count(), Before + 1) << Height;
+    auto* Placed = dynamic_cast<TVxText*>(List->GetItem(-1));
+    ASSERT_NE(Placed, nullptr);
+    EXPECT_DOUBLE_EQ(Placed->Height(), 4);
+  }
+  Doc->OnPrompt = nullptr;
   VxTextParamsDialog() = nullptr;
 }

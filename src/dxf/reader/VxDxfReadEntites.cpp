@@ -761,6 +761,13 @@ void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
         // run the other way round.
         const TPoint2D Axis = Pts.P[1];
         const double Major = std::hypot(Axis.X, Axis.Y);
+        // A minor axis (the major times the ratio) past the range of
+        // doubles has no place in the drawing.
+        if (Major > 0 && std::isfinite(Major) && Ratio > 0 && std::isfinite(Ratio) &&
+            !std::isfinite(Major * Ratio)) {
+          Reader()->NoteUnused("{} 个椭圆的短轴（长轴乘以比例）超出数值范围，未读入");
+          return false;
+        }
         E.SetCenter(Pts.P[0]);
         if (Major > 0 && std::isfinite(Major)) {
           E.SetAxisRadius(0, Major);

@@ -8,11 +8,13 @@
 // itself reads back without any of these words.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxEllipse.h"
 #include "VxEntityTypes.h"
 #include "VxSolid.h"
 
@@ -597,6 +599,11 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
         "个文字样式已合为一个（文字样式名不分大小写）。",
         "DXF：2 个标注的标注样式\"Gone\"在文件中没有，已改用标注样式\"ISO-25\"。"},
        CaseSpellingsAndMissingStyle},
+      // An ELLIPSE whose axis times its ratio passes the range of doubles
+      // is not read (its minor radius would be infinite).
+      {"an ellipse past the range of doubles",
+       "ellipse-ratio-overflow.dxf",
+       {"DXF：1 个椭圆的短轴（长轴乘以比例）超出数值范围，未读入。"}},
   };
   for (const TLeftOutCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -611,6 +618,9 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
     if (!C.File && C.Text == NamedEntriesAndNestedBlocks) {
       EXPECT_EQ(dxf_test::OfClass<TVxSolid>(Doc).size(), 2u);
     }
+    // Nothing infinite came in.
+    for (TVxEllipse* E : dxf_test::OfClass<TVxEllipse>(Doc))
+      EXPECT_TRUE(std::isfinite(E->Ellipse().RadiusY)) << C.Name;
     ExpectOwnFileTellsNothing();
   }
 }
