@@ -172,10 +172,11 @@ TEST_F(LayoutTest, ActivatingTheActiveLayoutChangesNothing) {
   EXPECT_EQ(Selects, 0);
   EXPECT_TRUE(Layouts->SetActiveIndex(1));
   EXPECT_EQ(Selects, 1);
-  // The switch is one undo step that restores the active index only.
-  ASSERT_EQ(Doc->UndoRedo()->GetUndoCount(), 1);
-  ASSERT_TRUE(Doc->Undo());
-  EXPECT_EQ(Layouts->Active(), Model);
+  // Showing a layout is no change of the drawing: no undo step, and an
+  // undo leaves the layout shown.
+  EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), 0);
+  EXPECT_FALSE(Doc->Undo());
+  EXPECT_EQ(Layouts->Active(), Layouts->GetItem(1));
   EXPECT_EQ(Layouts->GetItem(1)->Name(), "布局1");
 }
 

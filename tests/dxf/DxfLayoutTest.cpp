@@ -78,8 +78,18 @@ const TLayoutCase LayoutCases[] = {
      nullptr,
      {},
      nullptr},
-    // Extents 1e20 / -1e20 and an ISO A3 sheet 420 x 297 with plot rotation 0.
-    {"layout-empty-extents-a3.dxf", {"Layout1"}, 420, 297, 0, {0}, nullptr, {}, nullptr},
+    // Extents 1e20 / -1e20 and an ISO A3 sheet 420 x 297 with plot rotation 0;
+    // the viewport on layer VIEWPORTS, as ezdxf puts it (a viewport is on
+    // no layer).
+    {"layout-empty-extents-a3.dxf",
+     {"Layout1"},
+     420,
+     297,
+     0,
+     {0},
+     nullptr,
+     {},
+     "DXF：1 个视口所在的图层\"VIEWPORTS\"未读入"},
     // R12: no owner handles; view height 60 about (50, 0) and the frozen
     // layer WALL in the "ACAD" data of viewport 2.
     {"r12-paper-viewport.dxf",
