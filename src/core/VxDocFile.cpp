@@ -251,7 +251,7 @@ bool TVxDocument::LoadFromFile(const std::string& FileName) {
   try {
     LoadFromStream(Stream);
   } catch (const std::exception& E) {
-    FLastFileError = E.what();
+    FLastFileError = VxErrorText(E);
     return false;
   }
   return true;
@@ -326,6 +326,8 @@ bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
   SaveToXml(Xml.Root());
   try {
     Xml.SaveToFile(FileName);  // a temporary file renamed over the target
+  } catch (const std::bad_alloc&) {
+    throw;  // as while the tree was made
   } catch (const std::exception&) {
     return false;
   }
@@ -353,7 +355,7 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   } catch (const EVxXmlFormatError&) {
     throw;  // not well-formed, as if found while the file was parsed
   } catch (const std::exception& E) {
-    FLastFileError = E.what();
+    FLastFileError = VxErrorText(E);
     return false;
   }
   return true;

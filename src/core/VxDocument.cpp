@@ -526,7 +526,9 @@ bool TVxDocument::Clear() {
       Blocks->LoadArrowBlocks();
     }
     if (FTyped.LayoutList) FTyped.LayoutList->ClearLayouts();
-    FUndoRedo->Clear();
+    // A read into new content that fails gives the drawing back with its
+    // undo history; one that succeeds clears the history itself.
+    if (!FReadingNewContent) FUndoRedo->Clear();
     ResetIDs();
   }
   FLastCommand.clear();
@@ -635,6 +637,7 @@ bool TVxDocument::ReplaceContent(const std::function<bool()>& Read, bool EmptyCl
     if (TVxLayouts* L = Layouts()) L->SetDrawPanel(FDrawPanel);
     // Nothing the read does is recorded for undo.
     FState = State == dsIdle ? dsImporting : State;
+    const TFlagScope Reading(FReadingNewContent);
     Ok = Read();
   } catch (...) {
     Restore();

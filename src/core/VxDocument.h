@@ -438,7 +438,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void LoadFromXml(TVxXmlNode* Node) override;
   // False when the file cannot be written (a temporary file beside it is
   // renamed over it only after a complete write) or read; an error while
-  // assembling the drawing in memory reaches the caller.
+  // assembling the drawing in memory reaches the caller, and so does memory
+  // that runs out in a save (std::bad_alloc).  Either way the old file and
+  // the open drawing are left as they were.
   bool SaveToFile(const std::string& FileName);
   bool LoadFromFile(const std::string& FileName);
   bool SaveToXmlFile(const std::string& FileName);
@@ -449,7 +451,8 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   bool SaveToDxf(const std::string& FileName);
   bool LoadFromDxf(const std::string& FileName);
   // Why the last LoadFromFile or LoadFromXmlFile answered False (the
-  // reader's message); empty after a load that succeeded.
+  // reader's message, VxOutOfMemoryText when memory ran out); empty after a
+  // load that succeeded.
   const std::string& LastFileError() const { return FLastFileError; }
   // Set by the readers the exchange library installs (VxDocFile.h).
   void SetLastFileError(const std::string& Value) { FLastFileError = Value; }
@@ -560,6 +563,9 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   std::unique_ptr<TReplaced> FReplaced;
   bool FKeepReplaced = false;
   bool FFreeingUnheld = false;
+  // Set while ReplaceContent's read runs: the undo history belongs to the
+  // drawing set aside, and a Clear of the new content leaves it alone.
+  bool FReadingNewContent = false;
   // The parts by their class and the interfaces the document uses, taken
   // once when a part is installed; nullptr where the slot holds another
   // kind of part.

@@ -3,6 +3,33 @@
 #include <QTimer>
 #include <utility>
 
+namespace {
+
+// The flag a timer's destructor sets while the timer's handler runs:
+// Link, the timer's own pointer to it, points at it from here to the end
+// of the call and is then put back, also when the handler raises.  A timer
+// the handler destroyed is not touched again; the call it was fired from,
+// if any, is told.
+class TFiring {
+ public:
+  explicit TFiring(bool*& Link) : FLink(Link), FOuter(Link) { FLink = &FDestroyed; }
+  ~TFiring() {
+    if (!FDestroyed)
+      FLink = FOuter;
+    else if (FOuter)
+      *FOuter = true;
+  }
+  TFiring(const TFiring&) = delete;
+  TFiring& operator=(const TFiring&) = delete;
+
+ private:
+  bool*& FLink;
+  bool* const FOuter;
+  bool FDestroyed = false;
+};
+
+}  // namespace
+
 TVxTimer::TVxTimer(int32_t Interval, TVxTimerEvent OnTimer)
     : FTimer(std::make_unique<QTimer>()), FInterval(Interval) {
   // Each QTimer is armed on the thread's own event dispatcher; no shared
@@ -72,15 +99,8 @@ void TVxTimer::Fire() {
   // The handler may reassign OnTimer or destroy this timer: run a copy and
   // touch nothing of the timer afterwards.
   TVxTimerEvent Handler = FOnTimer;
-  bool Destroyed = false;
-  bool* const Outer = FDestroyed;
-  FDestroyed = &Destroyed;
+  TFiring Firing(FDestroyed);
   Handler(this);
-  if (Destroyed) {
-    if (Outer) *Outer = true;
-    return;
-  }
-  FDestroyed = Outer;
 }
 
 // ---------------------------------------------------------------------------
@@ -116,13 +136,6 @@ bool TVxSingleShot::Active() const { return FTimer->isActive(); }
 void TVxSingleShot::Fire() {
   if (!FHandler) return;
   std::function<void()> Handler = FHandler;
-  bool Destroyed = false;
-  bool* const Outer = FDestroyed;
-  FDestroyed = &Destroyed;
+  TFiring Firing(FDestroyed);
   Handler();
-  if (Destroyed) {
-    if (Outer) *Outer = true;
-    return;
-  }
-  FDestroyed = Outer;
 }

@@ -60,8 +60,8 @@ class TVxTimer {
   int32_t FInterval = 1000;
   bool FStopWhenFired = false;
   TVxTimerEvent FOnTimer;
-  // Set while Fire runs; the destructor marks it so that Fire does not touch
-  // a destroyed timer.
+  // Set while Fire runs, also put back when the handler raises; the
+  // destructor marks it so that Fire does not touch a destroyed timer.
   bool* FDestroyed = nullptr;
 };
 

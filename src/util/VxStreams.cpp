@@ -174,7 +174,7 @@ void TMemoryStream::SetCapacity(int64_t NewCapacity) {
   void* P = nullptr;
   if (Capacity > 0 && static_cast<uint64_t>(Capacity) <= std::numeric_limits<size_t>::max())
     P = std::realloc(FMemory, static_cast<size_t>(Capacity));
-  if (P == nullptr) throw EVxError(OutOfMemoryMessage());
+  if (P == nullptr) throw EVxOutOfMemory(OutOfMemoryMessage());
   FMemory = static_cast<uint8_t*>(P);
   FCapacity = Capacity;
   // Shrinking below the content cuts the content.

@@ -110,7 +110,8 @@ class TMemoryStream : public TStream {
   // that differs from the current size is rounded up to the next multiple of
   // the block; one equal to the size is taken exactly; 0 frees the memory.
   virtual int64_t Realloc(int64_t NewCapacity);
-  // Error raised when memory for a capacity cannot be obtained.
+  // The message of the EVxOutOfMemory raised when memory for a capacity
+  // cannot be obtained.
   virtual std::string OutOfMemoryMessage() const;
   static int64_t RoundToBlock(int64_t NewCapacity, int64_t CurrentSize, int64_t BlockSize);
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -47,23 +48,28 @@ void RunGuarded(const std::function<void(int32_t)>& Task, int32_t Part, std::mut
 }
 
 // The road without the pool: a thread of its own for every part but the
-// first, ended before the call returns.
+// first, ended before the call returns.  Parts whose threads cannot be
+// started (the system refuses, or memory ran out) run on the calling
+// thread.
 void RunOnNewThreads(int32_t Parts, const std::function<void(int32_t Part)>& Task) {
   std::mutex Lock;
   std::exception_ptr Error;
   auto Run = [&](int32_t Part) { RunGuarded(Task, Part, Lock, Error); };
   std::vector<std::thread> Threads;
-  std::vector<int32_t> Left;
   Threads.reserve(static_cast<size_t>(Parts - 1));
-  for (int32_t P = 1; P < Parts; ++P) {
+  int32_t Mine = 1;  // the first part left to the calling thread
+  while (Mine < Parts) {
     try {
-      Threads.emplace_back(Run, P);
+      Threads.emplace_back(Run, Mine);
     } catch (const std::system_error&) {
-      Left.push_back(P);
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
     }
+    ++Mine;
   }
   Run(0);
-  for (int32_t P : Left) Run(P);
+  for (int32_t P = Mine; P < Parts; ++P) Run(P);
   for (std::thread& T : Threads) T.join();
   if (Error) std::rethrow_exception(Error);
 }

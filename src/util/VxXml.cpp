@@ -643,24 +643,26 @@ void TVxXmlNode::LoadFromFile() const {
 
 void TVxXmlNode::Clear() {
   FInFile.reset();
-  // Without recursion: a tree of any depth is freed from a work list.
-  // Children without children of their own go at once, and the list keeps
-  // its room for the next children.
-  std::vector<std::unique_ptr<TVxXmlNode>> Pending;
-  for (auto& Child : FChildren) {
-    Child->FParent = nullptr;
-    if (Child->FChildren.empty())
-      Child.reset();
-    else
-      Pending.push_back(std::move(Child));
-  }
-  FChildren.clear();
-  while (!Pending.empty()) {
-    std::unique_ptr<TVxXmlNode> Node = std::move(Pending.back());
-    Pending.pop_back();
+  // Without recursion and without taking memory, so that a tree left half
+  // built when memory ran out is freed while memory is still short.  The
+  // last child is followed down to a node without children, which is
+  // freed, and the way leads back up to its parent, until this node has no
+  // children left.  Each step down sets the parent link the way back
+  // follows.
+  TVxXmlNode* Node = this;
+  while (true) {
+    if (!Node->FChildren.empty()) {
+      TVxXmlNode* Child = Node->FChildren.back().get();
+      Child->FParent = Node;
+      Node = Child;
+      continue;
+    }
+    if (Node == this) return;
+    TVxXmlNode* Parent = Node->FParent;
+    // Freed without a parent to leave and without children.
     Node->FParent = nullptr;
-    for (auto& Child : Node->FChildren) Pending.push_back(std::move(Child));
-    Node->FChildren.clear();
+    Parent->FChildren.pop_back();
+    Node = Parent;
   }
 }
 
@@ -694,8 +696,16 @@ TVxXmlNode* TVxXmlNode::AddNode(TVxXmlNode* Node) {
   if (FInFile) LoadFromFile();
   for (const TVxXmlNode* P = this; P; P = P->FParent)
     if (P == Node) throw EVxError("Cannot add an XML node to itself or to one of its descendants");
+  // The room for it first: when memory runs out the node stays where it
+  // was (a node without parent is freed).
+  try {
+    FChildren.emplace_back();
+  } catch (...) {
+    if (!Node->FParent) delete Node;
+    throw;
+  }
   if (Node->FParent) Node->FParent->DetachChild(Node);
-  FChildren.emplace_back(Node);
+  FChildren.back().reset(Node);
   Node->FParent = this;
   return Node;
 }
@@ -1262,15 +1272,21 @@ std::unique_ptr<TVxXmlNode> TVxXMLReader::NewNode() {
 void TVxXMLReader::Recycle(TVxXmlNode& Node) {
   Node.FInFile.reset();
   // Without recursion: each node taken has its children taken after it.
+  // A child leaves its parent only once it is among the spares, so that
+  // when memory runs out every node is still in the tree or a spare.
+  auto Take = [this](TVxXmlNode& Parent) {
+    while (!Parent.FChildren.empty()) {
+      FSpare.push_back(std::move(Parent.FChildren.back()));
+      Parent.FChildren.pop_back();
+      FSpare.back()->FParent = nullptr;
+    }
+  };
   const size_t First = FSpare.size();
-  for (auto& Child : Node.FChildren) FSpare.push_back(std::move(Child));
-  Node.FChildren.clear();
+  Take(Node);
   for (size_t I = First; I < FSpare.size(); ++I) {
     TVxXmlNode& Spare = *FSpare[I];
-    Spare.FParent = nullptr;
     Spare.FInFile.reset();
-    for (auto& Child : Spare.FChildren) FSpare.push_back(std::move(Child));
-    Spare.FChildren.clear();
+    Take(Spare);
   }
 }
 

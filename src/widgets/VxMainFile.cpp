@@ -13,6 +13,7 @@
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
 #include "VxDwg.h"
+#include "VxError.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxMainWindow.h"
@@ -211,7 +212,7 @@ bool TMainForm::OpenFile(const std::string& Name) {
           default: Ok = FDocument->LoadFromFile(Name); break;
         }
       } catch (const std::exception& E) {
-        Error = E.what();
+        Error = VxErrorText(E);
       }
       if (!Ok && Error.empty()) Error = FDocument->LastFileError();
       BindPropertyCombos(true);
@@ -295,7 +296,7 @@ bool TMainForm::SaveFile(const std::string& Name) {
         default: Ok = FDocument->SaveToFile(Name); break;
       }
     } catch (const std::exception& E) {
-      Error = E.what();
+      Error = VxErrorText(E);
     }
   }
   // The DXF writer's reason for refusing a drawing.

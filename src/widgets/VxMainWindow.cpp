@@ -32,6 +32,7 @@
 #include "VxDialogCommands.h"
 #include "VxDialogExec.h"
 #include "VxEntity.h"
+#include "VxError.h"
 #include "VxLayers.h"
 #include "VxLineTypes.h"
 #include "VxPropsPanel.h"
@@ -107,7 +108,8 @@ bool TVxApplication::notify(QObject* Receiver, QEvent* Event) {
   try {
     return QApplication::notify(Receiver, Event);
   } catch (const std::exception& E) {
-    VxMessageBox(activeWindow(), QMessageBox::Critical, QString(), QString::fromUtf8(E.what()));
+    VxMessageBox(activeWindow(), QMessageBox::Critical, QString(),
+                 QString::fromStdString(VxErrorText(E)));
   } catch (...) {
     VxMessageBox(activeWindow(), QMessageBox::Critical, QString(), QStringLiteral("Unknown error"));
   }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -231,6 +232,51 @@ TEST_F(VxTimerTest, SingleShotDestroyedInsideItsOwnHandler) {
   Wait(20);
   EXPECT_EQ(Fired, 1);
   EXPECT_EQ(S, nullptr);
+}
+
+// A handler that raises (memory run out in a delayed regeneration, say)
+// passes the error on to the event loop's caller and leaves the timer as
+// it was: started again it fires, and it is destroyed, also from its
+// handler, as ever.
+TEST_F(VxTimerTest, AHandlerThatRaisesLeavesTheTimerWhole) {
+  // Runs the event loop until the handler has raised once.
+  auto RunUntilRaised = [] {
+    QDeadlineTimer Deadline(2000);
+    while (!Deadline.hasExpired()) {
+      try {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      } catch (const std::bad_alloc&) {
+        return true;
+      }
+    }
+    return false;
+  };
+  int Fired = 0;
+  bool Raise = true;
+  auto T = std::make_unique<TVxTimer>(5, [&](TVxTimer*) {
+    ++Fired;
+    if (Raise) throw std::bad_alloc();
+  });
+  ASSERT_TRUE(T->Start());
+  ASSERT_TRUE(RunUntilRaised());
+  Raise = false;
+  const int After = Fired;
+  ASSERT_TRUE(T->Start());
+  EXPECT_TRUE(WaitUntil([&] { return Fired > After; }));
+  T.reset();
+
+  std::unique_ptr<TVxSingleShot> S;
+  S = std::make_unique<TVxSingleShot>([&] {
+    ++Fired;
+    if (Raise) throw std::bad_alloc();
+    S.reset();
+  });
+  Raise = true;
+  ASSERT_TRUE(S->Start());
+  ASSERT_TRUE(RunUntilRaised());
+  Raise = false;
+  ASSERT_TRUE(S->Start());
+  EXPECT_TRUE(WaitUntil([&] { return S == nullptr; }));
 }
 
 }  // namespace

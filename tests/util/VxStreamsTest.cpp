@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -499,6 +500,36 @@ TEST(VxStreams, MemoryStreamExGrowsInWholeBlocks) {
 
   EXPECT_THROW(TMemoryStreamEx(3), EVxError);
   EXPECT_THROW(TMemoryStreamEx(0), EVxError);
+}
+
+// Memory a stream cannot get is memory run out (a std::bad_alloc, told to
+// the user as such) with the stream's own message; the stream keeps what
+// it held.
+TEST(VxStreams, MemoryStreamsThatCannotGrowRaiseOutOfMemory) {
+  TMemoryStream Plain;
+  TMemoryStreamEx Blocks(1048576);
+  const struct {
+    TMemoryStream& S;
+    const char* Message;
+  } Cases[] = {{Plain, "Out of memory while expanding memory stream"},
+               {Blocks, "Assertion failure (Source\\Util\\VxStreams)"}};
+  for (const auto& C : Cases) {
+    const uint8_t Data[] = {1, 2, 3};
+    C.S.WriteBuffer(Data, 3);
+    const int64_t Capacity = C.S.Capacity();
+    try {
+      C.S.SetCapacity(INT64_MAX - 1);
+      ADD_FAILURE() << C.Message;
+    } catch (const std::bad_alloc& E) {
+      EXPECT_STREQ(E.what(), C.Message);
+      EXPECT_EQ(VxErrorText(E), VxOutOfMemoryText);
+    }
+    EXPECT_EQ(Content(C.S), (Bytes{1, 2, 3}));
+    EXPECT_EQ(C.S.Capacity(), Capacity);
+  }
+  // Any other error keeps its own message.
+  EXPECT_EQ(VxErrorText(EVxError("Stream read error")), "Stream read error");
+  EXPECT_EQ(VxErrorText(std::bad_alloc()), VxOutOfMemoryText);
 }
 
 TEST(VxStreams, FileStreamRoundTrip) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "VxFailingNew.h"
 #include "VxWorkers.h"
 
 TEST(VxWorkersTest, EveryPartRunsOnceAndAllEndBeforeTheCallReturns) {
@@ -62,4 +64,28 @@ TEST(VxWorkersTest, RunsInARowNestedAndFromManyThreadsEachRunEveryPartOnce) {
     });
   for (std::thread& C : Callers) C.join();
   EXPECT_EQ(Good.load(), 4);
+}
+
+// A nested run (the threads kept busy with the outer one) starts threads of
+// its own; when memory runs out before the first one starts, the run is
+// refused before any part runs, and when it runs out after, the parts left
+// run on the calling thread.  Every part runs once either way.
+TEST(VxWorkersTest, ANestedRunWhoseThreadsCannotStartRunsItsPartsOnTheCaller) {
+  for (int64_t Allowed = 0; Allowed < 8; ++Allowed) {
+    std::atomic<int32_t> Inner{0};
+    bool Refused = false;
+    VxRunParts(2, [&](int32_t P) {
+      if (P != 0) return;
+      const TVxFailingNew Short(Allowed);
+      try {
+        VxRunParts(4, [&](int32_t) { ++Inner; });
+      } catch (const std::bad_alloc&) {
+        Refused = true;
+      }
+    });
+    if (Refused)
+      EXPECT_EQ(Inner.load(), 0) << Allowed;
+    else
+      EXPECT_EQ(Inner.load(), 4) << Allowed;
+  }
 }

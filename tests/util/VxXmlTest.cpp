@@ -1,10 +1,13 @@
 #include "VxXml.h"
+#include "VxFailingNew.h"
 #include "VxTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -331,6 +334,94 @@ TEST(VxXmlNode, VeryDeepTreeIsFreedAndWrittenWithoutRecursion) {
   Writer.WriteRoot(*Root);
   EXPECT_EQ(Out.str().size(), static_cast<size_t>(Depth) * 7 + 4);
   Root.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Memory that runs out
+
+namespace {
+
+// A document's tree in small: parts with attributes, items with children
+// of their own and items without.
+void BuildBranchyTree(TVxXmlNode& Root) {
+  Root.SetName("Document");
+  for (int I = 0; I < 4; ++I) {
+    TVxXmlNode* Part = Root.AddChild();
+    Part->SetName("Part");
+    Part->SetAttribute("Index", std::to_string(I));
+    for (int J = 0; J < 5; ++J) {
+      TVxXmlNode* Item = Part->AddChild();
+      Item->SetName("Item");
+      Item->SetAttribute("Name", "item " + std::to_string(J) + std::string(J * 7, 'x'));
+      if (J % 2 == 0) {
+        TVxXmlNode* Sub = Item->AddChild();
+        Sub->SetName("Sub");
+        Sub->AddChild()->SetName("Leaf");
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Memory that runs out while a tree is built leaves it half built (each
+// allocation of the build fails in turn); the tree is then freed, by Clear
+// or with its root, while memory is still short.  Freeing takes no memory.
+TEST(VxXmlNode, TreeHalfBuiltWhenMemoryRanOutIsFreedWithoutMemory) {
+  bool Built = false;
+  for (int64_t Count = 0; !Built; ++Count) {
+    auto Root = std::make_unique<TVxXmlNode>();
+    const bool ByClear = Count % 2 == 0;
+    bool Refused = false, ClearRaised = false;
+    int32_t Left = -1;
+    {
+      TVxFailingNew Short(Count);
+      try {
+        BuildBranchyTree(*Root);
+        Built = true;
+      } catch (const std::bad_alloc&) {
+      }
+      if (ByClear) {
+        try {
+          Root->Clear();
+          Left = Root->CountChildren();
+        } catch (...) {
+          ClearRaised = true;
+        }
+      }
+      Root.reset();
+      Refused = Short.Refused();
+    }
+    ASSERT_FALSE(ClearRaised) << Count;
+    if (ByClear) ASSERT_EQ(Left, 0) << Count;
+    // Only the build asked for memory.
+    ASSERT_EQ(Refused, !Built) << Count;
+  }
+}
+
+// A read that runs out of memory leaves what it read so far in the tree
+// (each allocation of the read fails in turn): the tree frees while memory
+// is still short, and no node is left without an owner (the sanitized
+// build's leak check would tell).  With memory the read is whole.
+TEST(VxXmlReader, ReadCutShortByMemoryLeavesATreeThatFrees) {
+  TVxXMLDocument Source;
+  BuildBranchyTree(*Source.Root());
+  const std::string Text = Save(Source);
+  bool Read = false;
+  for (int64_t Count = 0; !Read; ++Count) {
+    auto Doc = std::make_unique<TVxXMLDocument>();
+    std::istringstream In(Text);
+    {
+      TVxFailingNew Short(Count);
+      try {
+        Doc->LoadFromStream(In);
+        Read = true;
+      } catch (const std::bad_alloc&) {
+      }
+      if (!Read) Doc.reset();
+    }
+    if (Read) EXPECT_EQ(Save(*Doc), Text) << Count;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -928,4 +1019,41 @@ TEST_F(XmlInFile, FileChangedTellsAFileRewrittenOrGone) {
   EXPECT_FALSE(Doc.FileChanged());
   std::filesystem::remove(File);
   EXPECT_TRUE(Doc.FileChanged());
+}
+
+// A visit of children left in the file that runs out of memory (each
+// allocation of the visit fails in turn) leaves the tree and the file as
+// they were: the children the visit took apart for reuse are freed while
+// memory is still short, and the next visit sees every child.
+TEST_F(XmlInFile, AVisitCutShortByMemoryLeavesTheListWhole) {
+  // Children enough for the list to stay in the file, each with two
+  // children of its own with one more each.
+  constexpr int32_t Count = 600;
+  std::string List;
+  for (int32_t I = 0; I < Count; ++I)
+    List += "\r\n    <Item I=\"" + std::to_string(I) + "\" Fill=\"" + std::string(420, 'x') +
+            "\"><Sub><Leaf/></Sub><Sub V=\"2\"><Leaf/></Sub></Item>";
+  const std::string File = Write("visit.xml", Drawing(List, ""));
+  TVxXMLDocument Doc;
+  Open(Doc, File);
+  TVxXmlNode* Big = Doc.Root()->GetChildByName("Model")->GetChildByName("Entities");
+  ASSERT_TRUE(Big->IsInFile());
+  bool Visited = false;
+  for (int64_t Allowed = 0; !Visited; ++Allowed) {
+    {
+      TVxFailingNew Short(Allowed);
+      try {
+        Big->ForEachChild([](TVxXmlNode&) {});
+        Visited = true;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    int32_t Next = 0;
+    Big->ForEachChild([&](TVxXmlNode& Child) {
+      EXPECT_EQ(Child.GetAttribute("I"), std::to_string(Next++));
+      EXPECT_EQ(Child.GetChildCount(), 2);
+    });
+    ASSERT_EQ(Next, Count) << Allowed;
+    ASSERT_TRUE(Big->IsInFile());
+  }
 }

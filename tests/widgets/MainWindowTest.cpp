@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +42,7 @@
 #include "VxMainWindow.h"
 #include "VxPanelLink.h"
 #include "VxProgram.h"
+#include "VxTempDir.h"
 #include "VxUnits.h"
 
 namespace {
@@ -580,6 +585,40 @@ TEST_F(MainWindowTest, FileErrorsAndAdviceGoThroughTheProgramsMessageBox) {
   EXPECT_EQ(Seen[1].Icon, QMessageBox::Information);
   EXPECT_EQ(Seen[1].Title, QStringLiteral("提示"));
   EXPECT_EQ(Seen[1].Text, QStringLiteral("先保存图形"));
+}
+
+// Memory that runs out while a drawing file is saved or opened is told as
+// such (the document's progress report, between the steps of the work,
+// raises in its place); the old file stays and the window goes on.
+TEST_F(MainWindowTest, FileCommandsThatRunOutOfMemorySaySo) {
+  std::vector<QString> Seen;
+  VxSetDialogAnswerers(nullptr, [&Seen](QMessageBox::Icon, const QString&, const QString& Text,
+                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    Seen.push_back(Text);
+    return QMessageBox::Ok;
+  });
+  const TVxTempDir Scratch("vx_mainwindow_memory");
+  const std::string File = (Scratch.Path() / "drawing.VELM").string();
+  auto Bytes = [&File] {
+    std::ifstream In(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(Form->SaveFile(File));
+  const std::string Old = Bytes();
+  TVxDocument* Doc = Form->Document();
+  const TVxProgressEvent Shown = Doc->OnProgress;
+  Doc->OnProgress = [](TVxObject*, int32_t Progress, int32_t, const std::string&) {
+    if (Progress >= 0) throw std::bad_alloc();
+  };
+  EXPECT_FALSE(Form->SaveFile(File));
+  EXPECT_FALSE(Form->OpenFile(File));
+  Doc->OnProgress = Shown;
+  VxSetDialogAnswerers(nullptr, nullptr);
+  ASSERT_EQ(Seen.size(), 2u);
+  EXPECT_EQ(Seen[0].toStdString(), "保存文件出错：\r\n" + File + "\r\n内存不足");
+  EXPECT_EQ(Seen[1].toStdString(), "打开文件出错：\r\n" + File + "\r\n内存不足");
+  EXPECT_EQ(Bytes(), Old);
+  EXPECT_TRUE(Form->OpenFile(File));
 }
 
 TEST(QtTranslations, StandardButtonsSpeakChineseAndFallBackToEnglish) {

@@ -21,7 +21,9 @@
 //                   .DXF the DXF exchange, .DWG through the outside
 //                   converter, anything else the native binary
 //                   file.  A file that cannot be read as a drawing, or
-//                   written, is a script error
+//                   written, is a script error; one that fails for want
+//                   of memory is said on standard error, as any error of
+//                   a command, and the run goes on
 //   !dialog NAME FIELD=VALUE ... ok|cancel
 //                   answers the next dialog a command opens: the dialog
 //                   named NAME gets its fields (child widgets by object
@@ -36,7 +38,11 @@
 //
 // Every line the command-line history receives is printed to standard
 // output.  A script error (unknown directive, bad argument, unreadable file)
-// is reported on standard error and ends the run with status 2.
+// is reported on standard error and ends the run with status 2.  Any other
+// error of a line, or of the regeneration and paint after it, is printed
+// on standard error ("内存不足" for memory run out) and the run goes on; one
+// that leaves an event handler (a timer's, say) gets the program's message
+// box, printed as above.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QApplication>
@@ -67,6 +73,7 @@
 #include "VxDxfWriter.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxMainWindow.h"
 #include "VxActions.h"
 #include "VxProgram.h"
 #include "util/VxCodec.h"
@@ -246,6 +253,9 @@ class TRunner {
     if (!IsValidUtf8(Line)) throw EScriptError("the line is not UTF-8 text");
     const std::string Trimmed = vxtext::Trim(Line);
     if (!Trimmed.empty() && Trimmed[0] == '#') return;
+    // As the application's message loop does with an error of an input, a
+    // regeneration or a paint: the message is shown and the run goes on.
+    auto Say = [](const std::exception& E) { std::cerr << "vxrun: " << VxErrorText(E) << '\n'; };
     try {
       if (!Trimmed.empty() && Trimmed[0] == '!')
         RunDirective(Trimmed);
@@ -254,11 +264,13 @@ class TRunner {
     } catch (const EScriptError&) {
       throw;
     } catch (const std::exception& E) {
-      // As the application's message loop does: the message is shown and
-      // the run goes on.
-      std::cerr << "vxrun: " << E.what() << '\n';
+      Say(E);
     }
-    Settle();
+    try {
+      Settle();
+    } catch (const std::exception& E) {
+      Say(E);
+    }
     if (!FDialogError.empty()) {
       std::string Why;
       std::swap(Why, FDialogError);
@@ -444,6 +456,14 @@ class TRunner {
   using TFormat = TVxFileFormat;
   static TFormat FormatOf(const std::string& Path) { return VxFileFormatOf(Path); }
 
+  // A file that could not be read or written (What says which), for Why:
+  // memory that ran out is no fault of the script and is said as any
+  // error of a command; anything else ends the run.
+  [[noreturn]] static void FileFailed(const std::string& What, const std::string& Why) {
+    if (Why == VxOutOfMemoryText) throw EVxError(What + ": " + Why);
+    throw EScriptError(What + (Why.empty() ? "" : ": " + Why));
+  }
+
   // DXF exchange is there once the exchange library has installed its
   // reader (for opening) and writer (for saving); DWG goes through the
   // outside converter (in "ODA" beside the program).
@@ -457,9 +477,9 @@ class TRunner {
     if (Path.empty()) throw EScriptError("!open needs a file name");
     const TFormat Format = FormatOf(Path);
     CheckExchange(Format, Path, false);
+    const std::string What = "cannot read \"" + Path + "\"";
     std::error_code Error;
-    if (!std::filesystem::is_regular_file(Path, Error))
-      throw EScriptError("cannot read \"" + Path + "\"");
+    if (!std::filesystem::is_regular_file(Path, Error)) throw EScriptError(What);
     bool Ok = false;
     try {
       switch (Format) {
@@ -467,8 +487,7 @@ class TRunner {
         case TFormat::Dxf: Ok = FDoc->LoadFromDxf(Path); break;
         case TFormat::Dwg: {
           std::string Why;
-          if (!LoadDocumentFromDwg(FDoc.get(), Path, Why))
-            throw EScriptError("cannot read \"" + Path + "\": " + Why);
+          if (!LoadDocumentFromDwg(FDoc.get(), Path, Why)) throw EScriptError(What + ": " + Why);
           Ok = true;
           break;
         }
@@ -478,12 +497,11 @@ class TRunner {
       throw;
     } catch (const std::exception& E) {
       // The reader's own refusal (a file that is no XML at all).
-      throw EScriptError("cannot read \"" + Path + "\": " + E.what());
+      FileFailed(What, VxErrorText(E));
     }
     if (!Ok) {
       const std::string Why = FDoc->LastFileError();
-      throw EScriptError("cannot read \"" + Path +
-                         "\": " + (Why.empty() ? std::string("not a drawing of its format") : Why));
+      FileFailed(What, Why.empty() ? "not a drawing of its format" : Why);
     }
     // A file read only in part is said so, as the main window says it.
     if (const std::string& Warning = FDoc->LastFileWarning(); !Warning.empty())
@@ -499,23 +517,24 @@ class TRunner {
     if (Path.empty()) throw EScriptError("!save needs a file name");
     const TFormat Format = FormatOf(Path);
     CheckExchange(Format, Path, true);
+    const std::string What = "cannot write \"" + Path + "\"";
     bool Ok = false;
-    switch (Format) {
-      case TFormat::Xml: Ok = FDoc->SaveToXmlFile(Path); break;
-      case TFormat::Dxf: Ok = FDoc->SaveToDxf(Path); break;
-      case TFormat::Dwg: {
-        std::string Why;
-        if (!SaveDocumentToDwg(FDoc.get(), Path, Why))
-          throw EScriptError("cannot write \"" + Path + "\": " + Why);
-        Ok = true;
-        break;
+    try {
+      switch (Format) {
+        case TFormat::Xml: Ok = FDoc->SaveToXmlFile(Path); break;
+        case TFormat::Dxf: Ok = FDoc->SaveToDxf(Path); break;
+        case TFormat::Dwg: {
+          std::string Why;
+          if (!SaveDocumentToDwg(FDoc.get(), Path, Why)) FileFailed(What, Why);
+          Ok = true;
+          break;
+        }
+        default: Ok = FDoc->SaveToFile(Path); break;
       }
-      default: Ok = FDoc->SaveToFile(Path); break;
+    } catch (const std::bad_alloc&) {
+      FileFailed(What, VxOutOfMemoryText);
     }
-    if (!Ok) {
-      const std::string Why = Format == TFormat::Dxf ? FDoc->LastFileError() : std::string();
-      throw EScriptError("cannot write \"" + Path + "\"" + (Why.empty() ? "" : ": " + Why));
-    }
+    if (!Ok) FileFailed(What, Format == TFormat::Dxf ? FDoc->LastFileError() : std::string());
   }
 
   void RunDirective(const std::string& Line) {
@@ -609,7 +628,10 @@ int main(int argc, char** argv) {
     return ScriptErrorStatus;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication App(argc, argv);
+  // The program's application object: an error that leaves an event
+  // handler (a delayed regeneration, say) is shown as the program shows it,
+  // through the message answerer, and the run goes on.
+  TVxApplication App(argc, argv);
   VxInstallProgramParts();
 
   const std::string Name = argv[1];

@@ -352,7 +352,13 @@ bool TVxDxfReader::ReadAll() {
   FPieces = &Pieces;
   struct TEndMark {
     TVxDxfReader* R;
-    ~TEndMark() { R->FDocument->DoProgress(-1, R->FLineTotal, std::string()); }
+    ~TEndMark() {
+      try {
+        R->FDocument->DoProgress(-1, R->FLineTotal, std::string());
+      } catch (...) {
+        // A progress handler cannot stop the end of the read.
+      }
+    }
   };
   {
     TEndMark Mark{this};
@@ -964,7 +970,7 @@ void VxInstallDxfReader() {
           return Ok;
         });
       } catch (const std::bad_alloc&) {
-        Error = "内存不足";
+        Error = VxOutOfMemoryText;
       } catch (const std::exception& E) {
         Error = std::string("读取时出错：") + E.what();
       }

@@ -370,15 +370,20 @@ std::string TVxDxfWriter::SaveToString() {
 
 bool TVxDxfWriter::SaveToFile(const std::string& FileName) {
   if (!FDocument) return false;
-  std::string Text;
+  std::string Text, Why;
   try {
     Text = SaveToString();
   } catch (const EVxError& E) {
-    // Nothing is written; the drawing says why.
-    FDocument->SetLastFileError(E.what());
-    FDocument->Prompt(E.what(), pkLog);
-    return false;
+    Why = E.what();
+  } catch (const std::bad_alloc&) {
+    Why = VxOutOfMemoryText;
   } catch (const std::exception&) {
+    return false;
+  }
+  if (!Why.empty()) {
+    // Nothing is written; the drawing says why.
+    FDocument->SetLastFileError(Why);
+    FDocument->Prompt(Why, pkLog);
     return false;
   }
   namespace fs = std::filesystem;

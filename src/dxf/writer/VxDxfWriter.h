@@ -135,9 +135,10 @@ class TVxDxfWriter {
   const std::string& FloatFormat() const { return FFloatFormat; }
 
   // Writes the file: False when a section could not be written (the file is
-  // then neither created nor changed) or when the file could not be written
-  // (a temporary file beside it is renamed over it only after a complete
-  // write, so the old file stays).
+  // then neither created nor changed; the document's LastFileError gives the
+  // section's refusal, or VxOutOfMemoryText when memory ran out) or when
+  // the file could not be written (a temporary file beside it is renamed
+  // over it only after a complete write, so the old file stays).
   bool SaveToFile(const std::string& FileName);
   // The whole file as text, the same bytes SaveToFile writes; throws what a
   // section writer throws.
