@@ -10,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "VxDocument.h"
 #include "VxDxfReader.h"
@@ -193,6 +192,7 @@ TEST_F(DrawingFilesOutOfMemory, AnOpenKeepsTheDrawingOpen) {
       TShortOfMemory Counted;
       Counted.Attach(Whole);
       ASSERT_TRUE(Open(Whole, Road, File).Ok);
+      Whole.OnProgress = nullptr;
       Reports = Counted.Reports;
       Lines = static_cast<int32_t>(OfClass<TVxLine>(Whole).size());
     }
@@ -219,6 +219,7 @@ TEST_F(DrawingFilesOutOfMemory, AnOpenKeepsTheDrawingOpen) {
     TShortOfMemory AtTheEnd{0};
     AtTheEnd.Attach(Doc);
     const TOutcome O = Open(Doc, Road, File);
+    Doc.OnProgress = nullptr;
     EXPECT_TRUE(AtTheEnd.Raised);
     ASSERT_TRUE(O.Ok) << O.Told;
     EXPECT_EQ(static_cast<int32_t>(OfClass<TVxLine>(Doc).size()), Lines);
