@@ -23,9 +23,9 @@ class TIconv {
   enum TStop { stDone, stInvalid, stIncomplete };
 
   TIconv(const char* To, const char* From) : FHandle(iconv_open(To, From)) {
-    if (FHandle == reinterpret_cast<iconv_t>(-1))
-      throw EVxError(std::string("Text conversion from ") + From + " to " + To +
-                     " is not available");
+    if (FHandle != reinterpret_cast<iconv_t>(-1)) return;
+    if (errno == ENOMEM) throw EVxOutOfMemory(VxOutOfMemoryText);
+    throw EVxError(std::string("Text conversion from ") + From + " to " + To + " is not available");
   }
   ~TIconv() { iconv_close(FHandle); }
   TIconv(const TIconv&) = delete;
@@ -73,6 +73,20 @@ TIconv& FromAnsi() {
   thread_local TIconv Cd("UTF-8", "GB18030");
   return Cd;
 }
+
+// The main thread opens its pair as the program starts.  Opening one maps
+// the conversion modules, which is no longer possible once the address space
+// is taken by memory freed after running out of it (a failed save of a huge
+// drawing): the next save, in a form that would fit, must still convert.
+const bool MainThreadDescriptorsOpen = [] {
+  try {
+    ToAnsi();
+    FromAnsi();
+  } catch (const std::exception&) {
+    // Told at the first conversion asked for.
+  }
+  return true;
+}();
 
 // Decodes one UTF-8 character at the start of S.  Returns the number of bytes
 // it takes; Valid is false for an ill-formed sequence, whose length is then

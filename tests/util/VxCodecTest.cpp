@@ -1,10 +1,18 @@
 #include "VxCodec.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "VxError.h"
+#include "VxSanitizer.h"
 #include "VxXml.h"
 
 namespace {
@@ -208,4 +216,48 @@ TEST(VxCodec, CharsetToUtf8) {
                           "CP1252"),
             "a" + kReplacementUtf8 + "b");
   EXPECT_THROW(CharsetToUtf8("\xE9", "NO-SUCH-CHARSET"), EVxError);
+}
+
+// Once memory has run out, the address space may stay taken by what was
+// freed (a failed save of a huge drawing).  Converting text must then need
+// nothing newly mapped, so that a save in a form that fits still works.  A
+// fresh process is needed, one that has converted nothing before: the test
+// runs itself again with the address space filled.
+TEST(VxCodec, ConvertsWithTheAddressSpaceFull) {
+  if (VX_ADDRESS_SANITIZER) GTEST_SKIP() << "the address sanitizer maps memory of its own";
+  if (std::getenv("VX_CODEC_FULL_CHILD")) {
+    long VmSizeKb = -1;
+    std::ifstream Status("/proc/self/status");
+    for (std::string Line; std::getline(Status, Line);)
+      if (Line.rfind("VmSize:", 0) == 0) VmSizeKb = std::stol(Line.substr(7));
+    ASSERT_GT(VmSizeKb, 0);
+    std::vector<void*> Blocks;
+    Blocks.reserve(1 << 14);
+    const rlimit Limit{rlim_t(VmSizeKb) * 1024 + (rlim_t(256) << 20), RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &Limit), 0);
+    while (Blocks.size() < Blocks.capacity())
+      if (void* P = std::malloc(64 * 1024))
+        Blocks.push_back(P);
+      else
+        break;
+    ASSERT_LT(Blocks.size(), Blocks.capacity());
+    // Every other block freed: room for small allocations, none for a new
+    // mapping.
+    for (size_t I = 0; I < Blocks.size(); I += 2) std::free(Blocks[I]);
+    EXPECT_EQ(Utf8ToAnsi("命令行"), kCommandLineGbk);
+    EXPECT_EQ(AnsiToUtf8(kSongTiGbk), "宋体");
+    return;
+  }
+  const std::string Filter = "--gtest_filter=VxCodec.ConvertsWithTheAddressSpaceFull";
+  char* Argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(Filter.c_str()), nullptr};
+  std::vector<std::string> EnvText{"VX_CODEC_FULL_CHILD=1"};
+  for (char** E = environ; *E; ++E) EnvText.emplace_back(*E);
+  std::vector<char*> Env;
+  for (std::string& E : EnvText) Env.push_back(E.data());
+  Env.push_back(nullptr);
+  pid_t Child = -1;
+  ASSERT_EQ(posix_spawn(&Child, "/proc/self/exe", nullptr, nullptr, Argv, Env.data()), 0);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child ended with " << Status;
 }
