@@ -145,6 +145,10 @@ bool TVxActionFillet::ApplyCorner() {
   // The arc itself takes the properties of the first object; in a joined
   // polyline it is one of its pieces.
   if (Fillet.Radius > ZeroEps && !(Joined && FilletTrim)) AddArc(Fillet, F);
+  // A radius so far beyond the pieces that the arc's ends make one angle
+  // leaves no arc the doubles can hold, as does one whose pieces overflow.
+  const bool Swept = !(Fillet.Radius > ZeroEps) || Fillet.StartAngle != Fillet.EndAngle;
+  if (!Swept || !CornerEntitiesFit(Made)) return RefuseOutOfRange();
   for (std::unique_ptr<TVxEntity>& E : Made) AddEntity(E);
   if (FilletTrim) {
     ForgetEntities();

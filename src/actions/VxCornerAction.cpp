@@ -1,9 +1,35 @@
 #include "VxCornerAction.h"
 
+#include <cmath>
+
 #include "VxActionSelection.h"
+#include "VxArc.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
 #include "VxPolyline.h"
+#include "VxValueRange.h"
+
+namespace {
+
+bool ArcFinite(const TArc2D& A) {
+  return std::isfinite(A.Center.X) && std::isfinite(A.Center.Y) && std::isfinite(A.Radius) &&
+         std::isfinite(A.StartAngle) && std::isfinite(A.EndAngle);
+}
+
+// Whether the geometry of a line, an arc or a polyline holds finite numbers
+// only (an arc's angles may be no number while its bounds are finite).
+bool GeometryFinite(const TVxEntity& E) {
+  if (const auto* L = dynamic_cast<const TVxLine*>(&E))
+    return VxPointsFit({L->Segment().P1, L->Segment().P2});
+  if (const auto* A = dynamic_cast<const TVxArc*>(&E)) return ArcFinite(A->Arc());
+  if (const auto* P = dynamic_cast<const TVxPolyline*>(&E)) {
+    for (const TSegarc2D& S : P->GetSegarcs())
+      if (S.IsArc ? !ArcFinite(S.Arc) : !VxPointsFit({S.Segment.P1, S.Segment.P2})) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 TVxCornerAction::TVxCornerAction(TVxDocument* ADocument, TVxLayout* ALayout,
                                  const std::string& AArgs, const TTexts& Texts, TUsable Usable,
@@ -65,9 +91,27 @@ bool TVxCornerAction::PickSecond(const TPoint2D& P) {
   FSecondEntity = E;
   E->SetFlag(efSelected, true);
   Prompt(FTexts.SecondPrompt, pkLog);
+  FAskAgain = false;
   const bool Done = ApplyCorner();
+  if (FAskAgain) return false;
   Finish();
   return Done;
+}
+
+bool TVxCornerAction::CornerEntitiesFit(const std::vector<std::unique_ptr<TVxEntity>>& Made) {
+  IVxAxes* Axes = GetLayout() ? GetLayout()->GetActiveAxes() : nullptr;
+  for (const std::unique_ptr<TVxEntity>& E : Made)
+    if (!GeometryFinite(*E) || !VxEntityFits(*E, Axes)) return false;
+  return true;
+}
+
+bool TVxCornerAction::RefuseOutOfRange() {
+  Prompt(VxValueOutOfRange, pkLog);
+  ForgetEntities();
+  FAskAgain = true;
+  SetStep(0);
+  MainPrompt(false);
+  return false;
 }
 
 TSegarc2DArray VxCornerPath(const TVxPolyline* P) {

@@ -3,11 +3,13 @@
 // pick cursor and a rubber line for distances given by two points.  The
 // first pick marks an object and asks for the second; the second pick
 // marks it too, applies the command's corner and ends the command.  An
-// object the command cannot work on is refused with its message.
+// object the command cannot work on is refused with its message; a corner
+// past the range of doubles is refused and the command asks again.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VxBaseActions.h"
 #include "VxLine.h"
@@ -38,6 +40,14 @@ class TVxCornerAction : public TVxModifyAction {
   // Makes the corner between the two picked objects; False when the
   // geometry has none (the drawing is then unchanged).
   virtual bool ApplyCorner() = 0;
+  // Whether every entity made for the corner holds finite numbers and fits
+  // (VxEntityFits): a radius or a distance far beyond the pieces makes
+  // pieces no double can hold.
+  bool CornerEntitiesFit(const std::vector<std::unique_ptr<TVxEntity>>& Made);
+  // Refuses a corner that does not fit: "数值超出范围." is logged, the
+  // picked objects are let go and the command asks for the first object
+  // again, so that another radius or distance can be given.  False.
+  bool RefuseOutOfRange();
   void MainPrompt(bool Log);
   // Unmarks the picked objects.
   void ForgetEntities();
@@ -52,6 +62,8 @@ class TVxCornerAction : public TVxModifyAction {
  private:
   TTexts FTexts;
   TUsable FUsable;
+  // Set by RefuseOutOfRange: the second pick does not end the command.
+  bool FAskAgain = false;
 };
 
 class TVxPolyline;

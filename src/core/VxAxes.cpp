@@ -194,10 +194,14 @@ bool TVxAxes::SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YR
   Factors(FY);
 
   // Equal drawing units per pixel on both axes: the narrower range is
-  // widened about its middle.
+  // widened about its middle.  Ranges past the range of doubles are left
+  // to the fit below, which keeps the middle of each: widening by a width
+  // that is no finite number would make the other range no number too.
+  const double XMin = FX.Min, XMax = FX.Max, YMin = FY.Min, YMax = FY.Max;
   const double E = FX.ValuePerPixel;
   const double F = FY.ValuePerPixel;
-  if (std::fabs(E - F) > WidenEps) {
+  const bool Fits = VxViewRangeFits(XMin, XMax) && VxViewRangeFits(YMin, YMax);
+  if (Fits && std::fabs(E - F) > WidenEps) {
     if (E > F) {
       const double D = (E * FY.Size - (FY.Max - FY.Min)) / 2;
       FY.Max += D;
@@ -215,6 +219,10 @@ bool TVxAxes::SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YR
   // a file written so) becomes the nearest one that fits, so that every
   // measurement of the view and every point under a pixel stays finite.
   if (!VxViewRangeFits(FX.Min, FX.Max) || !VxViewRangeFits(FY.Min, FY.Max)) {
+    FX.Min = XMin;
+    FX.Max = XMax;
+    FY.Min = YMin;
+    FY.Max = YMax;
     VxFitViewRanges(FX.Min, FX.Max, FY.Min, FY.Max, FX.Size, FY.Size);
     UpdateFactors(3);
   }

@@ -331,23 +331,27 @@ TRect2D GetViewPortFitRect(const TRect2D& Extents, double ViewWidth, double View
   TRect2D R = Extents;
   const double Ratio = ViewPortRatio(ViewWidth, ViewHeight);
   const double dX = R.X2 - R.X1, dY = R.Y2 - R.Y1;
+  // Each side is widened by half of what it lacks, reckoned from the
+  // halves of the extents: a drawing near the range of doubles keeps finite
+  // ends, and so its middle, where whole widths would overflow.
+  const double HalfX = R.X2 / 2 - R.X1 / 2, HalfY = R.Y2 / 2 - R.Y1 / 2;
   if ((R.X2 > R.X1 || R.Y2 > R.Y1) && Ratio > DefaultEps) {
     if (std::fabs(dX) <= DefaultEps) {
-      const double d = dY / Ratio;
-      R.X1 -= d / 2;
-      R.X2 += d / 2;
+      const double d = HalfY / Ratio;
+      R.X1 -= d;
+      R.X2 += d;
     } else if (std::fabs(dY) <= DefaultEps) {
-      const double d = dX * Ratio;
-      R.Y1 -= d / 2;
-      R.Y2 += d / 2;
+      const double d = HalfX * Ratio;
+      R.Y1 -= d;
+      R.Y2 += d;
     } else if (dY / dX > Ratio) {
-      const double d = dY / Ratio - dX;
-      R.X1 -= d / 2;
-      R.X2 += d / 2;
+      const double d = HalfY / Ratio - HalfX;
+      R.X1 -= d;
+      R.X2 += d;
     } else {
-      const double d = dX * Ratio - dY;
-      R.Y1 -= d / 2;
-      R.Y2 += d / 2;
+      const double d = HalfX * Ratio - HalfY;
+      R.Y1 -= d;
+      R.Y2 += d;
     }
   } else {
     R = TRect2D{0, 0, 2 * ViewWidth, 2 * ViewHeight};

@@ -313,6 +313,54 @@ TEST_F(CornerActionTest, ChamferRefusesArcs) {
   EXPECT_TRUE(Running());
 }
 
+// A radius whose arc the doubles cannot hold is refused with its own word
+// and the command asks for the first object again: two arcs whose offset
+// circles overflow (no number at all), a line and an arc whose fillet's
+// ends make one angle.  The drawing is unchanged; another radius works.
+TEST_F(CornerActionTest, FilletPastTheRangeOfDoublesIsRefusedAndAskedAgain) {
+  struct TCase {
+    const char* Radius;
+    bool Arcs;  // two arcs, else a line and an arc
+  };
+  const TCase Cases[] = {{"1e308", true},  {"1.7e308", true},  {"1e160", true},
+                         {"1e308", false}, {"1.7e308", false}, {"1e20", false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Radius) + (C.Arcs ? " arcs" : " line and arc"));
+    TearDown();
+    SetUp();
+    Layout->GetActiveAxes()->SetViewRect(TRect2D{-30, -30, 50, 35}, std::nullopt, std::nullopt,
+                                         1000, 800);
+    AddArc(TArc2D{{0, 0}, 5, 0, 180, false, akCurve});
+    if (C.Arcs)
+      AddArc(TArc2D{{20, 0}, 5, 0, 180, false, akCurve});
+    else
+      AddLine(-20, 10, 40, 10);
+    const TPoint2D Second = C.Arcs ? TPoint2D{20, 5} : TPoint2D{-10, 10};
+    Type("fillet");
+    Type("r");
+    Type(C.Radius);
+    Click(0, 5);
+    Click(Second.X, Second.Y);
+    EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+    EXPECT_EQ(CmdLine.Prompt, "选择第一个对象或 [多段线(P)/半径(R)/修剪(T)]");
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(Count(), 2u);
+    for (TVxEntity* E : Entities()->Items()) EXPECT_FALSE(E->IsSelected());
+    EXPECT_EQ(All<TVxArc>()[0]->Arc().EndAngle, 180);
+    // A radius the pieces take.
+    Type("r");
+    Type("6");
+    Click(0, 5);
+    Click(Second.X, Second.Y);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Count(), 3u);
+    for (TVxArc* A : All<TVxArc>()) {
+      EXPECT_TRUE(std::isfinite(A->Arc().Center.X) && std::isfinite(A->Arc().StartAngle));
+      EXPECT_NE(A->Arc().StartAngle, A->Arc().EndAngle);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -290,6 +290,26 @@ TEST(AxesTest, ViewsStayWithinTheRangeOfDoubles) {
   EXPECT_TRUE(Finite(B));
   EXPECT_TRUE(B.SetViewSize(B.XPan(), B.YPan(), 1000, 800));
   EXPECT_TRUE(Finite(B));
+  // A range past the range of doubles on one axis leaves the middle of the
+  // other where it was: the view is widened by the fit, not by a width that
+  // is no finite number.
+  struct TOneAxis {
+    TVxRange X, Y;
+    TPoint2D Middle;  // shown in the view
+  };
+  const TOneAxis OneAxis[] = {
+      {{-Inf, Inf}, {0, 1.7e308}, {0, 8.5e307}},
+      {{-1.7e308, 1.7e308}, {1e308, 1e308 + 1e300}, {0, 1e308}},
+      {{1e308, 1e308 + 1e300}, {-1.7e308, 1.7e308}, {1e308, 0}},
+  };
+  for (const TOneAxis& C : OneAxis) {
+    TVxAxes V;
+    EXPECT_TRUE(V.SetView(C.X, C.Y, 1000, 800, 0, 0));
+    EXPECT_TRUE(Finite(V)) << C.X.Min << " " << C.Y.Max;
+    EXPECT_TRUE(V.XMin() <= C.Middle.X && C.Middle.X <= V.XMax()) << V.XMin() << " " << V.XMax();
+    EXPECT_TRUE(V.YMin() <= C.Middle.Y && C.Middle.Y <= V.YMax()) << V.YMin() << " " << V.YMax();
+    EXPECT_NEAR(V.XValuePerPixel(), V.YValuePerPixel(), V.XValuePerPixel() * 1e-12);
+  }
   // A drawing far out (a figure 1e300 across at 1.2e308) is shown where it
   // lies, and panned and zoomed as anywhere else.
   TVxAxes Far;

@@ -24,6 +24,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxViewport.h"
+#include "VxGeo2DRange.h"
 
 #include "writer/DxfTestUtil.h"
 
@@ -207,6 +208,55 @@ TEST_F(DxfViewportTest, ALayoutNeverShownIsWrittenWithTheViewItWouldShow) {
   EXPECT_NEAR(W["view_center"].toArray()[0].toDouble(), Middle(Want).X, 1e-6);
   EXPECT_NEAR(W["view_center"].toArray()[1].toDouble(), Middle(Want).Y, 1e-6);
   EXPECT_NEAR(W["view_height"].toDouble(), Want.Y2 - Want.Y1, 1e-6);
+}
+
+// A drawing of finite entities near the range of doubles is saved in every
+// form, read back, and its layouts' windows show its middle: circles far
+// down on both sides (the middles of the model's view and of the windows
+// were sums past the range, and the DXF save was refused), and circles
+// 1.7e308 apart (the windows were fitted about the origin, far from both).
+TEST_F(DxfViewportTest, ADrawingNearTheRangeOfDoublesIsSavedAndItsWindowsShowIt) {
+  struct TCase {
+    const char* Name;
+    std::vector<TPoint2D> Centers;
+    TPoint2D Middle;
+  };
+  const TCase Cases[] = {
+      {"down", {{-5e307, -1.001e308}, {5e307, -1e308}}, {0, -1.0005e308}},
+      {"apart", {{5, 0}, {5, 1.7e308}}, {5, 8.5e307}},
+  };
+  for (const TCase& C : Cases) {
+    for (const TFileForm& F : FileForms) {
+      const std::string Name = std::string("far-") + C.Name + "." + F.Ext;
+      SCOPED_TRACE(Name);
+      TVxDocument Doc;
+      for (const TPoint2D& P : C.Centers) {
+        auto E = std::make_unique<TVxCircle>();
+        E->InitWithDocument(&Doc, true);
+        E->SetCenter(P);
+        E->SetRadius(5);
+        std::unique_ptr<TVxObject> Obj = std::move(E);
+        ASSERT_TRUE(Doc.GetModelLayout()->AddEntity(Obj));
+      }
+      Doc.GetModelLayout()->ZoomExtents();
+      ASSERT_TRUE((Doc.*F.Save)(PathOf(Name))) << Doc.LastFileError();
+      TVxDocument Again;
+      ASSERT_TRUE((Again.*F.Load)(PathOf(Name)));
+      for (int32_t I : {1, 2}) {
+        const TRect2D W = Again.Layouts()->GetItem(I)->GetViewPort()->ViewWindow();
+        EXPECT_TRUE(VxViewRangeFits(W.X1, W.X2) && VxViewRangeFits(W.Y1, W.Y2));
+        EXPECT_TRUE(W.X1 <= C.Middle.X && C.Middle.X <= W.X2) << W.X1 << " " << W.X2;
+        EXPECT_TRUE(W.Y1 <= C.Middle.Y && C.Middle.Y <= W.Y2) << W.Y1 << " " << W.Y2;
+      }
+    }
+    // ezdxf finds the window's view about the drawing's middle.
+    const QJsonObject W =
+        Windows(PathOf(std::string("far-") + C.Name + ".dxf"))["布局1"].toObject();
+    ASSERT_FALSE(W.isEmpty());
+    const double Y = W["view_center"].toArray()[1].toDouble(), H = W["view_height"].toDouble();
+    EXPECT_TRUE(H > 0 && std::isfinite(H));
+    EXPECT_LE(std::fabs(Y - C.Middle.Y), H / 2) << Y << " " << H;
+  }
 }
 
 // A paper layout the file gives no window onto the model shows the whole

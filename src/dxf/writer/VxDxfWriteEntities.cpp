@@ -593,8 +593,10 @@ void TVxDxfWriteEntites::WriteViewport(TVxLayout* Layout, const std::string& Blo
   AddValue(67, "1");
   AddValue(8, "0");
   AddValue(100, "AcDbViewport");
-  AddFloat(10, (R.X1 + R.X2) / 2);
-  AddFloat(20, (R.Y1 + R.Y2) / 2);
+  // Middles from halves: a view near the range of doubles has ends whose
+  // sum is none.
+  AddFloat(10, R.X1 / 2 + R.X2 / 2);
+  AddFloat(20, R.Y1 / 2 + R.Y2 / 2);
   AddValue(30, "0.0");
   AddFloat(40, R.X2 - R.X1);
   AddFloat(41, R.Y2 - R.Y1);
@@ -602,8 +604,8 @@ void TVxDxfWriteEntites::WriteViewport(TVxLayout* Layout, const std::string& Blo
   AddValue(69, Mode == 0 ? "1" : "2");
   // The model window: the view the viewport's transform shows in its frame.
   if (Mode == 1) R = VP->ViewWindow();
-  AddFloat(12, (R.X1 + R.X2) / 2);
-  AddFloat(22, (R.Y1 + R.Y2) / 2);
+  AddFloat(12, R.X1 / 2 + R.X2 / 2);
+  AddFloat(22, R.Y1 / 2 + R.Y2 / 2);
   TVxSnapGrid Default;
   const TVxSnapGrid* Grid = Layout->Drafting() ? Layout->Drafting()->SnapGrid() : nullptr;
   if (!Grid) Grid = &Default;

@@ -119,8 +119,9 @@ void TVxDxfWriteTables::WriteVPortTable() {
   AddValue(11, "1");
   AddValue(21, "1");
   const TRect2D View = Model ? Model->GetViewRect() : TRect2D{0, 0, 0, 0};
-  AddFloat(12, (View.X1 + View.X2) / 2);
-  AddFloat(22, (View.Y1 + View.Y2) / 2);
+  // Middles from halves, as a view near the range of doubles needs.
+  AddFloat(12, View.X1 / 2 + View.X2 / 2);
+  AddFloat(22, View.Y1 / 2 + View.Y2 / 2);
   TVxSnapGrid Default;
   const TVxSnapGrid* Grid = Active && Active->Drafting() ? Active->Drafting()->SnapGrid() : nullptr;
   if (!Grid) Grid = &Default;
