@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "VxBlocks.h"
+#include "VxBlocks.h"
+#include "VxDim3PointAngular.h"
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimRadial.h"
+#include "VxDimRotated.h"
+#include "VxDimStyles.h"
+#include "VxDocument.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
 #include "VxHatch.h"
@@ -51,5 +61,98 @@ bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
   if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity);
       H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
     return false;
+  // A dimension's bounds leave out children whose own are past the range.
+  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity))
+    for (const auto& Child : D->Children())
+      if (Child && !VxBoundsFit(Child->Bounds())) return false;
   return VxBoundsFit(Entity.Bounds());
+}
+
+namespace {
+
+// Whether a copy of D drawn with the values of Trial fits.
+bool DimensionFitsWith(const TVxDimension& D, TVxDimStyle& Trial) {
+  std::unique_ptr<TVxEntity> Copy = D.Clone();
+  auto* C = dynamic_cast<TVxDimension*>(Copy.get());
+  if (!C) return true;
+  if (D.FollowsStyle()) {
+    C->SetDimStyle(&Trial);
+    return VxEntityFits(*C);
+  }
+  // Groups of its own (or of another style): only the overall scale is the
+  // style's.
+  TVxDimStyle Own;
+  Own.Assign(&Trial);
+  Own.LinesProp()->Assign(D.ConstLinesProp());
+  Own.ArrowsProp()->Assign(D.ConstArrowsProp());
+  Own.TextProp()->Assign(D.ConstTextProp());
+  Own.UnitsProp()->Assign(D.ConstUnitsProp());
+  Own.AltUnitsProp()->Assign(D.ConstAltUnitsProp());
+  C->SetDimStyle(&Own);
+  return VxEntityFits(*C);
+}
+
+// Dimensions of 10 units at the origin: a linear, an aligned, a radius, a
+// diameter and an angular dimension.
+std::vector<std::unique_ptr<TVxDimension>> SampleDimensions(TVxDocument* Doc) {
+  std::vector<std::unique_ptr<TVxDimension>> Out;
+  auto Linear = CreateEntity<TVxDimRotated>(Doc, false);
+  Linear->BeginUpdate();
+  Linear->SetExtLinePoint(0, {0, 0});
+  Linear->SetExtLinePoint(1, {10, 0});
+  Linear->SetTextPoint({5, 5});
+  Linear->EndUpdate();
+  Out.push_back(std::move(Linear));
+  auto Aligned = CreateEntity<TVxDimAligned>(Doc, false);
+  Aligned->BeginUpdate();
+  Aligned->SetExtLinePoint(0, {0, 0});
+  Aligned->SetExtLinePoint(1, {6, 8});
+  Aligned->SetTextPoint({0, 10});
+  Aligned->EndUpdate();
+  Out.push_back(std::move(Aligned));
+  auto Radius = CreateEntity<TVxDimRadial>(Doc, false);
+  Radius->BeginUpdate();
+  Radius->SetCenter({0, 0});
+  Radius->SetChordPoint({6, 8});
+  Radius->SetLeaderLen(5);
+  Radius->EndUpdate();
+  Out.push_back(std::move(Radius));
+  auto Diameter = CreateEntity<TVxDimDiametric>(Doc, false);
+  Diameter->BeginUpdate();
+  Diameter->SetCenter({0, 0});
+  Diameter->SetChordPoint({6, 8});
+  Diameter->SetLeaderLen(5);
+  Diameter->EndUpdate();
+  Out.push_back(std::move(Diameter));
+  auto Angle = CreateEntity<TVxDim3PointAngular>(Doc, false);
+  Angle->BeginUpdate();
+  Angle->SetCenterPoint({0, 0});
+  Angle->SetExtLine1Point({10, 0});
+  Angle->SetExtLine2Point({6, 8});
+  Angle->SetArcPoint({9, 4});
+  Angle->SetTextPoint({11, 5});
+  Angle->EndUpdate();
+  Out.push_back(std::move(Angle));
+  return Out;
+}
+
+}  // namespace
+
+bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
+  TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
+  for (auto& Sample : SampleDimensions(Doc)) {
+    Sample->SetDimStyle(&Trial);
+    if (!VxEntityFits(*Sample)) return false;
+  }
+  if (!Doc) return true;
+  std::vector<const TVxDimension*> Users;
+  const auto Visit = [&](TVxObject* Entity) {
+    auto* D = dynamic_cast<const TVxDimension*>(Entity);
+    if (D && D->UsesDimStyle(Style) && VxBoundsFit(D->Bounds())) Users.push_back(D);
+    return true;
+  };
+  if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks())) Blocks->ForEachEntity(Visit);
+  return std::all_of(Users.begin(), Users.end(),
+                     [&](const TVxDimension* D) { return DimensionFitsWith(*D, Trial); });
 }

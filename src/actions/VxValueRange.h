@@ -12,6 +12,8 @@ inline constexpr const char* VxValueOutOfRange = "数值超出范围.";
 class TVxEntity;
 class IVxAxes;
 class TVxPatternLines;
+class TVxDimStyle;
+class TVxTextStyle;
 
 // Whether the lines of a hatch pattern at Scale (their base points,
 // offsets and dashes as a hatch draws and a DXF file writes them) keep
@@ -20,5 +22,14 @@ bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 
 // Whether the entity, regenerated for Axes (the document's when nullptr),
 // keeps its bounds within the range of doubles (VxBoundsFit); a hatch its
-// pattern at its scale as well, and an insert its block's copies.
+// pattern at its scale as well, an insert its block's copies, and a
+// dimension each of its children.
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
+
+// Whether the dimensions drawn with Style (a style of a drawing's table; a
+// style of no drawing has none), and sample dimensions of 10 units at the
+// origin (linear, aligned, radius, diameter, angle), keep their bounds within the range of doubles
+// when they take the values of Trial instead (a style of no drawing holding the values tried): a
+// dimension that follows its style takes all of them, any other the overall scale only.  Each is
+// tried on a copy; a dimension that is past the range already is left out of the judgement.
+bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial);
