@@ -417,6 +417,12 @@ TEST_F(DimStyleDialogTest, NumbersPastTheRangeOfDoublesAreRefused) {
       EXPECT_EQ(Script.Messages, std::vector<std::string>{"数值超出范围."});
       EXPECT_EQ(Edit->text(), Was);
       for (const auto& E : Form.PreviewEntities()) EXPECT_TRUE(VxEntityFits(*E));
+      // The page of the edit, with the value put back and the sample.
+      auto* Pages = Field<QTabWidget>(Form, "pages");
+      for (int I = 0; I < Pages->count(); ++I)
+        if (Pages->widget(I)->isAncestorOf(Edit)) Pages->setCurrentIndex(I);
+      const std::string Shot = std::string("dimstyle-refused-") + C.Style + "-" + C.Field;
+      EXPECT_GT(VxColorCount(VxDialogShot(Form, Shot.c_str())), 10u);
     } else {
       EXPECT_TRUE(Script.Messages.empty());
       EXPECT_EQ(Edit->text(), C.Typed);
