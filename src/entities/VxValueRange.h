@@ -25,6 +25,8 @@ bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 // pattern at its scale as well, an insert its block's copies, and a
 // dimension each of its children.
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
+// The same for the entity as it was last regenerated.
+bool VxRegeneratedFits(const TVxEntity& Entity);
 
 // Whether the dimensions drawn with Style (a style of a drawing's table; a
 // style of no drawing has none), and sample dimensions of 10 units at the
@@ -33,3 +35,10 @@ bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
 // dimension that follows its style takes all of them, any other the overall scale only.  Each is
 // tried on a copy; a dimension that is past the range already is left out of the judgement.
 bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial);
+
+// Whether a line of text in Trial (a style of no drawing holding the values
+// tried for Style, a style of a drawing's table or none) at the height the
+// style gives keeps within the range of doubles, and so do the texts of
+// the drawing's dimensions that are written in Style when they take the
+// width factor of Trial.
+bool VxTextStyleFits(const TVxTextStyle* Style, TVxTextStyle& Trial);

@@ -15,6 +15,8 @@
 #include "VxDimStyles.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
 #include "VxEntityList.h"
 #include "VxHatch.h"
 #include "VxHatchLines.h"
@@ -55,9 +57,13 @@ bool BlockCopiesFit(const TVxInsert& I) {
 }  // namespace
 
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
+  Entity.Update(Axes);
+  return VxRegeneratedFits(Entity);
+}
+
+bool VxRegeneratedFits(const TVxEntity& Entity) {
   if (const auto* I = dynamic_cast<const TVxInsert*>(&Entity); I && !BlockCopiesFit(*I))
     return false;
-  Entity.Update(Axes);
   if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity);
       H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
     return false;
@@ -155,4 +161,33 @@ bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
   if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks())) Blocks->ForEachEntity(Visit);
   return std::all_of(Users.begin(), Users.end(),
                      [&](const TVxDimension* D) { return DimensionFitsWith(*D, Trial); });
+}
+
+bool VxTextStyleFits(const TVxTextStyle* Style, TVxTextStyle& Trial) {
+  TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
+  auto Sample = CreateEntity<TVxText>(Doc, false);
+  Sample->SetContents("AaBbCcDd");
+  Sample->SetTextStyle(&Trial);
+  if (!VxEntityFits(*Sample)) return false;
+  if (!Doc) return true;
+  // The texts of dimensions take the width factor of their style.
+  bool Fits = true;
+  const auto Visit = [&](TVxObject* Entity) {
+    auto* D = dynamic_cast<const TVxDimension*>(Entity);
+    if (!D || !D->UsesTextStyle(Style) || !VxRegeneratedFits(*D)) return true;
+    for (const auto& Child : D->Children()) {
+      auto* T = dynamic_cast<const TVxText*>(Child.get());
+      if (!T || T->TextStyle() != Style) continue;
+      std::unique_ptr<TVxEntity> Copy = T->Clone();
+      auto* C = dynamic_cast<TVxText*>(Copy.get());
+      if (!C) continue;
+      C->SetWidthFactor(Trial.WidthFactor());
+      Fits = Fits && VxEntityFits(*C);
+    }
+    return Fits;
+  };
+  if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks()); Blocks && Fits)
+    Blocks->ForEachEntity(Visit);
+  return Fits;
 }
