@@ -12,7 +12,9 @@
 #include "VxDimDiametric.h"
 #include "VxDimRadial.h"
 #include "VxDimRotated.h"
+#include "VxDimLines.h"
 #include "VxDimStyles.h"
+#include "VxDimText.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
 #include "VxText.h"
@@ -54,6 +56,21 @@ bool BlockCopiesFit(const TVxInsert& I) {
   }));
 }
 
+// Whether each size of the groups of Of (a style or a dimension) times
+// Scale is finite (a text asked for an infinite height keeps its own, which
+// would hide the fault).
+template <class TOf>
+bool ScaledSizesFinite(const TOf& Of, double Scale) {
+  const TVxDimLinesProp* L = Of.ConstLinesProp();
+  const TVxDimSymbolArrowsProp* A = Of.ConstArrowsProp();
+  const TVxDimTextProp* T = Of.ConstTextProp();
+  for (double Size :
+       {L->ExtBeyondTicks(), L->BaselineSpacing(), L->ExtBeyondDimLines(), L->ExtOriginOffset(),
+        A->ArrowSize(), A->MarkSize(), T->TextHeight(), T->OffsetFromDimLine()})
+    if (!std::isfinite(Size * Scale)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
@@ -68,9 +85,11 @@ bool VxRegeneratedFits(const TVxEntity& Entity) {
       H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
     return false;
   // A dimension's bounds leave out children whose own are past the range.
-  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity))
+  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity)) {
+    if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
     for (const auto& Child : D->Children())
       if (Child && !VxBoundsFit(Child->Bounds())) return false;
+  }
   return VxBoundsFit(Entity.Bounds());
 }
 
@@ -145,6 +164,7 @@ std::vector<std::unique_ptr<TVxDimension>> SampleDimensions(TVxDocument* Doc) {
 }  // namespace
 
 bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
+  if (!ScaledSizesFinite(Trial, Trial.OverallScale())) return false;
   TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
   for (auto& Sample : SampleDimensions(Doc)) {
     Sample->SetDimStyle(&Trial);
