@@ -87,6 +87,15 @@ bool VxRegeneratedFits(const TVxEntity& Entity) {
   // A dimension's bounds leave out children whose own are past the range.
   if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity)) {
     if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
+    // The length shown: the measurement times the linear scale factor (and
+    // times the alternate units' multiplier when those are shown); an
+    // angle is shown as measured.
+    const int32_t Kind = D->GetDimTypeCode();
+    if (Kind != 2 && Kind != 5 &&
+        (!std::isfinite(D->Measurement() * D->ConstUnitsProp()->MeasurementScale()) ||
+         (D->AltUnitsEnabled() &&
+          !std::isfinite(D->Measurement() * D->ConstAltUnitsProp()->MeasurementScale()))))
+      return false;
     for (const auto& Child : D->Children())
       if (Child && !VxBoundsFit(Child->Bounds())) return false;
   }
@@ -167,8 +176,14 @@ bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
   if (!ScaledSizesFinite(Trial, Trial.OverallScale())) return false;
   TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
   for (auto& Sample : SampleDimensions(Doc)) {
+    Sample->SetAltUnitsEnabled(Trial.DispAltUnits());
     Sample->SetDimStyle(&Trial);
     if (!VxEntityFits(*Sample)) return false;
+    // The length in alternate units, whether the style shows them or not
+    // (a check box away).
+    if (Sample->GetDimTypeCode() != 5 &&
+        !std::isfinite(Sample->Measurement() * Trial.ConstAltUnitsProp()->MeasurementScale()))
+      return false;
   }
   if (!Doc) return true;
   std::vector<const TVxDimension*> Users;

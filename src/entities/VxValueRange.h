@@ -23,7 +23,8 @@ bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 // Whether the entity, regenerated for Axes (the document's when nullptr),
 // keeps its bounds within the range of doubles (VxBoundsFit); a hatch its
 // pattern at its scale as well, an insert its block's copies, and a
-// dimension each of its children and its sizes times its overall scale.
+// dimension each of its children, its sizes times its overall scale and
+// the length it shows (its measurement times its scale factors).
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
 // The same for the entity as it was last regenerated.
 bool VxRegeneratedFits(const TVxEntity& Entity);
@@ -32,8 +33,9 @@ bool VxRegeneratedFits(const TVxEntity& Entity);
 // tried for Style) times its overall scale is finite, and the dimensions
 // drawn with Style (a style of a drawing's table; a style of no drawing has
 // none) and sample dimensions of 10 units at the origin (linear, aligned,
-// radius, diameter, angle) keep their bounds within the range of doubles
-// when they take the values of Trial instead: a dimension that follows its
+// radius, diameter, angle) keep their bounds and the lengths they show
+// (also in alternate units) within the range of doubles when they take the
+// values of Trial instead: a dimension that follows its
 // style takes all of them, any other the overall scale only.  Each is tried
 // on a copy; a dimension that is past the range already is left out of the
 // judgement.

@@ -380,10 +380,12 @@ TEST_F(DimStyleDialogTest, NumbersPastTheRangeOfDoublesAreRefused) {
       {"spare", "arrowsize", "1.7e308", true},
       {"spare", "extbeyonddimlines", "1.7e308", true},
       {"spare", "extoriginoffset", "1.7e308", true},
-      // Values that keep a dimension's geometry finite are taken: a
-      // measurement shown times a scale past the range is no coordinate.
       {"spare", "textheight", "1e308", true},
-      {"spare", "measurementscale", "1.7e308", false},
+      // A measurement times the linear scale factor past the range would
+      // be shown as "INF".
+      {"spare", "measurementscale", "1.7e308", true},
+      {"spare", "measurementscale", "1e300", false},
+      {"spare", "altmultiplier", "1.7e308", true},
       {"spare", "overallscale", "1e307", false},
       // The dimension of "used" lies far out: what the sample takes takes
       // it past the range.
