@@ -6,23 +6,22 @@
 #include <vector>
 
 #include "VxBlocks.h"
-#include "VxBlocks.h"
 #include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
 #include "VxDimDiametric.h"
+#include "VxDimLines.h"
 #include "VxDimRadial.h"
 #include "VxDimRotated.h"
-#include "VxDimLines.h"
 #include "VxDimStyles.h"
 #include "VxDimText.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
-#include "VxText.h"
-#include "VxTextStyle.h"
 #include "VxEntityList.h"
 #include "VxHatch.h"
 #include "VxHatchLines.h"
 #include "VxInsert.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
 
 bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale) {
   if (!std::isfinite(Scale)) return false;
@@ -71,38 +70,11 @@ bool ScaledSizesFinite(const TOf& Of, double Scale) {
   return true;
 }
 
-}  // namespace
-
-bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
-  Entity.Update(Axes);
-  return VxRegeneratedFits(Entity);
+// Whether the dimension shows a length (the angular kinds, DXF types 2 and
+// 5, show an angle as measured).
+bool ShowsLength(const TVxDimension& D) {
+  return D.GetDimTypeCode() != 2 && D.GetDimTypeCode() != 5;
 }
-
-bool VxRegeneratedFits(const TVxEntity& Entity) {
-  if (const auto* I = dynamic_cast<const TVxInsert*>(&Entity); I && !BlockCopiesFit(*I))
-    return false;
-  if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity);
-      H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
-    return false;
-  // A dimension's bounds leave out children whose own are past the range.
-  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity)) {
-    if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
-    // The length shown: the measurement times the linear scale factor (and
-    // times the alternate units' multiplier when those are shown); an
-    // angle is shown as measured.
-    const int32_t Kind = D->GetDimTypeCode();
-    if (Kind != 2 && Kind != 5 &&
-        (!std::isfinite(D->Measurement() * D->ConstUnitsProp()->MeasurementScale()) ||
-         (D->AltUnitsEnabled() &&
-          !std::isfinite(D->Measurement() * D->ConstAltUnitsProp()->MeasurementScale()))))
-      return false;
-    for (const auto& Child : D->Children())
-      if (Child && !VxBoundsFit(Child->Bounds())) return false;
-  }
-  return VxBoundsFit(Entity.Bounds());
-}
-
-namespace {
 
 // Whether a copy of D drawn with the values of Trial fits.
 bool DimensionFitsWith(const TVxDimension& D, TVxDimStyle& Trial) {
@@ -172,6 +144,34 @@ std::vector<std::unique_ptr<TVxDimension>> SampleDimensions(TVxDocument* Doc) {
 
 }  // namespace
 
+bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
+  Entity.Update(Axes);
+  return VxRegeneratedFits(Entity);
+}
+
+bool VxRegeneratedFits(const TVxEntity& Entity) {
+  if (const auto* I = dynamic_cast<const TVxInsert*>(&Entity); I && !BlockCopiesFit(*I))
+    return false;
+  if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity);
+      H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
+    return false;
+  // A dimension's bounds leave out children whose own are past the range.
+  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity)) {
+    if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
+    // The length shown: the measurement times the linear scale factor (and
+    // times the alternate units' multiplier when those are shown); an
+    // angle is shown as measured.
+    if (ShowsLength(*D) &&
+        (!std::isfinite(D->Measurement() * D->ConstUnitsProp()->MeasurementScale()) ||
+         (D->AltUnitsEnabled() &&
+          !std::isfinite(D->Measurement() * D->ConstAltUnitsProp()->MeasurementScale()))))
+      return false;
+    for (const auto& Child : D->Children())
+      if (Child && !VxBoundsFit(Child->Bounds())) return false;
+  }
+  return VxBoundsFit(Entity.Bounds());
+}
+
 bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
   if (!ScaledSizesFinite(Trial, Trial.OverallScale())) return false;
   TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
@@ -181,7 +181,7 @@ bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
     if (!VxEntityFits(*Sample)) return false;
     // The length in alternate units, whether the style shows them or not
     // (a check box away).
-    if (Sample->GetDimTypeCode() != 5 &&
+    if (ShowsLength(*Sample) &&
         !std::isfinite(Sample->Measurement() * Trial.ConstAltUnitsProp()->MeasurementScale()))
       return false;
   }

@@ -102,7 +102,7 @@ class TVxDimStylesForm : public QDialog {
  private:
   // One number edit with its up-down: typed numbers of at least 0 and
   // steps go to the property, unless they would take a dimension of the
-  // style past the range of doubles (NumberFits).
+  // style past the range of doubles (TakeNumber).
   struct TNumber {
     QLineEdit* Edit;
     std::function<double(TVxDimStyle*)> Get;

@@ -28,10 +28,10 @@
 #include "VxDxfReadHeader.h"
 #include "VxDxfReadTables.h"
 #include "VxDist2D.h"
-#include "VxValueRange.h"
 #include "VxLeader.h"
 #include "VxNumbers.h"
 #include "VxStrings.h"
+#include "VxValueRange.h"
 #include "VxTextStyle.h"
 #include "VxTolerance.h"
 

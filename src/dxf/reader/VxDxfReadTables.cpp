@@ -1,7 +1,5 @@
 #include "VxDxfReadTables.h"
 
-#include "VxValueRange.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
