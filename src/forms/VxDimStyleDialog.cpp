@@ -38,6 +38,7 @@
 #include "VxTextStyle.h"
 #include "VxTextStyleDialog.h"
 #include "VxUnits.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -263,8 +264,7 @@ void TVxDimStylesForm::AddNumber(QWidget* Parent, const QString& Caption, const 
     const TNumber& N = FNumbers[Index];
     bool Ok = false;
     const double V = N.Edit->text().trimmed().toDouble(&Ok);
-    if (!Ok || V < 0) return;
-    N.Set(FStyle, V);
+    if (!Ok || V < 0 || !TakeNumber(N, V)) return;
     if (N.Refresh) RefreshPreview();
   });
   connect(Up, &QToolButton::clicked, this, [this, Index] { StepNumber(FNumbers[Index], 1); });
@@ -274,12 +274,29 @@ void TVxDimStylesForm::AddNumber(QWidget* Parent, const QString& Caption, const 
 void TVxDimStylesForm::StepNumber(const TNumber& N, int Direction) {
   if (FLoading || !FStyle) return;
   const double V = std::max(0.0, N.Get(FStyle) + Direction * N.Step);
-  N.Set(FStyle, V);
+  if (!TakeNumber(N, V)) return;
   {
     TLoading L(FLoading);
     N.Edit->setText(FloatToStr(N.Get(FStyle)));
   }
   if (N.Refresh) RefreshPreview();
+}
+
+bool TVxDimStylesForm::TakeNumber(const TNumber& N, double V) {
+  TVxDimStyle Trial;
+  Trial.Assign(FStyle);
+  N.Set(&Trial, V);
+  if (VxDimStyleFits(dynamic_cast<TVxDimStyle*>(FModel.Counterpart(FStyle)), Trial)) {
+    N.Set(FStyle, V);
+    return true;
+  }
+  {
+    TLoading L(FLoading);
+    N.Edit->setText(FloatToStr(N.Get(FStyle)));
+  }
+  VxMessageBox(this, QMessageBox::Warning, QString(), VxValueOutOfRange);
+  N.Edit->setFocus();
+  return false;
 }
 
 QCheckBox* TVxDimStylesForm::AddFlag(QWidget* Parent, const QString& Caption, const char* Name,

@@ -101,7 +101,8 @@ class TVxDimStylesForm : public QDialog {
 
  private:
   // One number edit with its up-down: typed numbers of at least 0 and
-  // steps go to the property.
+  // steps go to the property, unless they would take a dimension of the
+  // style past the range of doubles (TakeNumber).
   struct TNumber {
     QLineEdit* Edit;
     std::function<double(TVxDimStyle*)> Get;
@@ -147,6 +148,11 @@ class TVxDimStylesForm : public QDialog {
                std::function<std::string(TVxDimStyle*)> Get,
                std::function<void(TVxDimStyle*, const std::string&)> Set);
   void StepNumber(const TNumber& N, int Direction);
+  // Gives V to the displayed style's property of N, and True; or, when the
+  // style's dimensions in the drawing or a sample dimension would no longer
+  // fit within the range of doubles with it, says "数值超出范围.", puts the
+  // property's value back into the edit, and gives False.
+  bool TakeNumber(const TNumber& N, double V);
   void FillStyleList();
   void FillPrecision(QComboBox* Box, bool Angular, int Format, int Precision);
   void FillTextStyles();

@@ -19,6 +19,7 @@
 #include "VxShx.h"
 #include "VxTTF.h"
 #include "VxText.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -504,14 +505,35 @@ void TVxTextStylesForm::ckbBackwardsClick() {
   RepaintPreview();
 }
 
+bool TVxTextStylesForm::ValueFits(QLineEdit* Edit, const std::function<void(TVxTextStyle&)>& Set,
+                                  double Shown) {
+  TVxTextStyle Trial;
+  Trial.Assign(FStyle);
+  Set(Trial);
+  if (VxTextStyleFits(dynamic_cast<TVxTextStyle*>(FModel.Counterpart(FStyle)), Trial)) return true;
+  {
+    TUpdating U(FUpdating);
+    Edit->setText(FormatValue(Shown));
+  }
+  VxMessageBox(this, QMessageBox::Warning, QString(), VxValueOutOfRange);
+  Edit->setFocus();
+  return false;
+}
+
 void TVxTextStylesForm::edtHeightKeyUp() {
   double V = 0;
-  if (FStyle && PositiveNumber(edtHeight->text(), V)) FStyle->SetHeight(V);
+  if (FStyle && PositiveNumber(edtHeight->text(), V) &&
+      ValueFits(
+          edtHeight, [V](TVxTextStyle& S) { S.SetHeight(V); }, FStyle->Height()))
+    FStyle->SetHeight(V);
 }
 
 void TVxTextStylesForm::edtWidthFactorKeyUp() {
   double V = 0;
-  if (FStyle && PositiveNumber(edtWidthFactor->text(), V)) FStyle->SetWidthFactor(V);
+  if (FStyle && PositiveNumber(edtWidthFactor->text(), V) &&
+      ValueFits(
+          edtWidthFactor, [V](TVxTextStyle& S) { S.SetWidthFactor(V); }, FStyle->WidthFactor()))
+    FStyle->SetWidthFactor(V);
   RepaintPreview();
 }
 

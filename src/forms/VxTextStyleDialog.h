@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,11 @@ class TVxTextStylesForm : public QDialog {
   void ckbBackwardsClick();
   void edtHeightKeyUp();
   void edtWidthFactorKeyUp();
+  // Whether the displayed style with Set applied keeps a line of its text,
+  // and the texts of the drawing's dimensions written in it, within the
+  // range of doubles; otherwise says "数值超出范围." and shows Shown (the
+  // style's value) in Edit again.
+  bool ValueFits(QLineEdit* Edit, const std::function<void(TVxTextStyle&)>& Set, double Shown);
   void btnNewClick();
   void btnRenameClick();
   void btnDeleteClick();

@@ -10,6 +10,7 @@
 #include "VxCanvas.h"
 #include "VxColors.h"
 #include "VxDimStyles.h"
+#include "VxDimension.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
 #include "VxEntity.h"
@@ -638,6 +639,62 @@ void TVxEntityFloatPropEditor::SetValue(const std::string& Value) {
   TVxFloatPropEditor::SetValue(Value);
 }
 
+namespace {
+
+// The group of Into that stands where Group stands among the groups of
+// From (nullptr when Group is none of them).
+template <class TOwner, class TInto>
+TVxDimProp* SameGroup(const TOwner& From, const TVxObject* Group, TInto& Into) {
+  if (Group == From.ConstLinesProp()) return Into.LinesProp();
+  if (Group == From.ConstArrowsProp()) return Into.ArrowsProp();
+  if (Group == From.ConstTextProp()) return Into.TextProp();
+  if (Group == From.ConstUnitsProp()) return Into.UnitsProp();
+  if (Group == From.ConstAltUnitsProp()) return Into.AltUnitsProp();
+  return nullptr;
+}
+
+// Whether the property of Obj (a text style, a dimension style or a group
+// of one, or a group of a dimension's own) at V keeps what is drawn with it
+// within the range of doubles: the value is tried on a copy.
+bool StyleValueFits(TVxObject* Obj, const TVxPropInfo* Info, long double V) {
+  if (auto* S = dynamic_cast<TVxTextStyle*>(Obj)) {
+    TVxTextStyle Trial;
+    Trial.Assign(S);
+    VxSetFloatProp(&Trial, Info, V);
+    return VxTextStyleFits(S, Trial);
+  }
+  auto* Group = dynamic_cast<TVxDimProp*>(Obj);
+  if (auto* D = dynamic_cast<TVxDimension*>(Group ? Group->Owner() : nullptr)) {
+    if (!VxBoundsFit(D->Bounds())) return true;
+    std::unique_ptr<TVxEntity> Copy = D->Clone();
+    auto* C = dynamic_cast<TVxDimension*>(Copy.get());
+    TVxDimProp* Into = C ? SameGroup(*D, Group, *C) : nullptr;
+    if (!Into) return true;
+    VxSetFloatProp(Into, Info, V);
+    return VxEntityFits(*C);
+  }
+  auto* S = dynamic_cast<TVxDimStyle*>(Group ? Group->Owner() : Obj);
+  if (!S) return true;
+  TVxDimStyle Trial;
+  Trial.Assign(S);
+  TVxObject* Into = Group ? static_cast<TVxObject*>(SameGroup(*S, Group, Trial)) : &Trial;
+  if (!Into) return true;
+  VxSetFloatProp(Into, Info, V);
+  return VxDimStyleFits(S, Trial);
+}
+
+}  // namespace
+
+VX_DEFINE_DOC_EDITOR(TVxStyleFloatPropEditor, TVxFloatPropEditor)
+
+void TVxStyleFloatPropEditor::SetValue(const std::string& Value) {
+  long double V;
+  if (ReadValue(Value, V))
+    for (int32_t i = 0; i < FPropCount; ++i)
+      if (!StyleValueFits(GetInstanceAt(i), GetPropInfoAt(i), V)) throw EVxError(VxValueOutOfRange);
+  TVxFloatPropEditor::SetValue(Value);
+}
+
 // ---------------------------------------------------------------------------
 // Binding
 
@@ -670,6 +727,10 @@ TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* Prop
   }
   if (T->Kind == tkFloat && IsEntity && PropInfo->HasWriter)
     return TVxEntityFloatPropEditor::StaticClass();
+  if (T->Kind == tkFloat && PropInfo->HasWriter &&
+      (dynamic_cast<TVxTextStyle*>(Instance) || dynamic_cast<TVxDimStyle*>(Instance) ||
+       dynamic_cast<TVxDimProp*>(Instance)))
+    return TVxStyleFloatPropEditor::StaticClass();
   if (T->Kind == tkInteger &&
       (T->Name == "TVxLineWeight" || N == "LineWeight" || N == "ActiveLineWeight"))
     return TVxLineWeightPropEditorEx::StaticClass();

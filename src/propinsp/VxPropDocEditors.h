@@ -304,6 +304,17 @@ class TVxEntityFloatPropEditor : public TVxFloatPropEditor {
   void SetValue(const std::string& Value) override;
 };
 
+// A floating-point property of a text style, a dimension style or a group
+// of one, or a group of a dimension's own: a value that would take a line
+// of text in the style, the sample dimensions or what the drawing draws
+// with the style past the range of doubles is refused with "数值超出范围."
+// and nothing is written; each is tried on a copy first.
+class TVxStyleFloatPropEditor : public TVxFloatPropEditor {
+  VX_PROP_EDITOR
+  using TVxFloatPropEditor::TVxFloatPropEditor;
+  void SetValue(const std::string& Value) override;
+};
+
 // The binding of the document-aware editors: for an object of the drawing
 // (not for other objects) the editor a property gets, nullptr to leave the
 // standard choice.  Class properties ActiveDimStyle, ActiveTextStyle,
@@ -311,7 +322,7 @@ class TVxEntityFloatPropEditor : public TVxFloatPropEditor {
 // item classes, and an entity's Layer, Color and LineType; integer
 // properties named LineWeight or ActiveLineWeight (the line weights are
 // published as int); the string Name of a table item; a writable
-// floating-point property of an entity.
+// floating-point property of an entity, and of a style or its groups.
 TVxPropEditorClass VxDocEditorClass(TVxObject* Instance, const TVxPropInfo* PropInfo);
 
 // Registers the readers of the stored values of the objects' and entities'

@@ -17,6 +17,7 @@
 #include "VxColors.h"
 #include "VxDimRotated.h"
 #include "VxDimStyleDialog.h"
+#include "VxValueRange.h"
 #include "VxUndo.h"
 
 namespace {
@@ -35,6 +36,7 @@ class DimStyleDialogTest : public TVxTableDocFixture {
     D->SetExtLinePoint(1, {10, 0});
     D->SetTextPoint({5, 5});
     D->SetDimStyle(Used);
+    Dimension = D.get();
     std::unique_ptr<TVxObject> Obj(D.release());
     EXPECT_TRUE(Doc->Layouts()->Active()->AddEntity(Obj));
     Doc->UndoRedo()->Clear();
@@ -69,6 +71,7 @@ class DimStyleDialogTest : public TVxTableDocFixture {
   TVxDimStyles* Styles = nullptr;
   TVxDimStyle* Used = nullptr;
   TVxDimStyle* Spare = nullptr;
+  TVxDimRotated* Dimension = nullptr;
 };
 
 }  // namespace
@@ -358,4 +361,76 @@ TEST_F(DimStyleDialogTest, PrefixAndSuffixReachTheSampleAndTheStyle) {
   EXPECT_EQ(Spare->AltUnitsProp()->Prefix(), "[");
   EXPECT_EQ(Spare->AltUnitsProp()->Suffix(), "in]");
   EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Undos + 1);
+}
+
+// A number that would take a dimension past the range of doubles is refused
+// with "数值超出范围.": the style keeps its value and the edit shows it
+// again.  The sample dimension judges every style; the drawing's
+// dimensions of the style judge it as well, so that a style used far out
+// refuses what a spare style takes.
+TEST_F(DimStyleDialogTest, NumbersPastTheRangeOfDoublesAreRefused) {
+  struct TCase {
+    const char* Style;
+    const char* Field;
+    const char* Typed;
+    bool Refused;
+  };
+  const TCase Cases[] = {
+      {"spare", "overallscale", "1e308", true},
+      {"spare", "arrowsize", "1.7e308", true},
+      {"spare", "extbeyonddimlines", "1.7e308", true},
+      {"spare", "extoriginoffset", "1.7e308", true},
+      {"spare", "textheight", "1e308", true},
+      // A measurement times the linear scale factor past the range would
+      // be shown as "INF".
+      {"spare", "measurementscale", "1.7e308", true},
+      {"spare", "measurementscale", "1e300", false},
+      {"spare", "altmultiplier", "1.7e308", true},
+      {"spare", "overallscale", "1e307", false},
+      // The dimension of "used" lies far out: what the sample takes takes
+      // it past the range.
+      {"used", "overallscale", "1e307", true},
+      {"used", "arrowsize", "100", false},
+  };
+  TVxDimRotated* Far = Dimension;
+  Far->BeginUpdate();
+  Far->SetExtLinePoint(0, {1.6e308, 0});
+  Far->SetExtLinePoint(1, {1.6e308, 10});
+  Far->SetTextPoint({1.6e308, 5});
+  Far->EndUpdate();
+  ASSERT_TRUE(VxEntityFits(*Far));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Style) + " " + C.Field);
+    // Each case starts from the standard values (the last took its own).
+    for (TVxDimStyle* S : {Used, Spare}) {
+      const std::string Name = S->Name();
+      S->Assign(Styles->Standard());
+      S->SetName(Name);
+    }
+    TVxDimStylesForm Form;
+    Form.SetDimStyles(Styles);
+    Field<QListWidget>(Form, "styles")->setCurrentRow(Styles->IndexOfName(C.Style));
+    ASSERT_EQ(Form.Displayed()->Name(), C.Style);
+    auto* Edit = Field<QLineEdit>(Form, C.Field);
+    const QString Was = Edit->text();
+    TVxDialogScript Script;
+    Edit->setText(C.Typed);
+    if (C.Refused) {
+      EXPECT_EQ(Script.Messages, std::vector<std::string>{"数值超出范围."});
+      EXPECT_EQ(Edit->text(), Was);
+      for (const auto& E : Form.PreviewEntities()) EXPECT_TRUE(VxEntityFits(*E));
+      // The page of the edit, with the value put back and the sample.
+      auto* Pages = Field<QTabWidget>(Form, "pages");
+      for (int I = 0; I < Pages->count(); ++I)
+        if (Pages->widget(I)->isAncestorOf(Edit)) Pages->setCurrentIndex(I);
+      const std::string Shot = std::string("dimstyle-refused-") + C.Style + "-" + C.Field;
+      EXPECT_GT(VxColorCount(VxDialogShot(Form, Shot.c_str())), 10u);
+    } else {
+      EXPECT_TRUE(Script.Messages.empty());
+      EXPECT_EQ(Edit->text(), C.Typed);
+    }
+    QString Error;
+    ASSERT_EQ(VxAnswerDialog(Form, {}, true, Error), QDialog::Accepted) << Error.toStdString();
+    EXPECT_TRUE(VxEntityFits(*Far));
+  }
 }

@@ -19,6 +19,8 @@
 #include "VxCircle.h"
 #include "VxColors.h"
 #include "VxDialogExec.h"
+#include "VxDimRotated.h"
+#include "VxDimStyles.h"
 #include "VxDocument.h"
 #include "VxEntityTypes.h"
 #include "VxError.h"
@@ -31,6 +33,7 @@
 #include "VxPropInspector.h"
 #include "VxText.h"
 #include "VxTextStyle.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -534,6 +537,56 @@ TEST_F(PropInspectorTest, EntityValuesPastTheRangeOfDoublesAreRefused) {
     }
     EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Was) << Case.Row;
     EXPECT_TRUE(VxBoundsFit(Case.Entity->Bounds())) << Case.Row;
+    EXPECT_NO_THROW(I.Find(Case.Row)->SetDisplayValue(Case.Taken)) << Case.Row;
+    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Case.Taken) << Case.Row;
+  }
+}
+
+// A floating-point property of a text style, a dimension style or one of
+// its groups, and of a dimension's own groups, refuses a value that would
+// take a line of text in the style or a dimension drawn with it past the
+// range of doubles ("数值超出范围."), before anything is written; a value
+// that fits is taken.
+TEST_F(PropInspectorTest, StyleValuesPastTheRangeOfDoublesAreRefused) {
+  TVxTextStyle* Text = Doc.TextStyles()->Add(std::make_unique<TVxTextStyle>("Notes"));
+  auto NewDim = std::make_unique<TVxDimStyle>();
+  NewDim->Assign(Doc.DimStyles()->Standard());
+  NewDim->SetName("Plans");
+  TVxDimStyle* Dim = Doc.DimStyles()->Add(std::move(NewDim));
+  auto D = CreateEntity<TVxDimRotated>(&Doc, false);
+  D->SetExtLinePoint(0, {0, 0});
+  D->SetExtLinePoint(1, {10, 0});
+  D->SetTextPoint({5, 5});
+  D->SetDimStyle(Dim);
+  ASSERT_TRUE(Text && Dim);
+  struct TCase {
+    TVxObject* Object;
+    const char* Row;
+    const char* Refused;
+    const char* Taken;
+  } Cases[] = {
+      {Text, "Height", "1e308", "4"},
+      {Text, "WidthFactor", "1e308", "2"},
+      {Dim, "OverallScale", "1e308", "2"},
+      {Dim, "TextProp.TextHeight", "1.7e308", "3"},
+      {Dim, "ArrowsProp.ArrowSize", "1.7e308", "4"},
+      {D.get(), "TextProp.TextHeight", "1.7e308", "3"},
+  };
+  for (const TCase& Case : Cases) {
+    TInspector I;
+    std::vector<TVxObject*> Objects{Case.Object};
+    I.SetObjects(&Objects);
+    TVxPropertyInspectorItem* Row = I.Find(Case.Row);
+    ASSERT_NE(Row, nullptr) << Case.Row;
+    const std::string Was = Row->GetDisplayValue();
+    try {
+      Row->SetDisplayValue(Case.Refused);
+      ADD_FAILURE() << Case.Row << " took " << Case.Refused;
+    } catch (const EVxError& E) {
+      EXPECT_STREQ(E.what(), "数值超出范围.") << Case.Row;
+    }
+    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Was) << Case.Row;
+    EXPECT_TRUE(VxEntityFits(*D)) << Case.Row;
     EXPECT_NO_THROW(I.Find(Case.Row)->SetDisplayValue(Case.Taken)) << Case.Row;
     EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Case.Taken) << Case.Row;
   }

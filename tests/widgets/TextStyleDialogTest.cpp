@@ -15,6 +15,8 @@
 #include "VxTTF.h"
 #include "VxText.h"
 #include "VxTextStyleDialog.h"
+#include "VxDimRotated.h"
+#include "VxValueRange.h"
 #include "VxUndo.h"
 
 namespace {
@@ -323,4 +325,59 @@ TEST_F(TextStyleDialogTest, TheSampleFollowsTheEffects) {
   EXPECT_NE(Picture(), Upside);
   Form.findChild<QLineEdit*>("previewtext")->setText("");
   EXPECT_TRUE(InkRows(Picture()).empty());
+}
+
+// A height or width factor that would take a line of text in the style, or
+// the text of a dimension of the drawing written in it, past the range of
+// doubles is refused with "数值超出范围.": the style keeps its value and
+// the edit shows it again.  The dimension of "used" lies far out, so that
+// "used" refuses a width factor "spare" takes.
+TEST_F(TextStyleDialogTest, ValuesPastTheRangeOfDoublesAreRefused) {
+  auto D = CreateEntity<TVxDimRotated>(Doc.get(), true);
+  D->BeginUpdate();
+  D->SetExtLinePoint(0, {1.78e308, 0});
+  D->SetExtLinePoint(1, {1.78e308, 10});
+  D->SetTextPoint({1.78e308, 5});
+  D->TextProp()->SetTextStyle("used");
+  D->EndUpdate();
+  TVxDimRotated* Far = D.get();
+  std::unique_ptr<TVxObject> Obj(D.release());
+  ASSERT_TRUE(Doc->Layouts()->Active()->AddEntity(Obj));
+  ASSERT_TRUE(VxEntityFits(*Far));
+  ASSERT_TRUE(Far->UsesTextStyle(Used));
+  struct TCase {
+    const char* Style;
+    const char* Field;
+    const char* Typed;
+    bool Refused;
+  };
+  const TCase Cases[] = {
+      {"spare", "height", "1e308", true},     {"spare", "widthfactor", "1e308", true},
+      {"spare", "height", "1e306", false},    {"spare", "widthfactor", "1e307", false},
+      {"used", "widthfactor", "1e307", true}, {"used", "height", "1e306", false},
+      {"used", "widthfactor", "0.5", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Style) + " " + C.Field + " " + C.Typed);
+    TVxTextStylesForm Form;
+    Form.SetTextStyles(Styles);
+    auto* Box = Form.findChild<QComboBox*>("style");
+    Box->setCurrentIndex(Box->findText(C.Style));
+    ASSERT_EQ(Form.Displayed()->Name(), C.Style);
+    auto* Edit = Form.findChild<QLineEdit*>(C.Field);
+    const QString Was = Edit->text();
+    TVxDialogScript Script;
+    Edit->setText(C.Typed);
+    if (C.Refused) {
+      EXPECT_EQ(Script.Messages, std::vector<std::string>{"数值超出范围."});
+      EXPECT_EQ(Edit->text(), Was);
+      const std::string Shot = std::string("textstyle-refused-") + C.Style + "-" + C.Field;
+      EXPECT_GT(VxColorCount(VxDialogShot(Form, Shot.c_str())), 10u);
+    } else {
+      EXPECT_TRUE(Script.Messages.empty());
+      EXPECT_EQ(Edit->text(), C.Typed);
+    }
+    QString Error;
+    ASSERT_EQ(VxAnswerDialog(Form, {}, false, Error), QDialog::Rejected);
+  }
 }

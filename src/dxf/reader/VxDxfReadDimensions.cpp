@@ -31,6 +31,7 @@
 #include "VxLeader.h"
 #include "VxNumbers.h"
 #include "VxStrings.h"
+#include "VxValueRange.h"
 #include "VxTextStyle.h"
 #include "VxTolerance.h"
 
@@ -174,6 +175,12 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
   TVxDimension* Dim = (this->*Builder)(G);
   if (!Dim) return;
   std::unique_ptr<TVxEntity> Entity(Dim);
+  // Drawn with its style's sizes times its scale, a dimension far out can
+  // reach past the range of doubles: it has no place in the drawing.
+  if (!VxRegeneratedFits(*Dim)) {
+    Reader()->NoteUnused("{} 个标注超出数值范围（位置加上样式的尺寸乘以比例），未读入");
+    return;
+  }
   TVxEntities* Owner = FDimOwner;
   if (!Owner && !FBlockMode && DxfInt(G.Get(67), 0) == 1) Owner = PaperEntities();
   if (AddToList(std::move(Entity), Owner, List) && XData.LeftOut) NoteXDataLeftOut();

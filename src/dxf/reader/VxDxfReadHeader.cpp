@@ -16,6 +16,7 @@
 #include "VxPointStyle.h"
 #include "VxTextStyle.h"
 #include "VxUnits.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ void TVxDxfReadHeader::Read() {
   std::string Name;
   TVxDxfRecord Rec;
   TVxDxfToleranceNote Tolerances;
+  // The current dimension style's values before the header's, put back
+  // when those take a dimension past the range of doubles.
+  auto* Dim = dynamic_cast<TVxDimStyle*>(GetDocument()->ActiveDimStyle());
+  TVxDimStyle Before;
+  if (Dim) Before.Assign(Dim);
   for (;;) {
     ReadRecord(Rec);
     // The section ends only on its end mark.
@@ -53,6 +59,12 @@ void TVxDxfReadHeader::Read() {
       Apply(Name, Rec);
   }
   Tolerances.Note(Reader());
+  if (Dim && !VxDimStyleFits(Dim, *Dim)) {
+    const std::string DimName = Dim->Name();
+    Dim->Assign(&Before);
+    Dim->SetName(DimName);
+    Reader()->NoteUnused("文件头的标注设置使标注超出数值范围，未读入（保留原有的值）");
+  }
   if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
     if (TVxAxes* Axes = Model->GetActiveAxes())
       Axes->SetLimits(TRect2D{std::min(FLimits[0], FLimits[2]), std::min(FLimits[1], FLimits[3]),

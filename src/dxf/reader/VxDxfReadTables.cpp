@@ -23,6 +23,7 @@
 #include "VxTextStyle.h"
 #include "VxStrings.h"
 #include "VxUtils.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -488,11 +489,22 @@ void TVxDxfReadTables::ReadStyleEntry() {
   S->SetName(Name);
   Claim('S', Name, NameRec, [S](const std::string& N) { S->SetName(N); });
   // Height 0: each text gives its own.
+  const double WasHeight = S->Height(), WasWidth = S->WidthFactor();
   if (Height == 0)
     S->SetVariableHeight();
   else
     S->SetHeight(Height);
   S->SetWidthFactor(Width);
+  // A height and a width factor that take a line of text past the range of
+  // doubles are not read.
+  if (!VxTextStyleFits(S, *S)) {
+    if (WasHeight == 0)
+      S->SetVariableHeight();
+    else
+      S->SetHeight(WasHeight);
+    S->SetWidthFactor(WasWidth);
+    Reader()->NoteUnused("{} 个文字样式的高度与宽度比例使文字超出数值范围，未读入（保留原有的值）");
+  }
   S->SetBackward((Gen & 2) != 0);
   S->SetUpsidedown((Gen & 4) != 0);
   if (std::isfinite(Oblique) && std::fabs(std::remainder(Oblique, 360.0)) > 1e-9)
@@ -542,6 +554,9 @@ void TVxDxfReadTables::ReadStyleEntry() {
 
 void TVxDxfReadTables::ReadDimStyleEntry() {
   TVxDimStyle* Style = nullptr;
+  // The style's values before the entry's, put back when those take a
+  // dimension past the range of doubles.
+  TVxDimStyle Before;
   bool Post = false, AltPost = false;
   TVxDxfToleranceNote Tolerances;
   for (;;) {
@@ -564,12 +579,19 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
         if (!Style) continue;
       }
       Claim('D', Name, R, [Style](const std::string& N) { Style->SetName(N); });
+      Before.Assign(Style);
       FDimStyleArrows.push_back(TVxDimStyleArrow{Style, {}, {}, {}});
       continue;
     }
     ApplyDimStyleGroup(Style, R);
   }
   if (!Style) return;
+  if (!VxDimStyleFits(Style, *Style)) {
+    const std::string Name = Style->Name();
+    Style->Assign(&Before);
+    Style->SetName(Name);
+    Reader()->NoteUnused("{} 个标注样式的尺寸与比例使标注超出数值范围，未读入（保留原有的值）");
+  }
   Tolerances.Note(Reader());
   if (Tolerances.Shown()) FToleranceStyles.insert(Style);
   // A style without the groups 3 and 4 has neither prefix nor suffix,

@@ -12,11 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "VxDimStyles.h"
+#include "VxDimension.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxEllipse.h"
 #include "VxEntityTypes.h"
 #include "VxSolid.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
+#include "VxValueRange.h"
 
 #include "../writer/DxfTestUtil.h"
 
@@ -651,3 +656,54 @@ TEST_F(DxfLeftOutLog, PolygonClipIsToldAndNotClaimedWhenWritten) {
 }
 
 }  // namespace
+
+// Style sizes whose products pass the range of doubles: a DIMSTYLE entry
+// whose scale and sizes take a small dimension past it, a STYLE entry whose
+// width factor takes a line of text past it, and the header's dimension
+// settings that do, are not read (the styles keep their earlier values); a
+// dimension that its style's sizes take past the range where it lies is
+// left out.  Each is told in the log; what is read holds finite entities
+// only and saves as DXF (which ezdxf reads), native and XML files.
+TEST_F(DxfLeftOutLog, StyleSizesPastTheRangeOfDoublesAreNotRead) {
+  struct TCase {
+    const char* File;
+    std::vector<const char*> Lines;
+    size_t Dimensions;
+  };
+  const TCase Cases[] = {
+      {"style-size-overflow.dxf",
+       {"DXF：1 个文字样式的高度与宽度比例使文字超出数值范围，未读入（保留原有的值）。",
+        "DXF：1 个标注样式的尺寸与比例使标注超出数值范围，未读入（保留原有的值）。",
+        "DXF：1 个标注超出数值范围（位置加上样式的尺寸乘以比例），未读入。"},
+       2},
+      {"header-dimasz-overflow.dxf",
+       {"DXF：文件头的标注设置使标注超出数值范围，未读入（保留原有的值）。"},
+       1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.File);
+    ASSERT_NO_FATAL_FAILURE(ReadFile(Fixture(C.File)));
+    for (const char* Line : C.Lines)
+      EXPECT_NE(Log.find(std::string(Line) + "\n"), std::string::npos) << Line << " not in\n"
+                                                                       << Log;
+    EXPECT_EQ(dxf_test::OfClass<TVxDimension>(Doc).size(), C.Dimensions);
+    for (TVxDimension* D : dxf_test::OfClass<TVxDimension>(Doc)) EXPECT_TRUE(VxEntityFits(*D));
+    for (TVxText* T : dxf_test::OfClass<TVxText>(Doc)) EXPECT_TRUE(VxEntityFits(*T));
+    TVxDimStyles* Dims = Doc.DimStyles();
+    for (int32_t I = 0; I < Dims->Count(); ++I) {
+      EXPECT_LE(Dims->GetItem(I)->OverallScale(), 1e307) << Dims->GetItem(I)->Name();
+      EXPECT_LT(Dims->GetItem(I)->ArrowsProp()->ArrowSize(), 1e300) << Dims->GetItem(I)->Name();
+    }
+    TVxTextStyles* Texts = Doc.TextStyles();
+    for (int32_t I = 0; I < Texts->Count(); ++I)
+      EXPECT_LT(Texts->GetItem(I)->WidthFactor(), 1e300) << Texts->GetItem(I)->Name();
+    ASSERT_NO_FATAL_FAILURE(SaveAndAudit(Doc, "styles.dxf"));
+    EXPECT_TRUE(Doc.SaveToFile(PathOf("styles.velm")));
+    EXPECT_TRUE(Doc.SaveToXmlFile(PathOf("styles.xml")));
+    TVxDocument Native, Xml;
+    EXPECT_TRUE(Native.LoadFromFile(PathOf("styles.velm")));
+    EXPECT_TRUE(Xml.LoadFromXmlFile(PathOf("styles.xml")));
+    EXPECT_EQ(dxf_test::OfClass<TVxDimension>(Native).size(), C.Dimensions);
+    EXPECT_EQ(dxf_test::OfClass<TVxDimension>(Xml).size(), C.Dimensions);
+  }
+}

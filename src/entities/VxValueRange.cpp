@@ -1,0 +1,228 @@
+#include "VxValueRange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxDim3PointAngular.h"
+#include "VxDimAligned.h"
+#include "VxDimDiametric.h"
+#include "VxDimLines.h"
+#include "VxDimRadial.h"
+#include "VxDimRotated.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDocument.h"
+#include "VxEntity.h"
+#include "VxEntityList.h"
+#include "VxHatch.h"
+#include "VxHatchLines.h"
+#include "VxInsert.h"
+#include "VxText.h"
+#include "VxTextStyle.h"
+
+bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale) {
+  if (!std::isfinite(Scale)) return false;
+  double Reach = 0;
+  for (int32_t I = 0; Lines && I < Lines->Count(); ++I) {
+    const TVxPatternLine* L = Lines->GetItem(I);
+    for (double V : {L->OriginX(), L->OriginY(), L->DeltaX(), L->DeltaY()})
+      Reach = std::max(Reach, std::fabs(V));
+    for (double D : L->Dashes()) Reach = std::max(Reach, std::fabs(D));
+  }
+  // A point at the reach on both axes, turned by the hatch's angle, and the
+  // sum of two of them stay finite.
+  return std::isfinite(2 * std::hypot(Reach, Reach) * std::fabs(Scale));
+}
+
+namespace {
+
+// Whether the copies of an insert's block fit: they are its pieces scaled
+// about the block's origin, turned and moved to the insert's position, so
+// the block's extents taken the same way must fit (a piece that would not
+// is not copied at all, which would leave the insert showing nothing).
+bool BlockCopiesFit(const TVxInsert& I) {
+  const TVxBlock* Block = I.Block();
+  if (!Block) return true;
+  const TPoint2D O = Block->Origin(), P = I.Position();
+  double S = 0, C = 1;
+  SinCosDeg(I.Rotation(), S, C);
+  return VxBoundsFit(VxMappedBounds(Block->Entities()->GetExtents(), [&](const TPoint2D& Q) {
+    const double X = (Q.X - O.X) * I.ScaleX(), Y = (Q.Y - O.Y) * I.ScaleY();
+    return TPoint2D{P.X + X * C - Y * S, P.Y + X * S + Y * C};
+  }));
+}
+
+// Whether each size of the groups of Of (a style or a dimension) times
+// Scale is finite (a text asked for an infinite height keeps its own, which
+// would hide the fault).
+template <class TOf>
+bool ScaledSizesFinite(const TOf& Of, double Scale) {
+  const TVxDimLinesProp* L = Of.ConstLinesProp();
+  const TVxDimSymbolArrowsProp* A = Of.ConstArrowsProp();
+  const TVxDimTextProp* T = Of.ConstTextProp();
+  for (double Size :
+       {L->ExtBeyondTicks(), L->BaselineSpacing(), L->ExtBeyondDimLines(), L->ExtOriginOffset(),
+        A->ArrowSize(), A->MarkSize(), T->TextHeight(), T->OffsetFromDimLine()})
+    if (!std::isfinite(Size * Scale)) return false;
+  return true;
+}
+
+// Whether the dimension shows a length (the angular kinds, DXF types 2 and
+// 5, show an angle as measured).
+bool ShowsLength(const TVxDimension& D) {
+  return D.GetDimTypeCode() != 2 && D.GetDimTypeCode() != 5;
+}
+
+// Whether a copy of D drawn with the values of Trial fits.
+bool DimensionFitsWith(const TVxDimension& D, TVxDimStyle& Trial) {
+  std::unique_ptr<TVxEntity> Copy = D.Clone();
+  auto* C = dynamic_cast<TVxDimension*>(Copy.get());
+  if (!C) return true;
+  if (D.FollowsStyle()) {
+    C->SetDimStyle(&Trial);
+    return VxEntityFits(*C);
+  }
+  // Groups of its own (or of another style): only the overall scale is the
+  // style's.
+  TVxDimStyle Own;
+  Own.Assign(&Trial);
+  Own.LinesProp()->Assign(D.ConstLinesProp());
+  Own.ArrowsProp()->Assign(D.ConstArrowsProp());
+  Own.TextProp()->Assign(D.ConstTextProp());
+  Own.UnitsProp()->Assign(D.ConstUnitsProp());
+  Own.AltUnitsProp()->Assign(D.ConstAltUnitsProp());
+  C->SetDimStyle(&Own);
+  return VxEntityFits(*C);
+}
+
+// Dimensions of 10 units at the origin: a linear, an aligned, a radius, a
+// diameter and an angular dimension.
+std::vector<std::unique_ptr<TVxDimension>> SampleDimensions(TVxDocument* Doc) {
+  std::vector<std::unique_ptr<TVxDimension>> Out;
+  auto Linear = CreateEntity<TVxDimRotated>(Doc, false);
+  Linear->BeginUpdate();
+  Linear->SetExtLinePoint(0, {0, 0});
+  Linear->SetExtLinePoint(1, {10, 0});
+  Linear->SetTextPoint({5, 5});
+  Linear->EndUpdate();
+  Out.push_back(std::move(Linear));
+  auto Aligned = CreateEntity<TVxDimAligned>(Doc, false);
+  Aligned->BeginUpdate();
+  Aligned->SetExtLinePoint(0, {0, 0});
+  Aligned->SetExtLinePoint(1, {6, 8});
+  Aligned->SetTextPoint({0, 10});
+  Aligned->EndUpdate();
+  Out.push_back(std::move(Aligned));
+  auto Radius = CreateEntity<TVxDimRadial>(Doc, false);
+  Radius->BeginUpdate();
+  Radius->SetCenter({0, 0});
+  Radius->SetChordPoint({6, 8});
+  Radius->SetLeaderLen(5);
+  Radius->EndUpdate();
+  Out.push_back(std::move(Radius));
+  auto Diameter = CreateEntity<TVxDimDiametric>(Doc, false);
+  Diameter->BeginUpdate();
+  Diameter->SetCenter({0, 0});
+  Diameter->SetChordPoint({6, 8});
+  Diameter->SetLeaderLen(5);
+  Diameter->EndUpdate();
+  Out.push_back(std::move(Diameter));
+  auto Angle = CreateEntity<TVxDim3PointAngular>(Doc, false);
+  Angle->BeginUpdate();
+  Angle->SetCenterPoint({0, 0});
+  Angle->SetExtLine1Point({10, 0});
+  Angle->SetExtLine2Point({6, 8});
+  Angle->SetArcPoint({9, 4});
+  Angle->SetTextPoint({11, 5});
+  Angle->EndUpdate();
+  Out.push_back(std::move(Angle));
+  return Out;
+}
+
+}  // namespace
+
+bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
+  Entity.Update(Axes);
+  return VxRegeneratedFits(Entity);
+}
+
+bool VxRegeneratedFits(const TVxEntity& Entity) {
+  if (const auto* I = dynamic_cast<const TVxInsert*>(&Entity); I && !BlockCopiesFit(*I))
+    return false;
+  if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity);
+      H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
+    return false;
+  // A dimension's bounds leave out children whose own are past the range.
+  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity)) {
+    if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
+    // The length shown: the measurement times the linear scale factor (and
+    // times the alternate units' multiplier when those are shown); an
+    // angle is shown as measured.
+    if (ShowsLength(*D) &&
+        (!std::isfinite(D->Measurement() * D->ConstUnitsProp()->MeasurementScale()) ||
+         (D->AltUnitsEnabled() &&
+          !std::isfinite(D->Measurement() * D->ConstAltUnitsProp()->MeasurementScale()))))
+      return false;
+    for (const auto& Child : D->Children())
+      if (Child && !VxBoundsFit(Child->Bounds())) return false;
+  }
+  return VxBoundsFit(Entity.Bounds());
+}
+
+bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
+  if (!ScaledSizesFinite(Trial, Trial.OverallScale())) return false;
+  TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
+  for (auto& Sample : SampleDimensions(Doc)) {
+    Sample->SetAltUnitsEnabled(Trial.DispAltUnits());
+    Sample->SetDimStyle(&Trial);
+    if (!VxEntityFits(*Sample)) return false;
+    // The length in alternate units, whether the style shows them or not
+    // (a check box away).
+    if (ShowsLength(*Sample) &&
+        !std::isfinite(Sample->Measurement() * Trial.ConstAltUnitsProp()->MeasurementScale()))
+      return false;
+  }
+  if (!Doc) return true;
+  std::vector<const TVxDimension*> Users;
+  const auto Visit = [&](TVxObject* Entity) {
+    auto* D = dynamic_cast<const TVxDimension*>(Entity);
+    if (D && D->UsesDimStyle(Style) && VxBoundsFit(D->Bounds())) Users.push_back(D);
+    return true;
+  };
+  if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks())) Blocks->ForEachEntity(Visit);
+  return std::all_of(Users.begin(), Users.end(),
+                     [&](const TVxDimension* D) { return DimensionFitsWith(*D, Trial); });
+}
+
+bool VxTextStyleFits(const TVxTextStyle* Style, TVxTextStyle& Trial) {
+  TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
+  auto Sample = CreateEntity<TVxText>(Doc, false);
+  Sample->SetContents("AaBbCcDd");
+  Sample->SetTextStyle(&Trial);
+  if (!VxEntityFits(*Sample)) return false;
+  if (!Doc) return true;
+  // The texts of dimensions take the width factor of their style.
+  bool Fits = true;
+  const auto Visit = [&](TVxObject* Entity) {
+    auto* D = dynamic_cast<const TVxDimension*>(Entity);
+    if (!D || !D->UsesTextStyle(Style) || !VxRegeneratedFits(*D)) return true;
+    for (const auto& Child : D->Children()) {
+      auto* T = dynamic_cast<const TVxText*>(Child.get());
+      if (!T || T->TextStyle() != Style) continue;
+      std::unique_ptr<TVxEntity> Copy = T->Clone();
+      auto* C = dynamic_cast<TVxText*>(Copy.get());
+      if (!C) continue;
+      C->SetWidthFactor(Trial.WidthFactor());
+      Fits = Fits && VxEntityFits(*C);
+    }
+    return Fits;
+  };
+  if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks()); Blocks && Fits)
+    Blocks->ForEachEntity(Visit);
+  return Fits;
+}
