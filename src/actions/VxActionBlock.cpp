@@ -8,6 +8,8 @@
 #include "VxEntityList.h"
 #include "VxInsert.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
+#include "geometry/VxGeo2DEdit.h"
 
 namespace {
 
@@ -47,6 +49,20 @@ TVxEntity* VxFindSelfReference(const TVxEntityArray& Entities, const TVxBlock* T
 
 std::string VxSelfReferenceText(const std::string& Name) {
   return "Block \"" + Name + "\" references itself.";
+}
+
+bool VxBlockBaseFits(const TVxEntityArray& Entities, const TPoint2D& Base) {
+  bool Any = false;
+  TRect2D R{0, 0, 0, 0};
+  for (const TVxEntity* E : Entities) {
+    const TRect2D& B = E->Bounds();
+    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
+    R = Any ? UnionRects(R, B) : B;
+    Any = true;
+  }
+  return !Any || VxBoundsFit(VxMappedBounds(R, [&](const TPoint2D& P) {
+    return TPoint2D{P.X - Base.X, P.Y - Base.Y};
+  }));
 }
 
 TVxActionBlock::TVxActionBlock(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)

@@ -50,6 +50,10 @@ bool VxBlockReaches(const TVxBlock* Block, const TVxBlock* Target);
 TVxEntity* VxFindSelfReference(const TVxEntityArray& Entities, const TVxBlock* Target);
 // "Block "NAME" references itself."
 std::string VxSelfReferenceText(const std::string& Name);
+// Whether Entities, taken into a block whose base point is Base, keep
+// their places relative to it within the range of doubles: every insert
+// copies them from there.
+bool VxBlockBaseFits(const TVxEntityArray& Entities, const TPoint2D& Base);
 
 class TVxActionBlock : public TVxAction {
  public:

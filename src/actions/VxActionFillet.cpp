@@ -1,5 +1,6 @@
 #include "VxActionFillet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +38,13 @@ bool IsUsable(const TVxEntity* E) {
   if (dynamic_cast<const TVxLine*>(E) || dynamic_cast<const TVxArc*>(E)) return true;
   const auto* P = dynamic_cast<const TVxPolyline*>(E);
   return P && (P->SplineFlag() == sfStandard || P->SplineFlag() == sfCtrlPnts);
+}
+
+// Whether a fillet arc of that radius sweeps: a radius so far beyond the
+// pieces that the arc's ends make one angle leaves no arc the doubles can
+// hold.  A radius of 0 makes no arc.
+bool Swept(const TArc2D& Fillet) {
+  return !(Fillet.Radius > ZeroEps) || Fillet.StartAngle != Fillet.EndAngle;
 }
 
 }  // namespace
@@ -145,10 +153,7 @@ bool TVxActionFillet::ApplyCorner() {
   // The arc itself takes the properties of the first object; in a joined
   // polyline it is one of its pieces.
   if (Fillet.Radius > ZeroEps && !(Joined && FilletTrim)) AddArc(Fillet, F);
-  // A radius so far beyond the pieces that the arc's ends make one angle
-  // leaves no arc the doubles can hold, as does one whose pieces overflow.
-  const bool Swept = !(Fillet.Radius > ZeroEps) || Fillet.StartAngle != Fillet.EndAngle;
-  if (!Swept || !CornerEntitiesFit(Made)) return RefuseOutOfRange();
+  if (!Swept(Fillet) || !CornerEntitiesFit(Made)) return RefuseOutOfRange();
   for (std::unique_ptr<TVxEntity>& E : Made) AddEntity(E);
   if (FilletTrim) {
     ForgetEntities();
@@ -169,7 +174,14 @@ bool TVxActionFillet::FilletWholePolyline(const TPoint2D& P) {
   bool Done = false;
   if (std::fabs(FilletRadius) > ZeroEps) {
     TSegarc2DArray Result;
-    if (FilletPolyline(VxCornerPath(E), FilletRadius, Result) == 0) {
+    TArc2DArray Fillets;
+    if (FilletPolyline(VxCornerPath(E), FilletRadius, Result, &Fillets) == 0) {
+      // Every corner is refused as two objects' would be.
+      std::vector<std::unique_ptr<TVxEntity>> Made;
+      Made.push_back(VxNewLike<TVxPolyline>(Document(), E));
+      dynamic_cast<TVxPolyline&>(*Made[0]).SetSegarcs(Result);
+      if (!std::all_of(Fillets.begin(), Fillets.end(), Swept) || !CornerEntitiesFit(Made))
+        return RefuseOutOfRange();
       if (E->SplineFlag() != sfStandard) E->SetSplineFlag(sfStandard);
       E->SetSegarcs(Result);
       Done = true;

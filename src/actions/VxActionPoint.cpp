@@ -1,7 +1,9 @@
 #include "VxActionPoint.h"
 
 #include "VxCommandInput.h"
+#include "VxLayout.h"
 #include "VxPoint.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ bool TVxActionPoint::PlacePoint(const TPoint2D& P) {
   // The point takes the document's point style itself.
   std::unique_ptr<TVxPoint> Pt = CreateEntity<TVxPoint>(Document(), false);
   Pt->SetPosition(P);
+  // Its bounds reach its size from it.
+  if (!VxEntityFits(*Pt, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+    return Refuse(VxValueOutOfRange);
   std::unique_ptr<TVxEntity> Obj(Pt.release());
   if (!AddEntity(Obj)) return false;
   LogAnswer(PointPrompt, FormatPoint(P));

@@ -55,6 +55,21 @@ TRect PathPixelRect(const TVxAxes* A, const TLine2D& L, int32_t Grow) {
   return TRect{Low.Left, Low.Top, High.Right, High.Bottom};
 }
 
+// V snapped to the lattice through Base spaced Space; nearbyint rounds
+// halves to even.  A distance from the base or a lattice point past the
+// range of doubles is worked out in halves; V stays as it is where the
+// lattice is finer than its digits (the count of steps no finite number) or
+// its nearest lattice point lies past the range.
+double SnapAxis(double V, double Base, double Space) {
+  double Steps = (V - Base) / Space;
+  if (!std::isfinite(V - Base)) Steps = (V / 2 - Base / 2) / Space * 2;
+  if (!std::isfinite(Steps)) return V;
+  const double K = std::nearbyint(Steps);
+  double R = Base + Space * K;
+  if (!std::isfinite(R)) R = (Base / 2 + Space / 2 * K) * 2;
+  return std::isfinite(R) ? R : V;
+}
+
 }  // namespace
 
 void VxInvalidateLayoutRect(TVxLayout* Layout, const TRect& Rect, bool Erase) {
@@ -116,9 +131,7 @@ void TVxSnapGrid::RebuildPoints() {
 }
 
 TPoint2D TVxSnapGrid::Snap(const TPoint2D& P) const {
-  // The lattice passes through the base; nearbyint rounds halves to even.
-  return TPoint2D{FBase.X + FSnapSpace.X * std::nearbyint((P.X - FBase.X) / FSnapSpace.X),
-                  FBase.Y + FSnapSpace.Y * std::nearbyint((P.Y - FBase.Y) / FSnapSpace.Y)};
+  return TPoint2D{SnapAxis(P.X, FBase.X, FSnapSpace.X), SnapAxis(P.Y, FBase.Y, FSnapSpace.Y)};
 }
 
 void TVxSnapGrid::Paint(TVxCanvas* Canvas) {

@@ -1,6 +1,7 @@
 #include "VxFigure.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <typeinfo>
 
@@ -99,6 +100,13 @@ void StrokeOutline(const TStrokeTarget& To, const TVxPixelMapper& Map,
   if (Points.size() < 2) return;
   To.MoveTo(Map.X(Points[0].X), Map.Y(Points[0].Y));
   for (size_t I = 1; I < Points.size(); ++I) To.LineTo(Map.X(Points[I].X), Map.Y(Points[I].Y));
+}
+
+// The effective line-type scale as the dash generator takes it, a float: a
+// scale past the floats' range is their largest (a cast would make it an
+// infinity, which the generator takes for no scale, 1).
+float DashScale(double Scale) {
+  return static_cast<float>(std::min(Scale, static_cast<double>(FLT_MAX)));
 }
 
 }  // namespace
@@ -205,12 +213,11 @@ bool TVxFigure::DoUpdate(IVxAxes* Axes) {
     Side.HasDashes = true;
     if (FOwnSampleCount > 0 || FMadeSamples) {
       const std::span<const TPoint2D> Own = SamplePoints();
-      Side.DashPieces =
-          GenerateDashes(TPoint2DArray(Own.begin(), Own.end()), GetActualLinePattern(),
-                         static_cast<float>(GetActualLineTypeScale()));
+      Side.DashPieces = GenerateDashes(TPoint2DArray(Own.begin(), Own.end()),
+                                       GetActualLinePattern(), DashScale(GetActualLineTypeScale()));
     } else {
       Side.DashPieces = GenerateDashes(FSamplePoints, GetActualLinePattern(),
-                                       static_cast<float>(GetActualLineTypeScale()));
+                                       DashScale(GetActualLineTypeScale()));
     }
   } else {
     if (TFigureSide* S = FindFigureSide(); S && S->HasDashes) {

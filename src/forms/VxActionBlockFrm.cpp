@@ -17,6 +17,7 @@
 #include "VxDocument.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxValueRange.h"
 #include "util/VxNumbers.h"
 
 namespace {
@@ -207,13 +208,17 @@ void TVxActionBlockForm::OkClicked() {
     Refuse(cbxName, VxSelfReferenceText(Name));
     return;
   }
-  double V = 0;
-  if (!ReadNumber(edtX, V)) {
+  TPoint2D Base{0, 0};
+  if (!ReadNumber(edtX, Base.X)) {
     Refuse(edtX, "Invalid X-coordinate value.");
     return;
   }
-  if (!ReadNumber(edtY, V)) {
+  if (!ReadNumber(edtY, Base.Y)) {
     Refuse(edtY, "Invalid Y-coordinate value.");
+    return;
+  }
+  if (L && !VxBlockBaseFits(L->GetSelectedList(), Base)) {
+    Refuse(edtX, VxValueOutOfRange);
     return;
   }
   LeaveWith(bcOk);

@@ -13,6 +13,7 @@
 #include "VxDialogExec.h"
 #include "VxDrawUtil.h"
 #include "VxNumbers.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -105,7 +106,17 @@ TVxPointStyleForm::TVxPointStyleForm(QWidget* Parent) : QDialog(Parent) {
   Main->addLayout(Buttons);
   Main->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    // A point's bounds reach its size from it on both axes (whether the
+    // size is in pixels or in drawing units): a size whose bounds about the
+    // origin pass the range of doubles is refused.
+    if (!VxCircleFits(TPoint2D{0, 0}, GetPointSize())) {
+      edtSize->setFocus();
+      VxMessageBox(this, QMessageBox::Warning, windowTitle(), QString::fromUtf8(VxValueOutOfRange));
+      return;
+    }
+    accept();
+  });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

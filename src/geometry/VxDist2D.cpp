@@ -59,7 +59,14 @@ double TVxDist2D::DistPointToSegmentXY(double X, double Y, double X1, double Y1,
                                        double Y2) {
   if (IsSamePointXY(X1, Y1, X2, Y2, 1e-8)) return DistanceXY(X, Y, X1, Y1);
   const double DX = X2 - X1, DY = Y2 - Y1;
-  const double T = ((X - X1) * DX + (Y - Y1) * DY) / (DX * DX + DY * DY);
+  // The parameter of the foot is taken with the differences scaled by a
+  // power of two near the longer side (which changes no digit), so that
+  // the products and the squared length of a segment longer than 1e154
+  // stay within the range of doubles.
+  const int Exp = std::ilogb(std::fmax(std::fabs(DX), std::fabs(DY)));
+  const double SX = std::ldexp(DX, -Exp), SY = std::ldexp(DY, -Exp);
+  const double T =
+      (std::ldexp(X - X1, -Exp) * SX + std::ldexp(Y - Y1, -Exp) * SY) / (SX * SX + SY * SY);
   if (T < 0) return DistanceXY(X, Y, X1, Y1);
   if (T > 1) return DistanceXY(X, Y, X2, Y2);
   return DistanceXY(X, Y, X1 + T * DX, Y1 + T * DY);

@@ -563,7 +563,8 @@ int32_t FilletPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSeg
   return 0;
 }
 
-int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray& Result) {
+int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray& Result,
+                       TArc2DArray* Fillets) {
   if (Path.size() < 2) {
     Result.clear();
     return -1;
@@ -583,6 +584,7 @@ int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray
     }
     // The fillet runs from the trimmed A into the start of the trimmed B.
     RunFrom(F, A2.Segment.P2);
+    if (Fillets) Fillets->push_back(F);
     P[Index] = A2;
     P[Next] = B2;
     P.insert(P.begin() + static_cast<std::ptrdiff_t>(Next), ArcToSegarc(F));

@@ -59,5 +59,7 @@ int32_t FilletPolylines(const TPoint2D& Pick1, const TPoint2D& Pick2, const TSeg
                         const TSegarc2DArray& Path2, double Radius, TArc2D& Fillet,
                         TSegarc2DArray& Result);
 // -1 for fewer than 2 pieces, else 0 with every corner that can be rounded
-// rounded; any radius, 0 included.
-int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray& Result);
+// rounded; any radius, 0 included.  Fillets, when given, gets the arc of
+// every corner rounded, in path order.
+int32_t FilletPolyline(const TSegarc2DArray& Path, double Radius, TSegarc2DArray& Result,
+                       TArc2DArray* Fillets = nullptr);

@@ -235,6 +235,47 @@ TEST_F(CornerActionTest, WholePolylineRoundsEveryCornerAndRadiusZeroChangesNothi
   EXPECT_EQ(P->GetSegarcs().size(), 3u);
 }
 
+// The whole polyline refuses a radius whose pieces the doubles cannot hold
+// as two objects do: a polyline with an arc piece and radii far beyond it.
+// The polyline is unchanged and the command asks for the first object
+// again.
+TEST_F(CornerActionTest, WholePolylinePastTheRangeOfDoublesIsRefusedAndAskedAgain) {
+  for (const char* Radius : {"1e308", "1.7e308", "1e160", "1e20"}) {
+    SCOPED_TRACE(Radius);
+    TearDown();
+    SetUp();
+    Layout->GetActiveAxes()->SetViewRect(TRect2D{-30, -30, 50, 35}, std::nullopt, std::nullopt,
+                                         1000, 800);
+    // A line, a half circle bulging up from (0, 0) to (10, 0), two lines.
+    auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
+    E->SetVertexes({{{-20, 0}, 0}, {{0, 0}, -1}, {{10, 0}, 0}, {{10, -20}, 0}, {{30, -20}, 0}});
+    TVxPolyline* P = Add(std::move(E));
+    const size_t Pieces = P->GetSegarcs().size();
+    Type("fillet");
+    Type("r");
+    Type(Radius);
+    Type("p");
+    Click(-10, 0);
+    for (const TSegarc2D& S : P->GetSegarcs()) {
+      EXPECT_TRUE(std::isfinite(S.Segment.P1.X) && std::isfinite(S.Segment.P2.Y));
+      if (S.IsArc)
+        EXPECT_TRUE(std::isfinite(S.Arc.Center.X) && std::isfinite(S.Arc.StartAngle) &&
+                    std::isfinite(S.Arc.EndAngle));
+    }
+    EXPECT_EQ(P->GetSegarcs().size(), Pieces);
+    EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+    EXPECT_EQ(CmdLine.Prompt, "选择第一个对象或 [多段线(P)/半径(R)/修剪(T)]");
+    EXPECT_TRUE(Running());
+    // A radius the pieces take rounds the corners.
+    Type("r");
+    Type("2");
+    Type("p");
+    Click(-10, 0);
+    EXPECT_FALSE(Running());
+    EXPECT_GT(P->GetSegarcs().size(), Pieces);
+  }
+}
+
 TEST_F(CornerActionTest, ChamferCutsEachLineByItsDistanceAndKeepsItsProperties) {
   Own(AddLine(0, 0, 40, 0), Red, 50);
   Own(AddLine(50, 10, 50, 50), Blue, 30);

@@ -5,6 +5,7 @@
 #include "VxActionPoint.h"
 #include "VxActionSpline.h"
 #include "VxPoint.h"
+#include "VxPointStyle.h"
 #include "VxSpline.h"
 
 namespace {
@@ -49,6 +50,32 @@ TEST_F(PointSplineActionTest, PointsTypedRelativeAndClicked) {
   // One Undo takes back all points of the run.
   Doc->Undo();
   EXPECT_TRUE(PointPositions().empty());
+}
+
+TEST_F(PointSplineActionTest, PointsWhoseMarksPassTheRangeOfDoublesAreRefused) {
+  // A point's bounds reach its size from it: a point so far out that they
+  // would pass the range of doubles is refused and the command asks again.
+  Doc->PointStyle()->SetSize(1e307);
+  Type("point");
+  struct TCase {
+    const char* Text;
+    bool Fits;
+  };
+  const TCase Cases[] = {
+      {"1.7e308,0", false},
+      {"0,-1.797e308", false},
+      {"1.6e308,-1.6e308", true},
+      {"0,0", true},
+  };
+  size_t Count = 0;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    Type(C.Text);
+    if (C.Fits) ++Count;
+    EXPECT_EQ(PointPositions().size(), Count);
+    if (!C.Fits) EXPECT_EQ(CmdLine.Log.back(), "数值超出范围.");
+  }
+  EXPECT_FALSE(Idle());
 }
 
 TEST_F(PointSplineActionTest, SplinesOpenAndClosed) {

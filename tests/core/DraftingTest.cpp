@@ -90,6 +90,37 @@ TEST(DraftingTest, GridSnapRoundsHalvesToEvenAroundTheBase) {
   }
 }
 
+TEST(DraftingTest, GridSnapStaysFiniteNearTheRangeOfDoubles) {
+  // A lattice finer than a coordinate's digits leaves the coordinate as it
+  // is; a distance from the base past the range of doubles is worked out in
+  // halves; a lattice point nearest the point that lies past the range
+  // leaves the coordinate as it is.
+  TVxDrafting D;
+  D.SetSnapOn(true);
+  struct TCase {
+    double Base, Space, P, Expected;
+  };
+  const TCase Cases[] = {
+      {0, 1e-308, 3.2, 3.2},
+      {0, 1e-308, -1e300, -1e300},
+      {0, 1e-308, 2e-308, 2e-308},
+      {1e308, 1.7e308, -1e308, -0.7e308},
+      {-1e308, 1.7e308, 1.3e308, 0.7e308},
+      {1.7e308, 1.7e308, -1.3e308, -1.7e308},
+      {0, 1.7e308, 1.3e308, 1.7e308},
+      {0, 1e308, 1.6e308, 1.6e308},
+      {1e308, 1e308, 0.4e308, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Base << " " << C.Space << " " << C.P);
+    D.SnapGrid()->SetBase({C.Base, C.Base});
+    D.SnapGrid()->SetSnapSpace({C.Space, C.Space});
+    const TPoint2D S = D.SnapToGrid({C.P, C.P});
+    EXPECT_DOUBLE_EQ(S.X, C.Expected);
+    EXPECT_DOUBLE_EQ(S.Y, C.Expected);
+  }
+}
+
 TEST(DraftingTest, OrthoKeepsTheLongerDirection) {
   ExpectPoint(TVxDrafting::OrthoPoint({0, 0}, {5, 5}), 0, 5);  // tie: vertical
   ExpectPoint(TVxDrafting::OrthoPoint({0, 0}, {10, 3}), 10, 0);

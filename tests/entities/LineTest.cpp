@@ -13,6 +13,7 @@
 #include "VxLine.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxLayers.h"
+#include "tables/VxLineTypes.h"
 
 namespace {
 
@@ -429,4 +430,39 @@ TEST_F(LineTest, SeldomValuesAreKeptAsideAndSurvive) {
   EXPECT_DOUBLE_EQ(Read->LineTypeScale(), 1);
   const std::vector<uint8_t> Again = RecordBytes(*Read);
   EXPECT_EQ(IntAt(Again, ColorID + 4), Id);
+}
+
+TEST_F(LineTest, DashesFollowScalesPastTheRangeOfFloats) {
+  // The dash generator takes the effective scale (the line's own times the
+  // drawing's global scale) as a float: a scale beyond the floats' range is
+  // their largest, not the infinity that counts as no scale (1).  A line 10
+  // long with a pattern 1.5 long is one dash at any such scale.
+  TVxAxes Axes;
+  SetTenPixelView(Axes);
+  TVxLineType Dashed;
+  Dashed.SetValue(TSingleDynArray{1.0f, -0.5f});
+  struct TCase {
+    double Own, Global;
+    size_t Pieces;
+  };
+  const TCase Cases[] = {
+      {1, 1, 7},          // 7 dashes 1 long, 0.5 apart
+      {1e39, 1, 1},       // past the largest float
+      {1, 1e300, 1},      // the same from the global scale
+      {1e308, 1e308, 1},  // their product no finite number
+      {1e-308, 1, 7},     // below 0.001: counts as 1
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Own << " x " << C.Global);
+    auto L = MakeLine({0, 0}, {10, 0});
+    L->SetLineType(&Dashed);
+    L->SetLineTypeScale(C.Own);
+    Doc.LineTypes()->SetGlobalScale(C.Global);
+    ASSERT_TRUE(L->Update(&Axes));
+    ASSERT_NE(L->DashPieces(), nullptr);
+    EXPECT_EQ(L->DashPieces()->size(), C.Pieces);
+    for (const TSegment2D& D : *L->DashPieces()) {
+      EXPECT_TRUE(std::isfinite(D.P1.X) && std::isfinite(D.P2.X));
+    }
+  }
 }

@@ -28,6 +28,36 @@ TEST(Dist2D, PointToSegmentTable) {
   EXPECT_DOUBLE_EQ(DistPointToSegment({4, 5}, {{1, 1}, {1, 1}}), 5);
 }
 
+// Segments whose squared length lies outside the range of doubles: the
+// distance of a point beside, on or beyond them is still the distance (it
+// was no number), and a point on one lies on it.
+TEST(Dist2D, PointToLongSegmentsAtTheEdgesOfTheRange) {
+  struct Case {
+    TSegment2D S;
+    TPoint2D P;
+    double D;
+  };
+  const Case Cases[] = {
+      {{{0, 0}, {1.5e308, 0}}, {7e307, 0}, 0},
+      {{{0, 0}, {1.5e308, 0}}, {7e307, 3e305}, 3e305},
+      {{{0, 0}, {1.5e308, 0}}, {-3e307, 4e307}, 5e307},
+      {{{0, 0}, {1e308, 1e308}}, {5e307, 5e307}, 0},
+      {{{1e308, -5e307}, {-5e307, 1e308}}, {1e307, 1e307}, 3e307 / std::sqrt(2.0)},
+      {{{0, 0}, {1e160, 1e160}}, {5e159, 5e159}, 0},
+      {{{0, 0}, {1e160, 0}}, {2e160, 0}, 1e160},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.P.X << "," << C.P.Y);
+    const double D = DistPointToSegment(C.P, C.S);
+    if (C.D == 0)
+      EXPECT_LE(D, 1e-300 + std::fabs(C.P.X) * 1e-15);
+    else
+      EXPECT_NEAR(D, C.D, C.D * 1e-12);
+    const double Eps = 1e-12 * std::fmax(std::fabs(C.P.X), std::fabs(C.P.Y));
+    EXPECT_EQ(IsPointOnSegment(C.P, C.S, Eps), C.D == 0);
+  }
+}
+
 // Distances whose squares lie outside the range of doubles are still the
 // distances: a dimension from -1e300 to 1e300 measures 2e300, not INF.
 TEST(Dist2D, PointToPointAtTheEdgesOfTheRange) {

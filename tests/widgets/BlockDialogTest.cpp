@@ -140,6 +140,45 @@ TEST_F(BlockDialogTest, ChecksOfOkAndTheBasePointTyped) {
   EXPECT_EQ(Block("B")->Entities()->Count(), 0);
 }
 
+TEST_F(BlockDialogTest, BasePointsWhoseCopiesWouldPassTheRangeOfDoublesAreRefused) {
+  // Every insert copies the pieces from their places relative to the base
+  // point: a base so far from them that these are past the range of
+  // doubles is refused on OK, and nothing is defined.
+  struct TCase {
+    double LineX;
+    const char *X, *Y;
+    bool Fits;
+  };
+  const TCase Cases[] = {
+      {-1e308, "1.7e308", "0", false},     {1e308, "-1e308", "0", false},
+      {0, "0", "-1.797e308", true},        {-1e308, "0.7e308", "0", true},
+      {1.7e308, "1.7e308", "1e308", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.LineX << " about " << C.X << "," << C.Y);
+    Layout->ClearSelection();
+    List->Clear();
+    Messages.clear();
+    AddLine(C.LineX, 0, C.LineX, 10);
+    SelectAll();
+    const std::string Name = C.Fits ? "Fits" : "Refused";
+    Answers = {{{{"name", Name.c_str()}, {"x", C.X}, {"y", C.Y}, {"convert", "1"}}, true}};
+    Doc->ExecCommand("block");
+    if (C.Fits) {
+      EXPECT_TRUE(Messages.empty());
+      ASSERT_NE(Block(Name), nullptr);
+      ASSERT_EQ(List->Count(), 1);
+      // The insert shows the line where it was.
+      EXPECT_EQ(List->GetItem(0)->Bounds().X1, C.LineX);
+    } else {
+      EXPECT_EQ(Messages, (std::vector<std::string>{"Message|数值超出范围."}));
+      EXPECT_EQ(Block(Name), nullptr);
+      ASSERT_EQ(List->Count(), 1);
+      EXPECT_NE(dynamic_cast<TVxLine*>(List->GetItem(0)), nullptr);
+    }
+  }
+}
+
 TEST_F(BlockDialogTest, ABlockThatWouldHoldItselfIsRefused) {
   AddLine(0, 0, 10, 0);
   SelectAll();

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "VxDialogExec.h"
 #include "VxDocument.h"
@@ -72,6 +75,46 @@ TEST(PointStyleDialogTest, OkGivesTheEditedValues) {
     EXPECT_EQ(Mode, C.Mode);
     EXPECT_DOUBLE_EQ(Size, C.Size);
     EXPECT_EQ(Units, C.Units);
+  }
+}
+
+TEST(PointStyleDialogTest, SizesWhoseMarksPassTheRangeOfDoublesAreRefused) {
+  // A point's bounds reach its size from it on both axes: a size whose
+  // bounds about the origin pass the range of doubles is refused on OK with
+  // a message, and the dialog stays open.
+  struct TCase {
+    const char* Size;
+    bool Fits;
+  };
+  const TCase Cases[] = {
+      {"1e308", false}, {"1.7e308", false}, {"6.4e307", false}, {"6.3e307", true}, {"1e-308", true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Size);
+    int32_t Mode = 3;
+    double Size = 5;
+    bool Units = false;
+    QString Error;
+    std::vector<std::string> Messages;
+    VxSetDialogAnswerers(
+        [&](QDialog& Dialog) {
+          return VxAnswerDialog(Dialog, {{"size", C.Size}, {"absolute", "1"}}, true, Error);
+        },
+        [&](QMessageBox::Icon, const QString&, const QString& Message, QMessageBox::StandardButtons,
+            QMessageBox::StandardButton) {
+          Messages.push_back(Message.toStdString());
+          return QMessageBox::Ok;
+        });
+    EXPECT_EQ(ShowPointStyleDialog(Mode, Size, Units), C.Fits);
+    VxSetDialogAnswerers(nullptr, nullptr);
+    if (C.Fits) {
+      EXPECT_TRUE(Messages.empty());
+      EXPECT_EQ(Size, std::strtod(C.Size, nullptr));
+    } else {
+      EXPECT_EQ(Messages, std::vector<std::string>{"数值超出范围."});
+      EXPECT_FALSE(Error.isEmpty());
+      EXPECT_EQ(Size, 5);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "VxDocument.h"
 #include "VxDxfDimSettings.h"
 #include "VxDxfReadTables.h"
+#include "VxGeo2DRange.h"
 #include "VxLayout.h"
 #include "VxLineTypes.h"
 #include "VxNumbers.h"
@@ -136,7 +137,13 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       } else if (Name == "$CELTSCALE") {
         if (Doc->LineTypes()) Doc->LineTypes()->SetCurrentScale(Real(1.0));
       } else if (Name == "$PDSIZE") {
-        if (Doc->PointStyle()) Doc->PointStyle()->SetSize(Real(-1.0));
+        // A point's bounds reach its size from it: a size whose bounds
+        // about the origin pass the range of doubles is left out.
+        const double Size = Real(-1.0);
+        if (Size > 0 && !VxCircleFits(TPoint2D{0, 0}, Size))
+          Reader()->NoteUnused("点的大小（$PDSIZE）超出数值范围，未读入");
+        else if (Doc->PointStyle())
+          Doc->PointStyle()->SetSize(Size);
       } else if (Name == "$TEXTSIZE") {
         if (auto* S = dynamic_cast<TVxTextStyle*>(Doc->ActiveTextStyle())) S->SetHeight(Real(-1.0));
       } else if (Dim) {

@@ -42,6 +42,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxLineTypes.h"
+#include "VxPointStyle.h"
 #include "VxLineWeights.h"
 #include "VxNumbers.h"
 #include "VxPoint.h"
@@ -861,6 +862,41 @@ TEST_F(DxfReaderTest, HeaderVariables) {
   EXPECT_EQ(Doc.LineWeights()->GetActiveWeight(), 25);
   EXPECT_EQ(Doc.Colors()->Active(), Doc.Colors()->ByLayer());
   EXPECT_DOUBLE_EQ(Doc.LineTypes()->GlobalScale(), 1.0);  // given with code 70: ignored
+}
+
+// Sizes and scales past the range of doubles keep the drawing's values:
+// a point size whose points' bounds could not be held (a point about the
+// origin already) is said and left out, scales that are no finite number
+// are not taken.
+TEST_F(DxfReaderTest, HeaderSizesAndScalesPastTheRangeOfDoubles) {
+  struct TCase {
+    const char *Name, *Value;
+    double PointSize, GlobalScale, CurrentScale;
+    bool Said;
+  };
+  const TCase Cases[] = {
+      {"$PDSIZE", "1e308", 16, 1, 1, true},           {"$PDSIZE", "1.7e308", 16, 1, 1, true},
+      {"$PDSIZE", "6e307", 6e307, 1, 1, false},       {"$PDSIZE", "1e-308", 1e-308, 1, 1, false},
+      {"$LTSCALE", "inf", 16, 1, 1, false},           {"$LTSCALE", "1e309", 16, 1, 1, false},
+      {"$CELTSCALE", "nan", 16, 1, 1, false},         {"$LTSCALE", "1e308", 16, 1e308, 1, false},
+      {"$CELTSCALE", "1e-308", 16, 1, 1e-308, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Name) + " " + C.Value);
+    TVxDocument D;
+    std::vector<std::string> Log;
+    D.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
+    TVxDxfReader Reader(&D);
+    const std::string Text =
+        DxfFile({{9, C.Name}, {40, C.Value}}, {}, {{0, "POINT"}, {8, "0"}, {10, "1"}, {20, "2"}});
+    ASSERT_TRUE(Reader.LoadFromText(Text));
+    EXPECT_EQ(D.PointStyle()->Size(), C.PointSize);
+    EXPECT_EQ(D.LineTypes()->GlobalScale(), C.GlobalScale);
+    EXPECT_EQ(D.LineTypes()->CurrentScale(), C.CurrentScale);
+    const bool Said = std::find(Log.begin(), Log.end(),
+                                "DXF：点的大小（$PDSIZE）超出数值范围，未读入。") != Log.end();
+    EXPECT_EQ(Said, C.Said);
+  }
 }
 
 TEST_F(DxfReaderTest, HeaderRoundsHalvesToEven) {
