@@ -15,6 +15,7 @@
 #include "VxDxfReadHeader.h"
 #include "VxEllipse.h"
 #include "VxEntityList.h"
+#include "VxGeo2DRange.h"
 #include "VxHashMap.h"
 #include "VxInsert.h"
 #include "VxLayers.h"
@@ -25,6 +26,7 @@
 #include "VxLineWeights.h"
 #include "VxNumbers.h"
 #include "VxPoint.h"
+#include "VxPointStyle.h"
 #include "VxRay.h"
 #include "VxSolid.h"
 #include "VxStrings.h"
@@ -800,7 +802,17 @@ void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxPoint& E, bool) {
         E.SetPosition(Pts.P[0]);
-        return !(E.Layer() && vxtext::Upper(E.Layer()->Name()) == "DEFPOINTS");
+        if (E.Layer() && vxtext::Upper(E.Layer()->Name()) == "DEFPOINTS") return false;
+        // A point's bounds reach the size of the drawing's point style (which
+        // it takes once in the drawing) from it: one far out whose bounds
+        // pass the range of doubles is left out, as the point command
+        // refuses it (no drawing file could hold the drawing's extents).
+        const TVxPointStyle* Style = GetDocument() ? GetDocument()->PointStyle() : nullptr;
+        if (!VxCircleFits(E.Position(), Style ? Style->Size() : E.Size())) {
+          Reader()->NoteUnused("{} 个点（位置加上点的大小）超出数值范围，未读入");
+          return false;
+        }
+        return true;
       });
 }
 

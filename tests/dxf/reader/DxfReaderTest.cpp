@@ -33,6 +33,7 @@
 #include "VxDxfReadHeader.h"
 #include "VxDxfReadTables.h"
 #include "VxDxfReader.h"
+#include "VxDxfWriter.h"
 #include "VxEllipse.h"
 #include "VxEntityList.h"
 #include "VxEntityTypeIDs.h"
@@ -896,6 +897,44 @@ TEST_F(DxfReaderTest, HeaderSizesAndScalesPastTheRangeOfDoubles) {
     const bool Said = std::find(Log.begin(), Log.end(),
                                 "DXF：点的大小（$PDSIZE）超出数值范围，未读入。") != Log.end();
     EXPECT_EQ(Said, C.Said);
+  }
+}
+
+// A point whose bounds (its size about it) pass the range of doubles is
+// left out and said, so that the drawing saves; one that fits stays.
+TEST_F(DxfReaderTest, PointsWhoseSizeTakesThemPastTheRangeOfDoublesAreLeftOut) {
+  const struct {
+    const char *X, *Size;
+    bool Kept;
+  } Cases[] = {{"1.7e308", "1e307", false},
+               {"-1.7e308", "1e307", false},
+               {"1.7e308", "1e306", true},
+               {"1e308", "20", true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.X) + " size " + C.Size);
+    TVxDocument D;
+    std::vector<std::string> Log;
+    D.OnPrompt = [&](TVxObject*, const std::string& Text, TVxPromptKind) { Log.push_back(Text); };
+    TVxDxfReader Reader(&D);
+    ASSERT_TRUE(Reader.LoadFromText(DxfFile({{9, "$PDSIZE"}, {40, C.Size}}, {},
+                                            {{0, "POINT"},
+                                             {8, "0"},
+                                             {10, C.X},
+                                             {20, "0"},
+                                             {0, "LINE"},
+                                             {8, "0"},
+                                             {10, "0"},
+                                             {20, "0"},
+                                             {11, "1"},
+                                             {21, "1"}})));
+    ASSERT_NE(ModelEntities(D), nullptr);
+    EXPECT_EQ(ModelEntities(D)->Count(), C.Kept ? 2 : 1);
+    const bool Said =
+        std::find(Log.begin(), Log.end(),
+                  "DXF：1 个点（位置加上点的大小）超出数值范围，未读入。") != Log.end();
+    EXPECT_EQ(Said, !C.Kept);
+    TVxDxfWriter Writer(&D);
+    EXPECT_NO_THROW(Writer.SaveToString());
   }
 }
 
