@@ -259,9 +259,12 @@ void TVxDimStylesForm::AddNumber(QWidget* Parent, const QString& Caption, const 
   Down->setEnabled(Enabled);
   const size_t Index = FNumbers.size();
   FNumbers.push_back({Edit, std::move(Get), std::move(Set), Step, Refresh});
+  connect(Edit, &QLineEdit::editingFinished, this, [this, Index] {
+    if (FStyle) FNumbers[Index].Kept = FNumbers[Index].Get(FStyle);
+  });
   connect(Edit, &QLineEdit::textChanged, this, [this, Index] {
     if (FLoading || !FStyle) return;
-    const TNumber& N = FNumbers[Index];
+    TNumber& N = FNumbers[Index];
     bool Ok = false;
     const double V = N.Edit->text().trimmed().toDouble(&Ok);
     if (!Ok || V < 0 || !TakeNumber(N, V)) return;
@@ -271,10 +274,11 @@ void TVxDimStylesForm::AddNumber(QWidget* Parent, const QString& Caption, const 
   connect(Down, &QToolButton::clicked, this, [this, Index] { StepNumber(FNumbers[Index], -1); });
 }
 
-void TVxDimStylesForm::StepNumber(const TNumber& N, int Direction) {
+void TVxDimStylesForm::StepNumber(TNumber& N, int Direction) {
   if (FLoading || !FStyle) return;
   const double V = std::max(0.0, N.Get(FStyle) + Direction * N.Step);
   if (!TakeNumber(N, V)) return;
+  N.Kept = N.Get(FStyle);
   {
     TLoading L(FLoading);
     N.Edit->setText(FloatToStr(N.Get(FStyle)));
@@ -282,7 +286,7 @@ void TVxDimStylesForm::StepNumber(const TNumber& N, int Direction) {
   if (N.Refresh) RefreshPreview();
 }
 
-bool TVxDimStylesForm::TakeNumber(const TNumber& N, double V) {
+bool TVxDimStylesForm::TakeNumber(TNumber& N, double V) {
   TVxDimStyle Trial;
   Trial.Assign(FStyle);
   N.Set(&Trial, V);
@@ -290,10 +294,12 @@ bool TVxDimStylesForm::TakeNumber(const TNumber& N, double V) {
     N.Set(FStyle, V);
     return true;
   }
+  N.Set(FStyle, N.Kept);
   {
     TLoading L(FLoading);
-    N.Edit->setText(FloatToStr(N.Get(FStyle)));
+    N.Edit->setText(FloatToStr(N.Kept));
   }
+  if (N.Refresh) RefreshPreview();
   VxMessageBox(this, QMessageBox::Warning, QString(), VxValueOutOfRange);
   N.Edit->setFocus();
   return false;
@@ -918,7 +924,10 @@ void TVxDimStylesForm::DisplayStyle(TVxDimStyle* Style) {
   {
     TLoading L(FLoading);
     if (ltbDimStyles->currentRow() != Index) ltbDimStyles->setCurrentRow(Index);
-    for (const TNumber& N : FNumbers) N.Edit->setText(FloatToStr(N.Get(Style)));
+    for (TNumber& N : FNumbers) {
+      N.Kept = N.Get(Style);
+      N.Edit->setText(FloatToStr(N.Kept));
+    }
     for (const TFlag& F : FFlags) F.Box->setChecked(F.Get(Style));
     for (const TText& T : FTexts) T.Edit->setText(ToQ(T.Get(Style)));
     FillPrecision(cbxPrecision, false, Style->UnitsProp()->UnitFormat(),

@@ -109,6 +109,10 @@ class TVxDimStylesForm : public QDialog {
     std::function<void(TVxDimStyle*, double)> Set;
     double Step;
     bool Refresh;
+    // The style's value when the edit was last shown or finished: a number
+    // refused while typing puts it back, not a value taken on the way
+    // ("1e30" on the way to "1e308").
+    double Kept = 0;
   };
   struct TFlag {
     QCheckBox* Box;
@@ -147,12 +151,12 @@ class TVxDimStylesForm : public QDialog {
   void AddText(QWidget* Parent, const QString& Caption, const char* Name, int X, int Y,
                std::function<std::string(TVxDimStyle*)> Get,
                std::function<void(TVxDimStyle*, const std::string&)> Set);
-  void StepNumber(const TNumber& N, int Direction);
+  void StepNumber(TNumber& N, int Direction);
   // Gives V to the displayed style's property of N, and True; or, when the
   // style's dimensions in the drawing or a sample dimension would no longer
   // fit within the range of doubles with it, says "数值超出范围.", puts the
   // property's value back into the edit, and gives False.
-  bool TakeNumber(const TNumber& N, double V);
+  bool TakeNumber(TNumber& N, double V);
   void FillStyleList();
   void FillPrecision(QComboBox* Box, bool Angular, int Format, int Precision);
   void FillTextStyles();

@@ -316,6 +316,12 @@ TVxTextStylesForm::TVxTextStylesForm(QWidget* Parent)
   connect(edtHeight, &QLineEdit::textChanged, this, [this] {
     if (!FUpdating) edtHeightKeyUp();
   });
+  connect(edtHeight, &QLineEdit::editingFinished, this, [this] {
+    if (FStyle) FHeightKept = FStyle->Height();
+  });
+  connect(edtWidthFactor, &QLineEdit::editingFinished, this, [this] {
+    if (FStyle) FWidthKept = FStyle->WidthFactor();
+  });
   connect(edtWidthFactor, &QLineEdit::textChanged, this, [this] {
     if (!FUpdating) edtWidthFactorKeyUp();
   });
@@ -439,8 +445,10 @@ void TVxTextStylesForm::FillFontSection() {
   }
   ckbUpsideDown->setChecked(FStyle->Upsidedown());
   ckbBackwards->setChecked(FStyle->Backward());
-  edtHeight->setText(FormatValue(FStyle->Height()));
-  edtWidthFactor->setText(FormatValue(FStyle->WidthFactor()));
+  FHeightKept = FStyle->Height();
+  FWidthKept = FStyle->WidthFactor();
+  edtHeight->setText(FormatValue(FHeightKept));
+  edtWidthFactor->setText(FormatValue(FWidthKept));
   RepaintPreview();
 }
 
@@ -522,18 +530,24 @@ bool TVxTextStylesForm::ValueFits(QLineEdit* Edit, const std::function<void(TVxT
 
 void TVxTextStylesForm::edtHeightKeyUp() {
   double V = 0;
-  if (FStyle && PositiveNumber(edtHeight->text(), V) &&
-      ValueFits(
-          edtHeight, [V](TVxTextStyle& S) { S.SetHeight(V); }, FStyle->Height()))
+  if (!FStyle || !PositiveNumber(edtHeight->text(), V)) return;
+  if (ValueFits(
+          edtHeight, [V](TVxTextStyle& S) { S.SetHeight(V); }, FHeightKept))
     FStyle->SetHeight(V);
+  else if (FHeightKept == 0)
+    FStyle->SetVariableHeight();
+  else
+    FStyle->SetHeight(FHeightKept);
 }
 
 void TVxTextStylesForm::edtWidthFactorKeyUp() {
   double V = 0;
-  if (FStyle && PositiveNumber(edtWidthFactor->text(), V) &&
-      ValueFits(
-          edtWidthFactor, [V](TVxTextStyle& S) { S.SetWidthFactor(V); }, FStyle->WidthFactor()))
-    FStyle->SetWidthFactor(V);
+  if (FStyle && PositiveNumber(edtWidthFactor->text(), V))
+    FStyle->SetWidthFactor(
+        ValueFits(
+            edtWidthFactor, [V](TVxTextStyle& S) { S.SetWidthFactor(V); }, FWidthKept)
+            ? V
+            : FWidthKept);
   RepaintPreview();
 }
 

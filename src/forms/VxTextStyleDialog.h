@@ -108,7 +108,7 @@ class TVxTextStylesForm : public QDialog {
   // Whether the displayed style with Set applied keeps a line of its text,
   // and the texts of the drawing's dimensions written in it, within the
   // range of doubles; otherwise says "数值超出范围." and shows Shown (the
-  // style's value) in Edit again.
+  // style's value before the edit) in Edit again.
   bool ValueFits(QLineEdit* Edit, const std::function<void(TVxTextStyle&)>& Set, double Shown);
   void btnNewClick();
   void btnRenameClick();
@@ -127,6 +127,10 @@ class TVxTextStylesForm : public QDialog {
 
   TVxTableModel<TVxTextStyles, TVxTextStyle> FModel{{true, false}};
   TVxTextStyle* FStyle = nullptr;
+  // The style's height and width factor when the edits were last shown or
+  // finished: a number refused while typing puts them back, not a value
+  // taken on the way ("1e30" on the way to "1e308").
+  double FHeightKept = 0, FWidthKept = 1;
   std::unique_ptr<TVxAxes> FAxes;
   std::unique_ptr<TVxText> FSample;
   int FUpdating = 0;

@@ -434,3 +434,25 @@ TEST_F(DimStyleDialogTest, NumbersPastTheRangeOfDoublesAreRefused) {
     EXPECT_TRUE(VxEntityFits(*Far));
   }
 }
+
+// Typed key by key, a number passes through values that fit ("1e30" on
+// the way to "1e308"): the one refused puts back the value the edit had
+// when it was last finished, not one taken on the way.
+TEST_F(DimStyleDialogTest, ARefusedNumberTypedKeyByKeyPutsBackTheFinishedValue) {
+  TVxDimStylesForm Form;
+  Form.SetDimStyles(Styles);
+  Field<QListWidget>(Form, "styles")->setCurrentRow(Styles->IndexOfName("spare"));
+  ASSERT_EQ(Form.Displayed()->Name(), "spare");
+  auto* Edit = Field<QLineEdit>(Form, "overallscale");
+  const auto Type = [&](const QString& Text) {
+    for (int N = 1; N <= Text.size(); ++N) Edit->setText(Text.left(N));
+  };
+  TVxDialogScript Script;
+  Type("2");
+  Q_EMIT Edit->editingFinished();
+  Type("1e308");
+  EXPECT_EQ(Script.Messages, std::vector<std::string>{"数值超出范围."});
+  EXPECT_EQ(Edit->text(), "2");
+  EXPECT_EQ(Form.Displayed()->OverallScale(), 2);
+  for (const auto& E : Form.PreviewEntities()) EXPECT_TRUE(VxEntityFits(*E));
+}

@@ -381,3 +381,33 @@ TEST_F(TextStyleDialogTest, ValuesPastTheRangeOfDoublesAreRefused) {
     ASSERT_EQ(VxAnswerDialog(Form, {}, false, Error), QDialog::Rejected);
   }
 }
+
+// Typed key by key, a number passes through values that fit ("1e30" on
+// the way to "1e308"): the one refused puts back the value the edit had
+// when it was last finished, not one taken on the way.
+TEST_F(TextStyleDialogTest, ARefusedNumberTypedKeyByKeyPutsBackTheFinishedValue) {
+  const struct {
+    const char* Field;
+    double (*Get)(const TVxTextStyle&);
+  } Cases[] = {{"height", [](const TVxTextStyle& S) { return S.Height(); }},
+               {"widthfactor", [](const TVxTextStyle& S) { return S.WidthFactor(); }}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Field);
+    TVxTextStylesForm Form;
+    Form.SetTextStyles(Styles);
+    auto* Box = Form.findChild<QComboBox*>("style");
+    Box->setCurrentIndex(Box->findText("spare"));
+    ASSERT_EQ(Form.Displayed()->Name(), "spare");
+    auto* Edit = Form.findChild<QLineEdit*>(C.Field);
+    const auto Type = [&](const QString& Text) {
+      for (int N = 1; N <= Text.size(); ++N) Edit->setText(Text.left(N));
+    };
+    TVxDialogScript Script;
+    Type("2");
+    Q_EMIT Edit->editingFinished();
+    Type("1e308");
+    EXPECT_EQ(Script.Messages, std::vector<std::string>{"数值超出范围."});
+    EXPECT_EQ(C.Get(*Form.Displayed()), 2);
+    EXPECT_EQ(Edit->text().toDouble(), 2);
+  }
+}
