@@ -98,51 +98,49 @@ bool DimensionFitsWith(const TVxDimension& D, TVxDimStyle& Trial) {
   return VxEntityFits(*C);
 }
 
-// Dimensions of 10 units at the origin: a linear, an aligned, a radius, a
-// diameter and an angular dimension.
-std::vector<std::unique_ptr<TVxDimension>> SampleDimensions(TVxDocument* Doc) {
+}  // namespace
+
+std::vector<std::unique_ptr<TVxDimension>> VxDimStyleSample(TVxDocument* Doc) {
   std::vector<std::unique_ptr<TVxDimension>> Out;
   auto Linear = CreateEntity<TVxDimRotated>(Doc, false);
   Linear->BeginUpdate();
   Linear->SetExtLinePoint(0, {0, 0});
-  Linear->SetExtLinePoint(1, {10, 0});
-  Linear->SetTextPoint({5, 5});
+  Linear->SetExtLinePoint(1, {30, 0});
+  Linear->SetTextPoint({15, 12});
   Linear->EndUpdate();
   Out.push_back(std::move(Linear));
   auto Aligned = CreateEntity<TVxDimAligned>(Doc, false);
   Aligned->BeginUpdate();
-  Aligned->SetExtLinePoint(0, {0, 0});
-  Aligned->SetExtLinePoint(1, {6, 8});
-  Aligned->SetTextPoint({0, 10});
+  Aligned->SetExtLinePoint(0, {30, 0});
+  Aligned->SetExtLinePoint(1, {40, 25});
+  Aligned->SetTextPoint({46, 10});
   Aligned->EndUpdate();
   Out.push_back(std::move(Aligned));
   auto Radius = CreateEntity<TVxDimRadial>(Doc, false);
   Radius->BeginUpdate();
-  Radius->SetCenter({0, 0});
-  Radius->SetChordPoint({6, 8});
+  Radius->SetCenter({10, 34});
+  Radius->SetChordPoint({17, 40});
   Radius->SetLeaderLen(5);
   Radius->EndUpdate();
   Out.push_back(std::move(Radius));
   auto Diameter = CreateEntity<TVxDimDiametric>(Doc, false);
   Diameter->BeginUpdate();
-  Diameter->SetCenter({0, 0});
-  Diameter->SetChordPoint({6, 8});
-  Diameter->SetLeaderLen(5);
+  Diameter->SetCenter({-12, 22});
+  Diameter->SetChordPoint({-6, 27});
+  Diameter->SetLeaderLen(4);
   Diameter->EndUpdate();
   Out.push_back(std::move(Diameter));
   auto Angle = CreateEntity<TVxDim3PointAngular>(Doc, false);
   Angle->BeginUpdate();
-  Angle->SetCenterPoint({0, 0});
-  Angle->SetExtLine1Point({10, 0});
-  Angle->SetExtLine2Point({6, 8});
-  Angle->SetArcPoint({9, 4});
-  Angle->SetTextPoint({11, 5});
+  Angle->SetCenterPoint({62, 0});
+  Angle->SetExtLine1Point({80, 0});
+  Angle->SetExtLine2Point({74, 18});
+  Angle->SetArcPoint({78, 10});
+  Angle->SetTextPoint({82, 12});
   Angle->EndUpdate();
   Out.push_back(std::move(Angle));
   return Out;
 }
-
-}  // namespace
 
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
   Entity.Update(Axes);
@@ -175,7 +173,7 @@ bool VxRegeneratedFits(const TVxEntity& Entity) {
 bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {
   if (!ScaledSizesFinite(Trial, Trial.OverallScale())) return false;
   TVxDocument* Doc = Style ? Style->GetDocument() : nullptr;
-  for (auto& Sample : SampleDimensions(Doc)) {
+  for (auto& Sample : VxDimStyleSample(Doc)) {
     Sample->SetAltUnitsEnabled(Trial.DispAltUnits());
     Sample->SetDimStyle(&Trial);
     if (!VxEntityFits(*Sample)) return false;

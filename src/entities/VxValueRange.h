@@ -2,6 +2,9 @@
 // The bounds predicates themselves are the geometry's (VxGeo2DRange.h).
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "VxGeo2DRange.h"
 
 // A value whose squares, sums or measurement would lie beyond the range of
@@ -13,6 +16,8 @@ class TVxEntity;
 class IVxAxes;
 class TVxPatternLines;
 class TVxDimStyle;
+class TVxDimension;
+class TVxDocument;
 class TVxTextStyle;
 
 // Whether the lines of a hatch pattern at Scale (their base points,
@@ -29,13 +34,17 @@ bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
 // The same for the entity as it was last regenerated.
 bool VxRegeneratedFits(const TVxEntity& Entity);
 
+// The sample drawing of a dimension style, dimensions made for Doc but not
+// in it: a linear, an aligned, a radius, a diameter and an angular one.
+// The dimension style dialog shows it; VxDimStyleFits judges a style by it.
+std::vector<std::unique_ptr<TVxDimension>> VxDimStyleSample(TVxDocument* Doc);
+
 // Whether each size of Trial (a style of no drawing holding the values
 // tried for Style) times its overall scale is finite, and the dimensions
 // drawn with Style (a style of a drawing's table; a style of no drawing has
-// none) and sample dimensions of 10 units at the origin (linear, aligned,
-// radius, diameter, angle) keep their bounds and the lengths they show
-// (also in alternate units) within the range of doubles when they take the
-// values of Trial instead: a dimension that follows its
+// none) and the sample drawing (VxDimStyleSample) keep their bounds and the
+// lengths they show (also in alternate units) within the range of doubles
+// when they take the values of Trial instead: a dimension that follows its
 // style takes all of them, any other the overall scale only.  Each is tried
 // on a copy; a dimension that is past the range already is left out of the
 // judgement.

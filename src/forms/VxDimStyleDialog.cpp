@@ -22,11 +22,6 @@
 #include "VxDialogExec.h"
 #include "VxColorDialog.h"
 #include "VxColors.h"
-#include "VxDim3PointAngular.h"
-#include "VxDimAligned.h"
-#include "VxDimDiametric.h"
-#include "VxDimRadial.h"
-#include "VxDimRotated.h"
 #include "VxDimension.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
@@ -1060,57 +1055,10 @@ void TVxDimStylesForm::btnTextStyleClick() {
 // ---------------------------------------------------------------------------
 // The preview
 
-namespace {
-
-// The sample drawing: a linear, an aligned, a radius, a diameter and an
-// angular dimension.
-std::vector<std::unique_ptr<TVxEntity>> MakeSample(TVxDocument* Doc) {
-  std::vector<std::unique_ptr<TVxEntity>> Out;
-  auto Linear = CreateEntity<TVxDimRotated>(Doc, false);
-  Linear->BeginUpdate();
-  Linear->SetExtLinePoint(0, {0, 0});
-  Linear->SetExtLinePoint(1, {30, 0});
-  Linear->SetTextPoint({15, 12});
-  Linear->EndUpdate();
-  Out.push_back(std::move(Linear));
-  auto Aligned = CreateEntity<TVxDimAligned>(Doc, false);
-  Aligned->BeginUpdate();
-  Aligned->SetExtLinePoint(0, {30, 0});
-  Aligned->SetExtLinePoint(1, {40, 25});
-  Aligned->SetTextPoint({46, 10});
-  Aligned->EndUpdate();
-  Out.push_back(std::move(Aligned));
-  auto Radius = CreateEntity<TVxDimRadial>(Doc, false);
-  Radius->BeginUpdate();
-  Radius->SetCenter({10, 34});
-  Radius->SetChordPoint({17, 40});
-  Radius->SetLeaderLen(5);
-  Radius->EndUpdate();
-  Out.push_back(std::move(Radius));
-  auto Diameter = CreateEntity<TVxDimDiametric>(Doc, false);
-  Diameter->BeginUpdate();
-  Diameter->SetCenter({-12, 22});
-  Diameter->SetChordPoint({-6, 27});
-  Diameter->SetLeaderLen(4);
-  Diameter->EndUpdate();
-  Out.push_back(std::move(Diameter));
-  auto Angle = CreateEntity<TVxDim3PointAngular>(Doc, false);
-  Angle->BeginUpdate();
-  Angle->SetCenterPoint({62, 0});
-  Angle->SetExtLine1Point({80, 0});
-  Angle->SetExtLine2Point({74, 18});
-  Angle->SetArcPoint({78, 10});
-  Angle->SetTextPoint({82, 12});
-  Angle->EndUpdate();
-  Out.push_back(std::move(Angle));
-  return Out;
-}
-
-}  // namespace
-
 void TVxDimStylesForm::RefreshPreview() {
   if (!FStyle) return;
-  FPreview = MakeSample(FDocument);
+  FPreview.clear();
+  for (auto& D : VxDimStyleSample(FDocument)) FPreview.push_back(std::move(D));
   double F = FStyle->OverallScale();
   if (F < 2 && FStyle->TextProp()->TextHeight() > 5) F = FStyle->TextProp()->TextHeight() / 2.5;
   FFactor = F >= 2 ? F : 1;
