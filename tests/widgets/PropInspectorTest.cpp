@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -490,6 +491,29 @@ TEST_F(PropInspectorTest, RowsFollowChangesOfTheObjectsAfterTheFirstReading) {
   EXPECT_EQ(I.Find("Layer")->Expandable(), ieYes);
 }
 
+// Row of Object set to Refused is refused with "数值超出范围.", the row
+// keeps what it showed and Fits holds; then Taken is taken.
+void ExpectRefusedThenTaken(TVxObject* Object, const char* RowName, const char* Refused,
+                            const char* Taken, const std::function<bool()>& Fits) {
+  SCOPED_TRACE(RowName);
+  TInspector I;
+  std::vector<TVxObject*> Objects{Object};
+  I.SetObjects(&Objects);
+  TVxPropertyInspectorItem* Row = I.Find(RowName);
+  ASSERT_NE(Row, nullptr);
+  const std::string Was = Row->GetDisplayValue();
+  try {
+    Row->SetDisplayValue(Refused);
+    ADD_FAILURE() << "took " << Refused;
+  } catch (const EVxError& E) {
+    EXPECT_STREQ(E.what(), "数值超出范围.");
+  }
+  EXPECT_EQ(I.Find(RowName)->GetDisplayValue(), Was);
+  EXPECT_TRUE(Fits());
+  EXPECT_NO_THROW(I.Find(RowName)->SetDisplayValue(Taken));
+  EXPECT_EQ(I.Find(RowName)->GetDisplayValue(), Taken);
+}
+
 }  // namespace
 
 // A floating-point property of entities refuses a value that would take an
@@ -522,24 +546,9 @@ TEST_F(PropInspectorTest, EntityValuesPastTheRangeOfDoublesAreRefused) {
       {T.get(), "WidthFactor", "1e308", "2"}, {Ins.get(), "ScaleX", "1e308", "3"},
       {Ins.get(), "ScaleY", "-1e308", "-2"},
   };
-  for (const TCase& Case : Cases) {
-    TInspector I;
-    std::vector<TVxObject*> Objects{Case.Entity};
-    I.SetObjects(&Objects);
-    TVxPropertyInspectorItem* Row = I.Find(Case.Row);
-    ASSERT_NE(Row, nullptr) << Case.Row;
-    const std::string Was = Row->GetDisplayValue();
-    try {
-      Row->SetDisplayValue(Case.Refused);
-      ADD_FAILURE() << Case.Row << " took " << Case.Refused;
-    } catch (const EVxError& E) {
-      EXPECT_STREQ(E.what(), "数值超出范围.") << Case.Row;
-    }
-    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Was) << Case.Row;
-    EXPECT_TRUE(VxBoundsFit(Case.Entity->Bounds())) << Case.Row;
-    EXPECT_NO_THROW(I.Find(Case.Row)->SetDisplayValue(Case.Taken)) << Case.Row;
-    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Case.Taken) << Case.Row;
-  }
+  for (const TCase& Case : Cases)
+    ExpectRefusedThenTaken(Case.Entity, Case.Row, Case.Refused, Case.Taken,
+                           [&] { return VxBoundsFit(Case.Entity->Bounds()); });
 }
 
 // A floating-point property of a text style, a dimension style or one of
@@ -572,22 +581,7 @@ TEST_F(PropInspectorTest, StyleValuesPastTheRangeOfDoublesAreRefused) {
       {Dim, "ArrowsProp.ArrowSize", "1.7e308", "4"},
       {D.get(), "TextProp.TextHeight", "1.7e308", "3"},
   };
-  for (const TCase& Case : Cases) {
-    TInspector I;
-    std::vector<TVxObject*> Objects{Case.Object};
-    I.SetObjects(&Objects);
-    TVxPropertyInspectorItem* Row = I.Find(Case.Row);
-    ASSERT_NE(Row, nullptr) << Case.Row;
-    const std::string Was = Row->GetDisplayValue();
-    try {
-      Row->SetDisplayValue(Case.Refused);
-      ADD_FAILURE() << Case.Row << " took " << Case.Refused;
-    } catch (const EVxError& E) {
-      EXPECT_STREQ(E.what(), "数值超出范围.") << Case.Row;
-    }
-    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Was) << Case.Row;
-    EXPECT_TRUE(VxEntityFits(*D)) << Case.Row;
-    EXPECT_NO_THROW(I.Find(Case.Row)->SetDisplayValue(Case.Taken)) << Case.Row;
-    EXPECT_EQ(I.Find(Case.Row)->GetDisplayValue(), Case.Taken) << Case.Row;
-  }
+  for (const TCase& Case : Cases)
+    ExpectRefusedThenTaken(Case.Object, Case.Row, Case.Refused, Case.Taken,
+                           [&] { return VxEntityFits(*D); });
 }
