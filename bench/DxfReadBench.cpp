@@ -1111,18 +1111,21 @@ void BM_VxrunOpenAllowance(benchmark::State& State) {
     std::ifstream(Dir.File("peak.txt")) >> PeakKB >> User >> System;
     Peak = std::max(Peak, PeakKB);
     Cpu = std::max(Cpu, User + System);
-    const std::string Said = TextOf(Errors);
+    const std::string Said = TextOf(Errors), Shown = TextOf(Output);
     std::string Why;
-    LeftOut = InsertsLeftOut(TextOf(Output));
+    LeftOut = InsertsLeftOut(Shown);
     Inserts = Counted && LeftOut == 0 ? InsertsIn(Read) : -1;
-    if (const std::string Line = LineWith(Said, "内存不足"); !Line.empty()) {
+    // An error of a line is said on standard error ("vxrun: ..."), one
+    // that left an event handler (a delayed regeneration) in the
+    // program's error box, printed "[] TEXT".
+    const std::string Error = LineWith(Said, "vxrun: "), Boxed = LineWith("\n" + Shown, "\n[] ");
+    if (const std::string Line = LineWith(Said + "\n" + Boxed, "内存不足"); !Line.empty()) {
       Why = "out of memory: " + Line;
     } else if (Status != 0) {
       Why = "vxrun failed (status " + std::to_string(Status) + ")" +
-            (Said.empty() ? std::string()
-                          : ": " + Said.substr(0, std::min(Said.find('\n'), size_t{200})));
-    } else if (const std::string Line = LineWith(Said, "vxrun: "); !Line.empty()) {
-      Why = Line;
+            (Error.empty() ? std::string() : ": " + Error);
+    } else if (!Error.empty() || !Boxed.empty()) {
+      Why = Error.empty() ? Boxed : Error;
     } else if (LeftOut > 0 && C.Outcome == TOutcome::Whole) {
       Why = "cut (" + std::to_string(LeftOut) + " inserts left out), expected whole";
     } else if (LeftOut == 0 && C.Outcome == TOutcome::Cut) {
