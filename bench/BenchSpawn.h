@@ -1,6 +1,7 @@
 // Child processes of the benchmarks: a program started with an argument
 // vector (never through a shell), its standard output thrown away (or
-// written to a file given), its errors too unless kept, and waited for; and
+// written to a file given), its errors too unless kept (or written to a
+// file given), and waited for; and
 // whole processes timed.
 #pragma once
 
@@ -18,9 +19,11 @@
 extern char** environ;
 
 // The exit status of the program Args[0] run on the rest of Args; -1 when
-// it did not start or end.
+// it did not start or end.  Its standard error goes to ErrorFile when one
+// is given.
 inline int BenchSpawn(std::vector<std::string> Args, bool KeepErrors = false,
-                      const std::string& OutputFile = std::string()) {
+                      const std::string& OutputFile = std::string(),
+                      const std::string& ErrorFile = std::string()) {
   std::vector<char*> Argv;
   for (auto& A : Args) Argv.push_back(A.data());
   Argv.push_back(nullptr);
@@ -31,7 +34,11 @@ inline int BenchSpawn(std::vector<std::string> Args, bool KeepErrors = false,
   else
     posix_spawn_file_actions_addopen(&Actions, 1, OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-  if (!KeepErrors) posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!ErrorFile.empty())
+    posix_spawn_file_actions_addopen(&Actions, 2, ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  else if (!KeepErrors)
+    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t Pid = 0;
   const int Err = posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);

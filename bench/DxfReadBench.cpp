@@ -863,8 +863,53 @@ std::string ShapeFile(const std::string& Name) {
   return ShapesDir().empty() ? std::string() : ShapesDir() + "/" + Name;
 }
 
+std::string TextOf(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+// The inserts a DXF file holds, a MINSERT counted once for each of its
+// cells (its columns, group 70, times its rows, 71): what a drawing read
+// whole from it holds, and what the program's DXF of a drawing holds, as
+// it writes each cell as an insert.  -1 when the file cannot be read.
+int64_t InsertsIn(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  if (!In) return -1;
+  const auto Trim = [](std::string& S) {
+    const size_t A = S.find_first_not_of(" \t\r");
+    const size_t B = S.find_last_not_of(" \t\r");
+    S = A == std::string::npos ? std::string() : S.substr(A, B - A + 1);
+  };
+  int64_t Total = 0, Columns = 1, Rows = 1;
+  bool InInsert = false;
+  const auto Close = [&] {
+    if (InInsert) Total += std::max<int64_t>(Columns, 1) * std::max<int64_t>(Rows, 1);
+    InInsert = false;
+  };
+  std::string Code, Value;
+  while (std::getline(In, Code) && std::getline(In, Value)) {
+    Trim(Code);
+    Trim(Value);
+    if (Code == "0") {
+      Close();
+      InInsert = Value == "INSERT";
+      Columns = Rows = 1;
+    } else if (InInsert && Code == "70") {
+      Columns = std::strtoll(Value.c_str(), nullptr, 10);
+    } else if (InInsert && Code == "71") {
+      Rows = std::strtoll(Value.c_str(), nullptr, 10);
+    }
+  }
+  Close();
+  return Total;
+}
+
 // The program's own DXF file of a drawing of allowance-shapes.py: opened
-// and saved as DXF by vxrun once per process; empty when that failed.
+// and saved as DXF by vxrun (the one timed) once per process; empty when
+// that failed or the file written does not hold every insert of the
+// drawing.
 std::string OwnDxf(const std::string& Name) {
   static const TVxTempDir Dir("vx_bench_own");
   static std::map<std::string, std::string> Files;
@@ -872,23 +917,36 @@ std::string OwnDxf(const std::string& Name) {
   const std::string From = ShapeFile(Name), To = Dir.File("own-" + Name);
   const std::string Script = Dir.File("save.vxs");
   std::ofstream(Script, std::ios::binary) << "!open " << From << "\n!save " << To << "\n";
-  const bool Saved = !From.empty() && BenchSpawn({VX_VXRUN_PATH, Script}) == 0;
+  const bool Saved = !From.empty() && BenchSpawn({BenchVxrunPath(), Script}) == 0 &&
+                     InsertsIn(To) == InsertsIn(From);
   return Files[Name] = Saved ? To : std::string();
 }
 
-// The outcome of an open: whole, or this many inserts (and MINSERT
-// cells) left out at the allowance; Cut: some left out, however many the
-// memory of the machine lets in.
-constexpr int64_t Whole = 0;
-constexpr int64_t Cut = -1;
+// The outcome an open is expected to have: the drawing whole, or cut at
+// the allowance with its warning; either, for a file made to exhaust the
+// allowance whose drawing whole stays within what the allowance lets it
+// take.
+enum class TOutcome { Whole, Cut, Either };
+
+const char* OutcomeName(TOutcome Outcome) {
+  switch (Outcome) {
+    case TOutcome::Whole: return "whole";
+    case TOutcome::Cut: return "cut";
+    case TOutcome::Either: return "whole or cut";
+  }
+  return "";
+}
 
 struct TAllowanceCase {
   const char* Label;
   // The file opened (written into Dir), empty for the empty script.
   std::function<std::string(const TVxTempDir& Dir)> File;
-  int64_t LeftOut = Whole;
+  TOutcome Outcome = TOutcome::Whole;
   // The address-space limit vxrun runs under, in kB (0: none).
   int64_t AddressLimitKB = 0;
+  // The inserts (MINSERT cells each) a whole read holds; -1: those the
+  // file holds.
+  int64_t Inserts = -1;
 };
 
 // A case whose file is Text, written into the case's folder.
@@ -900,64 +958,82 @@ std::function<std::string(const TVxTempDir&)> Written(std::function<std::string(
   };
 }
 
-// The outcomes follow from the allowance (3,000,000 pieces and 10 for
-// each byte of the blocks and entities, groups 999 and 1000 up and the
-// entities passed over left out) and what each insert makes, the blocks'
-// inserts counted before the model's, an insert no more than 1,000,000:
-// - entities-before-blocks: B's 100 x 100 grid of C (200 lines) makes
-//   2,009,999 pieces, and 30 KB allow one of the 500 inserts of B;
-// - minsert-nested-blowup: the inner grid makes 7,499 pieces, the outer
-//   cells 5,000 and 5,001 each: 301 bytes allow 598 of its 2,500 cells;
-//   proxy-padding is that file and a proxy entity, which counts nothing;
-// - the chains of 5000 blocks (C_i a line and an insert of C_{i-1}, which
-//   makes i pieces): 614 KB allow those of C_1 to C_4276, 9.1 million;
-// - the padded files: HB1's and HB0's inserts make 999,900 pieces, each
-//   model insert 990,000; 1 MB allows 12 of those, 2 MB 20;
-// - the ordinary drawings and the program's own files read whole.
+std::function<std::string(const TVxTempDir&)> Fault(const char* Name) {
+  return Written([Name] { return FaultText(Name); });
+}
+
+// A file under this many bytes, however it is made to exhaust the
+// allowance, is read (whole or cut) within SmallFilePeak of resident
+// memory and SmallFileCpu seconds of processor time.
+constexpr int64_t SmallFileBytes = 8 * 1024;
+constexpr double SmallFilePeak = 1.2e9;
+constexpr double SmallFileCpu = 20;
+
+// The outcomes the allowance gives, its rate set by ordinary drawings and
+// its ceiling by the memory the copies take:
+// - the ordinary drawings, flat and nested (up to some 150 line pieces per
+//   byte of blocks and entities), and the program's own DXF of them read
+//   whole;
+// - the files made to exhaust it are cut where the drawing whole would
+//   take more than the allowance lets them (a small file's 1.2 GB): the
+//   grids of grids and cycles, the heavy pieces (100,000 copies of a
+//   1,000-character MTEXT or of a 1,000-vertex polyline), a record that
+//   states 10^15 pieces (no record raises the allowance), the padded
+//   files (a thousand inserts of a 990,000-piece block);
+// - an address-space limit cuts a drawing that would not fit under it
+//   (with the warning, never refused whole for want of memory);
+// - a drawing that makes nothing (the cells of an undefined block) or
+//   little (a chain of 67 blocks) reads whole; the fan of anonymous
+//   blocks (2.56 million pieces from 7 KB) and the chains of 5000 blocks
+//   (12.5 million pieces from 614 KB) read whole or cut, within bounds.
 const std::vector<TAllowanceCase>& AllowanceCases() {
+  using enum TOutcome;
+  const auto Shape = [](const char* Name) {
+    return [Name](const TVxTempDir&) { return ShapeFile(Name); };
+  };
+  const auto Own = [](const char* Name) {
+    return [Name](const TVxTempDir&) { return OwnDxf(Name); };
+  };
   static const std::vector<TAllowanceCase> Cases{
       {"empty script (floor)", nullptr},
-      {"entities-before-blocks",
-       Written([] { return FaultText("allowance-entities-before-blocks.dxf"); }), 499},
+      {"entities-before-blocks", Fault("allowance-entities-before-blocks.dxf"), Cut},
       {"entities-before-blocks, BLOCKS first",
-       Written([] { return BlocksFirst(FaultText("allowance-entities-before-blocks.dxf")); }), 499},
-      {"insert-before-inner-link",
-       Written([] { return FaultText("allowance-insert-before-inner-link.dxf"); }), 500},
-      {"cycle-minsert", Written([] { return FaultText("allowance-cycle-minsert.dxf"); }), 72},
-      {"chain-outer-first", Written([] { return FaultText("allowance-chain-outer-first.dxf"); }),
-       54},
-      {"proxy-padding", Written([] { return FaultText("allowance-proxy-padding.dxf"); }), 1902},
-      {"minsert-undefined-block-cells",
-       Written([] { return FaultText("minsert-undefined-block-cells.dxf"); })},
-      {"minsert-cells-block-after-entities",
-       Written([] { return FaultText("minsert-cells-block-after-entities.dxf"); }), 2487252},
+       Written([] { return BlocksFirst(FaultText("allowance-entities-before-blocks.dxf")); }), Cut},
+      {"insert-before-inner-link", Fault("allowance-insert-before-inner-link.dxf"), Cut},
+      {"cycle-minsert", Fault("allowance-cycle-minsert.dxf"), Cut},
+      {"chain-outer-first", Fault("allowance-chain-outer-first.dxf"), Cut},
+      {"proxy-padding", Fault("allowance-proxy-padding.dxf"), Cut},
+      {"heavy-mtext", Fault("allowance-heavy-mtext.dxf"), Cut},
+      {"heavy-polyline", Fault("allowance-heavy-polyline.dxf"), Cut},
+      {"forged-record", Fault("allowance-forged-record.dxf"), Cut},
+      {"minsert-undefined-block-cells", Fault("minsert-undefined-block-cells.dxf"), Whole, 0, 0},
+      {"minsert-cells-block-after-entities", Fault("minsert-cells-block-after-entities.dxf"), Cut},
       {"minsert-cells-block-after-entities, BLOCKS first",
        Written([] { return BlocksFirst(FaultText("minsert-cells-block-after-entities.dxf")); }),
-       2487252},
-      {"minsert-nested-blowup", Written([] { return FaultText("minsert-nested-blowup.dxf"); }),
-       1902},
-      {"block-chain-66-outer-first",
-       Written([] { return FaultText("block-chain-66-outer-first.dxf"); })},
-      {"anon-nested-fan-own-save-refused",
-       Written([] { return FaultText("anon-nested-fan-own-save-refused.dxf"); }), 1},
-      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }), 724},
-      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }), 724},
-      {"ordinary: 1,500 lines x 4,000 inserts",
-       [](const TVxTempDir&) { return ShapeFile("ordinary-flat-1500x4000.dxf"); }},
-      {"ordinary: 3,000 lines x 2,000 inserts",
-       [](const TVxTempDir&) { return ShapeFile("ordinary-flat-3000x2000.dxf"); }},
-      {"ordinary: PART 1,000 x ROW 100 x 24",
-       [](const TVxTempDir&) { return ShapeFile("ordinary-nested-1000x100x24.dxf"); }},
-      {"ordinary: PART 1,000 x ROW 100 x 40",
-       [](const TVxTempDir&) { return ShapeFile("ordinary-nested-1000x100x40.dxf"); }},
-      {"own DXF: PART 1,000 x ROW 100 x 40",
-       [](const TVxTempDir&) { return OwnDxf("ordinary-nested-1000x100x40.dxf"); }},
-      {"own DXF: 3,000 lines x 2,000 inserts",
-       [](const TVxTempDir&) { return OwnDxf("ordinary-flat-3000x2000.dxf"); }},
-      {"padded: 250,000 layer groups (1 MB)",
-       [](const TVxTempDir&) { return ShapeFile("padded-layer-groups-1MB.dxf"); }, 988},
-      {"padded: 56,000 vertices (2 MB)",
-       [](const TVxTempDir&) { return ShapeFile("padded-vertices-2MB.dxf"); }, 980},
+       Cut},
+      {"minsert-nested-blowup", Fault("minsert-nested-blowup.dxf"), Cut},
+      {"block-chain-66-outer-first", Fault("block-chain-66-outer-first.dxf")},
+      {"anon-nested-fan-own-save-refused", Fault("anon-nested-fan-own-save-refused.dxf"), Either},
+      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }),
+       Either},
+      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }),
+       Either},
+      {"ordinary: 1,500 lines x 4,000 inserts", Shape("ordinary-flat-1500x4000.dxf")},
+      {"ordinary: 3,000 lines x 2,000 inserts", Shape("ordinary-flat-3000x2000.dxf")},
+      {"ordinary: PART 1,000 x ROW 100 x 24", Shape("ordinary-nested-1000x100x24.dxf")},
+      {"ordinary: PART 1,000 x ROW 100 x 40", Shape("ordinary-nested-1000x100x40.dxf")},
+      {"ordinary: PART 1,000 x ROW 100 x 50", Shape("ordinary-nested-1000x100x50.dxf")},
+      {"ordinary: PART 1,000 x ROW 10 x BAY 10 x HALL 10 x 5",
+       Shape("ordinary-hall-nested4-5M.dxf")},
+      {"ordinary: 1,000 polylines x 4,000 inserts", Shape("ordinary-polylines-1000x4000.dxf")},
+      {"ordinary: 1,000 polylines x 4,000 inserts, 2 GB address space",
+       Shape("ordinary-polylines-1000x4000.dxf"), Cut, 2000000},
+      {"own DXF: PART 1,000 x ROW 100 x 40", Own("ordinary-nested-1000x100x40.dxf")},
+      {"own DXF: PART 1,000 x ROW 100 x 50", Own("ordinary-nested-1000x100x50.dxf")},
+      {"own DXF: PART 1,000 x ROW 10 x BAY 10 x HALL 10 x 5", Own("ordinary-hall-nested4-5M.dxf")},
+      {"own DXF: 3,000 lines x 2,000 inserts", Own("ordinary-flat-3000x2000.dxf")},
+      {"padded: 250,000 layer groups (1 MB)", Shape("padded-layer-groups-1MB.dxf"), Cut},
+      {"padded: 56,000 vertices (2 MB)", Shape("padded-vertices-2MB.dxf"), Cut},
       {"padded: 2,000,000 layer groups (8 MB), 6 GB address space", Written([] {
          std::string Pad = "0\nLINE\n";
          for (int32_t I = 0; I < 2000000; ++I) Pad += "8\nP\n";
@@ -970,68 +1046,113 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
 
 // The inserts the warning of vxrun's output says were left out: the
 // number after "其后的 ", 0 when no such warning was shown.
-int64_t InsertsLeftOut(const std::string& OutputFile) {
-  std::ifstream In(OutputFile, std::ios::binary);
-  std::ostringstream Text;
-  Text << In.rdbuf();
-  const std::string Out = Text.str();
+int64_t InsertsLeftOut(const std::string& Out) {
   const std::string Mark = "其后的 ";
   const size_t At = Out.find(Mark);
   return At == std::string::npos ? 0 : std::strtoll(Out.c_str() + At + Mark.size(), nullptr, 10);
 }
 
+// The first line of Text that holds Mark, empty when none does.
+std::string LineWith(const std::string& Text, const std::string& Mark) {
+  const size_t At = Text.find(Mark);
+  if (At == std::string::npos) return {};
+  const size_t Start = Text.rfind('\n', At);
+  const size_t From = Start == std::string::npos ? 0 : Start + 1;
+  return Text.substr(From, std::min(Text.find('\n', At), Text.size()) - From);
+}
+
 // The whole program opening a file of the read allowance's two sides:
 // files made to exhaust it (the fault files, chains of blocks, padded
 // files) and ordinary drawings, as ezdxf writes them and as the program
-// writes them again.  vxrun is started on a script that opens the file
+// writes them again.  vxrun (the one VX_BENCH_VXRUN names, else the one
+// built beside the benchmark) is started on a script that opens the file
 // (one process per iteration, as BM_VxrunOpenDxf), its time, the processor
 // time it took (cpu_s: user and system, which a busy machine stretches
 // less than the time) and peak resident memory taken, and its outcome
-// checked: whole, or as many inserts left out as the case says (a run
-// whose outcome differs, or that fails, is an error).  Argument: the case
-// of AllowanceCases; the empty script is the floor.
+// checked against the case's: a drawing that may be whole is saved as DXF
+// by the same run (its blocks and inserts, not their copies: a small part
+// of the time) and is whole when that file holds every insert of the
+// file opened (inserts_read, beside inserts_whole); a cut is the warning
+// with the inserts left out (inserts_left_out).  An error on vxrun's
+// standard error ("内存不足" among them), a failed run, an outcome other
+// than the case's, or a small file past its bounds (SmallFileBytes) is
+// an error of the case.  Argument: the case of AllowanceCases; the empty
+// script is the floor.
 void BM_VxrunOpenAllowance(benchmark::State& State) {
   const TAllowanceCase& C = AllowanceCases()[static_cast<size_t>(State.range(0))];
-  State.SetLabel(C.Label);
+  State.SetLabel(std::string(C.Label) + " [" + OutcomeName(C.Outcome) + "]");
   const TVxTempDir Dir("vx_bench");
   const std::string File = C.File ? C.File(Dir) : std::string();
   if (C.File && File.empty()) {
-    State.SkipWithError("the file could not be made (python3-ezdxf, vxrun)");
+    State.SkipWithError("the file could not be made (python3-ezdxf; vxrun, for its own DXF)");
     return;
   }
-  const std::string Script = Dir.File("open.vxs"), Output = Dir.File("out.txt");
-  std::ofstream(Script, std::ios::binary) << (C.File ? "!open " + File + "\n" : std::string());
+  const bool Counted = C.File && C.Outcome != TOutcome::Cut;
+  const std::string Script = Dir.File("open.vxs"), Output = Dir.File("out.txt"),
+                    Errors = Dir.File("errors.txt"), Read = Dir.File("read.dxf");
+  std::ofstream(Script, std::ios::binary) << (C.File ? "!open " + File + "\n" : std::string())
+                                          << (Counted ? "!save " + Read + "\n" : std::string());
+  const int64_t WholeInserts = !Counted ? 0 : C.Inserts >= 0 ? C.Inserts : InsertsIn(File);
+  std::error_code Ignored;
+  const bool Small = C.File && std::filesystem::file_size(File, Ignored) < SmallFileBytes;
   long Peak = 0;
   double Cpu = 0;
+  int64_t LeftOut = 0, Inserts = -1;
   for (auto _ : State) {
+    std::filesystem::remove(Read, Ignored);
     std::vector<std::string> Args{"/usr/bin/time", "-f", "%M %U %S", "-o", Dir.File("peak.txt")};
     if (C.AddressLimitKB > 0)
       Args.insert(Args.end(),
                   {"/usr/bin/prlimit", "--as=" + std::to_string(C.AddressLimitKB * 1024)});
-    Args.insert(Args.end(), {VX_VXRUN_PATH, Script});
-    const int Status = BenchSpawn(Args, false, Output);
+    Args.insert(Args.end(), {BenchVxrunPath(), Script});
+    const int Status = BenchSpawn(Args, false, Output, Errors);
     long PeakKB = 0;
     double User = 0, System = 0;
     std::ifstream(Dir.File("peak.txt")) >> PeakKB >> User >> System;
     Peak = std::max(Peak, PeakKB);
     Cpu = std::max(Cpu, User + System);
-    if (Status != 0) {
-      State.SkipWithError("vxrun failed: the file was refused");
-      break;
+    const std::string Said = TextOf(Errors), Shown = TextOf(Output);
+    std::string Why;
+    LeftOut = InsertsLeftOut(Shown);
+    Inserts = Counted && LeftOut == 0 ? InsertsIn(Read) : -1;
+    // An error of a line is said on standard error ("vxrun: ..."), one
+    // that left an event handler (a delayed regeneration) in the
+    // program's error box, printed "[] TEXT".
+    const std::string Error = LineWith(Said, "vxrun: "), Boxed = LineWith("\n" + Shown, "\n[] ");
+    if (const std::string Line = LineWith(Said + "\n" + Boxed, "内存不足"); !Line.empty()) {
+      Why = "out of memory: " + Line;
+    } else if (Status != 0) {
+      Why = "vxrun failed (status " + std::to_string(Status) + ")" +
+            (Error.empty() ? std::string() : ": " + Error);
+    } else if (!Error.empty() || !Boxed.empty()) {
+      Why = Error.empty() ? Boxed : Error;
+    } else if (LeftOut > 0 && C.Outcome == TOutcome::Whole) {
+      Why = "cut (" + std::to_string(LeftOut) + " inserts left out), expected whole";
+    } else if (LeftOut == 0 && C.Outcome == TOutcome::Cut) {
+      Why = "read with no cut, expected cut";
+    } else if (Counted && LeftOut == 0 && Inserts != WholeInserts) {
+      Why = "read " + std::to_string(Inserts) + " of " + std::to_string(WholeInserts) +
+            " inserts without a cut told";
+    } else if (Small && (static_cast<double>(PeakKB) * 1024 > SmallFilePeak ||
+                         User + System > SmallFileCpu)) {
+      Why = "a file under 8 KB took " + std::to_string(PeakKB / 1024) + " MB and " +
+            std::to_string(User + System) + " s of processor time";
     }
-    const int64_t LeftOut = InsertsLeftOut(Output);
-    if (C.LeftOut == Cut ? LeftOut == 0 : LeftOut != C.LeftOut) {
-      State.SkipWithError(("left out " + std::to_string(LeftOut) + " inserts, expected " +
-                           (C.LeftOut == Cut ? std::string("some") : std::to_string(C.LeftOut)))
-                              .c_str());
+    if (!Why.empty()) {
+      State.SkipWithError(Why.c_str());
       break;
     }
   }
   State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
   State.counters["cpu_s"] = Cpu;
+  State.counters["inserts_left_out"] = static_cast<double>(LeftOut);
+  if (Counted) {
+    State.counters["inserts_read"] = static_cast<double>(Inserts);
+    State.counters["inserts_whole"] = static_cast<double>(WholeInserts);
+  }
 }
 BENCHMARK(BM_VxrunOpenAllowance)
-    ->DenseRange(0, 23)
+    ->DenseRange(0, static_cast<int>(AllowanceCases().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

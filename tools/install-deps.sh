@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth
   python3-ezdxf
   poppler-utils
+  # /usr/bin/time: the benchmarks take whole processes' time and peak memory
+  time
 )
 
 missing=()

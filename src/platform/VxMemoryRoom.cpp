@@ -48,16 +48,45 @@ int64_t KiloBytesOf(const std::string& Text, std::string_view Key) {
   return -1;
 }
 
+// The number after "Key " in a file of "Key N" lines (memory.stat); 0 for
+// none.
+int64_t StatOf(const std::string& Text, std::string_view Key) {
+  for (size_t At = 0; At < Text.size();) {
+    const size_t End = std::min(Text.find('\n', At), Text.size());
+    const std::string_view Line(Text.data() + At, End - At);
+    if (Line.size() > Key.size() && Line.starts_with(Key) && Line[Key.size()] == ' ')
+      return std::max<int64_t>(LeadingNumber(Line.substr(Key.size() + 1)), 0);
+    At = End + 1;
+  }
+  return 0;
+}
+
+// The files of a control group that say what it may take and what it
+// takes; the usage counts the group's file cache, of which the inactive
+// part (InactiveKey of memory.stat) is given back on demand and so is
+// taken as free.
+struct TGroupFiles {
+  const char* Limit;
+  const char* Usage;
+  const char* InactiveKey;
+};
+constexpr TGroupFiles Unified{"memory.max", "memory.current", "inactive_file"};
+constexpr TGroupFiles MemoryController{"memory.limit_in_bytes", "memory.usage_in_bytes",
+                                       "total_inactive_file"};
+
 // The limit and usage of a control group's folder, and of each folder
 // holding it up to Base, that has a limit.
-void AddGroups(const std::string& Base, std::string Path, const char* LimitFile,
-               const char* UsageFile, std::vector<TVxMemoryFigures::TGroup>& Groups) {
+void AddGroups(const std::string& Base, std::string Path, const TGroupFiles& Files,
+               std::vector<TVxMemoryFigures::TGroup>& Groups) {
   while (!Path.empty() && Path.back() == '/') Path.pop_back();
   for (;;) {
     const std::string Folder = Base + Path + "/";
-    const int64_t Limit = LeadingNumber(FileText(Folder + LimitFile));
-    if (Limit >= 0 && Limit < NoLimit)
-      Groups.push_back({Limit, std::max<int64_t>(LeadingNumber(FileText(Folder + UsageFile)), 0)});
+    const int64_t Limit = LeadingNumber(FileText(Folder + Files.Limit));
+    if (Limit >= 0 && Limit < NoLimit) {
+      const int64_t Usage = std::max<int64_t>(LeadingNumber(FileText(Folder + Files.Usage)), 0);
+      const int64_t Inactive = StatOf(FileText(Folder + "memory.stat"), Files.InactiveKey);
+      Groups.push_back({Limit, std::max<int64_t>(Usage - Inactive, 0)});
+    }
     if (Path.empty()) break;
     const size_t Slash = Path.rfind('/');
     Path.resize(Slash == std::string::npos ? 0 : Slash);
@@ -101,14 +130,13 @@ TVxMemoryFigures VxMemoryFiguresNow(const std::string& Root) {
     const std::string_view Controllers = Line.substr(First + 1, Second - First - 1);
     const std::string Path(Line.substr(Second + 1));
     if (Controllers.empty()) {
-      AddGroups(Root + "/sys/fs/cgroup", Path, "memory.max", "memory.current", F.Groups);
+      AddGroups(Root + "/sys/fs/cgroup", Path, Unified, F.Groups);
       continue;
     }
     for (size_t C = 0; C <= Controllers.size();) {
       const size_t Comma = std::min(Controllers.find(',', C), Controllers.size());
       if (Controllers.substr(C, Comma - C) == "memory")
-        AddGroups(Root + "/sys/fs/cgroup/memory", Path, "memory.limit_in_bytes",
-                  "memory.usage_in_bytes", F.Groups);
+        AddGroups(Root + "/sys/fs/cgroup/memory", Path, MemoryController, F.Groups);
       C = Comma + 1;
     }
   }

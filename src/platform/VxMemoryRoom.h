@@ -20,7 +20,9 @@ struct TVxMemoryFigures {
   int64_t AddressLimit = -1;
   int64_t AddressUsed = 0;
   // The memory limit and usage of each control group the process is in,
-  // and of the groups holding it, that has a limit.
+  // and of the groups holding it, that has a limit.  The usage leaves out
+  // the group's inactive file cache, which the kernel gives back when the
+  // group needs the memory.
   struct TGroup {
     int64_t Limit = -1;
     int64_t Used = 0;

@@ -83,6 +83,58 @@ TEST(MemoryRoom, FiguresAreReadFromTheProcessAndItsGroups) {
   EXPECT_TRUE(G.Groups.empty());
 }
 
+// A group's usage counts its file cache; the inactive part of it, which
+// the kernel takes back when the group needs memory, is room: after big
+// reads and writes the usage stands near the limit though the group has
+// room.  The unified hierarchy names it inactive_file in memory.stat, the
+// memory controller total_inactive_file (its inactive_file is the group's
+// own, without the groups below it).
+TEST(MemoryRoom, AGroupsInactiveFileCacheIsRoom) {
+  const struct {
+    const char* Name;
+    const char* Cgroup;
+    const char* Folder;
+    const char* LimitFile;
+    const char* UsageFile;
+    std::string Stat;
+    int64_t Used;
+  } Cases[] = {
+      {"unified", "0::/job\n", "sys/fs/cgroup/job", "memory.max", "memory.current",
+       "anon 1073741824\nfile 5368709120\nactive_file 1073741824\ninactive_file " +
+           std::to_string(3 * GB) + "\nslab 1000\n",
+       GB},
+      {"memory controller", "5:memory:/job\n", "sys/fs/cgroup/memory/job", "memory.limit_in_bytes",
+       "memory.usage_in_bytes",
+       "cache 5368709120\ninactive_file 1000\nactive_file 1073741824\ntotal_cache "
+       "5368709120\ntotal_inactive_file " +
+           std::to_string(3 * GB) + "\ntotal_active_file 1073741824\n",
+       GB},
+      {"cache past the usage (figures read at different moments)", "0::/job\n", "sys/fs/cgroup/job",
+       "memory.max", "memory.current", "inactive_file " + std::to_string(5 * GB) + "\n", 0},
+      {"no memory.stat", "0::/job\n", "sys/fs/cgroup/job", "memory.max", "memory.current", "",
+       4 * GB},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TVxTempDir Root("vx_memory_room");
+    const auto Write = [&](const std::string& Path, const std::string& Text) {
+      const std::filesystem::path P = Root.Path() / Path;
+      std::filesystem::create_directories(P.parent_path());
+      std::ofstream(P, std::ios::binary) << Text;
+    };
+    Write("proc/meminfo", "MemAvailable:   20000000 kB\n");
+    Write("proc/self/cgroup", C.Cgroup);
+    Write(std::string(C.Folder) + "/" + C.LimitFile, std::to_string(6 * GB) + "\n");
+    Write(std::string(C.Folder) + "/" + C.UsageFile, std::to_string(4 * GB) + "\n");
+    if (!C.Stat.empty()) Write(std::string(C.Folder) + "/memory.stat", C.Stat);
+    const TVxMemoryFigures F = VxMemoryFiguresNow(Root.Path().string());
+    ASSERT_EQ(F.Groups.size(), 1u);
+    EXPECT_EQ(F.Groups[0].Limit, 6 * GB);
+    EXPECT_EQ(F.Groups[0].Used, C.Used);
+    EXPECT_EQ(VxMemoryRoom(F), 6 * GB - C.Used);
+  }
+}
+
 // This process's own figures: the machine's memory is known, and the room
 // is no more than it.
 TEST(MemoryRoom, ThisProcessHasRoomWithinTheMachine) {
