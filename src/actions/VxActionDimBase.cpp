@@ -42,7 +42,7 @@ void TVxDimPreviewAction::StartTextAngle() {
 void TVxDimPreviewAction::StartText() {
   SetStep(FSteps.Text);
   Prompt(std::string(TextPrompt) + "<" + FDim->GetDimText(dtkLinear, FDim->Measurement()) + ">",
-         pkCmd);
+         pkText);
 }
 
 void TVxDimPreviewAction::ApplyTextAngle(double V) {

@@ -1013,6 +1013,8 @@ bool TVxDocument::Prompt(const std::string& Text, TVxPromptKind Kind) {
       FCmdLine->AddLog(Text);
     else if (Kind == pkCmd)
       FCmdLine->SetCommandName(Text);
+    else if (Kind == pkText)
+      FCmdLine->SetTextPrompt(Text);
   }
   if (OnPrompt) OnPrompt(this, Text, Kind);
   return true;
