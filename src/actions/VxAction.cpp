@@ -1,5 +1,7 @@
 #include "VxAction.h"
 
+#include <cmath>
+
 #include "VxStrings.h"
 #include "VxDrafting.h"
 #include "VxEntityList.h"
@@ -150,7 +152,12 @@ bool TVxAction::ReadPoint(const std::string& Text, TPoint2D& Point, const TVxInp
 // decimals.
 std::string TVxAction::FormatLength(double Value) const {
   if (const TVxUnits* U = FDocument ? FDocument->Units() : nullptr) return U->FormatLength(Value);
+  if (std::isfinite(Value) && std::fabs(Value) >= VxLongLength) return FloatToStrG(Value, 15);
   return FloatToStrF(Value, 3);
+}
+
+std::string TVxAction::FormatDefault(double Value) const {
+  return VxDefaultValueText(Value, FormatLength(Value));
 }
 
 std::string TVxAction::FormatAngle(double Value) const {

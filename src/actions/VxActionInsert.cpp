@@ -6,6 +6,7 @@
 #include "VxCommandInput.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxUnits.h"
 #include "VxValueRange.h"
 #include "util/VxNumbers.h"
 
@@ -151,7 +152,9 @@ bool TVxActionInsert::SetInsertPoint(const TPoint2D& P) {
   LogAnswer(PointPrompt, FormatPoint(P));
   if (FScaleOnScreen) {
     SetStep(stScaleX);
-    Prompt(std::string(ScalePrompt) + "<" + Fixed3(InsertScale()) + ">", pkCmd);
+    Prompt(std::string(ScalePrompt) + "<" +
+               VxDefaultValueText(InsertScale(), Fixed3(InsertScale())) + ">",
+           pkCmd);
     Invalidate();
     return true;
   }

@@ -47,8 +47,8 @@ class TVxDimStyle;
 class TVxHatchPatterns;
 
 enum TVxPromptKind : uint8_t {
-  pkCmd = 0,  // the current prompt of the command line
-  pkLog = 1,  // a line of the command-line history
+  pkCmd = 0,   // the current prompt of the command line
+  pkLog = 1,   // a line of the command-line history
   pkHint = 2,  // a hint that only reaches the event
   pkText = 3   // the current prompt, asking for free text (a blank is part of it)
 };

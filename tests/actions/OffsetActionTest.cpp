@@ -148,6 +148,22 @@ TEST_F(OffsetActionTest, OnlyCurvesAreOffset) {
   EXPECT_TRUE(Running());
 }
 
+// The remembered distance is offered in the short form when the drawing's
+// format would show hundreds of digits or a zero.
+TEST_F(OffsetActionTest, LargeAndSmallDistancesAreOfferedInTheShortForm) {
+  for (const char* Typed : {"1.7e308", "1e-20"}) {
+    Type("offset");
+    Type(Typed);
+    Type("*");
+    Type("offset");
+    const std::string Shown =
+        std::string("指定偏移长度 <") + (Typed[1] == '.' ? "1.7e+308" : "1e-20") + ">";
+    EXPECT_EQ(CmdLine.Prompt, Shown);
+    EXPECT_TRUE(CmdLine.Logged(Shown));
+    Type("*");
+  }
+}
+
 // A distance that would take the copy past the range of doubles makes no
 // copy: the command says so and asks for the next object.
 TEST_F(OffsetActionTest, DistancePastTheRangeOfDoublesMakesNoCopy) {

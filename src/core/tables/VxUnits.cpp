@@ -305,7 +305,17 @@ void TVxUnits::SetAngClockWise(bool Value) {
 
 bool TVxUnits::HasBase() const { return std::fabs(FAngBase) > DefaultEps; }
 
+std::string VxDefaultValueText(double Value, const std::string& Shown) {
+  if (!std::isfinite(Value) || Value == 0) return Shown;
+  const bool Long =
+      std::fabs(Value) >= VxLongLength && Shown.find_first_of("eE") == std::string::npos;
+  if (Long || AllZeroDigits(Shown)) return FloatToStrG(Value, 15);
+  return Shown;
+}
+
 std::string TVxUnits::FormatLength(double Value) const {
+  if (FLenUnit != luScientific && std::isfinite(Value) && std::fabs(Value) >= VxLongLength)
+    return FloatToStrG(Value, 15);
   return LengthToStr(FLenUnit, FLenPrecision, false, false, Value);
 }
 
