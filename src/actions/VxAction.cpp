@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "VxStrings.h"
+#include "VxCommandInput.h"
 #include "VxDrafting.h"
+#include "VxStrings.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
@@ -152,7 +153,8 @@ bool TVxAction::ReadPoint(const std::string& Text, TPoint2D& Point, const TVxInp
 // decimals.
 std::string TVxAction::FormatLength(double Value) const {
   if (const TVxUnits* U = FDocument ? FDocument->Units() : nullptr) return U->FormatLength(Value);
-  if (std::isfinite(Value) && std::fabs(Value) >= VxLongLength) return FloatToStrG(Value, 15);
+  // Past 1e15 the fixed form's digits are only noise.
+  if (std::isfinite(Value) && std::fabs(Value) >= 1e15) return FloatToStrG(Value, 15);
   return FloatToStrF(Value, 3);
 }
 

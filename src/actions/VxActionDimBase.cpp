@@ -5,6 +5,7 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxGeo2DBasic.h"
+#include "VxTextPrompt.h"
 #include "VxLayout.h"
 #include "VxPolyline.h"
 #include "VxRela2D.h"

@@ -6,7 +6,6 @@
 #include "VxCommandInput.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
-#include "VxUnits.h"
 #include "VxValueRange.h"
 #include "util/VxNumbers.h"
 

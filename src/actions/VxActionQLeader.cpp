@@ -2,6 +2,7 @@
 
 #include "VxCommandInput.h"
 #include "VxGeo2DBasic.h"
+#include "VxTextPrompt.h"
 #include "VxLayout.h"
 #include "tables/VxDimStyles.h"
 

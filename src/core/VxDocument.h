@@ -47,10 +47,9 @@ class TVxDimStyle;
 class TVxHatchPatterns;
 
 enum TVxPromptKind : uint8_t {
-  pkCmd = 0,   // the current prompt of the command line
-  pkLog = 1,   // a line of the command-line history
-  pkHint = 2,  // a hint that only reaches the event
-  pkText = 3   // the current prompt, asking for free text (a blank is part of it)
+  pkCmd = 0,  // the current prompt of the command line
+  pkLog = 1,  // a line of the command-line history
+  pkHint = 2  // a hint that only reaches the event
 };
 
 // Opening and closing undo groups (dialogs and combo boxes that change
@@ -86,10 +85,6 @@ class IVxCmdLine {
   virtual void AddLog(const std::string& Text) = 0;
   // Makes Text the prompt and empties the input.
   virtual void SetCommandName(const std::string& Text) = 0;
-  // Makes Text the prompt for free text (a note, a dimension's text): a
-  // blank typed then belongs to the text instead of submitting it, until
-  // the next prompt.
-  virtual void SetTextPrompt(const std::string& Text) { SetCommandName(Text); }
 };
 
 // What the document asks of the active layout.

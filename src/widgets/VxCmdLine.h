@@ -16,6 +16,7 @@
 #include <string>
 
 #include "VxDocument.h"
+#include "VxTextPrompt.h"
 
 class QFrame;
 class QLabel;
@@ -24,7 +25,7 @@ class QPlainTextEdit;
 
 using TVxUserTextEvent = std::function<void(IVxCmdLine* Sender, const std::string& AText)>;
 
-class TVxCmdLineLogic : public IVxCmdLine {
+class TVxCmdLineLogic : public IVxCmdLine, public IVxTextPromptLine {
  public:
   static constexpr const char* DefaultCommandName = "命令";
   static constexpr const char* CancelText = "*取消*";

@@ -305,16 +305,13 @@ void TVxUnits::SetAngClockWise(bool Value) {
 
 bool TVxUnits::HasBase() const { return std::fabs(FAngBase) > DefaultEps; }
 
-std::string VxDefaultValueText(double Value, const std::string& Shown) {
-  if (!std::isfinite(Value) || Value == 0) return Shown;
-  const bool Long =
-      std::fabs(Value) >= VxLongLength && Shown.find_first_of("eE") == std::string::npos;
-  if (Long || AllZeroDigits(Shown)) return FloatToStrG(Value, 15);
-  return Shown;
-}
+// From this size on the digits of a length past the fifteenth are only
+// noise: a length shown to the user (a prompt, the pointer's place) is given
+// in the short general form (1.7e+308) then, but in the scientific format.
+constexpr double LongLength = 1e15;
 
 std::string TVxUnits::FormatLength(double Value) const {
-  if (FLenUnit != luScientific && std::isfinite(Value) && std::fabs(Value) >= VxLongLength)
+  if (FLenUnit != luScientific && std::isfinite(Value) && std::fabs(Value) >= LongLength)
     return FloatToStrG(Value, 15);
   return LengthToStr(FLenUnit, FLenPrecision, false, false, Value);
 }

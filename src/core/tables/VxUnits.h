@@ -32,14 +32,6 @@ enum TVxAngleUnit : uint8_t {
 // unit is carried into it (11.999 inches become the next foot).
 std::string LengthToStr(TVxLengthUnit Unit, uint8_t Precision, bool SuppressLeading,
                         bool SuppressTrailing, double Value);
-// From this size on a length shown to the user (a prompt, the pointer's
-// place) is given in the short general form.
-inline constexpr double VxLongLength = 1e15;
-// Text of a value offered as a prompt's default, given the text of its
-// usual form: a value of VxLongLength or more, or one that is not zero but
-// shows as zero, in the short general form (1e+300, 1e-20), so that the
-// default reads as the value Enter takes.
-std::string VxDefaultValueText(double Value, const std::string& Shown);
 // An angle in degrees as text ("30d30'45\"" in degrees-minutes-seconds,
 // "g" after grads, "r" after radians); seconds that round to 60 carry into
 // the minutes.
@@ -77,9 +69,7 @@ class TVxUnits : public TVxObject {
   void SetAngBase(double Value);
   void SetAngClockWise(bool Value);
 
-  // A length in the drawing's format; one of VxLongLength or more, in a
-  // format other than the scientific one, in the short general form
-  // (1.7e+308), whose digits past the fifteenth would only be noise.
+  // A length in the drawing's format.
   std::string FormatLength(double Value) const;
   // A drawing angle (counter-clockwise from +X) in the user's base, sense
   // and format.
