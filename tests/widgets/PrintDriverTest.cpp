@@ -348,6 +348,21 @@ class TWeightsPage {
     return R;
   }
   static int Dots(double Mm) { return static_cast<int>(std::lround(Mm / 25.4 * 300)); }
+  // The darkest grey of each run of anything but white down the column
+  // through drawing x X (top to bottom).
+  std::vector<int> Darkest(double X) const {
+    const int Col = static_cast<int>(std::lround(Left + (Right - Left) * X / 90));
+    std::vector<int> R;
+    bool In = false;
+    for (int Y = Frame.top(); Y <= Frame.bottom(); ++Y) {
+      const int Grey = qGray(Page.pixel(Col, Y));
+      const bool Now = Grey < 250;
+      if (Now && !In) R.push_back(255);
+      if (Now) R.back() = std::min(R.back(), Grey);
+      In = Now;
+    }
+    return R;
+  }
 
   QImage Page;
 
@@ -417,6 +432,28 @@ TEST_F(PrintWeightsTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
   EXPECT_NEAR(B[0], Want, 2) << "arc";
   EXPECT_NEAR(B[2], Want, 2) << "open polyline";
   EXPECT_NEAR(B[2], B[0], 1);
+}
+
+// With line weights off every entity prints as the same hairline: the
+// polylines as the circle, the arc and the line, none of them faint.
+TEST_F(PrintWeightsTest, WithLineWeightsOffEveryEntityPrintsTheSameHairline) {
+  Open(VX_TEST_DATA_DIR "/faults/polyline-lineweight-print.dxf");
+  Model->SetLwtDisp(false);
+  const TWeightsPage Page = PrintModel("weights-off");
+  ASSERT_TRUE(Page.Ok());
+  // x = 20: the circle's top and bottom, the closed polyline's edges; x =
+  // 70: the arc's top, the line, the open polyline.
+  for (const auto& [X, Count] : {std::pair{20.0, 4u}, std::pair{70.0, 3u}}) {
+    const std::vector<int> Runs = Page.Runs(X);
+    const std::vector<int> Darkest = Page.Darkest(X);
+    ASSERT_EQ(Runs.size(), Count) << "x " << X;
+    ASSERT_EQ(Darkest.size(), Count) << "x " << X;
+    for (size_t I = 0; I < Count; ++I) {
+      EXPECT_LE(Runs[I], 2) << "x " << X << " run " << I;
+      EXPECT_EQ(Runs[I], Runs[0]) << "x " << X << " run " << I;
+      EXPECT_LT(Darkest[I], 100) << "x " << X << " run " << I;
+    }
+  }
 }
 
 // A drawing that shows its line weights (its file's $LWDISPLAY is 1; every
