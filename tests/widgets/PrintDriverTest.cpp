@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -392,7 +393,7 @@ class PrintWeightsTest : public PrintDriverTest {
     ASSERT_TRUE(Model && Model->ModelType());
   }
   // The model printed on A4 as the plot command prints it.
-  TWeightsPage PrintModel(const std::string& Name) {
+  TWeightsPage PrintModel(const std::string& Name, int Dpi = 300) {
     const std::string Pdf = Dir.File(Name + ".pdf");
     TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
     if (!P) {
@@ -403,7 +404,14 @@ class PrintWeightsTest : public PrintDriverTest {
     TVxPlot Plot(Doc.get(), Model);
     EXPECT_TRUE(Plot.Print(A4Landscape()));
     P->SetFileName(std::string());
-    TWeightsPage Page(RenderPdf(Pdf, Dir, 300));
+    // The page itself is kept beside the pictures.
+    if (const char* Shots = std::getenv("VX_PLOT_SHOTS"); Shots && *Shots) {
+      std::error_code Code;
+      std::filesystem::create_directories(Shots, Code);
+      std::filesystem::copy_file(Pdf, std::string(Shots) + "/plot-pdf-" + Name + ".pdf",
+                                 std::filesystem::copy_options::overwrite_existing, Code);
+    }
+    TWeightsPage Page(RenderPdf(Pdf, Dir, Dpi));
     EXPECT_TRUE(Page.Ok()) << Name;
     if (!Page.Page.isNull()) VxPlotShot(Page.Page, ("plot-pdf-" + Name).c_str());
     return Page;
@@ -439,7 +447,9 @@ TEST_F(PrintWeightsTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
 TEST_F(PrintWeightsTest, WithLineWeightsOffEveryEntityPrintsTheSameHairline) {
   Open(VX_TEST_DATA_DIR "/faults/polyline-lineweight-print.dxf");
   Model->SetLwtDisp(false);
-  const TWeightsPage Page = PrintModel("weights-off");
+  // At 150 dots per inch a line one printer dot wide drawn at an angle
+  // would be a faint grey beside the solid axis-parallel ones.
+  const TWeightsPage Page = PrintModel("weights-off", 150);
   ASSERT_TRUE(Page.Ok());
   // x = 20: the circle's top and bottom, the closed polyline's edges; x =
   // 70: the arc's top, the line, the open polyline.
@@ -451,7 +461,7 @@ TEST_F(PrintWeightsTest, WithLineWeightsOffEveryEntityPrintsTheSameHairline) {
     for (size_t I = 0; I < Count; ++I) {
       EXPECT_LE(Runs[I], 2) << "x " << X << " run " << I;
       EXPECT_EQ(Runs[I], Runs[0]) << "x " << X << " run " << I;
-      EXPECT_LT(Darkest[I], 100) << "x " << X << " run " << I;
+      EXPECT_LT(Darkest[I], 40) << "x " << X << " run " << I;
     }
   }
 }
