@@ -1,7 +1,10 @@
 #include "VxAction.h"
 
-#include "VxStrings.h"
+#include <cmath>
+
+#include "VxCommandInput.h"
 #include "VxDrafting.h"
+#include "VxStrings.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
@@ -150,7 +153,13 @@ bool TVxAction::ReadPoint(const std::string& Text, TPoint2D& Point, const TVxInp
 // decimals.
 std::string TVxAction::FormatLength(double Value) const {
   if (const TVxUnits* U = FDocument ? FDocument->Units() : nullptr) return U->FormatLength(Value);
+  // Past 1e15 the fixed form's digits are only noise.
+  if (std::isfinite(Value) && std::fabs(Value) >= 1e15) return FloatToStrG(Value, 15);
   return FloatToStrF(Value, 3);
+}
+
+std::string TVxAction::FormatDefault(double Value) const {
+  return VxDefaultValueText(Value, FormatLength(Value));
 }
 
 std::string TVxAction::FormatAngle(double Value) const {

@@ -97,6 +97,10 @@ class TVxAction : public IVxAction {
   // with "需要点." and any other text with "无效的点.", and False.
   bool ReadPoint(const std::string& Text, TPoint2D& Point, const TVxInputBase& Where = {});
   std::string FormatLength(double Value) const;
+  // A length offered as a prompt's default ("指定偏移长度 <10.0000>"): as
+  // FormatLength, and a value too large or too small for that form in the
+  // short general form.
+  std::string FormatDefault(double Value) const;
   std::string FormatAngle(double Value) const;
   std::string FormatPoint(const TPoint2D& P) const;
   // A typed angle in the drawing's angle unit, base and direction, turned

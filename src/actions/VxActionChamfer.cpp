@@ -147,7 +147,7 @@ bool TVxActionChamfer::ChamferWholePolyline(const TPoint2D& P) {
 void TVxActionChamfer::SetFirstDistance(double Value) {
   ChamferDistance1 = ChamferDistance2 = std::fabs(Value);
   Prompt(Distance1Set + FormatLength(ChamferDistance1), pkLog);
-  Prompt(Distance2Prompt + FormatLength(ChamferDistance2) + ">", pkCmd);
+  Prompt(Distance2Prompt + FormatDefault(ChamferDistance2) + ">", pkCmd);
   FPreviewLine->SetVisible(false);
   ForgetEntities();
   SetStep(StepDist2);
@@ -208,7 +208,7 @@ bool TVxActionChamfer::CommandInput(const std::string& Text) {
     if (S != StepFirst) return Refuse(VxPointOrKeywordNeeded);
     SetStep(StepDist1);
     Prompt(MainPromptText, pkLog);
-    Prompt(Distance1Prompt + FormatLength(ChamferDistance1) + ">", pkCmd);
+    Prompt(Distance1Prompt + FormatDefault(ChamferDistance1) + ">", pkCmd);
     SetDraftingFlag(TVxActionPermission::ObjectSnap, true);
     SetCursorStyle(csDraw);
     return true;

@@ -100,7 +100,7 @@ bool TVxActionCircleCR::TakePoint(const TPoint2D& P) {
     FCenter = P;
     SetLastPoint(P);
     PromptStep(CenterPrompt, FormatPoint(P),
-               std::string(RadiusPrompt) + " <" + FormatLength(GRememberedRadius) + ">");
+               std::string(RadiusPrompt) + " <" + FormatDefault(GRememberedRadius) + ">");
     SetStep(1);
     return true;
   }

@@ -5,6 +5,7 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxGeo2DBasic.h"
+#include "VxTextPrompt.h"
 #include "VxLayout.h"
 #include "VxPolyline.h"
 #include "VxRela2D.h"
@@ -42,7 +43,7 @@ void TVxDimPreviewAction::StartTextAngle() {
 void TVxDimPreviewAction::StartText() {
   SetStep(FSteps.Text);
   Prompt(std::string(TextPrompt) + "<" + FDim->GetDimText(dtkLinear, FDim->Measurement()) + ">",
-         pkCmd);
+         pkText);
 }
 
 void TVxDimPreviewAction::ApplyTextAngle(double V) {

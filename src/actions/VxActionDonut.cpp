@@ -47,7 +47,7 @@ TVxActionDonut::TVxActionDonut(TVxDocument* ADocument, TVxLayout* ALayout, const
       FPreviewRing(NewRing()) {
   FRubberLine->SetFlag(efNormalDraw, false);
   FRubberLine->SetVisible(false);
-  Prompt(std::string(InnerPrompt) + "<" + FormatLength(DonutInnerDiameter()) + ">", pkCmd);
+  Prompt(std::string(InnerPrompt) + "<" + FormatDefault(DonutInnerDiameter()) + ">", pkCmd);
 }
 
 TVxActionDonut::~TVxActionDonut() = default;
@@ -73,7 +73,7 @@ void TVxActionDonut::PickSecond(const TPoint2D& P) {
     SetStep(Step() - 1);
     const bool Inner = Step() == 0;
     Prompt(std::string(Inner ? InnerPrompt : OuterPrompt) + "<" +
-               FormatLength(Inner ? DonutInnerDiameter() : DonutOuterDiameter()) + ">",
+               FormatDefault(Inner ? DonutInnerDiameter() : DonutOuterDiameter()) + ">",
            pkCmd);
     Invalidate();
     return;
@@ -91,15 +91,15 @@ void TVxActionDonut::TakeInner(double D) {
   FRubberLine->SetVisible(false);
   FInnerDiameter = DonutInnerDiameter() = D;
   SetStep(2);
-  Prompt(std::string(InnerPrompt) + "<" + FormatLength(D) + ">", pkLog);
-  Prompt(std::string(OuterPrompt) + "<" + FormatLength(DonutOuterDiameter()) + ">", pkCmd);
+  Prompt(std::string(InnerPrompt) + "<" + FormatDefault(D) + ">", pkLog);
+  Prompt(std::string(OuterPrompt) + "<" + FormatDefault(DonutOuterDiameter()) + ">", pkCmd);
 }
 
 void TVxActionDonut::TakeOuter(double D) {
   FRubberLine->SetVisible(false);
   FOuterDiameter = DonutOuterDiameter() = D;
   SetStep(4);
-  Prompt(std::string(OuterPrompt) + "<" + FormatLength(D) + ">", pkLog);
+  Prompt(std::string(OuterPrompt) + "<" + FormatDefault(D) + ">", pkLog);
   Prompt(CenterPrompt, pkCmd);
 }
 

@@ -238,7 +238,7 @@ bool TVxActionFillet::CommandInput(const std::string& Text) {
     if (S != StepFirst) return Refuse(VxPointOrKeywordNeeded);
     Prompt(MainPromptText, pkLog);
     SetStep(StepRadius);
-    Prompt(RadiusPrompt + FormatLength(FilletRadius) + ">", pkCmd);
+    Prompt(RadiusPrompt + FormatDefault(FilletRadius) + ">", pkCmd);
     SetDraftingFlag(TVxActionPermission::ObjectSnap, true);
     SetCursorStyle(csDraw);
     return true;

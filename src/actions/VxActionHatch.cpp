@@ -3,6 +3,7 @@
 #include "VxActionHatchBoundary.h"
 #include "VxActionSelection.h"
 #include "VxArc.h"
+#include "VxCommandInput.h"
 #include "VxCircle.h"
 #include "VxEllipse.h"
 #include "VxEntityList.h"
@@ -219,7 +220,16 @@ void TVxActionHatch::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
 }
 
 bool TVxActionHatch::CommandInput(const std::string& Text) {
-  if (FSelection->Active()) FSelection->CommandInput(Text);
+  if (FSelection->Active()) {
+    FSelection->CommandInput(Text);
+    return true;
+  }
+  if (FBoundaryMode != bmPickPoints || Finished()) return true;
+  // A typed point picks as a click there; Enter is left to the right click.
+  const TVxInput In = VxReadInput(Text);
+  if (In.Is(TVxInputKind::Enter)) return true;
+  if (!In.Is(TVxInputKind::Point)) return Refuse(VxInvalidPoint);
+  PickInternalPoint(In.Point);
   return true;
 }
 

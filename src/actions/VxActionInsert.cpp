@@ -151,7 +151,9 @@ bool TVxActionInsert::SetInsertPoint(const TPoint2D& P) {
   LogAnswer(PointPrompt, FormatPoint(P));
   if (FScaleOnScreen) {
     SetStep(stScaleX);
-    Prompt(std::string(ScalePrompt) + "<" + Fixed3(InsertScale()) + ">", pkCmd);
+    Prompt(std::string(ScalePrompt) + "<" +
+               VxDefaultValueText(InsertScale(), Fixed3(InsertScale())) + ">",
+           pkCmd);
     Invalidate();
     return true;
   }

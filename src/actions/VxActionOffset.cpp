@@ -43,7 +43,7 @@ TVxActionOffset::TVxActionOffset(TVxDocument* ADocument, TVxLayout* ALayout,
   ClearSelection();
   SetDraftingFlag(TVxActionPermission::Polar, true);
   SetCursorStyle(csDraw);
-  Prompt("指定偏移长度 <" + FormatLength(GOffsetDistance) + ">", pkCmd);
+  Prompt("指定偏移长度 <" + FormatDefault(GOffsetDistance) + ">", pkCmd);
 }
 
 TVxActionOffset::~TVxActionOffset() { ReleaseSource(); }
@@ -88,7 +88,7 @@ bool TVxActionOffset::SetDistance(std::optional<double> Value) {
   SetCursorStyle(csPick);
   SetStep(2);
   if (Value) GOffsetDistance = *Value;
-  Prompt("指定偏移长度 <" + FormatLength(GOffsetDistance) + ">", pkLog);
+  Prompt("指定偏移长度 <" + FormatDefault(GOffsetDistance) + ">", pkLog);
   Prompt(PickPrompt, pkCmd);
   SetDraftingFlag(TVxActionPermission::Polar, false);
   return true;

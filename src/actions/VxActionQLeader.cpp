@@ -2,6 +2,7 @@
 
 #include "VxCommandInput.h"
 #include "VxGeo2DBasic.h"
+#include "VxTextPrompt.h"
 #include "VxLayout.h"
 #include "tables/VxDimStyles.h"
 
@@ -56,7 +57,7 @@ void TVxActionLeader::AddPoint(const TPoint2D& P) {
   for (TVxActionPermission A :
        {TVxActionPermission::GridSnap, TVxActionPermission::ObjectSnap, TVxActionPermission::Ortho})
     SetDraftingFlag(A, false);
-  Prompt(FirstLinePrompt, pkCmd);
+  Prompt(FirstLinePrompt, pkText);
   SetStep(1);
   Invalidate();
 }
@@ -87,7 +88,7 @@ void TVxActionLeader::TextInput(const std::string& S) {
       Prompt(std::string(NextLinePrompt) + ":" + S, pkLog);
     }
     FText->SetVisible(true);
-    Prompt(NextLinePrompt, pkCmd);
+    Prompt(NextLinePrompt, pkText);
     Invalidate();
     return;
   }

@@ -176,7 +176,7 @@ void TVxActionRectange::ApplyValue(double X) {
       O.Fillet = false;
       O.Chamfer1 = O.Chamfer2 = std::fabs(X);
       LogAnswer(Chamfer1Prompt, FormatLength(O.Chamfer1));
-      Prompt(std::string(Chamfer2Prompt) + " <" + FormatLength(O.Chamfer2) + ">", pkCmd);
+      Prompt(std::string(Chamfer2Prompt) + " <" + FormatDefault(O.Chamfer2) + ">", pkCmd);
       SetStep(4);
       return;
     case 2:  // second chamfer distance
@@ -227,7 +227,7 @@ bool TVxActionRectange::CommandInput(const std::string& Text) {
     const TOptions& O = Options();
     const char* Asked[] = {Chamfer1Prompt, RadiusPrompt, WidthPrompt};
     const double Shown[] = {O.Chamfer1, O.Radius, O.LineWidth};
-    Prompt(std::string(Asked[In.Keyword]) + "<" + FormatLength(Shown[In.Keyword]) + ">", pkCmd);
+    Prompt(std::string(Asked[In.Keyword]) + "<" + FormatDefault(Shown[In.Keyword]) + ">", pkCmd);
     const int32_t States[] = {2, 6, 8};
     SetStep(States[In.Keyword]);
     return true;

@@ -287,7 +287,7 @@ bool TVxActionXLine::CommandInput(const std::string& Text) {
       } else if (In.IsKeyword(3)) {
         SetStep(5);
         FPreview->SetVisible(false);
-        Prompt(std::string(OffsetPrompt) + "<" + FormatLength(GDistance) + ">", pkCmd);
+        Prompt(std::string(OffsetPrompt) + "<" + FormatDefault(GDistance) + ">", pkCmd);
       } else {
         return Refuse(VxPointOrKeywordNeeded);
       }

@@ -10,8 +10,17 @@
 namespace {
 
 constexpr double SamePointEps = 1e-8;
+constexpr double LongValue = 1e15;
 
 }  // namespace
+
+std::string VxDefaultValueText(double Value, const std::string& Shown) {
+  if (!std::isfinite(Value) || Value == 0) return Shown;
+  const bool Long = std::fabs(Value) >= LongValue && Shown.find_first_of("eE") == std::string::npos;
+  const bool ShowsZero = Shown.find_first_of("123456789") == std::string::npos;
+  if (Long || ShowsZero) return FloatToStrG(Value, 15);
+  return Shown;
+}
 
 TVxKeywords VxPromptKeywords(std::string_view Prompt, const std::vector<std::string>& Words) {
   TVxKeywords Result;

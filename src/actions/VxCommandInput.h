@@ -62,6 +62,13 @@ struct TVxInputBase {
   const TPoint2D* Towards = nullptr;
 };
 
+// The text of a length offered as a prompt's default, given the text of its
+// usual form (Shown): a value of 1e15 or more (unless Shown is already in
+// a scientific form), or one that is not zero but shows as zero, in the
+// short general form (1.7e+308, 1e-20), so that the default reads as the
+// value Enter takes.
+std::string VxDefaultValueText(double Value, const std::string& Shown);
+
 // Reads Text (trimmed, lower-cased): empty is Enter; a keyword's letter or
 // long form is that keyword; then a point ("x,y", "dist<angle", relative
 // forms with "@"); then a bare number (a distance when Towards is given);

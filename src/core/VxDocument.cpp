@@ -23,6 +23,7 @@
 #include "VxPointStyle.h"
 #include "VxTextStyle.h"
 #include "VxUnits.h"
+#include "VxTextPrompt.h"
 
 namespace {
 
@@ -1013,6 +1014,12 @@ bool TVxDocument::Prompt(const std::string& Text, TVxPromptKind Kind) {
       FCmdLine->AddLog(Text);
     else if (Kind == pkCmd)
       FCmdLine->SetCommandName(Text);
+    else if (Kind == pkText) {
+      if (auto* Line = dynamic_cast<IVxTextPromptLine*>(FCmdLine))
+        Line->SetTextPrompt(Text);
+      else
+        FCmdLine->SetCommandName(Text);
+    }
   }
   if (OnPrompt) OnPrompt(this, Text, Kind);
   return true;

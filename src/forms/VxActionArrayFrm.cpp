@@ -98,7 +98,7 @@ TVxActionArrayForm::TVxActionArrayForm(QWidget* Parent) : QDialog(Parent) {
   Offsets->addWidget(new QLabel(QStringLiteral("行偏移"), GroupBox1), 0, 0);
   Offsets->addWidget(edtRowOffset, 0, 1);
   Offsets->addWidget(btnRowOffset, 0, 2);
-  Offsets->addWidget(new QLabel(QStringLiteral("列便宜"), GroupBox1), 1, 0);
+  Offsets->addWidget(new QLabel(QStringLiteral("列偏移"), GroupBox1), 1, 0);
   Offsets->addWidget(edtColOffset, 1, 1);
   Offsets->addWidget(btnColOffset, 1, 2);
   Offsets->addWidget(new QLabel(QStringLiteral("阵列角度"), GroupBox1), 2, 0);

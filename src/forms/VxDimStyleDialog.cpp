@@ -1139,6 +1139,15 @@ void TVxDimStylesForm::Merge() {
         T->SetStatus(T->Status() & ~tsNew);
       }
   };
+  FModel.Pending = [Colors, Types] {
+    if (Colors)
+      for (int32_t I = 0; I < Colors->Count(); ++I)
+        if (Colors->GetItem(I)->Status() & tsNew) return true;
+    if (Types)
+      for (int32_t I = 0; I < Types->Count(); ++I)
+        if (Types->GetItem(I)->Status() & tsNew) return true;
+    return false;
+  };
   FModel.Merge();
 }
 

@@ -603,6 +603,7 @@ void TVxLayersForm::Merge() {
   // Line types loaded while picking reach the document before the layers
   // that use them.
   FModel.BeforeItems = [this] { FLineTypes->Merge(); };
+  FModel.Pending = [this] { return FLineTypes->HasChanges(); };
   FModel.Merge();
   FModel.DropDeleted();
   FGrid->SetLayers(WorkingCopy());

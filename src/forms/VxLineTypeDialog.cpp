@@ -288,6 +288,13 @@ TVxLineTypesForm::TVxLineTypesForm(QWidget* Parent)
     : QDialog(Parent), FModel({/*RemoveMissing=*/true, /*AdoptNewIDs=*/true}) {
   setObjectName("linetype");
   setWindowTitle(QStringLiteral("线形管理"));
+  FModel.Pending = [this] {
+    const TVxLineTypes* Table = LineTypes();
+    const TVxLineTypes* Copy = WorkingCopy();
+    return Table && Copy &&
+           (Table->GlobalScale() != Copy->GlobalScale() ||
+            Table->CurrentScale() != Copy->CurrentScale());
+  };
   QFont F(QStringLiteral("Tahoma"));
   F.setPointSize(8);
   setFont(F);

@@ -143,8 +143,11 @@ class TVxLineTypesForm : public QDialog {
   // The picked line type: an item of the working copy, nullptr for none.
   TVxLineType* SelectedLineType() const;
   TVxLntypGrid* Grid() const { return FGrid; }
-  // Merges the working copy into the document's table (one undo step).
+  // Merges the working copy into the document's table (one undo step; none
+  // when nothing changed).
   void Merge();
+  // Whether Merge would change the document's table.
+  bool HasChanges() const { return FModel.HasChanges(); }
 
   // The actions of the buttons.
   void btnNewClick();

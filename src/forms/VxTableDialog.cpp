@@ -6,8 +6,19 @@
 
 #include "VxDocument.h"
 #include "VxTable.h"
+#include "VxXml.h"
 
 namespace {
+
+// An item's stored form: its element, attributes and children.
+void StoredText(const TVxXmlNode& Node, std::string& Out) {
+  Out += Node.Name();
+  Out += '\x1f';
+  Out += Node.Attributes();
+  Out += '\x1e';
+  for (const auto& Child : Node.Children()) StoredText(*Child, Out);
+  Out += '\x1d';
+}
 
 QPixmap Blank() {
   QPixmap Pix(16, 16);
@@ -162,8 +173,46 @@ void TVxTableDialogModel::DropDeleted() {
     if (VxItemStatus(FCopy->GetObject(I)) & tsDeleted) FCopy->RemoveAt(I);
 }
 
+std::string TVxTableDialogModel::StoredForm(const TVxObject* Item) const {
+  // A fresh item takes the values the merge would give: both sides are
+  // then written alike (without a document, so without identifiers).
+  std::unique_ptr<TVxObject> Fresh = NewItem();
+  Fresh->Assign(Item);
+  TVxXmlNode Node;
+  Fresh->SaveToXml(&Node);
+  std::string Text;
+  StoredText(Node, Text);
+  return Text;
+}
+
+bool TVxTableDialogModel::HasChanges() const {
+  if (!FTable || !FCopy) return false;
+  if (Pending && Pending()) return true;
+  if (FOptions.RemoveMissing)
+    for (int32_t I = 0; I < FTable->Count(); ++I) {
+      const int32_t ID = FTable->GetObject(I)->ID();
+      bool Kept = false;
+      for (int32_t J = 0; J < FCopy->Count() && !Kept; ++J) Kept = FCopy->GetObject(J)->ID() == ID;
+      if (!Kept) return true;
+    }
+  for (int32_t I = 0; I < FCopy->Count(); ++I) {
+    const TVxObject* Item = FCopy->GetObject(I);
+    const uint32_t Status = VxItemStatus(Item);
+    const TVxObject* Target = Counterpart(Item);
+    if (!Target) {
+      if (!(Status & tsDeleted)) return true;
+      continue;
+    }
+    if (Status & tsDeleted) return true;
+    if ((Status & tsCurrent) && Target != FTable->ActiveObject()) return true;
+    if (StoredForm(Target) != StoredForm(Item)) return true;
+  }
+  const TVxObject* Active = FCopy->ActiveObject();
+  return Active && Counterpart(Active) != FTable->ActiveObject();
+}
+
 void TVxTableDialogModel::Merge() {
-  if (!FTable || !FCopy) return;
+  if (!HasChanges()) return;
   TVxDocument* Doc = FTable->GetDocument();
   IVxUndoBracket* Bracket = Doc && FTable->IsDocRegister() ? Doc : nullptr;
   if (Bracket) Bracket->BeginUndoGroup(std::string());

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPainter;
 class QRect;
@@ -80,14 +81,22 @@ class TVxTableDialogModel {
 
   // Merges the copy into the document's table inside one undo group (when
   // the table is registered with a document).  Never reports: what the
-  // table refuses stays as it was.
+  // table refuses stays as it was.  A copy that changes nothing (HasChanges
+  // false) is not merged: no undo step, the document not modified.
   void Merge();
+  // Whether merging would change the document's table: an item added,
+  // deleted or with other values than its document item (as stored), or
+  // another current item; or what Pending reports.
+  bool HasChanges() const;
 
   // Run inside the merge's undo group before and after the items (the
   // layer manager merges its line types first, the line type manager sets
   // the table's scales afterwards).
   std::function<void()> BeforeItems;
   std::function<void()> AfterItems;
+  // What BeforeItems and AfterItems would change besides the items (the
+  // line types picked for a layer, the line type scales).
+  std::function<bool()> Pending;
 
  protected:
   // A new, empty table of the document table's class, without document.
@@ -98,6 +107,7 @@ class TVxTableDialogModel {
  private:
   void MarkInUse();
   void MergeItems();
+  std::string StoredForm(const TVxObject* Item) const;
 
   TOptions FOptions;
   TVxTableBase* FTable = nullptr;

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -144,7 +145,14 @@ QPen TVxCanvas::MakeQPen() const {
   } else {
     Q.setColor(PenColor(P));
   }
-  Q.setWidth(W);
+  // On a printer a line of one pixel is the device's hairline (width 0):
+  // its thinnest line, solid at any angle; one printer dot drawn at an angle
+  // comes out as a faint grey line beside the solid axis-parallel ones.
+  const QPaintDevice* Device = FPainter ? FPainter->device() : nullptr;
+  const QPaintEngine* Engine = FPainter ? FPainter->paintEngine() : nullptr;
+  const bool Printing = (Device && Device->devType() == QInternal::Printer) ||
+                        (Engine && Engine->type() == QPaintEngine::Pdf);
+  Q.setWidth(W == 1 && Printing && !P.Geometric ? 0 : W);
   if (P.Geometric) {
     Q.setCapStyle(P.EndCap == pcSquare ? Qt::SquareCap
                   : P.EndCap == pcFlat ? Qt::FlatCap

@@ -45,9 +45,15 @@ uint32_t TypedChar(const QKeyEvent* E) {
 
 void TVxCmdLineLogic::SetCommandName(const std::string& Value) {
   FCommandName = Value;
+  FTextPrompt = false;
   FCommandValue.clear();
   SetInputText(std::string());
   UpdatePromptLayout();
+}
+
+void TVxCmdLineLogic::SetTextPrompt(const std::string& Value) {
+  SetCommandName(Value);
+  FTextPrompt = true;
 }
 
 void TVxCmdLineLogic::SetCommandValue(const std::string& Value) {
@@ -89,6 +95,7 @@ void TVxCmdLineLogic::Submit() {
 void TVxCmdLineLogic::Cancel() {
   FCommandValue.clear();
   FCommandName = DefaultCommandName;
+  FTextPrompt = false;
   AddLog(CancelText);
   SetInputText(std::string());
   Fire("*");
@@ -96,7 +103,7 @@ void TVxCmdLineLogic::Cancel() {
 }
 
 bool TVxCmdLineLogic::InputKeyPress(uint32_t Ch) {
-  if (Ch == ChEnter || (Ch == ChBlank && FSpaceEnter)) {
+  if (Ch == ChEnter || (Ch == ChBlank && BlankSubmits())) {
     Submit();
     return true;
   }
@@ -112,7 +119,7 @@ void TVxCmdLineLogic::SendKey(uint32_t Ch) {
     InputBackspace();
     return;
   }
-  if (Ch == ChEsc || Ch == ChEnter || (Ch == ChBlank && FSpaceEnter)) {
+  if (Ch == ChEsc || Ch == ChEnter || (Ch == ChBlank && BlankSubmits())) {
     InputKeyPress(Ch == ChEsc ? ChEsc : ChEnter);
     return;
   }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "VxDocument.h"
+#include "VxTextPrompt.h"
 
 class QFrame;
 class QLabel;
@@ -24,7 +25,7 @@ class QPlainTextEdit;
 
 using TVxUserTextEvent = std::function<void(IVxCmdLine* Sender, const std::string& AText)>;
 
-class TVxCmdLineLogic : public IVxCmdLine {
+class TVxCmdLineLogic : public IVxCmdLine, public IVxTextPromptLine {
  public:
   static constexpr const char* DefaultCommandName = "命令";
   static constexpr const char* CancelText = "*取消*";
@@ -39,11 +40,16 @@ class TVxCmdLineLogic : public IVxCmdLine {
   // empties CommandValue and the input box.
   const std::string& CommandName() const { return FCommandName; }
   void SetCommandName(const std::string& Value) override;
+  // The same for a prompt that asks for free text: while it is shown a
+  // blank is typed into the input like any other character.
+  void SetTextPrompt(const std::string& Value) override;
+  bool TextPrompt() const { return FTextPrompt; }
   // The last submitted input, trimmed.  Setting it fills the input box and
   // puts the caret at its end.
   const std::string& CommandValue() const { return FCommandValue; }
   void SetCommandValue(const std::string& Value);
-  // Whether a blank submits the input like Enter.
+  // Whether a blank submits the input like Enter (never at a prompt for
+  // free text).
   bool SpaceEnter() const { return FSpaceEnter; }
   void SetSpaceEnter(bool Value) { FSpaceEnter = Value; }
   // History size limit: once the history holds more lines, the next line
@@ -62,8 +68,9 @@ class TVxCmdLineLogic : public IVxCmdLine {
   // The document's handler, called after OnUserText.
   void SetTextCallback(TTextCallback Callback) override { FDocumentHandler = std::move(Callback); }
 
-  // A character typed into the input box: Enter (13) or, with SpaceEnter, a
-  // blank (32) submits the trimmed input; Esc (27) cancels.  True when the
+  // A character typed into the input box: Enter (13) or, with SpaceEnter and
+  // no free-text prompt, a blank (32) submits the trimmed input; Esc (27)
+  // cancels.  True when the
   // key was taken (the box must not see it); other keys belong to the box.
   bool InputKeyPress(uint32_t Ch);
   // A character typed elsewhere (over the drawing): Backspace and Esc reach
@@ -92,10 +99,12 @@ class TVxCmdLineLogic : public IVxCmdLine {
   void Submit();
   void Cancel();
   void Fire(const std::string& Text);
+  bool BlankSubmits() const { return FSpaceEnter && !FTextPrompt; }
 
   std::string FCommandName = DefaultCommandName;
   std::string FCommandValue;
   bool FSpaceEnter = true;
+  bool FTextPrompt = false;
   int32_t FLogCapacity = DefaultLogCapacity;
   int32_t FLogLines = 0;
   TTextCallback FDocumentHandler;

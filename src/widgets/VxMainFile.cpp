@@ -17,6 +17,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxMainWindow.h"
+#include "VxReadError.h"
 #include "VxTableCombos.h"
 
 namespace {
@@ -223,6 +224,8 @@ bool TMainForm::OpenFile(const std::string& Name) {
   }
   if (!Ok) {
     FDocument->FreeReplacedContent();
+    // The converter's own words are kept (the advice below answers them).
+    if (Format != TVxFileFormat::Dwg) Error = VxReadErrorText(Error);
     Report(QStringLiteral("打开文件出错：\r\n") + ToQ(Name) +
            (Error.empty() ? QStringLiteral("\r\n不是该格式的图形文件")
                           : QStringLiteral("\r\n") + ToQ(Error)));

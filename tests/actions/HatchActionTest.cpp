@@ -262,6 +262,25 @@ TEST_F(HatchActionTest, TheSameRegionTwiceIsKeptOnceAndTwoRegionsGiveTwoHatchesI
   EXPECT_TRUE(Hatches().empty());
 }
 
+// At "选择内部点" a typed point picks as a click there; other text is
+// refused and the command goes on.
+TEST_F(HatchActionTest, ATypedInternalPointPicksAsAClick) {
+  AddSquare(0, 0, 10);
+  AddSquare(20, 0, 10);
+  Answer(IVxHatchDialog::hcPickPoints);
+  Answer(IVxHatchDialog::hcOk);
+  Type("hatch");
+  ASSERT_EQ(CmdLine.Prompt, "选择内部点");
+  Type("5,5");
+  ASSERT_EQ(Command()->Loops().size(), 1u);
+  Type("abc");
+  EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
+  Type("25,5");
+  ASSERT_EQ(Command()->Loops().size(), 2u);
+  Click(25, 5, mbRight);
+  EXPECT_EQ(Hatches().size(), 2u);
+}
+
 TEST_F(HatchActionTest, OnlyTheNearestTwoHundredBoundariesTakePart) {
   // A square of side 40 around the pick and N short lines nearer to it
   // (each 1 long, none closing anything): with 300 the square is out of

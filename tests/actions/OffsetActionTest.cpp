@@ -3,6 +3,7 @@
 // polylines, refusals, and one undo step per run.
 #include "ModifyFixture.h"
 #include "VxActionOffset.h"
+#include "VxCommandInput.h"
 #include "VxSpline.h"
 
 namespace {
@@ -146,6 +147,43 @@ TEST_F(OffsetActionTest, OnlyCurvesAreOffset) {
   Type("50,50");  // nothing there
   EXPECT_EQ(LastLog(), "选择偏移对象");
   EXPECT_TRUE(Running());
+}
+
+// The remembered distance is offered in the short form when the drawing's
+// format would show hundreds of digits.
+TEST_F(OffsetActionTest, LargeDistancesAreOfferedInTheShortForm) {
+  const std::pair<const char*, const char*> Cases[] = {{"1.7e308", "1.7e+308"}, {"2e15", "2e+15"}};
+  for (const auto& [Typed, Shown] : Cases) {
+    Type("offset");
+    Type(Typed);
+    const std::string Prompt = std::string("指定偏移长度 <") + Shown + ">";
+    EXPECT_TRUE(CmdLine.Logged(Prompt)) << Typed;
+    Type("*");
+    Type("offset");
+    EXPECT_EQ(CmdLine.Prompt, Prompt);
+    Type("*");
+  }
+}
+
+// A default too large or too small for its usual form is offered in the
+// short general form; any other as it is shown.
+TEST(DefaultValueTextTest, TooLargeOrShownAsZeroGoesShort) {
+  struct TCase {
+    double Value;
+    const char* Shown;
+    const char* Offered;
+  };
+  const TCase Cases[] = {
+      {1.7e308, "17000000000000000000", "1.7e+308"},
+      {1e-20, "0.0000", "1e-20"},
+      {4e-5, "0'-0.0000\"", "4e-05"},
+      {1e300, "1.0000E+300", "1.0000E+300"},
+      {0, "0.0000", "0.0000"},
+      {2.5, "2.5000", "2.5000"},
+      {999999999999.5, "999999999999.5000", "999999999999.5000"},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(VxDefaultValueText(C.Value, C.Shown), C.Offered) << C.Value;
 }
 
 // A distance that would take the copy past the range of doubles makes no

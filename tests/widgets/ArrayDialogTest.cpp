@@ -4,6 +4,7 @@
 // VX_ARRAY_DIALOG_PNG set the dialog is written there (the polar panel
 // beside it with "-polar" added).
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -72,6 +73,11 @@ TEST_F(ArrayDialogTest, DefaultsAndAngleBetween) {
   Form.SetCenter({1.5, -2});
   EXPECT_EQ(Form.findChild<QLineEdit*>("centerx")->text(), "1.5");
   EXPECT_EQ(Form.GetCenter().Y, -2);
+  // The offsets' labels name what each edit holds.
+  QStringList Labels;
+  for (const QLabel* Label : Form.findChildren<QLabel*>()) Labels << Label->text();
+  for (const char* Label : {"行偏移", "列偏移", "阵列角度"})
+    EXPECT_TRUE(Labels.contains(QString::fromUtf8(Label))) << Label;
   // A text that is not a number reads 0.
   Form.findChild<QLineEdit*>("rowoffset")->setText("x");
   EXPECT_DOUBLE_EQ(Form.GetRowOffset(), 0);

@@ -89,6 +89,40 @@ TEST(CmdLineTest, BlankSubmitsOnlyWithSpaceEnter) {
   EXPECT_EQ(C.Edit()->text().toStdString(), "line ");
 }
 
+TEST(CmdLineTest, BlankBelongsToTheTextAtAPromptForFreeText) {
+  // A document's prompt for free text: blanks typed into the box or over
+  // the drawing stay in the text; Enter submits it.
+  TVxDocument Doc;
+  TVxCmdLine C;
+  Doc.SetCmdLine(&C);
+  THandlers H(C);
+  Doc.Prompt("输入注释文字的第一行", pkText);
+  EXPECT_EQ(C.PromptLabel()->text().toStdString(), "输入注释文字的第一行:");
+  TypeText(C.Edit(), "6+12A+6 Low-E");
+  EXPECT_TRUE(H.Calls.empty());
+  SendKey(C.Edit(), Qt::Key_Return, "\r");
+  EXPECT_EQ(H.Calls, (std::vector<std::string>{"user:6+12A+6 Low-E", "doc:6+12A+6 Low-E"}));
+  H.Calls.clear();
+  for (char Ch : std::string("a b")) C.SendKey(static_cast<uint8_t>(Ch));
+  EXPECT_EQ(C.Edit()->text().toStdString(), "a b");
+  C.SendKey(13);
+  EXPECT_EQ(H.Calls, (std::vector<std::string>{"user:a b", "doc:a b"}));
+
+  // The next ordinary prompt, and the command prompt after Esc, take a
+  // blank as Enter again.
+  for (bool Esc : {false, true}) {
+    Doc.Prompt("输入注释文字的下一行", pkText);
+    if (Esc)
+      SendKey(C.Edit(), Qt::Key_Escape, QString(QChar(27)));
+    else
+      Doc.Prompt("指定第一点", pkCmd);
+    H.Calls.clear();
+    TypeText(C.Edit(), "line ");
+    EXPECT_EQ(H.Calls, (std::vector<std::string>{"user:line", "doc:line"})) << Esc;
+  }
+  Doc.SetCmdLine(nullptr);
+}
+
 TEST(CmdLineTest, EscCancelsLogsAndShowsTheCommandPromptAgain) {
   TVxCmdLine C;
   THandlers H(C);

@@ -639,4 +639,26 @@ TEST_F(DrawingWindowTest, ZoomExtentsFitsTheVisibleAreaWithItsMarginAllRound) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Free text on the command line
+
+TEST_F(DrawingWindowTest, BlanksTypedInANoteOrADimensionTextStayInTheText) {
+  for (const char* Line : {"qleader", "0,0", "10,10", "20,10", "6+12A+6 Low-E", "second line", ""})
+    Type(Line);
+  // A dimension's text typed at its "t" option.
+  for (const char* Line : {"dimlinear", "0,0", "100,0", "t", "A B", "50,20"}) Type(Line);
+  EXPECT_TRUE(Active()->IsIdle());
+  std::vector<std::string> Notes, DimTexts;
+  for (TVxEntity* E : Entities()->Items()) {
+    if (auto* T = dynamic_cast<TVxText*>(E)) Notes.push_back(T->Contents());
+    if (auto* D = dynamic_cast<TVxDimRotated*>(E)) DimTexts.push_back(D->TextOverride());
+  }
+  EXPECT_EQ(Notes, (std::vector<std::string>{"6+12A+6 Low-E\r\nsecond line"}));
+  EXPECT_EQ(DimTexts, (std::vector<std::string>{"A B"}));
+  // At the command prompt a blank is Enter again.
+  Type("line 0,0 5,5 ");
+  EXPECT_TRUE(Active()->IsIdle());
+  EXPECT_EQ(Entities()->Count(), 4);  // leader, note, dimension, line
+}
+
 }  // namespace

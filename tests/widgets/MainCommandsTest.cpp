@@ -20,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -582,6 +583,48 @@ TEST_F(MainCommandsTest, FailedOpenAndSaveAreReportedAndKeepTheDrawing) {
   EXPECT_EQ(Form->Reports.size(), 4u);
   EXPECT_TRUE(std::filesystem::is_directory(Dir.File("folder.VELM/inside")));
   EXPECT_EQ(Form->FileName(), Good);
+}
+
+// A drawing file the reader refuses is answered in the program's language,
+// whatever the reader's own message.
+TEST_F(MainCommandsTest, AFileTheReaderRefusesIsToldInChinese) {
+  TVxTempDir Dir("vx_mainfile");
+  const std::string Good = Dir.File("good.VELM");
+  ASSERT_TRUE(Form->SaveFile(Good));
+  std::string Image;
+  {
+    std::ifstream In(Good, std::ios::binary);
+    Image.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(Image.size(), 100u);
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Reason;  // nullptr: any text in Chinese
+  };
+  const TCase Cases[] = {
+      {"bad.VELM", "not a drawing", nullptr},
+      {"cut.VELM", Image.substr(0, Image.size() / 2), nullptr},
+      {"nodecl.xml", "<Document/>", "文件格式不正确"},
+      {"open.xml", "<?xml version=\"1.0\"?>\n<Document TypeID=\"1\"", "文件格式不正确"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string File = Dir.File(C.Name);
+    std::ofstream(File, std::ios::binary) << C.Bytes;
+    Form->Reports.clear();
+    EXPECT_FALSE(Form->OpenFile(File));
+    ASSERT_EQ(Form->Reports.size(), 1u);
+    const std::string Head = "打开文件出错：\r\n" + File + "\r\n";
+    const std::string Said = Form->Reports[0].toStdString();
+    ASSERT_EQ(Said.substr(0, Head.size()), Head);
+    const std::string Reason = Said.substr(Head.size());
+    if (C.Reason)
+      EXPECT_EQ(Reason, C.Reason);
+    else
+      EXPECT_TRUE(!Reason.empty() && static_cast<unsigned char>(Reason[0]) >= 0x80) << Reason;
+    EXPECT_EQ(Form->FileName(), Good);
+  }
 }
 
 // A DXF file cut off before its end mark opens with what it holds, and a

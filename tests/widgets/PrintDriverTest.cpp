@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -348,6 +349,21 @@ class TWeightsPage {
     return R;
   }
   static int Dots(double Mm) { return static_cast<int>(std::lround(Mm / 25.4 * 300)); }
+  // The darkest grey of each run of anything but white down the column
+  // through drawing x X (top to bottom).
+  std::vector<int> Darkest(double X) const {
+    const int Col = static_cast<int>(std::lround(Left + (Right - Left) * X / 90));
+    std::vector<int> R;
+    bool In = false;
+    for (int Y = Frame.top(); Y <= Frame.bottom(); ++Y) {
+      const int Grey = qGray(Page.pixel(Col, Y));
+      const bool Now = Grey < 250;
+      if (Now && !In) R.push_back(255);
+      if (Now) R.back() = std::min(R.back(), Grey);
+      In = Now;
+    }
+    return R;
+  }
 
   QImage Page;
 
@@ -377,7 +393,7 @@ class PrintWeightsTest : public PrintDriverTest {
     ASSERT_TRUE(Model && Model->ModelType());
   }
   // The model printed on A4 as the plot command prints it.
-  TWeightsPage PrintModel(const std::string& Name) {
+  TWeightsPage PrintModel(const std::string& Name, int Dpi = 300) {
     const std::string Pdf = Dir.File(Name + ".pdf");
     TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
     if (!P) {
@@ -388,7 +404,14 @@ class PrintWeightsTest : public PrintDriverTest {
     TVxPlot Plot(Doc.get(), Model);
     EXPECT_TRUE(Plot.Print(A4Landscape()));
     P->SetFileName(std::string());
-    TWeightsPage Page(RenderPdf(Pdf, Dir, 300));
+    // The page itself is kept beside the pictures.
+    if (const char* Shots = std::getenv("VX_PLOT_SHOTS"); Shots && *Shots) {
+      std::error_code Code;
+      std::filesystem::create_directories(Shots, Code);
+      std::filesystem::copy_file(Pdf, std::string(Shots) + "/plot-pdf-" + Name + ".pdf",
+                                 std::filesystem::copy_options::overwrite_existing, Code);
+    }
+    TWeightsPage Page(RenderPdf(Pdf, Dir, Dpi));
     EXPECT_TRUE(Page.Ok()) << Name;
     if (!Page.Page.isNull()) VxPlotShot(Page.Page, ("plot-pdf-" + Name).c_str());
     return Page;
@@ -417,6 +440,30 @@ TEST_F(PrintWeightsTest, PolylinesPrintWithTheirLineWeightAsTheOtherEntities) {
   EXPECT_NEAR(B[0], Want, 2) << "arc";
   EXPECT_NEAR(B[2], Want, 2) << "open polyline";
   EXPECT_NEAR(B[2], B[0], 1);
+}
+
+// With line weights off every entity prints as the same hairline: the
+// polylines as the circle, the arc and the line, none of them faint.
+TEST_F(PrintWeightsTest, WithLineWeightsOffEveryEntityPrintsTheSameHairline) {
+  Open(VX_TEST_DATA_DIR "/faults/polyline-lineweight-print.dxf");
+  Model->SetLwtDisp(false);
+  // At 150 dots per inch a line one printer dot wide drawn at an angle
+  // would be a faint grey beside the solid axis-parallel ones.
+  const TWeightsPage Page = PrintModel("weights-off", 150);
+  ASSERT_TRUE(Page.Ok());
+  // x = 20: the circle's top and bottom, the closed polyline's edges; x =
+  // 70: the arc's top, the line, the open polyline.
+  for (const auto& [X, Count] : {std::pair{20.0, 4u}, std::pair{70.0, 3u}}) {
+    const std::vector<int> Runs = Page.Runs(X);
+    const std::vector<int> Darkest = Page.Darkest(X);
+    ASSERT_EQ(Runs.size(), Count) << "x " << X;
+    ASSERT_EQ(Darkest.size(), Count) << "x " << X;
+    for (size_t I = 0; I < Count; ++I) {
+      EXPECT_LE(Runs[I], 2) << "x " << X << " run " << I;
+      EXPECT_EQ(Runs[I], Runs[0]) << "x " << X << " run " << I;
+      EXPECT_LT(Darkest[I], 40) << "x " << X << " run " << I;
+    }
+  }
 }
 
 // A drawing that shows its line weights (its file's $LWDISPLAY is 1; every

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TableDialogTestSupport.h"
+#include "VxDimStyleDialog.h"
+#include "VxDimStyles.h"
+#include "VxLayerDialog.h"
+#include "VxLineTypeDialog.h"
 #include "VxLineTypes.h"
+#include "VxTextStyle.h"
+#include "VxTextStyleDialog.h"
 #include "VxTableDialog.h"
 #include "VxUndo.h"
 
@@ -81,6 +89,49 @@ TEST_F(TableDialogModelTest, MergeIsOneUndoStepThatUndoRestoresAndRedoRepeats) {
   ASSERT_TRUE(Doc->Redo());
   EXPECT_EQ(LayerNames(), (std::vector<std::string>{"0", "Layer1", "outer walls", "new"}));
   EXPECT_EQ(Layers->Active()->Name(), "new");
+}
+
+// OK in a table dialog where nothing was changed (a refused delete changes
+// nothing) records no undo step and leaves the drawing as it was (the
+// window takes every recorded change for a modification).
+TEST_F(TableDialogModelTest, OkWithNothingChangedRecordsNothingInEveryTableDialog) {
+  int32_t Recorded = 0;
+  Doc->UndoRedo()->OnChange = [&](TVxObject*) { ++Recorded; };
+  struct TCase {
+    const char* Name;
+    std::vector<TVxDialogField> Fields;
+    std::function<bool()> Show;
+    int32_t Steps;
+  };
+  auto ShowLayers = [&] { return ShowLayersDialog(Layers); };
+  auto ShowTypes = [&] { return ShowLineTypesDialog(Doc->LineTypes()); };
+  const TCase Cases[] = {
+      {"layers", {}, ShowLayers, 0},
+      {"layers after a refused delete", {{"layers", "walls"}, {"delete", "click"}}, ShowLayers, 0},
+      {"layers after apply", {{"apply", "click"}}, ShowLayers, 0},
+      {"line types", {}, ShowTypes, 0},
+      {"line types after a refused delete",
+       {{"types", "ByLayer"}, {"delete", "click"}},
+       ShowTypes,
+       0},
+      {"text styles", {}, [&] { return ShowTextStylesDialog(Doc->TextStyles()); }, 0},
+      {"dimension styles", {}, [&] { return ShowDimStylesDialog(Doc->DimStyles()); }, 0},
+      // A change is still one step.
+      {"a layer frozen", {{"layers", "spare/freeze"}}, ShowLayers, 1},
+      {"a line type scale", {{"globalscale", "2.5"}}, ShowTypes, 1},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TVxDialogScript Script;
+    Script.Steps.push_back(TVxDialogScript::Answer(C.Fields, true));
+    const int32_t Before = Doc->UndoRedo()->GetUndoCount();
+    Recorded = 0;
+    EXPECT_TRUE(C.Show());
+    EXPECT_EQ(Script.Opened.size(), 1u);
+    EXPECT_EQ(Doc->UndoRedo()->GetUndoCount(), Before + C.Steps);
+    EXPECT_EQ(Recorded > 0, C.Steps > 0) << Recorded;
+  }
+  Doc->UndoRedo()->OnChange = nullptr;
 }
 
 TEST_F(TableDialogModelTest, ApplyingTwiceAddsANewItemOnceAndUpdatesItAfterwards) {

@@ -5,7 +5,8 @@
 //
 //   text            typed on the command line, then Enter (an empty line is
 //                   Enter alone); a blank submits like Enter, as it does
-//                   for the user
+//                   for the user, but at a prompt for free text (a
+//                   leader's note, a dimension's text) it is part of it
 //   !click X,Y      the pointer moves to the pixel nearest drawing point
 //                   (X, Y), left button down and up there; !rclick X,Y the
 //                   same with the right button; !dblclick X,Y a double

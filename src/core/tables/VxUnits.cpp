@@ -305,7 +305,14 @@ void TVxUnits::SetAngClockWise(bool Value) {
 
 bool TVxUnits::HasBase() const { return std::fabs(FAngBase) > DefaultEps; }
 
+// From this size on the digits of a length past the fifteenth are only
+// noise: a length shown to the user (a prompt, the pointer's place) is given
+// in the short general form (1.7e+308) then, but in the scientific format.
+constexpr double LongLength = 1e15;
+
 std::string TVxUnits::FormatLength(double Value) const {
+  if (FLenUnit != luScientific && std::isfinite(Value) && std::fabs(Value) >= LongLength)
+    return FloatToStrG(Value, 15);
   return LengthToStr(FLenUnit, FLenPrecision, false, false, Value);
 }
 

@@ -578,6 +578,8 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
         Style = Styles->Add(std::move(New));
         if (!Style) continue;
       }
+      // A later spelling of the name names the style, as in the other tables.
+      Style->SetName(Name);
       Claim('D', Name, R, [Style](const std::string& N) { Style->SetName(N); });
       Before.Assign(Style);
       FDimStyleArrows.push_back(TVxDimStyleArrow{Style, {}, {}, {}});

@@ -161,6 +161,32 @@ TEST(VxUnits, BaseAndSense) {
   EXPECT_EQ(U.FormatLength(1.5), "1.5000");
 }
 
+TEST(VxUnits, LengthsTooLargeForTheirFormShowShort) {
+  // Shown to the user (the pointer's place, prompts): a length of 1e15 or
+  // more, in every format but the scientific one, in the short general
+  // form.
+  TVxUnits U;
+  struct TCase {
+    TVxLengthUnit Unit;
+    double Value;
+    const char* Shown;
+  };
+  const TCase Cases[] = {
+      {luDecimal, 1.7e308, "1.7e+308"},
+      {luDecimal, -1e15, "-1e+15"},
+      {luDecimal, 999999999999.5, "999999999999.5000"},
+      {luDecimal, 1e-20, "0.0000"},
+      {luArchitectural, 1e300, "1e+300"},
+      {luEngineering, 2e15, "2e+15"},
+      {luFractional, 1e16, "1e+16"},
+      {luScientific, 1e300, "1.0000E+300"},
+  };
+  for (const TCase& C : Cases) {
+    U.SetLenUnit(C.Unit);
+    EXPECT_EQ(U.FormatLength(C.Value), C.Shown) << C.Value;
+  }
+}
+
 TEST(VxUnits, WritersAndBothForms) {
   TVxUnits U;
   std::vector<std::string> Names;

@@ -18,7 +18,10 @@
 #include "VxDxfReader.h"
 #include "VxEllipse.h"
 #include "VxEntityTypes.h"
+#include "VxLayers.h"
+#include "VxLineTypes.h"
 #include "VxSolid.h"
+#include "VxStrings.h"
 #include "VxText.h"
 #include "VxTextStyle.h"
 #include "VxValueRange.h"
@@ -628,6 +631,138 @@ TEST_F(DxfLeftOutLog, WhatTheDrawingCannotHoldIsCountedInTheLog) {
       EXPECT_TRUE(std::isfinite(E->Ellipse().RadiusY)) << C.Name;
     ExpectOwnFileTellsNothing();
   }
+}
+
+// Two entries of a table whose names differ only in letter case are one
+// item, named as the later entry spells it, in every table (as a DXF
+// peer keeps the later of two entries of one name).
+TEST_F(DxfLeftOutLog, NamesDifferingInCaseTakeTheLaterSpellingInEveryTable) {
+  const std::string Text = R"(0
+SECTION
+2
+TABLES
+0
+TABLE
+2
+LTYPE
+70
+2
+0
+LTYPE
+2
+Dash
+3
+dashed
+72
+65
+73
+0
+40
+0
+0
+LTYPE
+2
+DASH
+3
+dashed
+72
+65
+73
+0
+40
+0
+0
+ENDTAB
+0
+TABLE
+2
+LAYER
+70
+2
+0
+LAYER
+2
+Wall
+70
+0
+62
+1
+0
+LAYER
+2
+WALL
+70
+0
+62
+1
+0
+ENDTAB
+0
+TABLE
+2
+STYLE
+70
+2
+0
+STYLE
+2
+Note
+70
+0
+40
+0
+0
+STYLE
+2
+NOTE
+70
+0
+40
+0
+0
+ENDTAB
+0
+TABLE
+2
+DIMSTYLE
+70
+2
+0
+DIMSTYLE
+2
+Arch
+70
+0
+41
+3
+0
+DIMSTYLE
+2
+ARCH
+70
+0
+41
+3
+0
+ENDTAB
+0
+ENDSEC
+0
+EOF
+)";
+  ASSERT_NO_FATAL_FAILURE(ReadText(Text));
+  auto Spellings = [](const auto* Table, const std::string& Upper) {
+    std::vector<std::string> Found;
+    for (int32_t I = 0; I < Table->Count(); ++I)
+      if (vxtext::Upper(Table->GetItem(I)->Name()) == Upper)
+        Found.push_back(Table->GetItem(I)->Name());
+    return Found;
+  };
+  using TNames = std::vector<std::string>;
+  EXPECT_EQ(Spellings(Doc.LineTypes(), "DASH"), TNames{"DASH"});
+  EXPECT_EQ(Spellings(Doc.Layers(), "WALL"), TNames{"WALL"});
+  EXPECT_EQ(Spellings(Doc.TextStyles(), "NOTE"), TNames{"NOTE"});
+  EXPECT_EQ(Spellings(Doc.DimStyles(), "ARCH"), TNames{"ARCH"});
 }
 
 // The program's viewports are rectangles: a viewport clipped by a polygon
