@@ -11,6 +11,6 @@ cmake --build "$BUILD" -j "$(nproc)"
 if [ -x "$BUILD/app/vexelcad" ]; then
   exec "$BUILD/app/vexelcad" "$@"
 fi
-echo "The application is not built yet: only the drawing library exists so far." >&2
-echo "Run ./test.sh to build and test the library." >&2
+echo "run.sh: the build finished without making the program $BUILD/app/vexelcad." >&2
+echo "Look at the build's messages above for what failed." >&2
 exit 1
