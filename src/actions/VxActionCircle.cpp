@@ -16,8 +16,8 @@ namespace {
 constexpr const char* CenterPrompt = "指定圆的圆心或 [三点(3P)/两点(2P)]";
 constexpr const char* RadiusPrompt = "指定圆的半径";
 constexpr const char* RadiusNeeded = "需要数值半径、圆周上的点";
-constexpr const char* FirstEndPrompt = "指定圆直第一个端点";
-constexpr const char* SecondEndPrompt = "指定圆直第二个端点";
+constexpr const char* FirstEndPrompt = "指定圆直径第一个端点";
+constexpr const char* SecondEndPrompt = "指定圆直径第二个端点";
 constexpr const char* FirstPointPrompt = "指定圆第一点";
 constexpr const char* SecondPointPrompt = "指定圆第二点";
 constexpr const char* ThirdPointPrompt = "指定圆第三点";

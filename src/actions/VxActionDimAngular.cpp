@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* AngularPickPrompt = "选择圆弧、圆、直线";
-constexpr const char* SecondLinePrompt = "选择第二个线";
+constexpr const char* SecondLinePrompt = "选择第二条线";
 constexpr const char* ParallelLog = "线是平行的";
 constexpr const char* ArcPrompt = "指定标注弧线位置或 [文本(T)/角度(A)]";
 constexpr const char* FirstEndPrompt = "指定角的第一个端点";

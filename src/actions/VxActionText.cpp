@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* InsertPointPrompt = "指定文本的插入点";
 constexpr const char* HeightPrompt = "指定文本的高度";
-constexpr const char* RotationPrompt = "指定文本的高旋转角度";
+constexpr const char* RotationPrompt = "指定文本的旋转角度";
 constexpr double SamePointEps = 1e-8;
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* SelectObjectsPrompt = "选择对象";
 constexpr const char* TrimPrompt = "选择要裁剪的对象";
-constexpr const char* CannotTrim = "不能裁剪个对象.";
+constexpr const char* CannotTrim = "不能裁剪这个对象.";
 
 }  // namespace
 

@@ -134,7 +134,7 @@ const std::vector<TVxCommandWord>& VxCommandWords() {
       {"modify", "_explode", "TVxActionExplode", "炸开", "explode", ""},
       // dimension (16)
       {"dimension", "_dimlinear", "TVxActionDimRotated", "", "dimlinear", ""},
-      {"dimension", "_dimaligned", "TVxActionDimAligned", "对其", "dimaligned", ""},
+      {"dimension", "_dimaligned", "TVxActionDimAligned", "对齐", "dimaligned", ""},
       {"dimension", "_dimarc", "TVxActionDimArcLength", "弧长", "dimarc", ""},
       {"dimension", "_dimradius", "TVxActionDimRadial", "半径", "dimradius", ""},
       {"dimension", "_dimdiameter", "TVxActionDimDiametric", "直径", "dimdiameter", ""},

@@ -618,7 +618,7 @@ void TVxDimStylesForm::BuildArrowsPage(QWidget* Page) {
     return Box;
   };
   cbxArrowFirst = Arrow(QStringLiteral("第一个箭头:"), "arrowfirst", 24, 0);
-  cbxArrowSecond = Arrow(QStringLiteral("第儿个箭头:"), "arrowsecond", 54, 1);
+  cbxArrowSecond = Arrow(QStringLiteral("第二个箭头:"), "arrowsecond", 54, 1);
   cbxArrowLeader = Arrow(QStringLiteral("引线:"), "arrowleader", 84, 2);
   AddNumber(
       G, QStringLiteral("箭头大小:"), "arrowsize", 10, 116,
@@ -683,7 +683,7 @@ void TVxDimStylesForm::BuildTextPage(QWidget* Page) {
         S->TextProp()->SetVerticalPosition(static_cast<TVxVerticalTextPoint>(I));
       });
   AddChoice(
-      G, QStringLiteral("横向l:"), "horizontal", 10, 50, 150,
+      G, QStringLiteral("横向:"), "horizontal", 10, 50, 150,
       {QStringLiteral("Centered"), QStringLiteral("At Ex Line 1"), QStringLiteral("At Ex Line 2"),
        QStringLiteral("Custom")},
       [](TVxDimStyle* S) { return static_cast<int>(S->TextProp()->HorizontalPosition()); },
@@ -696,7 +696,7 @@ void TVxDimStylesForm::BuildTextPage(QWidget* Page) {
       [](TVxDimStyle* S, double V) { S->TextProp()->SetOffsetFromDimLine(V); }, 0.005);
   G = Group(Page, QStringLiteral("文本对齐"), 305, 196, 222, 90);
   rdbTextAlign[0] = Radio(G, QStringLiteral("水平"), "alignhorizontal", 10, 20, 200);
-  rdbTextAlign[1] = Radio(G, QStringLiteral("与尺寸线对其"), "alignwithdimline", 10, 42, 200);
+  rdbTextAlign[1] = Radio(G, QStringLiteral("与尺寸线对齐"), "alignwithdimline", 10, 42, 200);
   rdbTextAlign[2] = Radio(G, QStringLiteral("ISO 标准"), "alignisostandard", 10, 64, 200);
   // No loading guard: the checked button writes its pair back.
   for (int I = 0; I < 3; ++I)
@@ -733,7 +733,7 @@ void TVxDimStylesForm::FillPrecision(QComboBox* Box, bool Angular, int Format, i
 }
 
 void TVxDimStylesForm::BuildUnitsPage(QWidget* Page) {
-  QGroupBox* G = Group(Page, QStringLiteral("线形标注"), 8, 8, 290, 250);
+  QGroupBox* G = Group(Page, QStringLiteral("线性标注"), 8, 8, 290, 250);
   AddChoice(
       G, QStringLiteral("单位格式:"), "unitformat", 10, 22, 150, UnitFormats,
       [](TVxDimStyle* S) { return static_cast<int>(S->UnitsProp()->UnitFormat()); },

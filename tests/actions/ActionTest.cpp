@@ -210,7 +210,7 @@ TEST_F(ActionTest, VocabularyCarriesTheMenuCaptionsIconsAndShortcuts) {
       {"_line", "直线", "line", ""},
       {"_-pan", "两点平移", "pan2p", ""},
       {"_rectange", "两点", "rectangle", ""},
-      {"_dimaligned", "对其", "dimaligned", ""},
+      {"_dimaligned", "对齐", "dimaligned", ""},
       {"_cutclip", "剪切", "cut", "Ctrl+X"},
       {"_copyclip", "复制", "copyclip", "Ctrl+C"},
       {"_pasteclip", "粘贴", "paste", "Ctrl+V"},

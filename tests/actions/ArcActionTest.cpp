@@ -125,7 +125,7 @@ TEST_F(ArcActionTest, ChordAndAngleOutOfRangeAddNothing) {
   EXPECT_EQ(Command(), nullptr);
   EXPECT_TRUE(Arcs().empty());
   Run({"arc", "e", "0,0", "10,0", "90"});
-  EXPECT_EQ(CmdLine.Log.back(), "制定夹角: 90.00");
+  EXPECT_EQ(CmdLine.Log.back(), "指定夹角: 90.00");
   Run({"arc", "l", "0,0", "10,0", "20"});  // the diameter: a half circle
   ExpectArc(1, {0, 0}, 10, 0, 180);
   EXPECT_EQ(CmdLine.Log.back(), "指定弦长: 20.0000");

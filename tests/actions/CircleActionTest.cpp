@@ -98,7 +98,7 @@ TEST_F(CircleActionTest, FirstPromptKeywordsAndRefusals) {
   EXPECT_EQ(CmdLine.Log.back(), "需要点或选项关键字.");
   EXPECT_EQ(CmdLine.Prompt, "指定圆的圆心或 [三点(3P)/两点(2P)]");
   Type("2P");
-  EXPECT_EQ(CmdLine.Prompt, "指定圆直第一个端点");
+  EXPECT_EQ(CmdLine.Prompt, "指定圆直径第一个端点");
   ASSERT_NE(dynamic_cast<TVxActionCircle2P*>(Command()->SubAction()), nullptr);
   Type("x");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");

@@ -128,7 +128,7 @@ TEST_F(DimAngularActionTest, TwoPiecesOfOnePolylineLeaveNothingSelected) {
   AddPolyline({{{0, 0}, 0}, {{20, 0}, 0}, {{20, 20}, 0}});
   Type("dimangular");
   Click(10, 0);
-  EXPECT_EQ(CmdLine.Prompt, "选择第二个线");
+  EXPECT_EQ(CmdLine.Prompt, "选择第二条线");
   EXPECT_EQ(Layout->GetSelectedList().size(), 1u);
   EXPECT_FALSE(Angular()->Sub());
   Type("qqq");
@@ -159,7 +159,7 @@ TEST_F(DimAngularActionTest, ParallelLinesAndNothingUsable) {
   Click(10, 5);
   EXPECT_EQ(CmdLine.Log.back(), "线是平行的");
   Click(30, 30);
-  EXPECT_EQ(CmdLine.Log.back(), "选择第二个线");
+  EXPECT_EQ(CmdLine.Log.back(), "选择第二条线");
   EXPECT_FALSE(Angular()->Sub());
   Click(10, 15);
   ASSERT_TRUE(Angular()->Sub());
@@ -188,11 +188,11 @@ TEST_F(DimAngularActionTest, TypedPicksAndEnter) {
   AddLine(0, 10, 20, 20);
   Type("dimangular");
   Type("10,0");
-  EXPECT_EQ(CmdLine.Prompt, "选择第二个线");
+  EXPECT_EQ(CmdLine.Prompt, "选择第二条线");
   Type("qqq");
   EXPECT_EQ(CmdLine.Log.back(), "*无效选择*");
   Type("30,0");
-  EXPECT_EQ(CmdLine.Log.back(), "选择第二个线");
+  EXPECT_EQ(CmdLine.Log.back(), "选择第二条线");
   Type("10,15");
   ASSERT_TRUE(Angular()->Sub());
   Type("*");
@@ -207,7 +207,7 @@ TEST_F(DimAngularActionTest, StraightPieceForTheAngleArcPieceForTheLength) {
   AddPolyline({{{0, 0}, 0}, {{10, 0}, 1}, {{0, 0}, 0}});
   Type("dimangular");
   Click(10, 0);
-  EXPECT_EQ(CmdLine.Prompt, "选择第二个线");
+  EXPECT_EQ(CmdLine.Prompt, "选择第二条线");
   Type("*");
   Type("dimarc");
   Click(10, 0);

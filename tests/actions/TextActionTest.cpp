@@ -83,7 +83,7 @@ TEST_F(TextActionTest, WithEveryPickLeftOnTheScreenItAsksPointHeightAndRotation)
   Move(10, 60);
   EXPECT_DOUBLE_EQ(Command()->Text()->Height(), 40);
   Type("");
-  EXPECT_EQ(CmdLine.Prompt, "指定文本的高旋转角度");
+  EXPECT_EQ(CmdLine.Prompt, "指定文本的旋转角度");
   Move(30, 40);
   EXPECT_DOUBLE_EQ(Command()->Text()->Rotation(), 45);
   // Enter: rotation 0.
@@ -98,7 +98,7 @@ TEST_F(TextActionTest, WithEveryPickLeftOnTheScreenItAsksPointHeightAndRotation)
   EXPECT_EQ(T[0]->TextStyle(), Doc->TextStyles()->Active());
   EXPECT_EQ(LogSince(Mark),
             (std::vector<std::string>{"命令: text", "指定文本的插入点: (10.0000, 20.0000)",
-                                      "指定文本的高度: 2.5000", "指定文本的高旋转角度: 0"}));
+                                      "指定文本的高度: 2.5000", "指定文本的旋转角度: 0"}));
   EXPECT_EQ(Undo->GetUndoCount(), UndoBefore + 1);
   ASSERT_TRUE(Doc->Undo());
   EXPECT_TRUE(Texts().empty());
@@ -111,7 +111,7 @@ TEST_F(TextActionTest, PicksGiveHeightAndRotationFromTheInsertionPoint) {
   Click(0, 0);
   EXPECT_EQ(CmdLine.Prompt, "指定文本的高度");
   Click(3, 4);
-  EXPECT_EQ(CmdLine.Prompt, "指定文本的高旋转角度");
+  EXPECT_EQ(CmdLine.Prompt, "指定文本的旋转角度");
   Click(0, 0);
   EXPECT_FALSE(Layout->IsIdle());
   Click(0, 10);
@@ -119,7 +119,7 @@ TEST_F(TextActionTest, PicksGiveHeightAndRotationFromTheInsertionPoint) {
   EXPECT_DOUBLE_EQ(Texts()[0]->Height(), 5);
   EXPECT_DOUBLE_EQ(Texts()[0]->Rotation(), 90);
   EXPECT_TRUE(CmdLine.Logged("指定文本的高度: 5.0000"));
-  EXPECT_TRUE(CmdLine.Logged("指定文本的高旋转角度: 90"));
+  EXPECT_TRUE(CmdLine.Logged("指定文本的旋转角度: 90"));
 }
 
 TEST_F(TextActionTest, TypedValuesAtEachStep) {
@@ -165,7 +165,7 @@ TEST_F(TextActionTest, RefusalsAndIgnoredHeights) {
   // A height typed while the cursor sits on the insertion point is used.
   Move(0, 0);
   Type("4");
-  EXPECT_EQ(CmdLine.Prompt, "指定文本的高旋转角度");
+  EXPECT_EQ(CmdLine.Prompt, "指定文本的旋转角度");
   Type("30");
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_DOUBLE_EQ(Texts()[0]->Height(), 4);
@@ -203,13 +203,13 @@ TEST_F(TextActionTest, GivenPointOrHeightSkipTheirSteps) {
   // The point and the height typed: the rotation.
   A.Height = 2;
   Type("text");
-  EXPECT_EQ(CmdLine.Prompt, "指定文本的高旋转角度");
+  EXPECT_EQ(CmdLine.Prompt, "指定文本的旋转角度");
   Layout->CancelActions();
   // The height typed only: after the point, the rotation.
   A.Point.reset();
   Type("text");
   Type("3,3");
-  EXPECT_EQ(CmdLine.Prompt, "指定文本的高旋转角度");
+  EXPECT_EQ(CmdLine.Prompt, "指定文本的旋转角度");
   Type("");
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_DOUBLE_EQ(Texts()[0]->Height(), 2);

@@ -28,7 +28,7 @@ TEST_F(TrimExtendActionTest, TrimCutsBetweenTheNearestBoundariesAndAtBothEnds) {
   EXPECT_EQ(LastLog(), "无效的点.");
   EXPECT_EQ(CmdLine.Prompt, "选择要裁剪的对象");
   Type("5,0");  // the left piece has one boundary: nothing would be left
-  EXPECT_EQ(LastLog(), "不能裁剪个对象.");
+  EXPECT_EQ(LastLog(), "不能裁剪这个对象.");
   Click(15, 23);  // the circle's upper half goes
   Click(15, 10);  // nothing there
   Click(0, 0, mbRight);
