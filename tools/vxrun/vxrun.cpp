@@ -17,6 +17,8 @@
 //                   out (!rclick alone): the pointer stays where the last
 //                   one left it (at first in the middle of the panel)
 //   !key NAME       a key over the drawing: Esc, Enter, Delete or Ctrl+A..Z
+//   !tab NAME       the layout tab NAME is clicked (模型, 布局1, ...); a name
+//                   no tab has is a script error
 //   !new            a new drawing; !open PATH, !save PATH a drawing file,
 //                   the format chosen by the extension: .XML the XML file,
 //                   .DXF the DXF exchange, .DWG through the outside
@@ -538,6 +540,17 @@ class TRunner {
     if (!Ok) FileFailed(What, Format == TFormat::Dxf ? FDoc->LastFileError() : std::string());
   }
 
+  // A click on the layout tab Name, as the panel's tab bar reports it.
+  void Tab(const std::string& Name) {
+    int32_t Index = -1;
+    for (int32_t I = 0; I < FPanel.TabCount(); ++I)
+      if (FPanel.TabText(I) == Name) Index = I;
+    if (Index < 0) throw EScriptError("!tab: no layout tab \"" + Name + "\"");
+    bool Allow = true;
+    if (auto& On = FPanel.PanelCallbacks().OnTabChanging) On(&FPanel, Index, Allow);
+    if (Allow) FPanel.SetTabIndex(Index);
+  }
+
   void RunDirective(const std::string& Line) {
     const size_t Blank = Line.find_first_of(" \t");
     const std::string Word =
@@ -568,6 +581,8 @@ class TRunner {
       Release(PointerAt(Arg), mbLeft);
     } else if (W == "key") {
       Key(Arg);
+    } else if (W == "tab") {
+      Tab(Arg);
     } else if (W == "new") {
       FDoc->NewDrawing();
       FPanel.InvalidatePanel();

@@ -851,8 +851,10 @@ class TVxShxGlyphSet {
 
 namespace {
 
-// The glyph sets in use, by the serials of their main and big font: every
-// TVxShx drawing with the same font files shares one.
+// The glyph sets in use, by the serials of their main and big font file:
+// every TVxShx drawing with the same font files shares one.  The files are
+// not read to find the set: a big font is read only when a character is
+// not in the main font.
 struct TShxGlyphSets {
   std::mutex Lock;
   std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<TVxShxGlyphSet>> Sets;
@@ -864,7 +866,7 @@ TShxGlyphSets& ShxGlyphSets() {
   return *Sets;
 }
 
-std::shared_ptr<TVxShxGlyphSet> GlyphSetFor(const TVxShxOutLines* Main, const TVxShxOutLines* Big) {
+std::shared_ptr<TVxShxGlyphSet> GlyphSetFor(const TVxShxFontFile* Main, const TVxShxFontFile* Big) {
   TShxGlyphSets& R = ShxGlyphSets();
   std::lock_guard<std::mutex> Guard(R.Lock);
   std::weak_ptr<TVxShxGlyphSet>& Slot = R.Sets[{Main ? Main->Serial : 0, Big ? Big->Serial : 0}];
@@ -881,6 +883,7 @@ std::shared_ptr<TVxShxGlyphSet> GlyphSetFor(const TVxShxOutLines* Main, const TV
 }
 
 std::atomic<uint64_t> ShxFontSerials{0};
+std::atomic<uint64_t> ShxFontFileSerials{0};
 
 }  // namespace
 
@@ -927,14 +930,14 @@ std::unique_ptr<TVxShxGlyph> TVxShx::MakeGlyph(uint16_t Code, bool ByRawCode) {
 }
 
 std::shared_ptr<const TVxShxGlyphSet> TVxShx::GlyphSet() {
-  if (!FGlyphSet) FGlyphSet = GlyphSetFor(Font(), BigFont());
+  if (!FGlyphSet) FGlyphSet = GlyphSetFor(FFont.get(), FBigFont.get());
   return FGlyphSet;
 }
 
 const TVxShxGlyph* TVxShx::Glyph(uint16_t Code, bool ByRawCode) {
   const uint32_t Code32 = Code | (ByRawCode ? 0x10000u : 0u);
   if (auto It = FCache.find(Code32); It != FCache.end()) return It->second;
-  if (!FGlyphSet) FGlyphSet = GlyphSetFor(Font(), BigFont());
+  if (!FGlyphSet) FGlyphSet = GlyphSetFor(FFont.get(), FBigFont.get());
   TVxShxGlyphSet& Set = *FGlyphSet;
   const TVxShxGlyph* Found = nullptr;
   {
@@ -1088,10 +1091,10 @@ TCachedShxFile CachedShxFile(const std::string& Path) {
 }  // namespace
 
 TVxShxFontFile::TVxShxFontFile(std::string Path, TVxShxFileKind Kind)
-    : FPath(std::move(Path)), FKind(Kind) {}
+    : Serial(++ShxFontFileSerials), FPath(std::move(Path)), FKind(Kind) {}
 
 TVxShxFontFile::TVxShxFontFile(std::shared_ptr<const TVxShxOutLines> Font)
-    : FParsed(true), FFont(std::move(Font)) {}
+    : Serial(++ShxFontFileSerials), FParsed(true), FFont(std::move(Font)) {}
 
 const TVxShxOutLines* TVxShxFontFile::Parse() const {
   std::lock_guard<std::mutex> Guard(FLock);

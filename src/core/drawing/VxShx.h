@@ -62,7 +62,7 @@ class TVxShxOutLines {
   TVxShxOutLines& operator=(const TVxShxOutLines&) = delete;
 
   // Tells this font from every other one parsed in the program run (never
-  // 0, never used again): the shared glyphs are kept under it.
+  // 0, never used again).
   const uint64_t Serial;
 
   int32_t Above = 1;                 // font height in shape units
@@ -102,10 +102,17 @@ class TVxShxFontFile {
   TVxShxFontFile(const TVxShxFontFile&) = delete;
   TVxShxFontFile& operator=(const TVxShxFontFile&) = delete;
 
+  // Tells this font file from every other one of the program run (never
+  // 0, never used again): the shared glyphs are kept under it, so that
+  // finding them reads no font.
+  const uint64_t Serial;
+
   // The parsed font, parsing on the first call; null when it did not parse.
   const TVxShxOutLines* Get() const {
     return FParsed.load(std::memory_order_acquire) ? FFont.get() : Parse();
   }
+  // Whether the file has been read and parsed (Get was called).
+  bool Parsed() const { return FParsed.load(std::memory_order_acquire); }
 
  private:
   const TVxShxOutLines* Parse() const;
@@ -236,6 +243,9 @@ class TVxShx {
   // The parsed fonts; null when none is held or the file did not parse.
   const TVxShxOutLines* Font() const { return FFont ? FFont->Get() : nullptr; }
   const TVxShxOutLines* BigFont() const { return FBigFont ? FBigFont->Get() : nullptr; }
+  // Whether a big font is held and its file has been read: a font asked
+  // only for characters of its main font leaves its big font unread.
+  bool BigFontParsed() const { return FBigFont && FBigFont->Parsed(); }
   bool Measuring() const { return FMeasuring; }
 
   // A freshly parsed big font made ready to be shared: a height of 0 is

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@
 #include "VxEllipse.h"
 #include "VxEntityTypes.h"
 #include "VxLayers.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
 #include "VxLineTypes.h"
+#include "VxShx.h"
 #include "VxSolid.h"
 #include "VxStrings.h"
 #include "VxText.h"
@@ -841,4 +846,54 @@ TEST_F(DxfLeftOutLog, StyleSizesPastTheRangeOfDoublesAreNotRead) {
     EXPECT_EQ(dxf_test::OfClass<TVxDimension>(Native).size(), C.Dimensions);
     EXPECT_EQ(dxf_test::OfClass<TVxDimension>(Xml).size(), C.Dimensions);
   }
+}
+
+// Judging a drawing's text and dimension styles reads no glyph of their big
+// font: a drawing without Chinese text opens without the big font's file
+// being read, while a style whose width factor takes a line of text past
+// the range of doubles is still refused.  A text that needs the big font
+// reads it.  The fonts are fresh copies, read by no test before.
+TEST_F(DxfLeftOutLog, StylesAreJudgedWithoutReadingTheBigFont) {
+  const std::filesystem::path Fonts = Dir / "fonts";
+  std::filesystem::create_directories(Fonts);
+  for (const char* Name : {"txt.shx", "gbcbig.shx"}) {
+    const std::string From = FindShxFile(TVxTextStyles::DefaultFontsDir(), Name);
+    ASSERT_FALSE(From.empty()) << Name << " not in the program's fonts folder";
+    std::filesystem::copy_file(From, Fonts / Name);
+  }
+  // The program's own file of a drawing with one line, and a file with a
+  // style past the range.
+  std::string Own;
+  {
+    TVxDocument Source;
+    auto L = CreateEntity<TVxLine>(&Source, true);
+    L->SetXData(TSegment2D{{0, 0}, {10, 5}});
+    std::unique_ptr<TVxObject> Obj(L.release());
+    ASSERT_TRUE(Source.Layouts()->Active()->AddEntity(Obj));
+    Own = dxf_test::WriteDxf(Source);
+  }
+  Doc.TextStyles()->SetFontsDir(Fonts.string());
+  const auto BigFonts = [&](bool Parsed) {
+    int32_t Held = 0;
+    TVxTextStyles* Styles = Doc.TextStyles();
+    for (int32_t I = 0; I < Styles->Count(); ++I) {
+      const TVxShx* Shx = Styles->GetItem(I)->Shx();
+      if (!Shx || Shx->BigFileName().empty()) continue;
+      ++Held;
+      EXPECT_EQ(Shx->BigFontParsed(), Parsed) << Styles->GetItem(I)->Name();
+    }
+    return Held;
+  };
+  ASSERT_NO_FATAL_FAILURE(ReadText(Own));
+  ASSERT_EQ(Doc.TextStyles()->FontsDir(), Fonts.string());
+  EXPECT_GT(BigFonts(false), 0);
+  ASSERT_NO_FATAL_FAILURE(ReadFile(Fixture("style-size-overflow.dxf")));
+  EXPECT_NE(Log.find("1 个文字样式的高度与宽度比例使文字超出数值范围"), std::string::npos) << Log;
+  EXPECT_GT(BigFonts(false), 0);
+  // Chinese text needs the big font.
+  auto T = CreateEntity<TVxText>(&Doc, true);
+  T->SetContents("中文");
+  T->SetTextStyle(Doc.TextStyles()->Standard());
+  T->Update(nullptr);
+  EXPECT_TRUE(Doc.TextStyles()->Standard()->Shx()->BigFontParsed());
 }
