@@ -25,11 +25,13 @@
 #include "VxDimStyles.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxError.h"
 #include "VxGeo2DRange.h"
 #include "VxInsert.h"
 #include "VxLayers.h"
+#include "VxLayout.h"
 #include "VxLine.h"
 #include "VxLineTypes.h"
 #include "VxPropDocEditors.h"
@@ -615,7 +617,8 @@ TEST(PropInspectorMixedTest, SettingOnePropertyOfAMixedSelectionChangesNoOther) 
   TVxDxfReader Reader(&Doc);
   ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/inspector-layer-mixed.dxf"))
       << Reader.ErrorText();
-  TVxEntities* List = Doc.GetModelLayout()->GetEntities();
+  auto* List = dynamic_cast<TVxEntities*>(Doc.GetModelLayout()->GetEntities());
+  ASSERT_NE(List, nullptr);
   std::vector<TVxObject*> All;
   for (int32_t i = 0; i < List->Count(); ++i) All.push_back(List->GetItem(i));
   ASSERT_EQ(All.size(), 6u);
