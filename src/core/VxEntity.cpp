@@ -740,29 +740,16 @@ std::unique_ptr<TVxEntity> TVxEntity::Clone() const {
 // Property writers
 
 void TVxEntity::SetLayer(TVxLayer* Value) {
-  if (Value == FLayer) return;
-  // The layer brings its line weight.  The document records the weight the
-  // entity had (no event of the entity's own: its change is the layer's),
-  // before the layer, so that undoing puts the layer back first (which
-  // takes that layer's weight) and then the entity's own weight, and
-  // redoing the other way round.
-  TVxDocument* Doc = IsDocRegister() ? GetDocument() : nullptr;
-  const bool RecordWeight = Doc && Value && Value->LineWeight() != FLineWeight;
-  if (RecordWeight && !Doc->BeforeObjectModify(this, "LineWeight", true)) return;
-  if (!BeforeModify(PropNames().Layer)) {
-    if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
-    return;
-  }
+  if (Value == FLayer || !BeforeModify(PropNames().Layer)) return;
   FLayer = Value;
   if (Value) {
-    // Styles that follow the layer take its values; the line weight is
-    // taken from the layer whatever the entity had.
+    // Styles that follow the layer take its values.  The line weight is the
+    // entity's own (ByLayer follows the layer when drawn): a change of layer
+    // changes no other property.
     if (ColorKind() == bkByLayer && Value->Color()) CopyColor(Value->Color());
     if (LineTypeKind() == bkByLayer && Value->LineType()) CopyLineType(Value->LineType());
-    FLineWeight = Value->LineWeight();
   }
   AfterModify(PropNames().Layer);
-  if (RecordWeight) Doc->AfterObjectModify(this, "LineWeight", true);
   Invalidate();
 }
 

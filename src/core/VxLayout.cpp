@@ -260,7 +260,11 @@ bool IsCustomPlotPaper(const TVxPlotConfig& Config) {
   return Printer->IndexOfPaper(Code) < 0;
 }
 
-void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height) {
+namespace {
+
+// The paper of the settings in millimetres, as oriented, as the printer or
+// the table has it (not rounded to whole millimetres).
+void ExactPlotPaperSize(const TVxPlotConfig& Config, double& Width, double& Height) {
   if (TVxCustomPrinter* Printer = PlotPrinter(Config)) {
     Printer->LoadCapabilities();
     // A custom code takes the table's fallback size: the settings carry no
@@ -268,12 +272,29 @@ void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Heig
     int32_t FW = 0, FH = 0;
     TablePaperSize(Config, FW, FH);
     Printer->SetPaper(Config.PaperSize, Config.Orientation != 0, FW, FH);
-    Width = RoundPaper(Printer->PaperWidth());
-    Height = RoundPaper(Printer->PaperHeight());
+    Width = std::min(Printer->PaperWidth(), MaxPaperExtent);
+    Height = std::min(Printer->PaperHeight(), MaxPaperExtent);
     // A driver that reports no paper is no better than no printer.
-    if (Width > 0 && Height > 0) return;
+    if (RoundPaper(Width) > 0 && RoundPaper(Height) > 0) return;
   }
-  TablePaperSize(Config, Width, Height);
+  double W = 0, H = 0;
+  if (GetPaperSize(Config.PaperSize, W, H)) {
+    Width = std::min(W, MaxPaperExtent);
+    Height = std::min(H, MaxPaperExtent);
+  } else {
+    Width = 297;
+    Height = 210;
+  }
+  if (Config.Orientation != 0) std::swap(Width, Height);
+}
+
+}  // namespace
+
+void GetPlotPaperSize(const TVxPlotConfig& Config, int32_t& Width, int32_t& Height) {
+  double W = 0, H = 0;
+  ExactPlotPaperSize(Config, W, H);
+  Width = RoundPaper(W);
+  Height = RoundPaper(H);
 }
 
 bool HasPlotWindow(const TVxPlotConfig& Config) {
@@ -284,7 +305,8 @@ bool HasPlotWindow(const TVxPlotConfig& Config) {
 
 void GetPaperFrameSize(double PaperWidth, double PaperHeight, const TVxPlotConfig& Config,
                        double& FrameWidth, double& FrameHeight) {
-  constexpr double Margin = 40;
+  // 40 mm in the sheet's unit.
+  const double Margin = 40 / PaperUnitMillimetres(Config);
   const double w = PaperWidth, h = PaperHeight;
   FrameWidth = 0;
   FrameHeight = 0;
@@ -391,6 +413,14 @@ void TVxLayout::GetConfigPaperSize(const TVxPlotConfig& Config, double& Width,
   GetPlotPaperSize(Config, PW, PH);
   Width = PW;
   Height = PH;
+  if (Config.PaperUnits == puInches) {
+    // A sheet in inches has the paper's own size (Letter 8.5 x 11), to a
+    // ten-thousandth of an inch, not whole millimetres turned to inches.
+    double W = 0, H = 0;
+    ExactPlotPaperSize(Config, W, H);
+    Width = std::round(W / 25.4 * 1e4) / 1e4;
+    Height = std::round(H / 25.4 * 1e4) / 1e4;
+  }
 }
 
 bool TVxLayout::UpdatePaper() {

@@ -198,16 +198,17 @@ class TVxLayout : public TVxObject,
   // Takes the settings; a paper layout whose paper size changes gets the
   // new paper and a viewport fitted to it, otherwise it only repaints.
   void SetPlotConfig(const TVxPlotConfig& Config);
-  // Paper width (0) and height (1) in millimetres; 0 for any other index.
+  // Paper width (0) and height (1) in the sheet's unit (the settings'
+  // PaperUnits: millimetres, or inches); 0 for any other index.
   double GetPaperExtent(int32_t Index) const;
   // Store a paper corner (no change protocol); the view limits follow the
   // paper rectangle.
   void SetPaperLimMin(const TPoint2D& P);
   void SetPaperLimMax(const TPoint2D& P);
-  // The paper (millimetres, as it lies) that Config gives this layout: the
-  // paper of GetPlotPaperSize, or for a custom paper (IsCustomPlotPaper)
-  // the layout's own sheet, turned to the settings' orientation (landscape
-  // wider than high).
+  // The paper (in Config's paper unit, as it lies) that Config gives this
+  // layout: the paper of GetPlotPaperSize, or for a custom paper
+  // (IsCustomPlotPaper) the layout's own sheet, turned to the settings'
+  // orientation (landscape wider than high).
   void GetConfigPaperSize(const TVxPlotConfig& Config, double& Width, double& Height) const;
   // The paper size from the plot settings and the viewport fitted to it;
   // False without a viewport.
@@ -336,7 +337,8 @@ class TVxLayout : public TVxObject,
   // preview.
   void PaintOverlay(IVxDrawPanel* Sender, TVxCanvas* Canvas);
   // 1 for model-type layouts; for a paper layout the paper's zoom in pixels
-  // per millimetre relative to 96 dpi, so that line weights follow it.
+  // per millimetre of paper relative to 96 dpi, so that line weights
+  // follow it.
   double LineWeightScale() const;
 
   // --- View operations (on the active view transform)
@@ -577,9 +579,9 @@ bool IsCustomPlotPaper(const TVxPlotConfig& Config);
 // width and some height (a window of zero extent counts as none).
 bool HasPlotWindow(const TVxPlotConfig& Config);
 
-// The viewport frame for a paper of Width x Height: 40 mm less along the
-// width, the paper's proportion of that along the height, or the plot
-// window's proportion inside the same margins.  Never negative; a paper
+// The viewport frame for a paper of Width x Height (in the settings' paper
+// unit): 40 mm less along the width, the paper's proportion of that along
+// the height, or the plot window's proportion inside the same margins.  Never negative; a paper
 // without width or height gives no frame.
 void GetPaperFrameSize(double PaperWidth, double PaperHeight, const TVxPlotConfig& Config,
                        double& FrameWidth, double& FrameHeight);

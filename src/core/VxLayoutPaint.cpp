@@ -111,7 +111,7 @@ void MergeParts(std::vector<TRect>& Parts, std::vector<uint32_t>& PartRegions) {
 
 double TVxLayout::LineWeightScale() const {
   if (FModelType) return 1.0;
-  return FAxes->XPixelPerValue() / (96.0 / 25.4);
+  return FAxes->XPixelPerValue() / PaperUnitMillimetres(FPlotConfig) / (96.0 / 25.4);
 }
 
 void TVxLayout::Paint(IVxDrawPanel* Sender, TVxCanvas* Canvas, int32_t Mode) {

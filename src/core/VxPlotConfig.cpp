@@ -12,7 +12,15 @@
 
 void InitPlotConfig(TVxPlotConfig& Config) { Config = TVxPlotConfig(); }
 
+double PaperUnitMillimetres(const TVxPlotConfig& Config) {
+  return Config.PaperUnits == puInches ? 25.4 : 1.0;
+}
+
 namespace {
+
+// The picture format shares its four bytes with the inch mark: a sheet in
+// millimetres writes the format alone, as ever.
+constexpr int32_t InchSheetBit = 0x100;
 
 int32_t BoundCopies(int32_t Copies) { return std::clamp(Copies, 1, VxMaxPlotCopies); }
 
@@ -24,7 +32,8 @@ void SavePlotConfigToStream(TStream& Stream, const TVxPlotConfig& Config) {
   StreamWriteInteger(Stream, Config.Orientation);
   StreamWriteInteger(Stream, Config.CopiesNumber);
   StreamWriteBoolean(Stream, Config.PlotToFile);
-  StreamWriteInteger(Stream, static_cast<int32_t>(Config.FileFormat));
+  StreamWriteInteger(Stream, static_cast<int32_t>(Config.FileFormat) |
+                                 (Config.PaperUnits == puInches ? InchSheetBit : 0));
   StreamWriteDouble(Stream, Config.PlotWindow.X1);
   StreamWriteDouble(Stream, Config.PlotWindow.Y1);
   StreamWriteDouble(Stream, Config.PlotWindow.X2);
@@ -46,9 +55,11 @@ void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config) {
   C.Orientation = StreamReadInteger(Stream);
   C.CopiesNumber = BoundCopies(StreamReadInteger(Stream));
   C.PlotToFile = StreamReadBoolean(Stream);
-  const int32_t Format = StreamReadInteger(Stream);
+  const int32_t Stored = StreamReadInteger(Stream);
+  const int32_t Format = Stored & ~InchSheetBit;
   if (Format != pfBMP && Format != pfJPG) throw EVxError("Stream read error");
   C.FileFormat = static_cast<TVxPlotFileFormat>(Format);
+  C.PaperUnits = (Stored & InchSheetBit) != 0 ? puInches : puMillimetres;
   C.PlotWindow.X1 = StreamReadDouble(Stream);
   C.PlotWindow.Y1 = StreamReadDouble(Stream);
   C.PlotWindow.X2 = StreamReadDouble(Stream);
@@ -88,6 +99,7 @@ void SavePlotConfigToXml(TVxXmlNode* Node, const TVxPlotConfig& Config) {
                      Point2DToStr(TPoint2D{W.X1, W.Y1}) + "~" + Point2DToStr(TPoint2D{W.X2, W.Y2}));
   Node->SetAttribute("ScaleLineweights", BoolText(Config.ScaleLineweights));
   Node->SetAttribute("ForceColorBlock", BoolText(Config.ForceColorBlock));
+  if (Config.PaperUnits == puInches) Node->SetAttribute("PaperUnits", "Inches");
 }
 
 void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
@@ -117,5 +129,7 @@ void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
 
   C.ScaleLineweights = ReadBool(Node->GetAttribute("ScaleLineweights"));
   C.ForceColorBlock = ReadBool(Node->GetAttribute("ForceColorBlock"));
+  const std::string Units = vxtext::Trim(Node->GetAttribute("PaperUnits"));
+  C.PaperUnits = vxtext::SameText(Units, "Inches") || Units == "0" ? puInches : puMillimetres;
   Config = std::move(C);
 }

@@ -11,7 +11,8 @@
 //   Orientation       4-byte signed integer
 //   CopiesNumber      4-byte signed integer
 //   PlotToFile        1 byte
-//   FileFormat        4-byte signed integer (0 BMP, 1 JPG)
+//   FileFormat        4-byte signed integer: the low byte 0 BMP, 1 JPG;
+//                     bit 8 set for a sheet measured in inches
 //   PlotWindow        four 8-byte reals: X1, Y1, X2, Y2
 //   ScaleLineweights  1 byte
 //   ForceColorBlock   1 byte
@@ -19,7 +20,8 @@
 // XML form: element "PlotConfig" with the attributes "PrinterName",
 // "PaperSize", "Orientation", "CopiesNumber", "PlotToFile", "FileFormat",
 // "PlotWindow" ("(x1,y1)~(x2,y2)"), "ScaleLineweights" and
-// "ForceColorBlock", in this order.
+// "ForceColorBlock", in this order; then "PaperUnits" ("Inches") for a
+// sheet measured in inches only.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,10 @@ class TVxXmlNode;
 
 // Picture format of an export.
 enum TVxPlotFileFormat : uint8_t { pfBMP = 0, pfJPG = 1 };
+
+// What the layout's sheet, its viewport and what lies on it are measured
+// in (the numbers of a DXF layout's plot paper units).
+enum TVxPaperUnits : uint8_t { puInches = 0, puMillimetres = 1 };
 
 struct TVxPlotConfig {
   // Printer as listed by TVxPrinters; empty = the current printer.
@@ -52,7 +58,13 @@ struct TVxPlotConfig {
   bool ScaleLineweights = false;
   // Draw every entity in black when printing or exporting.
   bool ForceColorBlock = false;
+  // The unit of the sheet: its size, its viewport frame and the entities on
+  // it.  Printing maps it to the page.
+  TVxPaperUnits PaperUnits = puMillimetres;
 };
+
+// Millimetres in one paper unit of Config (25.4 for inches, else 1).
+double PaperUnitMillimetres(const TVxPlotConfig& Config);
 
 // Bounds of what a reader takes from a file: a printer name longer than
 // this many bytes is refused, and a copy count is kept within 1 .. this.
@@ -66,8 +78,8 @@ void InitPlotConfig(TVxPlotConfig& Config);
 void SavePlotConfigToStream(TStream& Stream, const TVxPlotConfig& Config);
 // Reads the binary form back into every field.  A stream that ends early, a
 // printer name longer than VxMaxPrinterNameBytes, or a file format other
-// than 0 or 1, raises EVxError("Stream read error"); Config is then left as
-// it was.  A copy count outside 1 .. VxMaxPlotCopies is brought into it.
+// than 0 or 1 (with or without the inch bit), raises EVxError("Stream read error"); Config is then
+// left as it was.  A copy count outside 1 .. VxMaxPlotCopies is brought into it.
 void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config);
 
 // Names Node "PlotConfig" and sets its attributes; nothing for a null node.

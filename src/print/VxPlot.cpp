@@ -29,6 +29,20 @@ int32_t RoundPixels(double V) { return static_cast<int32_t>(std::nearbyint(V)); 
 
 int32_t PaintFlags(const TVxPlotConfig& Config) { return Config.ForceColorBlock ? 3 : 1; }
 
+// The settings with the paper unit of the layout's sheet: the dialog
+// chooses the paper, the sheet keeps its unit.
+TVxPlotConfig WithSheetUnits(const TVxPlotConfig& Config, const TVxLayout* Layout) {
+  TVxPlotConfig C = Config;
+  if (Layout) C.PaperUnits = Layout->PlotConfig().PaperUnits;
+  return C;
+}
+
+// Whether two settings put the sheet on the same paper.
+bool SamePaper(const TVxPlotConfig& A, const TVxPlotConfig& B) {
+  return A.PaperSize == B.PaperSize && (A.Orientation != 0) == (B.Orientation != 0) &&
+         A.PaperUnits == B.PaperUnits;
+}
+
 // Whether the document still holds the layout.
 bool LayoutAlive(TVxDocument* Document, TVxLayout* Layout) {
   return Document && Document->Layouts() && Document->Layouts()->IndexOf(Layout) >= 0;
@@ -61,8 +75,9 @@ void TVxPlot::Execute(const TVxPlotConfig* Config, TVxPlotWindowEvent APickCallb
   if (!FForm) {
     FForm = std::make_unique<TVxPlotForm>(QApplication::activeWindow());
     FForm->SetPickMode(FLayout->ModelType() ? 1 : 0);
-    // A custom paper stands for the layout's sheet.
-    FForm->SetCustomPaperSize(FLayout->GetPaperExtent(0), FLayout->GetPaperExtent(1));
+    // A custom paper stands for the layout's sheet (in millimetres).
+    const double Unit = PaperUnitMillimetres(FLayout->PlotConfig());
+    FForm->SetCustomPaperSize(FLayout->GetPaperExtent(0) * Unit, FLayout->GetPaperExtent(1) * Unit);
     if (Config) FForm->SetConfig(*Config);
     FForm->PreviewCallback = [this](TVxPlotForm* S, const TVxPlotConfig& C) { ShowPreview(S, C); };
     FForm->PickCallback = [this](TVxPlotForm* S) { PickPlotWindow(S); };
@@ -79,25 +94,34 @@ void TVxPlot::Execute(const TVxPlotConfig* Config, TVxPlotWindowEvent APickCallb
   if (VxAskPlotFileName(FForm.get(), Ext, Name)) ExportImage(C, Name.toStdString());
 }
 
-std::unique_ptr<TVxLayout> TVxPlot::CreatePlotLayout(const TVxPlotConfig& Config, double SX,
+std::unique_ptr<TVxLayout> TVxPlot::CreatePlotLayout(const TVxPlotConfig& Settings, double SX,
                                                      double SY, double OffsetX, double OffsetY) {
   if (!FLayout) return nullptr;
+  const TVxPlotConfig Config = WithSheetUnits(Settings, FLayout->ModelType() ? nullptr : FLayout);
   std::unique_ptr<TVxLayout> L = CreateWithDocument<TVxLayout>(FDocument, false);
   if (FLayout->ModelType()) {
     // A sheet with a viewport onto the plot window, else the extents.
     L->SetPlotConfig(Config);
     L->SetModelType(false);
   } else {
-    // The sheet as it is, its viewport where the user placed it.
+    // The sheet as it is, its viewport where the user placed it: printed on
+    // its own paper, the page shows what the screen shows.  Another paper
+    // gets its sheet and a viewport fitted to it, as the layout would.
     L->Assign(FLayout);
     if (L->GetViewPort() && FLayout->GetViewPort())
       L->GetViewPort()->Assign(FLayout->GetViewPort());
-    L->SetPlotConfig(Config);
+    if (!SamePaper(Config, FLayout->PlotConfig())) L->SetPlotConfig(Config);
   }
   L->SetBackColor(clWhite);
 
   // The paper on the device: the printable area begins OffsetX mm from the
-  // paper's left edge and OffsetY mm from its top edge.
+  // paper's left edge and OffsetY mm from its top edge.  The sheet is
+  // measured in its paper unit: Unit millimetres each.
+  const double Unit = PaperUnitMillimetres(L->PlotConfig());
+  SX *= Unit;
+  SY *= Unit;
+  OffsetX /= Unit;
+  OffsetY /= Unit;
   const TPoint2D Min = L->PaperLimMin(), Max = L->PaperLimMax();
   const double W = std::fabs(Max.X - Min.X), H = std::fabs(Max.Y - Min.Y);
   const double Left = std::min(Min.X, Max.X), Bottom = std::min(Min.Y, Max.Y);
@@ -171,7 +195,10 @@ bool TVxPlot::Print(const TVxPlotConfig& Config) {
   double Width = 0, Height = 0;
   if (IsCustomPlotPaper(Config)) {
     Code = VxPaperCustom;
-    FLayout->GetConfigPaperSize(Config, Width, Height);
+    const TVxPlotConfig Sheet = WithSheetUnits(Config, FLayout->ModelType() ? nullptr : FLayout);
+    FLayout->GetConfigPaperSize(Sheet, Width, Height);
+    Width *= PaperUnitMillimetres(Sheet);
+    Height *= PaperUnitMillimetres(Sheet);
   }
   P->SetPaper(Code, Landscape, Width, Height);
   const TPoint Dpi = P->DPI();
@@ -230,7 +257,7 @@ void TVxPlot::PrintFromPreview(TVxPreviewForm*) {
 }
 
 void TVxPlot::ApplyToLayout(TVxPlotForm*, const TVxPlotConfig& Config) {
-  if (FLayout) FLayout->SetPlotConfig(Config);
+  if (FLayout) FLayout->SetPlotConfig(WithSheetUnits(Config, FLayout));
 }
 
 void TVxPlot::PickPlotWindow(TVxPlotForm* Sender) {

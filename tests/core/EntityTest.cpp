@@ -143,7 +143,7 @@ TEST_F(EntityTest, CopyFromCopiesEveryPersistedField) {
 // ---------------------------------------------------------------------------
 // Property writers
 
-TEST_F(EntityTest, SetLayerTakesTheLayersLineWeight) {
+TEST_F(EntityTest, SetLayerChangesTheLayerAlone) {
   TVxLayer* L = AddLayer("Heavy", 50);
   TTestBox* E = AddBox(0, 0, 1, 1);
   ASSERT_EQ(E->Color()->ByKind(), bkByLayer);
@@ -155,23 +155,28 @@ TEST_F(EntityTest, SetLayerTakesTheLayersLineWeight) {
 
   E->SetLayer(L);
   EXPECT_EQ(E->Layer(), L);
-  EXPECT_EQ(E->LineWeight(), 50) << "the layer's weight, whatever the entity had";
+  EXPECT_EQ(E->LineWeight(), 30) << "the entity's own weight stays";
   EXPECT_EQ(E->Color()->IndexColor(), 3) << "a colour of its own stays";
   EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
 
-  // By layer is no exception.
-  E->SetLineWeight(lwByLayer);
-  TVxLayer* Thin = AddLayer("Thin", 13);
-  E->SetLayer(Thin);
-  EXPECT_EQ(E->LineWeight(), 13);
-  Doc->BeginUndoGroup("layer");
-  E->SetLayer(L);
-  Doc->EndUndoGroup();
-  EXPECT_EQ(E->LineWeight(), 50);
-
-  // Undo of the layer change gives the layer back.
-  Doc->Undo();
-  EXPECT_EQ(E->Layer(), Thin);
+  // ByLayer and Default stay what they are: ByLayer draws with the new
+  // layer's weight.
+  for (TVxLineWeight W : {lwByLayer, lwDefault, lwByBlock}) {
+    E->SetLineWeight(W);
+    TVxLayer* Thin = AddLayer("Thin" + std::to_string(W), 13);
+    E->SetLayer(Thin);
+    EXPECT_EQ(E->LineWeight(), W);
+    if (W == lwByLayer) EXPECT_EQ(E->GetActualLineWeight(), 13);
+    Doc->BeginUndoGroup("layer");
+    E->SetLayer(L);
+    Doc->EndUndoGroup();
+    EXPECT_EQ(E->LineWeight(), W);
+    if (W == lwByLayer) EXPECT_EQ(E->GetActualLineWeight(), 50);
+    // Undo of the layer change gives the layer back.
+    Doc->Undo();
+    EXPECT_EQ(E->Layer(), Thin);
+    EXPECT_EQ(E->LineWeight(), W);
+  }
 
   // Undo back to a built-in layer (not in the registry) puts the layer back
   // and leaves both layers' contents alone.
@@ -194,10 +199,9 @@ TEST_F(EntityTest, SetLayerTakesTheLayersLineWeight) {
   EXPECT_EQ(Log, (std::vector<std::string>{"before Layer", "after Layer"}));
 }
 
-// Undo and redo of a layer change give the entity back its own line weight
-// too (the layer brought its weight), inside a command's undo group and as
-// a change of its own.
-TEST_F(EntityTest, UndoOfALayerChangeRestoresTheEntitysOwnLineWeight) {
+// Undo and redo of a layer change, inside a command's undo group and as a
+// change of its own, leave the entity's own line weight as it was.
+TEST_F(EntityTest, UndoOfALayerChangeKeepsTheEntitysOwnLineWeight) {
   TVxLayer* Heavy = AddLayer("Heavy", 50);
   TVxLayer* Before = AddLayer("Thin", 13);
   TTestBox* E = AddBox(0, 0, 1, 1);
@@ -207,13 +211,13 @@ TEST_F(EntityTest, UndoOfALayerChangeRestoresTheEntitysOwnLineWeight) {
     if (Grouped) Doc->BeginUndoGroup("layer");
     E->SetLayer(Heavy);
     if (Grouped) Doc->EndUndoGroup();
-    EXPECT_EQ(E->LineWeight(), 50) << Grouped;
+    EXPECT_EQ(E->LineWeight(), 30) << Grouped;
     ASSERT_TRUE(Doc->Undo());
     EXPECT_EQ(E->Layer(), Before) << Grouped;
-    EXPECT_EQ(E->LineWeight(), 30) << "its own weight, not the old layer's; " << Grouped;
+    EXPECT_EQ(E->LineWeight(), 30) << Grouped;
     ASSERT_TRUE(Doc->Redo());
     EXPECT_EQ(E->Layer(), Heavy) << Grouped;
-    EXPECT_EQ(E->LineWeight(), 50) << Grouped;
+    EXPECT_EQ(E->LineWeight(), 30) << Grouped;
     ASSERT_TRUE(Doc->Undo());
     EXPECT_EQ(E->LineWeight(), 30) << Grouped;
   }

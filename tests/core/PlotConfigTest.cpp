@@ -54,6 +54,7 @@ void ExpectSame(const TVxPlotConfig& A, const TVxPlotConfig& B) {
   EXPECT_EQ(A.PlotWindow.Y2, B.PlotWindow.Y2);
   EXPECT_EQ(A.ScaleLineweights, B.ScaleLineweights);
   EXPECT_EQ(A.ForceColorBlock, B.ForceColorBlock);
+  EXPECT_EQ(A.PaperUnits, B.PaperUnits);
 }
 
 TEST(PlotConfigTest, InitGivesTheDefaults) {
@@ -128,6 +129,54 @@ TEST(PlotConfigTest, BinaryReaderRefusesShortStreamsAndUnknownFormats) {
   S.SetPosition(0);
   TVxPlotConfig R;
   EXPECT_THROW(LoadPlotConfigFromStream(S, R), EVxError);
+}
+
+// A sheet in inches marks the format's four bytes (bit 8) and the XML
+// element ("PaperUnits"); a sheet in millimetres writes them as ever.  Both
+// forms read the unit back, and other bits stay refused.
+TEST(PlotConfigTest, InchSheetsKeepTheirUnitInBothForms) {
+  for (const TVxPaperUnits Units : {puMillimetres, puInches}) {
+    for (const TVxPlotFileFormat Format : {pfBMP, pfJPG}) {
+      SCOPED_TRACE(std::to_string(Units) + " " + std::to_string(Format));
+      TVxPlotConfig C = Sample();
+      C.PaperUnits = Units;
+      C.FileFormat = Format;
+      EXPECT_DOUBLE_EQ(PaperUnitMillimetres(C), Units == puInches ? 25.4 : 1.0);
+      TMemoryStream S;
+      SavePlotConfigToStream(S, C);
+      const Bytes All = Content(S);
+      const size_t FormatAt = 4 + 6 + 12 + 1;
+      EXPECT_EQ(All[FormatAt], Format);
+      EXPECT_EQ(All[FormatAt + 1], Units == puInches ? 1 : 0);
+      S.SetPosition(0);
+      TVxPlotConfig R;
+      LoadPlotConfigFromStream(S, R);
+      ExpectSame(R, C);
+
+      TVxXmlNode Node;
+      SavePlotConfigToXml(&Node, C);
+      EXPECT_EQ(Node.HasAttribute("PaperUnits"), Units == puInches);
+      TVxPlotConfig X;
+      LoadPlotConfigFromXml(&Node, X);
+      ExpectSame(X, C);
+    }
+  }
+  TVxPlotConfig C = Sample();
+  TMemoryStream Full;
+  SavePlotConfigToStream(Full, C);
+  Bytes Bad = Content(Full);
+  Bad[4 + 6 + 12 + 1 + 1] = 2;
+  TMemoryStream S;
+  S.WriteBuffer(Bad.data(), static_cast<int64_t>(Bad.size()));
+  S.SetPosition(0);
+  TVxPlotConfig R;
+  EXPECT_THROW(LoadPlotConfigFromStream(S, R), EVxError);
+  // "0", the DXF number for inches, reads as inches too.
+  TVxXmlNode Node;
+  SavePlotConfigToXml(&Node, C);
+  Node.SetAttribute("PaperUnits", "0");
+  LoadPlotConfigFromXml(&Node, R);
+  EXPECT_EQ(R.PaperUnits, puInches);
 }
 
 TEST(PlotConfigTest, XmlAttributesInOrder) {

@@ -202,12 +202,15 @@ class DxfPaperSheets : public dxf_test::TDxfScratch {
 TEST_F(DxfPaperSheets, SheetsAndTheirOverallViewportsStayPut) {
   struct TSheet {
     const char* Name;
-    double X1, Y1, X2, Y2;  // the limits, millimetres
+    double X1, Y1, X2, Y2;  // the limits, in the layout's paper unit
+    int Units;              // 0 inches, 1 millimetres
+    double CX, CY, W, H;    // the window onto the model, on the sheet
   };
-  const TSheet Sheets[] = {{"A4P", -5, -5, 205, 292},
-                           {"A3L", -5, -5, 415, 292},
-                           {"CUST", -5, -5, 328, 217},
-                           {"LETT", -127, -127, 88.9, 152.4}};
+  // Letter in inches stays in inches, 8.5 x 11, its window too.
+  const TSheet Sheets[] = {{"A4P", -5, -5, 205, 292, 1, 105, 148.5, 105, 148.5},
+                           {"A3L", -5, -5, 415, 292, 1, 210, 148.5, 210, 148.5},
+                           {"CUST", -5, -5, 328, 217, 1, 166.5, 111, 166.5, 111},
+                           {"LETT", -5, -5, 3.5, 6, 0, 4.25, 5.5, 4.25, 5.5}};
   std::string Path = std::string(VX_TEST_DATA_DIR "/faults/paper-viewport-drift.dxf");
   QJsonObject First;
   for (int32_t Round = 1; Round <= 2; ++Round) {
@@ -230,6 +233,12 @@ TEST_F(DxfPaperSheets, SheetsAndTheirOverallViewportsStayPut) {
       EXPECT_NEAR(At(0, 1), S.Y1, 1e-6) << S.Name;
       EXPECT_NEAR(At(1, 0), S.X2, 1e-6) << S.Name;
       EXPECT_NEAR(At(1, 1), S.Y2, 1e-6) << S.Name;
+      EXPECT_EQ(L["units"].toInt(-1), S.Units) << S.Name;
+      const QJsonObject Window = L["window"].toObject();
+      EXPECT_NEAR(Window["center"].toArray()[0].toDouble(), S.CX, 1e-6) << S.Name;
+      EXPECT_NEAR(Window["center"].toArray()[1].toDouble(), S.CY, 1e-6) << S.Name;
+      EXPECT_NEAR(Window["size"].toArray()[0].toDouble(), S.W, 1e-6) << S.Name;
+      EXPECT_NEAR(Window["size"].toArray()[1].toDouble(), S.H, 1e-6) << S.Name;
       const QJsonObject Sheet = L["sheet"].toObject();
       ASSERT_FALSE(Sheet.isEmpty()) << S.Name << ": no overall viewport";
       EXPECT_NEAR(Sheet["center"].toArray()[0].toDouble(), (S.X1 + S.X2) / 2, 1e-6) << S.Name;

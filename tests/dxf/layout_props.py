@@ -9,7 +9,8 @@ VIEWPORT whose id, group 69, is not 1) or null: "center" and "size" on the
 paper, "view_center" and "view_height" in the model and "frozen", the
 names of the layers frozen in it, sorted; "limits", the lower and upper
 corner of its limits; "sheet", its overall viewport (id 1) or null:
-"center" and "size" on the paper, rounded to 6 places.  "model" is the
+"center" and "size" on the paper, rounded to 6 places; "units", its plot
+paper units (group 72: 0 inches, 1 millimetres).  "model" is the
 number of model space entities.  "error" stands for the rest for a file ezdxf cannot
 read."""
 import json
@@ -58,6 +59,7 @@ def main(paths):
                 "window": window(layout),
                 "limits": limits(layout),
                 "sheet": sheet(layout),
+                "units": layout.dxf_layout.dxf.get("plot_paper_units", 1),
             })
         print(json.dumps({"file": path, "model": len(doc.modelspace()), "layouts": layouts},
                          ensure_ascii=False))

@@ -24,6 +24,7 @@
 #include "VxActionPickWindow.h"
 #include "VxActionZoom.h"
 #include "VxActions.h"
+#include "VxCanvas.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
@@ -858,4 +859,165 @@ TEST(PrintItemTest, ThePrintItemsOpenThePrintDialogForTheActiveLayout) {
   }
   VxPlotDialogHook() = nullptr;
   FreePrinters();
+}
+
+namespace {
+
+// The middles of the runs of ink along row Y of Image between the columns
+// Left + Skip and Right - Skip, as fractions of the width from Left to
+// Right.
+std::vector<double> InkAcross(const QImage& Image, int Y, int Left, int Right, int Skip = 0) {
+  std::vector<double> Runs;
+  int Start = -1;
+  for (int X = Left + Skip; X <= Right - Skip + 1; ++X) {
+    const bool On = X <= Right - Skip && X >= 0 && X < Image.width() && Ink(Image.pixel(X, Y));
+    if (On && Start < 0) Start = X;
+    if (!On && Start >= 0) {
+      Runs.push_back(((Start + X - 1) / 2.0 - Left) / (Right - Left));
+      Start = -1;
+    }
+  }
+  return Runs;
+}
+
+}  // namespace
+
+// A layout whose paper units are inches (US Letter, a window 4.25 x 5.5 in
+// the middle of the sheet, a border half an inch in): its sheet is 8.5 x 11
+// of those units, so the window, the border and the model in it stand where
+// the file puts them on the sheet; and the page printed through the print
+// dialog (the layout's own settings) shows the same thing as the screen:
+// along two rows, the same lines at the same fractions of the sheet.  The
+// sheet of the other layouts of a file (millimetres) stays as it is.
+TEST_F(PrintDialogRoadTest, AnInchLayoutShowsAndPrintsItsSheetInInches) {
+  TVxDxfReader Reader(Doc.get());
+  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/paper/letter-inches.dxf"))
+      << Reader.ErrorText();
+  TVxLayout* Sheet = Doc->Layouts()->GetItemByName("LETT");
+  ASSERT_TRUE(Sheet && Sheet->GetViewPort());
+  EXPECT_EQ(Sheet->PlotConfig().PaperUnits, puInches);
+  EXPECT_NEAR(Sheet->GetPaperExtent(0), 8.5, 1e-9);
+  EXPECT_NEAR(Sheet->GetPaperExtent(1), 11, 1e-9);
+  const TRect2D Frame = Sheet->GetViewPort()->GetBoundsRect();
+  EXPECT_NEAR(Frame.X1, 2.125, 1e-9);
+  EXPECT_NEAR(Frame.Y1, 2.75, 1e-9);
+  EXPECT_NEAR(Frame.X2, 6.375, 1e-9);
+  EXPECT_NEAR(Frame.Y2, 8.25, 1e-9);
+
+  // The screen: the layout shown in the panel.
+  Doc->Layouts()->ActivateLayout(Sheet);
+  Sheet->ZoomAll();
+  Sheet->RegenerateView();
+  QImage Screen(Panel.Width, Panel.Height, QImage::Format_RGB32);
+  Screen.fill(Qt::gray);
+  {
+    TVxCanvas Canvas;
+    Canvas.SetHandle(&Screen);
+    Sheet->Paint(nullptr, &Canvas, 0);
+    Canvas.SetHandle(nullptr);
+  }
+  VxPlotShot(Screen, "layout-inches-screen");
+  // Showing the layout changed neither its sheet nor its window.
+  EXPECT_NEAR(Sheet->GetPaperExtent(0), 8.5, 1e-9);
+  EXPECT_NEAR(Sheet->GetViewPort()->GetBoundsRect().X1, 2.125, 1e-9);
+  const TVxAxes* A = Sheet->GetActiveAxes();
+  const TPoint2D Lo = Sheet->PaperLimMin(), Hi = Sheet->PaperLimMax();
+  const int Left = static_cast<int>(std::lround(A->XToPixelF(Lo.X)));
+  const int Right = static_cast<int>(std::lround(A->XToPixelF(Hi.X)));
+  const auto ScreenRow = [&](double Fraction) {
+    return static_cast<int>(std::lround(A->YToPixelF(Lo.Y + Fraction * (Hi.Y - Lo.Y))));
+  };
+
+  // The page, printed as File > 打印 prints it.
+  const std::string Pdf = Dir.File("letter.pdf");
+  AnswerPlot({}, true);
+  Answers.Fill("savefile", {{"fileNameEdit", QString::fromStdString(Pdf)}}, true);
+  Sheet->PrintLayout();
+  EXPECT_EQ(Answers.Opened, (std::vector<QString>{"plot", "savefile"}));
+  const QImage Page = RenderPdf(Pdf, Dir);
+  ASSERT_FALSE(Page.isNull());
+  VxPlotShot(Page, "layout-inches-pdf");
+  EXPECT_NEAR(Page.width(), 612, 1);
+  EXPECT_NEAR(Page.height(), 792, 1);
+  // Printing leaves the layout as it was.
+  EXPECT_NEAR(Sheet->GetPaperExtent(0), 8.5, 1e-9);
+  EXPECT_NEAR(Sheet->GetViewPort()->GetBoundsRect().X2, 6.375, 1e-9);
+
+  // Rows at 30% and 70% of the sheet's height: the border, the window's
+  // sides and, between them, the model's circle.
+  for (const double Fraction : {0.3, 0.7}) {
+    SCOPED_TRACE(Fraction);
+    // Inside the sheet's outline, which the page has not.
+    const std::vector<double> OnScreen = InkAcross(Screen, ScreenRow(Fraction), Left, Right, 4);
+    const std::vector<double> OnPage =
+        InkAcross(Page, static_cast<int>(std::lround((1 - Fraction) * (Page.height() - 1))), 0,
+                  Page.width() - 1);
+    ASSERT_GE(OnScreen.size(), 4u);
+    EXPECT_NEAR(OnScreen.front(), 0.5 / 8.5, 0.01) << "the border";
+    EXPECT_NEAR(OnScreen[1], 0.25, 0.01) << "the window's left side";
+    EXPECT_NEAR(OnScreen[OnScreen.size() - 2], 0.75, 0.01) << "the window's right side";
+    ASSERT_EQ(OnPage.size(), OnScreen.size());
+    for (size_t I = 0; I < OnPage.size(); ++I) EXPECT_NEAR(OnPage[I], OnScreen[I], 0.01) << I;
+  }
+}
+
+// The file the fault came from: its Letter layout in inches has its sheet
+// and its window in inches (the window lies where the file puts it, partly
+// off the sheet, whose corner is at (-5, -5)); its layouts in millimetres,
+// A4 and A3 and a custom 333 x 222 sheet, keep their sheets and windows.
+// The drawing's own files keep the unit.
+TEST_F(PrintDriverTest, TheLayoutsOfAFileKeepTheirPaperUnits) {
+  struct TSheet {
+    const char* Name;
+    TVxPaperUnits Units;
+    double X1, Y1, W, H;    // the sheet
+    double CX, CY, FW, FH;  // the window onto the model
+  };
+  const TSheet Sheets[] = {
+      {"A4P", puMillimetres, -5, -5, 210, 297, 105, 148.5, 105, 148.5},
+      {"A3L", puMillimetres, -5, -5, 420, 297, 210, 148.5, 210, 148.5},
+      {"CUST", puMillimetres, -5, -5, 333, 222, 166.5, 111, 166.5, 111},
+      {"LETT", puInches, -5, -5, 8.5, 11, 4.25, 5.5, 4.25, 5.5},
+  };
+  TVxDxfReader Reader(Doc.get());
+  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/paper-viewport-drift.dxf"))
+      << Reader.ErrorText();
+  const auto Check = [&](TVxDocument& D, const char* When) {
+    SCOPED_TRACE(When);
+    for (const TSheet& S : Sheets) {
+      SCOPED_TRACE(S.Name);
+      TVxLayout* L = D.Layouts()->GetItemByName(S.Name);
+      ASSERT_TRUE(L && L->GetViewPort());
+      D.Layouts()->ActivateLayout(L);
+      EXPECT_EQ(L->PlotConfig().PaperUnits, S.Units);
+      EXPECT_NEAR(std::min(L->PaperLimMin().X, L->PaperLimMax().X), S.X1, 1e-9);
+      EXPECT_NEAR(std::min(L->PaperLimMin().Y, L->PaperLimMax().Y), S.Y1, 1e-9);
+      EXPECT_NEAR(L->GetPaperExtent(0), S.W, 1e-9);
+      EXPECT_NEAR(L->GetPaperExtent(1), S.H, 1e-9);
+      const TRect2D F = L->GetViewPort()->GetBoundsRect();
+      EXPECT_NEAR((F.X1 + F.X2) / 2, S.CX, 1e-9);
+      EXPECT_NEAR((F.Y1 + F.Y2) / 2, S.CY, 1e-9);
+      EXPECT_NEAR(F.X2 - F.X1, S.FW, 1e-9);
+      EXPECT_NEAR(F.Y2 - F.Y1, S.FH, 1e-9);
+    }
+  };
+  Check(*Doc, "read");
+  for (const char* Ext : {"velm", "xml", "dxf"}) {
+    SCOPED_TRACE(Ext);
+    const std::string File = Dir.File(std::string("sheets.") + Ext);
+    const std::string E = Ext;
+    TVxDocument Again;
+    if (E == "dxf") {
+      TVxDxfWriter Writer(Doc.get());
+      ASSERT_TRUE(Writer.SaveToFile(File));
+      TVxDxfReader Reader(&Again);
+      ASSERT_TRUE(Reader.LoadFromFile(File)) << Reader.ErrorText();
+    } else {
+      ASSERT_TRUE(E == "xml" ? Doc->SaveToXmlFile(File) : Doc->SaveToFile(File))
+          << Doc->LastFileError();
+      ASSERT_TRUE(E == "xml" ? Again.LoadFromXmlFile(File) : Again.LoadFromFile(File))
+          << Again.LastFileError();
+    }
+    Check(Again, Ext);
+  }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,11 +24,14 @@
 #include "VxDimRotated.h"
 #include "VxDimStyles.h"
 #include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxError.h"
 #include "VxGeo2DRange.h"
 #include "VxInsert.h"
 #include "VxLayers.h"
+#include "VxLayout.h"
 #include "VxLine.h"
 #include "VxLineTypes.h"
 #include "VxPropDocEditors.h"
@@ -584,4 +588,73 @@ TEST_F(PropInspectorTest, StyleValuesPastTheRangeOfDoublesAreRefused) {
   for (const TCase& Case : Cases)
     ExpectRefusedThenTaken(Case.Object, Case.Row, Case.Refused, Case.Taken,
                            [&] { return VxEntityFits(*D); });
+}
+
+namespace {
+
+// What the inspector shows of one object alone: each row's name and text.
+std::map<std::string, std::string> RowsOf(TVxObject* Object) {
+  TInspector I;
+  std::vector<TVxObject*> One{Object};
+  I.SetObjects(&One);
+  std::map<std::string, std::string> Rows;
+  for (int32_t r = 0; r < I.Items()->Count(); ++r) {
+    auto* Item = static_cast<TVxPropertyInspectorItem*>(I.Items()->Item(r));
+    if (Item->GetLevel() == 0) Rows[Item->Caption()] = Item->GetDisplayValue();
+  }
+  return Rows;
+}
+
+}  // namespace
+
+// A line, a circle, a dimension, a text and two inserts, all of line weight
+// ByLayer, selected together: setting one property in the inspector sets
+// it on every object and changes no other property of any of them (a new
+// layer kept the ByLayer weights; the line weight row stays ByLayer).
+TEST(PropInspectorMixedTest, SettingOnePropertyOfAMixedSelectionChangesNoOther) {
+  RegisterEntityTypes();
+  TVxDocument Doc;
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromFile(VX_TEST_DATA_DIR "/faults/inspector-layer-mixed.dxf"))
+      << Reader.ErrorText();
+  auto* List = dynamic_cast<TVxEntities*>(Doc.GetModelLayout()->GetEntities());
+  ASSERT_NE(List, nullptr);
+  std::vector<TVxObject*> All;
+  for (int32_t i = 0; i < List->Count(); ++i) All.push_back(List->GetItem(i));
+  ASSERT_EQ(All.size(), 6u);
+  for (TVxObject* O : All) ASSERT_EQ(static_cast<TVxEntity*>(O)->LineWeight(), lwByLayer);
+  TInspector I;
+  I.SetObjects(&All);
+  struct TCase {
+    const char* Row;
+    const char* Value;
+  };
+  const TCase Cases[] = {
+      {"Layer", "L3"},
+      {"Layer", "L1"},
+      {"Color", "ByBlock"},
+      {"LineType", "Continuous"},
+      {"LineWeight", "0.30 mm"},
+      {"LineTypeScale", "2"},
+      {"Layer", "L2"},
+      {"LineWeight", "ByLayer"},
+      {"Color", "ByLayer"},
+      {"Visible", "False"},
+      {"Layer", "0"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Row) + " := " + C.Value);
+    std::vector<std::map<std::string, std::string>> Before;
+    for (TVxObject* O : All) Before.push_back(RowsOf(O));
+    TVxPropertyInspectorItem* Row = I.Find(C.Row);
+    ASSERT_NE(Row, nullptr);
+    Row->SetDisplayValue(C.Value);
+    EXPECT_TRUE(I.Errors.empty());
+    EXPECT_EQ(I.Find(C.Row)->GetDisplayValue(), C.Value);
+    for (size_t k = 0; k < All.size(); ++k) {
+      std::map<std::string, std::string> Want = Before[k];
+      Want[C.Row] = C.Value;
+      EXPECT_EQ(RowsOf(All[k]), Want) << "object " << k;
+    }
+  }
 }

@@ -772,8 +772,10 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   // The sheet the limits give is the paper turned the way the file shows
   // it: the plot rotation (73) of other programs turns the plot on the
   // paper, not the sheet (ISO A3 420 x 297 with rotation 0 is a sheet 420
-  // wide).  The limits are in the plot settings' units (72: 0 inches).
-  const double Unit = DxfInt(Get(72), 1) == 0 ? 25.4 : 1.0;
+  // wide).  The limits, the viewports and the entities on the sheet are in
+  // the plot settings' paper unit (72: 0 inches), which the layout keeps.
+  Config.PaperUnits = DxfInt(Get(72), 1) == 0 ? puInches : puMillimetres;
+  const double Unit = PaperUnitMillimetres(Config);
   const double SheetW = std::fabs(LimMax.X - LimMin.X), SheetH = std::fabs(LimMax.Y - LimMin.Y);
   // The paper is the layout's own size in millimetres (44 x 45), whatever
   // its name: turned as the limits show the sheet, or without limits by
@@ -795,14 +797,17 @@ void TVxDxfReadObjects::ReadLayoutObject() {
       Config.Orientation = MediaW > MediaH ? 1 : 0;
     // An empty layout takes its sheet from the paper; a layout with
     // entities keeps the limits its entities are placed in.
-    if (Empty) {
-      Min = TPoint2D{LimMin.X * Unit, LimMin.Y * Unit};
-      Max = TPoint2D{Min.X + MediaW, Min.Y + MediaH};
-    }
+    // The limits stand when they are that paper already (a sheet in inches
+    // keeps 8.5 x 11 exactly).
+    const bool LimitsArePaper = std::fabs(SheetW - MediaW / Unit) < 1e-6 &&
+                                std::fabs(SheetH - MediaH / Unit) < 1e-6 && LimMax.X > LimMin.X &&
+                                LimMax.Y > LimMin.Y;
+    if (Empty && !LimitsArePaper) Max = TPoint2D{Min.X + MediaW / Unit, Min.Y + MediaH / Unit};
   } else {
     int32_t PaperW = 0, PaperH = 0;
     GetPlotPaperSize(Config, PaperW, PaperH);
-    if (PaperW != PaperH && std::fabs(SheetW - PaperH) < 1 && std::fabs(SheetH - PaperW) < 1)
+    if (PaperW != PaperH && std::fabs(SheetW * Unit - PaperH) < 1 &&
+        std::fabs(SheetH * Unit - PaperW) < 1)
       Config.Orientation = Config.Orientation != 0 ? 0 : 1;
   }
   Layout->SetPlotConfig(Config);

@@ -298,8 +298,10 @@ void TVxDxfWriteObjects::Execute() {
       AddValue(6, "");
     }
     if (Printer && Printer->PaperSize() == VxPaperCustom) {
-      // A paper of no standard size is the layout's sheet.
-      Margins(Printer, Item->GetPaperExtent(0), Item->GetPaperExtent(1));
+      // A paper of no standard size is the layout's sheet (44 and 45 are
+      // millimetres whatever the sheet's unit).
+      const double Unit = PaperUnitMillimetres(Config);
+      Margins(Printer, Item->GetPaperExtent(0) * Unit, Item->GetPaperExtent(1) * Unit);
     } else if (Printer) {
       Margins(Printer);
     } else {
@@ -314,7 +316,8 @@ void TVxDxfWriteObjects::Execute() {
     AddInt(142, Config.CopiesNumber);
     AddValue(143, "1");
     AddValue(70, "688");
-    AddValue(72, "1");
+    // The sheet's unit: 0 inches, 1 millimetres.
+    AddInt(72, Config.PaperUnits == puInches ? 0 : 1);
     AddInt(73, Config.Orientation);
     AddValue(74, "5");
     AddValue(75, "16");
