@@ -37,6 +37,9 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
   // to doubles (to some 1e-13), and never beyond their range.  The second
   // point of a figure through Base along V.
   static TPoint2D PointAlong(const TPoint2D& Base, const TPoint2D& V);
+  // The second point 100 units from Base at Angle (farther for a base far
+  // out, PointAlong).
+  static TPoint2D SecondPointAt(const TPoint2D& Base, double Angle);
   // "Angle": the second point 100 units from the base in that direction.
   void SetAngle(double Value);
   // Index 0 the base point ("BasePoint"), 1 the second point
@@ -85,9 +88,6 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
   virtual int32_t ExtraGripCount() const = 0;
   // Base kept, second point 100 units away in the direction ("XData").
   void SetDirection(double Angle);
-  // The second point 100 units from Base at Angle (farther for a base far
-  // out, PointAlong).
-  static TPoint2D SecondPointAt(const TPoint2D& Base, double Angle);
   // The points an edit made of the figure, with Unit the direction the edit
   // gives it: a second point whose rounding far out lost that direction is
   // put back along it.
