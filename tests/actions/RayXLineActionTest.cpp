@@ -113,8 +113,10 @@ TEST_F(RayXLineActionTest, AngleTypedMeasuredAndRemembered) {
   Run({"xline", "a", "30", "1e16,0", "-1e300,1e300", ""});
   ASSERT_EQ(Items<TVxXLine>().size(), 5u);
   for (const TVxXLine* X : {Items<TVxXLine>()[3], Items<TVxXLine>()[4]}) {
-    EXPECT_NEAR(X->Direction().X, std::sqrt(3.0) / 2, 1e-12);
-    EXPECT_NEAR(X->Direction().Y, 0.5, 1e-12);
+    const double DX = X->SecondPoint().X - X->BasePoint().X;
+    const double DY = X->SecondPoint().Y - X->BasePoint().Y;
+    EXPECT_NEAR(DX / std::hypot(DX, DY), std::sqrt(3.0) / 2, 1e-12);
+    EXPECT_NEAR(DY / std::hypot(DX, DY), 0.5, 1e-12);
   }
 }
 
