@@ -185,7 +185,7 @@ bool TMainForm::FileNew() {
 
 bool TMainForm::FileOpen() {
   if (!ConfirmDiscard()) return false;
-  QString Name = ToQ(FFileName);
+  QString Name = ToQ(FFileName.empty() ? FPartFileName : FFileName);
   int Filter = 1;
   if (!ChooseFileName(false, Name, Filter)) return false;
   return OpenFile(FromQ(Name));
