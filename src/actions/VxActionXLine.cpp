@@ -121,7 +121,7 @@ bool TVxActionXLine::AddXLine(const TPoint2D& P) {
 
 void TVxActionXLine::UpdateAngledPreview(const TPoint2D& P) {
   FPreview->BeginUpdate();
-  FPreview->SetXData(TLine2D{P, ShiftPoint(P, FAngle, 100)});
+  FPreview->SetXData(TLine2D{P, TVxUnboundedLine::SecondPointAt(P, FAngle)});
   FPreview->EndUpdate();
   FPreview->SetVisible(true);
   Invalidate();

@@ -1,6 +1,7 @@
 #include "VxRay.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <typeinfo>
 
@@ -45,7 +46,77 @@ bool IsInvalidPoint(const TPoint2D& P) {
   return IsEqual(P.X, InvalidValue, 1e-8) && IsEqual(P.Y, InvalidValue, 1e-8);
 }
 
+// The length of V, also when its square passes the range of doubles.
+double LengthOf(const TPoint2D& V) { return std::hypot(V.X, V.Y); }
+
+// The unit vector from A to B; (0, 0) when they are one point or not
+// numbers.  Points far apart on either side of the origin are halved first,
+// so that their difference stays in range.
+TPoint2D UnitFromTo(const TPoint2D& A, const TPoint2D& B) {
+  TPoint2D D{B.X - A.X, B.Y - A.Y};
+  if (!std::isfinite(D.X) || !std::isfinite(D.Y))
+    D = TPoint2D{B.X / 2 - A.X / 2, B.Y / 2 - A.Y / 2};
+  const double L = LengthOf(D);
+  if (!(L > 0) || !std::isfinite(L)) return TPoint2D{0, 0};
+  return TPoint2D{D.X / L, D.Y / L};
+}
+
+// How far a direction may be off that the points of an edit give before
+// the direction the edit gives is put back.
+constexpr double DirectionSlack = 1e-13;
+
+// How far from a base point, as a part of its largest coordinate, its
+// second point lies at least: the rounding of that point then moves the
+// direction by no more than some 1e-13.
+constexpr double ReachPart = 1.0 / 256;
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The direction
+
+TPoint2D TVxUnboundedLine::Direction() const { return UnitFromTo(FBasePoint, FSecondPoint); }
+
+TPoint2D TVxUnboundedLine::PointAlong(const TPoint2D& Base, const TPoint2D& V) {
+  const TPoint2D Plain{Base.X + V.X, Base.Y + V.Y};
+  const double L = LengthOf(V);
+  if (!(L > 0) || !std::isfinite(L) || !std::isfinite(Base.X) || !std::isfinite(Base.Y))
+    return Plain;
+  const double Need = std::max(std::fabs(Base.X), std::fabs(Base.Y)) * ReachPart;
+  if (L >= Need && std::isfinite(Plain.X) && std::isfinite(Plain.Y)) return Plain;
+  // V stretched to the length needed, or as far as the range allows on the
+  // side the direction leaves by.
+  double F = std::max(Need / L, 1.0);
+  const auto Room = [](double P, double C) {
+    if (C > 0) return (DBL_MAX - P) / C;
+    if (C < 0) return (DBL_MAX + P) / -C;
+    return DBL_MAX;
+  };
+  F = std::min({F, Room(Base.X, V.X), Room(Base.Y, V.Y)});
+  for (int32_t I = 0; I < 8; ++I, F /= 2) {
+    const TPoint2D P{Base.X + V.X * F, Base.Y + V.Y * F};
+    if (std::isfinite(P.X) && std::isfinite(P.Y)) return P;
+  }
+  return Base;
+}
+
+TPoint2D TVxUnboundedLine::SecondPointAt(const TPoint2D& Base, double Angle) {
+  return PointAlong(Base, ShiftPoint(TPoint2D{0, 0}, Angle, 100));
+}
+
+TPoint2D TVxUnboundedLine::ScaledDirection(const TPoint2D& Unit, double SX, double SY) {
+  return UnitFromTo(TPoint2D{0, 0}, TPoint2D{Unit.X * SX, Unit.Y * SY});
+}
+
+TSegment2D TVxUnboundedLine::KeepDirection(const TSegment2D& S, const TPoint2D& Unit) {
+  if (Unit.X == 0 && Unit.Y == 0) return S;
+  const TPoint2D Got = UnitFromTo(S.P1, S.P2);
+  if (std::fabs(Got.X - Unit.X) <= DirectionSlack && std::fabs(Got.Y - Unit.Y) <= DirectionSlack)
+    return S;
+  double L = DistPointToPoint(S.P1, S.P2);
+  if (!(L > 0) || !std::isfinite(L)) L = 100;
+  return TSegment2D{S.P1, PointAlong(S.P1, TPoint2D{Unit.X * L, Unit.Y * L})};
+}
 
 // ---------------------------------------------------------------------------
 // The common part
@@ -54,14 +125,14 @@ double TVxUnboundedLine::GetAngle() const { return ::GetAngle(FBasePoint, FSecon
 
 void TVxUnboundedLine::SetAngle(double Value) {
   if (!BeforeModify("Angle")) return;
-  FSecondPoint = ShiftPoint(FBasePoint, Value, 100);
+  FSecondPoint = SecondPointAt(FBasePoint, Value);
   Update(nullptr);
   AfterModify("Angle");
 }
 
 void TVxUnboundedLine::SetDirection(double Angle) {
   if (!BeforeModify("XData")) return;
-  FSecondPoint = ShiftPoint(FBasePoint, Angle, 100);
+  FSecondPoint = SecondPointAt(FBasePoint, Angle);
   Update(nullptr);
   AfterModify("XData");
 }
@@ -150,24 +221,34 @@ bool TVxUnboundedLine::MoveGripPoint(const TVxGripPoint& Grip) {
 
 bool TVxUnboundedLine::CanEdit(TVxEdit Edit) const { return Edit != TVxEdit::Extend; }
 
-void TVxUnboundedLine::DoMove(double DX, double DY) { SetPoints(MoveSegment(Points(), DX, DY)); }
+// Each edit keeps the direction it gives the figure, also where the points
+// it makes are rounded far out.
+void TVxUnboundedLine::DoMove(double DX, double DY) {
+  SetPoints(KeepDirection(MoveSegment(Points(), DX, DY), Direction()));
+}
 
 void TVxUnboundedLine::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {
-  SetPoints(MirrorSegment(TLine2D{P1, P2}, Points()));
+  const TSegment2D Unit =
+      MirrorSegment(TLine2D{TPoint2D{0, 0}, UnitFromTo(P1, P2)}, TSegment2D{{0, 0}, Direction()});
+  SetPoints(KeepDirection(MirrorSegment(TLine2D{P1, P2}, Points()), Unit.P2));
 }
 
 void TVxUnboundedLine::DoOffset(double Distance, const TPoint2D& SidePoint) {
   TSegment2D Out;
   OffsetSegment(Points(), SidePoint, Out, Distance);
-  SetPoints(Out);
+  SetPoints(KeepDirection(Out, Direction()));
 }
 
 void TVxUnboundedLine::DoRotate(const TPoint2D& Base, double Angle) {
-  SetPoints(RotateSegment(Base, Points(), Angle));
+  SetPoints(
+      KeepDirection(RotateSegment(Base, Points(), Angle), RotatePointAtOrigin(Direction(), Angle)));
 }
 
 void TVxUnboundedLine::DoScale(const TPoint2D& Base, double Factor) {
-  SetPoints(ScaleSegment(Base, Points(), Factor, Factor));
+  const TPoint2D U = Direction();
+  const double Sign = Factor < 0 ? -1 : 1;
+  SetPoints(KeepDirection(ScaleSegment(Base, Points(), Factor, Factor),
+                          TPoint2D{U.X * Sign, U.Y * Sign}));
 }
 
 void TVxUnboundedLine::CopyFrom(const TVxObject* Source) {
@@ -220,7 +301,7 @@ void TVxUnboundedLine::LoadFromXml(TVxXmlNode* Node) {
 void TVxRay::SetXData(const TRay2D& Ray) {
   if (!BeforeModify("XData")) return;
   FBasePoint = Ray.Base;
-  FSecondPoint = ShiftPoint(Ray.Base, Ray.Angle, 100);
+  FSecondPoint = SecondPointAt(Ray.Base, Ray.Angle);
   Update(nullptr);
   AfterModify("XData");
 }
@@ -306,7 +387,8 @@ bool TVxRay::DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoin
   }
   if (Behind.empty()) return false;
   const TPoint2D Target = GetNearestPointOfPoints(Behind, FBasePoint);
-  ApplyEdit([&] { FBasePoint = Target; });
+  const TPoint2D Unit = Direction();
+  ApplyEdit([&] { SetPoints(KeepDirection(TSegment2D{Target, FSecondPoint}, Unit)); });
   return true;
 }
 
@@ -317,7 +399,7 @@ void TVxRay::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnti
   R->CopyFrom(this);
   if (!IsEqual(SX, 1.0, 1e-8) || !IsEqual(SY, 1.0, 1e-8)) {
     const TSegment2D S = ScaleSegment(Base, Points(), SX, SY);
-    R->SetXData(TRay2D{S.P1, ::GetAngle(S.P1, S.P2, 1e-8)});
+    R->SetXData(TRay2D{S.P1, ::GetAngle(TPoint2D{0, 0}, ScaledDirection(Direction(), SX, SY), 0)});
   }
   R->EndUpdate(nullptr);
   Entities.push_back(std::move(R));

@@ -29,6 +29,17 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
   // Direction from the base point to the second point in degrees, -1 when
   // they are equal within 1e-8.
   double GetAngle() const;
+  // The unit vector from the base point towards the second point; (0, 0)
+  // when they are one point.
+  TPoint2D Direction() const;
+  // The point Base + V; for a base far out a point farther along V, far
+  // enough that the direction from Base survives the rounding of the point
+  // to doubles (to some 1e-13), and never beyond their range.  The second
+  // point of a figure through Base along V.
+  static TPoint2D PointAlong(const TPoint2D& Base, const TPoint2D& V);
+  // The second point 100 units from Base at Angle (farther for a base far
+  // out, PointAlong).
+  static TPoint2D SecondPointAt(const TPoint2D& Base, double Angle);
   // "Angle": the second point 100 units from the base in that direction.
   void SetAngle(double Value);
   // Index 0 the base point ("BasePoint"), 1 the second point
@@ -77,6 +88,12 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
   virtual int32_t ExtraGripCount() const = 0;
   // Base kept, second point 100 units away in the direction ("XData").
   void SetDirection(double Angle);
+  // The points an edit made of the figure, with Unit the direction the edit
+  // gives it: a second point whose rounding far out lost that direction is
+  // put back along it.
+  static TSegment2D KeepDirection(const TSegment2D& S, const TPoint2D& Unit);
+  // The direction scaled by SX and SY on the axes, as a unit vector.
+  static TPoint2D ScaledDirection(const TPoint2D& Unit, double SX, double SY);
   // Regenerates the visible segment from the view rectangle.
   void ClipSamples();
 

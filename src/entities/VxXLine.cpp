@@ -62,7 +62,8 @@ void TVxXLine::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEn
   X->BeginUpdate();
   X->CopyFrom(this);
   if (!IsEqual(SX, 1.0, 1e-8) || !IsEqual(SY, 1.0, 1e-8)) {
-    const TSegment2D S = ScaleSegment(Base, Points(), SX, SY);
+    const TSegment2D S =
+        KeepDirection(ScaleSegment(Base, Points(), SX, SY), ScaledDirection(Direction(), SX, SY));
     X->SetXData(TLine2D{S.P1, S.P2});
   }
   X->EndUpdate(nullptr);

@@ -70,6 +70,18 @@ std::string UpperExtension(const std::string& Name) {
   return Ext;
 }
 
+// Whether two names name one file (through links and "..", in any case
+// the file system folds).
+bool SameFile(const std::string& A, const std::string& B) {
+  std::error_code Error;
+  if (std::filesystem::equivalent(A, B, Error)) return true;
+  const auto Plain = [](const std::string& Name) {
+    std::error_code E;
+    return std::filesystem::absolute(Name, E).lexically_normal();
+  };
+  return Plain(A) == Plain(B);
+}
+
 // Why a form cannot be read or written, empty when it can.
 std::string Unavailable(TVxFileFormat Format, bool Saving) {
   const TVxDxfHooks& Dxf = VxDxfHooks();
@@ -174,7 +186,7 @@ bool TMainForm::FileNew() {
 
 bool TMainForm::FileOpen() {
   if (!ConfirmDiscard()) return false;
-  QString Name = ToQ(FFileName);
+  QString Name = ToQ(FFileName.empty() ? FPartFileName : FFileName);
   int Filter = 1;
   if (!ChooseFileName(false, Name, Filter)) return false;
   return OpenFile(FromQ(Name));
@@ -241,7 +253,9 @@ bool TMainForm::OpenFile(const std::string& Name) {
     FDrawPanel->update();
     return false;
   }
-  SetFileName(Name);
+  // A file read only in part (cut off, damaged, or cut at what a read may
+  // make) is no file the drawing can be saved to as it is.
+  SetFileName(Name, !FDocument->LastFileWarning().empty());
   FModified = false;
   UndoRedoChanged();
   FModified = false;
@@ -263,17 +277,28 @@ bool TMainForm::FileSave() {
 }
 
 bool TMainForm::FileSaveAs() {
-  QString Chosen = ToQ(FFileName);
+  // A drawing read in part offers the folder of its file, not the file.
+  QString Chosen = FPartFileName.empty()
+                       ? ToQ(FFileName)
+                       : ToQ(std::filesystem::path(FPartFileName).parent_path().string());
   int Filter = 1;
   if (!ChooseFileName(true, Chosen, Filter)) return false;
   std::string Name = FromQ(Chosen);
   const std::string Wanted = FilterExtension(Filter);
   if (!Wanted.empty() && UpperExtension(Name) != Wanted) Name += Wanted;
   std::error_code Code;
-  if (Name != FFileName && std::filesystem::exists(Name, Code) &&
-      Ask(QStringLiteral("文件已存在，是否替换？\r\n") + ToQ(Name),
-          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+  const bool Exists = std::filesystem::exists(Name, Code);
+  if (Exists && !FPartFileName.empty() && SameFile(Name, FPartFileName)) {
+    if (Ask(QStringLiteral("图形只读入了这个文件的一部分，替换它会丢失没有读入的内容。"
+                           "是否替换？\r\n") +
+                ToQ(Name),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+      return false;
+  } else if (Name != FFileName && Exists &&
+             Ask(QStringLiteral("文件已存在，是否替换？\r\n") + ToQ(Name),
+                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return false;
+  }
   return SaveFile(Name);
 }
 

@@ -749,7 +749,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 QToolBar* TMainForm::Toolbar(const QString& Name) const { return findChild<QToolBar*>(Name); }
 
-void TMainForm::SetFileName(const std::string& AName) {
+void TMainForm::SetFileName(const std::string& AName, bool ReadInPart) {
   // The name as a plain absolute path: "a/../b" and "./" parts are
   // resolved, so the caption and later saves name the file plainly.
   std::string Name = AName;
@@ -758,11 +758,18 @@ void TMainForm::SetFileName(const std::string& AName) {
     std::filesystem::path P = std::filesystem::absolute(std::filesystem::path(Name), Error);
     if (!Error) Name = P.lexically_normal().string();
   }
-  FFileName = Name;
+  // A drawing read in part is no image of its file: nothing is saved over
+  // that file unasked.
+  ReadInPart = ReadInPart && !Name.empty();
+  FFileName = ReadInPart ? std::string() : Name;
+  FPartFileName = ReadInPart ? Name : std::string();
   // Its print jobs are titled with the file's name without its extension.
   VxSetDrawingName(FDocument.get(), std::filesystem::path(Name).stem().string());
   // An untitled drawing shows the program's title.
-  setWindowTitle(Name.empty() ? QString::fromUtf8(AppTitle) : ToQ(FileCaptionPrefix + Name));
+  if (Name.empty())
+    setWindowTitle(QString::fromUtf8(AppTitle));
+  else
+    setWindowTitle(ToQ(FileCaptionPrefix + Name + (ReadInPart ? PartCaptionMark : "")));
 }
 
 void TMainForm::StatusBarResize() {

@@ -78,9 +78,17 @@ class TMainForm : public QMainWindow {
   TVxPanelLink* PanelLink() const { return FPanelLink.get(); }
   TVxCmdLine* CmdLine() const { return FCmdLine; }
 
-  // The current file name; the caption becomes "Vexel CAD - " and the name.
+  // The current file name, the file Save writes; the caption becomes
+  // "Vexel CAD - " and the name.  A drawing read from its file only in part
+  // (the file cut off or damaged, or cut at what a read may make) has no
+  // current file: Save asks for a name as Save As does, and the caption
+  // shows the file it came from marked as read in part (PartFileName).
   const std::string& FileName() const { return FFileName; }
-  void SetFileName(const std::string& Name);
+  void SetFileName(const std::string& Name, bool ReadInPart = false);
+  // The file the drawing was read from in part; empty otherwise.
+  const std::string& PartFileName() const { return FPartFileName; }
+  // What the caption adds to the name of a file read in part.
+  static constexpr const char* PartCaptionMark = "（部分读入，未命名）";
 
   // The status bar's items.
   QLabel* PosLabel() const { return FLblPos; }
@@ -258,6 +266,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TVxPanelLink> FPanelLink;
   TVxCmdLine* FCmdLine = nullptr;
   std::string FFileName;
+  std::string FPartFileName;
   bool FShown = false;
   // The pixel of the last mouse event over the drawing, if any.
   std::optional<TPoint> FLastPixel;

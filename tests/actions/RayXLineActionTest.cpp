@@ -109,6 +109,15 @@ TEST_F(RayXLineActionTest, AngleTypedMeasuredAndRemembered) {
   Run({"1,1", "5,5", ""});
   EXPECT_NEAR(LineAngle(Items<TVxXLine>()[2]), 45, 1e-9);
   EXPECT_DOUBLE_EQ(TVxActionXLine::RememberedAngle(), 45);
+  // Through a point far out the line keeps its angle.
+  Run({"xline", "a", "30", "1e16,0", "-1e300,1e300", ""});
+  ASSERT_EQ(Items<TVxXLine>().size(), 5u);
+  for (const TVxXLine* X : {Items<TVxXLine>()[3], Items<TVxXLine>()[4]}) {
+    const double DX = X->SecondPoint().X - X->BasePoint().X;
+    const double DY = X->SecondPoint().Y - X->BasePoint().Y;
+    EXPECT_NEAR(DX / std::hypot(DX, DY), std::sqrt(3.0) / 2, 1e-12);
+    EXPECT_NEAR(DY / std::hypot(DX, DY), 0.5, 1e-12);
+  }
 }
 
 // The remembered angle is offered in the drawing's angle format (unit, base

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QDockWidget>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +29,8 @@
 
 #include "VxBlocks.h"
 #include "VxDwg.h"
+#include "VxDocFile.h"
+#include "VxDxfReader.h"
 #include "VxCmdLine.h"
 #include "VxColors.h"
 #include "VxDialogExec.h"
@@ -73,7 +77,10 @@ class TScriptedForm : public TMainForm {
   void Advise(const QString& Text) override { Advice.push_back(Text); }
   QString NextText;
   QString InputText(const QString&) override { return NextText; }
-  bool ChooseFileName(bool, QString& Name, int& FilterIndex) override {
+  // The names the save dialogs were opened with.
+  std::vector<QString> SaveDialogs;
+  bool ChooseFileName(bool Saving, QString& Name, int& FilterIndex) override {
+    if (Saving) SaveDialogs.push_back(Name);
     Name = NextFile;
     FilterIndex = NextFilter;
     return !Name.isEmpty();
@@ -648,7 +655,9 @@ TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDxfIsRefused) {
                          return QMessageBox::Ok;
                        });
   ASSERT_TRUE(Form->OpenFile(Cut));
-  EXPECT_EQ(Form->FileName(), Cut);
+  // Read in part: no file to save to.
+  EXPECT_TRUE(Form->FileName().empty());
+  EXPECT_EQ(Form->PartFileName(), Cut);
   auto* Model = dynamic_cast<TVxEntities*>(Form->Document()->GetModelLayout()->GetActiveEntities());
   ASSERT_NE(Model, nullptr);
   EXPECT_EQ(Model->Count(), 2);
@@ -664,7 +673,7 @@ TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDxfIsRefused) {
   ASSERT_EQ(Form->Reports.size(), 1u);
   EXPECT_EQ(Form->Reports[0].toStdString(),
             "打开文件出错：\r\n" + None + "\r\n不是 DXF 文件：第 1 行\"Dear reader,\"不是组码");
-  EXPECT_EQ(Form->FileName(), Cut);
+  EXPECT_EQ(Form->PartFileName(), Cut);
   EXPECT_EQ(Model, Form->Document()->GetModelLayout()->GetActiveEntities());
   EXPECT_EQ(Model->Count(), 2);
   EXPECT_EQ(Boxes.size(), 1u);
@@ -680,6 +689,125 @@ TEST_F(MainCommandsTest, PartlyReadDxfIsToldAndNoDxfIsRefused) {
   ASSERT_EQ(Form->Reports.size(), 2u);
   EXPECT_EQ(Form->Reports[1].toStdString(),
             "打开文件出错：\r\n" + Dir.File("missing.dxf") + "\r\n文件不存在");
+}
+
+namespace {
+
+QByteArray Md5Of(const std::string& Path) {
+  QFile F(QString::fromStdString(Path));
+  if (!F.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Md5);
+}
+
+}  // namespace
+
+// A drawing read from its file only in part (the file cut off, or cut at
+// what a read may make) has no file to save to: Save, its key's word and
+// the question before the drawing is discarded ask for a name as Save As
+// does, offering the file's folder; Save As onto the file asks first; the
+// caption names the file marked as read in part; the file's bytes stay as
+// they were.  Saved under a name of its own, or the file opened whole,
+// the drawing saves as ever.
+TEST_F(MainCommandsTest, ADrawingReadInPartIsNeverSavedOverItsFileUnasked) {
+  TVxTempDir Dir("vx_mainfile");
+  const std::string Cut = Dir.File("cut.dxf"), Grid = Dir.File("grid.dxf");
+  std::ofstream(Cut, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n5\n0\nCIRCLE\n40\n";
+  {
+    // A block of two lines inserted ten times: twenty pieces.
+    std::ofstream G(Grid, std::ios::binary);
+    G << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n"
+         "0\n0\nLINE\n10\n0\n20\n0\n11\n0\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int I = 0; I < 10; ++I) G << "0\nINSERT\n2\nB\n10\n" << I * 2 << "\n20\n0\n";
+    G << "0\nENDSEC\n0\nEOF\n";
+  }
+  // The reads make no more than six pieces by inserts, as a large drawing
+  // is cut at what a read may make.
+  struct TRestore {
+    decltype(TVxDxfHooks::LoadDxf) Hook;
+    ~TRestore() { VxDxfHooks().LoadDxf = Hook; }
+  } Restore{VxDxfHooks().LoadDxf};
+  VxDxfHooks().LoadDxf = [](TVxDocument* Doc, const std::string& Name) {
+    std::string Warning;
+    const bool Ok = Doc->ReadIntoNewContent([&] {
+      TVxDxfReader Reader(Doc);
+      Reader.SetPieceLimit(6);
+      const bool Read = Reader.LoadFromFile(Name);
+      Warning = Reader.WarningText();
+      return Read;
+    });
+    Doc->SetLastFileWarning(Warning);
+    return Ok;
+  };
+  std::vector<QString> Boxes;
+  VxSetDialogAnswerers([](QDialog&) { return static_cast<int>(QDialog::Rejected); },
+                       [&](QMessageBox::Icon, const QString&, const QString& Text,
+                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+                         Boxes.push_back(Text);
+                         return QMessageBox::Ok;
+                       });
+  for (const std::string& File : {Cut, Grid}) {
+    SCOPED_TRACE(File);
+    const QByteArray Before = Md5Of(File);
+    Boxes.clear();
+    Form->SaveDialogs.clear();
+    Form->Questions.clear();
+    ASSERT_TRUE(Form->OpenFile(File));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes[0].contains(QStringLiteral("请用另一个文件名保存图形")))
+        << Boxes[0].toStdString();
+    EXPECT_TRUE(Form->FileName().empty());
+    EXPECT_EQ(Form->PartFileName(), File);
+    EXPECT_EQ(Form->windowTitle().toStdString(),
+              "Vexel CAD - " + File + TMainForm::PartCaptionMark);
+    EXPECT_FALSE(Form->Modified());
+    const std::string Folder = std::filesystem::path(File).parent_path().string();
+    // Save and Ctrl+S's word ask for a name; cancelled, nothing is written.
+    Form->NextFile.clear();
+    EXPECT_FALSE(Form->FileSave());
+    Form->RunItemWord("!save");
+    ASSERT_EQ(Form->SaveDialogs.size(), 2u);
+    EXPECT_EQ(Form->SaveDialogs[0].toStdString(), Folder);
+    // Save As onto the file itself asks first; No leaves it.
+    Form->NextFile = QString::fromStdString(File);
+    Form->NextFilter = 3;
+    Form->Answers = {QMessageBox::No};
+    EXPECT_FALSE(Form->FileSaveAs());
+    ASSERT_EQ(Form->Questions.size(), 1u);
+    EXPECT_TRUE(Form->Questions[0].startsWith(QStringLiteral("图形只读入了这个文件的一部分")))
+        << Form->Questions[0].toStdString();
+    // Changed and then discarded with Yes to saving: a name is asked for.
+    Change();
+    Form->Answers = {QMessageBox::Yes};
+    Form->NextFile.clear();
+    EXPECT_FALSE(Form->ConfirmDiscard());
+    EXPECT_EQ(Form->SaveDialogs.size(), 4u);
+    EXPECT_EQ(Md5Of(File), Before) << "the file read in part was written";
+    EXPECT_EQ(Form->PartFileName(), File);
+    Form->SetModified(false);
+  }
+  // Saved under a name of its own, the drawing saves there as ever.
+  const std::string Own = Dir.File("own.dxf");
+  Form->NextFile = QString::fromStdString(Own);
+  Form->NextFilter = 3;
+  ASSERT_TRUE(Form->FileSaveAs());
+  EXPECT_EQ(Form->FileName(), Own);
+  EXPECT_TRUE(Form->PartFileName().empty());
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vexel CAD - " + Own);
+  Form->SaveDialogs.clear();
+  EXPECT_TRUE(Form->FileSave());
+  EXPECT_TRUE(Form->SaveDialogs.empty());
+  // Opened whole, within what a read may make, the file is the drawing's.
+  VxDxfHooks().LoadDxf = Restore.Hook;
+  Boxes.clear();
+  ASSERT_TRUE(Form->OpenFile(Grid));
+  EXPECT_TRUE(Boxes.empty());
+  EXPECT_EQ(Form->FileName(), Grid);
+  EXPECT_TRUE(Form->PartFileName().empty());
+  EXPECT_EQ(Form->windowTitle().toStdString(), "Vexel CAD - " + Grid);
+  EXPECT_TRUE(Form->FileSave());
+  EXPECT_TRUE(Form->SaveDialogs.empty());
+  EXPECT_TRUE(Form->Reports.empty());
 }
 
 TEST_F(MainCommandsTest, DamagedSymbolTableIsFollowedByAdvice) {

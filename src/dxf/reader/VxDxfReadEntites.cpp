@@ -633,8 +633,10 @@ void TVxDxfReadEntites::ReadRay(TVxEntities* List) {
   ReadEntity<TVxRay>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxRay& E, bool) {
+        // The file gives a direction: far out, the second point lies
+        // farther along it than base plus direction, which rounds it away.
         E.SetPoint(0, Pts.P[0]);
-        E.SetPoint(1, TPoint2D{Pts.P[0].X + Pts.P[1].X, Pts.P[0].Y + Pts.P[1].Y});
+        E.SetPoint(1, TVxUnboundedLine::PointAlong(Pts.P[0], Pts.P[1]));
         return true;
       });
 }
@@ -644,8 +646,10 @@ void TVxDxfReadEntites::ReadXLine(TVxEntities* List) {
   ReadEntity<TVxXLine>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxXLine& E, bool) {
+        // The file gives a direction: far out, the second point lies
+        // farther along it than base plus direction, which rounds it away.
         E.SetPoint(0, Pts.P[0]);
-        E.SetPoint(1, TPoint2D{Pts.P[0].X + Pts.P[1].X, Pts.P[0].Y + Pts.P[1].Y});
+        E.SetPoint(1, TVxUnboundedLine::PointAlong(Pts.P[0], Pts.P[1]));
         return true;
       });
 }

@@ -28,6 +28,14 @@ void MirrorVertexes(TVertexes2D& V, bool Mirrored) {
   }
 }
 
+// Whether a polyline's last vertex is its first, within the tolerance of
+// one point: such a polyline is closed whatever its flags say, and keeps
+// that vertex (the side to it included), the same for both kinds.
+bool EndsMeet(const TVertexes2D& V) {
+  return V.size() >= 2 &&
+         IsEqualPoint(V.front().Point, V.back().Point, SamePointTolerance(V, &TVertex2D::Point));
+}
+
 // One start and end width per vertex; the uniform width when all agree.
 double CommonWidth(const TPoint2DArray& Widths) {
   if (Widths.empty()) return -1;
@@ -336,8 +344,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         W.resize(Read);
         Own = V;
         MirrorVertexes(V, Mirrored);
-        const bool Ends = V.size() >= 2 && IsEqualPoint(V.front().Point, V.back().Point,
-                                                        SamePointTolerance(V, &TVertex2D::Point));
+        const bool Ends = EndsMeet(V);
         const bool Closed = (Flags & 1) != 0 || Ends;
         // A closed polyline ends on its first point: the closing vertex
         // (no bulge, no width) goes in with the others, as closing would
@@ -418,7 +425,7 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
         E.SetWidths(W);
         const double Common = CommonWidth(W);
         if (Common >= 0) E.SetUniformWidth(Common);
-        E.SetClosed((Flags & 1) != 0);
+        E.SetClosed((Flags & 1) != 0 || EndsMeet(V));
         if (Spline) {
           // The frame of a B-spline of that degree, clamped at its ends;
           // a closed one runs evenly round its frame.

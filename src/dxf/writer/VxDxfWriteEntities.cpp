@@ -1,8 +1,10 @@
 #include "VxDxfWriteEntities.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "VxDxfColor.h"
 #include "VxBSpline2D.h"
@@ -29,6 +31,25 @@ constexpr int32_t sfCtrlPnts = 1;
 constexpr int32_t sfFitting = 2;
 constexpr int32_t sfQuadratic = 3;
 constexpr int32_t sfCubic = 4;
+
+// A part of a unit direction with the digits that read back as itself:
+// the six decimals of DxfFloat would turn a line through a point far out
+// by up to a millionth.  Plain decimals, the exponent form (1.5E-7) below
+// 0.00001.
+std::string DirectionFloat(double V) {
+  if (V == 0 || !std::isfinite(V)) return DxfFloat(V);
+  char Buf[64];
+  if (std::fabs(V) >= 0.00001) {
+    const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::fixed);
+    std::string S(Buf, R.ptr);
+    if (S.find('.') == std::string::npos) S += ".0";
+    return S;
+  }
+  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::scientific);
+  std::string S(Buf, R.ptr);
+  const size_t E = S.find('e');
+  return S.substr(0, E) + "E" + std::to_string(std::stoi(S.substr(E + 1)));
+}
 
 // Published properties read by name.
 double PropDouble(const TVxEntity* E, const char* Name) {
@@ -268,7 +289,9 @@ void TVxDxfWriteEntites::WriteRayLike(const TVxEntity* E, const char* Name, cons
   AddValue(0, Name);
   WriteEntityHeader(E, Marker, InLayout, Owner);
   AddPoint(10, Base, "0");
-  AddPoint(11, TPoint2D{Cos, Sin}, "0");
+  AddValue(11, DirectionFloat(Cos));
+  AddValue(21, DirectionFloat(Sin));
+  AddValue(31, "0");
 }
 
 bool TVxDxfWriteEntites::WriteRay(const TVxEntity* E, const std::string& Owner, bool InLayout) {
