@@ -1,7 +1,8 @@
 #include "VxEntityFit.h"
 
+#include <cmath>
+
 #include "VxEntity.h"
-#include "geometry/VxGeo2DRange.h"
 
 namespace {
 
@@ -10,7 +11,10 @@ TVxKindValuesFit KindValuesFit = nullptr;
 }  // namespace
 
 bool VxValuesFit(const TVxEntity& Entity) {
-  return VxBoundsFit(Entity.Bounds()) && (!KindValuesFit || KindValuesFit(Entity));
+  const TRect2D& B = Entity.Bounds();
+  for (double V : {B.X1, B.Y1, B.X2, B.Y2})
+    if (!std::isfinite(V)) return false;
+  return !KindValuesFit || KindValuesFit(Entity);
 }
 
 void VxSetKindValuesFit(TVxKindValuesFit Check) { KindValuesFit = Check; }

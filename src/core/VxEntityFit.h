@@ -5,8 +5,10 @@
 
 class TVxEntity;
 
-// Whether the entity, as last regenerated, fits: its bounds within the
-// range of doubles (VxBoundsFit), and what its kind adds (the check the
+// Whether the entity, as last regenerated, fits: the corners of its bounds
+// are numbers (a line from -1e308 to 1e308, which the line command draws
+// and every file holds, fits; one whose arc or text reaches past the range
+// does not), and what its kind adds (the check the
 // entity library installs: an insert's position, scales and the copies of
 // its block, a hatch's pattern, a dimension's sizes and the length it
 // shows).  An entity that does not fit is left out of what is read, and

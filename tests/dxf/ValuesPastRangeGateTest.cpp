@@ -163,11 +163,15 @@ struct TDxfCase {
 };
 
 const std::string LeftOut = "DXF：1 个图元的位置或大小超出数值范围，未读入。";
+// An entity of points within the range whose span is wider than the range
+// (the line command draws one from -1e308 to 1e308) fits: it is kept, said
+// nothing of, and every form holds it.
+const std::string KeptSilently = "";
 
 const TDxfCase DxfCases[] = {
-    {"LINE longer than the range",
+    {"LINE wider than the range",
      {{0, "LINE"}, {8, "0"}, {10, "-1.7e308"}, {20, "0"}, {11, "1.7e308"}, {21, "0"}},
-     LeftOut},
+     KeptSilently},
     {"CIRCLE, radius",
      {{0, "CIRCLE"}, {8, "0"}, {10, "1.7e308"}, {20, "0"}, {40, "1.7e308"}},
      LeftOut},
@@ -194,7 +198,7 @@ const TDxfCase DxfCases[] = {
       {20, "0"},
       {10, "1.7e308"},
       {20, "0"}},
-     LeftOut},
+     KeptSilently},
     {"POLYLINE, vertices",
      {{0, "POLYLINE"},
       {8, "0"},
@@ -210,7 +214,7 @@ const TDxfCase DxfCases[] = {
       {20, "1"},
       {0, "SEQEND"},
       {8, "0"}},
-     LeftOut},
+     KeptSilently},
     {"SPLINE, control points",
      {{0, "SPLINE"},   {8, "0"},        {70, "8"},       {71, "3"},        {72, "8"},
       {73, "4"},       {40, "0"},       {40, "0"},       {40, "0"},        {40, "0"},
@@ -256,7 +260,7 @@ const TDxfCase DxfCases[] = {
       {22, "1"},
       {13, "1.7e308"},
       {23, "1"}},
-     LeftOut},
+     KeptSilently},
     // A user-defined pattern (one line at 45 degrees, lines 1e308 apart at
     // scale 1e308) in a small square.
     {"HATCH, pattern scale",
@@ -276,7 +280,7 @@ const TDxfCase DxfCases[] = {
       {20, "0"},
       {10, "1.7e308"},
       {20, "0"}},
-     LeftOut},
+     KeptSilently},
     {"INSERT, scale",
      {{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {41, "1e308"}, {42, "1e308"}},
      LeftOut},
@@ -325,9 +329,12 @@ TEST_F(ValuesPastRangeGate, DxfEntityPastTheRangeIsLeftOutAndCounted) {
     auto Doc = NewDoc();
     TVxDxfReader Reader(Doc.get());
     ASSERT_TRUE(Reader.LoadFromText(DxfFile(C.Entity, C.Header))) << Reader.ErrorText();
-    ExpectLogLine(C.Line);
+    if (C.Line.empty())
+      EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
+    else
+      ExpectLogLine(C.Line);
     EXPECT_TRUE(HasKeptLine(*Doc));
-    EXPECT_EQ(ModelCount(*Doc), 1 + C.Kept);
+    EXPECT_EQ(ModelCount(*Doc), 1 + (C.Line.empty() ? 1 : C.Kept));
     for (int32_t I = 0; I < ModelCount(*Doc); ++I)
       EXPECT_TRUE(VxValuesFit(*Model(*Doc)->GetItem(I)));
     ExpectSavesAndReadsBack(*Doc);
