@@ -9,9 +9,12 @@
 
 #include "VxBlocks.h"
 #include "VxDocument.h"
+#include "VxEntityFit.h"
+#include "VxEntityList.h"
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
@@ -159,6 +162,7 @@ void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
     if (FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
   }
   Pieces.MakeDeferredCopies();
+  FOutOfRangeEntities += VxLeaveOutPastRange(*this);
 }
 
 namespace {
@@ -187,6 +191,28 @@ void ReadFileReplacing(TVxDocument& Doc, const std::function<void()>& Read) {
 }
 
 }  // namespace
+
+int64_t VxLeaveOutPastRange(TVxDocument& Doc) {
+  std::vector<TVxEntities*> Lists;
+  if (TVxBlocks* Blocks = Doc.Blocks())
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (TVxBlock* B = Blocks->GetItem(I)) Lists.push_back(B->Entities());
+  if (TVxLayouts* Layouts = Doc.Layouts())
+    for (int32_t I = 0; I < Layouts->Count(); ++I)
+      if (TVxLayout* L = Layouts->GetItem(I))
+        if (auto* List = dynamic_cast<TVxEntities*>(L->GetActiveEntities())) Lists.push_back(List);
+  int64_t Gone = 0;
+  for (TVxEntities* List : Lists) {
+    if (!List) continue;
+    TVxEntityArray Out;
+    for (TVxEntity* E : List->Items())
+      if (E && !VxValuesFit(*E)) Out.push_back(E);
+    if (Out.empty()) continue;
+    List->RemoveEntities(Out);
+    Gone += static_cast<int64_t>(Out.size());
+  }
+  return Gone;
+}
 
 void TVxDocument::ReadNativeRecord(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);  // the document keeps ID 0
@@ -231,10 +257,26 @@ void FitWaitingViewPorts(TVxDocument& Doc) {
 
 }  // namespace
 
+namespace {
+
+// Refuses a file being built when a value past the range of doubles was
+// written into it since Before (VxNonFiniteWritten): the log and the error
+// say so, and nothing is written.
+void RefuseNonFinite(TVxDocument& Doc, int64_t Before) {
+  if (VxNonFiniteWritten() == Before) return;
+  Doc.SetLastFileError(VxFileValueOutOfRange);
+  Doc.Prompt(VxFileValueOutOfRange, pkLog);
+  throw EVxError(VxFileValueOutOfRange);
+}
+
+}  // namespace
+
 bool TVxDocument::SaveToFile(const std::string& FileName) {
   FitWaitingViewPorts(*this);
   TMemoryStreamEx Stream(VxNativeFileBlockSize);
+  const int64_t NonFinite = VxNonFiniteWritten();
   SaveToStream(Stream);
+  RefuseNonFinite(*this, NonFinite);
   return WriteFileReplacing(FileName, Stream);
 }
 
@@ -323,7 +365,9 @@ bool TVxDocument::SaveToXmlFile(const std::string& FileName) {
   FitWaitingViewPorts(*this);
   TVxXMLDocument Xml;
   Xml.SetFormatted(true);
+  const int64_t NonFinite = VxNonFiniteWritten();
   SaveToXml(Xml.Root());
+  RefuseNonFinite(*this, NonFinite);
   try {
     Xml.SaveToFile(FileName);  // a temporary file renamed over the target
   } catch (const std::bad_alloc&) {

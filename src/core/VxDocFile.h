@@ -29,6 +29,10 @@ class TVxDocument;
 inline constexpr const char* VxNativeFileMark = "KVELL.FILE";
 inline constexpr const char* VxXmlFileMark = "VexelCAD";
 inline constexpr const char* VxXmlFileInvalid = "Invlid VexelCAD XML File";
+// Why a save of the native or the XML file stopped: the drawing holds a
+// value past the range of doubles (infinite, or no number), which the file's
+// reader could not take back.  Nothing is written; the old file stays.
+inline constexpr const char* VxFileValueOutOfRange = "图形中有超出范围的数值，文件没有保存。";
 // The block size of the memory stream the native file is assembled and read
 // in.
 inline constexpr uint32_t VxNativeFileBlockSize = 1048576;
@@ -37,6 +41,13 @@ inline constexpr uint32_t VxNativeFileBlockSize = 1048576;
 inline constexpr int32_t VxFilePartCount = 11;
 // The element name of the file part at Index (0 .. VxFilePartCount - 1).
 const char* VxFilePartName(int32_t Index);
+
+// Takes out of Doc's blocks and layouts every entity that does not fit
+// within the range of doubles (VxValuesFit), once a read has made
+// the copies of its inserts (an insert's bounds are then its copies', its
+// nested inserts' included), and answers how many.  Every reader ends with
+// it: what no drawing file could hold never joins the drawing.
+int64_t VxLeaveOutPastRange(TVxDocument& Doc);
 
 // The DXF writer and reader, installed by the exchange library at start-up.
 // Save writes the document as DXF 2004 ("AC1018"); Load replaces the

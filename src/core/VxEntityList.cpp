@@ -9,6 +9,7 @@
 
 #include "VxBlocks.h"
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "VxError.h"
 #include "VxLayout.h"
 #include "VxNumbers.h"
@@ -647,13 +648,13 @@ void TVxEntities::SaveToStream(TStream& Stream) const {
 
 namespace {
 
-// Whether an entity read from a file has finite bounds; one that has not
-// (a record holding an infinite value or none) is noted as left out.
-bool BoundsFinite(const TVxEntity& E, TVxDocument* Doc) {
-  const TRect2D& B = E.Bounds();
-  if (std::isfinite(B.X1) && std::isfinite(B.Y1) && std::isfinite(B.X2) && std::isfinite(B.Y2))
-    return true;
-  if (Doc) Doc->NoteOutOfRangeEntity();
+// Whether an entity read from a file fits within the range of doubles
+// (VxValuesFit); one that does not (a record holding an infinite value, no
+// number, or values whose bounds pass the range) is left out and noted,
+// unless it is among the copies an entity keeps (its owner is judged).
+bool ReadEntityFits(const TVxEntity& E, const TVxEntities& List, TVxDocument* Doc) {
+  if (VxValuesFit(E)) return true;
+  if (Doc && !dynamic_cast<const TVxEntity*>(List.Owner())) Doc->NoteOutOfRangeEntity();
   return false;
 }
 
@@ -685,7 +686,7 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromStream(Stream);
     Raw->EndUpdate(Axes.Of(Raw));
-    if (!BoundsFinite(*Raw, Doc)) continue;
+    if (!ReadEntityFits(*Raw, *this, Doc)) continue;
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(I);
@@ -736,7 +737,7 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
     Raw->LoadFromXml(&Child);
     Raw->EndUpdate(Axes.Of(Raw));
-    if (!BoundsFinite(*Raw, Doc)) return;
+    if (!ReadEntityFits(*Raw, *this, Doc)) return;
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
     Progress.Done(Index);

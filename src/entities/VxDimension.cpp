@@ -103,12 +103,6 @@ void NotePiece(const TVxEntity* E, uint8_t Kind, const TPoint2D* P) {
   for (int32_t I = 0; I < PiecePointCount(Kind); ++I) At->P[I] = P[I];
 }
 
-double ReadFinite(TStream& Stream) {
-  const double V = StreamReadDouble(Stream);
-  if (!std::isfinite(V)) throw EVxError("Invalid file format");
-  return V;
-}
-
 }  // namespace
 
 std::string GetArrowBlockName(TVxDimArrowKind Kind) {
@@ -1140,11 +1134,11 @@ void TVxDimension::LoadFromStream(TStream& Stream) {
   --FMuteGroups;
   ShareStyleGroupsIfEqual();
   FExtLineFixed = StreamReadBoolean(Stream);
-  FExtLineFixedLen = ReadFinite(Stream);
-  FMeasurement = ReadFinite(Stream);
+  FExtLineFixedLen = StreamReadDouble(Stream);
+  FMeasurement = StreamReadDouble(Stream);
   FTextOverride = StreamReadString(Stream);
   FAltUnitsEnabled = StreamReadBoolean(Stream);
-  const double Angle = ReadFinite(Stream);
+  const double Angle = StreamReadDouble(Stream);
   FTextAngle = Angle < 0 ? -1 : FixAngle(Angle);
 }
 

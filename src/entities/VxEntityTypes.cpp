@@ -12,6 +12,7 @@
 #include "VxDimRadialLarge.h"
 #include "VxDimRotated.h"
 #include "VxEllipse.h"
+#include "VxEntityFit.h"
 #include "VxHatch.h"
 #include "VxInsert.h"
 #include "VxLeader.h"
@@ -24,6 +25,7 @@
 #include "VxSpline.h"
 #include "VxText.h"
 #include "VxTolerance.h"
+#include "VxValueRange.h"
 #include "VxXLine.h"
 
 std::string EntityClassNameOfTypeID(int32_t TypeID) {
@@ -36,6 +38,8 @@ void RegisterEntityTypes() {
   static bool Done = false;
   if (Done) return;
   Done = true;
+  // What every reader asks of an entity before it joins a drawing.
+  VxSetKindValuesFit(VxKindValuesFit);
   // One line per entity class of this library.
   RegisterEntity<TVxLine>(tidLine, "TVxLine");
   RegisterEntity<TVxPolyline>(tidPolyline, "TVxPolyline");

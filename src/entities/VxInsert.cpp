@@ -18,15 +18,15 @@ namespace {
 
 constexpr double Eps = 1e-8;
 
-double ReadFinite(TStream& Stream) {
-  const double V = StreamReadDouble(Stream);
-  if (!std::isfinite(V)) throw EVxError("Invalid file format");
-  return V;
-}
-
+// A value of the file as it stands, an infinite one or no number included
+// ("INF", "NAN"): an insert holding one does not fit (VxValuesFit) and is
+// left out of the drawing, counted, instead of coming in at 0.  0 when the
+// attribute is missing or holds no number.
 double RealAttr(const TVxXmlNode* Node, const char* Name) {
-  const double V = vxstyles::FloatAttr(Node, Name, 0);
-  return std::isfinite(V) ? V : 0;
+  if (!Node || !Node->HasAttribute(Name)) return 0;
+  TDoubleDynArray One;
+  if (StrToDoubleArray(Node->GetAttribute(Name), One) && One.size() == 1) return One[0];
+  return 0;
 }
 
 }  // namespace
@@ -362,11 +362,11 @@ void TVxInsert::SaveToStream(TStream& Stream) const {
 void TVxInsert::LoadFromStream(TStream& Stream) {
   TVxEntity::LoadFromStream(Stream);
   const std::string Name = StreamReadString(Stream);
-  FScaleX = ReadFinite(Stream);
-  FScaleY = ReadFinite(Stream);
-  FRotation = ReadFinite(Stream);
-  FPosition.X = ReadFinite(Stream);
-  FPosition.Y = ReadFinite(Stream);
+  FScaleX = StreamReadDouble(Stream);
+  FScaleY = StreamReadDouble(Stream);
+  FRotation = StreamReadDouble(Stream);
+  FPosition.X = StreamReadDouble(Stream);
+  FPosition.Y = StreamReadDouble(Stream);
   LinkBlock(Name);
   FEntities->LoadFromStream(Stream);
   ChargeBlock();
@@ -422,10 +422,7 @@ void TVxInsert::LoadFromXml(TVxXmlNode* Node) {
   FScaleY = RealAttr(Node, "ScaleY");
   FRotation = RealAttr(Node, "Rotation");
   FPosition = TPoint2D{0, 0};
-  if (Node->HasAttribute("Position")) {
-    const TPoint2D P = StrToPoint2D(Node->GetAttribute("Position"));
-    if (std::isfinite(P.X) && std::isfinite(P.Y)) FPosition = P;
-  }
+  if (Node->HasAttribute("Position")) FPosition = StrToPoint2D(Node->GetAttribute("Position"));
   LinkBlock(Node->GetAttribute("Block"));
   FEntities->Clear();
   if (TVxXmlNode* Child = Node->GetChildByName("Entities")) FEntities->LoadFromXml(Child);

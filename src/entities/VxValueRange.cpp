@@ -20,6 +20,7 @@
 #include "VxHatch.h"
 #include "VxHatchLines.h"
 #include "VxInsert.h"
+#include "VxRay.h"
 #include "VxText.h"
 #include "VxTextStyle.h"
 
@@ -148,26 +149,41 @@ bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
 }
 
 bool VxRegeneratedFits(const TVxEntity& Entity) {
-  if (const auto* I = dynamic_cast<const TVxInsert*>(&Entity); I && !BlockCopiesFit(*I))
-    return false;
-  if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity);
-      H && H->Pattern() && !VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale()))
+  return VxBoundsFit(Entity.Bounds()) && VxKindValuesFit(Entity);
+}
+
+bool VxKindValuesFit(const TVxEntity& Entity) {
+  if (const auto* I = dynamic_cast<const TVxInsert*>(&Entity)) {
+    for (double V : {I->PositionX(), I->PositionY(), I->ScaleX(), I->ScaleY(), I->Rotation()})
+      if (!std::isfinite(V)) return false;
+    return BlockCopiesFit(*I);
+  }
+  // An unbounded line's bounds are the part of it in the view: its points
+  // themselves must be numbers.
+  if (const auto* U = dynamic_cast<const TVxUnboundedLine*>(&Entity)) {
+    for (const TPoint2D& P : {U->BasePoint(), U->SecondPoint()})
+      if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return false;
+    return true;
+  }
+  if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity))
+    return !H->Pattern() || VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale());
+  const auto* D = dynamic_cast<const TVxDimension*>(&Entity);
+  if (!D) return true;
+  for (double V : {D->ExtLineFixedLen(), D->Measurement(), D->TextAngle()})
+    if (!std::isfinite(V)) return false;
+  if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
+  // The length shown: the measurement times the linear scale factor (and
+  // times the alternate units' multiplier when those are shown); an angle
+  // is shown as measured.
+  if (ShowsLength(*D) &&
+      (!std::isfinite(D->Measurement() * D->ConstUnitsProp()->MeasurementScale()) ||
+       (D->AltUnitsEnabled() &&
+        !std::isfinite(D->Measurement() * D->ConstAltUnitsProp()->MeasurementScale()))))
     return false;
   // A dimension's bounds leave out children whose own are past the range.
-  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity)) {
-    if (!ScaledSizesFinite(*D, D->OverallScale())) return false;
-    // The length shown: the measurement times the linear scale factor (and
-    // times the alternate units' multiplier when those are shown); an
-    // angle is shown as measured.
-    if (ShowsLength(*D) &&
-        (!std::isfinite(D->Measurement() * D->ConstUnitsProp()->MeasurementScale()) ||
-         (D->AltUnitsEnabled() &&
-          !std::isfinite(D->Measurement() * D->ConstAltUnitsProp()->MeasurementScale()))))
-      return false;
-    for (const auto& Child : D->Children())
-      if (Child && !VxBoundsFit(Child->Bounds())) return false;
-  }
-  return VxBoundsFit(Entity.Bounds());
+  for (const auto& Child : D->Children())
+    if (Child && !VxBoundsFit(Child->Bounds())) return false;
+  return true;
 }
 
 bool VxDimStyleFits(const TVxDimStyle* Style, TVxDimStyle& Trial) {

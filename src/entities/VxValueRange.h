@@ -31,8 +31,15 @@ bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 // dimension each of its children, its sizes times its overall scale and
 // the length it shows (its measurement times its scale factors).
 bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes = nullptr);
-// The same for the entity as it was last regenerated.
+// The same for the entity as it was last regenerated: the check every
+// reader makes (VxValuesFit), which RegisterEntityTypes completes with
+// VxKindValuesFit.
 bool VxRegeneratedFits(const TVxEntity& Entity);
+// What an entity's kind adds to its bounds: an insert its position, scales
+// and turn finite and its block's copies within the range, a hatch its
+// pattern at its scale, and a dimension its sizes times its overall scale,
+// the length it shows and each of its children.
+bool VxKindValuesFit(const TVxEntity& Entity);
 
 // The sample drawing of a dimension style, dimensions made for Doc but not
 // in it: a linear, an aligned, a radius, a diameter and an angular one.

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "VxError.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
 
@@ -137,6 +138,7 @@ std::string JoinItems(const std::vector<T>& Items, char Sep, F Write) {
 // Writers
 
 std::string RealToText(double V) {
+  if (!std::isfinite(V)) VxNoteNonFiniteWritten();
   if (std::isnan(V)) return "NAN";
   if (std::isinf(V)) return V > 0 ? "INF" : "-INF";
   // Shortest digits that read back to V, as d.ddde<exp>.

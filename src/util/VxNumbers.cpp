@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "VxError.h"
+#include "VxNonFinite.h"
 
 namespace {
 
@@ -23,7 +24,10 @@ std::string_view DropPlus(std::string_view S) {
 
 // Non-finite values have no decimal form; they are written as such so that
 // they show up, and the readers refuse them.
+thread_local int64_t NonFiniteWritten = 0;
+
 bool WriteNonFinite(double V, std::string& Out) {
+  if (!std::isfinite(V)) VxNoteNonFiniteWritten();
   if (std::isnan(V)) {
     Out = "NAN";
     return true;
@@ -65,6 +69,10 @@ bool TryParseInt(std::string_view S, TInt& V) {
 }
 
 }  // namespace
+
+int64_t VxNonFiniteWritten() { return NonFiniteWritten; }
+
+void VxNoteNonFiniteWritten() { ++NonFiniteWritten; }
 
 std::string FloatToStrRT(double V) { return ToChars(V); }
 

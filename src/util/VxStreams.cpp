@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "VxCodec.h"
 #include "VxError.h"
 #include "VxFreshPages.h"
+#include "VxNonFinite.h"
 
 namespace {
 
@@ -348,6 +350,8 @@ void StreamWriteSingle(TStream& Stream, float Value) {
 }
 
 void StreamWriteDouble(TStream& Stream, double Value) {
+  if (!std::isfinite(Value)) [[unlikely]]
+    VxNoteNonFiniteWritten();
   WriteLE<uint64_t>(Stream, std::bit_cast<uint64_t>(Value));
 }
 

@@ -14,6 +14,7 @@
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
 #include "VxEllipse.h"
+#include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxGeo2DRange.h"
 #include "VxHashMap.h"
@@ -421,6 +422,12 @@ TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVx
                                           TVxEntities* List) {
   TVxEntities* Target = Owner ? Owner : List;
   if (!Target) return nullptr;
+  // What does not fit within the range of doubles has no place in the
+  // drawing (no drawing file could hold it).
+  if (!VxValuesFit(*Entity)) {
+    Reader()->NoteUnused(VxDxfEntitiesPastRange);
+    return nullptr;
+  }
   bool Added = false;
   if (Target == List) {
     if (static_cast<size_t>(List->Count()) == List->Capacity() && !FBlockMode) MakeRoomAhead(List);

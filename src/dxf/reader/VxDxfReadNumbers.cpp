@@ -82,6 +82,9 @@ inline bool ShortDecimal(std::string_view Text, double& Value) {
 }
 #endif
 
+// The values DxfReal could not take on this thread so far.
+thread_local int64_t UnreadableReals = 0;
+
 }  // namespace
 
 // The group code of a code line; -1 when it is no integer.
@@ -121,8 +124,12 @@ double DxfReal(std::string_view Text, double Default) {
     const double V = static_cast<double>(Mantissa) / Tens[Decimals];
     return Negative ? -V : V;
   }
-  return StrToFloatDef(Text, Default);
+  if (double V; TryStrToFloat(Text, V)) return V;
+  ++UnreadableReals;
+  return Default;
 }
+
+int64_t DxfUnreadableReals() { return UnreadableReals; }
 
 int32_t DxfInt(std::string_view Text, int32_t Default) {
   const char* P = Text.data();

@@ -46,4 +46,17 @@ inline int32_t DxfGroupCode(std::string_view Line) {
 // and StrToIntDef give (blanks around, a leading '+', exponents), with a
 // fast path for the plain decimal forms files hold.
 double DxfReal(std::string_view Text, double Default = 0.0);
+// How many texts DxfReal could not take as a number on this thread so far
+// ("inf", "nan", "1e999" or no number at all: each gave its default), so
+// that a read can tell how many of its values it could not take.
+int64_t DxfUnreadableReals();
 int32_t DxfInt(std::string_view Text, int32_t Default = 0);
+
+// The log's words (with "{}" where the count goes) for the entities a read
+// leaves out because they do not fit within the range of doubles (their
+// VxValuesFit: a drawing file could not hold them), MINSERT cells and the
+// inserts of blocks included, and for the values it could not take as
+// numbers (DxfUnreadableReals).
+inline constexpr const char* VxDxfEntitiesPastRange = "{} 个图元的位置或大小超出数值范围，未读入";
+inline constexpr const char* VxDxfUnreadableNumbers =
+    "{} 个数值无法读取（inf、nan 或超出数值范围），已按 0 或默认值读入";

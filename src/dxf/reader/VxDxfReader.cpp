@@ -14,6 +14,7 @@
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadHeader.h"
 #include "VxDxfReadTables.h"
+#include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxError.h"
 #include "VxInsert.h"
@@ -318,6 +319,7 @@ bool TVxDxfReader::ReadAll() {
   FValuePending = false;
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
   FPlace.NextProgress = FLineTotal / 20;
+  const int64_t UnreadableBefore = DxfUnreadableReals();
   FDocument->Clear();
   FLayoutRecs.clear();
   FHandleNames.Clear();
@@ -401,6 +403,14 @@ bool TVxDxfReader::ReadAll() {
   BreakBlockCycles();
   CutInsertsAtAllowance();
   Pieces.MakeDeferredCopies();
+  // An insert whose copies (its nested inserts' included) pass the range
+  // of doubles is left out too.
+  if (const int64_t Gone = VxLeaveOutPastRange(*FDocument); Gone > 0) {
+    FEntitiesRead -= Gone;
+    NoteUnused(VxDxfEntitiesPastRange, static_cast<int32_t>(std::min<int64_t>(Gone, INT32_MAX)));
+  }
+  if (const int64_t N = DxfUnreadableReals() - UnreadableBefore; N > 0)
+    NoteUnused(VxDxfUnreadableNumbers, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
   ApplyModelViews();
   ArrangeLayoutTabs();
   if (!FMissingKinds.empty()) {
@@ -852,6 +862,10 @@ void TVxDxfReader::CutInsertsAtAllowance() {
           Copy->Assign(Insert);
           Copy->SetPosition(P);
           Copy->EndUpdate();
+          if (!VxValuesFit(*Copy)) {
+            NoteUnused(VxDxfEntitiesPastRange);
+            continue;
+          }
           Cells.emplace_back(Index + Placed++, std::move(Copy));
         }
     }

@@ -1,0 +1,538 @@
+// Values past the range of doubles on the way in and out.  Every reader (DXF,
+// the native file, the XML file) lets an entity into the drawing only when
+// it fits (VxValuesFit): one that does not is left out and counted
+// in the log, the rest of the drawing is kept, and the drawing then saves
+// in every form and reads back.  The DXF reader counts the numbers it
+// cannot take.  No writer writes a value past the range: the native and
+// XML saves refuse such a drawing as the DXF save does, and keep the old
+// file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "VxDocFile.h"
+#include "VxDocument.h"
+#include "VxEntityFit.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxInsert.h"
+#include "VxLayout.h"
+#include "VxLayouts.h"
+#include "VxLine.h"
+#include "VxStreams.h"
+#include "VxXml.h"
+#include "writer/DxfTestUtil.h"
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+std::string FileText(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+TVxEntities* Model(const TVxDocument& Doc) { return dxf_test::ModelEntities(Doc); }
+
+int32_t ModelCount(const TVxDocument& Doc) {
+  const TVxEntities* L = Model(Doc);
+  return L ? L->Count() : -1;
+}
+
+// The groups of a DXF text, one pair a line each.
+using TGroupList = std::vector<std::pair<int32_t, std::string>>;
+
+std::string GroupText(const TGroupList& Groups) {
+  std::string Out;
+  for (const auto& [Code, Value] : Groups) Out += std::to_string(Code) + "\n" + Value + "\n";
+  return Out;
+}
+
+// A drawing of block B (a line from (-10,0) to (10,0)), the entities
+// Entity, then a line from (0,0) to (1,1); Header the groups of the
+// HEADER section after its version.
+std::string DxfFile(const TGroupList& Entity, const TGroupList& Header = {}) {
+  return GroupText({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}}) +
+         GroupText(Header) +
+         GroupText({{0, "ENDSEC"},  {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {8, "0"},
+                    {2, "B"},       {70, "0"},      {10, "0"},     {20, "0"},     {3, "B"},
+                    {0, "LINE"},    {8, "0"},       {10, "-10"},   {20, "0"},     {11, "10"},
+                    {21, "0"},      {0, "ENDBLK"},  {8, "0"},      {0, "ENDSEC"}, {0, "SECTION"},
+                    {2, "ENTITIES"}}) +
+         GroupText(Entity) +
+         GroupText({{0, "LINE"},
+                    {8, "0"},
+                    {10, "0"},
+                    {20, "0"},
+                    {11, "1"},
+                    {21, "1"},
+                    {0, "ENDSEC"},
+                    {0, "EOF"}});
+}
+
+// The line every drawing of the cases keeps: (0,0) to (1,1).
+bool HasKeptLine(const TVxDocument& Doc) {
+  for (TVxLine* L : dxf_test::OfClass<TVxLine>(Doc))
+    if (L->StartPoint().X == 0 && L->StartPoint().Y == 0 && L->EndPoint().X == 1 &&
+        L->EndPoint().Y == 1)
+      return true;
+  return false;
+}
+
+struct TForm {
+  const char* Ext;
+  std::function<bool(TVxDocument&, const std::string&)> Save, Load;
+};
+
+const TForm Forms[] = {
+    {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
+     [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
+    {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
+     [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
+    {"DXF", dxf_test::WriteDxfFile, dxf_test::ReadDxfFile},
+};
+
+class ValuesPastRangeGate : public dxf_test::TDxfScratch {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+  }
+
+  // A document whose log lines go to Log.
+  std::unique_ptr<TVxDocument> NewDoc() {
+    auto Doc = std::make_unique<TVxDocument>();
+    Doc->OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
+    return Doc;
+  }
+
+  void ExpectLogLine(const std::string& Line) {
+    EXPECT_NE(Log.find(Line + "\n"), std::string::npos) << Line << " not in\n" << Log;
+  }
+
+  // Doc saved in every form and read back: as many entities in the model,
+  // nothing left out on the way.
+  // DxfMayDrop: the DXF reader may pass over an entity of no shape (a
+  // leader whose points came in as none).
+  void ExpectSavesAndReadsBack(TVxDocument& Doc, bool DxfMayDrop = false) {
+    for (const TForm& F : Forms) {
+      SCOPED_TRACE(F.Ext);
+      const std::string Path = PathOf(std::string("back.") + F.Ext);
+      Log.clear();
+      ASSERT_TRUE(F.Save(Doc, Path)) << Doc.LastFileError();
+      // What the DXF writer leaves out it says.
+      const bool Unwritten = Log.find("没有写入") != std::string::npos;
+      Log.clear();
+      auto Read = NewDoc();
+      ASSERT_TRUE(F.Load(*Read, Path)) << Read->LastFileError();
+      if (Unwritten)
+        EXPECT_LT(ModelCount(*Read), ModelCount(Doc));
+      else if (DxfMayDrop && std::string(F.Ext) == "DXF")
+        EXPECT_LE(ModelCount(*Read), ModelCount(Doc));
+      else
+        EXPECT_EQ(ModelCount(*Read), ModelCount(Doc));
+      EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
+      EXPECT_TRUE(HasKeptLine(*Read));
+    }
+  }
+
+  std::string Log;
+};
+
+// What the DXF reader reads of one entity of each kind it makes, with the
+// field that carries its position or size past the range of doubles.
+struct TDxfCase {
+  const char* Name;
+  TGroupList Entity;
+  // The log line that counts what was left out.
+  std::string Line;
+  // The entities of the case kept beside the line.
+  int32_t Kept = 0;
+  TGroupList Header = {};
+};
+
+const std::string LeftOut = "DXF：1 个图元的位置或大小超出数值范围，未读入。";
+// An entity of points within the range whose span is wider than the range
+// (the line command draws one from -1e308 to 1e308) fits: it is kept, said
+// nothing of, and every form holds it.
+const std::string KeptSilently = "";
+
+const TDxfCase DxfCases[] = {
+    {"LINE wider than the range",
+     {{0, "LINE"}, {8, "0"}, {10, "-1.7e308"}, {20, "0"}, {11, "1.7e308"}, {21, "0"}},
+     KeptSilently},
+    {"CIRCLE, radius",
+     {{0, "CIRCLE"}, {8, "0"}, {10, "1.7e308"}, {20, "0"}, {40, "1.7e308"}},
+     LeftOut},
+    {"ARC, radius",
+     {{0, "ARC"}, {8, "0"}, {10, "1.7e308"}, {20, "0"}, {40, "1.7e308"}, {50, "0"}, {51, "90"}},
+     LeftOut},
+    {"ELLIPSE, major axis",
+     {{0, "ELLIPSE"},
+      {8, "0"},
+      {10, "1.7e308"},
+      {20, "0"},
+      {11, "1.7e308"},
+      {21, "0"},
+      {40, "0.5"},
+      {41, "0"},
+      {42, "6.283185307179586"}},
+     LeftOut},
+    {"LWPOLYLINE, vertices",
+     {{0, "LWPOLYLINE"},
+      {8, "0"},
+      {90, "2"},
+      {70, "0"},
+      {10, "-1.7e308"},
+      {20, "0"},
+      {10, "1.7e308"},
+      {20, "0"}},
+     KeptSilently},
+    {"POLYLINE, vertices",
+     {{0, "POLYLINE"},
+      {8, "0"},
+      {66, "1"},
+      {70, "0"},
+      {0, "VERTEX"},
+      {8, "0"},
+      {10, "-1.7e308"},
+      {20, "0"},
+      {0, "VERTEX"},
+      {8, "0"},
+      {10, "1.7e308"},
+      {20, "1"},
+      {0, "SEQEND"},
+      {8, "0"}},
+     KeptSilently},
+    {"SPLINE, control points",
+     {{0, "SPLINE"},   {8, "0"},        {70, "8"},       {71, "3"},        {72, "8"},
+      {73, "4"},       {40, "0"},       {40, "0"},       {40, "0"},        {40, "0"},
+      {40, "1"},       {40, "1"},       {40, "1"},       {40, "1"},        {10, "-1.7e308"},
+      {20, "0"},       {10, "1.7e308"}, {20, "1.7e308"}, {10, "-1.7e308"}, {20, "-1.7e308"},
+      {10, "1.7e308"}, {20, "0"}},
+     LeftOut},
+    {"POINT, the drawing's point size",
+     {{0, "POINT"}, {8, "0"}, {10, "1.7e308"}, {20, "0"}},
+     "DXF：1 个点（位置加上点的大小）超出数值范围，未读入。",
+     0,
+     {{9, "$PDSIZE"}, {40, "1e307"}}},
+    {"TEXT, height",
+     {{0, "TEXT"}, {8, "0"}, {10, "1.7e308"}, {20, "0"}, {40, "1e308"}, {1, "ABC"}},
+     LeftOut},
+    {"ATTRIB, height",
+     {{0, "ATTRIB"},
+      {8, "0"},
+      {10, "1.7e308"},
+      {20, "0"},
+      {40, "1e308"},
+      {1, "ABC"},
+      {2, "TAG"},
+      {70, "0"}},
+     LeftOut},
+    {"MTEXT, height and width",
+     {{0, "MTEXT"},
+      {8, "0"},
+      {10, "1.7e308"},
+      {20, "0"},
+      {40, "1e308"},
+      {41, "1e308"},
+      {1, "ABC DEF"}},
+     LeftOut},
+    {"SOLID, corners",
+     {{0, "SOLID"},
+      {8, "0"},
+      {10, "-1.7e308"},
+      {20, "0"},
+      {11, "1.7e308"},
+      {21, "0"},
+      {12, "-1.7e308"},
+      {22, "1"},
+      {13, "1.7e308"},
+      {23, "1"}},
+     KeptSilently},
+    // A user-defined pattern (one line at 45 degrees, lines 1e308 apart at
+    // scale 1e308) in a small square.
+    {"HATCH, pattern scale",
+     {{0, "HATCH"},      {8, "0"},         {10, "0"}, {20, "0"},  {2, "USER"}, {70, "0"},
+      {71, "0"},         {91, "1"},        {92, "2"}, {72, "0"},  {73, "1"},   {93, "4"},
+      {10, "0"},         {20, "0"},        {10, "1"}, {20, "0"},  {10, "1"},   {20, "1"},
+      {10, "0"},         {20, "1"},        {97, "0"}, {75, "0"},  {76, "0"},   {52, "45"},
+      {41, "1e308"},     {77, "0"},        {78, "1"}, {53, "45"}, {43, "0"},   {44, "0"},
+      {45, "-7.07e307"}, {46, "7.07e307"}, {79, "0"}, {98, "0"}},
+     LeftOut},
+    {"LEADER, vertices",
+     {{0, "LEADER"},
+      {8, "0"},
+      {71, "0"},
+      {76, "2"},
+      {10, "-1.7e308"},
+      {20, "0"},
+      {10, "1.7e308"},
+      {20, "0"}},
+     KeptSilently},
+    {"INSERT, scale",
+     {{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {41, "1e308"}, {42, "1e308"}},
+     LeftOut},
+    {"INSERT, position and scale",
+     {{0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "1.7e308"}, {20, "0"}, {41, "1e307"}},
+     LeftOut},
+    // Cells (c, r) at (c, r) times 1e308: those of column or row 2 lie past
+    // the range, the four others are kept.
+    {"MINSERT, cells",
+     {{0, "INSERT"},
+      {8, "0"},
+      {2, "B"},
+      {10, "0"},
+      {20, "0"},
+      {70, "3"},
+      {71, "3"},
+      {44, "1e308"},
+      {45, "1e308"}},
+     "DXF：5 个图元的位置或大小超出数值范围，未读入。",
+     4},
+    {"DIMENSION, definition points",
+     {{0, "DIMENSION"},
+      {8, "0"},
+      {2, "*D1"},
+      {10, "1.7e308"},
+      {20, "10"},
+      {11, "0"},
+      {21, "10"},
+      {70, "32"},
+      {100, "AcDbAlignedDimension"},
+      {13, "-1.7e308"},
+      {23, "0"},
+      {14, "1.7e308"},
+      {24, "0"},
+      {100, "AcDbRotatedDimension"}},
+     "DXF：1 个标注超出数值范围（位置加上样式的尺寸乘以比例），未读入。"},
+};
+
+// Each kind the DXF reader makes, with a field that carries its position
+// or size past the range: left out and counted, the line kept; the drawing
+// saves in every form and reads back.
+TEST_F(ValuesPastRangeGate, DxfEntityPastTheRangeIsLeftOutAndCounted) {
+  for (const TDxfCase& C : DxfCases) {
+    SCOPED_TRACE(C.Name);
+    Log.clear();
+    auto Doc = NewDoc();
+    TVxDxfReader Reader(Doc.get());
+    ASSERT_TRUE(Reader.LoadFromText(DxfFile(C.Entity, C.Header))) << Reader.ErrorText();
+    if (C.Line.empty())
+      EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
+    else
+      ExpectLogLine(C.Line);
+    EXPECT_TRUE(HasKeptLine(*Doc));
+    EXPECT_EQ(ModelCount(*Doc), 1 + (C.Line.empty() ? 1 : C.Kept));
+    for (int32_t I = 0; I < ModelCount(*Doc); ++I)
+      EXPECT_TRUE(VxValuesFit(*Model(*Doc)->GetItem(I)));
+    ExpectSavesAndReadsBack(*Doc);
+  }
+}
+
+// Numbers the DXF reader cannot take ("inf", "nan", past the range) are
+// counted in the log, whatever they stand for.
+TEST_F(ValuesPastRangeGate, DxfNumbersNotTakenAreCounted) {
+  auto Doc = NewDoc();
+  TVxDxfReader Reader(Doc.get());
+  ASSERT_TRUE(Reader.LoadFromText(DxfFile({{0, "CIRCLE"},
+                                           {8, "0"},
+                                           {10, "inf"},
+                                           {20, "nan"},
+                                           {40, "1e999"},
+                                           {0, "TEXT"},
+                                           {8, "0"},
+                                           {10, "1"},
+                                           {20, "-INF"},
+                                           {40, "2.5"},
+                                           {1, "A"}})))
+      << Reader.ErrorText();
+  ExpectLogLine("DXF：4 个数值无法读取（inf、nan 或超出数值范围），已按 0 或默认值读入。");
+  EXPECT_TRUE(HasKeptLine(*Doc));
+  // A file the program wrote has every number readable.
+  Log.clear();
+  auto Again = NewDoc();
+  TVxDxfReader Back(Again.get());
+  ASSERT_TRUE(Back.LoadFromText(dxf_test::WriteDxf(*Doc))) << Back.ErrorText();
+  EXPECT_EQ(Log.find("无法读取"), std::string::npos) << Log;
+}
+
+// Calls the unchecked edits of an entity (the public edits refuse values
+// past the range): a drawing file written by an earlier program, or
+// damaged, can hold what they give.
+struct TUnchecked : TVxEntity {
+  static void Move(TVxEntity& E, double DX, double DY) { (E.*(&TUnchecked::DoMove))(DX, DY); }
+  static void Scale(TVxEntity& E, double Factor) {
+    (E.*(&TUnchecked::DoScale))(TPoint2D{0, 0}, Factor);
+  }
+};
+
+struct TNativeEdit {
+  const char* Name;
+  std::function<void(TVxEntity&)> Apply;
+};
+
+const TNativeEdit NativeEdits[] = {
+    {"moved to infinity", [](TVxEntity& E) { TUnchecked::Move(E, Inf, 0); }},
+    {"scaled by infinity", [](TVxEntity& E) { TUnchecked::Scale(E, Inf); }},
+    {"moved by no number",
+     [](TVxEntity& E) { TUnchecked::Move(E, std::numeric_limits<double>::quiet_NaN(), 0); }},
+};
+
+// A native or XML file as an earlier program wrote it, values past the
+// range included (the saves of this one refuse them).
+void WriteUncheckedNative(TVxDocument& Doc, const std::string& Path) {
+  TMemoryStreamEx Stream(VxNativeFileBlockSize);
+  Doc.SaveToStream(Stream);
+  Stream.SaveToFile(Path);
+}
+
+void WriteUncheckedXml(TVxDocument& Doc, const std::string& Path) {
+  TVxXMLDocument Xml;
+  Xml.SetFormatted(true);
+  Doc.SaveToXml(Xml.Root());
+  Xml.SaveToFile(Path);
+}
+
+// Every kind the native readers make (each registered kind, in its typical
+// instance) moved or scaled past the range beside a line.  The native and
+// XML saves refuse the drawing and keep the old file; the DXF save refuses
+// it or leaves it out (a hatch whose pattern it cannot write), so that what
+// it writes reads back.  The native and XML files an earlier program wrote
+// of it read with the line kept and nothing past the range: the entity is
+// left out and counted, or a value its record cannot hold comes in as the
+// record's default (XML), or the file is refused whole (the records of
+// texts, leaders, tolerances, dimensions and hatch patterns refuse a value
+// that is no number); what is read saves in every form and
+// reads back.  An insert is left out and counted in both.
+TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
+  int32_t Tried = 0;
+  std::map<std::string, int32_t> PastRange;
+  for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
+    if (!Kind.Sample) continue;
+    PastRange[Kind.Name] = 0;
+    for (const TNativeEdit& Edit : NativeEdits) {
+      SCOPED_TRACE(Kind.Name + " " + Edit.Name);
+      auto Doc = NewDoc();
+      std::unique_ptr<TVxEntity> E = Kind.Sample(Doc.get());
+      ASSERT_NE(E, nullptr);
+      Edit.Apply(*E);
+      E->Update();
+      // An edit some kind drops instead of taking (a polyline's pieces
+      // scaled by infinity) leaves that kind to the other.
+      if (VxValuesFit(*E)) continue;
+      ++PastRange[Kind.Name];
+      auto Line = std::make_unique<TVxLine>();
+      Line->InitWithDocument(Doc.get(), true);
+      Line->SetPoint(0, TPoint2D{0, 0});
+      Line->SetPoint(1, TPoint2D{1, 1});
+      std::unique_ptr<TVxObject> Obj(E.release()), LineObj(Line.release());
+      ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(LineObj));
+      ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(Obj));
+      ++Tried;
+      for (const TForm& F : Forms) {
+        SCOPED_TRACE(F.Ext);
+        const std::string Path = PathOf(std::string("old.") + F.Ext);
+        { std::ofstream(Path, std::ios::binary) << "old"; }
+        Log.clear();
+        bool Saved = false;
+        try {
+          Saved = F.Save(*Doc, Path);
+        } catch (const std::exception& Error) {
+          EXPECT_STREQ(Error.what(), VxFileValueOutOfRange);
+        }
+        if (Saved && std::string(F.Ext) == "DXF") {
+          auto Read = NewDoc();
+          ASSERT_TRUE(F.Load(*Read, Path));
+          EXPECT_TRUE(HasKeptLine(*Read));
+          continue;
+        }
+        EXPECT_FALSE(Saved);
+        EXPECT_TRUE(FileText(Path) == "old");
+        EXPECT_NE(Log.find("图形中有超出范围的数值，文件没有保存。"), std::string::npos) << Log;
+      }
+      const std::pair<const char*, std::function<void(TVxDocument&, const std::string&)>>
+          Unchecked[] = {{"VELM", WriteUncheckedNative}, {"XML", WriteUncheckedXml}};
+      for (const auto& [Ext, Write] : Unchecked) {
+        SCOPED_TRACE(Ext);
+        const bool Velm = std::string(Ext) == "VELM";
+        const std::string Path = PathOf(std::string("earlier.") + Ext);
+        Write(*Doc, Path);
+        Log.clear();
+        auto Read = NewDoc();
+        const bool Ok = Velm ? Read->LoadFromFile(Path) : Read->LoadFromXmlFile(Path);
+        if (!Ok) {
+          EXPECT_FALSE(Read->LastFileError().empty());
+          EXPECT_NE(Kind.Name, "TVxInsert");
+          continue;
+        }
+        EXPECT_TRUE(HasKeptLine(*Read));
+        for (int32_t I = 0; I < ModelCount(*Read); ++I)
+          EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(I)));
+        if (ModelCount(*Read) == 1 || Kind.Name == "TVxInsert") {
+          EXPECT_EQ(ModelCount(*Read), 1);
+          ExpectLogLine("已跳过 1 个数值超出范围的实体.");
+        }
+        ExpectSavesAndReadsBack(*Read, true);
+      }
+    }
+  }
+  // No kind is left out of the check but the angle between two lines,
+  // which no unchecked edit takes past the range (its DXF form is read
+  // through the same check).
+  for (const auto& [Name, Count] : PastRange)
+    if (Name != "TVxDim2LineAngular") EXPECT_GT(Count, 0) << Name << " never past the range";
+  EXPECT_GT(Tried, 30) << "kinds tried";
+}
+
+// The fault files: one ARC, CIRCLE, TEXT, MTEXT or SPLINE whose size
+// passes the range, or an INSERT scaled 1e308, beside a LINE; a 3 x 3
+// MINSERT whose cells are spaced 1e308.  What does not fit is left out and
+// counted, the rest kept, and every form saves and reads back (the native
+// file of the MINSERT's drawing was unreadable, its XML held INF and NAN).
+TEST_F(ValuesPastRangeGate, FaultFilesReadWithoutWhatPassesTheRange) {
+  const std::pair<const char*, std::string> Files[] = {
+      {"range-overflow-arc.dxf", LeftOut},
+      {"range-overflow-circle.dxf", LeftOut},
+      {"range-overflow-text.dxf", LeftOut},
+      {"range-overflow-mtext.dxf", LeftOut},
+      {"range-overflow-spline.dxf", LeftOut},
+      {"range-overflow-insert-scale.dxf", LeftOut},
+      {"minsert-cells-overflow.dxf", "DXF：5 个图元的位置或大小超出数值范围，未读入。"},
+  };
+  for (const auto& [Name, Line] : Files) {
+    SCOPED_TRACE(Name);
+    Log.clear();
+    auto Doc = NewDoc();
+    ASSERT_TRUE(dxf_test::ReadDxfFile(*Doc, dxf_test::Fixture(Name)));
+    ExpectLogLine(Line);
+    for (int32_t I = 0; I < ModelCount(*Doc); ++I)
+      EXPECT_TRUE(VxValuesFit(*Model(*Doc)->GetItem(I)));
+    for (const TForm& F : Forms) {
+      SCOPED_TRACE(F.Ext);
+      const std::string Path = PathOf(std::string("fault.") + F.Ext);
+      ASSERT_TRUE(F.Save(*Doc, Path)) << Doc->LastFileError();
+      if (std::string(F.Ext) == "XML") {
+        const std::string Text = FileText(Path);
+        EXPECT_EQ(Text.find("INF"), std::string::npos);
+        EXPECT_EQ(Text.find("NAN"), std::string::npos);
+      }
+      auto Read = NewDoc();
+      ASSERT_TRUE(F.Load(*Read, Path)) << Read->LastFileError();
+      EXPECT_EQ(ModelCount(*Read), ModelCount(*Doc));
+    }
+  }
+}
+
+}  // namespace
