@@ -171,9 +171,9 @@ int64_t TVxBlockPieces::WeightOfInsert(const TVxBlock* Block) {
   const TCount N = Count(Block);
   const int64_t Kept = std::min(N.Pieces, VxTransformPieceLimit());
   if (Kept >= N.Pieces) return N.Weight;
-  // The pieces a transformation keeps are taken to weigh as the others.
-  return static_cast<int64_t>(static_cast<double>(N.Weight) *
-                              (static_cast<double>(Kept) / static_cast<double>(N.Pieces)));
+  // The pieces a transformation keeps are taken to weigh as the others
+  // (exactly Kept when each weighs one).
+  return static_cast<int64_t>(static_cast<__int128>(N.Weight) * Kept / N.Pieces);
 }
 
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
