@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   RegisterEntityTypes();
   TVxDocument Doc;
   TVxDxfReader Reader(&Doc);
-  // No input makes more pieces than the floor, whatever its record of its
-  // inserts says: the memory of one run stays within the fuzzer's limit.
-  Reader.SetPieceCeiling(VxDxfPieceFloor);
+  // No input makes more than the floor, whatever its size: the memory of
+  // one run stays within the fuzzer's limit.
+  Reader.SetAllowanceCeiling(VxDxfAllowanceFloor);
   if (!Reader.LoadFromText(std::string(vxfuzz::Text(Data, Size)))) return 0;
   TMemoryStream Out;
   Doc.SaveToStream(Out);

@@ -107,47 +107,58 @@ void TVxPieceBudget::SetLimit(int64_t Limit) {
 
 TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
 
-int64_t TVxBlockPieces::Of(const TVxBlock* Root) {
+TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root) {
   // Walked without recursion and without a depth bound, as the copies are
   // made (MakeDeferredCopies): a block met again inside itself contributes
   // nothing there, as in the transformation.
-  if (!TVxBlock::IsAlive(Root)) return 0;
+  if (!TVxBlock::IsAlive(Root)) return {};
   if (auto It = FCounts.find(Root); It != FCounts.end()) return It->second;
   struct TLevel {
     const TVxBlock* Block;
     int32_t Next;
-    int64_t N;
+    TCount N;
   };
-  std::vector<TLevel> Path{TLevel{Root, 0, 0}};
+  const auto Add = [](TCount& To, const TCount& More) {
+    To.Pieces = std::min(To.Pieces + More.Pieces, PieceCountCap);
+    To.Weight = std::min(To.Weight + More.Weight, PieceCountCap);
+  };
+  // What a piece weighs: one, unless a weigher tells what it takes.  An
+  // insert of a block is no piece of its own: its copies come out
+  // flattened, each a piece.
+  const auto Own = [&](const TVxEntity* E) {
+    return FWeigh ? std::clamp<int64_t>(FWeigh(E), 0, PieceCountCap) : 1;
+  };
+  std::vector<TLevel> Path{TLevel{Root, 0, {}}};
   std::unordered_set<const TVxBlock*> Open{Root};
-  int64_t Result = 0;
+  TCount Result;
   while (!Path.empty()) {
     TLevel& Top = Path.back();
     const TVxEntities* List = Top.Block->Entities();
     if (Top.Next >= List->Count()) {
-      const int64_t N = Top.N;
+      const TCount N = Top.N;
       FCounts[Top.Block] = N;
       Open.erase(Top.Block);
       Path.pop_back();
       if (Path.empty())
         Result = N;
       else
-        Path.back().N = std::min(Path.back().N + N, PieceCountCap);
+        Add(Path.back().N, N);
       continue;
     }
-    auto* Ref = dynamic_cast<IVxBlockReference*>(List->GetItem(Top.Next++));
+    const TVxEntity* E = List->GetItem(Top.Next++);
+    auto* Ref = dynamic_cast<const IVxBlockReference*>(E);
     const TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
     if (!Inner) {
-      Top.N = std::min(Top.N + 1, PieceCountCap);
+      Add(Top.N, TCount{1, Own(E)});
       continue;
     }
     if (!TVxBlock::IsAlive(Inner) || Open.contains(Inner)) continue;
     if (auto It = FCounts.find(Inner); It != FCounts.end()) {
-      Top.N = std::min(Top.N + It->second, PieceCountCap);
+      Add(Top.N, It->second);
       continue;
     }
     Open.insert(Inner);
-    Path.push_back(TLevel{Inner, 0, 0});
+    Path.push_back(TLevel{Inner, 0, {}});
   }
   return Result;
 }
@@ -156,11 +167,20 @@ int64_t TVxBlockPieces::OfInsert(const TVxBlock* Block) {
   return std::min(Of(Block), VxTransformPieceLimit());
 }
 
+int64_t TVxBlockPieces::WeightOfInsert(const TVxBlock* Block) {
+  const TCount N = Count(Block);
+  const int64_t Kept = std::min(N.Pieces, VxTransformPieceLimit());
+  if (Kept >= N.Pieces) return N.Weight;
+  // The pieces a transformation keeps are taken to weigh as the others
+  // (exactly Kept when each weighs one).
+  return static_cast<int64_t>(static_cast<__int128>(N.Weight) * Kept / N.Pieces);
+}
+
 void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
   // One regeneration stops where a transformation does: an insert of a
   // block that multiplies beyond that makes no more than it held when its
   // drawing was saved.
-  const int64_t N = FCounts.OfInsert(Block);
+  const int64_t N = FCounts.WeightOfInsert(Block);
   FTotal = std::min(FTotal + N, PieceCountCap);
   if (FTotal > Allowance())
     throw EVxError("图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
@@ -168,15 +188,17 @@ void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
 
 bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
   // Counted as ChargeInsert counts: no more than one regeneration makes.
-  const int64_t N = FCounts.OfInsert(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  const int64_t N = FCounts.WeightOfInsert(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
   if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
 }
 
-int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count) {
+int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count,
+                                       const TVxEntity* Cell) {
   if (Count <= 0) return 0;
-  const int64_t Each = FCounts.OfInsert(Block) + 1;
+  const int64_t Each =
+      FCounts.WeightOfInsert(Block) + std::clamp<int64_t>(FCounts.Weigh(Cell), 1, PieceCountCap);
   const int64_t Taken = std::min(Count, std::max<int64_t>(Allowance() - FTotal, 0) / Each);
   FTotal += Taken * Each;
   return Taken;

@@ -158,20 +158,43 @@ int64_t VxSetTransformPieceLimit(int64_t Limit);
 // insert the next many times is refused before any of its pieces is made.
 inline constexpr int64_t VxMaxDrawingPieces = 2000000;
 
+// What one copy of an entity takes in memory when an insert makes it, in
+// bytes; for an insert, what the insert itself takes with its list (a cell
+// of a MINSERT grid made by a read).  A nested insert of a block is no
+// piece of its own (its copies come out flattened): it is not weighed.
+// nullptr may be asked (a cell not given): it weighs what an insert does.
+using TVxPieceWeigher = int64_t (*)(const TVxEntity* Entity);
+
 // The pieces one insert of a block makes, however deep its blocks nest (an
 // insert counted by what its block makes, every other entity one piece; a
 // block met again inside itself contributes nothing there, as in the
-// transformation), each block's count kept till Forget.
+// transformation), and what they weigh: with a weigher, what their copies
+// take in memory, else one for each piece; each block's count kept till
+// Forget.
 class TVxBlockPieces {
  public:
-  int64_t Of(const TVxBlock* Block);
+  TVxBlockPieces() = default;
+  explicit TVxBlockPieces(TVxPieceWeigher Weigh) : FWeigh(Weigh) {}
+  int64_t Of(const TVxBlock* Block) { return Count(Block).Pieces; }
   // What one regeneration of an insert of Block makes: Of, no more than
   // one transformation makes (VxTransformPieceLimit).
   int64_t OfInsert(const TVxBlock* Block);
+  int64_t WeightOf(const TVxBlock* Block) { return Count(Block).Weight; }
+  // The weight of what one regeneration makes: WeightOf, in proportion
+  // to the pieces OfInsert keeps of Of.
+  int64_t WeightOfInsert(const TVxBlock* Block);
+  // What one entity weighs (one without a weigher).
+  int64_t Weigh(const TVxEntity* Entity) const { return FWeigh ? FWeigh(Entity) : 1; }
   void Forget() { FCounts.clear(); }
 
  private:
-  std::unordered_map<const TVxBlock*, int64_t> FCounts;
+  struct TCount {
+    int64_t Pieces = 0;
+    int64_t Weight = 0;
+  };
+  TCount Count(const TVxBlock* Block);
+  TVxPieceWeigher FWeigh = nullptr;
+  std::unordered_map<const TVxBlock*, TCount> FCounts;
 };
 
 // The pieces the inserts of a drawing being read will make, counted from
@@ -179,6 +202,10 @@ class TVxBlockPieces {
 // read opens one on its thread for its duration (nested reads, such as an
 // external reference read during a regeneration, open their own); inserts
 // read while none is open count nothing.
+//
+// A budget counts in pieces, or with a weigher (SetWeigher) in what the
+// pieces weigh: what their copies take in memory.  The limit, the stored
+// pieces and the totals are in the same unit.
 //
 // The pieces the file itself stores (the entities of its lists, the copies
 // its inserts were saved with among them) are read as they are, never
@@ -193,22 +220,27 @@ class TVxPieceBudget {
   TVxPieceBudget& operator=(const TVxPieceBudget&) = delete;
   // The innermost budget open on this thread, nullptr when none is.
   static TVxPieceBudget* Current();
-  // Adds the pieces one insert of Block makes (its entities, nested inserts
+  // Counts from now on what the pieces weigh (nullptr: one each).
+  void SetWeigher(TVxPieceWeigher Weigh) { FCounts = TVxBlockPieces(Weigh); }
+  // Adds what one insert of Block makes (its entities, nested inserts
   // counted by what their blocks make, no more than one transformation
   // makes); throws EVxError once the drawing passes its allowance.
   void ChargeInsert(const TVxBlock* Block);
-  // The same without the error, Extra pieces made with the insert added
-  // (the insert itself, when the read makes it): False, and nothing added,
+  // The same without the error, Extra made with the insert added (the
+  // insert itself, when the read makes it): False, and nothing added,
   // when the insert would take the drawing past its allowance.
   bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
   // Charges as many of Count cells of a MINSERT grid of Block as the
   // allowance holds (each what one insert of its block makes, as
-  // TryChargeInsert counts it, and itself), in one step; gives how many.
-  int64_t TryChargeCells(const TVxBlock* Block, int64_t Count);
+  // TryChargeInsert counts it, and the cell itself, a copy of Cell), in
+  // one step; gives how many.
+  int64_t TryChargeCells(const TVxBlock* Block, int64_t Count, const TVxEntity* Cell = nullptr);
   // The pieces one insert of Block makes, however deep its blocks nest
   // (TVxBlockPieces::Of); an insert charges no more than one
   // transformation makes (TVxBlockPieces::OfInsert).
   int64_t PiecesOf(const TVxBlock* Block) { return FCounts.Of(Block); }
+  // What the pieces of one insert of Block weigh (TVxBlockPieces::WeightOf).
+  int64_t WeightOf(const TVxBlock* Block) { return FCounts.WeightOf(Block); }
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
   // A read whose allowance grows as it reads sets the limit anew.
@@ -218,7 +250,7 @@ class TVxPieceBudget {
   void Forget() { FCounts.Forget(); }
   int64_t Total() const { return FTotal; }
   int64_t Stored() const { return FStored; }
-  // The pieces the inserts may make: the limit and the pieces stored.
+  // What the inserts may make: the limit and the pieces stored.
   int64_t Allowance() const { return FLimit + FStored; }
 
   // A read that defers copies: while it is open an insert that would

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_set>
 
 #include "VxBlocks.h"
@@ -17,7 +18,12 @@
 #include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxError.h"
+#include "VxEllipse.h"
+#include "VxEntityIntf.h"
+#include "VxFigure.h"
+#include "VxHatch.h"
 #include "VxInsert.h"
+#include "VxLeader.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -25,6 +31,9 @@
 #include "VxLineWeights.h"
 #include "VxMemoryRoom.h"
 #include "VxNumbers.h"
+#include "VxPolyline.h"
+#include "VxSpline.h"
+#include "VxText.h"
 #include "VxTextStyle.h"
 #include "VxStrings.h"
 #include "VxUtils.h"
@@ -124,7 +133,7 @@ std::string DxfFreeText(const TVxDxfRecord& Rec) { return DecodeDxfUnicode(Rec.V
 TVxDxfReader::TVxDxfReader(TVxDocument* ADocument)
     : FDocument(ADocument),
       FCodeSlots(std::make_unique<TCodeSlot[]>(CodeSlots)),
-      FPieceFloor(VxDxfPieceFloor) {
+      FAllowanceFloor(VxDxfAllowanceFloor) {
   FSections.push_back(std::make_unique<TVxDxfReadHeader>(this));
   FSections.push_back(std::make_unique<TVxDxfReadClasses>(this));
   FSections.push_back(std::make_unique<TVxDxfReadTables>(this));
@@ -305,7 +314,7 @@ bool TVxDxfReader::LoadText() {
         "）");
   if (!FScan.FirstNesting.empty()) Add("文件已损坏（" + FScan.FirstNesting + "）");
   if (FInsertsLeftOut > 0)
-    Add("块插入生成的图元超过 " + std::to_string(FPieceLimitKept) + " 个的上限，其后的 " +
+    Add("块插入生成的图元所占内存超过 " + DxfMemoryText(FAllowanceKept) + " 的上限，其后的 " +
         std::to_string(FInsertsLeftOut) + " 个块插入（含多重插入块的阵列单元）没有读入");
   if (!Faults.empty())
     FWarningText = Faults + "；已尽可能读取，读入 " + std::to_string(FEntitiesRead) +
@@ -335,14 +344,16 @@ bool TVxDxfReader::ReadAll() {
   FDimBlockInserts.clear();
   FDimBlocksKept.clear();
   Blocks()->Reset();
-  // The pieces of every insert the file makes are counted together, in the
-  // budget the drawing files' reads keep; its limit grows with the bytes
-  // read that can make pieces (CurrentPieceLimit).
+  // The copies of every insert the file makes are counted together, in the
+  // budget the drawing files' reads keep, by what they take in memory
+  // (DxfPieceWeight); its limit grows with the bytes read that can make
+  // pieces (CurrentAllowance).
   FPieceBytes = 0;
   FPieceSection = {};
   FStatedPieces = -1;
-  FPieceCeiling = FPieceCeilingGiven > 0 ? FPieceCeilingGiven : DxfPieceCeiling();
-  TVxPieceBudget Pieces(CurrentPieceLimit());
+  FAllowanceCeiling = FAllowanceCeilingGiven > 0 ? FAllowanceCeilingGiven : DxfAllowanceCeiling();
+  TVxPieceBudget Pieces(CurrentAllowance());
+  Pieces.SetWeigher(&DxfPieceWeight);
   // The inserts make their copies once the file is read and every block
   // holds what it will hold: an insert read before a block it shows
   // (through others) was whole would show it as it was then.
@@ -382,7 +393,7 @@ bool TVxDxfReader::ReadAll() {
         } while (!(FCurrent.Code == 0 && (FCurrent.Value == "ENDSEC" || FCurrent.Value == "EOF")));
       }
     }
-    CurrentPieceLimit();
+    CurrentAllowance();
     // Every group up to the end mark is looked over for the faults told
     // after the read, also those after where the sections stopped.
     int32_t Code = 0;
@@ -708,11 +719,11 @@ size_t TVxDxfReader::PieceBytes() const {
   return FPieceBytes + (Read > Idle ? Read - Idle : 0);
 }
 
-int64_t TVxDxfReader::CurrentPieceLimit() {
+int64_t TVxDxfReader::CurrentAllowance() {
   const int64_t ByContent =
-      FPieceLimit > 0 ? FPieceLimit : DxfPieceLimit(PieceBytes(), FPieceFloor);
-  FPieceLimitKept = std::min(std::max(ByContent, FStatedPieces), FPieceCeiling);
-  return FPieceLimitKept;
+      FAllowanceGiven > 0 ? FAllowanceGiven : DxfAllowance(PieceBytes(), FAllowanceFloor);
+  FAllowanceKept = std::min(ByContent, FAllowanceCeiling);
+  return FAllowanceKept;
 }
 
 void TVxDxfReader::ForgetPieceCounts() {
@@ -773,7 +784,7 @@ void TVxDxfReader::ResolvePendingInserts(bool Final) {
 
 void TVxDxfReader::CutInsertsAtAllowance() {
   if (!FPieces) return;
-  FPieces->SetLimit(CurrentPieceLimit());
+  FPieces->SetLimit(CurrentAllowance());
   FPieces->Forget();
   // The blocks an insert shows are counted before the blocks holding it
   // (inner blocks first, each after every block it inserts), so that what
@@ -830,7 +841,7 @@ void TVxDxfReader::CutInsertsAtAllowance() {
         FInsertsLeftOut += 1 + More;
         continue;
       }
-      const int64_t Made = More > 0 ? FPieces->TryChargeCells(Block, More) : 0;
+      const int64_t Made = More > 0 ? FPieces->TryChargeCells(Block, More, Insert) : 0;
       // An insert makes no more than one regeneration does: the log names
       // the block whose inserts stop short of what it holds, and how many.
       if (const int64_t Pieces = FPieces->PiecesOf(Block); Pieces > VxTransformPieceLimit())
@@ -912,14 +923,89 @@ void TVxDxfReader::ResolveDimStyleArrows() {
 // ---------------------------------------------------------------------------
 // The piece budget
 
-int64_t DxfPieceLimit(size_t Bytes, int64_t Floor) {
-  constexpr int64_t Most = INT64_MAX / 4;
-  Floor = std::clamp<int64_t>(Floor, 0, Most);
-  const size_t Room = static_cast<size_t>((Most - Floor) / VxDxfPiecesPerByte);
-  return Bytes >= Room ? Most : Floor + static_cast<int64_t>(Bytes) * VxDxfPiecesPerByte;
+namespace {
+
+int64_t PointsWeight(size_t Count, int64_t Each) {
+  return static_cast<int64_t>(std::min<size_t>(Count, size_t{1} << 40)) * Each;
 }
 
-int64_t DxfPieceCeiling() { return VxMemoryRoom() / VxDxfBytesPerPiece; }
+}  // namespace
+
+namespace {
+
+int64_t KindWeight(const TVxEntity* E);
+
+}  // namespace
+
+int64_t DxfPieceWeight(const TVxEntity* E) {
+  int64_t N = KindWeight(E);
+  // The dashes of a line type drawn along a figure are kept with it.
+  if (const auto* F = dynamic_cast<const TVxFigure*>(E))
+    if (const TSegment2DArray* Dashes = F->DashPieces())
+      N += PointsWeight(Dashes->size(), VxDxfDashBytes);
+  return N;
+}
+
+namespace {
+
+int64_t KindWeight(const TVxEntity* E) {
+  if (!E || dynamic_cast<const TVxInsert*>(E)) return VxDxfInsertBytes;
+  if (const auto* T = dynamic_cast<const TVxText*>(E))
+    return ((T->KindsFlag() & 2) ? VxDxfMTextBytes : VxDxfTextBytes) +
+           PointsWeight(T->Contents().size(), VxDxfTextByteBytes);
+  if (const auto* P = dynamic_cast<const TVxPolyline*>(E))
+    return VxDxfPolylineBytes + PointsWeight(P->Vertexes().size(), VxDxfVertexBytes) +
+           PointsWeight(P->SamplePoints().size(), VxDxfPointDrawnBytes) +
+           PointsWeight(P->Widths().size(), VxDxfPointDrawnBytes) +
+           std::accumulate(P->WideOutlines().begin(), P->WideOutlines().end(), int64_t{0},
+                           [](int64_t N, const TPoint2DArray& Outline) {
+                             return N + PointsWeight(Outline.size(), VxDxfPointDrawnBytes);
+                           });
+  if (const auto* S = dynamic_cast<const TVxSpline*>(E))
+    return VxDxfPolylineBytes + PointsWeight(S->FittingPoints().size(), VxDxfPointDrawnBytes) +
+           PointsWeight(S->SamplePoints().size(), VxDxfPointDrawnBytes);
+  if (const auto* L = dynamic_cast<const TVxLeader*>(E))
+    return VxDxfPolylineBytes + PointsWeight(L->GetPoints().size(), VxDxfVertexBytes) +
+           PointsWeight(L->SamplePoints().size(), VxDxfPointDrawnBytes);
+  if (const auto* H = dynamic_cast<const TVxHatch*>(E)) {
+    int64_t N = VxDxfHatchBytes + PointsWeight(H->Segments().size(), VxDxfHatchLineBytes);
+    for (const auto& Loop : H->Loops()) N += PointsWeight(Loop.size(), VxDxfPointDrawnBytes * 2);
+    return N;
+  }
+  if (dynamic_cast<const TVxEllipse*>(E)) return VxDxfEllipseBytes;
+  // A dimension, a tolerance: what they draw, and themselves.
+  if (const auto* Parts = dynamic_cast<const IVxSubEntities*>(E)) {
+    int64_t N = VxDxfDimensionBytes;
+    for (const TVxObject* O : Parts->GetSubEntityList())
+      if (const auto* Part = dynamic_cast<const TVxEntity*>(O); Part && Part != E)
+        N = std::min(N + DxfPieceWeight(Part), int64_t{1} << 50);
+    return N;
+  }
+  return VxDxfPlainPieceBytes;
+}
+
+}  // namespace
+
+int64_t DxfAllowance(size_t Bytes, int64_t Floor) {
+  constexpr int64_t Most = INT64_MAX / 4;
+  Floor = std::clamp<int64_t>(Floor, 0, Most);
+  const size_t Room = static_cast<size_t>((Most - Floor) / VxDxfAllowancePerByte);
+  return Bytes >= Room ? Most : Floor + static_cast<int64_t>(Bytes) * VxDxfAllowancePerByte;
+}
+
+int64_t DxfAllowanceCeiling() { return VxMemoryRoom() / VxDxfMemoryShare; }
+
+std::string DxfMemoryText(int64_t Bytes) {
+  Bytes = std::max<int64_t>(Bytes, 0);
+  constexpr int64_t KB = 1024, MB = KB * KB, GB = MB * KB;
+  if (Bytes >= 10 * GB) return std::to_string((Bytes + GB / 2) / GB) + " GB";
+  if (Bytes >= GB) {
+    const int64_t Tenths = (Bytes * 10 + GB / 2) / GB;
+    return std::to_string(Tenths / 10) + "." + std::to_string(Tenths % 10) + " GB";
+  }
+  if (Bytes >= MB) return std::to_string((Bytes + MB / 2) / MB) + " MB";
+  return std::to_string((Bytes + KB / 2) / KB) + " KB";
+}
 
 // ---------------------------------------------------------------------------
 // Colours and code pages

@@ -31,6 +31,7 @@ class TVxDimStyle;
 class TVxObject;
 class TVxEntities;
 class TVxInsert;
+class TVxEntity;
 class TVxBlock;
 class TVxDxfReader;
 class TVxDxfReadHeader;
@@ -395,31 +396,32 @@ class TVxDxfReader {
   // blocks left empty go (DropEmptiedBlocks).
   void BreakBlockCycles();
 
-  // The pieces the inserts of one file may make together (the copies of
-  // their blocks, the inserts in blocks included, and the cells of MINSERT
-  // grids, which the file does not hold one by one): DxfPieceLimit of the
-  // bytes read so far that can make pieces (PieceBytes) with the floor
-  // VxDxfPieceFloor, or the pieces the file says its inserts make (the
-  // program's own files say so: StatedPieces) when that is more; never
-  // more than the ceiling, the pieces the memory this process may still
-  // take holds (DxfPieceCeiling).  Before a load a test may set another
-  // floor (SetPieceFloor), a fixed count in place of DxfPieceLimit
-  // (SetPieceLimit) or another ceiling (SetPieceCeiling).
-  void SetPieceLimit(int64_t Limit) { FPieceLimit = Limit; }
-  void SetPieceFloor(int64_t Floor) {
-    FPieceFloor = Floor;
-    FPieceLimit = 0;
+  // What the inserts of one file may make together (the copies of their
+  // blocks, the inserts in blocks included, and the cells of MINSERT grids,
+  // which the file does not hold one by one), in bytes of the memory their
+  // copies take (DxfPieceWeight): DxfAllowance of the bytes read so far
+  // that can make pieces (PieceBytes) with the floor VxDxfAllowanceFloor;
+  // never more than the ceiling, the share of the memory this process may
+  // still take (DxfAllowanceCeiling).  Nothing the file says of itself
+  // raises it.  Before a load a test may set another floor
+  // (SetAllowanceFloor), a fixed allowance in place of DxfAllowance
+  // (SetAllowance) or another ceiling (SetAllowanceCeiling), all in bytes.
+  void SetAllowance(int64_t Bytes) { FAllowanceGiven = Bytes; }
+  void SetAllowanceFloor(int64_t Bytes) {
+    FAllowanceFloor = Bytes;
+    FAllowanceGiven = 0;
   }
-  void SetPieceCeiling(int64_t Ceiling) { FPieceCeilingGiven = Ceiling; }
-  // The limit the last load kept.
-  int64_t PieceLimit() const { return FPieceLimitKept; }
+  void SetAllowanceCeiling(int64_t Bytes) { FAllowanceCeilingGiven = Bytes; }
+  // The allowance the last load kept, in bytes.
+  int64_t Allowance() const { return FAllowanceKept; }
   // The bytes read so far that can make pieces: those of the groups of the
   // BLOCKS and ENTITIES sections, less comments (999), extended data (1000
   // and up) and the groups of entities passed over (NotePassedOver), which
   // make nothing however many a file holds.
   size_t PieceBytes() const;
   // The pieces the file says its inserts make (-1: it says nothing), as the
-  // program writes into its own files (VxDxfInsertPiecesKey).
+  // program writes into its own files (VxDxfInsertPiecesKey): told, not
+  // believed.
   void NoteStatedPieces(int64_t Pieces) { FStatedPieces = Pieces; }
   int64_t StatedPieces() const { return FStatedPieces; }
   // The grid of a MINSERT, whose first insert (read into List) stands for
@@ -570,10 +572,10 @@ class TVxDxfReader {
   // The name of the block a waiting insert waits for, as the blocks read
   // so far name it.
   std::string PendingBlockName(const TPendingInsert& P) const;
-  int64_t FPieceLimit = 0;  // 0: the file's DxfPieceLimit
-  int64_t FPieceFloor;
-  int64_t FPieceCeilingGiven = 0;  // 0: DxfPieceCeiling
-  int64_t FPieceLimitKept = 0;
+  int64_t FAllowanceGiven = 0;  // 0: the file's DxfAllowance
+  int64_t FAllowanceFloor;
+  int64_t FAllowanceCeilingGiven = 0;  // 0: DxfAllowanceCeiling
+  int64_t FAllowanceKept = 0;
   int64_t FStatedPieces = -1;
   TVxPieceBudget* FPieces = nullptr;
   // PieceBytes: those of the sections read before, and where the one
@@ -585,11 +587,10 @@ class TVxDxfReader {
     size_t IdleBytes = 0;
   } FPieceSection;
   // The ceiling of the read, looked up once as it starts.
-  int64_t FPieceCeiling = 0;
-  // The limit of the pieces now (the one given, or DxfPieceLimit of
-  // PieceBytes; or the pieces stated; within the ceiling), kept in
-  // FPieceLimitKept.
-  int64_t CurrentPieceLimit();
+  int64_t FAllowanceCeiling = 0;
+  // The allowance now (the one given, or DxfAllowance of PieceBytes;
+  // within the ceiling), kept in FAllowanceKept.
+  int64_t CurrentAllowance();
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
@@ -677,40 +678,89 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
   return FIsUtf8 || (FBuffer && FBuffer->BlockIsAscii()) || IsAsciiText(Text);
 }
 
-// The pieces the inserts of a DXF file may make together, Bytes the bytes
-// of the file that can make pieces (TVxDxfReader::PieceBytes): Floor (for
-// a read VxDxfPieceFloor) and VxDxfPiecesPerByte for each byte, so that
-// what a file may make grows with its blocks and entities, and groups that
-// make nothing or little (a layer given again and again, vertices) buy no
-// more than the same bytes of lines and inserts.  The ordinary drawings
-// of nested and many inserts read whole: a block of 1,500 lines inserted
-// 4,000 times (6 million pieces from 600 KB of blocks and entities as
-// ezdxf writes them), 3,000 lines 2,000 times (554 KB), 1,000 lines
-// inserted 100 times in a block inserted 40 times (4.1 million pieces with
-// the copies in the block, from 127 KB: 8.7 pieces a byte above the
-// floor).  A small file of nested grids, or of a long chain of blocks
-// each inserting the one before, is cut near the floor: a piece takes
-// about 170 bytes (a line; a MINSERT cell with its copy some 500), so that
-// what such a file makes stays near half a gigabyte, and a larger file
-// makes no more than some 1.7 KB for each of its bytes.
-inline constexpr int64_t VxDxfPiecesPerByte = 10;
-inline constexpr int64_t VxDxfPieceFloor = 3000000;
-int64_t DxfPieceLimit(size_t Bytes, int64_t Floor);
-// The memory a piece a read makes is taken to need: a line made by an
-// insert takes about 170 bytes resident and 280 of address space (its
-// entity, its place in the lists, what is drawn of it), and the process
-// needs room beside.  No read makes more pieces than the memory this
-// process may still take (VxMemoryRoom) holds at that, whatever its file
-// says, so that an open is cut and not refused for want of memory: under
-// an address-space limit of 6 GB an 8 MB file that asks for 83 million
-// pieces makes 15 million in 4.8 GB of address space.
-inline constexpr int64_t VxDxfBytesPerPiece = 400;
-int64_t DxfPieceCeiling();
+// What the copies an insert makes take in memory, in bytes a copy, as
+// measured: the rise of the peak resident memory of the program reading a
+// file of many inserts, and showing it, for each copy more (a Release
+// build, the copies of a block of 100 to 300 entities inserted 1,000 or
+// 2,000 times).  A line, a point or a circle takes 172 bytes (its entity
+// in the pool, its place in its insert's list, its bounds), an arc or a
+// solid 203: a plain piece is weighed 208.  An ellipse takes 534.  A
+// polyline takes some 290 and 40 a vertex (its vertex, 24 bytes, and the
+// point drawn of it, 16: 410 for 3 vertices, 12.3 KB for 300): it is
+// weighed 296, 24 a vertex and 16 a point drawn (arcs and fitted curves
+// draw more), as are a leader and a spline (its fit points and the points
+// of its curve, which it works out for each copy: 5.7 KB for 10 points,
+// 631 KB for 100).  A text takes some 460 and 18 a byte of its contents
+// (639 for 10 characters, 2.2 KB for 100), an MTEXT some 740 and 16 a
+// byte (16 KB for 1,000 characters: each character a glyph placed, the
+// outlines shared with the font): weighed 480 or 768 and 18 a byte.  A
+// hatch takes 1.3 KB solid, and some 175 bytes a line of its pattern
+// (7.7 KB for a square of 45 lines): weighed 1,288 and 176 a line.  A
+// figure drawn in a line type of dashes keeps its dashes, 32 bytes each,
+// as many as its block's entity holds.  A nested insert weighs nothing of
+// its own (its copies come out flattened, each a piece); a cell of a
+// MINSERT grid, an insert the read makes, takes some 460 bytes (its entity
+// and list): weighed 512.  The time a copy takes goes with its memory, 12
+// to 25 ns a byte on one core (a line 2.1 us, a 300-vertex polyline
+// 317 us, a 100-point spline 14 ms), so that the memory bounds the time
+// of a read too; but a dimension, which
+// works its text and pieces out again for each copy, takes 1.4 KB and
+// 72 us: it is weighed 1,280 and what it draws (some 2.9 KB for a linear
+// dimension), the time of as many bytes of lines.
+inline constexpr int64_t VxDxfPlainPieceBytes = 208;
+inline constexpr int64_t VxDxfEllipseBytes = 544;
+inline constexpr int64_t VxDxfPolylineBytes = 296;
+inline constexpr int64_t VxDxfVertexBytes = 24;
+inline constexpr int64_t VxDxfPointDrawnBytes = 16;
+inline constexpr int64_t VxDxfTextBytes = 480;
+inline constexpr int64_t VxDxfMTextBytes = 768;
+inline constexpr int64_t VxDxfTextByteBytes = 18;
+inline constexpr int64_t VxDxfHatchBytes = 1288;
+inline constexpr int64_t VxDxfHatchLineBytes = 176;
+inline constexpr int64_t VxDxfDashBytes = 32;
+inline constexpr int64_t VxDxfDimensionBytes = 1280;
+inline constexpr int64_t VxDxfInsertBytes = 512;
+// What a copy of Entity takes (the weights above; an insert, nullptr too,
+// the cell of a grid).
+int64_t DxfPieceWeight(const TVxEntity* Entity);
+
+// What the inserts of a DXF file may make together, in bytes of the memory
+// their copies take (DxfPieceWeight), Bytes the bytes of the file that can
+// make pieces (TVxDxfReader::PieceBytes): Floor (for a read
+// VxDxfAllowanceFloor) and VxDxfAllowancePerByte for each byte, so that
+// what a file may make grows with its blocks and entities, whatever they
+// are, and groups that make nothing or little (a layer given again and
+// again, vertices) buy no more than the same bytes of lines and inserts.
+// That is at most 640 MB (the floor) and 20 KB (some 100 lines) for each
+// byte: a file of 8 KB makes no more than 800 MB.  The ordinary drawings
+// of nested and many inserts read whole, as ezdxf writes them: 1,000
+// lines inserted 100 times in a block inserted 50 times (5 million lines,
+// weighed 1.0 GB, 880 MB resident, from 127 KB of blocks and entities),
+// 1,000 lines, circles, arcs and polylines nested four deep (5 million
+// pieces, 1.5 GB, from 185 KB), a block of 1,000 three-vertex polylines
+// inserted 4,000 times (1.6 GB from 575 KB), 1,500 lines 4,000 times
+// (6 million lines, 1.0 GB, from 600 KB), with room to spare: the nested
+// ones need some 3 to 5 KB a byte above the floor.
+inline constexpr int64_t VxDxfAllowancePerByte = 20 * 1024;
+inline constexpr int64_t VxDxfAllowanceFloor = int64_t{640} << 20;
+int64_t DxfAllowance(size_t Bytes, int64_t Floor);
+// No read makes more than a third of the memory this process may still
+// take (VxMemoryRoom), whatever its file, so that an open is cut and not
+// refused for want of memory, and the program keeps room for what follows
+// it (its display, undo, a save): the copies take more address space than
+// resident memory (a line some 280 bytes against 172), and the drawing
+// shown and saved needs more beside.
+inline constexpr int64_t VxDxfMemoryShare = 3;
+int64_t DxfAllowanceCeiling();
+// A memory size as the warnings give it ("98 KB", "640 MB", "1.2 GB").
+std::string DxfMemoryText(int64_t Bytes);
 // The key, in the program's dictionary of the root dictionary
 // ("KVELLPLAN_OBJECTS"), of the record (XRECORD, group 160) that tells the
-// pieces the inserts of the file make as the reader counts them: the
-// program's own DXF files read back whole up to the ceiling, as its own
-// binary files do, whose inserts store their copies.
+// pieces the inserts of the file make as the program counts them.  Earlier
+// versions of the program allowed a file that much; the reader now tells
+// it (TVxDxfReader::StatedPieces) and believes nothing of it, as a file
+// may say anything of itself: the program's own files read back whole by
+// the allowance of their bytes.
 inline constexpr const char* VxDxfInsertPiecesKey = "INSERT_PIECES";
 
 // Sets Color from a DXF colour number text: 0 by block, 256 by layer, 1 to

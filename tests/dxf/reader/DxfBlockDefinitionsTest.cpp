@@ -369,16 +369,16 @@ TEST_F(DxfBlockDefinitions, PaddingDoesNotRaiseThePieceLimit) {
     std::ofstream(Path, std::ios::binary) << C.Text;
     TVxDocument Doc;
     TVxDxfReader Reader(&Doc);
-    Reader.SetPieceFloor(1);
+    Reader.SetAllowanceFloor(1);
     ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
     EXPECT_EQ(Reader.WarningText(), "");
     if (Limit == 0) {
-      Limit = Reader.PieceLimit();
+      Limit = Reader.Allowance();
       Shown = HeldPictures(Doc);
-      EXPECT_LE(Limit, 1 + 10 * static_cast<int64_t>(Base.size()));
+      EXPECT_LE(Limit, 1 + VxDxfAllowancePerByte * static_cast<int64_t>(Base.size()));
       ASSERT_EQ(Shown.size(), 1u);
     }
-    EXPECT_EQ(Reader.PieceLimit(), Limit);
+    EXPECT_EQ(Reader.Allowance(), Limit);
     EXPECT_EQ(HeldPictures(Doc), Shown);
   }
 }
@@ -434,9 +434,9 @@ int64_t CopiesHeld(const TVxDocument& Doc) {
 // What the inserts of a file may make grows with the bytes of its blocks
 // and entities, whatever groups they are: a LINE given its layer again and
 // again, or a POLYLINE of many vertices, buys no more than the same bytes
-// of lines, and none of them more than 10 pieces a byte (the floor set
-// aside, so that the bytes give the limit).  Padded so, a file reads the
-// same as without the padding.
+// of lines, and none of them more than VxDxfAllowancePerByte bytes of
+// memory a byte (the floor set aside, so that the bytes give the limit).
+// Padded so, a file reads the same as without the padding.
 TEST_F(DxfBlockDefinitions, GroupsThatMakeLittleBuyNoMoreThanTheSameBytesOfLines) {
   std::string Lines;
   for (int32_t I = 0; I < 10; ++I) Lines += TDxfText::Line(I, 0, I, 1);
@@ -475,16 +475,16 @@ TEST_F(DxfBlockDefinitions, GroupsThatMakeLittleBuyNoMoreThanTheSameBytesOfLines
     std::ofstream(Path, std::ios::binary) << Text;
     TVxDocument Doc;
     TVxDxfReader Reader(&Doc);
-    Reader.SetPieceFloor(1);
+    Reader.SetAllowanceFloor(1);
     ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
     EXPECT_EQ(Reader.WarningText(), "");
-    EXPECT_LE(Reader.PieceLimit(), 1 + 10 * static_cast<int64_t>(Text.size()));
+    EXPECT_LE(Reader.Allowance(), 1 + VxDxfAllowancePerByte * static_cast<int64_t>(Text.size()));
     if (LinesLimit == 0) {
-      LinesLimit = Reader.PieceLimit();
+      LinesLimit = Reader.Allowance();
       Shown = HeldPictures(Doc);
       ASSERT_EQ(ModelInserts(Doc).size(), 100u);
     }
-    EXPECT_LE(Reader.PieceLimit(), LinesLimit);
+    EXPECT_LE(Reader.Allowance(), LinesLimit);
     const std::vector<std::string> Pictures = HeldPictures(Doc);
     EXPECT_EQ(Pictures, Shown);
   }
@@ -538,7 +538,8 @@ TEST_F(DxfBlockDefinitions, TheAllowanceHoldsWhateverTheOrderOfTheFile) {
         "R" + std::to_string(I),
         TDxfText::Line(0, 0, 1, 1) + TDxfText::Insert("R" + std::to_string((I + 1) % 6), 0, 3, 3));
   Cycle.Entities = TDxfText::Insert("R0", 0, 3, 3);
-  constexpr int64_t Limit = 600;
+  // The room of 600 lines.
+  constexpr int64_t Limit = 600 * VxDxfPlainPieceBytes;
   const struct {
     const char* Name;
     std::string Text;
@@ -558,16 +559,17 @@ TEST_F(DxfBlockDefinitions, TheAllowanceHoldsWhateverTheOrderOfTheFile) {
     std::ofstream(Path, std::ios::binary) << C.Text;
     TVxDocument Doc;
     TVxDxfReader Reader(&Doc);
-    Reader.SetPieceLimit(Limit);
+    Reader.SetAllowance(Limit);
     ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
-    // The limit and one piece for each entity the file stores.
+    // The lines the limit holds and one piece for each entity the file
+    // stores.
     const int64_t Stored = static_cast<int64_t>(std::count(C.Text.begin(), C.Text.end(), '\n')) / 2;
-    EXPECT_LE(CopiesHeld(Doc), Limit + Stored);
+    EXPECT_LE(CopiesHeld(Doc), Limit / VxDxfPlainPieceBytes + Stored);
     EXPECT_GT(CopiesHeld(Doc), 0);
     EXPECT_GT(Reader.InsertsLeftOut(), 0);
-    EXPECT_NE(
-        Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Limit) + " 个的上限"),
-        std::string::npos)
+    EXPECT_NE(Reader.WarningText().find("块插入生成的图元所占内存超过 " + DxfMemoryText(Limit) +
+                                        " 的上限"),
+              std::string::npos)
         << Reader.WarningText();
     Shown[C.Name] = HeldPictures(Doc);
     if (C.SameAs) {
@@ -578,9 +580,10 @@ TEST_F(DxfBlockDefinitions, TheAllowanceHoldsWhateverTheOrderOfTheFile) {
 
 // An insert counts no more pieces than one regeneration of it makes (the
 // transformation stops at its limit, here 10): ten inserts, or a grid of
-// ten cells, of a block of 50 lines fit an allowance of 150 and are all
-// read, each showing the first 10 lines, and the log names the block and
-// how many of its inserts stop short.
+// ten cells, of a block of 50 lines fit an allowance of 150 lines (the
+// cells with their own inserts) and are all read, each showing the first
+// 10 lines, and the log names the block and how many of its inserts stop
+// short.
 TEST_F(DxfBlockDefinitions, AnInsertCountsWhatOneRegenerationMakesAndIsNamedBeyondIt) {
   const TTransformLimit Ceiling(10);
   std::string Lines;
@@ -597,7 +600,7 @@ TEST_F(DxfBlockDefinitions, AnInsertCountsWhatOneRegenerationMakesAndIsNamedBeyo
     std::string Said;
     Doc.OnPrompt = [&Said](TVxObject*, const std::string& T, TVxPromptKind) { Said += T + "\n"; };
     TVxDxfReader Reader(&Doc);
-    Reader.SetPieceLimit(150);
+    Reader.SetAllowance(150 * VxDxfPlainPieceBytes);
     ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
     EXPECT_EQ(Reader.InsertsLeftOut(), 0);
     EXPECT_EQ(Reader.WarningText(), "");
@@ -609,6 +612,100 @@ TEST_F(DxfBlockDefinitions, AnInsertCountsWhatOneRegenerationMakesAndIsNamedBeyo
             "块\"A\"生成 50 个图元，超过一次插入生成的上限：它的 10 个插入各只生成了前 10 个"),
         std::string::npos)
         << Said;
+  }
+}
+
+// What a file's inserts may make is weighed by what their copies take in
+// memory: a block of one heavy piece (an MTEXT of 1,000 characters, a
+// polyline of 1,000 vertices, a spline through 100 points) in a 10 x 10
+// grid inserted as a 5 x 2 grid (1,000 copies) is cut at an allowance of
+// 4 MB, with the warning, while the same grids of a light piece of the
+// same kind (10 characters, 3 vertices, 3 points) read whole.
+TEST_F(DxfBlockDefinitions, HeavyPiecesAreWeighedByWhatTheirCopiesTake) {
+  const auto Points = [](int32_t N, const char* XCode, const char* YCode) {
+    std::string T;
+    for (int32_t I = 0; I < N; ++I)
+      T += std::string(XCode) + "\n" + Num(I * 0.01) + "\n" + YCode + "\n" + Num((I % 2) * 0.1) +
+           "\n";
+    return T;
+  };
+  const auto MText = [](int32_t N) {
+    return "0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n0.5\n41\n20\n1\n" + std::string(N, 'A') + "\n";
+  };
+  const auto Polyline = [&](int32_t N) {
+    return "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(N) + "\n70\n0\n" + Points(N, "10", "20");
+  };
+  const auto Spline = [&](int32_t N) {
+    return "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n0\n73\n0\n74\n" + std::to_string(N) + "\n" +
+           Points(N, "11", "21");
+  };
+  const struct {
+    const char* Name;
+    std::string Piece;
+    bool Whole;
+  } Cases[] = {
+      {"mtext-1000", MText(1000), false},       {"mtext-10", MText(10), true},
+      {"polyline-1000", Polyline(1000), false}, {"polyline-3", Polyline(3), true},
+      {"spline-100", Spline(100), false},       {"spline-3", Spline(3), true},
+  };
+  constexpr int64_t Allowance = 4 << 20;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDxfText F;
+    F.AddBlock("P", C.Piece);
+    F.AddBlock("ROW", TDxfText::Insert("P", 0, 10, 10));
+    F.Entities = TDxfText::Insert("ROW", 0, 5, 2);
+    const std::string Path = PathOf(std::string(C.Name) + ".dxf");
+    std::ofstream(Path, std::ios::binary) << F.Text();
+    TVxDocument Doc;
+    TVxDxfReader Reader(&Doc);
+    Reader.SetAllowance(Allowance);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    ASSERT_NE(Doc.Blocks()->FindByName("P"), nullptr);
+    ASSERT_EQ(Doc.Blocks()->FindByName("P")->Entities()->Count(), 1);
+    if (C.Whole) {
+      EXPECT_EQ(Reader.InsertsLeftOut(), 0);
+      EXPECT_EQ(Reader.WarningText(), "");
+      EXPECT_EQ(ModelPieces(Doc), 1000);
+    } else {
+      EXPECT_GT(Reader.InsertsLeftOut(), 0);
+      EXPECT_LT(ModelPieces(Doc), 1000);
+      EXPECT_NE(Reader.WarningText().find("块插入生成的图元所占内存超过 4 MB 的上限"),
+                std::string::npos)
+          << Reader.WarningText();
+    }
+  }
+}
+
+// An ordinary drawing of nested inserts reads whole by the bytes of its
+// blocks and entities alone (the floor set to nothing): 20 lines inserted
+// 20 times in a row, 20 rows in a bay, 10 bays in the model (80,000
+// pieces from some 5 KB), and so does the program's own DXF of it, read
+// again by the same rule.
+TEST_F(DxfBlockDefinitions, AnOrdinaryNestedDrawingReadsWholeByItsBytes) {
+  TDxfText F;
+  std::string Part, Row, Bay;
+  for (int32_t I = 0; I < 20; ++I) {
+    Part += TDxfText::Line(I * 0.1, 0, I * 0.1, 1);
+    Row += TDxfText::Insert("PART", I * 3);
+    Bay += "0\nINSERT\n8\n0\n2\nROW\n10\n0\n20\n" + Num(I * 2) + "\n30\n0\n";
+  }
+  F.AddBlock("PART", Part);
+  F.AddBlock("ROW", Row);
+  F.AddBlock("BAY", Bay);
+  for (int32_t I = 0; I < 10; ++I) F.Entities += TDxfText::Insert("BAY", I * 100);
+  std::string Path = PathOf("hall.dxf");
+  std::ofstream(Path, std::ios::binary) << F.Text();
+  for (int32_t Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    TVxDocument Doc;
+    TVxDxfReader Reader(&Doc);
+    Reader.SetAllowanceFloor(0);
+    ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
+    EXPECT_EQ(Reader.InsertsLeftOut(), 0);
+    EXPECT_EQ(Reader.WarningText(), "");
+    EXPECT_EQ(ModelPieces(Doc), 20 * 20 * 20 * 10);
+    if (Round == 0) Path = Save(Doc, "hall-1.dxf");
   }
 }
 

@@ -490,14 +490,13 @@ TEST_F(DxfBlockExchange, BlocksWhoseNamesDifferInTheFileStayApart) {
 // inserts make 25,000 pieces (the 1,000 copies in the block, 24,000 in the
 // model), and the file says so in the program's record, which ezdxf reads
 // and finds true of the file's inserts (its audit finds nothing wrong).
-// Read where a fixed count of 10,000 pieces stands for what the file's
-// bytes allow, the drawing reads back whole on every round by its record;
-// without the record (another program's file) it is cut at 10,000.  No
-// record is believed beyond the ceiling: one that says 10^15 admits no
-// more than the ceiling given, 20,000, and the open is cut there with the
-// warning, as is the file that says the truth under that ceiling.
+// Read by the rule of its bytes, the drawing reads back whole on every
+// round.  Nothing the file says of itself raises what it may make: where a
+// fixed allowance of 10,000 lines stands for what the file's bytes allow,
+// the file with its true record, with a record that says 10^15 and without
+// the record are cut alike, at that allowance and with the warning.
 TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
-  constexpr int64_t Fixed = 10000, Pieces = 25000, Ceiling = 20000;
+  constexpr int64_t Fixed = 10000 * VxDxfPlainPieceBytes, Pieces = 25000;
   TVxDocument Doc;
   auto MakeBlock = [&](const char* Name) {
     auto Block = std::make_unique<TVxBlock>();
@@ -527,10 +526,8 @@ TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
     SCOPED_TRACE(Round);
     TVxDocument Whole;
     TVxDxfReader Reader(&Whole);
-    Reader.SetPieceLimit(Fixed);
     ASSERT_TRUE(Reader.LoadFromFile(File));
     EXPECT_EQ(Reader.StatedPieces(), Pieces);
-    EXPECT_EQ(Reader.PieceLimit(), Pieces);
     EXPECT_EQ(Reader.InsertsLeftOut(), 0);
     EXPECT_EQ(Reader.WarningText(), "");
     const std::vector<TVxInsert*> Inserts = ModelInserts(Whole);
@@ -566,64 +563,66 @@ TEST_F(DxfBlockExchange, NestedDrawingTheProgramWritesReadsBackWhole) {
   const struct {
     const char* Name;
     std::string Text;
-    int64_t Ceiling, Limit;
   } Cases[] = {
-      {"without the record", Other, 0, Fixed},
-      {"a record beyond the ceiling", Forged, Ceiling, Ceiling},
-      {"the true record beyond the ceiling", Text.str(), Ceiling, Ceiling},
+      {"the true record", Text.str()},
+      {"a record of 10^15", Forged},
+      {"without the record", Other},
   };
+  std::vector<int64_t> LeftOut;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TVxDocument Cut;
     TVxDxfReader Reader(&Cut);
-    Reader.SetPieceLimit(Fixed);
-    if (C.Ceiling > 0) Reader.SetPieceCeiling(C.Ceiling);
+    Reader.SetAllowance(Fixed);
     ASSERT_TRUE(Reader.LoadFromFile(Write("cut.dxf", C.Text))) << Reader.ErrorText();
-    EXPECT_EQ(Reader.PieceLimit(), C.Limit);
+    EXPECT_EQ(Reader.Allowance(), Fixed);
     EXPECT_LT(ModelInserts(Cut).size(), 24u);
     EXPECT_GT(Reader.InsertsLeftOut(), 0);
-    EXPECT_NE(
-        Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(C.Limit) + " 个的上限"),
-        std::string::npos)
+    LeftOut.push_back(Reader.InsertsLeftOut());
+    EXPECT_NE(Reader.WarningText().find("块插入生成的图元所占内存超过 " + DxfMemoryText(Fixed) +
+                                        " 的上限"),
+              std::string::npos)
         << Reader.WarningText();
   }
+  EXPECT_EQ(LeftOut, std::vector<int64_t>(3, LeftOut.front()));
 }
 
 // A file of 347 bytes whose blocks multiply (a 50 x 50 grid of a block
 // holding a 50 x 50 grid of a line and a circle: 12.5 million copies) may
-// make no more pieces than the floor and 10 for each byte of its blocks
-// and entities: the file less its section marks ("0 SECTION 2 BLOCKS",
-// "0 SECTION 2 ENTITIES", "0 EOF": 46 bytes) holds 301, so that it may
-// make 3,010 pieces above the floor.  Read for real, it keeps the outer
-// cells whose copies fit in that allowance (each makes 5,000) and leaves
-// out the others, and the warning gives the allowance.  The read stands in
-// a floor of 250,000 for the program's (3,000,000 copies take minutes
-// under the sanitizers).
+// make no more than the floor and VxDxfAllowancePerByte bytes of memory
+// for each byte of its blocks and entities: the file less its section
+// marks ("0 SECTION 2 BLOCKS", "0 SECTION 2 ENTITIES", "0 EOF": 46 bytes)
+// holds 301.  Read for real, it keeps the outer cells whose copies fit in
+// that allowance (each makes 5,000 pieces of 208 bytes, and is an insert
+// of 512) and leaves out the others, and the warning gives the allowance.
+// The read stands in a floor of 50 MB for the program's (its 640 MB of
+// copies take minutes under the sanitizers).
 TEST_F(DxfBlockExchange, ASmallFileWhoseBlocksMultiplyIsCutAtTheFloor) {
   const std::string File = Fixture("minsert-nested-blowup.dxf");
-  constexpr int64_t Floor = 250000, Limit = 253010;
+  constexpr int64_t Floor = 50 << 20, Limit = Floor + 301 * VxDxfAllowancePerByte;
   TVxDocument Doc;
   TVxDxfReader Reader(&Doc);
-  Reader.SetPieceFloor(Floor);
+  Reader.SetAllowanceFloor(Floor);
   ASSERT_TRUE(Reader.LoadFromFile(File)) << Reader.ErrorText();
-  EXPECT_EQ(Reader.PieceLimit(), Limit);
+  EXPECT_EQ(Reader.Allowance(), Limit);
   TVxBlock* Inner = Doc.Blocks()->FindByName("B2");
   ASSERT_NE(Inner, nullptr);
   ASSERT_EQ(Inner->Entities()->Count(), 2500);
-  const int64_t PerCell = 2500 * 2;
+  constexpr int64_t Piece = VxDxfPlainPieceBytes, Cell = VxDxfInsertBytes;
+  const int64_t PerCell = 2500 * 2 * Piece + Cell;
   const int64_t Made = static_cast<int64_t>(ModelInserts(Doc).size());
-  // What the read counted: the copies of the inner grid's cells (two each)
-  // and of the outer cells (PerCell each), and each cell after the first of
-  // a grid itself.
-  const int64_t Counted = (2500 * 2 + 2499) + (Made * PerCell + Made - 1);
+  // What the read counted: the copies of the inner grid's cells (two
+  // pieces each) and the cells after the first, and the same of the outer
+  // grid (PerCell each).
+  const int64_t Counted = (2500 * 2 * Piece + 2499 * Cell) + (Made * PerCell - Cell);
   // Every outer cell is either made or left out; the cells made hold no
   // more copies than the allowance allows, and the cut comes near it (not
   // at a limit of some other size): one cell more would pass it.
   EXPECT_EQ(Made + Reader.InsertsLeftOut(), 2500);
   EXPECT_LE(Counted, Limit);
-  EXPECT_GT(Counted + PerCell + 1, Limit) << Made << " cells made";
+  EXPECT_GT(Counted + PerCell, Limit) << Made << " cells made";
   EXPECT_NE(
-      Reader.WarningText().find("块插入生成的图元超过 " + std::to_string(Limit) + " 个的上限"),
+      Reader.WarningText().find("块插入生成的图元所占内存超过 " + DxfMemoryText(Limit) + " 的上限"),
       std::string::npos)
       << Reader.WarningText();
 }

@@ -72,9 +72,10 @@ class DxfNamesBudget : public dxf_test::TDxfScratch {
     Doc.OnPrompt = [this](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
   }
 
-  void Read(TVxDocument& D, const std::string& Path, int64_t PieceLimit = VxMaxDrawingPieces) {
+  void Read(TVxDocument& D, const std::string& Path,
+            int64_t Allowance = VxMaxDrawingPieces * VxDxfPlainPieceBytes) {
     TVxDxfReader Reader(&D);
-    Reader.SetPieceLimit(PieceLimit);
+    Reader.SetAllowance(Allowance);
     ASSERT_TRUE(Reader.LoadFromFile(Path)) << Reader.ErrorText();
     Warning = Reader.WarningText();
     LeftOut = Reader.InsertsLeftOut();
@@ -248,40 +249,47 @@ TEST_F(DxfNamesBudget, InsertsOfUndefinedBlocksAreLogged) {
 // MINSERT grids and of inserts in blocks included: a 50 x 50 grid of a block
 // holding a 50 x 50 grid, and forty grids each within the budget but not
 // together, stop where the budget is spent.  What was read stays, and the
-// warning says how many inserts were left out.
+// warning says how many inserts were left out.  The budget is in bytes of
+// the memory the copies take: a line or a circle weighs 208, a cell of a
+// grid (an insert the read makes) 512.
 TEST_F(DxfNamesBudget, OneBudgetHoldsForAllInsertsOfAFile) {
   const std::string Grids = PathOf("grids.dxf");
   RunScript({QStringLiteral("minsert"), QString::fromStdString(Grids), QStringLiteral("40"),
              QStringLiteral("100"), QStringLiteral("10")});
+  constexpr int64_t Piece = VxDxfPlainPieceBytes, Cell = VxDxfInsertBytes;
   const struct {
     std::string File;
-    int64_t Limit;
+    int64_t Allowance;
     int32_t Inserts;  // made in model space
     int64_t LeftOut;
   } Cases[] = {
       // Each cell of the inner grid counts its two pieces and itself; the
       // first outer insert then makes 5000 pieces, and so does each further
-      // cell with itself: 7499 + 5000 + 5001 fit in 20000, a third does not.
-      {Fixture("minsert-nested-blowup.dxf"), 20000, 2, 2500 - 2},
-      // A grid of 1000 cells counts 1 + 999 x 2 pieces: five fit in 10000,
-      // and of the sixth its first insert and two more cells.
-      {Grids, 10000, 5 * 1000 + 3, 40 * 1000 - (5 * 1000 + 3)},
+      // cell with itself: two fit, a third does not.
+      {Fixture("minsert-nested-blowup.dxf"),
+       (2500 * 2 * Piece + 2499 * Cell) + 5000 * Piece + (5000 * Piece + Cell) + Piece, 2,
+       2500 - 2},
+      // A grid of 1000 cells counts its first insert's piece and 999 cells
+      // with their pieces: five fit, and of the sixth its first insert and
+      // two more cells.
+      {Grids, 5 * (Piece + 999 * (Piece + Cell)) + Piece + 2 * (Piece + Cell) + Piece, 5 * 1000 + 3,
+       40 * 1000 - (5 * 1000 + 3)},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.File);
-    Read(Doc, C.File, C.Limit);
+    Read(Doc, C.File, C.Allowance);
     EXPECT_EQ(ModelEntities(Doc)->Count(), C.Inserts);
     EXPECT_EQ(LeftOut, C.LeftOut);
-    EXPECT_NE(
-        Warning.find("块插入生成的图元超过 " + std::to_string(C.Limit) + " 个的上限，其后的 " +
-                     std::to_string(C.LeftOut) + " 个块插入（含多重插入块的阵列单元）没有读入"),
-        std::string::npos)
+    EXPECT_NE(Warning.find("块插入生成的图元所占内存超过 " + DxfMemoryText(C.Allowance) +
+                           " 的上限，其后的 " + std::to_string(C.LeftOut) +
+                           " 个块插入（含多重插入块的阵列单元）没有读入"),
+              std::string::npos)
         << Warning;
     const QJsonObject Saved = SaveAndLook(Doc, "saved.dxf");
     EXPECT_EQ(Saved["inserts"].toInt(), C.Inserts);
   }
   // The blocks read before the budget was spent are whole.
-  Read(Doc, Fixture("minsert-nested-blowup.dxf"), 20000);
+  Read(Doc, Fixture("minsert-nested-blowup.dxf"), Cases[0].Allowance);
   TVxBlock* Inner = Doc.Blocks()->FindByName("B2");
   ASSERT_NE(Inner, nullptr);
   EXPECT_EQ(Inner->Entities()->Count(), 2500);
