@@ -721,7 +721,7 @@ TEST_F(MainCommandsTest, ADrawingReadInPartIsNeverSavedOverItsFileUnasked) {
     for (int I = 0; I < 10; ++I) G << "0\nINSERT\n2\nB\n10\n" << I * 2 << "\n20\n0\n";
     G << "0\nENDSEC\n0\nEOF\n";
   }
-  // The reads make no more than six pieces by inserts, as a large drawing
+  // The reads make no more than six lines by inserts, as a large drawing
   // is cut at what a read may make.
   struct TRestore {
     decltype(TVxDxfHooks::LoadDxf) Hook;
@@ -731,7 +731,7 @@ TEST_F(MainCommandsTest, ADrawingReadInPartIsNeverSavedOverItsFileUnasked) {
     std::string Warning;
     const bool Ok = Doc->ReadIntoNewContent([&] {
       TVxDxfReader Reader(Doc);
-      Reader.SetPieceLimit(6);
+      Reader.SetAllowance(6 * VxDxfPlainPieceBytes);
       const bool Read = Reader.LoadFromFile(Name);
       Warning = Reader.WarningText();
       return Read;
