@@ -30,7 +30,7 @@ TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
 double Coord(const TPoint2D& P, int32_t Index) { return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0; }
 
 TPoint2D Mid(const TPoint2D& A, const TPoint2D& B) {
-  return TPoint2D{(A.X + B.X) / 2, (A.Y + B.Y) / 2};
+  return TPoint2D{A.X / 2 + B.X / 2, A.Y / 2 + B.Y / 2};
 }
 
 TSlopeLine2D DirLine(const TPoint2D& P, double Angle) {

@@ -477,7 +477,7 @@ void TVxPolyline::AppendPiecePoints(const TVertex2D& V1, const TVertex2D& V2, do
   const double H = C / 2, S = B * H;
   const double Signed = (H * H + S * S) / (2 * S);
   const double R = std::fabs(Signed);
-  const TPoint2D Mid{(P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2};
+  const TPoint2D Mid{P1.X / 2 + P2.X / 2, P1.Y / 2 + P2.Y / 2};
   const TPoint2D Center{Mid.X + NX * (Signed - S), Mid.Y + NY * (Signed - S)};
   const double Sweep = 4 * std::atan(std::fabs(B)) * (180 / M_PI);
   // The arc's own extremes: an axis point of its circle lies on it when it

@@ -150,7 +150,7 @@ TSlopeLine2D LineToSlopeLine(const TPoint2D& P1, const TPoint2D& P2) {
   if (IsEqual(P1.X, P2.X, 1e-8)) {
     S.HasSlope = false;
     S.K = InvalidValue;
-    S.B = (P1.X + P2.X) / 2;
+    S.B = P1.X / 2 + P2.X / 2;
   } else {
     S.HasSlope = true;
     S.K = (P2.Y - P1.Y) / (P2.X - P1.X);
@@ -331,7 +331,7 @@ TSegarc2D BulgeToSegarc(const TPoint2D& P1, const TPoint2D& P2, double Bulge) {
   const double S = Bulge * C / 2;
   const double H = C / 2;
   const double R = (H * H + S * S) / (2 * S);
-  const TPoint2D Mid{(P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2};
+  const TPoint2D Mid{P1.X / 2 + P2.X / 2, P1.Y / 2 + P2.Y / 2};
   const TPoint2D Center = ShiftPoint(Mid, GetAngle(P1, P2, 1e-8) + 90, R - S);
   double A1 = GetAngle(Center, P1, 1e-8), A2 = GetAngle(Center, P2, 1e-8);
   if (Bulge < 0) SwapFloats(A1, A2);
@@ -373,7 +373,7 @@ double GetArcBulge(const TPoint2D& P1, const TPoint2D& P2, const TArc2D& Arc) {
   const double Chord = DistPointToPoint(P1, P2);
   if (IsEqual(Chord, 0.0, 1e-8)) return 0;
   const TPoint2D M = ShiftPoint(Arc.Center, MidAngle(Arc.StartAngle, Arc.EndAngle), Arc.Radius);
-  const TPoint2D ChordMid{(P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2};
+  const TPoint2D ChordMid{P1.X / 2 + P2.X / 2, P1.Y / 2 + P2.Y / 2};
   const double B = 2 * DistPointToPoint(M, ChordMid) / Chord;
   return IsPointLeftOfLine(M, P1, P2) ? -B : B;
 }

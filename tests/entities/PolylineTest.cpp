@@ -9,6 +9,7 @@
 #include "VxBitmap.h"
 #include "VxCircle.h"
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -697,5 +698,26 @@ TEST(PolylineWeightTest, ThinPolylinesDrawTheirWeightOnAZoomedPaperLayoutAsACirc
     EXPECT_NEAR(Thickness(35, 40), 2 * PerMm, 2) << "the wide polyline";
     if (const char* Out = std::getenv("VX_POLYLINE_PNG"))
       Bitmap.SaveToPng(std::string(Out) + "-" + std::to_string(static_cast<int>(Zoom)) + ".png");
+  }
+}
+
+// An arc piece near the end of the range of doubles: its chord's middle is
+// worked out without adding the two ends, whose sum passes the range.  The
+// polyline keeps finite bounds about its arc (a copy moved there was saved,
+// and every reader then left it out as past the range).
+TEST_F(PolylineTest, ArcPieceNearTheEndOfTheRangeKeepsFiniteBounds) {
+  for (double X : {-1.7e308, 1.7e308}) {
+    SCOPED_TRACE(X);
+    auto P = Loose(Verts({{{X, 43}, -0.25}, {{X, 13}, 0}}));
+    const TRect2D B = P->Bounds();
+    for (double V : {B.X1, B.X2, B.Y1, B.Y2}) EXPECT_TRUE(std::isfinite(V));
+    EXPECT_NEAR(B.Y1, 13, 1e-9);
+    EXPECT_NEAR(B.Y2, 43, 1e-9);
+    EXPECT_TRUE(VxValuesFit(*P));
+    const TSegarc2DArray S = P->GetSegarcs();
+    ASSERT_EQ(S.size(), 1u);
+    ASSERT_TRUE(S[0].IsArc);
+    EXPECT_TRUE(std::isfinite(S[0].Arc.Center.X));
+    EXPECT_NEAR(S[0].Arc.Center.Y, 28, 1e-9);
   }
 }

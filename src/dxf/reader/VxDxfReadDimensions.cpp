@@ -393,7 +393,7 @@ TVxDimension* TVxDxfReadEntites::ReadDimRadial(const TDimGroups& G) {
 TVxDimension* TVxDxfReadEntites::ReadDimDiametric(const TDimGroups& G) {
   auto Dim = NewDimension<TVxDimDiametric>(G);
   const TPoint2D A = G.Point(10), B = G.Point(15);
-  Dim->SetCenter(TPoint2D{(A.X + B.X) / 2, (A.Y + B.Y) / 2});
+  Dim->SetCenter(TPoint2D{A.X / 2 + B.X / 2, A.Y / 2 + B.Y / 2});
   Dim->SetChordPoint(B);
   SetRadialLeader(Dim.get(), DimTextPoint(G, Reader()));
   Dim->EndUpdate();
