@@ -136,12 +136,14 @@ TEST(MemoryRoom, AGroupsInactiveFileCacheIsRoom) {
 }
 
 // This process's own figures: the machine's memory is known, and the room
-// is no more than it.
+// they leave is no more than it.  The room is worked out from the same
+// figures: the machine's available memory moves between two readings.
 TEST(MemoryRoom, ThisProcessHasRoomWithinTheMachine) {
   const TVxMemoryFigures F = VxMemoryFiguresNow();
   EXPECT_GT(F.Available, 0);
   EXPECT_GT(F.AddressUsed, 0);
-  EXPECT_LE(VxMemoryRoom(), F.Available);
+  EXPECT_LE(VxMemoryRoom(F), F.Available);
+  EXPECT_GT(VxMemoryRoom(), 0);
 }
 
 }  // namespace
