@@ -151,19 +151,6 @@ class ExtremeValuesRoundTrip : public dxf_test::TDxfScratch,
   }
 };
 
-struct TForm {
-  const char* Ext;
-  std::function<bool(TVxDocument&, const std::string&)> Save, Load;
-};
-
-const TForm Forms[] = {
-    {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
-     [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
-    {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
-     [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
-    {"DXF", dxf_test::WriteDxfFile, dxf_test::ReadDxfFile},
-};
-
 // Each kind in a drawing of its own, so that a failure names the kind and
 // the form.
 TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
@@ -187,7 +174,7 @@ TEST_P(ExtremeValuesRoundTrip, EveryFormReadsBackWhatItWrote) {
     ++Tried;
     TRect2D Native{};
     bool HasNative = false;
-    for (const TForm& F : Forms) {
+    for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
       SCOPED_TRACE(F.Ext);
       const std::string First = PathOf(std::string("first.") + F.Ext);
       const std::string Second = PathOf(std::string("second.") + F.Ext);

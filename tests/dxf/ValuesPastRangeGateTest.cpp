@@ -90,19 +90,6 @@ bool HasKeptLine(const TVxDocument& Doc) {
   return false;
 }
 
-struct TForm {
-  const char* Ext;
-  std::function<bool(TVxDocument&, const std::string&)> Save, Load;
-};
-
-const TForm Forms[] = {
-    {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
-     [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
-    {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
-     [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
-    {"DXF", dxf_test::WriteDxfFile, dxf_test::ReadDxfFile},
-};
-
 class ValuesPastRangeGate : public dxf_test::TDxfScratch {
  protected:
   void SetUp() override {
@@ -126,7 +113,7 @@ class ValuesPastRangeGate : public dxf_test::TDxfScratch {
   // DxfMayDrop: the DXF reader may pass over an entity of no shape (a
   // leader whose points came in as none).
   void ExpectSavesAndReadsBack(TVxDocument& Doc, bool DxfMayDrop = false) {
-    for (const TForm& F : Forms) {
+    for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
       SCOPED_TRACE(F.Ext);
       const std::string Path = PathOf(std::string("back.") + F.Ext);
       Log.clear();
@@ -441,7 +428,7 @@ TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
       ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(LineObj));
       ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(Obj));
       ++Tried;
-      for (const TForm& F : Forms) {
+      for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
         SCOPED_TRACE(F.Ext);
         const std::string Path = PathOf(std::string("old.") + F.Ext);
         { std::ofstream(Path, std::ios::binary) << "old"; }
@@ -519,7 +506,7 @@ TEST_F(ValuesPastRangeGate, FaultFilesReadWithoutWhatPassesTheRange) {
     ExpectLogLine(Line);
     for (int32_t I = 0; I < ModelCount(*Doc); ++I)
       EXPECT_TRUE(VxValuesFit(*Model(*Doc)->GetItem(I)));
-    for (const TForm& F : Forms) {
+    for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
       SCOPED_TRACE(F.Ext);
       const std::string Path = PathOf(std::string("fault.") + F.Ext);
       ASSERT_TRUE(F.Save(*Doc, Path)) << Doc->LastFileError();

@@ -131,20 +131,6 @@ class UnboundedDirection : public dxf_test::TDxfScratch {
   }
 };
 
-struct TForm {
-  const char* Ext;
-  bool (*Save)(TVxDocument&, const std::string&);
-  bool (*Load)(TVxDocument&, const std::string&);
-};
-
-const TForm Forms[] = {
-    {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
-     [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
-    {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
-     [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
-    {"DXF", dxf_test::WriteDxfFile, dxf_test::ReadDxfFile},
-};
-
 // Read from another program's DXF file, then written and read back in each
 // form, twice, every case keeps its base point and its direction.
 TEST_F(UnboundedDirection, EveryFormKeepsTheDirectionWhereverTheBaseLies) {
@@ -154,7 +140,7 @@ TEST_F(UnboundedDirection, EveryFormKeepsTheDirectionWhereverTheBaseLies) {
   std::vector<TVxUnboundedLine*> Read = Lines(Doc);
   ASSERT_EQ(Read.size(), All.size());
   for (size_t I = 0; I < All.size(); ++I) ExpectCase(Read[I], All[I], "DXF read");
-  for (const TForm& F : Forms) {
+  for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
     TVxDocument Once, Twice;
     const std::string First = PathOf(std::string("first.") + F.Ext);
     const std::string Second = PathOf(std::string("second.") + F.Ext);

@@ -134,6 +134,22 @@ inline bool WriteDxfFile(TVxDocument& Doc, const std::string& Path) {
   return W.SaveToFile(Path);
 }
 
+// The three forms a drawing is saved in, each with its extension, its save
+// and its read, for the tests that take a drawing through every form.
+struct TDrawingForm {
+  const char* Ext;
+  bool (*Save)(TVxDocument&, const std::string&);
+  bool (*Load)(TVxDocument&, const std::string&);
+};
+
+inline const TDrawingForm DrawingForms[] = {
+    {"VELM", [](TVxDocument& D, const std::string& P) { return D.SaveToFile(P); },
+     [](TVxDocument& D, const std::string& P) { return D.LoadFromFile(P); }},
+    {"XML", [](TVxDocument& D, const std::string& P) { return D.SaveToXmlFile(P); },
+     [](TVxDocument& D, const std::string& P) { return D.LoadFromXmlFile(P); }},
+    {"DXF", WriteDxfFile, ReadDxfFile},
+};
+
 // The record (from its group 0 up to the next group 0, exclusive) that holds
 // the first group (Code, Value) at or after From; empty when there is none.
 inline TGroups Record(const TGroups& G, int32_t Code, const std::string& Value, size_t From = 0) {
