@@ -441,18 +441,14 @@ void TVxBlock::TransformEntity(TVxEntity* E, const TPoint2D& P, double ScaleX, d
     if (!Piece) continue;
     if (Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
     // The piece is edited without its layer, so that a locked layer cannot
-    // refuse the transformation; it takes E's layer afterwards and keeps
-    // its own line weight.
+    // refuse the transformation; it takes E's layer afterwards (and keeps
+    // its own line weight).
     if (Piece->Layer()) Piece->SetLayer(nullptr);
     Piece->MoveFromTo(FOrigin, P);
     if (ScaleX < 0) Piece->Mirror(P, TPoint2D{P.X, P.Y + 5});
     if (ScaleY < 0) Piece->Mirror(P, TPoint2D{P.X + 5, P.Y});
     if (std::fabs(Rotation) > Eps) Piece->Rotate(P, Rotation);
-    if (Layer) {
-      const TVxLineWeight Weight = Piece->LineWeight();
-      Piece->SetLayer(Layer);
-      Piece->SetLineWeight(Weight);
-    }
+    if (Layer) Piece->SetLayer(Layer);
   }
   const bool Wrap = E->WrapsWhenTransformed() || Ref;
   if (!Wrap) {

@@ -83,9 +83,7 @@ void RemapStyles(TVxEntity* E, const TVxRemapTarget& Target, TVxRemapMode Mode, 
   // A child without a layer keeps none.
   if (Depth == 0 || E->Layer()) {
     // The copy keeps its own line weight on the mapped layer.
-    const TVxLineWeight Weight = E->LineWeight();
     E->SetLayer(MapLayer(Target.Layers, E->Layer(), Mode));
-    E->SetLineWeight(Weight);
   }
   RemapStyleProperty<TVxTextStyles, TVxTextStyle>(E, "TextStyle", Target.TextStyles, Mode);
   RemapStyleProperty<TVxDimStyles, TVxDimStyle>(E, "DimStyle", Target.DimStyles, Mode);

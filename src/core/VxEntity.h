@@ -200,6 +200,10 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   TPenStyle PenStyle() const { return FPenStyle; }
   bool UsePenStyle() const { return FUsePenStyle; }
 
+  // One property a setter: setting one changes no other.  SetLayer only
+  // refreshes the values of a colour or line type held ByLayer (they stay
+  // ByLayer) and leaves the line weight as it is: a caller has nothing to
+  // keep around it (a ByLayer weight takes the layer's when drawn).
   virtual void SetLayer(TVxLayer* Value);
   virtual void SetColor(TVxColor* Value);
   // As SetColor with a colour object of these values and of the own

@@ -533,9 +533,7 @@ void TVxDimension::Explode(std::vector<std::unique_ptr<TVxEntity>>& Objects) con
     std::unique_ptr<TVxEntity> C = ChildAt(I, Temp)->Clone();
     if (!C) continue;
     C->BeginUpdate();
-    const TVxLineWeight Weight = C->LineWeight();
     C->SetLayer(Layer());
-    C->SetLineWeight(Weight);
     // By-block settings follow the dimension, which the pieces leave.
     if (C->Color() && C->Color()->ByKind() == bkByBlock) C->SetColor(Color());
     if (C->LineType() && C->LineType()->ByKind() == bkByBlock) C->SetLineType(LineType());
@@ -844,13 +842,10 @@ bool TVxDimension::DoUpdate(IVxAxes* Axes) {
 
 void TVxDimension::SetLayer(TVxLayer* Value) {
   TVxEntity::SetLayer(Value);
-  // The parts keep the line weights the dimension style gave them.
-  for (auto& E : FEntities) {
-    if (!E) continue;
-    const TVxLineWeight Weight = E->LineWeight();
-    E->SetLayer(Layer());
-    E->SetLineWeight(Weight);
-  }
+  // The parts keep the line weights the dimension style gave them (a
+  // change of layer changes no other property).
+  for (auto& E : FEntities)
+    if (E) E->SetLayer(Layer());
 }
 
 void TVxDimension::FlagChanged(int32_t Index) {

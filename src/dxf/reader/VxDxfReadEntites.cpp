@@ -273,11 +273,9 @@ void TVxDxfReadEntites::ApplyLayerName(TVxEntity* Entity, const std::string& Tex
 }
 
 void TVxDxfReadEntites::ApplyLayer(TVxEntity* Entity, TVxLayer* Layer) {
-  // Setting the layer gives the entity the layer's line weight; the file
-  // gives the entity's own (ByLayer without group 370).
-  const TVxLineWeight Weight = Entity->LineWeight();
+  // The entity keeps the line weight the file gave it (ByLayer without
+  // group 370): a change of layer changes no other property.
   Entity->SetLayer(Layer);
-  Entity->SetLineWeight(Weight);
 }
 
 void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& Text) {
