@@ -452,6 +452,7 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
       for (int32_t I = 0; I < T->Count(); ++I)
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
+  if (TVxLayouts* L = Layouts()) L->ShowModelLineWeightsEverywhere();
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   // A drawing that opens on its model shows the model's extents; one that

@@ -13,6 +13,7 @@
 #include "VxEntityList.h"
 #include "VxError.h"
 #include "VxDisplayPaint.h"
+#include "VxGeo2DEdit.h"
 #include "VxGeoText.h"
 #include "VxLayouts.h"
 #include "VxNumbers.h"
@@ -1254,8 +1255,42 @@ bool TVxLayout::PanByPixels(int32_t DX, int32_t DY) {
   return true;
 }
 
+void TVxLayout::NotePanelFit(TPanelFit Fit) {
+  if (!FModelType) FPanelFit = FDrawPanel ? TPanelFit::None : Fit;
+}
+
+TRect2D TVxLayout::PaperExtents() const {
+  TRect2D R{std::min(FPaperLimMin.X, FPaperLimMax.X), std::min(FPaperLimMin.Y, FPaperLimMax.Y),
+            std::max(FPaperLimMin.X, FPaperLimMax.X), std::max(FPaperLimMin.Y, FPaperLimMax.Y)};
+  const TRect2D Drawn = GetExtents();
+  if (!IsValidRect(R)) return Drawn;
+  return IsValidRect(Drawn) ? UnionRects(R, Drawn) : R;
+}
+
+void TVxLayout::FitPaperViewForPanel() {
+  const TPanelFit Fit = FPanelFit;
+  FPanelFit = TPanelFit::None;
+  if (FModelType || !FDrawPanel || Fit == TPanelFit::None) return;
+  if (Fit == TPanelFit::Stored) {
+    // The paper as the panel shows it now.
+    const TRect2D P = PaperExtents(), V = GetViewRect();
+    const double W = V.X2 - V.X1, H = V.Y2 - V.Y1;
+    if (!IsValidRect(P) || !(W > 0) || !(H > 0)) return;
+    const bool Misses = P.X2 < V.X1 || P.X1 > V.X2 || P.Y2 < V.Y1 || P.Y1 > V.Y2;
+    const bool Lost = (P.X2 - P.X1) * 4 < W && (P.Y2 - P.Y1) * 4 < H;
+    if (!Misses && !Lost) return;
+  }
+  if (Fit == TPanelFit::Extents)
+    ZoomExtents();
+  else
+    ZoomAll();
+  // The view the layout is shown with is the first of its history.
+  FAxes->ClearHistory();
+}
+
 bool TVxLayout::ZoomAll() {
   if (IsViewPortActive()) return FitViewPortView();
+  NotePanelFit(TPanelFit::All);
   TVxAxes* A = GetActiveAxes();
   TRect2D R = GetExtents();
   if (!IsValidRect(R)) R = A->Limits();
@@ -1265,8 +1300,10 @@ bool TVxLayout::ZoomAll() {
 
 bool TVxLayout::ZoomExtents() {
   if (IsViewPortActive()) return FitViewPortView();
-  const TRect2D R = GetExtents();
+  // On paper the sheet counts with what is drawn on it.
+  const TRect2D R = FModelType ? GetExtents() : PaperExtents();
   if (!IsValidRect(R)) return false;
+  NotePanelFit(TPanelFit::Extents);
   GetActiveAxes()->ZoomToRect(R, true);
   return true;
 }
@@ -1560,6 +1597,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   FPaperLimMin = StreamReadPoint2D(Stream);
   FPaperLimMax = StreamReadPoint2D(Stream);
   FAxes->LoadFromStream(Stream);
+  NotePanelFit(TPanelFit::Stored);
   FDrafting->LoadFromStream(Stream);
   ForgetEntities();
   if (StreamReadBoolean(Stream)) {
@@ -1613,6 +1651,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
     FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
   LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
+  NotePanelFit(TPanelFit::Stored);
   if (TVxXmlNode* Drafting = Node->GetChildByName("Drafting")) FDrafting->LoadFromXml(Drafting);
   ForgetEntities();
   if (XmlBool(Node, "HasEntities", true)) {

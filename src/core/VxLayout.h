@@ -225,6 +225,12 @@ class TVxLayout : public TVxObject,
 
   // --- Panel
   IVxDrawPanel* DrawPanel() const { return FDrawPanel; }
+  // For the layout list, when a paper layout is shown in the panel it was
+  // just given: a paper view fitted while no panel showed the layout is
+  // fitted again for the panel; one read from a file is kept, unless it
+  // misses the sheet and what is drawn on paper, or holds them less than a
+  // quarter as wide and as high, when it is fitted too.
+  void FitPaperViewForPanel();
   void SetDrawPanel(IVxDrawPanel* Panel);
   // A repaint of the whole panel when the layout has a document and a panel
   // and is the document's active layout or in PreviewMode; False otherwise.
@@ -348,7 +354,9 @@ class TVxLayout : public TVxObject,
   // The extents united with the view limits (the limits alone for empty
   // extents); the viewport's fit while it is active.
   bool ZoomAll();
-  // Exactly the extents; an empty drawing changes nothing.
+  // Exactly the extents; an empty drawing changes nothing.  On paper the
+  // extents are the sheet with what is drawn on it (the viewport's fit
+  // while it is active).
   bool ZoomExtents();
   bool SetZoomScale(double Scale);
   bool ZoomWindow(const TRect2D& Rect, bool Exact);
@@ -499,6 +507,16 @@ class TVxLayout : public TVxObject,
   TVxPlotConfig FPlotConfig;
   IVxDrawPanel* FDrawPanel = nullptr;
   std::unique_ptr<TVxDrafting> FDrafting;
+  // What the paper view waits for until a panel shows the layout: a fit
+  // made without a panel was made for a size no panel has (a panel keeps
+  // the scale of a view when it takes it, which would shrink or grow the
+  // sheet), and is made again for the panel; a view read from a file is
+  // kept unless the sheet and what is drawn on it would be lost in it.
+  enum class TPanelFit : uint8_t { None, All, Extents, Stored };
+  TPanelFit FPanelFit = TPanelFit::None;
+  void NotePanelFit(TPanelFit Fit);
+  // The sheet with what is drawn on paper.
+  TRect2D PaperExtents() const;
 
   TVxActionStack FStack;
   mutable std::unique_ptr<IVxAction> FIdle;

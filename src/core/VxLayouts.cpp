@@ -130,6 +130,12 @@ bool TVxLayouts::RemoveAt(int32_t Index) {
   return true;
 }
 
+void TVxLayouts::ShowModelLineWeightsEverywhere() {
+  if (!FModel || !FModel->LwtDisp()) return;
+  for (auto& L : FItems)
+    if (L && !L->ModelType()) L->SetLwtDisp(true);
+}
+
 bool TVxLayouts::SetActiveIndex(int32_t Index) {
   TVxLayout* L = GetItem(Index);
   if (!L || L == FActive) return false;
@@ -161,6 +167,7 @@ void TVxLayouts::ActivateLayout(TVxLayout* Layout) {
   FActive = Layout;
   Layout->GetActiveAxes()->ClearHistory();
   Layout->SetDrawPanel(GetDrawPanel());
+  Layout->FitPaperViewForPanel();
   if (TVxViewPort* VP = Layout->GetViewPort()) {
     // A paper shown for the first time (or after a reset) gets its paper
     // size and its viewport frame, and its viewport the model as it is now;
@@ -210,7 +217,9 @@ IVxDrawPanel* TVxLayouts::GetDrawPanel() const {
 }
 
 void TVxLayouts::SetDrawPanel(IVxDrawPanel* Panel) {
-  if (FActive) FActive->SetDrawPanel(Panel);
+  if (!FActive) return;
+  FActive->SetDrawPanel(Panel);
+  FActive->FitPaperViewForPanel();
 }
 
 // ---------------------------------------------------------------------------

@@ -393,8 +393,8 @@ class PrintWeightsTest : public PrintDriverTest {
     Model = Doc->Layouts()->GetItem(0);
     ASSERT_TRUE(Model && Model->ModelType());
   }
-  // The model printed on A4 as the plot command prints it.
-  TWeightsPage PrintModel(const std::string& Name, int Dpi = 300) {
+  // The model (or Layout) printed on A4 as the plot command prints it.
+  TWeightsPage PrintModel(const std::string& Name, int Dpi = 300, TVxLayout* Layout = nullptr) {
     const std::string Pdf = Dir.File(Name + ".pdf");
     TVxCustomPrinter* P = GetPrinters()->GetCurrentPrinter();
     if (!P) {
@@ -402,7 +402,7 @@ class PrintWeightsTest : public PrintDriverTest {
       return TWeightsPage(QImage());
     }
     P->SetFileName(Pdf);
-    TVxPlot Plot(Doc.get(), Model);
+    TVxPlot Plot(Doc.get(), Layout ? Layout : Model);
     EXPECT_TRUE(Plot.Print(A4Landscape()));
     P->SetFileName(std::string());
     // The page itself is kept beside the pictures.
@@ -487,6 +487,44 @@ TEST_F(PrintWeightsTest, LineWeightsStillPrintAfterADxfSaveAndOpen) {
     const std::vector<int> Runs = Page.Runs(X);
     EXPECT_EQ(Runs.size(), Count) << "x " << X;
     for (const int Run : Runs) EXPECT_NEAR(Run, Want, 2) << "x " << X;
+  }
+}
+
+// A drawing read with its line weights shown (the model's 线宽 on) shows
+// and prints them on its paper layouts too, whatever form it was read from
+// (a layer of 1.00 mm: its line and circle, and a line of its own 1.00 mm;
+// Layout1's viewport shows them).  The native and XML files were written
+// with the paper layout's own switch off.
+TEST_F(PrintWeightsTest, ADrawingReadWithItsWeightsShownPrintsThemOnItsPaperLayout) {
+  const std::string Dxf = VX_TEST_DATA_DIR "/faults/print-layout-weights.dxf";
+  for (const std::string Form : {"dxf", "VELM", "xml"}) {
+    SCOPED_TRACE(Form);
+    Open(Dxf);
+    if (Form != "dxf") {
+      ASSERT_TRUE(Model->LwtDisp());
+      Doc->Layouts()->GetItemByName("Layout1")->SetLwtDisp(false);
+      const std::string File = Dir.File("weights." + Form);
+      if (Form == "xml")
+        ASSERT_TRUE(Doc->SaveToXmlFile(File));
+      else
+        ASSERT_TRUE(Doc->SaveToFile(File));
+      Doc = std::make_unique<TVxDocument>();
+      Doc->SetCmdLine(&CmdLine);
+      ASSERT_TRUE(Form == "xml" ? Doc->LoadFromXmlFile(File) : Doc->LoadFromFile(File))
+          << Doc->LastFileError();
+      Model = Doc->Layouts()->GetItem(0);
+    }
+    for (int32_t I = 1; I < Doc->Layouts()->Count(); ++I)
+      EXPECT_TRUE(Doc->Layouts()->GetItem(I)->LwtDisp()) << Doc->Layouts()->GetItem(I)->Name();
+    TVxLayout* Sheet = Doc->Layouts()->GetItemByName("Layout1");
+    ASSERT_NE(Sheet, nullptr);
+    Doc->Layouts()->SetActive(Sheet);
+    const TWeightsPage Page = PrintModel("layout-weights-" + Form, 300, Sheet);
+    ASSERT_TRUE(Page.Ok());
+    // The middle column crosses the circle twice and the two lines.
+    const std::vector<int> Runs = Page.Runs(45);
+    ASSERT_EQ(Runs.size(), 4u);
+    for (const int Run : Runs) EXPECT_NEAR(Run, TWeightsPage::Dots(1.0), 2);
   }
 }
 

@@ -424,6 +424,7 @@ bool TVxDxfReader::ReadAll() {
     NoteUnused(VxDxfUnreadableNumbers, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
   ApplyModelViews();
   ArrangeLayoutTabs();
+  if (TVxLayouts* L = FDocument->Layouts()) L->ShowModelLineWeightsEverywhere();
   if (!FMissingKinds.empty()) {
     std::string Text = "DXF：已跳过本程序没有的对象类型：";
     for (const auto& [Name, Count] : FMissingKinds)
