@@ -15,11 +15,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PlotTestSupport.h"
+#include "VxAxes.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
 #include "VxEntityList.h"
@@ -251,6 +255,66 @@ TEST_F(LayoutTabsTest, ShowingAPaperLayoutTheFirstTimeChangesNothing) {
     while (Undo->GetUndoCount() > 0) ASSERT_TRUE(Form->Document()->Undo());
     ExpectView("all undone");
   }
+}
+
+// How much of the panel the active paper layout's sheet takes: the larger
+// of its share of the panel's width and of its height.
+double SheetShare(const TVxLayout* L, int PanelWidth, int PanelHeight) {
+  const TVxAxes* A = L->GetActiveAxes();
+  const TPoint2D Min = L->PaperLimMin(), Max = L->PaperLimMax();
+  const double W = std::abs(A->XToPixel(Max.X) - A->XToPixel(Min.X));
+  const double H = std::abs(A->YToPixel(Max.Y) - A->YToPixel(Min.Y));
+  return std::max(W / PanelWidth, H / PanelHeight);
+}
+
+// A paper tab shows its sheet fitted to the panel: the first time it is
+// shown (and the file written then holds that view), and after `zoom` `e`.
+// A file holding a view the sheet is lost in (a tenth of it) opens with the
+// sheet fitted.
+TEST_F(LayoutTabsTest, APaperTabShowsItsSheetFittedToThePanel) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const auto Share = [&] {
+    Settle();
+    return SheetShare(Layouts()->Active(), Panel()->width(), Panel()->height());
+  };
+  ASSERT_TRUE(Form->FileNew());
+  Settle();
+  Type("circle");
+  Type("2000,1500");
+  Type("1500");
+  ClickTab(1);
+  VxPlotShot(Shown(), "paper-tab-first-shown");
+  EXPECT_GT(Share(), 0.8) << "first shown";
+  // The view the file holds is the one shown: read without a panel, the
+  // layout's view holds the sheet, not ten times its width.
+  const std::string Path = Dir.filePath(QStringLiteral("sheet.VELM")).toStdString();
+  ASSERT_TRUE(Form->SaveFile(Path));
+  {
+    TVxDocument Read;
+    ASSERT_TRUE(Read.LoadFromFile(Path)) << Read.LastFileError();
+    const TVxAxes* A = Read.Layouts()->GetItem(1)->GetActiveAxes();
+    EXPECT_LT(A->XMax() - A->XMin(), 2 * 297.0);
+    EXPECT_LT(A->YMax() - A->YMin(), 2 * 210.0);
+  }
+  Type("zoom");
+  Type("w");
+  Type("10,10");
+  Type("60,40");
+  ASSERT_GT(Share(), 2.0);
+  Type("zoom");
+  Type("e");
+  VxPlotShot(Shown(), "paper-tab-zoom-extents");
+  EXPECT_GT(Share(), 0.8) << "zoom e";
+  EXPECT_LT(Share(), 1.0) << "zoom e";
+  // Zoomed out to a tenth and written, the sheet is fitted when opened.
+  Type("zoom");
+  Type("0.1x");
+  ASSERT_LT(Share(), 0.2);
+  ASSERT_TRUE(Form->SaveFile(Path));
+  ASSERT_TRUE(Form->OpenFile(Path));
+  VxPlotShot(Shown(), "paper-tab-opened");
+  EXPECT_GT(Share(), 0.8) << "opened from a view of a tenth";
 }
 
 // New after opening a drawing with other paper layouts shows the tabs of a
