@@ -317,6 +317,38 @@ TEST_F(LayoutTabsTest, APaperTabShowsItsSheetFittedToThePanel) {
   EXPECT_GT(Share(), 0.8) << "opened from a view of a tenth";
 }
 
+// A DXF file that shows its line weights ($LWDISPLAY 1; a line on a layer
+// of 1.00 mm) shows them on its paper tab too, and the tab's 线宽 button
+// says so; with the button off the line is a hairline.
+TEST_F(LayoutTabsTest, ADrawingOpenedWithItsWeightsShownShowsThemOnItsPaperTab) {
+  ASSERT_TRUE(Form->OpenFile(VX_TEST_DATA_DIR "/faults/print-layout-weights.dxf"));
+  Settle();
+  ASSERT_TRUE(Form->DraftingButtons()[5]->isChecked());
+  const int32_t Tab = Layouts()->IndexOfName("Layout1");
+  ASSERT_GT(Tab, 0);
+  ClickTab(Tab);
+  ASSERT_EQ(Layouts()->IndexOf(Layouts()->Active()), Tab);
+  EXPECT_TRUE(Layouts()->Active()->LwtDisp());
+  EXPECT_TRUE(Form->DraftingButtons()[5]->isChecked());
+  TVxViewPort* VP = Layouts()->Active()->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  // The rows the line y = 20 takes down the column through x = 50.
+  const auto Rows = [&](const char* Name) {
+    const QImage I = Shown();
+    VxPlotShot(I, Name);
+    const int X = VP->Axes()->XToPixel(50), Y = VP->Axes()->YToPixel(20);
+    const QRgb Back = I.pixel(X, Y - 12);
+    int N = 0;
+    for (int DY = -8; DY <= 8; ++DY)
+      if (I.valid(X, Y + DY) && I.pixel(X, Y + DY) != Back) ++N;
+    return N;
+  };
+  EXPECT_GE(Rows("paper-tab-weights-on"), 3);
+  Layouts()->Active()->SetLwtDisp(false);
+  EXPECT_FALSE(Form->DraftingButtons()[5]->isChecked());
+  EXPECT_LE(Rows("paper-tab-weights-off"), 1);
+}
+
 // New after opening a drawing with other paper layouts shows the tabs of a
 // new drawing, which the drawing's layouts are.
 TEST_F(LayoutTabsTest, NewShowsTheTabsOfANewDrawing) {
