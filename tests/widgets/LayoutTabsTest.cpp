@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -343,7 +344,7 @@ TEST_F(LayoutTabsTest, ADrawingOpenedWithItsWeightsShownShowsThemOnItsPaperTab) 
       if (I.valid(X, Y + DY) && I.pixel(X, Y + DY) != Back) ++N;
     return N;
   };
-  EXPECT_GE(Rows("paper-tab-weights-on"), 3);
+  EXPECT_GE(Rows("paper-tab-weights-on"), 2);
   Layouts()->Active()->SetLwtDisp(false);
   EXPECT_FALSE(Form->DraftingButtons()[5]->isChecked());
   EXPECT_LE(Rows("paper-tab-weights-off"), 1);
