@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxAxes.h"
 #include "VxDocument.h"
 #include "VxError.h"
 #include "VxLayout.h"
@@ -9,6 +10,8 @@
 #include "VxPlotConfig.h"
 #include "VxPrinters.h"
 #include "VxStreams.h"
+#include "VxTempDir.h"
+#include "VxTestPanel.h"
 #include "VxXml.h"
 
 namespace {
@@ -152,6 +155,35 @@ TEST(LayoutPaper, ACustomPaperIsTheLayoutsOwnSheet) {
     EXPECT_EQ(Paper->GetPaperExtent(0), S.W);
     EXPECT_EQ(Paper->GetPaperExtent(1), S.H);
   }
+}
+
+// A paper layout's first showing fits its sheet to the panel it is shown
+// in, whatever size its view was set up for without one (it was kept at the
+// scale of a panel of 100 pixels: a tenth of the panel), and the file
+// written then holds the view shown.
+TEST(LayoutPaper, APaperLayoutShownFirstFitsItsSheetToThePanel) {
+  TVxTestPanel Panel;
+  Panel.Width = 1000;
+  Panel.Height = 800;
+  TVxDocument Doc;
+  Doc.SetDrawPanel(&Panel);
+  ASSERT_TRUE(Doc.Layouts()->SetActiveIndex(1));
+  const TVxLayout* Paper = Doc.Layouts()->Active();
+  const TVxAxes* A = Paper->GetActiveAxes();
+  const double W = std::abs(A->XToPixel(297) - A->XToPixel(0));
+  const double H = std::abs(A->YToPixel(210) - A->YToPixel(0));
+  EXPECT_GT(std::max(W / Panel.Width, H / Panel.Height), 0.8);
+  EXPECT_LE(W, Panel.Width);
+  EXPECT_LE(H, Panel.Height);
+  TVxTempDir Dir;
+  const std::string Path = Dir.File("sheet.VELM");
+  ASSERT_TRUE(Doc.SaveToFile(Path));
+  Doc.SetDrawPanel(nullptr);
+  TVxDocument Read;
+  ASSERT_TRUE(Read.LoadFromFile(Path)) << Read.LastFileError();
+  const TVxAxes* B = Read.Layouts()->GetItem(1)->GetActiveAxes();
+  EXPECT_LT(B->XMax() - B->XMin(), 1.5 * 297);
+  EXPECT_LT(B->YMax() - B->YMin(), 1.5 * 297);
 }
 
 }  // namespace
