@@ -59,7 +59,7 @@ std::string ShortestDigits(double Value, double Low, double High) {
 std::string DxfFloat(double Value) {
   if (!std::isfinite(Value)) throw EVxError(DxfValueOutOfRange);
   if (Value == 0) return "0.0";
-  std::string S = ShortestDigits(Value, 0.00001, 1e18);
+  std::string S = ShortestDigits(Value, 0.000001, 1e18);
   // A whole number keeps one decimal.
   if (S.find_first_of(".E") == std::string::npos) S += ".0";
   return S;

@@ -47,7 +47,7 @@ std::string DxfColorIndex(const TVxColor* Color);
 // The same from the parts of a colour.
 std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
 // A real with the shortest digits that read back as itself: plain
-// decimals with at least one (0.1, 10.0, 10000000.0000001) from 0.00001 to
+// decimals with at least one (0.1, 10.0, 10000000.0000001) from 0.000001 to
 // below 1E18, else the exponent form (1.5E-7, 1E20); zero (either sign) is
 // "0.0".  A value past the range of doubles (infinite, or no number) has
 // no form in a DXF file: EVxError with DxfValueOutOfRange, which stops the
