@@ -131,7 +131,6 @@ class TVxDxfWriter {
   // 1 "AC1015", 2 "AC1018".
   uint8_t Version = 1;
   TVxDocument* Document() const { return FDocument; }
-  const std::string& FloatFormat() const { return FFloatFormat; }
 
   // Writes the file: False when a section could not be written (the file is
   // then neither created nor changed; the document's LastFileError gives the
@@ -175,7 +174,6 @@ class TVxDxfWriter {
   void Build();
 
   TVxDocument* FDocument;
-  std::string FFloatFormat = "0.0#####";
   std::string FOut;
   bool FSaving = false;
   int32_t FLineCount = 0;

@@ -252,7 +252,6 @@ TEST_F(DxfWriter, GroupsOutsideASaveAreIgnored) {
   TVxDocument Doc;
   TVxDxfWriter W(&Doc);
   EXPECT_EQ(W.Version, 1);
-  EXPECT_EQ(W.FloatFormat(), "0.0#####");
   EXPECT_EQ(W.GetLineCount(), -1);
   W.AddValue(0, "LINE");
   W.AddFloat(10, 1.0);

@@ -1,8 +1,9 @@
 // What the DXF writer puts on a value line: texts with line breaks, tabs and
 // other control characters, which must neither break the file nor come back
-// otherwise, and reals too small for six decimals, which must not come back
-// as 0.  Every file is written twice (read, written, read, written) and read
-// by the program and by ezdxf (an independent reader, written_values.py).
+// otherwise, and reals, which must come back as themselves (the smallest
+// not as 0).  Every file is written twice (read, written, read, written)
+// and read by the program and by ezdxf (an independent reader,
+// written_values.py).
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -277,7 +278,7 @@ TEST_F(DxfWrittenValues, TextsKeepTheirBreaksAndControlCharacters) {
 // ---------------------------------------------------------------------------
 // Reals
 
-// Nonzero values too small for six decimals take the general form: a line
+// Nonzero values below a millionth take the exponent form: a line
 // to (3e-7, 4e-7) keeps its length, a circle of radius 1e-7 and a text of
 // height 1e-8 keep their sizes, in both readers and over two rounds; values
 // plain decimals hold keep them.
