@@ -13,6 +13,12 @@
 
 namespace {
 
+// The largest insertion unit DXF names (24: parsecs).
+constexpr uint8_t MaxInsUnits = 24;
+// On the length unit of a .VELM record: the insertion unit and the
+// imperial switch follow the record.
+constexpr uint8_t ExtraUnitsBit = 0x80;
+
 // More decimals than this say nothing about a double.
 constexpr int MaxDecimals = 40;
 
@@ -303,6 +309,18 @@ void TVxUnits::SetAngClockWise(bool Value) {
   AfterModify("AngClockWise");
 }
 
+void TVxUnits::SetInsUnits(uint8_t Value) {
+  if (Value == FInsUnits || Value > MaxInsUnits || !BeforeModify("InsUnits")) return;
+  FInsUnits = Value;
+  AfterModify("InsUnits");
+}
+
+void TVxUnits::SetImperial(bool Value) {
+  if (Value == FImperial || !BeforeModify("Imperial")) return;
+  FImperial = Value;
+  AfterModify("Imperial");
+}
+
 bool TVxUnits::HasBase() const { return std::fabs(FAngBase) > DefaultEps; }
 
 // From this size on the digits of a length past the fifteenth are only
@@ -346,17 +364,27 @@ void TVxUnits::CopyFrom(const TVxObject* Source) {
     FAngPrecision = S->FAngPrecision;
     FAngBase = S->FAngBase;
     FAngClockWise = S->FAngClockWise;
+    FInsUnits = S->FInsUnits;
+    FImperial = S->FImperial;
   }
 }
 
 void TVxUnits::SaveToStream(TStream& Stream) const {
   TVxObject::SaveToStream(Stream);
-  StreamWriteByte(Stream, FLenUnit);
+  // The insertion unit and the imperial switch follow the record, flagged
+  // by the top bit of the length unit, only when either is not the
+  // default: such a record is written byte for byte as before.
+  const bool Extra = FInsUnits != 0 || FImperial;
+  StreamWriteByte(Stream, static_cast<uint8_t>(FLenUnit | (Extra ? ExtraUnitsBit : 0)));
   StreamWriteByte(Stream, FLenPrecision);
   StreamWriteByte(Stream, FAngUnit);
   StreamWriteByte(Stream, FAngPrecision);
   StreamWriteDouble(Stream, FAngBase);
   StreamWriteBoolean(Stream, FAngClockWise);
+  if (Extra) {
+    StreamWriteByte(Stream, FInsUnits);
+    StreamWriteBoolean(Stream, FImperial);
+  }
 }
 
 void TVxUnits::LoadFromStream(TStream& Stream) {
@@ -367,13 +395,23 @@ void TVxUnits::LoadFromStream(TStream& Stream) {
   uint8_t AngPrecision = StreamReadByte(Stream);
   double AngBase = StreamReadDouble(Stream);
   bool ClockWise = StreamReadBoolean(Stream);
-  if (LenUnit > luFractional || AngUnit > auSurveyor) throw EVxError("Invalid units record");
+  uint8_t InsUnits = 0;
+  bool Imperial = false;
+  if ((LenUnit & ExtraUnitsBit) != 0) {
+    LenUnit &= static_cast<uint8_t>(~ExtraUnitsBit);
+    InsUnits = StreamReadByte(Stream);
+    Imperial = StreamReadBoolean(Stream);
+  }
+  if (LenUnit > luFractional || InsUnits > MaxInsUnits || AngUnit > auSurveyor)
+    throw EVxError("Invalid units record");
   FLenUnit = static_cast<TVxLengthUnit>(LenUnit);
   FLenPrecision = LenPrecision;
   FAngUnit = static_cast<TVxAngleUnit>(AngUnit);
   FAngPrecision = AngPrecision;
   FAngBase = std::isfinite(AngBase) ? FixAngle(AngBase) : 0.0;
   FAngClockWise = ClockWise;
+  FInsUnits = InsUnits;
+  FImperial = Imperial;
 }
 
 void TVxUnits::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -385,6 +423,8 @@ void TVxUnits::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("AngPrecision", IntToStr(FAngPrecision));
   Node->SetAttribute("AngBase", FloatToStrG(FAngBase, 15));
   Node->SetAttribute("AngClockWise", vxstyles::BoolToStr(FAngClockWise));
+  if (FInsUnits != 0) Node->SetAttribute("InsUnits", IntToStr(FInsUnits));
+  if (FImperial) Node->SetAttribute("Imperial", vxstyles::BoolToStr(true));
 }
 
 void TVxUnits::LoadFromXml(TVxXmlNode* Node) {
@@ -401,4 +441,7 @@ void TVxUnits::LoadFromXml(TVxXmlNode* Node) {
   FAngPrecision = static_cast<uint8_t>(AngPrecision >= 0 && AngPrecision <= 255 ? AngPrecision : 0);
   FAngBase = std::isfinite(AngBase) ? FixAngle(AngBase) : 0.0;
   FAngClockWise = vxstyles::BoolAttr(Node, "AngClockWise", false);
+  const int32_t InsUnits = vxstyles::IntAttr(Node, "InsUnits", 0);
+  FInsUnits = static_cast<uint8_t>(InsUnits >= 0 && InsUnits <= MaxInsUnits ? InsUnits : 0);
+  FImperial = vxstyles::BoolAttr(Node, "Imperial", false);
 }

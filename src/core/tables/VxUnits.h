@@ -60,6 +60,14 @@ class TVxUnits : public TVxObject {
   uint8_t AngPrecision() const { return FAngPrecision; }
   double AngBase() const { return FAngBase; }
   bool AngClockWise() const { return FAngClockWise; }
+  // The unit a drawing's lengths stand for when another drawing takes it
+  // in as a block, as DXF counts them ($INSUNITS: 0 none, 1 inches, 4
+  // millimetres, up to 24), and whether the drawing is imperial
+  // ($MEASUREMENT 0), which picks the inch forms of the hatch patterns.
+  // Neither changes how the drawing shows; both are kept as a file gives
+  // them and written back.
+  uint8_t InsUnits() const { return FInsUnits; }
+  bool Imperial() const { return FImperial; }
 
   void SetLenUnit(TVxLengthUnit Value);
   void SetLenPrecision(uint8_t Value);
@@ -68,6 +76,9 @@ class TVxUnits : public TVxObject {
   // Normalised to 0 .. 360 first.
   void SetAngBase(double Value);
   void SetAngClockWise(bool Value);
+  // Values past 24 are left out.
+  void SetInsUnits(uint8_t Value);
+  void SetImperial(bool Value);
 
   // A length in the drawing's format.
   std::string FormatLength(double Value) const;
@@ -97,4 +108,6 @@ class TVxUnits : public TVxObject {
   uint8_t FAngPrecision = 0;
   double FAngBase = 0;
   bool FAngClockWise = false;
+  uint8_t FInsUnits = 0;
+  bool FImperial = false;
 };

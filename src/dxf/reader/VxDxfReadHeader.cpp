@@ -171,6 +171,10 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       TVxUnits* U = Doc->Units();
       if (Name == "$MEASUREMENT") {
         FImperial = Int(1) == 0;
+        if (U) U->SetImperial(FImperial);
+      } else if (Name == "$INSUNITS") {
+        const int32_t N = Int(0);
+        if (U && N >= 0 && N <= 255) U->SetInsUnits(static_cast<uint8_t>(N));
       } else if (Name == "$ORTHOMODE") {
         if (Model) Model->SetDraftingFlag(TVxDraftingFlag::OrthoOn, Bool());
       } else if (Name == "$PDMODE") {

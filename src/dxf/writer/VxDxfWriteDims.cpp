@@ -50,10 +50,7 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddValue(0, Form.EntityName);
   WriteEntityHeader(D, "AcDbDimension", InLayout, Owner);
   AddText(2, Writer()->DimBlockNames.at(D));
-  if (Form.ExactDefPoint)
-    AddExactPoint(10, Form.DefPoint);
-  else
-    AddPoint(10, Form.DefPoint, "0.0");
+  AddPoint(10, Form.DefPoint, "0.0");
   const TPoint2D Mid = D->GetTextPosition();
   const bool MidSet = PointDiffersFrom(Mid, InvalidValue);
   if (MidSet && !Form.FallbackOnly)
@@ -73,12 +70,6 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddValue(100, Form.Marker);
   if (Form.Points) Form.Points();
   WriteDimStyleOverrides(D);
-}
-
-void TVxDxfWriteEntites::AddExactPoint(int32_t Code, const TPoint2D& P) {
-  AddValue(Code, DxfGeneralFloat(P.X));
-  AddValue(Code + 10, DxfGeneralFloat(P.Y));
-  AddValue(Code + 20, "0.0");
 }
 
 // ---------------------------------------------------------------------------
@@ -213,30 +204,15 @@ bool TVxDxfWriteEntites::WriteDim3PointAngular(const TVxEntity* E, const std::st
                                                bool InLayout) {
   const auto* D = dynamic_cast<const TVxDim3PointAngular*>(E);
   if (!D || !Writer()->DimBlockNames.count(D)) return false;
-  // An arc through a leg point (or a hair beside it) draws no extension
-  // line there, one farther off a short one: rounded to six decimals the
-  // points could cross that line between one save and the next.  Such a
-  // dimension's points are written whole.
   const TPoint2D& C = D->CenterPoint();
-  const double R = DistPointToPoint(C, D->ArcPoint());
-  const double Off = std::min(std::fabs(DistPointToPoint(C, D->ExtLine1Point()) - R),
-                              std::fabs(DistPointToPoint(C, D->ExtLine2Point()) - R));
-  const bool Exact = Off <= 1e-5 * std::max(1.0, R);
-  const auto Point = [&](int32_t Code, const TPoint2D& P) {
-    if (Exact)
-      AddExactPoint(Code, P);
-    else
-      AddPoint(Code, P, "0.0");
-  };
   TDimForm F;
   F.Marker = "AcDb3PointAngularDimension";
   F.DefPoint = D->ArcPoint();
-  F.ExactDefPoint = Exact;
   F.TextFallback = D->TextPoint();
   F.Points = [&] {
-    Point(13, D->ExtLine1Point());
-    Point(14, D->ExtLine2Point());
-    Point(15, C);
+    AddPoint(13, D->ExtLine1Point(), "0.0");
+    AddPoint(14, D->ExtLine2Point(), "0.0");
+    AddPoint(15, C, "0.0");
   };
   WriteDimension(D, F, Owner, InLayout);
   return true;

@@ -16,6 +16,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxPolyline.h"
 #include "VxSameValue.h"
 #include "VxViewport.h"
 #include "tables/VxLayers.h"
@@ -24,32 +25,6 @@ namespace {
 
 constexpr double Eps = 1e-8;
 constexpr double DxfDegToRad = 3.14159265358979323846 / 180.0;
-
-// The polyline kinds (TVxSplineFlag), by their stored values.
-[[maybe_unused]] constexpr int32_t sfStandard = 0;
-constexpr int32_t sfCtrlPnts = 1;
-constexpr int32_t sfFitting = 2;
-constexpr int32_t sfQuadratic = 3;
-constexpr int32_t sfCubic = 4;
-
-// A part of a unit direction with the digits that read back as itself:
-// the six decimals of DxfFloat would turn a line through a point far out
-// by up to a millionth.  Plain decimals, the exponent form (1.5E-7) below
-// 0.00001.
-std::string DirectionFloat(double V) {
-  if (V == 0 || !std::isfinite(V)) return DxfFloat(V);
-  char Buf[64];
-  if (std::fabs(V) >= 0.00001) {
-    const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::fixed);
-    std::string S(Buf, R.ptr);
-    if (S.find('.') == std::string::npos) S += ".0";
-    return S;
-  }
-  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::scientific);
-  std::string S(Buf, R.ptr);
-  const size_t E = S.find('e');
-  return S.substr(0, E) + "E" + std::to_string(std::stoi(S.substr(E + 1)));
-}
 
 // Published properties read by name.
 double PropDouble(const TVxEntity* E, const char* Name) {
@@ -289,8 +264,8 @@ void TVxDxfWriteEntites::WriteRayLike(const TVxEntity* E, const char* Name, cons
   AddValue(0, Name);
   WriteEntityHeader(E, Marker, InLayout, Owner);
   AddPoint(10, Base, "0");
-  AddValue(11, DirectionFloat(Cos));
-  AddValue(21, DirectionFloat(Sin));
+  AddFloat(11, Cos);
+  AddFloat(21, Sin);
   AddValue(31, "0");
 }
 
@@ -442,8 +417,15 @@ bool TVxDxfWriteEntites::WritePolyline(const TVxEntity* E, const std::string& Ow
     AddValue(10, "0.0");
     AddValue(20, "0.0");
     AddValue(30, "0.0");
-    // A closed polyline carries its closed flag beside the spline-fit flag.
-    AddValue(70, Closed ? "5" : "4");
+    // A closed polyline carries its closed flag beside the spline-fit flag,
+    // which makes readers run the curve evenly round its frame.  One on
+    // knots clamped at its ends (a frame read from an open spline that ends
+    // where it starts) draws the open curve from its first vertex round to
+    // the same point: it goes out open, as it draws.
+    bool Periodic = Closed;
+    if (const auto* P = dynamic_cast<const TVxPolyline*>(E))
+      Periodic = Closed && P->Knots().size() != P->Vertexes().size() + (Kind == sfCubic ? 4 : 3);
+    AddValue(70, Periodic ? "5" : "4");
     AddValue(75, Kind == sfCubic ? "6" : "5");
     const std::string LayerName = E->Layer() ? E->Layer()->Name() : std::string();
     // Vertexes take their polyline's colour.
@@ -553,8 +535,8 @@ bool TVxDxfWriteEntites::WriteFitSpline(const TVxEntity* E, const TPoint2DArray&
                                         bool Closed, const std::string& Owner, bool InLayout) {
   // The curve the fit draws, closed or open, as a clamped cubic: as many
   // knots as control points plus four.
-  // Points that six decimals make one (a spline far smaller than they
-  // tell apart) would come back as no spline.
+  // Points written as one (a spline of points a hair apart) would come
+  // back as no spline.
   if (OnePointAsWritten(FitPoints)) {
     Note("DXF：少于两个不同点的样条曲线没有写入。");
     return false;

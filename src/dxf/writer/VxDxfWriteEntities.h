@@ -83,9 +83,6 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     const char* Marker = nullptr;
     // Group 10/20.
     TPoint2D DefPoint;
-    // Group 10/20 in the general form, which holds it whole (DxfGeneralFloat),
-    // not rounded to six decimals.
-    bool ExactDefPoint = false;
     // Group 11/21 when the text midpoint is not set.
     TPoint2D TextFallback;
     // Without a fallback 11/21 are written only for a set text midpoint.
@@ -103,8 +100,6 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     // Groups after the kind's marker: its points and further markers.
     std::function<void()> Points;
   };
-  // A point of a dimension in the general form: X, Y and Z 0.
-  void AddExactPoint(int32_t Code, const TPoint2D& P);
   void WriteDimension(const TVxDimension* D, const TDimForm& Form, const std::string& Owner,
                       bool InLayout);
   // The settings of a dimension that differ from its style, as extended

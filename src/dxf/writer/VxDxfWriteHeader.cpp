@@ -245,10 +245,12 @@ void TVxDxfWriteHeader::Execute() {
   // the reader sets from it.
   Var("$LWDISPLAY");
   AddValue(290, BoolToDxf(Model && Model->LwtDisp()));
+  // The drawing's units as the file it came from gave them (0 and 1 for a
+  // new drawing).
   Var("$INSUNITS");
-  AddValue(70, "0");
+  AddInt(70, Units->InsUnits());
   Var("$MEASUREMENT");
-  AddValue(70, "1");
+  AddValue(70, BoolToDxf(!Units->Imperial()));
   // 15.
   const TVxDxfPaperNames Paper = DxfPaperSpaceNames(Doc);
   TVxViewPort* VP = Paper.Current ? Paper.Current->GetViewPort() : nullptr;

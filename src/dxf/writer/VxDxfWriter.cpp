@@ -36,60 +36,39 @@ std::string DxfColorIndex(const TVxColor* Color) {
   return DxfColorIndex(Color->ByKind(), Color->IndexColor());
 }
 
+namespace {
+
+// The shortest digits that read back as Value (finite, nonzero): plain
+// decimals from Low to below High, else the exponent form with an
+// upper-case E and no plus sign (1.5E-7, 1E20).  Locale-free.
+std::string ShortestDigits(double Value, double Low, double High) {
+  const double A = std::fabs(Value);
+  char Buf[64];
+  if (A >= Low && A < High) {
+    const auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed);
+    return std::string(Buf, R.ptr);
+  }
+  const auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific);
+  const std::string S(Buf, R.ptr);
+  const size_t E = S.find('e');
+  return S.substr(0, E) + "E" + std::to_string(std::stoi(S.substr(E + 1)));
+}
+
+}  // namespace
+
 std::string DxfFloat(double Value) {
   if (!std::isfinite(Value)) throw EVxError(DxfValueOutOfRange);
   if (Value == 0) return "0.0";
-  const double A = std::fabs(Value);
-  if (A >= 1e18) return DxfGeneralFloat(Value);
-  char Buf[64];
-  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed, 6);
-  if (R.ec != std::errc()) return "0.0";
-  // Six decimals hold every value from 0.5 on to a millionth of its size;
-  // a smaller one keeps them only when they hold it as well (0.25, 0.1),
-  // else it takes the general form: a nonzero value never reads back as 0
-  // or far from itself.
-  if (A < 0.5) {
-    double Back = 0;
-    std::from_chars(Buf, R.ptr, Back);
-    if (std::fabs(Back - Value) > 1e-6 * A) return DxfGeneralFloat(Value);
-  }
-  char* End = R.ptr;
-  // Trailing zeros go, one decimal stays.
-  while (End[-1] == '0' && End[-2] != '.') --End;
-  return std::string(Buf, End);
+  std::string S = ShortestDigits(Value, 0.000001, 1e18);
+  // A whole number keeps one decimal.
+  if (S.find_first_of(".E") == std::string::npos) S += ".0";
+  return S;
 }
 
 std::string DxfGeneralFloat(double Value) {
   if (!std::isfinite(Value)) throw EVxError(DxfValueOutOfRange);
   if (Value == 0) return "0";
-  const double A = std::fabs(Value);
-  char Buf[64];
-  if (A < 0.00001 || A >= 1e15) {
-    // Fifteen digits round the largest doubles up past the range: those
-    // take the digits that read back as themselves.
-    const bool Top = A > 1.797693134862309e308;
-    auto R = Top ? std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific)
-                 : std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::scientific, 14);
-    std::string S(Buf, R.ptr);
-    const size_t E = S.find('e');
-    std::string Mantissa = S.substr(0, E);
-    if (Mantissa.find('.') != std::string::npos) {
-      while (Mantissa.back() == '0') Mantissa.pop_back();
-      if (Mantissa.back() == '.') Mantissa.pop_back();
-    }
-    int32_t Exp = std::stoi(S.substr(E + 1));
-    return Mantissa + "E" + std::to_string(Exp);
-  }
-  const int32_t IntDigits = static_cast<int32_t>(std::floor(std::log10(A))) + 1;
-  const int32_t Decimals = std::max(0, 15 - IntDigits);
-  auto R = std::to_chars(Buf, Buf + sizeof(Buf), Value, std::chars_format::fixed, Decimals);
-  std::string S(Buf, R.ptr);
-  if (S.find('.') != std::string::npos) {
-    while (S.back() == '0') S.pop_back();
-    if (S.back() == '.') S.pop_back();
-  }
-  if (S == "-0") S = "0";
-  return S;
+  return ShortestDigits(Value, 0.00001, 1e15);
 }
 
 std::string DxfHex(int64_t Value) {

@@ -8,9 +8,9 @@
 // character: texts write line breaks in their entity's form and others as
 // \U+XXXX, names hold them as "#" and the byte in hexadecimal; free texts
 // (settings, descriptions, font names) hold them and every other character
-// as texts do (DxfFreeText).  Reals use
-// the format "0.0#####" (at least one decimal, at most six, full stop)
-// where it holds them to a millionth of their size, else the general form.
+// as texts do (DxfFreeText).  Reals are
+// written with the shortest digits that read back as themselves, full stop
+// (DxfFloat).
 // Handles are upper-case hexadecimal: a document object with an identifier
 // is written under it, everything else takes a fresh value from the
 // document's identifier counter.
@@ -46,16 +46,15 @@ const char* BoolToDxf(bool Value);
 std::string DxfColorIndex(const TVxColor* Color);
 // The same from the parts of a colour.
 std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
-// A real in the format "0.0#####" where six decimals hold it to a
-// millionth of its size; any other (a nonzero value below 0.5 that they
-// would round away or far off, or one of more than 18 whole digits, which
-// that format would spell out digit by digit) in the general form below.
-// A value past the range of doubles (infinite, or no number) has no form in
-// a DXF file: EVxError with DxfValueOutOfRange, which stops the save.
+// A real with the shortest digits that read back as itself: plain
+// decimals with at least one (0.1, 10.0, 10000000.0000001) from 0.000001 to
+// below 1E18, else the exponent form (1.5E-7, 1E20); zero (either sign) is
+// "0.0".  A value past the range of doubles (infinite, or no number) has
+// no form in a DXF file: EVxError with DxfValueOutOfRange, which stops the
+// save.
 std::string DxfFloat(double Value);
-// A real in the general form: up to 15 significant digits, no trailing
-// zeros, exponent form (1.5E-6) below 0.00001 or from 1E15 on; a value
-// past the range of doubles as for DxfFloat.
+// The same digits in the general form: no decimal point for a whole number
+// ("0", "12"), the exponent form below 0.00001 or from 1E15 on.
 std::string DxfGeneralFloat(double Value);
 // Why a save stopped at a number past the range of doubles.
 inline constexpr const char* DxfValueOutOfRange = "DXF：图形中有超出范围的数值，文件没有保存。";
@@ -132,7 +131,6 @@ class TVxDxfWriter {
   // 1 "AC1015", 2 "AC1018".
   uint8_t Version = 1;
   TVxDocument* Document() const { return FDocument; }
-  const std::string& FloatFormat() const { return FFloatFormat; }
 
   // Writes the file: False when a section could not be written (the file is
   // then neither created nor changed; the document's LastFileError gives the
@@ -176,7 +174,6 @@ class TVxDxfWriter {
   void Build();
 
   TVxDocument* FDocument;
-  std::string FFloatFormat = "0.0#####";
   std::string FOut;
   bool FSaving = false;
   int32_t FLineCount = 0;

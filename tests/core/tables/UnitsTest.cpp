@@ -241,4 +241,68 @@ TEST(VxUnits, WritersAndBothForms) {
   EXPECT_FALSE(X.AngClockWise());
 }
 
+// The insertion unit and the imperial switch a DXF file gives: a record at
+// their defaults is written as before (older builds read it), one with
+// either follows the record with both; both forms read them back, and a
+// record without them reads as 0 and metric.
+TEST(VxUnits, InsertionUnitAndImperialSwitch) {
+  TVxUnits U;
+  EXPECT_EQ(U.InsUnits(), 0);
+  EXPECT_FALSE(U.Imperial());
+  TMemoryStream Plain;
+  U.SaveToStream(Plain);
+  std::vector<std::string> Names;
+  U.OnChanged() = [&](TVxObject*, const std::string& N) { Names.push_back(N); };
+  U.SetInsUnits(25);  // past the last unit: nothing
+  U.SetInsUnits(1);
+  U.SetImperial(true);
+  EXPECT_EQ(Names, (std::vector<std::string>{"InsUnits", "Imperial"}));
+  EXPECT_EQ(U.InsUnits(), 1);
+
+  TMemoryStream S;
+  U.SaveToStream(S);
+  ASSERT_EQ(S.Size(), Plain.Size() + 2);
+  std::vector<uint8_t> Bytes(static_cast<size_t>(S.Size()));
+  S.SetPosition(0);
+  S.ReadBuffer(Bytes.data(), S.Size());
+  EXPECT_EQ(Bytes[5], 0x80 | luDecimal);
+  EXPECT_EQ(std::vector<uint8_t>(Bytes.end() - 2, Bytes.end()), (std::vector<uint8_t>{1, 1}));
+  TVxUnits B;
+  S.SetPosition(0);
+  B.LoadFromStream(S);
+  EXPECT_EQ(B.LenUnit(), luDecimal);
+  EXPECT_EQ(B.InsUnits(), 1);
+  EXPECT_TRUE(B.Imperial());
+  Plain.SetPosition(0);
+  B.LoadFromStream(Plain);
+  EXPECT_EQ(B.InsUnits(), 0);
+  EXPECT_FALSE(B.Imperial());
+  Bytes[Bytes.size() - 2] = 25;
+  TMemoryStream Bad;
+  Bad.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  Bad.SetPosition(0);
+  EXPECT_THROW(B.LoadFromStream(Bad), EVxError);
+
+  TVxXmlNode Node;
+  U.SaveToXml(&Node);
+  EXPECT_EQ(Node.GetAttribute("InsUnits"), "1");
+  EXPECT_EQ(Node.GetAttribute("Imperial"), "True");
+  TVxUnits X;
+  X.LoadFromXml(&Node);
+  EXPECT_EQ(X.InsUnits(), 1);
+  EXPECT_TRUE(X.Imperial());
+  TVxXmlNode Default;
+  TVxUnits().SaveToXml(&Default);
+  EXPECT_FALSE(Default.HasAttribute("InsUnits"));
+  EXPECT_FALSE(Default.HasAttribute("Imperial"));
+  X.LoadFromXml(&Default);
+  EXPECT_EQ(X.InsUnits(), 0);
+  EXPECT_FALSE(X.Imperial());
+
+  TVxUnits C;
+  C.CopyFrom(&U);
+  EXPECT_EQ(C.InsUnits(), 1);
+  EXPECT_TRUE(C.Imperial());
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "VxLine.h"
 #include "VxLineWeights.h"
 #include "VxPolyline.h"
+#include "VxUnits.h"
 
 #include "../writer/DxfTestUtil.h"
 
@@ -273,7 +274,9 @@ TEST_F(DxfFaultFixtures, FitSplinesAreWrittenWithTheCurveDrawn) {
 
 // A closed quadratic SPLINE on clamped knots (its first control point
 // repeated at the end) is drawn whole, as ezdxf evaluates it, and goes out
-// as a closed curve from that point round to it again.
+// as the curve from that point round to it again: a spline-fit POLYLINE
+// whose frame ends where it starts, without the closed flag (which would
+// run the curve evenly round the frame), and it reads back the same.
 TEST_F(DxfFaultFixtures, ClosedQuadraticSplineIsDrawnClosed) {
   const std::string File = Fixture("closed-quadratic-spline.dxf");
   const auto Original = Look({File});
@@ -300,8 +303,61 @@ TEST_F(DxfFaultFixtures, ClosedQuadraticSplineIsDrawnClosed) {
   const QJsonObject F = SaveAndLook(Doc, "quadratic.dxf");
   const auto Polylines = OfKind(F, "POLYLINE");
   ASSERT_EQ(Polylines.size(), 1u);
-  EXPECT_TRUE(Polylines[0]["closed"].toBool());
+  EXPECT_FALSE(Polylines[0]["closed"].toBool());
+  const TPoint2DArray Frame = Points(Polylines[0]["frame"]);
+  ASSERT_EQ(Frame.size(), 5u);
+  EXPECT_TRUE(IsEqualPoint(Frame.front(), Frame.back(), 0));
   ExpectSamePoints(Points(Polylines[0]["fitted"]), TPoint2DArray(S.begin(), S.end()), 1e-5);
+  TVxDocument Back;
+  Read(Back, PathOf("quadratic.dxf"));
+  ASSERT_EQ(ModelEntities(Back)->Count(), 1);
+  auto* Q = dynamic_cast<TVxPolyline*>(ModelEntities(Back)->GetItem(0));
+  ASSERT_NE(Q, nullptr);
+  const auto Again = Q->SamplePoints();
+  ExpectSamePoints(TPoint2DArray(Again.begin(), Again.end()), TPoint2DArray(S.begin(), S.end()),
+                   1e-12);
+}
+
+// An open cubic spline-fit POLYLINE whose frame ends where it starts draws
+// its curve from (0,0) round to (0,0), and goes out open as the file gave
+// it: two DXF rounds give the same curve.  The plain polyline beside it,
+// ending at its start, is closed.
+TEST_F(DxfFaultFixtures, SplineFrameEndingAtItsStartKeepsItsCurve) {
+  Read(Doc, Fixture("polyline-spline-frame-ends-meet.dxf"));
+  const auto Both = [](const TVxDocument& D) {
+    std::vector<TVxPolyline*> P = dxf_test::OfClass<TVxPolyline>(D);
+    EXPECT_EQ(P.size(), 2u);
+    if (P.size() == 2 && P[0]->SplineFlag() == sfStandard) std::swap(P[0], P[1]);
+    return P;
+  };
+  const std::vector<TVxPolyline*> First = Both(Doc);
+  ASSERT_EQ(First.size(), 2u);
+  EXPECT_EQ(First[0]->SplineFlag(), sfCubic);
+  EXPECT_EQ(First[0]->Vertexes().size(), 5u);
+  EXPECT_TRUE(First[1]->Closed());
+  const auto Curve = First[0]->SamplePoints();
+  ASSERT_GE(Curve.size(), 2u);
+  EXPECT_TRUE(IsEqualPoint(Curve.front(), TPoint2D{0, 0}, 1e-9));
+  EXPECT_TRUE(IsEqualPoint(Curve.back(), TPoint2D{0, 0}, 1e-9));
+  TVxDocument* From = &Doc;
+  TVxDocument Rounds[2];
+  for (int32_t I = 0; I < 2; ++I) {
+    SCOPED_TRACE(I);
+    const std::string Name = "frame" + std::to_string(I) + ".dxf";
+    const QJsonObject F = SaveAndLook(*From, Name);
+    const auto Polylines = OfKind(F, "POLYLINE");
+    ASSERT_EQ(Polylines.size(), 1u);
+    EXPECT_FALSE(Polylines[0]["closed"].toBool());
+    EXPECT_EQ(Points(Polylines[0]["frame"]).size(), 5u);
+    Read(Rounds[I], PathOf(Name));
+    const std::vector<TVxPolyline*> Back = Both(Rounds[I]);
+    ASSERT_EQ(Back.size(), 2u);
+    EXPECT_TRUE(Back[1]->Closed());
+    const auto Again = Back[0]->SamplePoints();
+    ExpectSamePoints(TPoint2DArray(Again.begin(), Again.end()),
+                     TPoint2DArray(Curve.begin(), Curve.end()), 1e-12);
+    From = &Rounds[I];
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -350,6 +406,38 @@ TEST_F(DxfFaultFixtures, LineWeightDisplayIsWrittenAsTheModelHoldsIt) {
     auto* Back = dynamic_cast<TVxLayout*>(Again.GetModelLayout());
     ASSERT_NE(Back, nullptr);
     EXPECT_EQ(Back->LwtDisp(), Shown);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Units
+
+// A drawing in inches ($INSUNITS 1, $MEASUREMENT 0) keeps its units through
+// every form it is saved in and writes them back (ezdxf reads them); a new
+// drawing writes 0 and 1.
+TEST_F(DxfFaultFixtures, DrawingUnitsAreKeptThroughEveryForm) {
+  {
+    TVxDocument New;
+    const QJsonObject F = SaveAndLook(New, "new-units.dxf");
+    EXPECT_EQ(F["insunits"].toInt(), 0);
+    EXPECT_EQ(F["measurement"].toInt(), 1);
+  }
+  Read(Doc, Fixture("header-inch-units.dxf"));
+  ASSERT_NE(Doc.Units(), nullptr);
+  EXPECT_EQ(Doc.Units()->InsUnits(), 1);
+  EXPECT_TRUE(Doc.Units()->Imperial());
+  for (const dxf_test::TDrawingForm& Form : dxf_test::DrawingForms) {
+    SCOPED_TRACE(Form.Ext);
+    const std::string Path = PathOf(std::string("inches.") + Form.Ext);
+    ASSERT_TRUE(Form.Save(Doc, Path));
+    TVxDocument Back;
+    ASSERT_TRUE(Form.Load(Back, Path));
+    ASSERT_NE(Back.Units(), nullptr);
+    EXPECT_EQ(Back.Units()->InsUnits(), 1);
+    EXPECT_TRUE(Back.Units()->Imperial());
+    const QJsonObject F = SaveAndLook(Back, "inches-again.dxf");
+    EXPECT_EQ(F["insunits"].toInt(), 1);
+    EXPECT_EQ(F["measurement"].toInt(), 0);
   }
 }
 

@@ -9,6 +9,8 @@ tests of faulty files compare:
   than one record of the file;
 - "lwdisplay": the header's $LWDISPLAY (whether line weights show), 0
   without it;
+- "insunits", "measurement": the header's $INSUNITS and $MEASUREMENT, -1
+  without them;
 - "entities": the model-space entities in order, each with "kind" and
   - SPLINE: "flags", "degree", "ctrl", "knots", "fit", and "points": the
     curve evaluated over each knot span of its range at the span's start and
@@ -76,6 +78,8 @@ def main(paths):
             "fixes": [f.message for f in auditor.fixes],
             "repeated": repeated_handles(path),
             "lwdisplay": int(doc.header.get("$LWDISPLAY", 0)),
+            "insunits": int(doc.header.get("$INSUNITS", -1)),
+            "measurement": int(doc.header.get("$MEASUREMENT", -1)),
             "entities": [],
         }
         for e in doc.modelspace():

@@ -255,10 +255,10 @@ TEST_F(DxfEntities, RectangleIsAClosedPolylineThroughItsCorners) {
   EXPECT_EQ(Values(R[0], 90), (std::vector<std::string>{"4"}));
   EXPECT_EQ(Values(R[0], 10), (std::vector<std::string>{"20.0", "20.0", "0.0", "0.0"}));
   EXPECT_EQ(Values(R[0], 20), (std::vector<std::string>{"0.0", "10.0", "10.0", "0.0"}));
-  // Rounded: eight vertexes, a quarter-arc bulge (tan 22.5 degrees, which
-  // six decimals would not hold to a millionth) at every second.
+  // Rounded: eight vertexes, a quarter-arc bulge (tan 22.5 degrees, with
+  // every digit it reads back by) at every second.
   EXPECT_EQ(Values(R[1], 90), (std::vector<std::string>{"8"}));
-  EXPECT_EQ(Values(R[1], 42), std::vector<std::string>(4, "0.414213562373095"));
+  EXPECT_EQ(Values(R[1], 42), std::vector<std::string>(4, "0.41421356237309503"));
   // Chamfered: eight vertexes, no bulges, turned by 90 degrees.
   EXPECT_EQ(Values(R[2], 90), (std::vector<std::string>{"8"}));
   EXPECT_FALSE(Has(R[2], 42));

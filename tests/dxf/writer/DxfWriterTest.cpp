@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDxfReadEntites.h"
+#include "VxDxfReadNumbers.h"
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
@@ -50,12 +53,50 @@ class DxfWriter : public TDxfScratch {
 // ---------------------------------------------------------------------------
 // Value forms
 
-TEST(DxfValues, RealsUseOneToSixDecimalsWithAFullStop) {
-  const std::pair<double, const char*> Cases[] = {
-      {2, "2.0"},          {1.1234567, "1.123457"}, {-3, "-3.0"},       {0, "0.0"},
-      {-0.0, "0.0"},       {123456.5, "123456.5"},  {1e-6, "0.000001"}, {0.5, "0.5"},
-      {-2.5e-7, "-2.5E-7"}};
+TEST(DxfValues, RealsUseTheShortestDigitsWithAFullStop) {
+  const std::pair<double, const char*> Cases[] = {{2, "2.0"},
+                                                  {1.1234567, "1.1234567"},
+                                                  {-3, "-3.0"},
+                                                  {0, "0.0"},
+                                                  {-0.0, "0.0"},
+                                                  {123456.5, "123456.5"},
+                                                  {1e-6, "0.000001"},
+                                                  {0.5, "0.5"},
+                                                  {-2.5e-7, "-2.5E-7"},
+                                                  {0.1, "0.1"},
+                                                  {1e7 + 1e-7, "10000000.0000001"}};
   for (const auto& [V, Text] : Cases) EXPECT_EQ(DxfFloat(V), Text) << V;
+}
+
+// Every real reads back as itself, in both forms, by this reader and by
+// the C library's (as other readers take them).
+TEST(DxfValues, RealsReadBackAsThemselves) {
+  const double Cases[] = {1e7 + 1e-7,
+                          0.1,
+                          1.0 / 3,
+                          -2.0 / 3,
+                          1e-20,
+                          1e300,
+                          -0.0,
+                          0.41421356237309503,
+                          123456.78901234567,
+                          1e15 + 0.5,
+                          0.00001,
+                          9.999999999999999e-6,
+                          9.999999999999999e17,
+                          4.9406564584124654e-324,
+                          2.2250738585072014e-308,
+                          1.7976931348623157e308,
+                          -1.7976931348623157e308};
+  for (const double V : Cases) {
+    for (const std::string& Text : {DxfFloat(V), DxfGeneralFloat(V)}) {
+      SCOPED_TRACE(Text);
+      EXPECT_EQ(Text.find_first_of("e+,"), std::string::npos);
+      const double Back = DxfReal(Text, std::nan(""));
+      EXPECT_EQ(Back, V) << V;
+      EXPECT_EQ(std::strtod(Text.c_str(), nullptr), V) << V;
+    }
+  }
 }
 
 // A real of more than 18 whole digits would be spelled out digit by digit
@@ -211,7 +252,6 @@ TEST_F(DxfWriter, GroupsOutsideASaveAreIgnored) {
   TVxDocument Doc;
   TVxDxfWriter W(&Doc);
   EXPECT_EQ(W.Version, 1);
-  EXPECT_EQ(W.FloatFormat(), "0.0#####");
   EXPECT_EQ(W.GetLineCount(), -1);
   W.AddValue(0, "LINE");
   W.AddFloat(10, 1.0);

@@ -1,8 +1,9 @@
 // What the DXF writer puts on a value line: texts with line breaks, tabs and
 // other control characters, which must neither break the file nor come back
-// otherwise, and reals too small for six decimals, which must not come back
-// as 0.  Every file is written twice (read, written, read, written) and read
-// by the program and by ezdxf (an independent reader, written_values.py).
+// otherwise, and reals, which must come back as themselves (the smallest
+// not as 0).  Every file is written twice (read, written, read, written)
+// and read by the program and by ezdxf (an independent reader,
+// written_values.py).
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -32,6 +33,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxPolyline.h"
 #include "VxText.h"
 #include "VxTolerance.h"
 #include "tables/VxLayers.h"
@@ -276,16 +278,16 @@ TEST_F(DxfWrittenValues, TextsKeepTheirBreaksAndControlCharacters) {
 // ---------------------------------------------------------------------------
 // Reals
 
-// Nonzero values too small for six decimals take the general form: a line
+// Nonzero values below a millionth take the exponent form: a line
 // to (3e-7, 4e-7) keeps its length, a circle of radius 1e-7 and a text of
 // height 1e-8 keep their sizes, in both readers and over two rounds; values
-// six decimals hold keep them.
+// plain decimals hold keep them.
 TEST_F(DxfWrittenValues, SmallValuesAreNotWrittenAsZero) {
   const std::pair<double, const char*> Forms[] = {{3e-7, "3E-7"},
                                                   {-1e-7, "-1E-7"},
                                                   {1e-8, "1E-8"},
                                                   {0.1234567, "0.1234567"},
-                                                  {1.1234567, "1.123457"},
+                                                  {1.1234567, "1.1234567"},
                                                   {0.25, "0.25"},
                                                   {1e-6, "0.000001"},
                                                   {0.5, "0.5"},
@@ -323,6 +325,103 @@ TEST_F(DxfWrittenValues, SmallValuesAreNotWrittenAsZero) {
     ExpectSame(Seen[I]["numbers"].toArray(), Paths[I]);
   }
   EXPECT_EQ(Seen[1]["numbers"].toArray(), Seen[2]["numbers"].toArray());
+}
+
+// Reals that six decimals would move: a line and a circle at thirds, an
+// open polyline at x = 1e7 whose end lies 1e-7 from its start, a cubic
+// spline-fit POLYLINE on such a frame, and an aligned dimension a third
+// long.  Each written value reads back as itself, for
+// the program and for ezdxf, the polyline stays open, and a second round
+// writes every real of the entities as the first did.
+TEST_F(DxfWrittenValues, RealsComeBackAsTheyWere) {
+  const std::string Source = PathOf("awkward.dxf");
+  {
+    std::ofstream F(Source, std::ios::binary);
+    F << "0\nSECTION\n2\nENTITIES\n"
+         "0\nLINE\n8\n0\n10\n0.3333333333333333\n20\n0.1\n11\n10000000.0000001\n21\n"
+         "0.6666666666666666\n"
+         "0\nCIRCLE\n8\n0\n10\n-0.6666666666666666\n20\n123456.78901234567\n40\n"
+         "0.3333333333333333\n"
+         "0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n100\nAcDbPolyline\n90\n4\n70\n0\n10\n10000000."
+         "0\n20\n0.0\n10\n10000010.0\n"
+         "20\n0.0\n10\n10000010.0\n20\n10.0\n10\n10000000.0000001\n20\n0.0\n"
+         "0\nPOLYLINE\n8\n0\n66\n1\n70\n4\n75\n6\n"
+         "0\nVERTEX\n8\n0\n10\n0.1\n20\n0.3333333333333333\n70\n16\n"
+         "0\nVERTEX\n8\n0\n10\n1.2345678901\n20\n0.6666666666666666\n70\n16\n"
+         "0\nVERTEX\n8\n0\n10\n3.141592653589793\n20\n0.7\n70\n16\n"
+         "0\nVERTEX\n8\n0\n10\n4.1\n20\n1e-07\n70\n16\n0\nSEQEND\n8\n0\n"
+         "0\nDIMENSION\n8\n0\n10\n0.3333333333333333\n20\n5.0\n70\n1\n"
+         "100\nAcDbAlignedDimension\n13\n0.0\n23\n0.0\n14\n0.3333333333333333\n24\n0.0\n"
+         "0\nENDSEC\n0\nEOF\n";
+  }
+  std::unique_ptr<TVxDocument> Doc = Open(Source);
+  const auto Held = [](const TVxDocument& D) {
+    std::vector<double> V;
+    TVxEntities* L = ModelEntities(D);
+    for (int32_t I = 0; L && I < L->Count(); ++I) {
+      const TVxEntity* E = L->GetItem(I);
+      if (const auto* P = dynamic_cast<const TVxPolyline*>(E)) {
+        V.push_back(P->Closed() ? 1 : 0);
+        for (const TVertex2D& X : P->Vertexes()) V.insert(V.end(), {X.Point.X, X.Point.Y});
+      } else if (const auto* M = dynamic_cast<const TVxDimension*>(E)) {
+        V.push_back(M->Measurement());
+      }
+    }
+    return V;
+  };
+  const std::vector<double> First = Held(*Doc);
+  ASSERT_EQ(First.size(), 1u + 8 + 1 + 8 + 1);
+  EXPECT_EQ(First[0], 0) << "the polyline ending 1e-7 from its start is open";
+  std::vector<std::string> Paths{Source}, Texts;
+  for (int32_t Round = 1; Round <= 2; ++Round) {
+    const std::string Name = "awkward" + std::to_string(Round) + ".dxf";
+    Save(*Doc, Name);
+    Paths.push_back(PathOf(Name));
+    std::ifstream F(Paths.back(), std::ios::binary);
+    // The real groups of the entities, in order (handles move on with
+    // every save).
+    std::string Reals;
+    bool Entities = false;
+    for (const TGroup& G :
+         ParseGroups({std::istreambuf_iterator<char>(F), std::istreambuf_iterator<char>()})) {
+      if (G.Code == 2 || G.Value == "ENDSEC") Entities = G.Value == "ENTITIES";
+      if (Entities && ((G.Code >= 10 && G.Code < 60) || (G.Code >= 110 && G.Code < 150) ||
+                       (G.Code >= 210 && G.Code < 240) || (G.Code >= 1010 && G.Code < 1060)))
+        Reals += std::to_string(G.Code) + " " + G.Value + "\n";
+    }
+    EXPECT_NE(Reals.find("10 10000000.0000001\n"), std::string::npos);
+    Texts.push_back(Reals);
+    Doc = Open(Paths.back());
+    EXPECT_EQ(Held(*Doc), First) << Name;
+  }
+  EXPECT_EQ(Texts[0], Texts[1]);
+
+  const std::vector<QJsonObject> Seen = Look(Paths);
+  ASSERT_EQ(Seen.size(), 3u);
+  const auto Numbers = [](const QJsonObject& F) {
+    std::vector<std::pair<std::string, std::vector<double>>> R;
+    for (const QJsonValue& E : F["numbers"].toArray()) {
+      std::vector<double> V;
+      for (const QJsonValue& X : E.toArray()[1].toArray()) V.push_back(X.toDouble());
+      R.emplace_back(E.toArray()[0].toString().toStdString(), V);
+    }
+    return R;
+  };
+  // ezdxf leaves out the source's dimension, which has no block.
+  const auto Original = Numbers(Seen[0]);
+  ASSERT_EQ(Original.size(), 4u);
+  for (size_t I = 1; I < Seen.size(); ++I) {
+    SCOPED_TRACE(Paths[I]);
+    const auto Written = Numbers(Seen[I]);
+    ASSERT_EQ(Written.size(), 5u);
+    // The line, the circle and both polylines as the source gave them.
+    for (size_t K = 0; K < 4; ++K) {
+      EXPECT_EQ(Written[K].first, Original[K].first);
+      EXPECT_EQ(Written[K].second, Original[K].second) << Written[K].first;
+    }
+    EXPECT_EQ(Written[4].first, "DIMENSION");
+    EXPECT_EQ(Written[4].second, (std::vector<double>{1.0 / 3, 5, 0, 0, 1.0 / 3, 0}));
+  }
 }
 
 // A number past the range of doubles has no DXF form: the save stops with

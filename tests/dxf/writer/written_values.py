@@ -11,9 +11,13 @@ reader) and prints one JSON object per file, one line each:
   as [kind, text] with the text as a reader shows it: MTEXT codes and
   dimension overrides as plain text (breaks as "\\n"), \\U+XXXX codes
   decoded;
-- "numbers": per model-space LINE, CIRCLE, TEXT and MTEXT, in order, [kind,
-  numbers]: a line's start and end (x, y), a circle's centre and radius, a
-  text's height."""
+- "numbers": per model-space LINE, CIRCLE, TEXT, MTEXT, LWPOLYLINE,
+  POLYLINE and DIMENSION, in order, [kind, numbers]: a line's start and end
+  (x, y), a circle's centre and radius, a text's height, a polyline's
+  closed flag (1 or 0) and its vertexes (x, y; of a spline-fit POLYLINE its
+  frame), a dimension's points 10, 13 and 14 (x, y);
+- "insunits", "measurement": the header's $INSUNITS and $MEASUREMENT, -1
+  without them."""
 import json
 import sys
 
@@ -69,7 +73,19 @@ def look(path):
             numbers.append([kind, [e.dxf.center.x, e.dxf.center.y, e.dxf.radius]])
         elif kind in ("TEXT", "MTEXT"):
             numbers.append([kind, [e.dxf.char_height if kind == "MTEXT" else e.dxf.height]])
+        elif kind == "LWPOLYLINE":
+            numbers.append([kind, [1 if e.closed else 0] +
+                            [c for p in e.get_points("xy") for c in p]])
+        elif kind == "POLYLINE":
+            numbers.append([kind, [1 if e.is_closed else 0] +
+                            [c for v in e.vertices if not v.dxf.flags & 8
+                             for c in (v.dxf.location.x, v.dxf.location.y)]])
+        elif kind == "DIMENSION":
+            numbers.append([kind, [c for p in (e.dxf.defpoint, e.dxf.defpoint2, e.dxf.defpoint3)
+                                   for c in (p.x, p.y)]])
     out.update(counts=counts, texts=texts, numbers=numbers)
+    out.update(insunits=doc.header.get("$INSUNITS", -1),
+               measurement=doc.header.get("$MEASUREMENT", -1))
     return out
 
 
