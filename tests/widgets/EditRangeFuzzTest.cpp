@@ -39,7 +39,8 @@ std::vector<std::string> Snapshot(TVxDocument& Doc) {
   for (int32_t I = 0; I < Layouts->Count(); ++I) {
     TVxLayout* L = Layouts->GetItem(I);
     if (auto* List = dynamic_cast<TVxEntities*>(L->GetEntities()))
-      for (TVxEntity* E : List->Items()) Out.push_back(std::to_string(E->GetTypeID()) + ":" + Bytes(*E));
+      for (TVxEntity* E : List->Items())
+        Out.push_back(std::to_string(E->GetTypeID()) + ":" + Bytes(*E));
     if (TVxViewPort* VP = L->GetViewPort()) Out.push_back("vp:" + Bytes(*VP));
   }
   return Out;
@@ -181,8 +182,8 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
         Type(What.substr(5));
       } else if (Kind == 6) {
         What = "dimlinear 0,0 -49,14 " + EdgePoint();
-        for (const std::string& T : {std::string("dimlinear"), std::string("0,0"),
-                                     std::string("-49,14"), What.substr(21)})
+        for (const std::string& T :
+             {std::string("dimlinear"), std::string("0,0"), std::string("-49,14"), What.substr(21)})
           Type(T);
       } else {
         static const char* Commands[] = {"move", "copy", "rotate", "scale", "mirror"};
@@ -211,7 +212,8 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
         for (size_t I = Logged; I < CmdLine.Log.size(); ++I) Said += CmdLine.Log[I] + "\n";
         EXPECT_EQ(After.size(), Before.size()) << Said;
         for (size_t I = 0; I < After.size() && I < Before.size(); ++I)
-          EXPECT_TRUE(After[I] == Before[I]) << "a refused edit changed " << I << " " << After[I].substr(0, 3) << " of " << After.size();
+          EXPECT_TRUE(After[I] == Before[I]) << "a refused edit changed " << I << " "
+                                             << After[I].substr(0, 3) << " of " << After.size();
         continue;
       }
       ++Taken;
