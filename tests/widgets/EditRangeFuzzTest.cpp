@@ -25,14 +25,14 @@
 
 namespace {
 
-// The bytes of every entity and paper viewport of the drawing as the native
-// file holds them.
+// The bytes of an entity or a paper viewport as the native file holds them.
 std::string Bytes(const TVxObject& O) {
   TMemoryStream S;
   O.SaveToStream(S);
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
 }
 
+// Every entity and paper viewport of the drawing: its kind and its bytes.
 std::vector<std::string> Snapshot(TVxDocument& Doc) {
   std::vector<std::string> Out;
   TVxLayouts* Layouts = Doc.Layouts();
@@ -170,7 +170,6 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
         // A grip: the line's end on the model, the frame's corner on 布局2;
         // both are where they were made only before the first edit.
         if (Step != 0) continue;
-        Layout->ClearSelection();
         if (Paper) {
           Click(20, 105);
           Click(20, 14.141414);
@@ -178,26 +177,24 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
           Click(50, 25);
           Click(100, 50);
         }
-        What = "grip " + EdgePoint();
-        Type(What.substr(5));
+        const std::string To = EdgePoint();
+        What = "grip " + To;
+        Type(To);
       } else if (Kind == 6) {
-        What = "dimlinear 0,0 -49,14 " + EdgePoint();
+        const std::string Line = EdgePoint();
+        What = "dimlinear 0,0 -49,14 " + Line;
         for (const std::string& T :
-             {std::string("dimlinear"), std::string("0,0"), std::string("-49,14"), What.substr(21)})
+             {std::string("dimlinear"), std::string("0,0"), std::string("-49,14"), Line})
           Type(T);
       } else {
         static const char* Commands[] = {"move", "copy", "rotate", "scale", "mirror"};
+        const std::string Base = EdgePoint();
+        const std::string Second = Kind == 2   ? Angles[Pick(std::size(Angles))]
+                                   : Kind == 3 ? Factors[Pick(std::size(Factors))]
+                                               : EdgePoint();
+        What = std::string(Commands[Kind]) + " " + Base + " " + Second;
         SelectAll();
-        What = std::string(Commands[Kind]) + " " + EdgePoint();
-        Type(Commands[Kind]);
-        Type(What.substr(What.find(' ') + 1));
-        if (Kind == 2)
-          What += std::string(" ") + Angles[Pick(std::size(Angles))];
-        else if (Kind == 3)
-          What += std::string(" ") + Factors[Pick(std::size(Factors))];
-        else
-          What += " " + EdgePoint();
-        Type(What.substr(What.rfind(' ') + 1));
+        for (const std::string& T : {std::string(Commands[Kind]), Base, Second}) Type(T);
       }
       Cancel();
       SCOPED_TRACE("round " + std::to_string(Round) + (Paper ? " paper: " : " model: ") + What);
@@ -207,13 +204,9 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
       if (WasRefused) {
         ++Refused;
         Layout->ClearSelection();
-        const auto After = Snapshot(*Doc);
         std::string Said;
         for (size_t I = Logged; I < CmdLine.Log.size(); ++I) Said += CmdLine.Log[I] + "\n";
-        EXPECT_EQ(After.size(), Before.size()) << Said;
-        for (size_t I = 0; I < After.size() && I < Before.size(); ++I)
-          EXPECT_TRUE(After[I] == Before[I]) << "a refused edit changed " << I << " "
-                                             << After[I].substr(0, 3) << " of " << After.size();
+        EXPECT_TRUE(Snapshot(*Doc) == Before) << "a refused edit changed the drawing:\n" << Said;
         continue;
       }
       ++Taken;
@@ -221,7 +214,6 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
       ASSERT_TRUE(SavesInEveryForm(Why)) << Why;
     }
   }
-  std::printf("edits taken %d, refused %d\n", Taken, Refused);
   // The edits are neither all refused nor all taken.
   EXPECT_GT(Refused, 0);
   EXPECT_GT(Taken, 0);
