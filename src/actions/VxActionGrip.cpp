@@ -208,7 +208,7 @@ bool TVxActionGrip::CommandInput(const std::string& Text) {
   const TPoint2D Hot = FPreview->StartPoint();
   const TVxInput In = VxReadInput(Text, Keywords, TVxInputBase{&Hot, nullptr});
   if (In.Is(TVxInputKind::Point)) {
-    if (StretchTo(In.Point) && !FCopyMode) Finish();
+    if (StretchTo(In.Point)) Finish();
     return true;
   }
   if (In.IsKeyword(kCopy)) {
