@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "VxActionSelection.h"
+#include "VxEditFit.h"
 #include "VxGeo2DEdit.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
 #include "VxStrings.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -154,11 +156,15 @@ void TVxActionPasteClip::UpdatePreviews() {
   Invalidate();
 }
 
-void TVxActionPasteClip::PlaceAt(const TPoint2D& P) {
+bool TVxActionPasteClip::PlaceAt(const TPoint2D& P) {
   FCurrentPoint = P;
   UpdatePreviews();
+  IVxAxes* Axes = GetLayout() ? GetLayout()->GetActiveAxes() : nullptr;
+  for (const std::unique_ptr<TVxEntity>& E : FPreviews)
+    if (!VxEditFits(nullptr, *E, Axes)) return Refuse(VxValueOutOfRange);
   AddEntities(FPreviews);
   Invalidate();
+  return true;
 }
 
 void TVxActionPasteClip::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
@@ -172,8 +178,7 @@ void TVxActionPasteClip::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
 bool TVxActionPasteClip::CommandInput(const std::string& Text) {
   TPoint2D P;
   if (!ReadPoint(Text, P)) return false;
-  PlaceAt(P);
-  Finish();
+  if (PlaceAt(P)) Finish();
   return true;
 }
 
@@ -184,8 +189,7 @@ void TVxActionPasteClip::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouse
     FCurrentPoint = Point;
     UpdatePreviews();
   } else if (Kind == mkMouseDown && Button == mbLeft) {
-    PlaceAt(Point);
-    Finish();
+    if (PlaceAt(Point)) Finish();
   } else if (Kind == mkMouseDown && Button == mbRight) {
     Finish();
   }

@@ -70,8 +70,10 @@ class TVxActionPasteClip : public TVxAction {
   size_t PreviewCount() const { return FPreviews.size(); }
   const TVxEntity* Preview(size_t I) const { return FPreviews[I].get(); }
 
-  // Places the pasted entities with their base point at P (one undo step).
-  void PlaceAt(const TPoint2D& P);
+  // Places the pasted entities with their base point at P (one undo step);
+  // False, nothing added, when one of them would not fit there
+  // ("数值超出范围.").
+  bool PlaceAt(const TPoint2D& P);
 
  private:
   void UpdatePreviews();

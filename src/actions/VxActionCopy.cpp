@@ -31,7 +31,12 @@ bool TVxActionCopy::CommitCopies() {
 
 bool TVxActionCopy::DisplacementFits(const TPoint2D& P) {
   const double DX = P.X - BasePoint().X, DY = P.Y - BasePoint().Y;
-  return SourcesFit([&](const TPoint2D& Q) { return TPoint2D{Q.X + DX, Q.Y + DY}; });
+  const TPoint2D B = BasePoint();
+  return SourcesFit(
+      [&](const TPoint2D& Q) {
+        return TPoint2D{Q.X + DX, Q.Y + DY};
+      },
+      [&](TVxEntity* C) { C->MoveFromTo(B, P); });
 }
 
 bool TVxActionCopy::SetSecondPoint(const TPoint2D& P) {

@@ -1,6 +1,7 @@
 #include "VxActionCoupleMod.h"
 
 #include "VxActionSelection.h"
+#include "VxEditFit.h"
 #include "VxEntityTypes.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
@@ -129,10 +130,13 @@ void TVxActionCoupleMod::TransformClones(const std::function<void(TVxEntity*)>& 
   }
 }
 
-bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&)>& Map) {
+bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&)>& Map,
+                                    const std::function<void(TVxEntity*)>& Change) {
   TRect2D R;
   GetEntityArrayBounds(FSources, false, R);
-  if (VxBoundsFit(VxMappedBounds(R, Map))) return true;
+  if (VxBoundsFit(VxMappedBounds(R, Map)) &&
+      VxEditsFit(FSources, Change, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+    return true;
   Refuse(VxValueOutOfRange);
   return false;
 }

@@ -72,9 +72,11 @@ class TVxActionCoupleMod : public TVxModifyAction {
   bool CommitClones(const std::function<void(TVxEntity*)>& Change);
   const TPoint2DArray& OutlinePoints() const { return FOutlinePoints; }
   // Whether the sources, every point taken through Map, keep their
-  // coordinates within the range of doubles; otherwise the value is refused
-  // ("数值超出范围.") and False.
-  bool SourcesFit(const std::function<TPoint2D(const TPoint2D&)>& Map);
+  // coordinates within the range of doubles, and each of them changed by
+  // Change (tried on a copy) fits as an edit (VxEditsFit); otherwise the
+  // value is refused ("数值超出范围.") and False.
+  bool SourcesFit(const std::function<TPoint2D(const TPoint2D&)>& Map,
+                  const std::function<void(TVxEntity*)>& Change);
 
  private:
   TPoint2D FBasePoint{0, 0};

@@ -5,6 +5,7 @@
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxGeo2DBasic.h"
+#include "VxEditFit.h"
 #include "VxTextPrompt.h"
 #include "VxLayout.h"
 #include "VxPolyline.h"
@@ -144,8 +145,10 @@ bool TVxDimPreviewAction::TextOptionInput(const std::string& Text, bool& Handled
 void TVxDimPreviewAction::Place(const std::string& Logged, uint8_t Kind) {
   TVxDimension* Dim = FDim.get();
   // A measurement past the range of doubles could be written but never read
-  // back: such a dimension is not made.
-  if (!std::isfinite(Dim->Measurement())) {
+  // back, and neither could a dimension line or text past it: such a
+  // dimension is not made.
+  if (!std::isfinite(Dim->Measurement()) ||
+      !VxEditFits(nullptr, *Dim, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
     Refuse(VxValueOutOfRange);
     return;
   }

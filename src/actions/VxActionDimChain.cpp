@@ -7,6 +7,7 @@
 #include "VxDim3PointAngular.h"
 #include "VxDimAligned.h"
 #include "VxDimRotated.h"
+#include "VxEditFit.h"
 #include "VxDist2D.h"
 #include "VxGeo2DBasic.h"
 #include "VxGeo2DMeasure.h"
@@ -177,9 +178,10 @@ void TVxActionDimChain::UpdatePreview(const TPoint2D& P) {
 void TVxActionDimChain::Place(const TPoint2D& P) {
   UpdatePreview(P);
   TVxDimension* Added = FPreview.get();
-  // As every dimension command: no dimension whose measurement the drawing
-  // files could not take back.
-  if (!std::isfinite(Added->Measurement())) {
+  // As every dimension command: no dimension whose measurement, lines or
+  // text the drawing files could not take back.
+  if (!std::isfinite(Added->Measurement()) ||
+      !VxEditFits(nullptr, *Added, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
     Refuse(VxValueOutOfRange);
     return;
   }

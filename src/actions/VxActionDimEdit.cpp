@@ -3,9 +3,11 @@
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
 #include "VxDimension.h"
+#include "VxEditFit.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
 #include "VxStrings.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -413,6 +415,14 @@ void TVxActionDimTextEdit::ApplyKind(uint8_t Kind) {
 
 void TVxActionDimTextEdit::PlaceText(const TPoint2D& P) {
   if (FDrag) FDrag->SetVisible(false);
+  // A text placed past the range is refused; the command asks again.
+  if (std::unique_ptr<TVxEntity> Tried = FDimension->Clone()) {
+    static_cast<TVxDimension*>(Tried.get())->SetTextPoint(P);
+    if (!VxEditFits(FDimension, *Tried, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
+      Refuse(VxValueOutOfRange);
+      return;
+    }
+  }
   // One change for the whole drag: kinds that place their text without
   // announcing it are recorded as a whole.
   if (FDimension->BeforeModify(std::string())) {

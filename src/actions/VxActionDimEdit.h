@@ -142,6 +142,8 @@ class TVxActionDimTextEdit : public TVxDimAction {
   // to the sub-command).
   void ApplyKind(uint8_t Kind);
   // The picked dimension's text put at P, as one change; the command ends.
+  // A place where the dimension would not fit (VxEditFits) is refused
+  // ("数值超出范围.") and the command asks again.
   void PlaceText(const TPoint2D& P);
 
   uint8_t FKind = dtaNone;

@@ -4,9 +4,11 @@
 #include "VxCanvas.h"
 #include "VxPixelOffsets.h"
 #include "VxCommandInput.h"
+#include "VxEditFit.h"
 #include "VxEntityList.h"
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -174,9 +176,23 @@ void TVxActionGrip::AddCopies() {
   L->Invalidate();
 }
 
-void TVxActionGrip::StretchTo(const TPoint2D& P) {
-  MoveGrips(P, !FCopyMode);
-  if (FCopyMode) AddCopies();
+bool TVxActionGrip::StretchTo(const TPoint2D& P) {
+  // The clones are stretched first: the real entities follow only when
+  // every one of them fits.
+  MoveGrips(P, false);
+  TVxLayout* L = GetLayout();
+  IVxAxes* Axes = L ? L->GetActiveAxes() : nullptr;
+  for (size_t I = 0; I < FClones.size() && I < FRealEntities.size(); ++I)
+    if (TVxEntity* Clone = FClones[I]->Entity();
+        Clone && !VxEditFits(FRealEntities[I]->Entity(), *Clone, Axes)) {
+      Refuse(VxValueOutOfRange);
+      return false;
+    }
+  if (FCopyMode)
+    AddCopies();
+  else
+    MoveGrips(P, true);
+  return true;
 }
 
 bool TVxActionGrip::CommandInput(const std::string& Text) {
@@ -192,8 +208,7 @@ bool TVxActionGrip::CommandInput(const std::string& Text) {
   const TPoint2D Hot = FPreview->StartPoint();
   const TVxInput In = VxReadInput(Text, Keywords, TVxInputBase{&Hot, nullptr});
   if (In.Is(TVxInputKind::Point)) {
-    StretchTo(In.Point);
-    Finish();
+    if (StretchTo(In.Point)) Finish();
     return true;
   }
   if (In.IsKeyword(kCopy)) {
@@ -243,8 +258,7 @@ void TVxActionGrip::MouseEvent(TVxLayout*, TVxMouseKind Kind, TMouseButton Butto
     Finish();
     return;
   }
-  StretchTo(Point);
-  if (!FCopyMode) Finish();
+  if (StretchTo(Point) && !FCopyMode) Finish();
 }
 
 void TVxActionGrip::DrawHotGrip(TVxLayout* Layout, TVxCanvas* Canvas) const {

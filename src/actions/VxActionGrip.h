@@ -72,8 +72,10 @@ class TVxActionGrip : public TVxAction {
   const std::vector<TVxEntityArray>& Copies() const { return FCopies; }
 
  private:
-  // A left press (or a typed point) at P in the stretch step.
-  void StretchTo(const TPoint2D& P);
+  // A left press (or a typed point) at P in the stretch step; False, the
+  // drawing untouched, when an entity so stretched would not fit
+  // (VxEditFits: "数值超出范围.").
+  bool StretchTo(const TPoint2D& P);
   // Adds the moved clones to the drawing as one batch of copies.
   void AddCopies();
   void LogMode();

@@ -40,7 +40,10 @@ bool TVxActionMirror::SetSecondPoint(const TPoint2D& P) {
   SetCurrentPoint(P);
   if (!NotEqualPoint(P, BasePoint(), SamePointEps)) return false;
   const TLine2D Line{BasePoint(), P};
-  if (!SourcesFit([&](const TPoint2D& Q) { return MirrorPoint(Line, Q); })) return true;
+  const TPoint2D B = BasePoint();
+  if (!SourcesFit([&](const TPoint2D& Q) { return MirrorPoint(Line, Q); },
+                  [&](TVxEntity* C) { C->Mirror(B, P); }))
+    return true;
   CommitMirror();
   LogAnswer("指定第二点", FormatPoint(P));
   Finish();

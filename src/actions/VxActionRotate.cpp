@@ -40,7 +40,8 @@ bool TVxActionRotate::ApplyRotate(double Angle) {
 
 bool TVxActionRotate::AngleFits(double Angle) {
   const TPoint2D B = BasePoint();
-  return SourcesFit([&](const TPoint2D& P) { return RotatePoint(B, P, Angle); });
+  return SourcesFit([&](const TPoint2D& P) { return RotatePoint(B, P, Angle); },
+                    [&](TVxEntity* C) { C->Rotate(B, Angle); });
 }
 
 bool TVxActionRotate::SetSecondPoint(const TPoint2D& P) {

@@ -41,9 +41,11 @@ bool TVxActionScale::ApplyScale(double Factor) {
 
 bool TVxActionScale::FactorFits(double Factor) {
   const TPoint2D B = BasePoint();
-  return SourcesFit([&](const TPoint2D& P) {
-    return TPoint2D{B.X + (P.X - B.X) * Factor, B.Y + (P.Y - B.Y) * Factor};
-  });
+  return SourcesFit(
+      [&](const TPoint2D& P) {
+        return TPoint2D{B.X + (P.X - B.X) * Factor, B.Y + (P.Y - B.Y) * Factor};
+      },
+      [&](TVxEntity* C) { C->Scale(B, Factor); });
 }
 
 bool TVxActionScale::SetSecondPoint(const TPoint2D& P) {

@@ -10,6 +10,7 @@
 #include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxEntityFit.h"
+#include "VxEntityTypeIDs.h"
 #include "VxEntityList.h"
 #include "VxError.h"
 #include "VxLayout.h"
@@ -214,6 +215,96 @@ int64_t VxLeaveOutPastRange(TVxDocument& Doc) {
   return Gone;
 }
 
+namespace {
+
+// The name a user knows an entity's kind by.
+std::string KindName(const TVxEntity& E) {
+  const int32_t T = E.GetTypeID();
+  if (T >= tidDimension && T <= tidDim3PointAngular) return "标注";
+  switch (T) {
+    case tidLine: return "直线";
+    case tidRay: return "射线";
+    case tidXLine: return "构造线";
+    case tidRect: return "矩形";
+    case tidCircle: return "圆";
+    case tidArc: return "圆弧";
+    case tidEllipse: return "椭圆";
+    case tidPolyline: return "多段线";
+    case tidSpline: return "样条曲线";
+    case tidPoint: return "点";
+    case tidSolid: return "二维填充";
+    case tidText: return "文字";
+    case tidLeader: return "引线";
+    case tidTolerance: return "形位公差";
+    case tidHatch: return "图案填充";
+    case tidInsert: return "块参照";
+    default: return "对象";
+  }
+}
+
+// Whether writing Obj alone in the native and the XML form writes a value
+// past the range of doubles.
+bool WritesNonFinite(const TVxObject& Obj) {
+  const int64_t Before = VxNonFiniteWritten();
+  {
+    TMemoryStreamEx Stream(4096);
+    Obj.SaveToStream(Stream);
+  }
+  {
+    TVxXMLDocument Xml;
+    Obj.SaveToXml(Xml.Root()->AddChild());
+  }
+  return VxNonFiniteWritten() != Before;
+}
+
+}  // namespace
+
+std::string VxPastRangeRefusal(TVxDocument& Doc, const std::string& Message,
+                               const std::function<bool(const TVxEntity& Entity)>& EntityRefused,
+                               const std::function<bool(TVxLayout& Layout)>& ViewPortRefused) {
+  // The kinds in the order they are met, with their counts.
+  std::vector<std::pair<std::string, int64_t>> Kinds;
+  const auto Count = [&Kinds](const std::string& Kind) {
+    auto It = std::find_if(Kinds.begin(), Kinds.end(),
+                           [&Kind](const auto& K) { return K.first == Kind; });
+    if (It == Kinds.end())
+      Kinds.emplace_back(Kind, 1);
+    else
+      ++It->second;
+  };
+  const auto Refused = [&EntityRefused](const TVxEntity& E) {
+    return !VxValuesFit(E) || WritesNonFinite(E) || (EntityRefused && EntityRefused(E));
+  };
+  if (TVxLayouts* Layouts = Doc.Layouts())
+    for (int32_t I = 0; I < Layouts->Count(); ++I) {
+      TVxLayout* L = Layouts->GetItem(I);
+      if (!L) continue;
+      TVxEntityArray Found;
+      if (auto* List = dynamic_cast<TVxEntities*>(L->GetEntities()))
+        for (TVxEntity* E : List->Items())
+          if (E && Refused(*E)) {
+            Count(KindName(*E));
+            Found.push_back(E);
+          }
+      if (TVxViewPort* VP = L->GetViewPort();
+          VP && (WritesNonFinite(*VP) || (ViewPortRefused && ViewPortRefused(*L)))) {
+        Count("视口");
+        if (auto* Frame = dynamic_cast<TVxEntity*>(VP->Frame())) Found.push_back(Frame);
+      }
+      if (!Found.empty()) L->SelectEntities(Found);
+    }
+  if (TVxBlocks* Blocks = Doc.Blocks())
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (TVxBlock* B = Blocks->GetItem(I))
+        for (TVxEntity* E : B->Entities()->Items())
+          if (E && Refused(*E)) Count(KindName(*E));
+  if (Kinds.empty()) return Message;
+  std::string Text = Message + "超出范围的对象：";
+  for (size_t I = 0; I < Kinds.size(); ++I)
+    Text += (I ? "，" : "") + Kinds[I].first + " " + std::to_string(Kinds[I].second) + " 个";
+  return Text;
+}
+
 void TVxDocument::ReadNativeRecord(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);  // the document keeps ID 0
   if (StreamReadString(Stream) != VxNativeFileMark) throw EVxError("Invalid file format");
@@ -261,12 +352,14 @@ namespace {
 
 // Refuses a file being built when a value past the range of doubles was
 // written into it since Before (VxNonFiniteWritten): the log and the error
-// say so, and nothing is written.
+// say so, naming what holds it (VxPastRangeRefusal), and nothing is
+// written.
 void RefuseNonFinite(TVxDocument& Doc, int64_t Before) {
   if (VxNonFiniteWritten() == Before) return;
-  Doc.SetLastFileError(VxFileValueOutOfRange);
-  Doc.Prompt(VxFileValueOutOfRange, pkLog);
-  throw EVxError(VxFileValueOutOfRange);
+  const std::string Why = VxPastRangeRefusal(Doc, VxFileValueOutOfRange);
+  Doc.SetLastFileError(Why);
+  Doc.Prompt(Why, pkLog);
+  throw EVxError(Why);
 }
 
 }  // namespace

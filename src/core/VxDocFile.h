@@ -49,6 +49,23 @@ const char* VxFilePartName(int32_t Index);
 // it: what no drawing file could hold never joins the drawing.
 int64_t VxLeaveOutPastRange(TVxDocument& Doc);
 
+class TVxEntity;
+class TVxLayout;
+
+// The reason a save of Doc refused for a value past the range of doubles
+// gives: Message, then the kinds of the entities and paper viewports that
+// hold one and how many of each ("…超出范围的对象：标注 2 个，视口 1 个"),
+// which are selected in their layouts so that the user can mend them (an
+// entity inside a block is counted, not selected).  An entity holds one
+// when it fails the check every reader makes (VxValuesFit), when writing it
+// in the native or the XML form writes one, or when EntityRefused (the
+// caller's own form; may be empty) says so; a viewport likewise with
+// ViewPortRefused, given its layout.  Message alone when none is found.
+std::string VxPastRangeRefusal(
+    TVxDocument& Doc, const std::string& Message,
+    const std::function<bool(const TVxEntity& Entity)>& EntityRefused = {},
+    const std::function<bool(TVxLayout& Layout)>& ViewPortRefused = {});
+
 // The DXF writer and reader, installed by the exchange library at start-up.
 // Save writes the document as DXF 2004 ("AC1018"); Load replaces the
 // document's content.  Both answer False on failure.

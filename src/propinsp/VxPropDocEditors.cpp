@@ -11,6 +11,7 @@
 #include "VxColors.h"
 #include "VxDimStyles.h"
 #include "VxDimension.h"
+#include "VxEditFit.h"
 #include "VxDocument.h"
 #include "VxDrawUtil.h"
 #include "VxEntity.h"
@@ -634,7 +635,7 @@ void TVxEntityFloatPropEditor::SetValue(const std::string& Value) {
       std::unique_ptr<TVxEntity> Tried = E->Clone();
       if (!Tried) continue;
       VxSetFloatProp(Tried.get(), GetPropInfoAt(i), V);
-      if (!VxEntityFits(*Tried)) throw EVxError(VxValueOutOfRange);
+      if (!VxEditFits(E, *Tried, nullptr)) throw EVxError(VxValueOutOfRange);
     }
   TVxFloatPropEditor::SetValue(Value);
 }

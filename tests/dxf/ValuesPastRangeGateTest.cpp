@@ -437,7 +437,7 @@ TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
         try {
           Saved = F.Save(*Doc, Path);
         } catch (const std::exception& Error) {
-          EXPECT_STREQ(Error.what(), VxFileValueOutOfRange);
+          EXPECT_EQ(std::string(Error.what()).rfind(VxFileValueOutOfRange, 0), 0u) << Error.what();
         }
         if (Saved && std::string(F.Ext) == "DXF") {
           auto Read = NewDoc();

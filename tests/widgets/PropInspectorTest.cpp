@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "VxInsert.h"
 #include "VxLayers.h"
 #include "VxLayout.h"
+#include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxLineTypes.h"
 #include "VxPropDocEditors.h"
@@ -39,6 +41,7 @@
 #include "VxText.h"
 #include "VxTextStyle.h"
 #include "VxValueRange.h"
+#include "VxViewport.h"
 
 namespace {
 
@@ -553,6 +556,24 @@ TEST_F(PropInspectorTest, EntityValuesPastTheRangeOfDoublesAreRefused) {
   for (const TCase& Case : Cases)
     ExpectRefusedThenTaken(Case.Entity, Case.Row, Case.Refused, Case.Taken,
                            [&] { return VxBoundsFit(Case.Entity->Bounds()); });
+}
+
+// The frame of a paper layout's viewport moved so far that rounding puts
+// its corners onto one another (a viewport of no size) is refused with
+// "数值超出范围."; the viewport keeps its size, and a centre nearer is taken.
+TEST_F(PropInspectorTest, ViewportFrameMovedWhereItLosesItsSizeIsRefused) {
+  TVxViewPort* VP = Doc.Layouts()->GetItem(1)->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  auto* Frame = dynamic_cast<TVxEntity*>(VP->Frame());
+  ASSERT_NE(Frame, nullptr);
+  const double Width = VP->Width(), Height = VP->Height();
+  const auto Fits = [&] {
+    const TRect2D R = VP->GetBoundsRect();
+    return std::isfinite(VP->CenterX()) && std::isfinite(VP->CenterY()) &&
+           std::abs(R.X2 - R.X1 - Width) < 1e-9 && std::abs(R.Y2 - R.Y1 - Height) < 1e-9;
+  };
+  ExpectRefusedThenTaken(Frame, "CenterX", "1.7e308", "200", Fits);
+  ExpectRefusedThenTaken(Frame, "CenterY", "-1e300", "150", Fits);
 }
 
 // A floating-point property of a text style, a dimension style or one of

@@ -14,8 +14,10 @@
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriteHeader.h"
 #include "VxDxfWriteTables.h"
+#include "VxDimension.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxViewport.h"
 #include "tables/VxColors.h"
 #include "util/VxCodec.h"
 #include "util/VxError.h"
@@ -347,6 +349,49 @@ std::string TVxDxfWriter::SaveToString() {
   return Result;
 }
 
+bool TVxDxfWriter::WritesAlone(const std::function<void(TVxDxfWriteEntites& Section)>& Write) {
+  auto* Section =
+      FSections.size() > 4 ? dynamic_cast<TVxDxfWriteEntites*>(FSections[4].get()) : nullptr;
+  if (!Section) return true;
+  struct TRestore {
+    TVxDxfWriter* W;
+    bool Saving;
+    ~TRestore() {
+      W->FOut.clear();
+      W->FSaving = Saving;
+    }
+  } Restore{this, FSaving};
+  FOut.clear();
+  FSaving = true;
+  try {
+    Write(*Section);
+  } catch (const EVxError& E) {
+    return std::string_view(E.what()) != DxfValueOutOfRange;
+  }
+  return true;
+}
+
+bool TVxDxfWriter::EntityWritable(const TVxEntity& Entity) {
+  const auto WriteOne = [this](const TVxEntity& E, bool InLayout) {
+    TVxDxfWriteEntites::TWriteFn Fn = TVxDxfWriteEntites::WriterOf(E.GetTypeID());
+    return !Fn || WritesAlone([&](TVxDxfWriteEntites& S) { (S.*Fn)(&E, "0", InLayout); });
+  };
+  if (!WriteOne(Entity, true)) return false;
+  if (const auto* D = dynamic_cast<const TVxDimension*>(&Entity))
+    for (const auto& Child : D->Children())
+      if (Child && !WriteOne(*Child, false)) return false;
+  return true;
+}
+
+bool TVxDxfWriter::ViewPortWritable(TVxLayout& Layout) {
+  TVxViewPort* VP = Layout.GetViewPort();
+  if (!VP || !VP->IsValid()) return true;
+  return WritesAlone([&](TVxDxfWriteEntites& S) {
+    S.WriteViewport(&Layout, "*Paper_Space", 0, "0");
+    S.WriteViewport(&Layout, "*Paper_Space", 1, "0");
+  });
+}
+
 bool TVxDxfWriter::SaveToFile(const std::string& FileName) {
   if (!FDocument) return false;
   std::string Text, Why;
@@ -359,6 +404,10 @@ bool TVxDxfWriter::SaveToFile(const std::string& FileName) {
   } catch (const std::exception&) {
     return false;
   }
+  if (Why == DxfValueOutOfRange)
+    Why = VxPastRangeRefusal(
+        *FDocument, Why, [this](const TVxEntity& E) { return !EntityWritable(E); },
+        [this](TVxLayout& L) { return !ViewPortWritable(L); });
   if (!Why.empty()) {
     // Nothing is written; the drawing says why.
     FDocument->SetLastFileError(Why);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ class TVxDocument;
 class TVxColor;
 class TVxEntity;
 class TVxDxfWriter;
+class TVxDxfWriteEntites;
 class TVxLayout;
 
 // "1" for true, "0" for false.
@@ -172,6 +174,15 @@ class TVxDxfWriter {
  private:
   // Runs every section into FOut; False (nothing kept) on an exception.
   void Build();
+  // Whether Write, run with the entity section on its own (after a save
+  // that stopped), writes no value past the range of doubles: what the
+  // refusal's message names (VxPastRangeRefusal).  Nothing it writes is
+  // kept.
+  bool WritesAlone(const std::function<void(TVxDxfWriteEntites& Section)>& Write);
+  // The same for an entity (a dimension's pieces as its block holds them
+  // included) and for the viewport of a paper layout.
+  bool EntityWritable(const TVxEntity& Entity);
+  bool ViewPortWritable(TVxLayout& Layout);
 
   TVxDocument* FDocument;
   std::string FOut;

@@ -453,7 +453,7 @@ TEST_F(DxfWrittenValues, NonFiniteNumbersStopTheSaveAndLeaveTheFile) {
   EXPECT_FALSE(W.SaveToFile(Path));
   EXPECT_TRUE(Text() == Before) << "the file written before changed";
   EXPECT_NE(Log.find(DxfValueOutOfRange), std::string::npos) << Log;
-  EXPECT_EQ(Doc.LastFileError(), DxfValueOutOfRange);
+  EXPECT_EQ(Doc.LastFileError(), std::string(DxfValueOutOfRange) + "超出范围的对象：直线 1 个");
   EXPECT_FALSE(std::filesystem::exists(Path + ".~tmp"));
 }
 
