@@ -56,7 +56,7 @@ bool TryReal(std::string_view Text, double& V) {
 double ReadReal(std::string_view Text) {
   double V = 0;
   if (!TryReal(Text, V))
-    throw EVxError("'" + std::string(Trim(Text)) + "' is not a valid floating point value");
+    throw EVxValueError("'" + std::string(Trim(Text)) + "' is not a valid floating point value");
   return V;
 }
 

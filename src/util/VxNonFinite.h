@@ -7,7 +7,17 @@
 
 #include <cstdint>
 
+#include "VxError.h"
+
 // How many such values were written on this thread so far.
 int64_t VxNonFiniteWritten();
 // Counts one such value written.
 void VxNoteNonFiniteWritten();
+
+// A number written in a text that is none, or none a double can hold
+// ("1E999"): the readers of drawing files leave out the entity whose
+// record holds it.
+class EVxValueError : public EVxError {
+ public:
+  using EVxError::EVxError;
+};

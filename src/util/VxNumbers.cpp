@@ -130,7 +130,7 @@ int32_t StrToIntDef(std::string_view S, int32_t Default) {
 double StrToFloat(std::string_view S) {
   double V = 0;
   if (!TryStrToFloat(S, V))
-    throw EVxError("'" + std::string(S) + "' is not a valid floating point value");
+    throw EVxValueError("'" + std::string(S) + "' is not a valid floating point value");
   return V;
 }
 
