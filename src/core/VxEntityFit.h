@@ -7,6 +7,8 @@
 
 #include "VxError.h"
 
+#include "VxGeoBase.h"
+
 class TVxEntity;
 class TStream;
 
@@ -46,6 +48,13 @@ class EVxRecordPastRange : public EVxError {
 // this thread so far; and the count of one more.
 int64_t VxUnreadableValueEntities();
 void VxNoteUnreadableValueEntity();
+
+// Whether a paper layout's viewport frame of Width by Height about Center
+// can be held: its size is a number above 0 and its corners, Center plus
+// and minus half the size, are numbers that still lie the size apart (a
+// frame 50 wide centred at 1.7e308 has both its sides at 1.7e308, and
+// every file would hold it 0 wide).
+bool VxViewPortFrameFits(const TPoint2D& Center, double Width, double Height);
 
 // What a kind adds to the check; nullptr adds nothing.
 using TVxKindValuesFit = bool (*)(const TVxEntity& Entity);

@@ -8,7 +8,9 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -31,6 +33,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxStreams.h"
+#include "VxViewport.h"
 #include "VxXml.h"
 #include "writer/DxfTestUtil.h"
 
@@ -150,6 +153,7 @@ struct TDxfCase {
 };
 
 const std::string LeftOut = "DXF：1 个图元的位置或大小超出数值范围，未读入。";
+const std::string UnreadableXml = "XML：1 个实体的数值无法读取（超出数值范围或不是数值），未读入。";
 // An entity of points within the range whose span is wider than the range
 // (the line command draws one from -1e308 to 1e308) fits: it is kept, said
 // nothing of, and every form holds it.
@@ -398,11 +402,12 @@ void WriteUncheckedXml(TVxDocument& Doc, const std::string& Path) {
 // it or leaves it out (a hatch whose pattern it cannot write), so that what
 // it writes reads back.  The native and XML files an earlier program wrote
 // of it read with the line kept and nothing past the range: the entity is
-// left out and counted, or a value its record cannot hold comes in as the
-// record's default (XML), or the file is refused whole (the records of
-// texts, leaders, tolerances, dimensions and hatch patterns refuse a value
-// that is no number); what is read saves in every form and
-// reads back.  An insert is left out and counted in both.
+// left out and counted (a record holding a number the XML reader cannot
+// take counted apart), or a value its record cannot hold comes in as the
+// record's default (XML), or the file is refused whole (native records
+// of texts, leaders, tolerances and dimensions refuse a value that is no
+// number); a file that lost an entity is read in part; what is read saves
+// in every form and reads back.  An insert is left out and counted in both.
 TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
   int32_t Tried = 0;
   std::map<std::string, int32_t> PastRange;
@@ -469,7 +474,11 @@ TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
           EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(I)));
         if (ModelCount(*Read) == 1 || Kind.Name == "TVxInsert") {
           EXPECT_EQ(ModelCount(*Read), 1);
-          ExpectLogLine("已跳过 1 个数值超出范围的实体.");
+          // The XML reader counts apart a record holding a number it
+          // cannot take.
+          if (Velm || Log.find(UnreadableXml) == std::string::npos)
+            ExpectLogLine("已跳过 1 个数值超出范围的实体.");
+          EXPECT_FALSE(Read->LastFileWarning().empty());
         }
         ExpectSavesAndReadsBack(*Read, true);
       }
@@ -518,6 +527,78 @@ TEST_F(ValuesPastRangeGate, FaultFilesReadWithoutWhatPassesTheRange) {
       auto Read = NewDoc();
       ASSERT_TRUE(F.Load(*Read, Path)) << Read->LastFileError();
       EXPECT_EQ(ModelCount(*Read), ModelCount(*Doc));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The viewport frames of a drawing's paper layouts, as centre and size.
+std::vector<std::vector<double>> PaperFrames(const TVxDocument& Doc) {
+  std::vector<std::vector<double>> Out;
+  TVxLayouts* Layouts = Doc.Layouts();
+  for (int32_t I = 0; Layouts && I < Layouts->Count(); ++I)
+    if (TVxLayout* L = Layouts->GetItem(I); L && !L->ModelType())
+      if (const TVxViewPort* VP = L->GetViewPort())
+        Out.push_back({VP->Center().X, VP->Center().Y, VP->Width(), VP->Height()});
+  return Out;
+}
+
+// The fault files of values the gate let through: a HATCH whose pattern
+// angle or pattern line angle is 1.7e308, a native file with a NaN in an
+// entity inside a block, a paper viewport centred at 1.7e308, an XML
+// point written (1E999,0).  Each opens with what cannot be held left out
+// and counted; a native or XML file that lost an entity is read in part;
+// the drawing then saves in every form and reads back the same.
+TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryForm) {
+  struct TFile {
+    const char* Name;
+    std::string Line;
+    bool InPart;
+  };
+  const TFile Files[] = {
+      {"hatch-pattern-angle-past-range.dxf", LeftOut, false},
+      {"hatch-line-angle-past-range.dxf", LeftOut, false},
+      {"velm-nan-in-block.velm", "已跳过 1 个数值超出范围的实体.", true},
+      {"paper-viewport-far.dxf",
+       "DXF：布局\"Layout1\"的视口的位置或大小超出数值范围，未读入（按布局默认的视口）。", false},
+      {"xml-number-1e999.xml", UnreadableXml, true},
+  };
+  for (const TFile& File : Files) {
+    SCOPED_TRACE(File.Name);
+    const std::string Ext = std::filesystem::path(File.Name).extension().string();
+    Log.clear();
+    auto Doc = NewDoc();
+    const std::string Path = dxf_test::Fixture(File.Name);
+    if (Ext == ".dxf")
+      ASSERT_TRUE(dxf_test::ReadDxfFile(*Doc, Path));
+    else if (Ext == ".xml")
+      ASSERT_TRUE(Doc->LoadFromXmlFile(Path)) << Doc->LastFileError();
+    else
+      ASSERT_TRUE(Doc->LoadFromFile(Path)) << Doc->LastFileError();
+    ExpectLogLine(File.Line);
+    EXPECT_EQ(Doc->LastFileWarning().empty(), !File.InPart) << Doc->LastFileWarning();
+    for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
+      SCOPED_TRACE(F.Ext);
+      const std::string Saved = PathOf(std::string("fault.") + F.Ext);
+      ASSERT_TRUE(F.Save(*Doc, Saved)) << Doc->LastFileError();
+      Log.clear();
+      auto Read = NewDoc();
+      ASSERT_TRUE(F.Load(*Read, Saved)) << Read->LastFileError();
+      EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
+      EXPECT_EQ(ModelCount(*Read), ModelCount(*Doc));
+      // The frames as the DXF file's six decimals give them back.
+      const auto Frames = PaperFrames(*Doc), Back = PaperFrames(*Read);
+      ASSERT_EQ(Back.size(), Frames.size());
+      for (size_t I = 0; I < Frames.size(); ++I) {
+        const double Size = std::max(Frames[I][2], Frames[I][3]);
+        for (size_t J = 0; J < 4; ++J) EXPECT_NEAR(Back[I][J], Frames[I][J], 1e-6 * Size) << J;
+      }
+      // And once more in every form from what was read back.
+      for (const dxf_test::TDrawingForm& G : dxf_test::DrawingForms)
+        EXPECT_TRUE(G.Save(*Read, PathOf(std::string("again.") + G.Ext))) << G.Ext;
     }
   }
 }
