@@ -150,6 +150,27 @@ thread_local int64_t UnreadableBefore = 0;
 // warning of a drawing read in part; empty when it left out nothing.
 thread_local std::string LeftOutFaults;
 
+// The paper viewports of the read under way whose frames could not be held
+// (VxViewPortFrameFits), placed on their paper again.
+thread_local int64_t FramesPlacedAgain = 0;
+
+// Places on its paper, as for a new drawing, each paper viewport whose
+// frame no drawing file could hold at its size (one centred at 1.7e308
+// would be written 0 wide), and answers how many.
+int64_t PlaceUnfitFrames(TVxDocument& Doc) {
+  TVxLayouts* Layouts = Doc.Layouts();
+  int64_t Placed = 0;
+  for (int32_t I = 0; Layouts && I < Layouts->Count(); ++I) {
+    TVxLayout* L = Layouts->GetItem(I);
+    TVxViewPort* VP = L && !L->ModelType() ? L->GetViewPort() : nullptr;
+    if (!VP || !VP->IsValid() || VxViewPortFrameFits(VP->Center(), VP->Width(), VP->Height()))
+      continue;
+    L->FitViewPortToPaper();
+    ++Placed;
+  }
+  return Placed;
+}
+
 }  // namespace
 
 void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
@@ -486,6 +507,7 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
       for (int32_t I = 0; I < T->Count(); ++I)
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
+  FramesPlacedAgain = PlaceUnfitFrames(*this);
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   // A drawing that opens on its model shows the model's extents; one that
@@ -547,10 +569,18 @@ void TVxDocument::ReportSkippedEntities() {
     Prompt("XML：" + std::to_string(Unreadable) +
                " 个实体的数值无法读取（超出数值范围或不是数值），未读入。",
            pkLog);
-  // The entities left out are lost to a save over the file.
+  if (FramesPlacedAgain > 0)
+    Prompt("已跳过 " + std::to_string(FramesPlacedAgain) +
+               " 个位置或大小超出数值范围的视口（按图纸重新放置）.",
+           pkLog);
+  // The entities and frames left out are lost to a save over the file.
   LeftOutFaults.clear();
   if (const int64_t Gone = Unknown + FOutOfRangeEntities + Unreadable; Gone > 0)
     LeftOutFaults = std::to_string(Gone) + " 个实体未读入（类型未知、数值超出范围或无法读取）";
+  if (FramesPlacedAgain > 0)
+    LeftOutFaults += (LeftOutFaults.empty() ? "" : "；") + std::to_string(FramesPlacedAgain) +
+                     " 个视口超出数值范围，已按图纸重新放置";
+  FramesPlacedAgain = 0;
   FOutOfRangeEntities = 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -548,8 +549,8 @@ std::vector<std::vector<double>> PaperFrames(const TVxDocument& Doc) {
 
 // The fault files of values the gate let through: a HATCH whose pattern
 // angle or pattern line angle is 1.7e308, a native file with a NaN in an
-// entity inside a block, a paper viewport centred at 1.7e308, an XML
-// point written (1E999,0).  Each opens with what cannot be held left out
+// entity inside a block, a paper viewport centred at 1.7e308 (in a DXF
+// and a native file), an XML point written (1E999,0).  Each opens with what cannot be held left out
 // and counted; a native or XML file that lost an entity is read in part;
 // the drawing then saves in every form and reads back the same.
 TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryForm) {
@@ -565,6 +566,9 @@ TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryFo
       {"paper-viewport-far.dxf",
        "DXF：布局\"Layout1\"的视口的位置或大小超出数值范围，未读入（按布局默认的视口）。", false},
       {"xml-number-1e999.xml", UnreadableXml, true},
+      // The same viewport as the program's native file held it.
+      {"paper-viewport-far.velm", "已跳过 1 个位置或大小超出数值范围的视口（按图纸重新放置）.",
+       true},
   };
   for (const TFile& File : Files) {
     SCOPED_TRACE(File.Name);
@@ -601,6 +605,131 @@ TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryFo
         EXPECT_TRUE(G.Save(*Read, PathOf(std::string("again.") + G.Ext))) << G.Ext;
     }
   }
+}
+
+// The element of the entity keyed Key in an XML file's text: its first
+// byte and its length (its children included); npos when there is none.
+std::pair<size_t, size_t> KeyedElement(const std::string& Text, const std::string& Key) {
+  const size_t At = Text.find(" Key=\"" + Key + "\"");
+  if (At == std::string::npos) return {std::string::npos, 0};
+  const size_t Start = Text.rfind('<', At);
+  const size_t NameEnd = Text.find_first_of(" />", Start + 1);
+  const std::string Name = Text.substr(Start + 1, NameEnd - Start - 1);
+  const size_t TagEnd = Text.find('>', At);
+  if (Text[TagEnd - 1] == '/') return {Start, TagEnd + 1 - Start};
+  size_t Pos = TagEnd + 1;
+  for (int Depth = 1; Depth > 0;) {
+    const size_t Open = Text.find("<" + Name + " ", Pos), Close = Text.find("</" + Name + ">", Pos);
+    if (Close == std::string::npos) return {std::string::npos, 0};
+    if (Open < Close) {
+      const size_t End = Text.find('>', Open);
+      if (Text[End - 1] != '/') ++Depth;
+      Pos = End + 1;
+    } else {
+      --Depth;
+      Pos = Close + Name.size() + 3;
+    }
+  }
+  return {Start, Pos - Start};
+}
+
+// The spans of the first number of each attribute value in Element that
+// holds one (a coordinate, a size, an angle), past the attributes that
+// name the record itself.
+std::vector<std::pair<size_t, size_t>> NumberSpans(const std::string& Element) {
+  std::vector<std::pair<size_t, size_t>> Out;
+  for (size_t Eq = Element.find("=\""); Eq != std::string::npos; Eq = Element.find("=\"", Eq + 2)) {
+    const size_t NameStart = Element.find_last_of(" \t\n", Eq) + 1;
+    const std::string Name = Element.substr(NameStart, Eq - NameStart);
+    const size_t ValueEnd = Element.find('"', Eq + 2);
+    if (Name == "TypeID" || Name == "ID" || Name == "Ver") continue;
+    const size_t Digit = Element.find_first_of("0123456789", Eq + 2);
+    if (Digit >= ValueEnd) continue;
+    size_t From = Digit;
+    while (From > Eq + 2 && (Element[From - 1] == '-' || Element[From - 1] == '.')) --From;
+    const size_t To = Element.find_first_not_of("0123456789.eE+-", Digit);
+    Out.push_back({From, std::min(To, ValueEnd) - From});
+  }
+  return Out;
+}
+
+// Each number of the XML record of each kind (its typical instance beside
+// a line) written as no number, an infinity or past the range, one copy of
+// the record for each: the file opens with the line kept; each copy is
+// left out and counted (the drawing then read in part), or kept with
+// values every file holds; what is read saves in every form and reads
+// back.
+TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
+  const char* const Words[] = {"NAN", "INF", "1E999"};
+  int32_t Tried = 0, LeftOutTotal = 0;
+  for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
+    if (!Kind.Sample) continue;
+    SCOPED_TRACE(Kind.Name);
+    auto Doc = NewDoc();
+    std::unique_ptr<TVxEntity> E = Kind.Sample(Doc.get());
+    ASSERT_NE(E, nullptr);
+    E->SetKey("probe");
+    auto Line = std::make_unique<TVxLine>();
+    Line->InitWithDocument(Doc.get(), true);
+    Line->SetPoint(0, TPoint2D{0, 0});
+    Line->SetPoint(1, TPoint2D{1, 1});
+    std::unique_ptr<TVxObject> Obj(E.release()), LineObj(Line.release());
+    ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(LineObj));
+    ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(Obj));
+    const std::string Path = PathOf("kind.xml");
+    ASSERT_TRUE(Doc->SaveToXmlFile(Path)) << Doc->LastFileError();
+    const std::string Text = FileText(Path);
+    const auto Found = KeyedElement(Text, "probe");
+    ASSERT_NE(Found.first, std::string::npos);
+    const std::string Element = Text.substr(Found.first, Found.second);
+    const std::string Faulty = PathOf("faulty.xml");
+    // The file with the record in its place written once for each span,
+    // the number there written as Word (or the words in turn).
+    const auto WriteWith = [&](const std::vector<std::pair<size_t, size_t>>& Spans,
+                               const char* Word) {
+      std::string Copies;
+      for (size_t I = 0; I < Spans.size(); ++I) {
+        std::string Changed = Element;
+        Changed.replace(Spans[I].first, Spans[I].second, Word ? Word : Words[I % 3]);
+        // The copies take identifiers of their own.
+        for (size_t At = Changed.find(" ID=\""); At != std::string::npos;
+             At = Changed.find(" ID=\"", At))
+          Changed.erase(At, Changed.find('"', At + 5) + 1 - At);
+        Copies += Changed;
+      }
+      std::ofstream(Faulty, std::ios::binary)
+          << Text.substr(0, Found.first) << Copies << Text.substr(Found.first + Found.second);
+    };
+    // Only where the record takes a real number (a whole number is no
+    // value past the range).
+    std::vector<std::pair<size_t, size_t>> Spans;
+    for (const auto& Span : NumberSpans(Element)) {
+      WriteWith({Span}, "0.5");
+      if (auto Probe = NewDoc(); Probe->LoadFromXmlFile(Faulty)) Spans.push_back(Span);
+    }
+    if (Spans.empty()) continue;
+    WriteWith(Spans, nullptr);
+    Log.clear();
+    auto Read = NewDoc();
+    ASSERT_TRUE(Read->LoadFromXmlFile(Faulty)) << Read->LastFileError();
+    Tried += static_cast<int32_t>(Spans.size());
+    EXPECT_TRUE(HasKeptLine(*Read));
+    for (int32_t J = 0; J < ModelCount(*Read); ++J)
+      EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(J)));
+    const int32_t LeftOut = 1 + static_cast<int32_t>(Spans.size()) - ModelCount(*Read);
+    LeftOutTotal += LeftOut;
+    if (LeftOut > 0) EXPECT_FALSE(Read->LastFileWarning().empty());
+    // Each left out is counted on one of the two lines.
+    int32_t Counted = 0;
+    for (const char* Before : {"已跳过 ", "XML："}) {
+      const size_t At = Log.find(Before);
+      if (At != std::string::npos) Counted += std::stoi(Log.substr(At + std::strlen(Before)));
+    }
+    EXPECT_EQ(Counted, LeftOut) << Log;
+    ExpectSavesAndReadsBack(*Read, true);
+  }
+  EXPECT_GT(Tried, 200);
+  EXPECT_GT(LeftOutTotal, 30);
 }
 
 }  // namespace
