@@ -56,7 +56,12 @@ bool TryReal(std::string_view Text, double& V) {
 double ReadReal(std::string_view Text) {
   double V = 0;
   if (!TryReal(Text, V))
-    throw EVxValueError("'" + std::string(Trim(Text)) + "' is not a valid floating point value");
+  {
+    const std::string Message =
+        "'" + std::string(Trim(Text)) + "' is not a valid floating point value";
+    if (VxNumberPastRange(Text)) throw EVxValueError(Message);
+    throw EVxError(Message);
+  }
   return V;
 }
 

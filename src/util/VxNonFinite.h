@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "VxError.h"
 
@@ -14,9 +15,15 @@ int64_t VxNonFiniteWritten();
 // Counts one such value written.
 void VxNoteNonFiniteWritten();
 
-// A number written in a text that is none, or none a double can hold
-// ("1E999"): the readers of drawing files leave out the entity whose
-// record holds it.
+// A number written in a text that no double holds as a number: no number
+// ("NAN"), an infinity ("INF", "-inf") or a number past the range of
+// doubles ("1E999"; one too small for a double is none of them).  Readers
+// raise EVxValueError for it, other texts that are no number stay an
+// EVxError: the readers of drawing files leave out the entity whose record
+// holds such a value, and refuse a damaged file.
+bool VxNumberPastRange(std::string_view Text);
+
+// The error for a text read as a real number that is none.
 class EVxValueError : public EVxError {
  public:
   using EVxError::EVxError;
