@@ -141,16 +141,16 @@ bool VxNumberPastRange(std::string_view Text) {
   std::string_view S = TrimBlanks(Text);
   if (!S.empty() && (S[0] == '+' || S[0] == '-')) S.remove_prefix(1);
   const auto Is = [S](std::string_view Word) {
-    return S.size() == Word.size() &&
-           std::equal(S.begin(), S.end(), Word.begin(),
-                      [](char A, char B) { return (A & ~0x20) == B; });
+    return S.size() == Word.size() && std::equal(S.begin(), S.end(), Word.begin(),
+                                                 [](char A, char B) { return (A & ~0x20) == B; });
   };
   if (Is("NAN") || Is("INF") || Is("INFINITY")) return true;
   // Digits with a point and an exponent that from_chars finds past the
   // range: too large when the first digit that is not 0 stands above the
   // units once the exponent is applied.
   double Value = 0;
-  const auto Res = std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
+  const auto Res =
+      std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
   if (Res.ec != std::errc::result_out_of_range || Res.ptr != S.data() + S.size()) return false;
   const size_t E = S.find_first_of("eE");
   const std::string_view Mantissa = S.substr(0, E);
