@@ -17,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -701,11 +702,20 @@ TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
           << Text.substr(0, Found.first) << Copies << Text.substr(Found.first + Found.second);
     };
     // Only where the record takes a real number (a whole number is no
-    // value past the range).
+    // value past the range): the record with 0.5 there reads.
     std::vector<std::pair<size_t, size_t>> Spans;
     for (const auto& Span : NumberSpans(Element)) {
-      WriteWith({Span}, "0.5");
-      if (auto Probe = NewDoc(); Probe->LoadFromXmlFile(Faulty)) Spans.push_back(Span);
+      std::string Changed = Element;
+      Changed.replace(Span.first, Span.second, "0.5");
+      std::istringstream In(Changed);
+      TVxXmlNode Node;
+      TVxXMLReader(In).ReadNode(Node);
+      std::unique_ptr<TVxEntity> Probe = Kind.Sample(Doc.get());
+      try {
+        Probe->LoadFromXml(&Node);
+        Spans.push_back(Span);
+      } catch (const EVxError&) {
+      }
     }
     if (Spans.empty()) continue;
     WriteWith(Spans, nullptr);
