@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "VxEntity.h"
 #include "VxNonFinite.h"
@@ -59,12 +60,29 @@ bool VxValuesFit(const TVxEntity& Entity) {
 namespace {
 
 thread_local int64_t UnreadableValueEntities = 0;
+thread_local bool RecordPastRange = false;
 
 }  // namespace
 
 int64_t VxUnreadableValueEntities() { return UnreadableValueEntities; }
 
 void VxNoteUnreadableValueEntity() { ++UnreadableValueEntities; }
+
+void VxNoteRecordPastRange() { RecordPastRange = true; }
+
+bool VxTakeRecordPastRange() { return std::exchange(RecordPastRange, false); }
+
+double VxRecordValue(double V, double Fallback) {
+  if (std::isfinite(V)) return V;
+  RecordPastRange = true;
+  return Fallback;
+}
+
+TPoint2D VxRecordPoint(const TPoint2D& P) {
+  if (std::isfinite(P.X) && std::isfinite(P.Y)) return P;
+  RecordPastRange = true;
+  return TPoint2D{0, 0};
+}
 
 bool VxViewPortFrameFits(const TPoint2D& Center, double Width, double Height) {
   const auto SideFits = [](double Middle, double Size) {

@@ -43,6 +43,19 @@ class EVxRecordPastRange : public EVxError {
   using EVxError::EVxError;
 };
 
+// A value past the range of doubles met while a record of a drawing file
+// is read: the record reads on (Fallback stands for V, so that the entity
+// can be regenerated), and the entity list reading it leaves the entity
+// out, counted as past the range.
+void VxNoteRecordPastRange();
+// Whether such a value was noted on this thread since the last call; the
+// note is cleared.
+bool VxTakeRecordPastRange();
+// V, or Fallback with the note made when V is no finite number.
+double VxRecordValue(double V, double Fallback = 0);
+// P, or (0,0) with the note made when a coordinate is no finite number.
+TPoint2D VxRecordPoint(const TPoint2D& P);
+
 // The entities of XML files whose records held a number the reader could
 // not take (EVxValueError: "1E999", a word), left out of what was read, on
 // this thread so far; and the count of one more.

@@ -694,15 +694,20 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
+    VxTakeRecordPastRange();
+    bool PastRange = false;
     try {
       Raw->LoadFromStream(Stream);
     } catch (const EVxRecordPastRange&) {
-      // Read whole, and left out as what passes the range.
-      Raw->EndUpdate(Axes.Of(Raw));
+      PastRange = true;
+    }
+    // A record read whole that held a value past the range is left out.
+    PastRange = VxTakeRecordPastRange() || PastRange;
+    Raw->EndUpdate(Axes.Of(Raw));
+    if (PastRange) {
       CountLeftOut(*this, Doc);
       continue;
     }
-    Raw->EndUpdate(Axes.Of(Raw));
     if (!ReadEntityFits(*Raw, *this, Doc)) continue;
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
@@ -752,8 +757,14 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
+    VxTakeRecordPastRange();
     try {
       Raw->LoadFromXml(&Child);
+      if (VxTakeRecordPastRange()) {
+        Raw->EndUpdate(Axes.Of(Raw));
+        CountLeftOut(*this, Doc);
+        return;
+      }
     } catch (const EVxValueError&) {
       // A number its record cannot give ("1E999"): the entity is left out
       // and counted, the rest of the file read (its elements stand apart).

@@ -406,10 +406,9 @@ void WriteUncheckedXml(TVxDocument& Doc, const std::string& Path) {
 // of it read with the line kept and nothing past the range: the entity is
 // left out and counted (a record holding a number the XML reader cannot
 // take counted apart), or a value its record cannot hold comes in as the
-// record's default (XML), or the file is refused whole (native records
-// of texts, leaders, tolerances and dimensions refuse a value that is no
-// number); a file that lost an entity is read in part; what is read saves
-// in every form and reads back.  An insert is left out and counted in both.
+// record's default (XML); no file is refused whole; a file that lost an
+// entity is read in part; what is read saves in every form and reads
+// back.  An insert is left out and counted in both.
 TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
   int32_t Tried = 0;
   std::map<std::string, int32_t> PastRange;
@@ -466,11 +465,9 @@ TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
         Log.clear();
         auto Read = NewDoc();
         const bool Ok = Velm ? Read->LoadFromFile(Path) : Read->LoadFromXmlFile(Path);
-        if (!Ok) {
-          EXPECT_FALSE(Read->LastFileError().empty());
-          EXPECT_NE(Kind.Name, "TVxInsert");
-          continue;
-        }
+        // A value past the range in one entity's record never refuses
+        // the whole file.
+        ASSERT_TRUE(Ok) << Read->LastFileError();
         EXPECT_TRUE(HasKeptLine(*Read));
         for (int32_t I = 0; I < ModelCount(*Read); ++I)
           EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(I)));
