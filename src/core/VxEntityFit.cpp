@@ -88,8 +88,7 @@ bool VxViewPortFrameFits(const TPoint2D& Center, double Width, double Height) {
   const auto SideFits = [](double Middle, double Size) {
     if (!std::isfinite(Size) || !(Size > 0) || !std::isfinite(Middle)) return false;
     const double Low = Middle - Size / 2, High = Middle + Size / 2;
-    return std::isfinite(Low) && std::isfinite(High) &&
-           std::fabs((High - Low) - Size) <= Size * 1e-9;
+    return std::isfinite(High - Low) && High - Low > 1e-8;
   };
   return SideFits(Center.X, Width) && SideFits(Center.Y, Height);
 }

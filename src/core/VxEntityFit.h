@@ -63,10 +63,10 @@ int64_t VxUnreadableValueEntities();
 void VxNoteUnreadableValueEntity();
 
 // Whether a paper layout's viewport frame of Width by Height about Center
-// can be held: its size is a number above 0 and its corners, Center plus
-// and minus half the size, are numbers that still lie the size apart (a
-// frame 50 wide centred at 1.7e308 has both its sides at 1.7e308, and
-// every file would hold it 0 wide).
+// can be held: its size is a number above 0 and its sides, Center plus and
+// minus half the size, still lie apart by more than 1e-8 (a frame 50 wide
+// centred at 1.7e308 has both its sides at 1.7e308, and every file would
+// hold it 0 wide).  The edits of a frame keep to the same rule.
 bool VxViewPortFrameFits(const TPoint2D& Center, double Width, double Height);
 
 // What a kind adds to the check; nullptr adds nothing.
