@@ -141,7 +141,42 @@ void TVxDocument::SaveToStream(TStream& Stream) const {
   }
 }
 
+namespace {
+
+// The entities left out for numbers their records could not give
+// (VxUnreadableValueEntities) before the read under way began.
+thread_local int64_t UnreadableBefore = 0;
+
+// What the last read on this thread left out of the drawing, for the
+// warning of a drawing read in part; empty when it left out nothing.
+thread_local std::string LeftOutFaults;
+
+// The paper viewports of the read under way whose frames could not be held
+// (VxViewPortFrameFits), placed on their paper again.
+thread_local int64_t FramesPlacedAgain = 0;
+
+// Places on its paper, as for a new drawing, each paper viewport whose
+// frame no drawing file could hold at its size (one centred at 1.7e308
+// would be written 0 wide), and answers how many.
+int64_t PlaceUnfitFrames(TVxDocument& Doc) {
+  TVxLayouts* Layouts = Doc.Layouts();
+  int64_t Placed = 0;
+  for (int32_t I = 0; Layouts && I < Layouts->Count(); ++I) {
+    TVxLayout* L = Layouts->GetItem(I);
+    TVxViewPort* VP = L && !L->ModelType() ? L->GetViewPort() : nullptr;
+    if (!VP || !VP->IsValid() || VxViewPortFrameFits(VP->Center(), VP->Width(), VP->Height()))
+      continue;
+    L->FitViewPortToPaper();
+    ++Placed;
+  }
+  return Placed;
+}
+
+}  // namespace
+
 void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
+  UnreadableBefore = VxUnreadableValueEntities();
+  LeftOutFaults.clear();
   FState = dsLoading;
   struct TIdle {
     int32_t& State;
@@ -364,6 +399,22 @@ void RefuseNonFinite(TVxDocument& Doc, int64_t Before) {
 
 }  // namespace
 
+namespace {
+
+// A drawing file whose read left entities out is read in part: the user is
+// told, and the drawing is no longer saved over that file unasked
+// (TVxDocument::LastFileWarning), as after a DXF file cut off.
+void WarnReadInPart(TVxDocument& Doc, const std::string& FileName) {
+  if (LeftOutFaults.empty()) return;
+  const std::string Warning = "文件\"" + FileName + "\"：" + LeftOutFaults +
+                              "；已尽可能读取。请用另一个文件名保存图形，以保留原文件。";
+  LeftOutFaults.clear();
+  Doc.SetLastFileWarning(Warning);
+  Doc.Prompt(Warning, pkLog);
+}
+
+}  // namespace
+
 bool TVxDocument::SaveToFile(const std::string& FileName) {
   FitWaitingViewPorts(*this);
   TMemoryStreamEx Stream(VxNativeFileBlockSize);
@@ -383,12 +434,14 @@ bool TVxDocument::LoadFromFile(const std::string& FileName) {
   TMemoryStreamEx Stream(VxNativeFileBlockSize);
   Stream.LoadFromFile(FileName);
   Stream.SetPosition(0);
+  LeftOutFaults.clear();
   try {
     LoadFromStream(Stream);
   } catch (const std::exception& E) {
     FLastFileError = VxErrorText(E);
     return false;
   }
+  WarnReadInPart(*this, FileName);
   return true;
 }
 
@@ -483,6 +536,7 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   // a large drawing would take more memory than the drawing itself.
   Xml.SetChildrenInFile({"Entities"});
   Xml.LoadFromFile(FileName);
+  LeftOutFaults.clear();
   try {
     // The entities are read from the file after its tree: a file changed in
     // between is refused while the drawing is still as it was.
@@ -495,6 +549,7 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
     FLastFileError = VxErrorText(E);
     return false;
   }
+  WarnReadInPart(*this, FileName);
   return true;
 }
 
@@ -546,6 +601,7 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
   if (TVxLayouts* L = Layouts()) L->ShowModelLineWeightsEverywhere();
+  FramesPlacedAgain = PlaceUnfitFrames(*this);
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   // A drawing that opens on its model shows the model's extents; one that
@@ -596,9 +652,29 @@ void TVxDocument::ReportSkippedEntities() {
     Prompt("已跳过另外 " + std::to_string(RestKinds) + " 种未知类型的 " +
                std::to_string(RestCount) + " 个实体.",
            pkLog);
+  int64_t Unknown = 0;
+  for (const auto& [Kind, Count] : FSkippedEntities) Unknown += Count;
   FSkippedEntities.clear();
   if (FOutOfRangeEntities > 0)
     Prompt("已跳过 " + std::to_string(FOutOfRangeEntities) + " 个数值超出范围的实体.", pkLog);
+  const int64_t Unreadable = VxUnreadableValueEntities() - UnreadableBefore;
+  UnreadableBefore = VxUnreadableValueEntities();
+  if (Unreadable > 0)
+    Prompt("XML：" + std::to_string(Unreadable) +
+               " 个实体的数值无法读取（超出数值范围或不是数值），未读入。",
+           pkLog);
+  if (FramesPlacedAgain > 0)
+    Prompt("已跳过 " + std::to_string(FramesPlacedAgain) +
+               " 个位置或大小超出数值范围的视口（按图纸重新放置）.",
+           pkLog);
+  // The entities and frames left out are lost to a save over the file.
+  LeftOutFaults.clear();
+  if (const int64_t Gone = Unknown + FOutOfRangeEntities + Unreadable; Gone > 0)
+    LeftOutFaults = std::to_string(Gone) + " 个实体未读入（类型未知、数值超出范围或无法读取）";
+  if (FramesPlacedAgain > 0)
+    LeftOutFaults += (LeftOutFaults.empty() ? "" : "；") + std::to_string(FramesPlacedAgain) +
+                     " 个视口超出数值范围，已按图纸重新放置";
+  FramesPlacedAgain = 0;
   FOutOfRangeEntities = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "VxEntityFit.h"
 #include "VxError.h"
 #include "VxLayout.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxRela2D.h"
 #include "VxStreams.h"
@@ -632,6 +633,11 @@ TVxDocument* TVxEntities::ProgressDocument() const {
 
 void TVxEntities::SaveToStream(TStream& Stream) const {
   TVxObject::SaveToStream(Stream);
+  // The copies an entity keeps are no part of the check of its own record.
+  if (VxIsRecordCheck(Stream) && dynamic_cast<const TVxEntity*>(Owner())) {
+    StreamWriteInteger(Stream, 0);
+    return;
+  }
   int64_t N = 0;
   for (const auto& E : FItems)
     if (E) ++N;
@@ -652,9 +658,13 @@ namespace {
 // (VxValuesFit); one that does not (a record holding an infinite value, no
 // number, or values whose bounds pass the range) is left out and noted,
 // unless it is among the copies an entity keeps (its owner is judged).
+void CountLeftOut(const TVxEntities& List, TVxDocument* Doc) {
+  if (Doc && !dynamic_cast<const TVxEntity*>(List.Owner())) Doc->NoteOutOfRangeEntity();
+}
+
 bool ReadEntityFits(const TVxEntity& E, const TVxEntities& List, TVxDocument* Doc) {
   if (VxValuesFit(E)) return true;
-  if (Doc && !dynamic_cast<const TVxEntity*>(List.Owner())) Doc->NoteOutOfRangeEntity();
+  CountLeftOut(List, Doc);
   return false;
 }
 
@@ -684,8 +694,20 @@ void TVxEntities::LoadFromStream(TStream& Stream) {
     Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
-    Raw->LoadFromStream(Stream);
+    VxTakeRecordPastRange();
+    bool PastRange = false;
+    try {
+      Raw->LoadFromStream(Stream);
+    } catch (const EVxRecordPastRange&) {
+      PastRange = true;
+    }
+    // A record read whole that held a value past the range is left out.
+    PastRange = VxTakeRecordPastRange() || PastRange;
     Raw->EndUpdate(Axes.Of(Raw));
+    if (PastRange) {
+      CountLeftOut(*this, Doc);
+      continue;
+    }
     if (!ReadEntityFits(*Raw, *this, Doc)) continue;
     FItems.push_back(std::move(E));
     NotifyObjectAdded(Raw, false);
@@ -735,7 +757,21 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
     Raw->BeginUpdate();
     Raw->SetOwner(this);
     if (Doc) Raw->SetDocument(Doc, IsDocRegister());
-    Raw->LoadFromXml(&Child);
+    VxTakeRecordPastRange();
+    try {
+      Raw->LoadFromXml(&Child);
+      if (VxTakeRecordPastRange()) {
+        Raw->EndUpdate(Axes.Of(Raw));
+        CountLeftOut(*this, Doc);
+        return;
+      }
+    } catch (const EVxValueError&) {
+      // A number its record cannot give ("1E999"): the entity is left out
+      // and counted, the rest of the file read (its elements stand apart).
+      Raw->EndUpdate(Axes.Of(Raw));
+      if (!dynamic_cast<const TVxEntity*>(Owner())) VxNoteUnreadableValueEntity();
+      return;
+    }
     Raw->EndUpdate(Axes.Of(Raw));
     if (!ReadEntityFits(*Raw, *this, Doc)) return;
     FItems.push_back(std::move(E));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "VxError.h"
+#include "VxNonFinite.h"
 #include "VxStrings.h"
 #include "VxGeo2DMeasure.h"
 #include "VxNumbers.h"
@@ -140,7 +141,8 @@ std::unique_ptr<TVxPatternLine> PatternLineFromText(std::string_view Text) {
   // pattern values (StrToFloat refuses their names and what overflows).
   const auto Number = [](const std::string& Field) {
     const double V = StrToFloat(Field);
-    if (!std::isfinite(V)) throw EVxError("'" + Field + "' is not a valid floating point value");
+    if (!std::isfinite(V))
+      throw EVxValueError("'" + Field + "' is not a valid floating point value");
     return V;
   };
   double V[5];

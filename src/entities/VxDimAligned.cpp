@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
@@ -27,11 +28,7 @@ TSlopeLine2D DirLine(const TPoint2D& P, double Angle) {
   return MakeSlopeLineXY(P.X, P.Y, FixAngle(Angle));
 }
 
-TPoint2D ReadPoint(TStream& Stream) {
-  const TPoint2D P = StreamReadPoint2D(Stream);
-  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) throw EVxError("Invalid file format");
-  return P;
-}
+TPoint2D ReadPoint(TStream& Stream) { return VxRecordPoint(StreamReadPoint2D(Stream)); }
 
 TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};

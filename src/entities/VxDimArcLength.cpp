@@ -5,6 +5,7 @@
 
 #include "VxArc.h"
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
@@ -21,11 +22,7 @@ constexpr double SweepEps = 0.0001;
 
 namespace vxdim {
 
-TPoint2D ReadPoint(TStream& Stream) {
-  const TPoint2D P = StreamReadPoint2D(Stream);
-  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) throw EVxError("Invalid file format");
-  return P;
-}
+TPoint2D ReadPoint(TStream& Stream) { return VxRecordPoint(StreamReadPoint2D(Stream)); }
 
 TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};

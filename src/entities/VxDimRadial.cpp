@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "VxEntityFit.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
@@ -15,11 +16,7 @@ namespace {
 
 constexpr double DimEps = 1e-8;
 
-TPoint2D ReadPoint(TStream& Stream) {
-  const TPoint2D P = StreamReadPoint2D(Stream);
-  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) throw EVxError("Invalid file format");
-  return P;
-}
+TPoint2D ReadPoint(TStream& Stream) { return VxRecordPoint(StreamReadPoint2D(Stream)); }
 
 TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};
@@ -279,9 +276,7 @@ void TVxDimRadial::LoadFromStream(TStream& Stream) {
   TVxDimension::LoadFromStream(Stream);
   FCenter = ReadPoint(Stream);
   FChordPoint = ReadPoint(Stream);
-  const double L = StreamReadDouble(Stream);
-  if (!std::isfinite(L)) throw EVxError("Invalid file format");
-  FLeaderLen = L;
+  FLeaderLen = VxRecordValue(StreamReadDouble(Stream));
   FGripReturn.Clear();
   Update(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "VxEntityFit.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
@@ -14,11 +15,7 @@ namespace {
 
 constexpr double DimEps = 1e-8;
 
-TPoint2D ReadPoint(TStream& Stream) {
-  const TPoint2D P = StreamReadPoint2D(Stream);
-  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) throw EVxError("Invalid file format");
-  return P;
-}
+TPoint2D ReadPoint(TStream& Stream) { return VxRecordPoint(StreamReadPoint2D(Stream)); }
 
 TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};
@@ -333,9 +330,7 @@ void TVxDimRadialLarge::LoadFromStream(TStream& Stream) {
   FChordPoint = ReadPoint(Stream);
   FOverrideCenter = ReadPoint(Stream);
   FJogPoint = ReadPoint(Stream);
-  const double J = StreamReadDouble(Stream);
-  if (!std::isfinite(J)) throw EVxError("Invalid file format");
-  FJogAngle = J;
+  FJogAngle = VxRecordValue(StreamReadDouble(Stream));
   FUserTextPoint = TPoint2D{InvalidValue, InvalidValue};
   FGripReturn.Clear();
   Update(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxEntityFit.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxError.h"
 #include "util/VxStreams.h"
@@ -71,9 +72,7 @@ void TVxDimRotated::SaveToStream(TStream& Stream) const {
 
 void TVxDimRotated::LoadFromStream(TStream& Stream) {
   LoadAlignedFields(Stream);
-  const double R = StreamReadDouble(Stream);
-  if (!std::isfinite(R)) throw EVxError("Invalid file format");
-  FRotation = R;
+  FRotation = VxRecordValue(StreamReadDouble(Stream));
   Update(nullptr);
 }
 

@@ -815,8 +815,9 @@ void TVxHatch::LoadFromStream(TStream& Stream) {
     BadRecord();
   std::string Name = StreamReadString(Stream);
   const double Scale = ScaleOrOne(StreamReadDouble(Stream));
+  // An angle that is no number is kept: the whole record is read, and the
+  // reader leaves the hatch out (VxValuesFit).
   const double Angle = StreamReadDouble(Stream);
-  if (!std::isfinite(Angle)) BadRecord();
   TCurve2DArrays Curves(static_cast<size_t>(ReadCount(Stream, 4)));
   for (TCurve2DArray& Loop : Curves) StreamReadCurve2DArray(Stream, Loop);
   TSegarc2DArrays Loops(static_cast<size_t>(ReadCount(Stream, 4)));

@@ -5,6 +5,7 @@
 
 #include "VxCanvas.h"
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxDimStyles.h"
 #include "util/VxError.h"
@@ -41,10 +42,7 @@ TVxArrowStyle CheckedArrowStyle(int32_t V) {
   return static_cast<TVxArrowStyle>(V);
 }
 
-double CheckedSize(double V) {
-  if (!std::isfinite(V)) throw EVxError("Invalid file format");
-  return V;
-}
+double CheckedSize(double V) { return VxRecordValue(V, 1); }
 
 }  // namespace
 
@@ -468,8 +466,7 @@ void TVxLeader::LoadFromStream(TStream& Stream) {
   const std::string Style = StreamReadString(Stream);
   TPoint2DArray Points;
   StreamReadPoint2DArray(Stream, Points);
-  for (const TPoint2D& P : Points)
-    if (!std::isfinite(P.X) || !std::isfinite(P.Y)) throw EVxError("Invalid file format");
+  for (TPoint2D& P : Points) P = VxRecordPoint(P);
   const bool Spline = StreamReadBoolean(Stream);
   const bool ShowArrow = StreamReadBoolean(Stream);
   const double Size1 = CheckedSize(StreamReadDouble(Stream));

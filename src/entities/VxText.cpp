@@ -5,6 +5,7 @@
 
 #include "VxDocument.h"
 #include "VxBitmap.h"
+#include "VxEntityFit.h"
 #include "VxHatchBitmaps.h"
 #include "VxFigure.h"
 #include "VxLayout.h"
@@ -21,11 +22,6 @@
 namespace {
 
 constexpr double TextEps = 1e-8;
-
-double CheckedReal(double V) {
-  if (!std::isfinite(V)) throw EVxError("Invalid file format");
-  return V;
-}
 
 double RealAttrDef(const TVxXmlNode* Node, const char* Name, double Default) {
   const double V = vxstyles::FloatAttr(Node, Name, Default);
@@ -660,12 +656,14 @@ void TVxText::LoadFromStream(TStream& Stream) {
   TVxEntity::LoadFromStream(Stream);
   FContents = StreamReadString(Stream);
   const std::string StyleName = StreamReadString(Stream);
-  FPosition.X = CheckedReal(StreamReadDouble(Stream));
-  FPosition.Y = CheckedReal(StreamReadDouble(Stream));
-  FHeight = CheckedReal(StreamReadDouble(Stream));
-  FWidthFactor = CheckedReal(StreamReadDouble(Stream));
-  FLineSpaceFactor = CheckedReal(StreamReadDouble(Stream));
-  FRotation = CheckedReal(StreamReadDouble(Stream));
+  // A value that is no finite number leaves the text out of what is read
+  // (its own value stands for it meanwhile).
+  FPosition.X = VxRecordValue(StreamReadDouble(Stream));
+  FPosition.Y = VxRecordValue(StreamReadDouble(Stream));
+  FHeight = VxRecordValue(StreamReadDouble(Stream), FHeight);
+  FWidthFactor = VxRecordValue(StreamReadDouble(Stream), FWidthFactor);
+  FLineSpaceFactor = VxRecordValue(StreamReadDouble(Stream), FLineSpaceFactor);
+  FRotation = VxRecordValue(StreamReadDouble(Stream));
   const int32_t Align = StreamReadInteger(Stream);
   if (Align < 0 || Align > taBottomRight) throw EVxError("Invalid file format");
   FAlignment = static_cast<TVxTextAlign>(Align);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "VxLine.h"
 #include "VxText.h"
 #include "geometry/VxGeo2D.h"
@@ -647,13 +648,13 @@ void TVxTolerance::SaveToStream(TStream& Stream) const {
 void TVxTolerance::LoadFromStream(TStream& Stream) {
   TVxEntity::LoadFromStream(Stream);
   FContents = StreamReadString(Stream);
+  // A value that is no finite number leaves the tolerance out of what is
+  // read (VxRecordValue).
   const double X = StreamReadDouble(Stream), Y = StreamReadDouble(Stream);
   const double R = StreamReadDouble(Stream), H = StreamReadDouble(Stream);
-  if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(R) || !std::isfinite(H))
-    throw EVxError("Invalid file format");
-  FPosition = TPoint2D{X, Y};
-  FRotation = R;
-  FTextHeight = H;
+  FPosition = VxRecordPoint(TPoint2D{X, Y});
+  FRotation = VxRecordValue(R);
+  FTextHeight = VxRecordValue(H, FTextHeight);
   Update(nullptr);
 }
 

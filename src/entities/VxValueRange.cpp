@@ -16,6 +16,7 @@
 #include "VxDimText.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
+#include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxHatch.h"
 #include "VxHatchLines.h"
@@ -39,6 +40,17 @@ bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale) {
 }
 
 namespace {
+
+// Whether an angle in degrees can be turned into radians (each drawing of
+// a turned thing does: an angle near the end of the range gives no number).
+bool AngleFits(double Degrees) { return std::isfinite(Degrees * M_PI); }
+
+// Whether the angle of each line of a pattern can be turned into radians.
+bool PatternAnglesFit(const TVxPatternLines* Lines) {
+  for (int32_t I = 0; Lines && I < Lines->Count(); ++I)
+    if (!AngleFits(Lines->GetItem(I)->Angle())) return false;
+  return true;
+}
 
 // Whether the copies of an insert's block fit: they are its pieces scaled
 // about the block's origin, turned and moved to the insert's position, so
@@ -149,7 +161,7 @@ bool VxEntityFits(TVxEntity& Entity, IVxAxes* Axes) {
 }
 
 bool VxRegeneratedFits(const TVxEntity& Entity) {
-  return VxBoundsFit(Entity.Bounds()) && VxKindValuesFit(Entity);
+  return VxBoundsFit(Entity.Bounds()) && VxRecordFinite(Entity) && VxKindValuesFit(Entity);
 }
 
 bool VxKindValuesFit(const TVxEntity& Entity) {
@@ -166,7 +178,9 @@ bool VxKindValuesFit(const TVxEntity& Entity) {
     return true;
   }
   if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity))
-    return !H->Pattern() || VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale());
+    return AngleFits(H->HatchAngle()) &&
+           (!H->Pattern() || (PatternAnglesFit(H->Pattern()->PatternLines()) &&
+                              VxPatternScaleFits(H->Pattern()->PatternLines(), H->HatchScale())));
   const auto* D = dynamic_cast<const TVxDimension*>(&Entity);
   if (!D) return true;
   for (double V : {D->ExtLineFixedLen(), D->Measurement(), D->TextAngle()})

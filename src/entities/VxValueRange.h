@@ -26,7 +26,8 @@ class TVxTextStyle;
 bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
 
 // Whether the entity, regenerated for Axes (the document's when nullptr),
-// keeps its bounds within the range of doubles (VxBoundsFit); a hatch its
+// keeps its bounds within the range of doubles (VxBoundsFit) and every
+// number of its record finite (VxRecordFinite); a hatch its angles and its
 // pattern at its scale as well, an insert its block's copies, and a
 // dimension each of its children, its sizes times its overall scale and
 // the length it shows (its measurement times its scale factors).

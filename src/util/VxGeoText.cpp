@@ -55,8 +55,12 @@ bool TryReal(std::string_view Text, double& V) {
 
 double ReadReal(std::string_view Text) {
   double V = 0;
-  if (!TryReal(Text, V))
-    throw EVxError("'" + std::string(Trim(Text)) + "' is not a valid floating point value");
+  if (!TryReal(Text, V)) {
+    const std::string Message =
+        "'" + std::string(Trim(Text)) + "' is not a valid floating point value";
+    if (VxNumberPastRange(Text)) throw EVxValueError(Message);
+    throw EVxError(Message);
+  }
   return V;
 }
 

@@ -129,9 +129,46 @@ int32_t StrToIntDef(std::string_view S, int32_t Default) {
 
 double StrToFloat(std::string_view S) {
   double V = 0;
-  if (!TryStrToFloat(S, V))
-    throw EVxError("'" + std::string(S) + "' is not a valid floating point value");
+  if (!TryStrToFloat(S, V)) {
+    const std::string Message = "'" + std::string(S) + "' is not a valid floating point value";
+    if (VxNumberPastRange(S)) throw EVxValueError(Message);
+    throw EVxError(Message);
+  }
   return V;
+}
+
+bool VxNumberPastRange(std::string_view Text) {
+  std::string_view S = TrimBlanks(Text);
+  if (!S.empty() && (S[0] == '+' || S[0] == '-')) S.remove_prefix(1);
+  const auto Is = [S](std::string_view Word) {
+    return S.size() == Word.size() && std::equal(S.begin(), S.end(), Word.begin(),
+                                                 [](char A, char B) { return (A & ~0x20) == B; });
+  };
+  if (Is("NAN") || Is("INF") || Is("INFINITY")) return true;
+  // Digits with a point and an exponent that from_chars finds past the
+  // range: too large when the first digit that is not 0 stands above the
+  // units once the exponent is applied.
+  double Value = 0;
+  const auto Res =
+      std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
+  if (Res.ec != std::errc::result_out_of_range || Res.ptr != S.data() + S.size()) return false;
+  const size_t E = S.find_first_of("eE");
+  const std::string_view Mantissa = S.substr(0, E);
+  int64_t Exponent = 0;
+  if (E != std::string_view::npos) {
+    std::string_view X = S.substr(E + 1);
+    if (!X.empty() && X[0] == '+') X.remove_prefix(1);
+    const auto R = std::from_chars(X.data(), X.data() + X.size(), Exponent);
+    // An exponent beyond 64 bits is past the range by its sign alone.
+    if (R.ec == std::errc::result_out_of_range) return X[0] != '-';
+  }
+  const size_t Point = std::min(Mantissa.find('.'), Mantissa.size());
+  const size_t First = Mantissa.find_first_of("123456789");
+  if (First == std::string_view::npos) return false;
+  // The power of ten of the first digit that is not 0.
+  const int64_t Order = First < Point ? static_cast<int64_t>(Point - First) - 1
+                                      : -static_cast<int64_t>(First - Point);
+  return Order + Exponent > 0;
 }
 
 int32_t StrToInt(std::string_view S) {

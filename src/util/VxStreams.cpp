@@ -346,6 +346,8 @@ void StreamWriteInteger(TStream& Stream, int32_t Value) {
 void StreamWriteCardinal(TStream& Stream, uint32_t Value) { WriteLE<uint32_t>(Stream, Value); }
 
 void StreamWriteSingle(TStream& Stream, float Value) {
+  if (!std::isfinite(Value)) [[unlikely]]
+    VxNoteNonFiniteWritten();
   WriteLE<uint32_t>(Stream, std::bit_cast<uint32_t>(Value));
 }
 

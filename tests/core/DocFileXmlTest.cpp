@@ -254,18 +254,26 @@ TEST_F(DocFileXml, SkippedEntityKindsAreLogged) {
   bool Loaded = false;
   const std::vector<std::string> Lines = LogLines(Doc, [&] { Loaded = Doc.LoadFromXmlFile(File); });
   ASSERT_TRUE(Loaded);
+  // What was skipped is lost to a save over the file: the drawing is read
+  // in part.
+  const std::string InPart = "文件\"" + File +
+                             "\"：7 个实体未读入（类型未知、数值超出范围或无法读取）；"
+                             "已尽可能读取。请用另一个文件名保存图形，以保留原文件。";
   EXPECT_EQ(Lines, (std::vector<std::string>{"已跳过 1 个类型无效的实体 (TypeID \"\").",
                                              "已跳过 1 个类型无效的实体 (TypeID \"x\").",
                                              "已跳过 2 个未知类型的实体 (TypeID 8888).",
-                                             "已跳过 3 个未知类型的实体 (TypeID 9999)."}));
+                                             "已跳过 3 个未知类型的实体 (TypeID 9999).", InPart}));
+  EXPECT_EQ(Doc.LastFileWarning(), InPart);
   // Nothing skipped: nothing said, also right after a file that had some,
   // in either form (a native record of an unknown kind cannot be skipped:
   // the file is refused).
   const std::string Clean = PathOf("clean.xml");
   ASSERT_TRUE(Source.SaveToXmlFile(Clean));
   EXPECT_TRUE(LogLines(Doc, [&] { EXPECT_TRUE(Doc.LoadFromXmlFile(Clean)); }).empty());
-  ASSERT_TRUE(LogLines(Doc, [&] { Loaded = Doc.LoadFromXmlFile(File); }).size() == 4u);
+  EXPECT_TRUE(Doc.LastFileWarning().empty());
+  ASSERT_TRUE(LogLines(Doc, [&] { Loaded = Doc.LoadFromXmlFile(File); }).size() == 5u);
   const std::string Native = PathOf("clean.velm");
   ASSERT_TRUE(Source.SaveToFile(Native));
   EXPECT_TRUE(LogLines(Doc, [&] { EXPECT_TRUE(Doc.LoadFromFile(Native)); }).empty());
+  EXPECT_TRUE(Doc.LastFileWarning().empty());
 }

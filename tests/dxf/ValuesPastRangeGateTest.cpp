@@ -8,12 +8,16 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +35,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxStreams.h"
+#include "VxViewport.h"
 #include "VxXml.h"
 #include "writer/DxfTestUtil.h"
 
@@ -150,6 +155,7 @@ struct TDxfCase {
 };
 
 const std::string LeftOut = "DXF：1 个图元的位置或大小超出数值范围，未读入。";
+const std::string UnreadableXml = "XML：1 个实体的数值无法读取（超出数值范围或不是数值），未读入。";
 // An entity of points within the range whose span is wider than the range
 // (the line command draws one from -1e308 to 1e308) fits: it is kept, said
 // nothing of, and every form holds it.
@@ -398,11 +404,11 @@ void WriteUncheckedXml(TVxDocument& Doc, const std::string& Path) {
 // it or leaves it out (a hatch whose pattern it cannot write), so that what
 // it writes reads back.  The native and XML files an earlier program wrote
 // of it read with the line kept and nothing past the range: the entity is
-// left out and counted, or a value its record cannot hold comes in as the
-// record's default (XML), or the file is refused whole (the records of
-// texts, leaders, tolerances, dimensions and hatch patterns refuse a value
-// that is no number); what is read saves in every form and
-// reads back.  An insert is left out and counted in both.
+// left out and counted (a record holding a number the XML reader cannot
+// take counted apart), or a value its record cannot hold comes in as the
+// record's default (XML); no file is refused whole; a file that lost an
+// entity is read in part; what is read saves in every form and reads
+// back.  An insert is left out and counted in both.
 TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
   int32_t Tried = 0;
   std::map<std::string, int32_t> PastRange;
@@ -459,17 +465,19 @@ TEST_F(ValuesPastRangeGate, NativeEntityPastTheRangeIsLeftOutAndNeverWritten) {
         Log.clear();
         auto Read = NewDoc();
         const bool Ok = Velm ? Read->LoadFromFile(Path) : Read->LoadFromXmlFile(Path);
-        if (!Ok) {
-          EXPECT_FALSE(Read->LastFileError().empty());
-          EXPECT_NE(Kind.Name, "TVxInsert");
-          continue;
-        }
+        // A value past the range in one entity's record never refuses
+        // the whole file.
+        ASSERT_TRUE(Ok) << Read->LastFileError();
         EXPECT_TRUE(HasKeptLine(*Read));
         for (int32_t I = 0; I < ModelCount(*Read); ++I)
           EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(I)));
         if (ModelCount(*Read) == 1 || Kind.Name == "TVxInsert") {
           EXPECT_EQ(ModelCount(*Read), 1);
-          ExpectLogLine("已跳过 1 个数值超出范围的实体.");
+          // The XML reader counts apart a record holding a number it
+          // cannot take.
+          if (Velm || Log.find(UnreadableXml) == std::string::npos)
+            ExpectLogLine("已跳过 1 个数值超出范围的实体.");
+          EXPECT_FALSE(Read->LastFileWarning().empty());
         }
         ExpectSavesAndReadsBack(*Read, true);
       }
@@ -520,6 +528,215 @@ TEST_F(ValuesPastRangeGate, FaultFilesReadWithoutWhatPassesTheRange) {
       EXPECT_EQ(ModelCount(*Read), ModelCount(*Doc));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The viewport frames of a drawing's paper layouts, as centre and size.
+std::vector<std::vector<double>> PaperFrames(const TVxDocument& Doc) {
+  std::vector<std::vector<double>> Out;
+  TVxLayouts* Layouts = Doc.Layouts();
+  for (int32_t I = 0; Layouts && I < Layouts->Count(); ++I)
+    if (TVxLayout* L = Layouts->GetItem(I); L && !L->ModelType())
+      if (const TVxViewPort* VP = L->GetViewPort())
+        Out.push_back({VP->Center().X, VP->Center().Y, VP->Width(), VP->Height()});
+  return Out;
+}
+
+// The fault files of values the gate let through: a HATCH whose pattern
+// angle or pattern line angle is 1.7e308, a native file with a NaN in an
+// entity inside a block, a paper viewport centred at 1.7e308 (in a DXF
+// and a native file), an XML point written (1E999,0).  Each opens with what cannot be held left out
+// and counted; a native or XML file that lost an entity is read in part;
+// the drawing then saves in every form and reads back the same.
+TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryForm) {
+  struct TFile {
+    const char* Name;
+    std::string Line;
+    bool InPart;
+  };
+  const TFile Files[] = {
+      {"hatch-pattern-angle-past-range.dxf", LeftOut, false},
+      {"hatch-line-angle-past-range.dxf", LeftOut, false},
+      {"velm-nan-in-block.velm", "已跳过 1 个数值超出范围的实体.", true},
+      {"paper-viewport-far.dxf",
+       "DXF：布局\"Layout1\"的视口的位置或大小超出数值范围，未读入（按布局默认的视口）。", false},
+      {"xml-number-1e999.xml", UnreadableXml, true},
+      // The same viewport as the program's native file held it.
+      {"paper-viewport-far.velm", "已跳过 1 个位置或大小超出数值范围的视口（按图纸重新放置）.",
+       true},
+  };
+  for (const TFile& File : Files) {
+    SCOPED_TRACE(File.Name);
+    const std::string Ext = std::filesystem::path(File.Name).extension().string();
+    Log.clear();
+    auto Doc = NewDoc();
+    const std::string Path = dxf_test::Fixture(File.Name);
+    if (Ext == ".dxf")
+      ASSERT_TRUE(dxf_test::ReadDxfFile(*Doc, Path));
+    else if (Ext == ".xml")
+      ASSERT_TRUE(Doc->LoadFromXmlFile(Path)) << Doc->LastFileError();
+    else
+      ASSERT_TRUE(Doc->LoadFromFile(Path)) << Doc->LastFileError();
+    ExpectLogLine(File.Line);
+    EXPECT_EQ(Doc->LastFileWarning().empty(), !File.InPart) << Doc->LastFileWarning();
+    for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
+      SCOPED_TRACE(F.Ext);
+      const std::string Saved = PathOf(std::string("fault.") + F.Ext);
+      ASSERT_TRUE(F.Save(*Doc, Saved)) << Doc->LastFileError();
+      Log.clear();
+      auto Read = NewDoc();
+      ASSERT_TRUE(F.Load(*Read, Saved)) << Read->LastFileError();
+      EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
+      EXPECT_EQ(ModelCount(*Read), ModelCount(*Doc));
+      // The frames as the DXF file's six decimals give them back.
+      const auto Frames = PaperFrames(*Doc), Back = PaperFrames(*Read);
+      ASSERT_EQ(Back.size(), Frames.size());
+      for (size_t I = 0; I < Frames.size(); ++I) {
+        const double Size = std::max(Frames[I][2], Frames[I][3]);
+        for (size_t J = 0; J < 4; ++J) EXPECT_NEAR(Back[I][J], Frames[I][J], 1e-6 * Size) << J;
+      }
+      // And once more in every form from what was read back.
+      for (const dxf_test::TDrawingForm& G : dxf_test::DrawingForms)
+        EXPECT_TRUE(G.Save(*Read, PathOf(std::string("again.") + G.Ext))) << G.Ext;
+    }
+  }
+}
+
+// The element of the entity keyed Key in an XML file's text: its first
+// byte and its length (its children included); npos when there is none.
+std::pair<size_t, size_t> KeyedElement(const std::string& Text, const std::string& Key) {
+  const size_t At = Text.find(" Key=\"" + Key + "\"");
+  if (At == std::string::npos) return {std::string::npos, 0};
+  const size_t Start = Text.rfind('<', At);
+  const size_t NameEnd = Text.find_first_of(" />", Start + 1);
+  const std::string Name = Text.substr(Start + 1, NameEnd - Start - 1);
+  const size_t TagEnd = Text.find('>', At);
+  if (Text[TagEnd - 1] == '/') return {Start, TagEnd + 1 - Start};
+  size_t Pos = TagEnd + 1;
+  for (int Depth = 1; Depth > 0;) {
+    const size_t Open = Text.find("<" + Name + " ", Pos), Close = Text.find("</" + Name + ">", Pos);
+    if (Close == std::string::npos) return {std::string::npos, 0};
+    if (Open < Close) {
+      const size_t End = Text.find('>', Open);
+      if (Text[End - 1] != '/') ++Depth;
+      Pos = End + 1;
+    } else {
+      --Depth;
+      Pos = Close + Name.size() + 3;
+    }
+  }
+  return {Start, Pos - Start};
+}
+
+// The spans of the first number of each attribute value in Element that
+// holds one (a coordinate, a size, an angle), past the attributes that
+// name the record itself.
+std::vector<std::pair<size_t, size_t>> NumberSpans(const std::string& Element) {
+  std::vector<std::pair<size_t, size_t>> Out;
+  for (size_t Eq = Element.find("=\""); Eq != std::string::npos; Eq = Element.find("=\"", Eq + 2)) {
+    const size_t NameStart = Element.find_last_of(" \t\n", Eq) + 1;
+    const std::string Name = Element.substr(NameStart, Eq - NameStart);
+    const size_t ValueEnd = Element.find('"', Eq + 2);
+    if (Name == "TypeID" || Name == "ID" || Name == "Ver") continue;
+    const size_t Digit = Element.find_first_of("0123456789", Eq + 2);
+    if (Digit >= ValueEnd) continue;
+    size_t From = Digit;
+    while (From > Eq + 2 && (Element[From - 1] == '-' || Element[From - 1] == '.')) --From;
+    const size_t To = Element.find_first_not_of("0123456789.eE+-", Digit);
+    Out.push_back({From, std::min(To, ValueEnd) - From});
+  }
+  return Out;
+}
+
+// Each number of the XML record of each kind (its typical instance beside
+// a line) written as no number, an infinity or past the range, one copy of
+// the record for each: the file opens with the line kept; each copy is
+// left out and counted (the drawing then read in part), or kept with
+// values every file holds; what is read saves in every form and reads
+// back.
+TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
+  const char* const Words[] = {"NAN", "INF", "1E999"};
+  int32_t Tried = 0, LeftOutTotal = 0;
+  for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds()) {
+    if (!Kind.Sample) continue;
+    SCOPED_TRACE(Kind.Name);
+    auto Doc = NewDoc();
+    std::unique_ptr<TVxEntity> E = Kind.Sample(Doc.get());
+    ASSERT_NE(E, nullptr);
+    E->SetKey("probe");
+    auto Line = std::make_unique<TVxLine>();
+    Line->InitWithDocument(Doc.get(), true);
+    Line->SetPoint(0, TPoint2D{0, 0});
+    Line->SetPoint(1, TPoint2D{1, 1});
+    std::unique_ptr<TVxObject> Obj(E.release()), LineObj(Line.release());
+    ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(LineObj));
+    ASSERT_TRUE(Doc->Layouts()->Model()->AddEntity(Obj));
+    const std::string Path = PathOf("kind.xml");
+    ASSERT_TRUE(Doc->SaveToXmlFile(Path)) << Doc->LastFileError();
+    const std::string Text = FileText(Path);
+    const auto Found = KeyedElement(Text, "probe");
+    ASSERT_NE(Found.first, std::string::npos);
+    const std::string Element = Text.substr(Found.first, Found.second);
+    const std::string Faulty = PathOf("faulty.xml");
+    // The file with the record in its place written once for each span,
+    // the number there written as Word (or the words in turn).
+    const auto WriteWith = [&](const std::vector<std::pair<size_t, size_t>>& Spans,
+                               const char* Word) {
+      std::string Copies;
+      for (size_t I = 0; I < Spans.size(); ++I) {
+        std::string Changed = Element;
+        Changed.replace(Spans[I].first, Spans[I].second, Word ? Word : Words[I % 3]);
+        // The copies take identifiers of their own.
+        for (size_t At = Changed.find(" ID=\""); At != std::string::npos;
+             At = Changed.find(" ID=\"", At))
+          Changed.erase(At, Changed.find('"', At + 5) + 1 - At);
+        Copies += Changed;
+      }
+      std::ofstream(Faulty, std::ios::binary)
+          << Text.substr(0, Found.first) << Copies << Text.substr(Found.first + Found.second);
+    };
+    // Only where the record takes a real number (a whole number is no
+    // value past the range): the record with 0.5 there reads.
+    std::vector<std::pair<size_t, size_t>> Spans;
+    for (const auto& Span : NumberSpans(Element)) {
+      std::string Changed = Element;
+      Changed.replace(Span.first, Span.second, "0.5");
+      std::istringstream In(Changed);
+      TVxXmlNode Node;
+      TVxXMLReader(In).ReadNode(Node);
+      std::unique_ptr<TVxEntity> Probe = Kind.Sample(Doc.get());
+      try {
+        Probe->LoadFromXml(&Node);
+        Spans.push_back(Span);
+      } catch (const EVxError&) {
+      }
+    }
+    if (Spans.empty()) continue;
+    WriteWith(Spans, nullptr);
+    Log.clear();
+    auto Read = NewDoc();
+    ASSERT_TRUE(Read->LoadFromXmlFile(Faulty)) << Read->LastFileError();
+    Tried += static_cast<int32_t>(Spans.size());
+    EXPECT_TRUE(HasKeptLine(*Read));
+    for (int32_t J = 0; J < ModelCount(*Read); ++J)
+      EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(J)));
+    const int32_t LeftOut = 1 + static_cast<int32_t>(Spans.size()) - ModelCount(*Read);
+    LeftOutTotal += LeftOut;
+    if (LeftOut > 0) EXPECT_FALSE(Read->LastFileWarning().empty());
+    // Each left out is counted on one of the two lines.
+    int32_t Counted = 0;
+    for (const char* Before : {"已跳过 ", "XML："}) {
+      const size_t At = Log.find(Before);
+      if (At != std::string::npos) Counted += std::stoi(Log.substr(At + std::strlen(Before)));
+    }
+    EXPECT_EQ(Counted, LeftOut) << Log;
+    ExpectSavesAndReadsBack(*Read, true);
+  }
+  EXPECT_GT(Tried, 200);
+  EXPECT_GT(LeftOutTotal, 30);
 }
 
 }  // namespace

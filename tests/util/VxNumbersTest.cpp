@@ -11,6 +11,7 @@
 
 #include "VxError.h"
 #include "VxGeoBase.h"
+#include "VxNonFinite.h"
 
 TEST(VxNumbers, FloatToStrRTIsShortestAndRoundTrips) {
   const struct {
@@ -149,5 +150,29 @@ TEST(VxNumbers, StrictIntegerReader) {
     ADD_FAILURE() << "no exception";
   } catch (const EVxError& E) {
     EXPECT_STREQ(E.what(), "'12a' is not a valid integer value");
+  }
+}
+
+// A text read as a real number that no double holds as a number (no number,
+// an infinity, past the range) raises the error the drawing readers leave
+// an entity out for; damage (a word, a number too small to be told from 0)
+// raises the plain error.
+TEST(VxNumbers, NumbersPastTheRangeAreToldFromDamage) {
+  for (const char* Text : {"NAN", "nan", "INF", "-Inf", "+infinity", "1E999", "-1e309",
+                           "0.00001e314", "12345678901234567890e300", "1e99999999999999999999"}) {
+    SCOPED_TRACE(Text);
+    EXPECT_TRUE(VxNumberPastRange(Text));
+    EXPECT_THROW(StrToFloat(Text), EVxValueError);
+  }
+  for (const char* Text : {"x", "1e-999", "0.0001e-320", "1,5", "", "1e99999999999999999999x"}) {
+    SCOPED_TRACE(Text);
+    EXPECT_FALSE(VxNumberPastRange(Text));
+    try {
+      StrToFloat(Text);
+      ADD_FAILURE() << "read";
+    } catch (const EVxValueError&) {
+      ADD_FAILURE() << "told as past the range";
+    } catch (const EVxError&) {
+    }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "VxStrings.h"
 #include "VxDocument.h"
+#include "VxEntityFit.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -77,16 +78,19 @@ void TVxHatchPattern::LoadFromStream(TStream& Stream) {
   const int32_t N = StreamReadInteger(Stream);
   if (N < 0 || N > Stream.Remaining() / kMinLineRecord) throw EVxError("Stream read error");
   TVxPatternLines Lines;
+  bool Finite = true;
   for (int32_t I = 0; I < N; ++I) {
     double V[5];
     for (double& X : V) X = StreamReadDouble(Stream);
     const TDoubleDynArray Dashes = StreamReadDoubleArray(Stream);
-    const auto Finite = [](double X) { return std::isfinite(X); };
-    if (!std::all_of(std::begin(V), std::end(V), Finite) ||
-        !std::all_of(Dashes.begin(), Dashes.end(), Finite))
-      throw EVxError(InvalidPatternLine);
+    const auto IsFinite = [](double X) { return std::isfinite(X); };
+    Finite = Finite && std::all_of(std::begin(V), std::end(V), IsFinite) &&
+             std::all_of(Dashes.begin(), Dashes.end(), IsFinite);
     Lines.Add(std::make_unique<TVxPatternLine>(Dashes, V[0], V[1], V[2], V[3], V[4]));
   }
+  // Refused once the whole record is read: a hatch whose pattern this is
+  // is left out of the drawing, and the entities after it are read.
+  if (!Finite) throw EVxRecordPastRange(InvalidPatternLine);
   FName = std::move(Name);
   FComment = std::move(Comment);
   FPatternLines->Assign(&Lines);

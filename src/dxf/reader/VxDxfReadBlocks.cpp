@@ -14,6 +14,7 @@
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadTables.h"
 #include "VxDxfReader.h"
+#include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxInsert.h"
 #include "VxLayout.h"
@@ -502,8 +503,14 @@ void TVxDxfReader::ApplyModelViews() {
       NoteUnused(Layout + "的视口转过的 " + FloatToStrG(Rec->ViewTwist, 10) +
                  " 度未读入：视口的视图不能转动");
     if (Rec->ViewLocked) NoteUnused(Layout + "的视口的锁定未读入");
-    if (Rec->FrameWidth > 0 && Rec->FrameHeight > 0)
-      VP->SetCenterAndSize(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight);
+    // A frame no drawing file could hold at its size leaves the layout's
+    // own.
+    if (Rec->FrameWidth > 0 && Rec->FrameHeight > 0) {
+      if (VxViewPortFrameFits(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight))
+        VP->SetCenterAndSize(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight);
+      else
+        NoteUnused(Layout + "的视口的位置或大小超出数值范围，未读入（按布局默认的视口）");
+    }
     const TRect2D B = VP->GetBoundsRect();
     if (VP->IsValid() && IsValidRect(B) && Rec->ViewHeight > 0)
       VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight));
