@@ -1,26 +1,18 @@
 #include "VxEditFit.h"
 
-#include <cmath>
 #include <memory>
 
+#include "VxEntityFit.h"
 #include "VxValueRange.h"
 #include "VxViewport.h"
 
 namespace {
 
-// Whether a span of Size about Center keeps a size once its ends are
-// rounded to doubles.
-bool SpanKeepsSize(double Center, double Size) {
-  const double Half = Size / 2;
-  const double Span = (Center + Half) - (Center - Half);
-  return std::isfinite(Span) && Span > 1e-8;
-}
-
+// A frame keeps to the rule the readers hold frames to.
 bool FrameKeepsSize(const TVxEntity& Trial) {
   const auto* Frame = dynamic_cast<const IVxViewPortFrame*>(&Trial);
-  if (!Frame) return true;
-  const TPoint2D C = Frame->GetFrameCenter();
-  return SpanKeepsSize(C.X, Frame->GetFrameWidth()) && SpanKeepsSize(C.Y, Frame->GetFrameHeight());
+  return !Frame || VxViewPortFrameFits(Frame->GetFrameCenter(), Frame->GetFrameWidth(),
+                                       Frame->GetFrameHeight());
 }
 
 }  // namespace
