@@ -9,17 +9,21 @@
 namespace {
 
 // A frame keeps to the rule the readers hold frames to.
-bool FrameKeepsSize(const TVxEntity& Trial) {
+// and the viewport's view keeps finite through it.
+bool FrameKeepsSize(const TVxViewPort& ViewPort, const TVxEntity& Trial) {
   const auto* Frame = dynamic_cast<const IVxViewPortFrame*>(&Trial);
-  return !Frame || VxViewPortFrameFits(Frame->GetFrameCenter(), Frame->GetFrameWidth(),
-                                       Frame->GetFrameHeight());
+  if (!Frame) return true;
+  const TPoint2D C = Frame->GetFrameCenter();
+  const double W = Frame->GetFrameWidth(), H = Frame->GetFrameHeight();
+  return VxViewPortFrameFits(C, W, H) && ViewPort.FrameViewFits(C, W, H);
 }
 
 }  // namespace
 
 bool VxEditFits(const TVxEntity* Source, TVxEntity& Trial, IVxAxes* Axes) {
   if (!VxEntityFits(Trial, Axes)) return false;
-  if (Source && dynamic_cast<const TVxViewPort*>(Source->Owner()) && !FrameKeepsSize(Trial))
+  if (const auto* VP = Source ? dynamic_cast<const TVxViewPort*>(Source->Owner()) : nullptr;
+      VP && !FrameKeepsSize(*VP, Trial))
     return false;
   return true;
 }

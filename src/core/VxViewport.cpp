@@ -276,6 +276,19 @@ bool TVxViewPort::FitView(const TRect2D* Rect) {
   return Ok;
 }
 
+bool TVxViewPort::FrameViewFits(const TPoint2D& Center, double Width, double Height) const {
+  TVxAxes* P = GetPaperAxes();
+  if (!P) return true;
+  const double L = P->XToPixelF(Center.X - Width / 2), R = P->XToPixelF(Center.X + Width / 2);
+  const double B = P->YToPixelF(Center.Y - Height / 2), T = P->YToPixelF(Center.Y + Height / 2);
+  const double X1 = FAxes->PixelToX(L), X2 = FAxes->PixelToX(R);
+  const double Y1 = FAxes->PixelToY(B), Y2 = FAxes->PixelToY(T);
+  for (double V : {L, R, B, T, R - L, T - B, X1, X2, Y1, Y2, X2 - X1, Y2 - Y1,
+                   P->XPixelPerValue() * Width, P->YPixelPerValue() * Height})
+    if (!std::isfinite(V)) return false;
+  return true;
+}
+
 TRect2D TVxViewPort::ViewWindow() const {
   return TRect2D{FAxes->XMin(), FAxes->YMin(), FAxes->XMax(), FAxes->YMax()};
 }

@@ -130,6 +130,11 @@ class TVxViewPort : public TVxObject {
   bool FitView(const TRect2D* Rect = nullptr);
   bool UpdateView() { return FitView(nullptr); }
   bool FitViewToRect(const TRect2D& Rect) { return FitView(&Rect); }
+  // Whether a frame of Width by Height about Center keeps a view that can
+  // be held: its corners lie at finite pixels of the paper view, and the
+  // model window the viewport's view would show through it is finite.  A
+  // frame edited past that would leave the viewport a view no file holds.
+  bool FrameViewFits(const TPoint2D& Center, double Width, double Height) const;
   // The model rectangle seen through the frame.  False without paper axes.
   bool UpdateModelRect();
   // The visible model entities meeting the model rectangle, collected when

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -138,8 +139,16 @@ const double Edge[] = {1e308, -1e308, 1.7e308, -1.7e308, 8.9e307, 1e300, -1e154,
 const char* Factors[] = {"1e300", "1e308", "1e-300", "2", "1e154", "0.5", "1.7e308"};
 const char* Angles[] = {"15", "90", "33.3", "180", "-75"};
 
+// A longer run by hand: VX_EDIT_FUZZ_SEED and VX_EDIT_FUZZ_SECONDS.
+int64_t FromEnvironment(const char* Name, int64_t Default) {
+  const char* Text = std::getenv(Name);
+  return Text && *Text ? std::strtoll(Text, nullptr, 10) : Default;
+}
+
 TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
-  std::mt19937 Rng(20261217);
+  const auto Seed = static_cast<uint32_t>(FromEnvironment("VX_EDIT_FUZZ_SEED", 20261217));
+  const auto Seconds = std::chrono::seconds(FromEnvironment("VX_EDIT_FUZZ_SECONDS", 12));
+  std::mt19937 Rng(Seed);
   const auto Pick = [&Rng](size_t N) {
     return static_cast<size_t>(std::uniform_int_distribution<size_t>(0, N - 1)(Rng));
   };
@@ -151,8 +160,8 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
   };
   const auto Start = std::chrono::steady_clock::now();
   int32_t Refused = 0, Taken = 0;
-  for (int32_t Round = 0; Round < 400; ++Round) {
-    if (std::chrono::steady_clock::now() - Start > std::chrono::seconds(12)) break;
+  for (int32_t Round = 0; Round < 400 || Seconds.count() > 12; ++Round) {
+    if (std::chrono::steady_clock::now() - Start > Seconds) break;
     Fresh();
     const bool Paper = Pick(2) == 1;
     if (Paper) {
@@ -197,7 +206,8 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
         for (const std::string& T : {std::string(Commands[Kind]), Base, Second}) Type(T);
       }
       Cancel();
-      SCOPED_TRACE("round " + std::to_string(Round) + (Paper ? " paper: " : " model: ") + What);
+      SCOPED_TRACE("seed " + std::to_string(Seed) + " round " + std::to_string(Round) +
+                   (Paper ? " paper: " : " model: ") + What);
       bool WasRefused = false;
       for (size_t I = Logged; I < CmdLine.Log.size(); ++I)
         WasRefused = WasRefused || CmdLine.Log[I] == VxValueOutOfRange;
