@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchQtApp.h"
@@ -958,6 +960,16 @@ std::function<std::string(const TVxTempDir&)> Written(std::function<std::string(
   };
 }
 
+// Text with the insert scales (groups 41 and 42) of 500.0 set to Scale.
+std::string Rescaled(std::string Text, const std::string& Scale) {
+  for (const char* Code : {" 41\n500.0\n", " 42\n500.0\n"}) {
+    const std::string From = Code, To = From.substr(0, 4) + Scale + "\n";
+    for (size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At + To.size()))
+      Text.replace(At, From.size(), To);
+  }
+  return Text;
+}
+
 std::function<std::string(const TVxTempDir&)> Fault(const char* Name) {
   return Written([Name] { return FaultText(Name); });
 }
@@ -968,6 +980,9 @@ std::function<std::string(const TVxTempDir&)> Fault(const char* Name) {
 constexpr int64_t SmallFileBytes = 8 * 1024;
 constexpr double SmallFilePeak = 1.2e9;
 constexpr double SmallFileCpu = 20;
+// A cut read of any file stays within this many times the allowance its
+// warning states (the small file's 1.2 GB in all for 800 MB of copies).
+constexpr double CutPeakPerAllowance = 1.5;
 
 // The outcomes the allowance gives, its rate set by ordinary drawings and
 // its ceiling by the memory the copies take:
@@ -1032,6 +1047,19 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
       {"own DXF: PART 1,000 x ROW 100 x 50", Own("ordinary-nested-1000x100x50.dxf")},
       {"own DXF: PART 1,000 x ROW 10 x BAY 10 x HALL 10 x 5", Own("ordinary-hall-nested4-5M.dxf")},
       {"own DXF: 3,000 lines x 2,000 inserts", Own("ordinary-flat-3000x2000.dxf")},
+      {"dashes at insert scale 90 (2.5 KB)", Fault("allowance-dash-scaled-small.dxf"), Cut},
+      {"dashed line at insert scale 50, 10^6 copies",
+       Written([] { return Rescaled(FaultText("allowance-dash-insert-scale-500.dxf"), "50.0"); }),
+       Cut},
+      {"dashed line at insert scale 500, 10^6 copies", Fault("allowance-dash-insert-scale-500.dxf"),
+       Cut},
+      {"dashed line at insert scale 500, 6 GB address space",
+       Fault("allowance-dash-insert-scale-500.dxf"), Cut, 6000000},
+      {"ellipse of semi-axis 100, 10^6 copies", Fault("allowance-ellipse-axis-100.dxf"), Cut},
+      {"ellipse at insert scale 1000, 10^6 copies",
+       Fault("allowance-ellipse-insert-scale-1000.dxf"), Cut},
+      {"ellipse at insert scale 1000, 6 GB address space",
+       Fault("allowance-ellipse-insert-scale-1000.dxf"), Cut, 6000000},
       {"padded: 250,000 layer groups (1 MB)", Shape("padded-layer-groups-1MB.dxf"), Cut},
       {"padded: 56,000 vertices (2 MB)", Shape("padded-vertices-2MB.dxf"), Cut},
       {"padded: 2,000,000 layer groups (8 MB), 6 GB address space", Written([] {
@@ -1050,6 +1078,21 @@ int64_t InsertsLeftOut(const std::string& Out) {
   const std::string Mark = "其后的 ";
   const size_t At = Out.find(Mark);
   return At == std::string::npos ? 0 : std::strtoll(Out.c_str() + At + Mark.size(), nullptr, 10);
+}
+
+// The allowance the cut warning of vxrun's output states ("超过 686 MB
+// 的上限"), in bytes; 0 when no such warning was shown.
+double StatedAllowance(const std::string& Out) {
+  const std::string Mark = "所占内存超过 ";
+  const size_t At = Out.find(Mark);
+  if (At == std::string::npos) return 0;
+  char* End = nullptr;
+  const double N = std::strtod(Out.c_str() + At + Mark.size(), &End);
+  const std::string_view Unit(End, std::min<size_t>(3, std::strlen(End)));
+  const double Scale = Unit == " GB"   ? 1024.0 * 1024 * 1024
+                       : Unit == " MB" ? 1024.0 * 1024
+                                       : 1024.0;
+  return N * Scale;
 }
 
 // The first line of Text that holds Mark, empty when none does.
@@ -1137,6 +1180,10 @@ void BM_VxrunOpenAllowance(benchmark::State& State) {
                          User + System > SmallFileCpu)) {
       Why = "a file under 8 KB took " + std::to_string(PeakKB / 1024) + " MB and " +
             std::to_string(User + System) + " s of processor time";
+    } else if (const double Stated = StatedAllowance(Shown);
+               LeftOut > 0 && static_cast<double>(PeakKB) * 1024 > CutPeakPerAllowance * Stated) {
+      Why = "cut at an allowance of " + std::to_string(static_cast<int64_t>(Stated / 1048576)) +
+            " MB, it took " + std::to_string(PeakKB / 1024) + " MB";
     }
     if (!Why.empty()) {
       State.SkipWithError(Why.c_str());
