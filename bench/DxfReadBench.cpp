@@ -926,8 +926,8 @@ std::string OwnDxf(const std::string& Name) {
 
 // The outcome an open is expected to have: the drawing whole, or cut at
 // the allowance with its warning; either, for a file made to exhaust the
-// allowance whose drawing whole stays within what the allowance lets it
-// take.
+// allowance whose drawing whole stays within what its bytes let it take:
+// whole where the machine has the room for it (RightOutcome).
 enum class TOutcome { Whole, Cut, Either };
 
 const char* OutcomeName(TOutcome Outcome) {
@@ -949,7 +949,18 @@ struct TAllowanceCase {
   // The inserts (MINSERT cells each) a whole read holds; -1: those the
   // file holds.
   int64_t Inserts = -1;
+  // For a case whole or cut, what its drawing whole weighs (the copies'
+  // memory, in bytes): the right outcome is whole when the allowance's
+  // ceiling (a third of the memory the process may take,
+  // DxfAllowanceCeiling) holds it, else cut.
+  int64_t WholeBytes = 0;
 };
+
+// The outcome that is right for C on this machine.
+TOutcome RightOutcome(const TAllowanceCase& C) {
+  if (C.Outcome != TOutcome::Either) return C.Outcome;
+  return DxfAllowanceCeiling() >= C.WholeBytes ? TOutcome::Whole : TOutcome::Cut;
+}
 
 // A case whose file is Text, written into the case's folder.
 std::function<std::string(const TVxTempDir&)> Written(std::function<std::string()> Text) {
@@ -1003,6 +1014,10 @@ constexpr double CutPeakPerAllowance = 1.5;
 //   (12.5 million pieces from 614 KB) read whole or cut, within bounds.
 const std::vector<TAllowanceCase>& AllowanceCases() {
   using enum TOutcome;
+  // What the fan and the chains weigh whole: 2.56 million and 12.5
+  // million lines of 208 bytes.
+  constexpr int64_t FanBytes = int64_t{2560000} * VxDxfPlainPieceBytes;
+  constexpr int64_t ChainBytes = int64_t{12500000} * VxDxfPlainPieceBytes;
   const auto Shape = [](const char* Name) {
     return [Name](const TVxTempDir&) { return ShapeFile(Name); };
   };
@@ -1028,11 +1043,12 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
        Cut},
       {"minsert-nested-blowup", Fault("minsert-nested-blowup.dxf"), Cut},
       {"block-chain-66-outer-first", Fault("block-chain-66-outer-first.dxf")},
-      {"anon-nested-fan-own-save-refused", Fault("anon-nested-fan-own-save-refused.dxf"), Either},
-      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }),
-       Either},
-      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }),
-       Either},
+      {"anon-nested-fan-own-save-refused", Fault("anon-nested-fan-own-save-refused.dxf"), Either, 0,
+       -1, FanBytes},
+      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }), Either,
+       0, -1, ChainBytes},
+      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }), Either,
+       0, -1, ChainBytes},
       {"ordinary: 1,500 lines x 4,000 inserts", Shape("ordinary-flat-1500x4000.dxf")},
       {"ordinary: 3,000 lines x 2,000 inserts", Shape("ordinary-flat-3000x2000.dxf")},
       {"ordinary: PART 1,000 x ROW 100 x 24", Shape("ordinary-nested-1000x100x24.dxf")},
@@ -1123,14 +1139,16 @@ std::string LineWith(const std::string& Text, const std::string& Mark) {
 // script is the floor.
 void BM_VxrunOpenAllowance(benchmark::State& State) {
   const TAllowanceCase& C = AllowanceCases()[static_cast<size_t>(State.range(0))];
-  State.SetLabel(std::string(C.Label) + " [" + OutcomeName(C.Outcome) + "]");
+  const TOutcome Right = RightOutcome(C);
+  State.SetLabel(std::string(C.Label) + " [" + OutcomeName(Right) +
+                 (C.Outcome == TOutcome::Either ? " by the room for it" : "") + "]");
   const TVxTempDir Dir("vx_bench");
   const std::string File = C.File ? C.File(Dir) : std::string();
   if (C.File && File.empty()) {
     State.SkipWithError("the file could not be made (python3-ezdxf; vxrun, for its own DXF)");
     return;
   }
-  const bool Counted = C.File && C.Outcome != TOutcome::Cut;
+  const bool Counted = C.File && Right != TOutcome::Cut;
   const std::string Script = Dir.File("open.vxs"), Output = Dir.File("out.txt"),
                     Errors = Dir.File("errors.txt"), Read = Dir.File("read.dxf");
   std::ofstream(Script, std::ios::binary) << (C.File ? "!open " + File + "\n" : std::string())
@@ -1169,9 +1187,9 @@ void BM_VxrunOpenAllowance(benchmark::State& State) {
             (Error.empty() ? std::string() : ": " + Error);
     } else if (!Error.empty() || !Boxed.empty()) {
       Why = Error.empty() ? Boxed : Error;
-    } else if (LeftOut > 0 && C.Outcome == TOutcome::Whole) {
+    } else if (LeftOut > 0 && Right == TOutcome::Whole) {
       Why = "cut (" + std::to_string(LeftOut) + " inserts left out), expected whole";
-    } else if (LeftOut == 0 && C.Outcome == TOutcome::Cut) {
+    } else if (LeftOut == 0 && Right == TOutcome::Cut) {
       Why = "read with no cut, expected cut";
     } else if (Counted && LeftOut == 0 && Inserts != WholeInserts) {
       Why = "read " + std::to_string(Inserts) + " of " + std::to_string(WholeInserts) +
