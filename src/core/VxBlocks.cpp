@@ -157,9 +157,10 @@ int64_t TVxBlockPieces::WeighCopy(const TVxBlock* Block, const TVxEntity* E,
     Copy->Update(nullptr);
     int64_t W = std::clamp<int64_t>(FWeigh(Copy.get()), 0, PieceCountCap);
     // A copy of a copy is scaled twice: the roundings of the two
-    // scalings may move a dash across a corner of its outline.  It is
-    // charged a 64th and 32 bytes (a dash) more.
-    if (Scales.Twice) W = std::min(W + W / 64 + 32, PieceCountCap);
+    // scalings may move a dash across a corner of its outline.  A copy
+    // drawn in a line type of dashes is charged a 64th and 32 bytes (a
+    // dash) more.
+    if (Scales.Twice && Copy->HasLineTypePattern()) W = std::min(W + W / 64 + 32, PieceCountCap);
     N = std::min(N + W, PieceCountCap);
   }
   return N;
