@@ -18,6 +18,7 @@
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
+#include "VxError.h"
 #include "VxInsert.h"
 
 #include "../writer/DxfTestUtil.h"
@@ -226,6 +227,28 @@ TEST_F(DxfCopyWeight, FilesOfCopiesThatGrowWithTheirScaleAreCutWithinTheAllowanc
       Add(Doc.Blocks()->GetItem(B)->Entities());
     Add(ModelEntities(Doc));
     EXPECT_LE(Holds, Ceiling);
+  }
+}
+
+// A budget that counts the memory of the copies says so when an insert
+// takes the drawing past it; one that counts pieces speaks of pieces.
+TEST_F(DxfCopyWeight, TheErrorPastTheAllowanceSpeaksOfWhatItCounts) {
+  TVxDocument Doc;
+  ASSERT_TRUE(Read(Doc, DxfFile({{"P", Kinds[0].Make(1)}}, "")));
+  const TVxBlock* Block = Doc.Blocks()->FindByName("P");
+  ASSERT_NE(Block, nullptr);
+  for (const bool Weighs : {true, false}) {
+    SCOPED_TRACE(Weighs);
+    TVxPieceBudget Budget(Weighs ? 4096 : 3);
+    if (Weighs) Budget.SetWeigher(&DxfPieceWeight);
+    std::string Said;
+    try {
+      for (int I = 0; I < 100; ++I) Budget.ChargeInsert(Block, 50, 50);
+    } catch (const EVxError& E) {
+      Said = E.what();
+    }
+    EXPECT_EQ(Said, Weighs ? "图形中的块生成的图元所占内存过多：超过 4 KB"
+                           : "图形中的块生成的图元过多：超过 3 个");
   }
 }
 
