@@ -129,9 +129,9 @@ TVxBlockPieces::TScales TVxBlockPieces::ScalesOf(double ScaleX, double ScaleY) {
 TVxBlockPieces::TScales TVxBlockPieces::Nested(const TScales& Outer, double ScaleX, double ScaleY) {
   const double X = std::fabs(ScaleX), Y = std::fabs(ScaleY);
   if (IsEqual(Outer.X, Outer.Y, Eps)) return TScales{Outer.X * X, Outer.Y * Y, true};
-  // Uneven scales after the nested insert's turn stretch its copies in
-  // directions of their own: each is weighed at the larger scale both
-  // ways, kept uneven (a circle so scaled becomes an ellipse).
+  // Uneven outer scales stretch the nested insert's copies along the
+  // directions its turn gives them: each is weighed at the larger scale
+  // both ways, kept uneven (a circle so scaled becomes an ellipse).
   const double Most = std::max(Outer.X, Outer.Y) * std::max(X, Y);
   return TScales{Most, Most * (1 + 1e-6) + 1e-6, true};
 }
