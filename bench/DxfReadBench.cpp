@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchQtApp.h"
@@ -924,8 +926,8 @@ std::string OwnDxf(const std::string& Name) {
 
 // The outcome an open is expected to have: the drawing whole, or cut at
 // the allowance with its warning; either, for a file made to exhaust the
-// allowance whose drawing whole stays within what the allowance lets it
-// take.
+// allowance whose drawing whole stays within what its bytes let it take:
+// whole where the machine has the room for it (RightOutcome).
 enum class TOutcome { Whole, Cut, Either };
 
 const char* OutcomeName(TOutcome Outcome) {
@@ -947,7 +949,18 @@ struct TAllowanceCase {
   // The inserts (MINSERT cells each) a whole read holds; -1: those the
   // file holds.
   int64_t Inserts = -1;
+  // For a case whole or cut, what its drawing whole weighs (the copies'
+  // memory, in bytes): the right outcome is whole when the allowance's
+  // ceiling (a third of the memory the process may take,
+  // DxfAllowanceCeiling) holds it, else cut.
+  int64_t WholeBytes = 0;
 };
+
+// The outcome that is right for C on this machine.
+TOutcome RightOutcome(const TAllowanceCase& C) {
+  if (C.Outcome != TOutcome::Either) return C.Outcome;
+  return DxfAllowanceCeiling() >= C.WholeBytes ? TOutcome::Whole : TOutcome::Cut;
+}
 
 // A case whose file is Text, written into the case's folder.
 std::function<std::string(const TVxTempDir&)> Written(std::function<std::string()> Text) {
@@ -956,6 +969,16 @@ std::function<std::string(const TVxTempDir&)> Written(std::function<std::string(
     std::ofstream(File, std::ios::binary) << Text();
     return File;
   };
+}
+
+// Text with the insert scales (groups 41 and 42) of 500.0 set to Scale.
+std::string Rescaled(std::string Text, const std::string& Scale) {
+  for (const char* Code : {" 41\n500.0\n", " 42\n500.0\n"}) {
+    const std::string From = Code, To = From.substr(0, 4) + Scale + "\n";
+    for (size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At + To.size()))
+      Text.replace(At, From.size(), To);
+  }
+  return Text;
 }
 
 std::function<std::string(const TVxTempDir&)> Fault(const char* Name) {
@@ -968,6 +991,9 @@ std::function<std::string(const TVxTempDir&)> Fault(const char* Name) {
 constexpr int64_t SmallFileBytes = 8 * 1024;
 constexpr double SmallFilePeak = 1.2e9;
 constexpr double SmallFileCpu = 20;
+// A cut read of any file stays within this many times the allowance its
+// warning states (the small file's 1.2 GB in all for 800 MB of copies).
+constexpr double CutPeakPerAllowance = 1.5;
 
 // The outcomes the allowance gives, its rate set by ordinary drawings and
 // its ceiling by the memory the copies take:
@@ -988,6 +1014,10 @@ constexpr double SmallFileCpu = 20;
 //   (12.5 million pieces from 614 KB) read whole or cut, within bounds.
 const std::vector<TAllowanceCase>& AllowanceCases() {
   using enum TOutcome;
+  // What the fan and the chains weigh whole: 2.56 million and 12.5
+  // million lines of 208 bytes.
+  constexpr int64_t FanBytes = int64_t{2560000} * VxDxfPlainPieceBytes;
+  constexpr int64_t ChainBytes = int64_t{12500000} * VxDxfPlainPieceBytes;
   const auto Shape = [](const char* Name) {
     return [Name](const TVxTempDir&) { return ShapeFile(Name); };
   };
@@ -1013,11 +1043,12 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
        Cut},
       {"minsert-nested-blowup", Fault("minsert-nested-blowup.dxf"), Cut},
       {"block-chain-66-outer-first", Fault("block-chain-66-outer-first.dxf")},
-      {"anon-nested-fan-own-save-refused", Fault("anon-nested-fan-own-save-refused.dxf"), Either},
-      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }),
-       Either},
-      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }),
-       Either},
+      {"anon-nested-fan-own-save-refused", Fault("anon-nested-fan-own-save-refused.dxf"), Either, 0,
+       -1, FanBytes},
+      {"chain of 5000 blocks bottom-up", Written([] { return BlockChainText(5000, true); }), Either,
+       0, -1, ChainBytes},
+      {"chain of 5000 blocks top-down", Written([] { return BlockChainText(5000, false); }), Either,
+       0, -1, ChainBytes},
       {"ordinary: 1,500 lines x 4,000 inserts", Shape("ordinary-flat-1500x4000.dxf")},
       {"ordinary: 3,000 lines x 2,000 inserts", Shape("ordinary-flat-3000x2000.dxf")},
       {"ordinary: PART 1,000 x ROW 100 x 24", Shape("ordinary-nested-1000x100x24.dxf")},
@@ -1032,6 +1063,19 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
       {"own DXF: PART 1,000 x ROW 100 x 50", Own("ordinary-nested-1000x100x50.dxf")},
       {"own DXF: PART 1,000 x ROW 10 x BAY 10 x HALL 10 x 5", Own("ordinary-hall-nested4-5M.dxf")},
       {"own DXF: 3,000 lines x 2,000 inserts", Own("ordinary-flat-3000x2000.dxf")},
+      {"dashes at insert scale 90 (2.5 KB)", Fault("allowance-dash-scaled-small.dxf"), Cut},
+      {"dashed line at insert scale 50, 10^6 copies",
+       Written([] { return Rescaled(FaultText("allowance-dash-insert-scale-500.dxf"), "50.0"); }),
+       Cut},
+      {"dashed line at insert scale 500, 10^6 copies", Fault("allowance-dash-insert-scale-500.dxf"),
+       Cut},
+      {"dashed line at insert scale 500, 6 GB address space",
+       Fault("allowance-dash-insert-scale-500.dxf"), Cut, 6000000},
+      {"ellipse of semi-axis 100, 10^6 copies", Fault("allowance-ellipse-axis-100.dxf"), Cut},
+      {"ellipse at insert scale 1000, 10^6 copies",
+       Fault("allowance-ellipse-insert-scale-1000.dxf"), Cut},
+      {"ellipse at insert scale 1000, 6 GB address space",
+       Fault("allowance-ellipse-insert-scale-1000.dxf"), Cut, 6000000},
       {"padded: 250,000 layer groups (1 MB)", Shape("padded-layer-groups-1MB.dxf"), Cut},
       {"padded: 56,000 vertices (2 MB)", Shape("padded-vertices-2MB.dxf"), Cut},
       {"padded: 2,000,000 layer groups (8 MB), 6 GB address space", Written([] {
@@ -1050,6 +1094,21 @@ int64_t InsertsLeftOut(const std::string& Out) {
   const std::string Mark = "其后的 ";
   const size_t At = Out.find(Mark);
   return At == std::string::npos ? 0 : std::strtoll(Out.c_str() + At + Mark.size(), nullptr, 10);
+}
+
+// The allowance the cut warning of vxrun's output states ("超过 686 MB
+// 的上限"), in bytes; 0 when no such warning was shown.
+double StatedAllowance(const std::string& Out) {
+  const std::string Mark = "所占内存超过 ";
+  const size_t At = Out.find(Mark);
+  if (At == std::string::npos) return 0;
+  char* End = nullptr;
+  const double N = std::strtod(Out.c_str() + At + Mark.size(), &End);
+  const std::string_view Unit(End, std::min<size_t>(3, std::strlen(End)));
+  const double Scale = Unit == " GB"   ? 1024.0 * 1024 * 1024
+                       : Unit == " MB" ? 1024.0 * 1024
+                                       : 1024.0;
+  return N * Scale;
 }
 
 // The first line of Text that holds Mark, empty when none does.
@@ -1080,14 +1139,16 @@ std::string LineWith(const std::string& Text, const std::string& Mark) {
 // script is the floor.
 void BM_VxrunOpenAllowance(benchmark::State& State) {
   const TAllowanceCase& C = AllowanceCases()[static_cast<size_t>(State.range(0))];
-  State.SetLabel(std::string(C.Label) + " [" + OutcomeName(C.Outcome) + "]");
+  const TOutcome Right = RightOutcome(C);
+  State.SetLabel(std::string(C.Label) + " [" + OutcomeName(Right) +
+                 (C.Outcome == TOutcome::Either ? " by the room for it" : "") + "]");
   const TVxTempDir Dir("vx_bench");
   const std::string File = C.File ? C.File(Dir) : std::string();
   if (C.File && File.empty()) {
     State.SkipWithError("the file could not be made (python3-ezdxf; vxrun, for its own DXF)");
     return;
   }
-  const bool Counted = C.File && C.Outcome != TOutcome::Cut;
+  const bool Counted = C.File && Right != TOutcome::Cut;
   const std::string Script = Dir.File("open.vxs"), Output = Dir.File("out.txt"),
                     Errors = Dir.File("errors.txt"), Read = Dir.File("read.dxf");
   std::ofstream(Script, std::ios::binary) << (C.File ? "!open " + File + "\n" : std::string())
@@ -1126,9 +1187,9 @@ void BM_VxrunOpenAllowance(benchmark::State& State) {
             (Error.empty() ? std::string() : ": " + Error);
     } else if (!Error.empty() || !Boxed.empty()) {
       Why = Error.empty() ? Boxed : Error;
-    } else if (LeftOut > 0 && C.Outcome == TOutcome::Whole) {
+    } else if (LeftOut > 0 && Right == TOutcome::Whole) {
       Why = "cut (" + std::to_string(LeftOut) + " inserts left out), expected whole";
-    } else if (LeftOut == 0 && C.Outcome == TOutcome::Cut) {
+    } else if (LeftOut == 0 && Right == TOutcome::Cut) {
       Why = "read with no cut, expected cut";
     } else if (Counted && LeftOut == 0 && Inserts != WholeInserts) {
       Why = "read " + std::to_string(Inserts) + " of " + std::to_string(WholeInserts) +
@@ -1137,6 +1198,10 @@ void BM_VxrunOpenAllowance(benchmark::State& State) {
                          User + System > SmallFileCpu)) {
       Why = "a file under 8 KB took " + std::to_string(PeakKB / 1024) + " MB and " +
             std::to_string(User + System) + " s of processor time";
+    } else if (const double Stated = StatedAllowance(Shown);
+               LeftOut > 0 && static_cast<double>(PeakKB) * 1024 > CutPeakPerAllowance * Stated) {
+      Why = "cut at an allowance of " + std::to_string(static_cast<int64_t>(Stated / 1048576)) +
+            " MB, it took " + std::to_string(PeakKB / 1024) + " MB";
     }
     if (!Why.empty()) {
       State.SkipWithError(Why.c_str());

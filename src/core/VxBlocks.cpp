@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "VxStrings.h"
 #include "VxError.h"
 #include "VxLayout.h"
+#include "VxMemoryRoom.h"
 #include "VxNumbers.h"
 #include "VxProgramFolder.h"
 #include "VxStreams.h"
@@ -107,14 +109,72 @@ void TVxPieceBudget::SetLimit(int64_t Limit) {
 
 TVxPieceBudget* TVxPieceBudget::Current() { return CurrentBudget; }
 
-TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root) {
+size_t TVxBlockPieces::TKeyHash::operator()(const TKey& K) const {
+  const auto Bits = [](double V) {
+    uint64_t B;
+    std::memcpy(&B, &V, sizeof B);
+    return B;
+  };
+  size_t H = std::hash<const void*>()(K.Block);
+  for (const uint64_t B : {Bits(K.Scales.X), Bits(K.Scales.Y), uint64_t{K.Scales.Twice}})
+    H ^= std::hash<uint64_t>()(B) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
+  return H;
+}
+
+TVxBlockPieces::TScales TVxBlockPieces::ScalesOf(double ScaleX, double ScaleY) {
+  // The transformation scales by the magnitudes (and mirrors); +0 for -0.
+  return TScales{std::fabs(ScaleX) + 0.0, std::fabs(ScaleY) + 0.0};
+}
+
+TVxBlockPieces::TScales TVxBlockPieces::Nested(const TScales& Outer, double ScaleX, double ScaleY) {
+  const double X = std::fabs(ScaleX), Y = std::fabs(ScaleY);
+  if (IsEqual(Outer.X, Outer.Y, Eps)) return TScales{Outer.X * X, Outer.Y * Y, true};
+  // Uneven outer scales stretch the nested insert's copies along the
+  // directions its turn gives them: each is weighed at the larger scale
+  // both ways, kept uneven (a circle so scaled becomes an ellipse).
+  const double Most = std::max(Outer.X, Outer.Y) * std::max(X, Y);
+  return TScales{Most, Most * (1 + 1e-6) + 1e-6, true};
+}
+
+int64_t TVxBlockPieces::WeighCopy(const TVxBlock* Block, const TVxEntity* E,
+                                  const TScales& Scales) const {
+  // The copy is made as the transformation makes it (TransformEntity):
+  // scaled about the block's origin, in the drawing, on E's layer; where
+  // it lies and how it is turned do not change what it holds.
+  TVxDocument* Doc = E->GetDocument();
+  TVxLayer* Layer = E->Layer();
+  std::vector<std::unique_ptr<TVxEntity>> Copies;
+  E->ScaleXY(Block->Origin(), Copies, Scales.X, Scales.Y);
+  int64_t N = 0;
+  for (auto& Copy : Copies) {
+    if (!Copy) continue;
+    if (Copy->GetDocument() != Doc) Copy->SetDocument(Doc, false);
+    if (Layer && Copy->Layer() != Layer) {
+      const TVxLineWeight Weight = Copy->LineWeight();
+      Copy->SetLayer(Layer);
+      Copy->SetLineWeight(Weight);
+    }
+    Copy->Update(nullptr);
+    int64_t W = std::clamp<int64_t>(FWeigh(Copy.get()), 0, PieceCountCap);
+    // A copy of a copy is scaled twice: the roundings of the two
+    // scalings may move a dash across a corner of its outline.  A copy
+    // drawn in a line type of dashes is charged a 64th and 32 bytes (a
+    // dash) more.
+    if (Scales.Twice && Copy->HasLineTypePattern()) W = std::min(W + W / 64 + 32, PieceCountCap);
+    N = std::min(N + W, PieceCountCap);
+  }
+  return N;
+}
+
+TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root, const TScales& RootScales) {
   // Walked without recursion and without a depth bound, as the copies are
   // made (MakeDeferredCopies): a block met again inside itself contributes
   // nothing there, as in the transformation.
   if (!TVxBlock::IsAlive(Root)) return {};
-  if (auto It = FCounts.find(Root); It != FCounts.end()) return It->second;
+  if (auto It = FCounts.find(TKey{Root, RootScales}); It != FCounts.end()) return It->second;
   struct TLevel {
     const TVxBlock* Block;
+    TScales Scales;
     int32_t Next;
     TCount N;
   };
@@ -122,13 +182,15 @@ TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root) {
     To.Pieces = std::min(To.Pieces + More.Pieces, PieceCountCap);
     To.Weight = std::min(To.Weight + More.Weight, PieceCountCap);
   };
-  // What a piece weighs: one, unless a weigher tells what it takes.  An
-  // insert of a block is no piece of its own: its copies come out
+  // What a piece weighs: one, unless a weigher tells what its copy takes.
+  // An insert of a block is no piece of its own: its copies come out
   // flattened, each a piece.
-  const auto Own = [&](const TVxEntity* E) {
-    return FWeigh ? std::clamp<int64_t>(FWeigh(E), 0, PieceCountCap) : 1;
+  const auto Own = [&](const TVxBlock* Block, const TVxEntity* E, const TScales& Scales) {
+    return FWeigh ? std::clamp<int64_t>(WeighCopy(Block, E, Scales), 0, PieceCountCap) : 1;
   };
-  std::vector<TLevel> Path{TLevel{Root, 0, {}}};
+  // Without a weigher every scale counts the same.
+  const TScales First = FWeigh ? RootScales : TScales{};
+  std::vector<TLevel> Path{TLevel{Root, First, 0, {}}};
   std::unordered_set<const TVxBlock*> Open{Root};
   TCount Result;
   while (!Path.empty()) {
@@ -136,7 +198,7 @@ TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root) {
     const TVxEntities* List = Top.Block->Entities();
     if (Top.Next >= List->Count()) {
       const TCount N = Top.N;
-      FCounts[Top.Block] = N;
+      FCounts[TKey{Top.Block, Top.Scales}] = N;
       Open.erase(Top.Block);
       Path.pop_back();
       if (Path.empty())
@@ -149,17 +211,21 @@ TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root) {
     auto* Ref = dynamic_cast<const IVxBlockReference*>(E);
     const TVxBlock* Inner = Ref ? Ref->GetBlock() : nullptr;
     if (!Inner) {
-      Add(Top.N, TCount{1, Own(E)});
+      Add(Top.N, TCount{1, Own(Top.Block, E, Top.Scales)});
       continue;
     }
     if (!TVxBlock::IsAlive(Inner) || Open.contains(Inner)) continue;
-    if (auto It = FCounts.find(Inner); It != FCounts.end()) {
+    // The copies of a nested insert are scaled once more by the outer one.
+    const TScales Scales =
+        FWeigh ? Nested(Top.Scales, Ref->GetScaleX(), Ref->GetScaleY()) : TScales{};
+    if (auto It = FCounts.find(TKey{Inner, Scales}); It != FCounts.end()) {
       Add(Top.N, It->second);
       continue;
     }
     Open.insert(Inner);
-    Path.push_back(TLevel{Inner, 0, {}});
+    Path.push_back(TLevel{Inner, Scales, 0, {}});
   }
+  if (First != RootScales) FCounts[TKey{Root, RootScales}] = Result;
   return Result;
 }
 
@@ -167,8 +233,8 @@ int64_t TVxBlockPieces::OfInsert(const TVxBlock* Block) {
   return std::min(Of(Block), VxTransformPieceLimit());
 }
 
-int64_t TVxBlockPieces::WeightOfInsert(const TVxBlock* Block) {
-  const TCount N = Count(Block);
+int64_t TVxBlockPieces::WeightOfInsert(const TVxBlock* Block, double ScaleX, double ScaleY) {
+  const TCount N = Count(Block, ScalesOf(ScaleX, ScaleY));
   const int64_t Kept = std::min(N.Pieces, VxTransformPieceLimit());
   if (Kept >= N.Pieces) return N.Weight;
   // The pieces a transformation keeps are taken to weigh as the others
@@ -176,19 +242,36 @@ int64_t TVxBlockPieces::WeightOfInsert(const TVxBlock* Block) {
   return static_cast<int64_t>(static_cast<__int128>(N.Weight) * Kept / N.Pieces);
 }
 
-void TVxPieceBudget::ChargeInsert(const TVxBlock* Block) {
+void TVxPieceBudget::ChargeInsert(const TVxBlock* Block, double ScaleX, double ScaleY) {
   // One regeneration stops where a transformation does: an insert of a
   // block that multiplies beyond that makes no more than it held when its
   // drawing was saved.
-  const int64_t N = FCounts.WeightOfInsert(Block);
+  const int64_t N = FCounts.WeightOfInsert(Block, ScaleX, ScaleY);
   FTotal = std::min(FTotal + N, PieceCountCap);
   if (FTotal > Allowance())
-    throw EVxError("图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
+    throw EVxError(FWeighs
+                       ? "图形中的块生成的图元所占内存过多：超过 " + VxMemoryText(Allowance())
+                       : "图形中的块生成的图元过多：超过 " + std::to_string(Allowance()) + " 个");
 }
 
-bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
+namespace {
+
+// The scales of an insert (1 for none).
+void ScalesOf(const TVxEntity* Insert, double& ScaleX, double& ScaleY) {
+  const auto* Ref = dynamic_cast<const IVxBlockReference*>(Insert);
+  ScaleX = Ref ? Ref->GetScaleX() : 1;
+  ScaleY = Ref ? Ref->GetScaleY() : 1;
+}
+
+}  // namespace
+
+bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra,
+                                     const TVxEntity* Insert) {
   // Counted as ChargeInsert counts: no more than one regeneration makes.
-  const int64_t N = FCounts.WeightOfInsert(Block) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
+  double SX, SY;
+  ScalesOf(Insert, SX, SY);
+  const int64_t N =
+      FCounts.WeightOfInsert(Block, SX, SY) + std::clamp<int64_t>(Extra, 0, PieceCountCap);
   if (N > Allowance() - FTotal) return false;
   FTotal += N;
   return true;
@@ -197,8 +280,10 @@ bool TVxPieceBudget::TryChargeInsert(const TVxBlock* Block, int64_t Extra) {
 int64_t TVxPieceBudget::TryChargeCells(const TVxBlock* Block, int64_t Count,
                                        const TVxEntity* Cell) {
   if (Count <= 0) return 0;
-  const int64_t Each =
-      FCounts.WeightOfInsert(Block) + std::clamp<int64_t>(FCounts.Weigh(Cell), 1, PieceCountCap);
+  double SX, SY;
+  ScalesOf(Cell, SX, SY);
+  const int64_t Each = FCounts.WeightOfInsert(Block, SX, SY) +
+                       std::clamp<int64_t>(FCounts.Weigh(Cell), 1, PieceCountCap);
   const int64_t Taken = std::min(Count, std::max<int64_t>(Allowance() - FTotal, 0) / Each);
   FTotal += Taken * Each;
   return Taken;

@@ -44,6 +44,10 @@ class IVxBlockReference {
   // Through the change protocol ("Block"), then the insert regenerates.
   virtual void SetBlock(TVxBlock* Block) = 0;
   virtual TPoint2D GetPosition() const = 0;
+  // The scales the insert makes its copies at (1 for a reference that
+  // does not scale).
+  virtual double GetScaleX() const { return 1; }
+  virtual double GetScaleY() const { return 1; }
   // Through the change protocol ("Position"), then the insert regenerates.
   virtual void SetPosition(const TPoint2D& P) = 0;
   // The insert's transformed entities as it holds them (regenerated first
@@ -159,31 +163,45 @@ int64_t VxSetTransformPieceLimit(int64_t Limit);
 inline constexpr int64_t VxMaxDrawingPieces = 2000000;
 
 // What one copy of an entity takes in memory when an insert makes it, in
-// bytes; for an insert, what the insert itself takes with its list (a cell
-// of a MINSERT grid made by a read).  A nested insert of a block is no
-// piece of its own (its copies come out flattened): it is not weighed.
-// nullptr may be asked (a cell not given): it weighs what an insert does.
+// bytes, weighed on the copy as it is made; for an insert, what the insert
+// itself takes with its list (a cell of a MINSERT grid made by a read).  A
+// nested insert of a block is no piece of its own (its copies come out
+// flattened): it is not weighed.  nullptr may be asked (a cell not given):
+// it weighs what an insert does.
 using TVxPieceWeigher = int64_t (*)(const TVxEntity* Entity);
 
 // The pieces one insert of a block makes, however deep its blocks nest (an
 // insert counted by what its block makes, every other entity one piece; a
 // block met again inside itself contributes nothing there, as in the
 // transformation), and what they weigh: with a weigher, what their copies
-// take in memory, else one for each piece; each block's count kept till
-// Forget.
+// take in memory, else one for each piece.
+//
+// A copy holds what its size makes: the dashes of its line type, the points
+// drawn of its curves, the outlines of a wide polyline grow with the scale
+// it is made at, and a patterned hatch comes out as lines.  Its weight is
+// therefore that of the copy the entity's own scaling makes
+// (TVxEntity::ScaleXY, as the transformation makes it), at the scales of
+// the insert multiplied through the nested inserts: the charge and the
+// copies cannot part.  A block's count is kept for each pair of scales till
+// Forget, so that a million inserts of a block at one scale weigh its
+// entities once; an insert at a scale of its own weighs them once more,
+// which takes about what making its copies takes.
 class TVxBlockPieces {
  public:
   TVxBlockPieces() = default;
   explicit TVxBlockPieces(TVxPieceWeigher Weigh) : FWeigh(Weigh) {}
-  int64_t Of(const TVxBlock* Block) { return Count(Block).Pieces; }
+  int64_t Of(const TVxBlock* Block) { return Count(Block, {}).Pieces; }
   // What one regeneration of an insert of Block makes: Of, no more than
   // one transformation makes (VxTransformPieceLimit).
   int64_t OfInsert(const TVxBlock* Block);
-  int64_t WeightOf(const TVxBlock* Block) { return Count(Block).Weight; }
+  // What the copies of one insert of Block at the scales weigh.
+  int64_t WeightOf(const TVxBlock* Block, double ScaleX = 1, double ScaleY = 1) {
+    return Count(Block, ScalesOf(ScaleX, ScaleY)).Weight;
+  }
   // The weight of what one regeneration makes: WeightOf, in proportion
   // to the pieces OfInsert keeps of Of.
-  int64_t WeightOfInsert(const TVxBlock* Block);
-  // What one entity weighs (one without a weigher).
+  int64_t WeightOfInsert(const TVxBlock* Block, double ScaleX = 1, double ScaleY = 1);
+  // What one entity weighs as it is (one without a weigher).
   int64_t Weigh(const TVxEntity* Entity) const { return FWeigh ? FWeigh(Entity) : 1; }
   void Forget() { FCounts.clear(); }
 
@@ -192,9 +210,30 @@ class TVxBlockPieces {
     int64_t Pieces = 0;
     int64_t Weight = 0;
   };
-  TCount Count(const TVxBlock* Block);
+  // The scales a copy is made at (magnitudes).
+  struct TScales {
+    double X = 1;
+    double Y = 1;
+    // Made through a nested insert (scaled twice).
+    bool Twice = false;
+    bool operator==(const TScales&) const = default;
+  };
+  // The scales of a nested insert's copies inside a copy made at Outer.
+  static TScales Nested(const TScales& Outer, double ScaleX, double ScaleY);
+  struct TKey {
+    const TVxBlock* Block;
+    TScales Scales;
+    bool operator==(const TKey&) const = default;
+  };
+  struct TKeyHash {
+    size_t operator()(const TKey& K) const;
+  };
+  static TScales ScalesOf(double ScaleX, double ScaleY);
+  TCount Count(const TVxBlock* Block, const TScales& Scales);
+  // What the copies of E (in Block) made at Scales weigh.
+  int64_t WeighCopy(const TVxBlock* Block, const TVxEntity* E, const TScales& Scales) const;
   TVxPieceWeigher FWeigh = nullptr;
-  std::unordered_map<const TVxBlock*, TCount> FCounts;
+  std::unordered_map<TKey, TCount, TKeyHash> FCounts;
 };
 
 // The pieces the inserts of a drawing being read will make, counted from
@@ -221,26 +260,34 @@ class TVxPieceBudget {
   // The innermost budget open on this thread, nullptr when none is.
   static TVxPieceBudget* Current();
   // Counts from now on what the pieces weigh (nullptr: one each).
-  void SetWeigher(TVxPieceWeigher Weigh) { FCounts = TVxBlockPieces(Weigh); }
-  // Adds what one insert of Block makes (its entities, nested inserts
-  // counted by what their blocks make, no more than one transformation
-  // makes); throws EVxError once the drawing passes its allowance.
-  void ChargeInsert(const TVxBlock* Block);
-  // The same without the error, Extra made with the insert added (the
-  // insert itself, when the read makes it): False, and nothing added,
-  // when the insert would take the drawing past its allowance.
-  bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0);
+  void SetWeigher(TVxPieceWeigher Weigh) {
+    FCounts = TVxBlockPieces(Weigh);
+    FWeighs = Weigh != nullptr;
+  }
+  // Adds what one insert of Block at the scales makes (its entities,
+  // nested inserts counted by what their blocks make, no more than one
+  // transformation makes); throws EVxError once the drawing passes its
+  // allowance.
+  void ChargeInsert(const TVxBlock* Block, double ScaleX = 1, double ScaleY = 1);
+  // The same without the error for the insert Insert of Block (its
+  // scales; nullptr: 1), Extra made with the insert added (the insert
+  // itself, when the read makes it): False, and nothing added, when the
+  // insert would take the drawing past its allowance.
+  bool TryChargeInsert(const TVxBlock* Block, int64_t Extra = 0, const TVxEntity* Insert = nullptr);
   // Charges as many of Count cells of a MINSERT grid of Block as the
   // allowance holds (each what one insert of its block makes, as
-  // TryChargeInsert counts it, and the cell itself, a copy of Cell), in
-  // one step; gives how many.
+  // TryChargeInsert counts it, and the cell itself, a copy of Cell, at
+  // Cell's scales), in one step; gives how many.
   int64_t TryChargeCells(const TVxBlock* Block, int64_t Count, const TVxEntity* Cell = nullptr);
   // The pieces one insert of Block makes, however deep its blocks nest
   // (TVxBlockPieces::Of); an insert charges no more than one
   // transformation makes (TVxBlockPieces::OfInsert).
   int64_t PiecesOf(const TVxBlock* Block) { return FCounts.Of(Block); }
-  // What the pieces of one insert of Block weigh (TVxBlockPieces::WeightOf).
-  int64_t WeightOf(const TVxBlock* Block) { return FCounts.WeightOf(Block); }
+  // What the pieces of one insert of Block at the scales weigh
+  // (TVxBlockPieces::WeightOf).
+  int64_t WeightOf(const TVxBlock* Block, double ScaleX = 1, double ScaleY = 1) {
+    return FCounts.WeightOf(Block, ScaleX, ScaleY);
+  }
   // Notes Count pieces the file stores, read now (negative counts nothing).
   void AddStored(int64_t Count);
   // A read whose allowance grows as it reads sets the limit anew.
@@ -275,6 +322,7 @@ class TVxPieceBudget {
   int64_t FStored = 0;
   int64_t FTotal = 0;
   TVxBlockPieces FCounts;
+  bool FWeighs = false;
   bool FDefersCopies = false;
   std::vector<TVxEntity*> FDeferred;
   std::unordered_set<const TVxEntity*> FWaiting;

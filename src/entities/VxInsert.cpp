@@ -392,7 +392,7 @@ void TVxInsert::ChargeBlock() {
   // Counted before the insert first regenerates, once the copies it stored
   // are read (the read's budget counts those as the file's own pieces).
   if (TVxPieceBudget* Budget = FBlock ? TVxPieceBudget::Current() : nullptr)
-    Budget->ChargeInsert(FBlock);
+    Budget->ChargeInsert(FBlock, FScaleX, FScaleY);
 }
 
 void TVxInsert::ResolveBlock(const TVxBlocks* Blocks) {

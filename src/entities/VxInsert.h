@@ -70,6 +70,8 @@ class TVxInsert : public TVxEntity,
   // --- IVxBlockReference
   TVxBlock* GetBlock() const override { return Block(); }
   TPoint2D GetPosition() const override { return FPosition; }
+  double GetScaleX() const override { return FScaleX; }
+  double GetScaleY() const override { return FScaleY; }
   TVxEntityArray Copies() const override {
     if (FEntities->Count() == 0) const_cast<TVxInsert*>(this)->Update();
     return FEntities->Items();

@@ -144,3 +144,15 @@ TVxMemoryFigures VxMemoryFiguresNow(const std::string& Root) {
 }
 
 int64_t VxMemoryRoom() { return VxMemoryRoom(VxMemoryFiguresNow()); }
+
+std::string VxMemoryText(int64_t Bytes) {
+  Bytes = std::max<int64_t>(Bytes, 0);
+  constexpr int64_t KB = 1024, MB = KB * KB, GB = MB * KB;
+  if (Bytes >= 10 * GB) return std::to_string((Bytes + GB / 2) / GB) + " GB";
+  if (Bytes >= GB) {
+    const int64_t Tenths = (Bytes * 10 + GB / 2) / GB;
+    return std::to_string(Tenths / 10) + "." + std::to_string(Tenths % 10) + " GB";
+  }
+  if (Bytes >= MB) return std::to_string((Bytes + MB / 2) / MB) + " MB";
+  return std::to_string((Bytes + KB / 2) / KB) + " KB";
+}

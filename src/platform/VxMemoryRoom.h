@@ -41,3 +41,6 @@ TVxMemoryFigures VxMemoryFiguresNow(const std::string& Root = std::string());
 
 // VxMemoryRoom of the figures now.
 int64_t VxMemoryRoom();
+
+// A memory size as messages give it ("98 KB", "640 MB", "1.2 GB").
+std::string VxMemoryText(int64_t Bytes);

@@ -836,7 +836,7 @@ void TVxDxfReader::CutInsertsAtAllowance() {
       const auto Grid = FGrids.find(Insert);
       const bool IsGrid = Grid != FGrids.end() && Grid->second.List == List;
       const int64_t More = IsGrid ? Grid->second.Cells - 1 : 0;
-      if (Spent || !FPieces->TryChargeInsert(Block)) {
+      if (Spent || !FPieces->TryChargeInsert(Block, 0, Insert)) {
         Spent = true;
         Gone.push_back(Insert);
         FInsertsLeftOut += 1 + More;
@@ -973,7 +973,9 @@ int64_t KindWeight(const TVxEntity* E) {
     for (const auto& Loop : H->Loops()) N += PointsWeight(Loop.size(), VxDxfPointDrawnBytes * 2);
     return N;
   }
-  if (dynamic_cast<const TVxEllipse*>(E)) return VxDxfEllipseBytes;
+  // The points drawn of an ellipse are kept with it.
+  if (const auto* El = dynamic_cast<const TVxEllipse*>(E))
+    return VxDxfEllipseBytes + PointsWeight(El->SamplePoints().size(), VxDxfPointDrawnBytes);
   // A dimension, a tolerance: what they draw, and themselves.
   if (const auto* Parts = dynamic_cast<const IVxSubEntities*>(E)) {
     int64_t N = VxDxfDimensionBytes;
@@ -996,17 +998,7 @@ int64_t DxfAllowance(size_t Bytes, int64_t Floor) {
 
 int64_t DxfAllowanceCeiling() { return VxMemoryRoom() / VxDxfMemoryShare; }
 
-std::string DxfMemoryText(int64_t Bytes) {
-  Bytes = std::max<int64_t>(Bytes, 0);
-  constexpr int64_t KB = 1024, MB = KB * KB, GB = MB * KB;
-  if (Bytes >= 10 * GB) return std::to_string((Bytes + GB / 2) / GB) + " GB";
-  if (Bytes >= GB) {
-    const int64_t Tenths = (Bytes * 10 + GB / 2) / GB;
-    return std::to_string(Tenths / 10) + "." + std::to_string(Tenths % 10) + " GB";
-  }
-  if (Bytes >= MB) return std::to_string((Bytes + MB / 2) / MB) + " MB";
-  return std::to_string((Bytes + KB / 2) / KB) + " KB";
-}
+std::string DxfMemoryText(int64_t Bytes) { return VxMemoryText(Bytes); }
 
 // ---------------------------------------------------------------------------
 // Colours and code pages

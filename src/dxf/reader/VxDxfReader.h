@@ -679,34 +679,8 @@ inline bool TVxDxfReader::IsPlainText(std::string_view Text) const {
 }
 
 // What the copies an insert makes take in memory, in bytes a copy, as
-// measured: the rise of the peak resident memory of the program reading a
-// file of many inserts, and showing it, for each copy more (a Release
-// build, the copies of a block of 100 to 300 entities inserted 1,000 or
-// 2,000 times).  A line, a point or a circle takes 172 bytes (its entity
-// in the pool, its place in its insert's list, its bounds), an arc or a
-// solid 203: a plain piece is weighed 208.  An ellipse takes 534.  A
-// polyline takes some 290 and 40 a vertex (its vertex, 24 bytes, and the
-// point drawn of it, 16: 410 for 3 vertices, 12.3 KB for 300): it is
-// weighed 296, 24 a vertex and 16 a point drawn (arcs and fitted curves
-// draw more), as are a leader and a spline (its fit points and the points
-// of its curve, which it works out for each copy: 5.7 KB for 10 points,
-// 631 KB for 100).  A text takes some 460 and 18 a byte of its contents
-// (639 for 10 characters, 2.2 KB for 100), an MTEXT some 740 and 16 a
-// byte (16 KB for 1,000 characters: each character a glyph placed, the
-// outlines shared with the font): weighed 480 or 768 and 18 a byte.  A
-// hatch takes 1.3 KB solid, and some 175 bytes a line of its pattern
-// (7.7 KB for a square of 45 lines): weighed 1,288 and 176 a line.  A
-// figure drawn in a line type of dashes keeps its dashes, 32 bytes each,
-// as many as its block's entity holds.  A nested insert weighs nothing of
-// its own (its copies come out flattened, each a piece); a cell of a
-// MINSERT grid, an insert the read makes, takes some 460 bytes (its entity
-// and list): weighed 512.  The time a copy takes goes with its memory, 12
-// to 25 ns a byte on one core (a line 2.1 us, a 300-vertex polyline
-// 317 us, a 100-point spline 14 ms), so that the memory bounds the time
-// of a read too; but a dimension, which
-// works its text and pieces out again for each copy, takes 1.4 KB and
-// 72 us: it is weighed 1,280 and what it draws (some 2.9 KB for a linear
-// dimension), the time of as many bytes of lines.
+// measured: the figures, how they were measured and what each kind adds
+// for what it holds are in src/dxf/README.md ("Weights of a copy").
 inline constexpr int64_t VxDxfPlainPieceBytes = 208;
 inline constexpr int64_t VxDxfEllipseBytes = 544;
 inline constexpr int64_t VxDxfPolylineBytes = 296;
@@ -720,8 +694,9 @@ inline constexpr int64_t VxDxfHatchLineBytes = 176;
 inline constexpr int64_t VxDxfDashBytes = 32;
 inline constexpr int64_t VxDxfDimensionBytes = 1280;
 inline constexpr int64_t VxDxfInsertBytes = 512;
-// What a copy of Entity takes (the weights above; an insert, nullptr too,
-// the cell of a grid).
+// What a copy of Entity takes as it is made (the weights above, with what
+// it holds: its dashes, the points drawn of it, its vertices, lines and
+// characters; an insert, nullptr too, the cell of a grid).
 int64_t DxfPieceWeight(const TVxEntity* Entity);
 
 // What the inserts of a DXF file may make together, in bytes of the memory
