@@ -149,11 +149,7 @@ int64_t TVxBlockPieces::WeighCopy(const TVxBlock* Block, const TVxEntity* E,
   for (auto& Copy : Copies) {
     if (!Copy) continue;
     if (Copy->GetDocument() != Doc) Copy->SetDocument(Doc, false);
-    if (Layer && Copy->Layer() != Layer) {
-      const TVxLineWeight Weight = Copy->LineWeight();
-      Copy->SetLayer(Layer);
-      Copy->SetLineWeight(Weight);
-    }
+    if (Layer && Copy->Layer() != Layer) Copy->SetLayer(Layer);
     Copy->Update(nullptr);
     int64_t W = std::clamp<int64_t>(FWeigh(Copy.get()), 0, PieceCountCap);
     // A copy of a copy is scaled twice: the roundings of the two
