@@ -101,7 +101,14 @@ class InteractiveTest : public ::testing::Test {
     TVxActions::SetIdleActionClass(nullptr);
     VxClearActionClasses();
   }
-  void SetUp() override {
+  void SetUp() override { NewDrawing(); }
+  // A new drawing in place of the one held, shown in the panel with the
+  // drafting aids off and no history.
+  void NewDrawing() {
+    if (Doc) {
+      Doc->SetDrawPanel(nullptr);
+      Doc->SetCmdLine(nullptr);
+    }
     Doc = std::make_unique<TVxDocument>();
     Doc->SetCmdLine(&CmdLine);
     Doc->SetDrawPanel(&Panel);

@@ -73,16 +73,7 @@ class EditRangeFuzz : public InteractiveTest {
 
   // A fresh drawing: a line, a circle and a linear dimension on the model.
   void Fresh() {
-    Doc->SetDrawPanel(nullptr);
-    Doc->SetCmdLine(nullptr);
-    Doc = std::make_unique<TVxDocument>();
-    Doc->SetCmdLine(&CmdLine);
-    Doc->SetDrawPanel(&Panel);
-    Layout = Doc->Layouts()->Active();
-    for (TVxDraftingFlag Flag :
-         {TVxDraftingFlag::GridOn, TVxDraftingFlag::SnapOn, TVxDraftingFlag::OrthoOn,
-          TVxDraftingFlag::PolarOn, TVxDraftingFlag::OSnapOn})
-      Layout->SetDraftingFlag(Flag, false);
+    NewDrawing();
     AddLine(0, 0, 100, 50);
     auto C = CreateEntity<TVxCircle>(Doc.get(), false);
     C->SetXData(TCircle2D{{-30, 20}, 12});
