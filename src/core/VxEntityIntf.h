@@ -19,6 +19,7 @@
 #include "util/VxDefaultInit.h"
 #include "util/VxGeoBase.h"
 
+class IVxAxes;
 class TVxBlock;
 class TVxDimStyle;
 class TVxEntity;
@@ -86,6 +87,17 @@ class IVxEntityKind {
   // (curves sampled finer when zoomed in): such an entity regenerates when
   // it is picked again while selected.
   virtual bool OutlineFollowsView() const { return false; }
+  // Regenerates for Axes when the outline of the last regeneration was
+  // sampled for another view scale than Axes ask for (the curve was edited
+  // while the view showed it far smaller or larger, or the view was zoomed
+  // since); with FinerOnly only when it was sampled coarser (a viewport's
+  // view of the model, whose own view shares the curves).  True when it
+  // regenerated.  A layout asks this of what it shows for each new view.
+  virtual bool FollowView(IVxAxes* Axes, bool FinerOnly) {
+    (void)Axes;
+    (void)FinerOnly;
+    return false;
+  }
   // Whether a copy transformed into a block reference's place must be
   // wrapped in a blockless insert because the entity cannot take an
   // unequal scale or a mirror itself (feature control frames).

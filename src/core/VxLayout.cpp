@@ -637,10 +637,34 @@ void TVxLayout::CollectDisplayList() {
   FCollectedRect = R;
   CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll);
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
+  FollowViewScale();
   // The index over the list is built when it is first asked (a search or a
   // repaint of a part of the panel), or ahead once the list was shown.
   IndexOutOfDate(ListHoldsAll());
   ++FDisplayListBuilds;
+}
+
+bool TVxLayout::FollowViewScale() {
+  // A curve keeps the outline of its last regeneration: one an edit made
+  // while the view showed it far smaller (scaled up, zoomed out, scaled
+  // back) would stay a polygon after any zoom.  What the view shows is
+  // sampled for it; the regions repaint with the view.
+  struct TFlag {
+    bool& F;
+    bool Was;
+    ~TFlag() { F = Was; }
+  } Guard{FUpdating, FUpdating};
+  FUpdating = true;
+  bool Any = false;
+  for (IVxDisplayEntity* D : FDisplayList)
+    if (D->FollowView(FAxes.get(), false)) Any = true;
+  // The model seen through a viewport shares its curves with the model's
+  // own view: it only ever asks them finer.  A viewport nobody shows
+  // collects nothing.
+  if (FDrawPanel && FViewPort && FViewPort->IsValid())
+    for (IVxDisplayEntity* D : FViewPort->GetDisplayList())
+      if (D->FollowView(FViewPort->Axes(), true)) Any = true;
+  return Any;
 }
 
 void TVxLayout::IndexOutOfDate(bool HoldsAll) {
@@ -1488,6 +1512,10 @@ void TVxLayout::RegenerateView() {
       FDisplayIndex.Build(FDisplayList);
   } else if (!ViewChanged || !ListHoldsView()) {
     CollectDisplayList();
+  } else {
+    // The list holds the new view, at another scale: a curve sampled again
+    // may have moved its bounds (a wide arc's outline).
+    if (FollowViewScale()) IndexOutOfDate(ListHoldsAll());
   }
   if (OnAxesChanging) OnAxesChanging(this);
   if (!ViewChanged)

@@ -450,6 +450,10 @@ class TVxLayout : public TVxObject,
   // UpdateDisplayList without building the list's index (built when first
   // asked, or ahead when idle).
   void CollectDisplayList();
+  // The curves of the display list sampled for the view shown, and the
+  // model's curves a viewport shows sampled at least as finely as its view
+  // asks (FollowView).  True when any was sampled again.
+  bool FollowViewScale();
   // The display list's index no longer stands for the list: it is built
   // again ahead when the list is long and HoldsAll (it holds every entity;
   // see BuildIndexAhead).

@@ -102,13 +102,16 @@ double TVxArc::GetArea() const {
 // ---------------------------------------------------------------------------
 // Regeneration
 
-void TVxArc::UpdateSamplePoints(IVxAxes* Axes) {
-  if (IsEqual(FRadius, 0.0, 1e-8)) {
-    UseMadeSamplePoints(-1);
-    return;
-  }
+int32_t TVxArc::ChordsFor(const IVxAxes* Axes) const {
+  if (IsEqual(FRadius, 0.0, 1e-8)) return -1;
   const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
-  UseMadeSamplePoints(GetArcSegmentCount(800, Scale, FRadius, TotalAngle()));
+  return GetArcSegmentCount(800, Scale, FRadius, TotalAngle());
+}
+
+void TVxArc::UpdateSamplePoints(IVxAxes* Axes) { UseMadeSamplePoints(ChordsFor(Axes)); }
+
+bool TVxArc::FollowView(IVxAxes* Axes, bool FinerOnly) {
+  return Axes && FollowChords(Axes, ChordsFor(Axes), FinerOnly);
 }
 
 void TVxArc::MakeSamplePoints(TPoint2DArray& Points) const {

@@ -89,9 +89,12 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
   void UpdateBounds(IVxAxes* Axes) override;
   // The chord count for the view is kept; the points are made when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
+  // The chord count of the outline for these axes (-1 for none).
+  int32_t ChordsFor(const IVxAxes* Axes) const;
 
   // --- TVxEntity
   bool OutlineFollowsView() const override { return true; }
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
   // Grips: 0 the centre (moves the arc); 1 the start, 2 the middle and 3 the
   // end point (each gives the arc through the three points with that one
   // moved); 4 beside the middle, outside (sets the radius); 5 beside the

@@ -81,13 +81,16 @@ void TVxCircle::SetCircumference(double Value) {
 // ---------------------------------------------------------------------------
 // Regeneration
 
-void TVxCircle::UpdateSamplePoints(IVxAxes* Axes) {
-  if (IsEqual(FRadius, 0.0, 1e-8)) {
-    UseMadeSamplePoints(-1);
-    return;
-  }
+int32_t TVxCircle::ChordsFor(const IVxAxes* Axes) const {
+  if (IsEqual(FRadius, 0.0, 1e-8)) return -1;
   const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
-  UseMadeSamplePoints(GetArcSegmentCount(800, Scale, FRadius, 360));
+  return GetArcSegmentCount(800, Scale, FRadius, 360);
+}
+
+void TVxCircle::UpdateSamplePoints(IVxAxes* Axes) { UseMadeSamplePoints(ChordsFor(Axes)); }
+
+bool TVxCircle::FollowView(IVxAxes* Axes, bool FinerOnly) {
+  return Axes && FollowChords(Axes, ChordsFor(Axes), FinerOnly);
 }
 
 void TVxCircle::MakeSamplePoints(TPoint2DArray& Points) const {

@@ -65,9 +65,12 @@ class TVxCircle : public TVxFigure, public IVxEntityGeometry {
   void UpdateBounds(IVxAxes* Axes) override;
   // The chord count for the view is kept; the points are made when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
+  // The chord count of the outline for these axes (-1 for none).
+  int32_t ChordsFor(const IVxAxes* Axes) const;
 
   // --- TVxEntity
   bool OutlineFollowsView() const override { return true; }
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
   // Grips: 0 the centre (moves the circle); 1 to 4 the points at 0, 90, 180
   // and 270 degrees (each sets the radius to the distance from the centre).
   void GetGripPoints(TVxGripPointArray& Grips) const override;

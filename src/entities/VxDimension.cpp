@@ -519,6 +519,13 @@ void TVxDimension::AddChildren(TVxEntityOwnedArray& Entities) {
   Entities.clear();
 }
 
+bool TVxDimension::FollowView(IVxAxes* Axes, bool FinerOnly) {
+  bool Any = false;
+  for (const auto& E : FEntities)
+    if (E && E->FollowView(Axes, FinerOnly)) Any = true;
+  return Any;
+}
+
 std::vector<TVxObject*> TVxDimension::GetSubEntityList() const {
   std::vector<TVxObject*> R;
   R.reserve(FEntities.size());

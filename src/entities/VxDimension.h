@@ -158,6 +158,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   void SetLayer(TVxLayer* Value) override;
   void FlagChanged(int32_t Index) override;
   bool DoUpdate(IVxAxes* Axes) override;
+  // The children made (arcs of an angle or arc length) follow the view each
+  // for itself.
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
   // The children's snap points, at most 24.
   void GetOSnapPoints(TVxOSnapPointArray& Points) const override;

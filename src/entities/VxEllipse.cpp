@@ -246,12 +246,18 @@ double TVxEllipse::ParamOf(const TPoint2D& P) const {
 // ---------------------------------------------------------------------------
 // Regeneration
 
+int32_t TVxEllipse::ChordsFor(const IVxAxes* Axes) const {
+  if (IsEqual(FMajorRadius, 0.0, 1e-8) && IsEqual(FMinorRadius, 0.0, 1e-8)) return -1;
+  const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
+  return GetArcSegmentCount(800, Scale, std::max(std::fabs(FMinorRadius), std::fabs(FMajorRadius)),
+                            TotalAngle());
+}
+
 void TVxEllipse::UpdateSamplePoints(IVxAxes* Axes) {
   FSamplePoints.clear();
-  if (IsEqual(FMajorRadius, 0.0, 1e-8) && IsEqual(FMinorRadius, 0.0, 1e-8)) return;
-  const double Scale = Axes ? Axes->GetValuePerPixel(0) : 1.0;
-  const int32_t N = GetArcSegmentCount(
-      800, Scale, std::max(std::fabs(FMinorRadius), std::fabs(FMajorRadius)), TotalAngle());
+  const int32_t N = ChordsFor(Axes);
+  NoteChords(N);
+  if (N < 0) return;
   EllipseToPoints(Ellipse(), N, FSamplePoints, 0);
   if (FSamplePoints.empty() || IsFull() || FArcKind == akCurve) return;
   if (FArcKind == akSector) {
@@ -260,6 +266,10 @@ void TVxEllipse::UpdateSamplePoints(IVxAxes* Axes) {
   } else {
     FSamplePoints.push_back(FSamplePoints.front());
   }
+}
+
+bool TVxEllipse::FollowView(IVxAxes* Axes, bool FinerOnly) {
+  return Axes && FollowChords(Axes, ChordsFor(Axes), FinerOnly);
 }
 
 void TVxEllipse::UpdateBounds(IVxAxes*) { SetBounds(GetEllipseBounds(Ellipse())); }

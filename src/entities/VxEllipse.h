@@ -92,9 +92,12 @@ class TVxEllipse : public TVxFigure, public IVxEntityGeometry {
   bool IsClosed() const override { return IsFull() || FArcKind != akCurve; }
   void UpdateBounds(IVxAxes* Axes) override;
   void UpdateSamplePoints(IVxAxes* Axes) override;
+  // The chord count of the outline for these axes (-1 for none).
+  int32_t ChordsFor(const IVxAxes* Axes) const;
 
   // --- TVxEntity
   bool OutlineFollowsView() const override { return true; }
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
   // Grips: 0 the centre (moves the ellipse); 1 and 2 the points of
   // parameters 0 and 180 (set the major radius), 3 and 4 those of 90 and
   // 270 (the minor radius); 5 beside the start and 6 beside the end point

@@ -215,6 +215,20 @@ class TVxFigure : public TVxEntity {
     FMadeChords = static_cast<int16_t>(Chords);
   }
   int32_t MadeChords() const { return FMadeChords; }
+  // A kind that holds its points notes the chord count they were sampled
+  // with, for FollowChords.
+  void NoteChords(int32_t Chords) {
+    assert(Chords >= -1 && Chords <= INT16_MAX);
+    FMadeChords = static_cast<int16_t>(Chords);
+  }
+  // FollowView of a kind sampled with a chord count: regenerates for Axes
+  // unless the count made (MadeChords) is the one Axes ask for (Wanted),
+  // or, with FinerOnly, at least as many.
+  bool FollowChords(IVxAxes* Axes, int32_t Wanted, bool FinerOnly) {
+    const int32_t Made = FMadeChords;
+    if (FinerOnly ? Made >= Wanted : Made == Wanted) return false;
+    return Update(Axes);
+  }
 
  private:
   // Pen set-up and the outline strokes of DrawLines for a known pen width.

@@ -154,6 +154,13 @@ bool TVxInsert::DoUpdate(IVxAxes* Axes) {
   return FEntities->Count() > 0;
 }
 
+bool TVxInsert::FollowView(IVxAxes* Axes, bool FinerOnly) {
+  bool Any = false;
+  for (TVxEntity* E : FEntities->Items())
+    if (E && E->FollowView(Axes, FinerOnly)) Any = true;
+  return Any;
+}
+
 void TVxInsert::FlagChanged(int32_t Index) {
   TVxEntity::FlagChanged(Index);
   // Index 0 regenerates through the base's SetFlag.

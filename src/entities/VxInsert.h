@@ -42,6 +42,9 @@ class TVxInsert : public TVxEntity,
   // --- IVxEntityKind
   bool UsesBlock(const TVxBlock* Value) const override { return Value && Block() == Value; }
   bool RegeneratesWithBlocks() const override { return true; }
+  // The copies follow the view each for itself: their bounds, and so the
+  // insert's, are the same at every scale.
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
 
   // The block shown; none once that block no longer exists.
   TVxBlock* Block() const { return TVxBlock::IsAlive(FBlock) ? FBlock : nullptr; }

@@ -536,6 +536,7 @@ void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
   FWideDrawn = Wide;
   if (Wide) StorePenWidth(0);
   const double UnitsPerPixel = Axes ? Axes->GetValuePerPixel(0) : 1.0;
+  FMadeUnitsPerPixel = UnitsPerPixel;
   switch (FSplineFlag) {
     case sfStandard: {
       if (FVertexes.size() < 2) break;
@@ -546,7 +547,6 @@ void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
         break;
       }
       FMadeOutline = true;
-      FMadeUnitsPerPixel = UnitsPerPixel;
       UseMadeSamplePoints(-1);
       break;
     }
@@ -576,6 +576,20 @@ void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
       break;
     }
   }
+}
+
+bool TVxPolyline::FollowView(IVxAxes* Axes, bool FinerOnly) {
+  if (!Axes || FSplineFlag != sfStandard) return false;
+  const double Scale = Axes->GetValuePerPixel(0);
+  if (FinerOnly ? FMadeUnitsPerPixel <= Scale : FMadeUnitsPerPixel == Scale) return false;
+  const bool Arcs = std::any_of(FVertexes.begin(), FVertexes.end(),
+                                [](const TVertex2D& V) { return !IsEqual(V.Bulge, 0.0); });
+  // Straight pieces are the same at every scale.
+  if (!Arcs) {
+    FMadeUnitsPerPixel = Scale;
+    return false;
+  }
+  return Update(Axes);
 }
 
 void TVxPolyline::UpdateBounds(IVxAxes*) {

@@ -120,6 +120,9 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   // when asked.
   void UpdateSamplePoints(IVxAxes* Axes) override;
   bool OutlineFollowsView() const override { return true; }
+  // A standard polyline with arc pieces regenerates for another scale than
+  // the one its outline was made at.
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
 
   // --- TVxEntity
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
@@ -200,7 +203,8 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   TVxSplineFlag FSplineFlag = sfStandard;
   // Drawn as wide outlines at the last regeneration.
   bool FWideDrawn = false;
-  // The outline is made when asked, at the scale FMadeUnitsPerPixel.
+  // The outline is made when asked, at the scale FMadeUnitsPerPixel (the
+  // scale a standard polyline's arc pieces were sampled at).
   bool FMadeOutline = false;
   int32_t FVertexIndex = 0;
   TDoubleDynArray FKnots;
