@@ -16,6 +16,7 @@
 
 #include "../actions/InteractiveFixture.h"
 #include "VxActionArrayFrm.h"
+#include "VxActionBlockFrm.h"
 #include "VxArrays.h"
 #include "VxCircle.h"
 #include "VxDialogExec.h"
@@ -24,6 +25,7 @@
 #include "VxDxfWriter.h"
 #include "VxEntityFit.h"
 #include "VxEntityTypes.h"
+#include "VxInsert.h"
 #include "VxStreams.h"
 #include "VxValueRange.h"
 #include "VxViewport.h"
@@ -63,6 +65,7 @@ class EditSaveRoundTest : public InteractiveTest {
     InteractiveTest::SetUp();
     RegisterEntityTypes();
     VxInstallArrayDialog();
+    VxInstallBlockDialog();
     Dir = std::filesystem::temp_directory_path() /
           ("vx-editround-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(Dir);
@@ -70,18 +73,20 @@ class EditSaveRoundTest : public InteractiveTest {
   void TearDown() override {
     VxSetDialogAnswerers(nullptr, nullptr);
     VxArrayDialogFactory() = nullptr;
+    VxBlockDialogFactory() = nullptr;
     std::error_code E;
     std::filesystem::remove_all(Dir, E);
     InteractiveTest::TearDown();
   }
-  // The array dialog answered with Fields and OK.
-  void AnswerArray(std::vector<TVxDialogField> Fields) {
+  // The next dialog answered with Fields and OK; message boxes with OK.
+  void Answer(std::vector<TVxDialogField> Fields) {
     VxSetDialogAnswerers(
         [Fields](QDialog& D) {
           QString E;
           return VxAnswerDialog(D, Fields, true, E);
         },
-        nullptr);
+        [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+           QMessageBox::StandardButton) { return QMessageBox::Ok; });
   }
   // A linear dimension from (0,0) to (100,0), its line at y = -20.
   void AddDimension() {
@@ -114,11 +119,11 @@ TEST_F(EditSaveRoundTest, EditsPastTheRangeAreRefusedAndChangeNothing) {
          Layout->SelectEntities(Entities()->Items());
        },
        [&] {
-         AnswerArray({{"rect", "1"},
-                      {"rows", "2"},
-                      {"columns", "2"},
-                      {"rowoffset", "174.311"},
-                      {"coloffset", "-1.7e308"}});
+         Answer({{"rect", "1"},
+                 {"rows", "2"},
+                 {"columns", "2"},
+                 {"rowoffset", "174.311"},
+                 {"coloffset", "-1.7e308"}});
          Doc->ExecCommand("array");
        }},
       {"polar array of a dimension turned about a centre far out",
@@ -127,13 +132,34 @@ TEST_F(EditSaveRoundTest, EditsPastTheRangeAreRefusedAndChangeNothing) {
          Layout->SelectEntities(Entities()->Items());
        },
        [&] {
-         AnswerArray({{"polar", "1"},
-                      {"centerx", "-8.5e307"},
-                      {"centery", "-20"},
-                      {"items", "2"},
-                      {"fillangle", "360"},
-                      {"rotate", "1"}});
+         Answer({{"polar", "1"},
+                 {"centerx", "-8.5e307"},
+                 {"centery", "-20"},
+                 {"items", "2"},
+                 {"fillangle", "360"},
+                 {"rotate", "1"}});
          Doc->ExecCommand("array");
+       }},
+      {"a block redefined so that an insert of it scaled by 1e306 reaches 1e309",
+       [&] {
+         AddLine(0, 0, 10, 0);
+         Layout->SelectEntities(Entities()->Items());
+         Answer({{"name", "B"}, {"x", "0"}, {"y", "0"}, {"convert", "1"}});
+         Doc->ExecCommand("block");
+         ASSERT_EQ(Entities()->Count(), 1);
+         auto* I = dynamic_cast<TVxInsert*>(Entities()->Items().front());
+         ASSERT_TRUE(I);
+         I->BeginUpdate();
+         I->SetScaleX(1e306);
+         I->SetScaleY(1e306);
+         I->EndUpdate();
+         Layout->ClearSelection();
+         Layout->SelectEntity(AddLine(0, 0, 1000, 0));
+         Undo->Clear();
+       },
+       [&] {
+         Answer({{"name", "B"}, {"x", "0"}, {"y", "0"}, {"retain", "1"}});
+         Doc->ExecCommand("block");
        }},
   };
   for (const TCase& C : Cases) {
