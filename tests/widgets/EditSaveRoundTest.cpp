@@ -223,10 +223,10 @@ TEST_F(EditSaveRoundTest, WritersRefuseWhatTheirReadersWouldLeaveOut) {
   }
 }
 
-// A drawing built by the edits on a paper tab (the grip of a viewport's
-// frame dragged while the paper's view is zoomed out past entities at
-// -1.7e308) saves in every form, and each file read back holds every
-// entity and saves again in every form.
+// A paper tab whose view is zoomed out to an entity at -1.7e308, its
+// viewport's frame dragged by a grip: the drawing saves in every form, and
+// each file read back holds every entity, warns of nothing and saves again
+// in every form.
 TEST_F(EditSaveRoundTest, EverySavedFormReadsBackWholeAndSavesAgain) {
   Doc->Layouts()->SetActiveIndex(1);
   Layout = Doc->Layouts()->Active();
