@@ -5,6 +5,7 @@
 
 #include "VxActionSelection.h"
 #include "VxArrays.h"
+#include "VxEditFit.h"
 #include "VxEntityTypes.h"
 #include "VxGeo2DBasic.h"
 #include "VxGeo2DEdit.h"
@@ -176,12 +177,17 @@ void TVxActionArray::Apply() {
     Refuse(VxValueOutOfRange);
     return;
   }
-  if (FForm->IsRectArray())
-    ArrayEntitiesRect(L, FForm->GetRowNum(), FForm->GetColNum(), FForm->GetRowOffset(),
-                      FForm->GetColOffset(), FForm->GetArrayAngle());
-  else
-    ArrayEntitiesPolar(L, FForm->GetItemsNum(), FForm->GetCenter(), FForm->GetFillAngle(),
-                       FForm->GetRotateItems());
+  // Each copy is judged as the edits judge what they make (VxEditFits): a
+  // dimension moved far enough measures what no file reads back.
+  IVxAxes* Axes = L ? L->GetActiveAxes() : nullptr;
+  const TVxCopyFits Fits = [Axes](TVxEntity& C) { return VxEditFits(nullptr, C, Axes); };
+  const int64_t Made =
+      FForm->IsRectArray()
+          ? ArrayEntitiesRect(L, FForm->GetRowNum(), FForm->GetColNum(), FForm->GetRowOffset(),
+                              FForm->GetColOffset(), FForm->GetArrayAngle(), Fits)
+          : ArrayEntitiesPolar(L, FForm->GetItemsNum(), FForm->GetCenter(), FForm->GetFillAngle(),
+                               FForm->GetRotateItems(), Fits);
+  if (Made < 0) Refuse(VxValueOutOfRange);
   Invalidate();
 }
 

@@ -114,6 +114,32 @@ void TVxActionBlock::ShowDialog() {
   Invalidate();
 }
 
+bool TVxActionBlock::RedefinitionFits(const TVxBlock* Block, const TVxEntityArray& Selected) {
+  // The block's new content, about its new base point, taken through each
+  // insert of it in the drawing and in other blocks.
+  bool Any = false;
+  TRect2D R{0, 0, 0, 0};
+  for (const TVxEntity* E : Selected) {
+    const TRect2D& B = E->Bounds();
+    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
+    R = Any ? UnionRects(R, B) : B;
+    Any = true;
+  }
+  TVxDocument* Doc = Document();
+  if (!Any || !Doc) return true;
+  const TPoint2D Origin = FForm->GetBasePoint();
+  bool Fits = true;
+  const auto Visit = [&](TVxObject* Obj) {
+    if (const auto* I = dynamic_cast<const TVxInsert*>(Obj); I && I->Block() == Block)
+      Fits = Fits && VxInsertCopiesFit(*I, R, Origin);
+    return Fits;
+  };
+  if (IVxEntitySource* Layouts = Doc->LayoutEntities()) Layouts->ForEachEntity(Visit);
+  if (auto* Blocks = dynamic_cast<IVxEntitySource*>(Doc->Blocks()); Blocks && Fits)
+    Blocks->ForEachEntity(Visit);
+  return Fits;
+}
+
 void TVxActionBlock::DefineBlock() {
   TVxBlocks* Blocks = GetBlocks();
   TVxLayout* L = GetLayout();
@@ -127,6 +153,10 @@ void TVxActionBlock::DefineBlock() {
     return;
   }
   const bool Existing = Block != nullptr;
+  if (Existing && !RedefinitionFits(Block, Selected)) {
+    Prompt(VxValueOutOfRange, pkLog);
+    return;
+  }
   std::unique_ptr<TVxBlock> New;
   if (Existing) {
     if (!Block->BeforeModify("Entities")) return;

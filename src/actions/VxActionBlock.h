@@ -70,6 +70,9 @@ class TVxActionBlock : public TVxAction {
   uint8_t Mode() const { return FMode; }
 
   // Defines (or redefines) the block the dialog names from the selection.
+  // A redefinition that would take the copies of an insert of the block
+  // past the range of doubles is refused ("数值超出范围.") and changes
+  // nothing.
   void DefineBlock();
 
   void Paint(TVxLayout* Layout, TVxCanvas* Canvas) override;
@@ -80,6 +83,10 @@ class TVxActionBlock : public TVxAction {
   bool CanPopupMenu() const override { return false; }
 
  private:
+  // Whether every insert of Block keeps its copies within the range of
+  // doubles with Selected as the block's content about the dialog's base
+  // point (VxInsertCopiesFit).
+  bool RedefinitionFits(const TVxBlock* Block, const TVxEntityArray& Selected);
   void ShowDialog();
   void End();
 

@@ -3,7 +3,9 @@
 #include "VxGeo2DBasic.h"
 #include "VxLayout.h"
 #include "VxDist2D.h"
+#include "VxEditFit.h"
 #include "VxRela2D.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -318,17 +320,24 @@ void TVxActionDimCenter::AddMark(const TPoint2D& C, double R) {
     S = Style->ConstArrowsProp()->MarkSize();
   }
   if (Kind == ckCenterNone) return;
-  auto Add = [this](const TPoint2D& P1, const TPoint2D& P2) {
+  std::vector<std::unique_ptr<TVxEntity>> Lines;
+  auto Add = [&](const TPoint2D& P1, const TPoint2D& P2) {
     std::unique_ptr<TVxLine> L = CreateEntity<TVxLine>(Document(), false);
     L->SetXData(TSegment2D{P1, P2});
-    std::unique_ptr<TVxEntity> E(L.release());
-    AddEntity(E);
+    Lines.emplace_back(L.release());
   };
   Add(ShiftPoint(C, 0, S), ShiftPoint(C, 180, S));
   Add(ShiftPoint(C, 90, S), ShiftPoint(C, 270, S));
   if (Kind == ckCenterLine && 2 * S < R)
     for (double D : {0.0, 90.0, 180.0, 270.0})
       Add(ShiftPoint(C, D, 2 * S), ShiftPoint(C, D, S + R));
+  // A mark whose lines would reach past the range of doubles is made of
+  // none of them.
+  if (!VxMadeFit(Lines, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
+    Refuse(VxValueOutOfRange);
+    return;
+  }
+  for (std::unique_ptr<TVxEntity>& E : Lines) AddEntity(E);
 }
 
 void TVxActionDimCenter::Pick(const TPoint2D& P, bool Typed) {

@@ -1,6 +1,9 @@
 #include "VxActionExplode.h"
 
 #include "VxActionSelection.h"
+#include "VxEditFit.h"
+#include "VxLayout.h"
+#include "VxValueRange.h"
 #include "VxStrings.h"
 
 TVxActionExplode::TVxActionExplode(TVxDocument* ADocument, TVxLayout* ALayout,
@@ -32,6 +35,10 @@ TVxEntityArray TVxActionExplode::GetExplodable() const {
 }
 
 bool TVxActionExplode::ExplodeEntities(const TVxEntityArray& List) {
+  // Every entity's pieces are made and judged before the first changes
+  // the drawing: one piece past the range explodes nothing.
+  IVxAxes* Axes = GetLayout() ? GetLayout()->GetActiveAxes() : nullptr;
+  std::vector<std::pair<TVxEntity*, std::vector<std::unique_ptr<TVxEntity>>>> Made;
   int32_t Count = 0;
   for (TVxEntity* E : List) {
     auto* X = dynamic_cast<IVxExplode*>(E);
@@ -40,6 +47,13 @@ bool TVxActionExplode::ExplodeEntities(const TVxEntityArray& List) {
     std::vector<std::unique_ptr<TVxEntity>> Pieces;
     X->Explode(Pieces);
     if (Pieces.empty()) continue;
+    if (!VxMadeFit(Pieces, Axes)) {
+      Refuse(VxValueOutOfRange);
+      return false;
+    }
+    Made.emplace_back(E, std::move(Pieces));
+  }
+  for (auto& [E, Pieces] : Made) {
     for (std::unique_ptr<TVxEntity>& P : Pieces) {
       std::unique_ptr<TVxEntity> Obj(P.release());
       AddEntity(Obj);

@@ -2,7 +2,9 @@
 
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
+#include "VxEditFit.h"
 #include "VxLayout.h"
+#include "VxValueRange.h"
 
 namespace {
 
@@ -59,14 +61,24 @@ void TVxActionMatchProp::PickSource(const TPoint2D& P) {
 
 void TVxActionMatchProp::ApplyToTargets(const TVxEntityArray& Entities) {
   if (Step() != 1 || !FSource) return;
-  for (TVxEntity* E : Entities) {
-    if (!E || E == FSource) continue;
+  TVxEntityArray Targets;
+  for (TVxEntity* E : Entities)
+    if (E && E != FSource) Targets.push_back(E);
+  const auto Match = [this](TVxEntity* E) {
     E->SetLayer(FSource->Layer());
     E->SetColor(FSource->Color());
     E->SetLineType(FSource->LineType());
     E->SetLineWeight(FSource->LineWeight());
     E->SetLineTypeScale(FSource->LineTypeScale());
+  };
+  // Tried on copies first: a target that would not fit with the source's
+  // properties leaves every target as it was.
+  if (!VxEditsFit(Targets, Match, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
+    Refuse(VxValueOutOfRange);
+    Invalidate();
+    return;
   }
+  for (TVxEntity* E : Targets) Match(E);
   Prompt(TargetPrompt, pkLog);
   Invalidate();
 }

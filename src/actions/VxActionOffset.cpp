@@ -5,6 +5,7 @@
 #include "VxActionSelection.h"
 #include "VxCommandInput.h"
 #include "VxDist2D.h"
+#include "VxEditFit.h"
 #include "VxLayout.h"
 #include "VxLine.h"
 #include "VxOffset2D.h"
@@ -129,14 +130,17 @@ bool TVxActionOffset::OffsetToSide(const TPoint2D& P) {
       Poly->Assign(Spline);
       Poly->SetClosed(false);
       Poly->SetPoints(Out);
-      std::unique_ptr<TVxEntity> Obj(Poly.release());
-      AddEntity(Obj);
+      if (!VxEditFits(nullptr, *Poly, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
+        Refuse(VxValueOutOfRange);
+      } else {
+        std::unique_ptr<TVxEntity> Obj(Poly.release());
+        AddEntity(Obj);
+      }
     }
   } else if (std::unique_ptr<TVxEntity> C = FSource->Clone()) {
     C->SetFlag(efNormalDraw, true);
     if (C->Offset(GOffsetDistance, P)) {
-      C->Update(GetLayout() ? GetLayout()->GetActiveAxes() : nullptr);
-      if (!VxBoundsFit(C->Bounds())) {
+      if (!VxEditFits(nullptr, *C, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr)) {
         Refuse(VxValueOutOfRange);
       } else {
         std::unique_ptr<TVxEntity> Obj(C.release());

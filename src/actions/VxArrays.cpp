@@ -17,14 +17,21 @@ std::unique_ptr<TVxEntity> NewCopy(const TVxEntity* Entity) {
 }
 
 template <class F>
-int64_t ForSelected(TVxLayout* Layout, F&& Make) {
+int64_t ForSelected(TVxLayout* Layout, const TVxCopyFits& Fits, F&& Make) {
   auto* List = Layout ? dynamic_cast<TVxEntities*>(Layout->GetActiveEntities()) : nullptr;
   if (!List) return 0;
   const TVxEntityArray Selected = Layout->GetSelectedList();
+  // Every copy is made and judged before the first is added: one that does
+  // not fit leaves the drawing as it was.
+  std::vector<std::vector<std::unique_ptr<TVxEntity>>> Made(Selected.size());
+  for (size_t I = 0; I < Selected.size(); ++I) {
+    Make(Selected[I], Made[I]);
+    if (Fits)
+      for (const std::unique_ptr<TVxEntity>& C : Made[I])
+        if (!Fits(*C)) return -1;
+  }
   int64_t Count = 0;
-  for (TVxEntity* E : Selected) {
-    std::vector<std::unique_ptr<TVxEntity>> Copies;
-    Make(E, Copies);
+  for (std::vector<std::unique_ptr<TVxEntity>>& Copies : Made) {
     Count += static_cast<int64_t>(Copies.size());
     if (!Copies.empty()) List->AddEntities(std::move(Copies));
   }
@@ -82,15 +89,17 @@ void MakePolarArrayCopies(const TVxEntity* Entity, int32_t Items, const TPoint2D
 }
 
 int64_t ArrayEntitiesRect(TVxLayout* Layout, int32_t Rows, int32_t Columns, double RowOffset,
-                          double ColOffset, double Angle) {
-  return ForSelected(Layout, [&](TVxEntity* E, std::vector<std::unique_ptr<TVxEntity>>& Copies) {
-    MakeRectArrayCopies(E, Rows, Columns, RowOffset, ColOffset, Angle, Copies);
-  });
+                          double ColOffset, double Angle, const TVxCopyFits& Fits) {
+  return ForSelected(Layout, Fits,
+                     [&](TVxEntity* E, std::vector<std::unique_ptr<TVxEntity>>& Copies) {
+                       MakeRectArrayCopies(E, Rows, Columns, RowOffset, ColOffset, Angle, Copies);
+                     });
 }
 
 int64_t ArrayEntitiesPolar(TVxLayout* Layout, int32_t Items, const TPoint2D& Center,
-                           double FillAngle, bool RotateItems) {
-  return ForSelected(Layout, [&](TVxEntity* E, std::vector<std::unique_ptr<TVxEntity>>& Copies) {
-    MakePolarArrayCopies(E, Items, Center, FillAngle, RotateItems, Copies);
-  });
+                           double FillAngle, bool RotateItems, const TVxCopyFits& Fits) {
+  return ForSelected(Layout, Fits,
+                     [&](TVxEntity* E, std::vector<std::unique_ptr<TVxEntity>>& Copies) {
+                       MakePolarArrayCopies(E, Items, Center, FillAngle, RotateItems, Copies);
+                     });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,10 +33,14 @@ void MakePolarArrayCopies(const TVxEntity* Entity, int32_t Items, const TPoint2D
                           double FillAngle, bool RotateItems,
                           std::vector<std::unique_ptr<TVxEntity>>& Copies);
 
+// Whether a copy, as made, may join the drawing.
+using TVxCopyFits = std::function<bool(TVxEntity& Copy)>;
+
 // Run the routines for every selected entity of the layout, in selection
 // order, adding each entity's copies to the layout's edited list at once
-// (recorded for undo).  Answer how many copies were added.
+// (recorded for undo).  Answer how many copies were added; when Fits is
+// given and refuses a copy, no copy is added and the answer is -1.
 int64_t ArrayEntitiesRect(TVxLayout* Layout, int32_t Rows, int32_t Columns, double RowOffset,
-                          double ColOffset, double Angle);
+                          double ColOffset, double Angle, const TVxCopyFits& Fits = nullptr);
 int64_t ArrayEntitiesPolar(TVxLayout* Layout, int32_t Items, const TPoint2D& Center,
-                           double FillAngle, bool RotateItems);
+                           double FillAngle, bool RotateItems, const TVxCopyFits& Fits = nullptr);

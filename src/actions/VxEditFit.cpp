@@ -48,3 +48,9 @@ bool VxEditsFit(const TVxEntityArray& Sources, const std::function<void(TVxEntit
   }
   return true;
 }
+
+bool VxMadeFit(const std::vector<std::unique_ptr<TVxEntity>>& Made, IVxAxes* Axes) {
+  for (const std::unique_ptr<TVxEntity>& E : Made)
+    if (E && !VxEditFits(nullptr, *E, Axes)) return false;
+  return true;
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "VxEntity.h"
 
@@ -22,3 +24,7 @@ bool VxEditFits(const TVxEntity* Source, TVxEntity& Trial, IVxAxes* Axes);
 // (VxEditFits).
 bool VxEditsFit(const TVxEntityArray& Sources, const std::function<void(TVxEntity*)>& Change,
                 IVxAxes* Axes);
+
+// Whether each of Made, new entities not yet in the drawing, fits
+// (VxEditFits); they are regenerated for Axes on the way.
+bool VxMadeFit(const std::vector<std::unique_ptr<TVxEntity>>& Made, IVxAxes* Axes);

@@ -217,8 +217,12 @@ bool TVxAxes::SetView(std::optional<TVxRange> XRange, std::optional<TVxRange> YR
   // A view past the range of doubles (ranges wider than it, as around a
   // drawing from -1e308 to 1e308, or ends that are no finite number, as in
   // a file written so) becomes the nearest one that fits, so that every
-  // measurement of the view and every point under a pixel stays finite.
-  if (!VxViewRangeFits(FX.Min, FX.Max) || !VxViewRangeFits(FY.Min, FY.Max)) {
+  // measurement of the view and every point under a pixel stays finite;
+  // so does a view whose units per pixel would pass the range (a paper
+  // viewport's frame a tiny fraction of a pixel on its paper's view), as
+  // its reader would fit it.
+  if (!VxViewRangeFits(FX.Min, FX.Max) || !VxViewRangeFits(FY.Min, FY.Max) ||
+      !std::isfinite(FX.ValuePerPixel) || !std::isfinite(FY.ValuePerPixel)) {
     FX.Min = XMin;
     FX.Max = XMax;
     FY.Min = YMin;

@@ -294,6 +294,28 @@ bool WritesNonFinite(const TVxObject& Obj) {
 
 }  // namespace
 
+bool VxReadsBackWhole(TVxDocument& Doc) {
+  const auto ListFits = [](TVxEntities* List) {
+    if (!List) return true;
+    for (TVxEntity* E : List->Items())
+      if (E && !VxShapeFits(*E)) return false;
+    return true;
+  };
+  if (TVxLayouts* Layouts = Doc.Layouts())
+    for (int32_t I = 0; I < Layouts->Count(); ++I) {
+      TVxLayout* L = Layouts->GetItem(I);
+      if (!L) continue;
+      if (!ListFits(dynamic_cast<TVxEntities*>(L->GetEntities()))) return false;
+      if (TVxViewPort* VP = L->ModelType() ? nullptr : L->GetViewPort();
+          VP && VP->IsValid() && !VxViewPortFrameFits(VP->Center(), VP->Width(), VP->Height()))
+        return false;
+    }
+  if (TVxBlocks* Blocks = Doc.Blocks())
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (TVxBlock* B = Blocks->GetItem(I); B && !ListFits(B->Entities())) return false;
+  return true;
+}
+
 std::string VxPastRangeRefusal(TVxDocument& Doc, const std::string& Message,
                                const std::function<bool(const TVxEntity& Entity)>& EntityRefused,
                                const std::function<bool(TVxLayout& Layout)>& ViewPortRefused) {
@@ -322,7 +344,9 @@ std::string VxPastRangeRefusal(TVxDocument& Doc, const std::string& Message,
             Found.push_back(E);
           }
       if (TVxViewPort* VP = L->GetViewPort();
-          VP && (WritesNonFinite(*VP) || (ViewPortRefused && ViewPortRefused(*L)))) {
+          VP && (WritesNonFinite(*VP) || (ViewPortRefused && ViewPortRefused(*L)) ||
+                 (!L->ModelType() && VP->IsValid() &&
+                  !VxViewPortFrameFits(VP->Center(), VP->Width(), VP->Height())))) {
         Count("视口");
         if (auto* Frame = dynamic_cast<TVxEntity*>(VP->Frame())) Found.push_back(Frame);
       }
@@ -390,7 +414,7 @@ namespace {
 // say so, naming what holds it (VxPastRangeRefusal), and nothing is
 // written.
 void RefuseNonFinite(TVxDocument& Doc, int64_t Before) {
-  if (VxNonFiniteWritten() == Before) return;
+  if (VxNonFiniteWritten() == Before && VxReadsBackWhole(Doc)) return;
   const std::string Why = VxPastRangeRefusal(Doc, VxFileValueOutOfRange);
   Doc.SetLastFileError(Why);
   Doc.Prompt(Why, pkLog);

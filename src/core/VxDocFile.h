@@ -52,6 +52,15 @@ int64_t VxLeaveOutPastRange(TVxDocument& Doc);
 class TVxEntity;
 class TVxLayout;
 
+// Whether a file written of Doc with no value past the range of doubles
+// (VxNonFiniteWritten) reads back whole: every entity of its layouts and
+// blocks passes the rest of the check its readers make (VxShapeFits: a
+// dimension whose points have met far out regenerates past the range and
+// would be left out), and every paper viewport's frame the rule the
+// readers hold frames to (VxViewPortFrameFits).  Every writer refuses a
+// drawing that fails it, naming what fails (VxPastRangeRefusal).
+bool VxReadsBackWhole(TVxDocument& Doc);
+
 // The reason a save of Doc refused for a value past the range of doubles
 // gives: Message, then the kinds of the entities and paper viewports that
 // hold one and how many of each ("…超出范围的对象：标注 2 个，视口 1 个"),
@@ -59,8 +68,9 @@ class TVxLayout;
 // entity inside a block is counted, not selected).  An entity holds one
 // when it fails the check every reader makes (VxValuesFit), when writing it
 // in the native or the XML form writes one, or when EntityRefused (the
-// caller's own form; may be empty) says so; a viewport likewise with
-// ViewPortRefused, given its layout.  Message alone when none is found.
+// caller's own form; may be empty) says so; a paper viewport when its frame
+// fails the readers' rule (VxViewPortFrameFits), when writing it writes
+// one, or when ViewPortRefused says so, given its layout.  Message alone when none is found.
 std::string VxPastRangeRefusal(
     TVxDocument& Doc, const std::string& Message,
     const std::function<bool(const TVxEntity& Entity)>& EntityRefused = {},

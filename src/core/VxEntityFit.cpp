@@ -50,12 +50,14 @@ bool VxIsRecordCheck(const TStream& Stream) {
   return dynamic_cast<const TRecordCheckStream*>(&Stream) != nullptr;
 }
 
-bool VxValuesFit(const TVxEntity& Entity) {
+bool VxShapeFits(const TVxEntity& Entity) {
   const TRect2D& B = Entity.Bounds();
   for (double V : {B.X1, B.Y1, B.X2, B.Y2})
     if (!std::isfinite(V)) return false;
-  return VxRecordFinite(Entity) && (!KindValuesFit || KindValuesFit(Entity));
+  return !KindValuesFit || KindValuesFit(Entity);
 }
+
+bool VxValuesFit(const TVxEntity& Entity) { return VxShapeFits(Entity) && VxRecordFinite(Entity); }
 
 namespace {
 

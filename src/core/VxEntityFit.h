@@ -21,6 +21,11 @@ class TStream;
 // angles, a dimension's sizes and the length it shows).  An entity that
 // does not fit is left out of what is read, and counted in the log.
 bool VxValuesFit(const TVxEntity& Entity);
+// The part of VxValuesFit beyond the record: the corners of the bounds are
+// numbers and the kind's check holds.  A writer that counts the values past
+// the range it writes (VxNonFiniteWritten) refuses with it what its readers
+// would leave out.
+bool VxShapeFits(const TVxEntity& Entity);
 
 // Whether the entity's own record, as the drawing file holds it, keeps no
 // value past the range of doubles (infinite, or no number) anywhere: the

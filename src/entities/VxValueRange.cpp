@@ -59,13 +59,7 @@ bool PatternAnglesFit(const TVxPatternLines* Lines) {
 bool BlockCopiesFit(const TVxInsert& I) {
   const TVxBlock* Block = I.Block();
   if (!Block) return true;
-  const TPoint2D O = Block->Origin(), P = I.Position();
-  double S = 0, C = 1;
-  SinCosDeg(I.Rotation(), S, C);
-  return VxBoundsFit(VxMappedBounds(Block->Entities()->GetExtents(), [&](const TPoint2D& Q) {
-    const double X = (Q.X - O.X) * I.ScaleX(), Y = (Q.Y - O.Y) * I.ScaleY();
-    return TPoint2D{P.X + X * C - Y * S, P.Y + X * S + Y * C};
-  }));
+  return VxInsertCopiesFit(I, Block->Entities()->GetExtents(), Block->Origin());
 }
 
 // Whether each size of the groups of Of (a style or a dimension) times
@@ -112,6 +106,16 @@ bool DimensionFitsWith(const TVxDimension& D, TVxDimStyle& Trial) {
 }
 
 }  // namespace
+
+bool VxInsertCopiesFit(const TVxInsert& I, const TRect2D& Extents, const TPoint2D& Origin) {
+  const TPoint2D P = I.Position();
+  double S = 0, C = 1;
+  SinCosDeg(I.Rotation(), S, C);
+  return VxBoundsFit(VxMappedBounds(Extents, [&](const TPoint2D& Q) {
+    const double X = (Q.X - Origin.X) * I.ScaleX(), Y = (Q.Y - Origin.Y) * I.ScaleY();
+    return TPoint2D{P.X + X * C - Y * S, P.Y + X * S + Y * C};
+  }));
+}
 
 std::vector<std::unique_ptr<TVxDimension>> VxDimStyleSample(TVxDocument* Doc) {
   std::vector<std::unique_ptr<TVxDimension>> Out;

@@ -13,6 +13,7 @@
 inline constexpr const char* VxValueOutOfRange = "数值超出范围.";
 
 class TVxEntity;
+class TVxInsert;
 class IVxAxes;
 class TVxPatternLines;
 class TVxDimStyle;
@@ -24,6 +25,12 @@ class TVxTextStyle;
 // offsets and dashes as a hatch draws and a DXF file writes them) keep
 // within the range of doubles.
 bool VxPatternScaleFits(const TVxPatternLines* Lines, double Scale);
+
+// Whether the copies Insert makes of a block whose entities span Extents
+// about the block's Origin keep within the range of doubles: the block's
+// own content for the check of an insert's kind, a block's new content for
+// its redefinition.
+bool VxInsertCopiesFit(const TVxInsert& Insert, const TRect2D& Extents, const TPoint2D& Origin);
 
 // Whether the entity, regenerated for Axes (the document's when nullptr),
 // keeps its bounds within the range of doubles (VxBoundsFit) and every

@@ -1,6 +1,7 @@
 #include "VxGeo2DRange.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "VxGeo2DTess.h"
@@ -68,7 +69,11 @@ void VxFitViewRanges(double& XMin, double& XMax, double& YMin, double& YMax, dou
   // leaves them within.
   constexpr double Inside = 1 - 1e-12;
   const double Widest = VxViewWidthLimit * Inside / 2 / std::max(XSize, YSize);
-  double U = std::min(std::max(X.Half / XSize, Y.Half / YSize), Widest);
+  // A view of a few hair-thin pixels (a paper viewport's frame far below a
+  // pixel of its paper's view) would pass the range of doubles per pixel:
+  // the units per pixel stay finite too, which narrows such a view.
+  constexpr double MostPerPixel = std::numeric_limits<double>::max() / 4;
+  double U = std::min({std::max(X.Half / XSize, Y.Half / YSize), Widest, MostPerPixel});
   // A view over a single point shows one unit per pixel.
   if (!(U > 0)) U = std::min(0.5, Widest);
   X.Half = U * XSize;

@@ -49,6 +49,8 @@ bool VxViewRangeFits(double Min, double Max);
 // both axes: each range's middle is kept where it can be, a range wider
 // than VxViewWidthLimit is narrowed to the widest that fits, ends that are no finite
 // number are taken as the limit, and a range that is no number at all as
-// the middle of the view.  The sizes must be positive.
+// the middle of the view.  The drawing units per pixel stay finite as well
+// (a view a tiny fraction of a pixel wide is narrowed).  The sizes must be
+// positive.
 void VxFitViewRanges(double& XMin, double& XMax, double& YMin, double& YMax, double XSize,
                      double YSize);

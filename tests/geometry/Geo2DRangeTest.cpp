@@ -73,4 +73,27 @@ TEST(Geo2DRangeTest, ViewsPastTheRangeBecomeTheNearestThatFits) {
   EXPECT_FALSE(VxViewRangeFits(-5e307, 5e307));
 }
 
+// A view of a paper viewport's frame far below a pixel (its paper zoomed
+// out to 1.7e308): its units per pixel would pass the range of doubles, as
+// a view of -1 to 8e304 over 1.3e-303 pixels does; the fit keeps every end
+// and the units per pixel finite.
+TEST(Geo2DRangeTest, ViewsOfHairThinPixelsKeepFiniteUnitsPerPixel) {
+  struct TCase {
+    double XMin, XMax, YMin, YMax, XSize, YSize;
+  } Cases[] = {
+      {-1, 8.031128391615806e304, -14.9, 13.5, 1.30434e-303, 7.32575e-304},
+      {-Inf, Inf, -Inf, Inf, 1e-300, 1e-300},
+      {0, 1, 0, 1, 4.9e-324, 4.9e-324},
+  };
+  for (const TCase& C : Cases) {
+    double X1 = C.XMin, X2 = C.XMax, Y1 = C.YMin, Y2 = C.YMax;
+    VxFitViewRanges(X1, X2, Y1, Y2, C.XSize, C.YSize);
+    SCOPED_TRACE(C.XMax);
+    EXPECT_TRUE(VxViewRangeFits(X1, X2));
+    EXPECT_TRUE(VxViewRangeFits(Y1, Y2));
+    EXPECT_TRUE(std::isfinite((X2 - X1) / C.XSize));
+    EXPECT_TRUE(std::isfinite((Y2 - Y1) / C.YSize));
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Random edits at the edge of the range of doubles, on the model and on a
-// paper layout: moves, copies, turns, scales, mirrors, grips and new
-// dimensions by values near 1e308, 1.7e308 and by factors of 1e300.  After
+// paper layout: moves, copies, turns, scales, mirrors, grips, arrays and
+// new dimensions by values near 1e308, 1.7e308 and by factors of 1e300.  After
 // each edit the drawing either saves in all three forms (native, XML, DXF)
 // and reads back with as many entities, or the edit was refused
 // ("数值超出范围.") and left the drawing as it was.
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "../actions/InteractiveFixture.h"
+#include "VxActionArrayFrm.h"
 #include "VxCircle.h"
+#include "VxDialogExec.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxEntityTypes.h"
@@ -61,11 +63,14 @@ class EditRangeFuzz : public InteractiveTest {
   void SetUp() override {
     InteractiveTest::SetUp();
     RegisterEntityTypes();
+    VxInstallArrayDialog();
     Dir = std::filesystem::temp_directory_path() /
           ("vx-editfuzz-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(Dir);
   }
   void TearDown() override {
+    VxSetDialogAnswerers(nullptr, nullptr);
+    VxArrayDialogFactory() = nullptr;
     std::error_code E;
     std::filesystem::remove_all(Dir, E);
     InteractiveTest::TearDown();
@@ -164,9 +169,25 @@ TEST_F(EditRangeFuzz, EveryEditSavesInEveryFormOrIsRefused) {
       Layout->ClearSelection();
       const std::vector<std::string> Before = Snapshot(*Doc);
       const size_t Logged = CmdLine.Log.size();
-      const size_t Kind = Pick(7);
+      const size_t Kind = Pick(8);
       std::string What;
-      if (Kind == 5) {
+      if (Kind == 7) {
+        // A rectangular array of everything, 2 x 2, by offsets at the edge.
+        char Row[32], Col[32];
+        std::snprintf(Row, sizeof Row, "%.17g", Edge[Pick(std::size(Edge))]);
+        std::snprintf(Col, sizeof Col, "%.17g", Edge[Pick(std::size(Edge))]);
+        What = std::string("array 2x2 ") + Row + " " + Col;
+        const std::vector<TVxDialogField> Fields = {
+            {"rect", "1"}, {"rows", "2"}, {"columns", "2"}, {"rowoffset", Row}, {"coloffset", Col}};
+        VxSetDialogAnswerers(
+            [Fields](QDialog& D) {
+              QString E;
+              return VxAnswerDialog(D, Fields, true, E);
+            },
+            nullptr);
+        SelectAll();
+        Doc->ExecCommand("array");
+      } else if (Kind == 5) {
         // A grip: the line's end on the model, the frame's corner on 布局2;
         // both are where they were made only before the first edit.
         if (Step != 0) continue;

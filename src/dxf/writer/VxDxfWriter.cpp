@@ -337,6 +337,8 @@ void TVxDxfWriter::Build() {
 
 std::string TVxDxfWriter::SaveToString() {
   if (!FDocument) return std::string();
+  // What its readers would leave out is not written (as in every form).
+  if (!VxReadsBackWhole(*FDocument)) throw EVxError(DxfValueOutOfRange);
   try {
     Build();
   } catch (...) {
