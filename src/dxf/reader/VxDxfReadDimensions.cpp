@@ -197,6 +197,10 @@ std::unique_ptr<TDim> TVxDxfReadEntites::NewDimension(const TDimGroups& G) {
   ApplyDimensionStyle(Dim.get(), G);
   ApplyDimensionCommonGroups(Dim.get(), G);
   ApplyDimStyleOverrides(Dim.get(), G);
+  // The definition point and the text's middle as the file gives them, to
+  // be written back while the dimension works them out alike.
+  for (const int32_t Code : {10, 11})
+    if (G.Has(Code)) Dim->KeepFilePoint(Code, G.Point(Code));
   return Dim;
 }
 
