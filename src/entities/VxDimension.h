@@ -108,12 +108,12 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   virtual void SetTextAngle(double Value);
   const std::string& TextOverride() const { return FTextOverride; }
 
-  // The points a DXF file gave (by group code: 10 the definition point, 11
-  // the text's middle), which the dimension works out again when written,
-  // an ulp or two away at each save.  FilePoint gives the point kept for
-  // Code while Now, the point worked out, lies within a rounding of Size
-  // (the dimension's extent) of it, else Now.  Not stored in the drawing's
-  // own files; copies keep them.
+  // The points a DXF file gave, by group code (10 the definition point,
+  // 11 the text's middle, 14 a large radial dimension's jog), which the
+  // dimension works out again when written, an ulp or two away at each
+  // save.  FilePoint gives the point kept for Code while Now, the point
+  // worked out, lies within a rounding of Size (the dimension's extent) of
+  // it, else Now.  Not stored in the drawing's own files; copies keep them.
   void KeepFilePoint(int32_t Code, const TPoint2D& P);
   TPoint2D FilePoint(int32_t Code, const TPoint2D& Now, double Size) const;
   virtual void SetTextOverride(const std::string& Value);

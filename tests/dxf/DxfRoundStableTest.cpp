@@ -4,14 +4,16 @@
 // as a user takes them (open, save as DXF, open, save, open, save).  From
 // the second round on a round writes the same file: the second and the
 // third written are the same but for what every save writes afresh (the
-// header's version GUID).  ezdxf's audit passes the files written.
+// header's version GUID, the handles).  ezdxf's audit passes the files written.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,8 +46,11 @@ std::vector<std::filesystem::path> RoundFiles(const std::filesystem::path& Versi
   return Files;
 }
 
-// The lines of a written file that differ between saves of one drawing for
-// no change of it: the value after "$VERSIONGUID".
+// The lines of a written file, but what differs between saves of one
+// drawing for no change of it: the value after "$VERSIONGUID", and the
+// handles, which every open gives anew (above every identifier read): each
+// handle is named by the order in which it first appears, and the seed
+// after "$HANDSEED" is left out.
 std::vector<std::string> StableLines(const std::string& Text) {
   std::vector<std::string> Lines;
   size_t Pos = 0;
@@ -56,7 +61,18 @@ std::vector<std::string> StableLines(const std::string& Text) {
     Pos = End + 1;
   }
   for (size_t I = 0; I + 2 < Lines.size(); ++I)
-    if (Lines[I].starts_with("$VERSIONGUID")) Lines[I + 2] = "(each save its own)";
+    if (Lines[I].starts_with("$VERSIONGUID") || Lines[I].starts_with("$HANDSEED"))
+      Lines[I + 2] = "(each save its own)";
+  std::map<std::string, std::string> Names;
+  for (size_t I = 0; I + 1 < Lines.size(); I += 2) {
+    int Code = -1;
+    const std::string& C = Lines[I];
+    std::from_chars(C.data() + C.find_first_not_of(' '), C.data() + C.size(), Code);
+    if (Code == 5 || Code == 105 || (Code >= 320 && Code <= 369) || (Code >= 390 && Code <= 399) ||
+        Code == 480 || Code == 481 || Code == 1005)
+      Lines[I + 1] =
+          Names.try_emplace(Lines[I + 1], "H" + std::to_string(Names.size())).first->second;
+  }
   return Lines;
 }
 

@@ -410,6 +410,8 @@ TVxDimension* TVxDxfReadEntites::ReadDimRadialLarge(const TDimGroups& G) {
   Dim->SetChordPoint(G.Point(15));
   Dim->SetOverrideCenter(G.Point(13));
   Dim->SetJogPoint(G.Point(14));
+  // The jog's middle is written as the dimension works it out.
+  if (G.Has(14)) Dim->KeepFilePoint(14, G.Point(14));
   Dim->EndUpdate();
   return Dim.release();
 }

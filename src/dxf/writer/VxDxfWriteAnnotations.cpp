@@ -96,10 +96,18 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   // The first point is the left end of the base line (the corner of the
   // laid-out box) for every other justification, as readers that place a
   // text by it alone expect.
-  const TPoint2D P = TwoPoints
-                         ? TPoint2D{T->Position().X - Back * Cos, T->Position().Y - Back * Sin}
-                     : Box.empty() ? T->Position()
-                                   : Box.front();
+  TPoint2D P = TwoPoints     ? TPoint2D{T->Position().X - Back * Cos, T->Position().Y - Back * Sin}
+               : Box.empty() ? T->Position()
+                             : Box.front();
+  // A text that stands at that corner (left, on its base line) gives its
+  // position as it holds it, not the corner worked out again an ulp or two
+  // away, which the next read would take for its position.
+  if (!TwoPoints && Align == taBottomLeft) {
+    const TPoint2D& At = T->Position();
+    const double Near =
+        1e-10 * std::max({std::fabs(At.X), std::fabs(At.Y), T->Height(), T->BoxWidth()});
+    if (std::fabs(P.X - At.X) <= Near && std::fabs(P.Y - At.Y) <= Near) P = At;
+  }
   AddPoint(10, P, "0.0");
   AddFloat(40, T->Height());
   AddValue(1, DxfContents(T->Contents()));

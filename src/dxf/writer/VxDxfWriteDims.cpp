@@ -144,7 +144,8 @@ bool TVxDxfWriteEntites::WriteDimRadialLarge(const TVxEntity* E, const std::stri
   F.WriteMeasurement = true;
   F.Points = [&] {
     AddPoint(13, D->OverrideCenter(), "0.0");
-    AddPoint(14, PointDiffersFrom(JogMid, InvalidValue) ? JogMid : D->JogPoint(), "0.0");
+    const TPoint2D Jog = PointDiffersFrom(JogMid, InvalidValue) ? JogMid : D->JogPoint();
+    AddPoint(14, D->FilePoint(14, Jog, DistPointToPoint(D->Center(), D->ChordPoint())), "0.0");
     AddPoint(15, D->ChordPoint(), "0.0");
     AddValue(40, "0.0");
   };
