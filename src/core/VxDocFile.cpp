@@ -624,7 +624,6 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
       for (int32_t I = 0; I < T->Count(); ++I)
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
-  if (TVxLayouts* L = Layouts()) L->ShowModelLineWeightsEverywhere();
   FramesPlacedAgain = PlaceUnfitFrames(*this);
   FUndoRedo->Clear();
   UpdateLayoutTabs();

@@ -86,10 +86,11 @@ class TVxLayouts : public TVxObject,
   // its place after those that are), without undo: for a reader that learns
   // a file's tab order after it made the layouts.  The model stays first.
   void ArrangeLoaded(const std::vector<TVxLayout*>& Order);
-  // For a reader, once a drawing is read: a model that shows its line
-  // weights (its 线宽 on, as DXF's $LWDISPLAY 1 gives it) has every paper
+  // For the DXF reader, once a drawing is read: a model that shows its line
+  // weights (its 线宽 on, as DXF's one $LWDISPLAY 1 gives it) has every paper
   // layout show them too, on screen and in print.  A model without them
-  // leaves each paper layout's own switch as the file gave it.
+  // leaves each paper layout's own switch as the file gave it.  The native
+  // and XML files keep each layout's own switch and do not call this.
   void ShowModelLineWeightsEverywhere();
   // IVxEntitySource: every entity list the layouts edit, each once.
   bool ForEachEntity(const std::function<bool(TVxObject* Entity)>& Visit) const override;

@@ -293,6 +293,23 @@ TRect2D TVxViewPort::ViewWindow() const {
   return TRect2D{FAxes->XMin(), FAxes->YMin(), FAxes->XMax(), FAxes->YMax()};
 }
 
+void TVxViewPort::KeepFileView(const TPoint2D& ViewCenter, double ViewHeight) {
+  FFileView = TFileView{ViewCenter, ViewHeight, ViewWindow()};
+}
+
+bool TVxViewPort::FileView(TPoint2D& ViewCenter, double& ViewHeight) const {
+  if (!FFileView) return false;
+  const TRect2D Now = ViewWindow(), &Then = FFileView->Window;
+  // The rounding of a window worked out again: far below a pixel of it.
+  const double Eps = 1e-9 * std::max(std::fabs(Then.X2 - Then.X1), std::fabs(Then.Y2 - Then.Y1));
+  if (!(std::fabs(Now.X1 - Then.X1) <= Eps && std::fabs(Now.X2 - Then.X2) <= Eps &&
+        std::fabs(Now.Y1 - Then.Y1) <= Eps && std::fabs(Now.Y2 - Then.Y2) <= Eps))
+    return false;
+  ViewCenter = FFileView->Center;
+  ViewHeight = FFileView->Height;
+  return true;
+}
+
 void TVxViewPort::SetFrozenLayers(std::vector<std::string> Names) {
   FFrozenLayers = std::move(Names);
 }
@@ -386,6 +403,7 @@ void TVxViewPort::CopyFrom(const TVxObject* Source) {
   FModelRect = S->FModelRect;
   FViewPending = S->FViewPending;
   FFrozenLayers = S->FFrozenLayers;
+  FFileView = S->FFileView;
   if (FFrame && S->FFrame) {
     FUpdatingFrame = true;
     FFrame->Assign(S->FFrame.get());

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,14 @@ class TVxViewPort : public TVxObject {
   bool ViewPending() const { return FViewPending; }
   void SetViewPending(bool Value) { FViewPending = Value; }
 
+  // --- The view a DXF file gave (its centre and height): the window shown
+  // is worked out from them, and worked back it would move by an ulp or two
+  // at each save.  KeepFileView keeps them with the window shown now;
+  // FileView gives them back while the window shown is that one (within a
+  // rounding of its size), else it leaves its arguments and gives false.
+  void KeepFileView(const TPoint2D& ViewCenter, double ViewHeight);
+  bool FileView(TPoint2D& ViewCenter, double& ViewHeight) const;
+
   // --- Layers frozen in this viewport alone: the model entities on them
   // are not shown through it.  Names as the layer table holds them.
   const std::vector<std::string>& FrozenLayers() const { return FFrozenLayers; }
@@ -187,4 +196,10 @@ class TVxViewPort : public TVxObject {
   TRect2D FModelRect{0, 0, 0, 0};
   bool FViewPending = false;
   std::vector<std::string> FFrozenLayers;
+  struct TFileView {
+    TPoint2D Center;
+    double Height = 0;
+    TRect2D Window;
+  };
+  std::optional<TFileView> FFileView;
 };

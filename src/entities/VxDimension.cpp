@@ -1076,6 +1076,28 @@ void TVxDimension::DocumentChanged(TVxDocument* ADocument, bool ARegister) {
     if (E) E->SetDocument(GetDocument(), false);
 }
 
+void TVxDimension::KeepFilePoint(int32_t Code, const TPoint2D& P) {
+  if (!FFilePoints) FFilePoints = std::make_unique<std::vector<std::pair<int32_t, TPoint2D>>>();
+  for (auto& [C, Q] : *FFilePoints)
+    if (C == Code) {
+      Q = P;
+      return;
+    }
+  FFilePoints->emplace_back(Code, P);
+}
+
+TPoint2D TVxDimension::FilePoint(int32_t Code, const TPoint2D& Now, double Size) const {
+  if (!FFilePoints) return Now;
+  for (const auto& [C, Q] : *FFilePoints) {
+    if (C != Code) continue;
+    // A point worked out again is some ulps of the dimension's extent and
+    // of its own coordinates off.
+    const double Eps = 1e-10 * std::max({std::fabs(Size), std::fabs(Now.X), std::fabs(Now.Y)});
+    return std::fabs(Now.X - Q.X) <= Eps && std::fabs(Now.Y - Q.Y) <= Eps ? Q : Now;
+  }
+  return Now;
+}
+
 void TVxDimension::CopyFrom(const TVxObject* Source) {
   TVxEntity::CopyFrom(Source);
   auto* S = dynamic_cast<const TVxDimension*>(Source);
@@ -1097,6 +1119,9 @@ void TVxDimension::CopyFrom(const TVxObject* Source) {
   FTextOverride = S->FTextOverride;
   FTextAngle = S->FTextAngle;
   FAltUnitsEnabled = S->FAltUnitsEnabled;
+  FFilePoints.reset();
+  if (S->FFilePoints)
+    FFilePoints = std::make_unique<std::vector<std::pair<int32_t, TPoint2D>>>(*S->FFilePoints);
 }
 
 void TVxDimension::SaveToStream(TStream& Stream) const {

@@ -107,6 +107,15 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   double TextAngle() const { return FTextAngle; }
   virtual void SetTextAngle(double Value);
   const std::string& TextOverride() const { return FTextOverride; }
+
+  // The points a DXF file gave, by group code (10 the definition point,
+  // 11 the text's middle, 14 a large radial dimension's jog), which the
+  // dimension works out again when written, an ulp or two away at each
+  // save.  FilePoint gives the point kept for Code while Now, the point
+  // worked out, lies within a rounding of Size (the dimension's extent) of
+  // it, else Now.  Not stored in the drawing's own files; copies keep them.
+  void KeepFilePoint(int32_t Code, const TPoint2D& P);
+  TPoint2D FilePoint(int32_t Code, const TPoint2D& Now, double Size) const;
   virtual void SetTextOverride(const std::string& Value);
   bool AltUnitsEnabled() const { return FAltUnitsEnabled; }
   virtual void SetAltUnitsEnabled(bool Value);
@@ -277,6 +286,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   std::vector<uint32_t> FSlots;
   std::vector<TPoint2D> FPiecePoints;
   TPoint2D FTextPosition{InvalidValue, InvalidValue};
+  // The points of a DXF file, by group code: only for a dimension read
+  // from one.
+  std::unique_ptr<std::vector<std::pair<int32_t, TPoint2D>>> FFilePoints;
   // Group copies from a style are not announced.
   int32_t FMuteGroups = 0;
   // Within a rebuild, or making pieces again.

@@ -490,41 +490,55 @@ TEST_F(PrintWeightsTest, LineWeightsStillPrintAfterADxfSaveAndOpen) {
   }
 }
 
-// A drawing read with its line weights shown (the model's 线宽 on) shows
-// and prints them on its paper layouts too, whatever form it was read from
-// (a layer of 1.00 mm: its line and circle, and a line of its own 1.00 mm;
-// Layout1's viewport shows them).  The native and XML files were written
-// with the paper layout's own switch off.
-TEST_F(PrintWeightsTest, ADrawingReadWithItsWeightsShownPrintsThemOnItsPaperLayout) {
+// A DXF file read with its line weights shown (its one $LWDISPLAY: the
+// model's 线宽 on) shows and prints them on its paper layouts too (a layer
+// of 1.00 mm: its line and circle, and a line of its own 1.00 mm; Layout1's
+// viewport shows them).  The native and XML files keep each tab's own
+// switch: Layout1 saved with it on prints the weights, saved with it off
+// prints hairlines, while the model's stays on.
+TEST_F(PrintWeightsTest, ADxfFileReadWithItsWeightsShownPrintsThemOnItsPaperLayout) {
   const std::string Dxf = VX_TEST_DATA_DIR "/faults/print-layout-weights.dxf";
-  for (const std::string Form : {"dxf", "VELM", "xml"}) {
-    SCOPED_TRACE(Form);
+  struct TCase {
+    std::string Form;
+    bool SheetShows;  // Layout1's switch before the save
+  };
+  for (const TCase& C : {TCase{"dxf", true}, TCase{"VELM", true}, TCase{"xml", true},
+                         TCase{"VELM", false}, TCase{"xml", false}}) {
+    SCOPED_TRACE(C.Form + (C.SheetShows ? " on" : " off"));
     Open(Dxf);
-    if (Form != "dxf") {
-      ASSERT_TRUE(Model->LwtDisp());
-      Doc->Layouts()->GetItemByName("Layout1")->SetLwtDisp(false);
-      const std::string File = Dir.File("weights." + Form);
-      if (Form == "xml")
+    ASSERT_TRUE(Model->LwtDisp());
+    for (int32_t I = 1; I < Doc->Layouts()->Count(); ++I)
+      EXPECT_TRUE(Doc->Layouts()->GetItem(I)->LwtDisp()) << Doc->Layouts()->GetItem(I)->Name();
+    if (C.Form != "dxf") {
+      Doc->Layouts()->GetItemByName("Layout1")->SetLwtDisp(C.SheetShows);
+      const std::string File = Dir.File("weights." + C.Form);
+      if (C.Form == "xml")
         ASSERT_TRUE(Doc->SaveToXmlFile(File));
       else
         ASSERT_TRUE(Doc->SaveToFile(File));
       Doc = std::make_unique<TVxDocument>();
       Doc->SetCmdLine(&CmdLine);
-      ASSERT_TRUE(Form == "xml" ? Doc->LoadFromXmlFile(File) : Doc->LoadFromFile(File))
+      ASSERT_TRUE(C.Form == "xml" ? Doc->LoadFromXmlFile(File) : Doc->LoadFromFile(File))
           << Doc->LastFileError();
       Model = Doc->Layouts()->GetItem(0);
+      EXPECT_TRUE(Model->LwtDisp());
     }
-    for (int32_t I = 1; I < Doc->Layouts()->Count(); ++I)
-      EXPECT_TRUE(Doc->Layouts()->GetItem(I)->LwtDisp()) << Doc->Layouts()->GetItem(I)->Name();
     TVxLayout* Sheet = Doc->Layouts()->GetItemByName("Layout1");
     ASSERT_NE(Sheet, nullptr);
+    EXPECT_EQ(Sheet->LwtDisp(), C.SheetShows);
     Doc->Layouts()->SetActive(Sheet);
-    const TWeightsPage Page = PrintModel("layout-weights-" + Form, 300, Sheet);
+    const TWeightsPage Page =
+        PrintModel("layout-weights-" + C.Form + (C.SheetShows ? "-on" : "-off"), 300, Sheet);
     ASSERT_TRUE(Page.Ok());
     // The middle column crosses the circle twice and the two lines.
     const std::vector<int> Runs = Page.Runs(45);
     ASSERT_EQ(Runs.size(), 4u);
-    for (const int Run : Runs) EXPECT_NEAR(Run, TWeightsPage::Dots(1.0), 2);
+    for (const int Run : Runs) {
+      if (C.SheetShows)
+        EXPECT_NEAR(Run, TWeightsPage::Dots(1.0), 2);
+      else
+        EXPECT_LE(Run, 2);
+    }
   }
 }
 

@@ -88,12 +88,23 @@ void TVxPointStyle::SetPointStyle(int32_t Mode, double Size, bool DrawingUnits) 
   SetDrawingUnits(DrawingUnits);
 }
 
+void TVxPointStyle::KeepDxfSize(double Value) {
+  if (std::isfinite(Value)) FDxfSize = TKeptDxfSize{Value, FSize, FDrawingUnits};
+}
+
+double TVxPointStyle::DxfSize() const {
+  if (FDxfSize && FDxfSize->Size == FSize && FDxfSize->DrawingUnits == FDrawingUnits)
+    return FDxfSize->Value;
+  return !FDrawingUnits && FSize == DefaultSize ? 0.0 : FSize;
+}
+
 void TVxPointStyle::CopyFrom(const TVxObject* Source) {
   TVxObject::CopyFrom(Source);
   if (auto* S = dynamic_cast<const TVxPointStyle*>(Source)) {
     FSize = S->FSize;
     FStates = S->FStates;
     FDrawingUnits = S->FDrawingUnits;
+    FDxfSize = S->FDxfSize;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "VxDocument.h"
@@ -43,6 +44,9 @@ class TVxPointStyle : public TVxObject, public IVxPointStyleValues {
   Q_PROPERTY(int Mode READ GetMode WRITE SetMode)
 
  public:
+  // The size of a new style: 16 pixels.
+  static constexpr double DefaultSize = 16.0;
+
   TVxPointStyle() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return 121; }
@@ -61,6 +65,14 @@ class TVxPointStyle : public TVxObject, public IVxPointStyleValues {
   // Sets the states from a point-mode number, without change notification.
   void SetMode(int32_t Value);
 
+  // The size a DXF file gives ($PDSIZE): above 0 in drawing units, 0 or
+  // below relative to the view (0 the usual default), which this style
+  // cannot hold.  KeepDxfSize keeps the value read; DxfSize gives it back
+  // while the size and its unit are what they were when it was kept, else
+  // the size, and 0 for the style's default relative size.
+  void KeepDxfSize(double Value);
+  double DxfSize() const;
+
   // IVxPointStyleValues
   void GetPointStyle(int32_t& Mode, double& Size, bool& DrawingUnits) const override;
   void SetPointStyle(int32_t Mode, double Size, bool DrawingUnits) override;
@@ -77,7 +89,14 @@ class TVxPointStyle : public TVxObject, public IVxPointStyleValues {
     SetStates(TVxPointStates::FromBits(static_cast<uint8_t>(Bits & 0xFE)));
   }
 
-  double FSize = 16.0;
+  double FSize = DefaultSize;
   TVxPointStates FStates{psPoint};
   bool FDrawingUnits = false;
+  // The DXF size kept, with the size and unit it was kept at.
+  struct TKeptDxfSize {
+    double Value = 0;
+    double Size = 0;
+    bool DrawingUnits = false;
+  };
+  std::optional<TKeptDxfSize> FDxfSize;
 };

@@ -512,8 +512,9 @@ void TVxDxfReader::ApplyModelViews() {
         NoteUnused(Layout + "的视口的位置或大小超出数值范围，未读入（按布局默认的视口）");
     }
     const TRect2D B = VP->GetBoundsRect();
-    if (VP->IsValid() && IsValidRect(B) && Rec->ViewHeight > 0)
-      VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight));
+    if (VP->IsValid() && IsValidRect(B) && Rec->ViewHeight > 0 &&
+        VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight)))
+      VP->KeepFileView(Rec->ViewCenter, Rec->ViewHeight);
     VP->SetFrozenLayers(Rec->FrozenLayers);
     VP->RebuildDisplayList();
   }
@@ -831,7 +832,8 @@ void TVxDxfReadObjects::ReadLayoutObject() {
   VP->SetBoundsRect(TRect2D{F1.X, F1.Y, F2.X, F2.Y});
   const TRect2D B = VP->GetBoundsRect();
   if (IsValidRect(B) && Rec->ViewHeight > 0) {
-    VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight));
+    if (VP->FitViewToRect(ComputeViewWindow(B, Rec->ViewCenter, Rec->ViewHeight)))
+      VP->KeepFileView(Rec->ViewCenter, Rec->ViewHeight);
     VP->RebuildDisplayList();
   }
 }

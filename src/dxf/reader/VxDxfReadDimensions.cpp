@@ -197,6 +197,10 @@ std::unique_ptr<TDim> TVxDxfReadEntites::NewDimension(const TDimGroups& G) {
   ApplyDimensionStyle(Dim.get(), G);
   ApplyDimensionCommonGroups(Dim.get(), G);
   ApplyDimStyleOverrides(Dim.get(), G);
+  // The definition point and the text's middle as the file gives them, to
+  // be written back while the dimension works them out alike.
+  for (const int32_t Code : {10, 11})
+    if (G.Has(Code)) Dim->KeepFilePoint(Code, G.Point(Code));
   return Dim;
 }
 
@@ -406,6 +410,8 @@ TVxDimension* TVxDxfReadEntites::ReadDimRadialLarge(const TDimGroups& G) {
   Dim->SetChordPoint(G.Point(15));
   Dim->SetOverrideCenter(G.Point(13));
   Dim->SetJogPoint(G.Point(14));
+  // The jog's middle is written as the dimension works it out.
+  if (G.Has(14)) Dim->KeepFilePoint(14, G.Point(14));
   Dim->EndUpdate();
   return Dim.release();
 }

@@ -10,6 +10,7 @@
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
+#include "VxDxfPatternLine.h"
 #include "VxGeo2DEdit.h"
 #include "VxGeo2DTess.h"
 #include "VxHatch.h"
@@ -30,8 +31,6 @@ double Normal360(double A) {
   A = std::fmod(A, 360.0);
   return A < 0 ? A + 360.0 : A;
 }
-
-double ZeroSmall(double V) { return std::fabs(V) <= 1e-8 ? 0.0 : V; }
 
 // The larger side of the bounds of a path's vertexes.
 double PathSize(const TVertexes2D& V) {
@@ -432,31 +431,14 @@ bool TVxDxfReadEntites::ReadHatchPatternLines(TVxHatch* Hatch, const std::string
       D.push_back(L);
     }
     if (Broken) break;
-    BX = ZeroSmall(BX);
-    BY = ZeroSmall(BY);
-    OX = ZeroSmall(OX);
-    OY = ZeroSmall(OY);
-    if (std::fabs(Angle) > 1e-8) {
-      const double A = -Angle * M_PI / 180.0;
-      const double X = OX * std::cos(A) - OY * std::sin(A);
-      const double Y = OX * std::sin(A) + OY * std::cos(A);
-      OX = ZeroSmall(X);
-      OY = ZeroSmall(Y);
-    }
-    // The base point unturned by the hatch angle.
-    if (std::fabs(HatchAngle) > 1e-8) {
-      const double A = -HatchAngle * M_PI / 180.0;
-      const double X = BX * std::cos(A) - BY * std::sin(A);
-      const double Y = BX * std::sin(A) + BY * std::cos(A);
-      BX = ZeroSmall(X);
-      BY = ZeroSmall(Y);
-    }
     // A line without dashes is continuous, as the single dash 0 of the
     // pattern library says.
     if (D.empty()) D.push_back(0);
-    double Own = Normal360(Angle - HatchAngle);
-    if (Own > 360 - 1e-8) Own = 0;
-    Pattern->PatternLines()->AddLine(D, Own, BX / Scale, BY / Scale, OX / Scale, OY / Scale);
+    TVxPatternLine Line;
+    DxfPatternLineFromFile(Line, TVxDxfPatternLine{Angle, TPoint2D{BX, BY}, TPoint2D{OX, OY}},
+                           Scale, HatchAngle);
+    Pattern->PatternLines()->AddLine(D, Line.Angle(), Line.OriginX(), Line.OriginY(), Line.DeltaX(),
+                                     Line.DeltaY());
   }
   Hatch->SetPattern(std::move(Pattern));
   return C.Held;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "VxAxes.h"
 #include "VxDimLines.h"
@@ -139,11 +140,15 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
       } else if (Name == "$PDSIZE") {
         // A point's bounds reach its size from it: a size whose bounds
         // about the origin pass the range of doubles is left out.
-        const double Size = Real(-1.0);
-        if (Size > 0 && !VxCircleFits(TPoint2D{0, 0}, Size))
+        // A size of 0 or below (relative to the view) leaves the style's
+        // size and is kept to be written back.
+        const double Size = Real(std::numeric_limits<double>::quiet_NaN());
+        if (Size > 0 && !VxCircleFits(TPoint2D{0, 0}, Size)) {
           Reader()->NoteUnused("点的大小（$PDSIZE）超出数值范围，未读入");
-        else if (Doc->PointStyle())
-          Doc->PointStyle()->SetSize(Size);
+        } else if (TVxPointStyle* Style = Doc->PointStyle(); Style && std::isfinite(Size)) {
+          Style->SetSize(Size);
+          Style->KeepDxfSize(Size);
+        }
       } else if (Name == "$TEXTSIZE") {
         if (auto* S = dynamic_cast<TVxTextStyle*>(Doc->ActiveTextStyle())) S->SetHeight(Real(-1.0));
       } else if (Dim) {

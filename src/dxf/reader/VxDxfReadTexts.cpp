@@ -289,7 +289,10 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
           const TPoint2D D{Second.X - First.X, Second.Y - First.Y};
           Span = HasSecond ? std::hypot(D.X, D.Y) : 0;
           if (Span > 0 && std::isfinite(Span)) {
-            Rotation = std::atan2(D.Y, D.X) * 180.0 / M_PI;
+            // The direction of the two points; the file's rotation where it
+            // is that direction but for the rounding of the points.
+            const double Along = std::atan2(D.Y, D.X) * 180.0 / M_PI;
+            if (!(std::fabs(std::remainder(Along - Rotation, 360.0)) <= 1e-9)) Rotation = Along;
             Kinds |= HAlign == 3 ? tkfAligned : tkfFit;
             // A backward text starts at the second point and runs back to
             // the first.

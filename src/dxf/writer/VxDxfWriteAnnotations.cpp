@@ -7,6 +7,7 @@
 
 #include "VxBlocks.h"
 #include "VxDxfColor.h"
+#include "VxDxfPatternLine.h"
 #include "VxDocument.h"
 #include "VxDxfWriteEntities.h"
 #include "VxGeo2DBasic.h"
@@ -95,10 +96,18 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   // The first point is the left end of the base line (the corner of the
   // laid-out box) for every other justification, as readers that place a
   // text by it alone expect.
-  const TPoint2D P = TwoPoints
-                         ? TPoint2D{T->Position().X - Back * Cos, T->Position().Y - Back * Sin}
-                     : Box.empty() ? T->Position()
-                                   : Box.front();
+  TPoint2D P = TwoPoints     ? TPoint2D{T->Position().X - Back * Cos, T->Position().Y - Back * Sin}
+               : Box.empty() ? T->Position()
+                             : Box.front();
+  // A text that stands at that corner (left, on its base line) gives its
+  // position as it holds it, not the corner worked out again an ulp or two
+  // away, which the next read would take for its position.
+  if (!TwoPoints && Align == taBottomLeft) {
+    const TPoint2D& At = T->Position();
+    const double Near =
+        1e-10 * std::max({std::fabs(At.X), std::fabs(At.Y), T->Height(), T->BoxWidth()});
+    if (std::fabs(P.X - At.X) <= Near && std::fabs(P.Y - At.Y) <= Near) P = At;
+  }
   AddPoint(10, P, "0.0");
   AddFloat(40, T->Height());
   AddValue(1, DxfContents(T->Contents()));
@@ -410,16 +419,12 @@ bool TVxDxfWriteEntites::WriteHatch(const TVxEntity* E, const std::string& Owner
     const double Scale = H->HatchScale(), Turn = H->HatchAngle();
     for (int32_t I = 0; I < N; ++I) {
       const TVxPatternLine* L = Lines->GetItem(I);
-      const double Angle = FixAngle(L->Angle() + Turn);
-      TPoint2D Base{L->OriginX() * Scale, L->OriginY() * Scale};
-      if (std::fabs(Turn) > Eps) Base = RotatePointAtOrigin(Base, Turn);
-      TPoint2D Offset{L->DeltaX() * Scale, L->DeltaY() * Scale};
-      if (std::fabs(Angle) > Eps) Offset = RotatePointAtOrigin(Offset, Angle);
-      AddGeneral(53, Angle);
-      AddGeneral(43, Base.X);
-      AddGeneral(44, Base.Y);
-      AddGeneral(45, Offset.X);
-      AddGeneral(46, Offset.Y);
+      const TVxDxfPatternLine Out = DxfPatternLineOf(*L, Scale, Turn);
+      AddGeneral(53, Out.Angle);
+      AddGeneral(43, Out.Base.X);
+      AddGeneral(44, Out.Base.Y);
+      AddGeneral(45, Out.Offset.X);
+      AddGeneral(46, Out.Offset.Y);
       const TDoubleDynArray& Dashes = L->Dashes();
       const bool Continuous = Dashes.empty() || (Dashes.size() == 1 && std::fabs(Dashes[0]) <= Eps);
       AddInt(79, Continuous ? 0 : static_cast<int64_t>(Dashes.size()));

@@ -50,13 +50,16 @@ void TVxDxfWriteEntites::WriteDimension(const TVxDimension* D, const TDimForm& F
   AddValue(0, Form.EntityName);
   WriteEntityHeader(D, "AcDbDimension", InLayout, Owner);
   AddText(2, Writer()->DimBlockNames.at(D));
-  AddPoint(10, Form.DefPoint, "0.0");
   const TPoint2D Mid = D->GetTextPosition();
   const bool MidSet = PointDiffersFrom(Mid, InvalidValue);
+  // The points as a file read gave them, while the dimension gives them
+  // alike (worked out again they move by an ulp or two).
+  const double Size = MidSet ? DistPointToPoint(Form.DefPoint, Mid) : 0.0;
+  AddPoint(10, D->FilePoint(10, Form.DefPoint, Size), "0.0");
   if (MidSet && !Form.FallbackOnly)
-    AddPoint(11, Mid, "0.0");
+    AddPoint(11, D->FilePoint(11, Mid, Size), "0.0");
   else if (Form.HasTextFallback)
-    AddPoint(11, Form.TextFallback, "0.0");
+    AddPoint(11, D->FilePoint(11, Form.TextFallback, Size), "0.0");
   // Bit 32: the block belongs to this dimension alone; bit 128: the text
   // stands where the user put it.
   int32_t Type = D->GetDimTypeCode() + 32;
@@ -141,7 +144,8 @@ bool TVxDxfWriteEntites::WriteDimRadialLarge(const TVxEntity* E, const std::stri
   F.WriteMeasurement = true;
   F.Points = [&] {
     AddPoint(13, D->OverrideCenter(), "0.0");
-    AddPoint(14, PointDiffersFrom(JogMid, InvalidValue) ? JogMid : D->JogPoint(), "0.0");
+    const TPoint2D Jog = PointDiffersFrom(JogMid, InvalidValue) ? JogMid : D->JogPoint();
+    AddPoint(14, D->FilePoint(14, Jog, DistPointToPoint(D->Center(), D->ChordPoint())), "0.0");
     AddPoint(15, D->ChordPoint(), "0.0");
     AddValue(40, "0.0");
   };

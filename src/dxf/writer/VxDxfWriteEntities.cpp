@@ -599,18 +599,28 @@ void TVxDxfWriteEntites::WriteViewport(TVxLayout* Layout, const std::string& Blo
   AddValue(8, "0");
   AddValue(100, "AcDbViewport");
   // Middles from halves: a view near the range of doubles has ends whose
-  // sum is none.
-  AddFloat(10, R.X1 / 2 + R.X2 / 2);
-  AddFloat(20, R.Y1 / 2 + R.Y2 / 2);
+  // sum is none.  The window onto the model gives its frame as it holds it.
+  TPoint2D Center{R.X1 / 2 + R.X2 / 2, R.Y1 / 2 + R.Y2 / 2};
+  TPoint2D Size{R.X2 - R.X1, R.Y2 - R.Y1};
+  if (Mode == 1) {
+    Center = VP->Center();
+    Size = TPoint2D{std::fabs(VP->Width()), std::fabs(VP->Height())};
+  }
+  AddFloat(10, Center.X);
+  AddFloat(20, Center.Y);
   AddValue(30, "0.0");
-  AddFloat(40, R.X2 - R.X1);
-  AddFloat(41, R.Y2 - R.Y1);
+  AddFloat(40, Size.X);
+  AddFloat(41, Size.Y);
   AddValue(68, Mode == 0 ? "1" : "2");
   AddValue(69, Mode == 0 ? "1" : "2");
-  // The model window: the view the viewport's transform shows in its frame.
+  // The model window: the view the viewport's transform shows in its frame,
+  // as the file read gave it while it shows that.
   if (Mode == 1) R = VP->ViewWindow();
-  AddFloat(12, R.X1 / 2 + R.X2 / 2);
-  AddFloat(22, R.Y1 / 2 + R.Y2 / 2);
+  TPoint2D ViewCenter{R.X1 / 2 + R.X2 / 2, R.Y1 / 2 + R.Y2 / 2};
+  double ViewHeight = R.Y2 - R.Y1;
+  if (Mode == 1) VP->FileView(ViewCenter, ViewHeight);
+  AddFloat(12, ViewCenter.X);
+  AddFloat(22, ViewCenter.Y);
   TVxSnapGrid Default;
   const TVxSnapGrid* Grid = Layout->Drafting() ? Layout->Drafting()->SnapGrid() : nullptr;
   if (!Grid) Grid = &Default;
@@ -629,7 +639,7 @@ void TVxDxfWriteEntites::WriteViewport(TVxLayout* Layout, const std::string& Blo
   AddValue(42, "50.0");
   AddValue(43, "0.0");
   AddValue(44, "0.0");
-  AddFloat(45, R.Y2 - R.Y1);
+  AddFloat(45, ViewHeight);
   AddValue(50, "0.0");
   AddValue(51, "0.0");
   AddValue(72, "1000");

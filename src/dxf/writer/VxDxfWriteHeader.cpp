@@ -168,8 +168,10 @@ void TVxDxfWriteHeader::Execute() {
   TVxPointStyle* Points = Doc->PointStyle();
   Var("$PDMODE");
   AddInt(70, Points ? Points->GetMode() : 0);
+  // The size as the file read gave it (0 or below: relative to the view);
+  // the style's default relative size is DXF's, 0.
   Var("$PDSIZE");
-  AddFloat(40, Points ? Points->Size() : 0.0);
+  AddFloat(40, Points ? Points->DxfSize() : 0.0);
   Var("$PLINEWID");
   AddValue(40, "0.0");
   Var("$SPLFRAME");

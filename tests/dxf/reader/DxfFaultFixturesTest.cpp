@@ -27,6 +27,7 @@
 #include "VxLayers.h"
 #include "VxLine.h"
 #include "VxLineWeights.h"
+#include "VxPointStyle.h"
 #include "VxPolyline.h"
 #include "VxUnits.h"
 
@@ -438,6 +439,47 @@ TEST_F(DxfFaultFixtures, DrawingUnitsAreKeptThroughEveryForm) {
     const QJsonObject F = SaveAndLook(Back, "inches-again.dxf");
     EXPECT_EQ(F["insunits"].toInt(), 1);
     EXPECT_EQ(F["measurement"].toInt(), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Point size
+
+// $PDSIZE is written back as it was read: 0 or below is a size relative to
+// the view, which the point style cannot hold (it keeps its own size), and
+// it goes out again through any number of saves.  A size of the file's
+// changed since is written as it is now; a new drawing's size (relative to
+// the screen) is written as DXF's relative default, 0, and a size of its
+// own in pixels as its number (which reads back as the same size).
+TEST_F(DxfFaultFixtures, PointSizeIsWrittenBackAsItWasRead) {
+  struct TCase {
+    const char* Name;
+    const char* File;  // read first, none for a new drawing
+    double Size;       // set afterwards through the point style, 0 for none
+    bool DrawingUnits;
+    double Want;
+  };
+  const TCase Cases[] = {
+      {"relative 5%", "header-point-size-relative.dxf", 0, false, -5},
+      {"relative 5%, size set since", "header-point-size-relative.dxf", 2.5, true, 2.5},
+      {"new drawing", nullptr, 0, false, 0},
+      {"new drawing, 3 pixels", nullptr, 3, false, 3},
+      {"new drawing, 2.5 units", nullptr, 2.5, true, 2.5},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto First = std::make_unique<TVxDocument>();
+    if (C.File) Read(*First, Fixture(C.File));
+    ASSERT_NE(First->PointStyle(), nullptr);
+    if (C.Size > 0) First->PointStyle()->SetPointStyle(34, C.Size, C.DrawingUnits);
+    EXPECT_EQ(SaveAndLook(*First, "points-1.dxf")["pdsize"].toDouble(-1e9), C.Want);
+    // Two more rounds write the same.
+    for (const int Round : {2, 3}) {
+      TVxDocument Next;
+      Read(Next, PathOf("points-" + std::to_string(Round - 1) + ".dxf"));
+      const QJsonObject F = SaveAndLook(Next, "points-" + std::to_string(Round) + ".dxf");
+      EXPECT_EQ(F["pdsize"].toDouble(-1e9), C.Want) << "round " << Round;
+    }
   }
 }
 

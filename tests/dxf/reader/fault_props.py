@@ -11,6 +11,7 @@ tests of faulty files compare:
   without it;
 - "insunits", "measurement": the header's $INSUNITS and $MEASUREMENT, -1
   without them;
+- "pdsize": the header's $PDSIZE (the size of points), null without it;
 - "entities": the model-space entities in order, each with "kind" and
   - SPLINE: "flags", "degree", "ctrl", "knots", "fit", and "points": the
     curve evaluated over each knot span of its range at the span's start and
@@ -80,6 +81,7 @@ def main(paths):
             "lwdisplay": int(doc.header.get("$LWDISPLAY", 0)),
             "insunits": int(doc.header.get("$INSUNITS", -1)),
             "measurement": int(doc.header.get("$MEASUREMENT", -1)),
+            "pdsize": doc.header.get("$PDSIZE", None),
             "entities": [],
         }
         for e in doc.modelspace():
