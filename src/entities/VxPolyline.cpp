@@ -978,6 +978,15 @@ void TVxPolyline::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickP
   TSegarc2DArray S;
   GetEditSegarcs(S);
   if (S.empty()) return;
+  // A polyline no boundary crosses stays whole, as every other kind does.
+  TPoint2DArray Met;
+  bool Crossed = false;
+  for (const TVxEntity* B : Boundaries) {
+    if (!B || B == this) continue;
+    IntersectSegarcsWithEntity(S, B, Met, 1e-8);
+    if ((Crossed = !Met.empty())) break;
+  }
+  if (!Crossed) return;
   int32_t Index = 0;
   TPoint2D Near;
   GetNearestPointOnSegarcsEx(PickPoint, S, Index, Near);

@@ -460,6 +460,10 @@ void TVxRect::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
 
 void TVxRect::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
                      std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
+  // A rectangle no boundary crosses stays whole, as every other kind does.
+  TPoint2DArray Crossings;
+  GetEntityIntersections(this, Boundaries, Crossings);
+  if (Crossings.empty()) return;
   const TSegarc2DArray Outline = GetOutline();
   int32_t Index = -1;
   TPoint2D Near;
