@@ -960,6 +960,12 @@ void TVxPolyline::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
   if (S.empty()) return;
   TSegarc2DArrays Parts;
   BreakSegarcs(S, P1, P2, Parts, FClosed);
+  // One part as long as the whole removes nothing (both points at or beyond
+  // one end, one point on a closed polyline): the polyline stays.
+  if (Parts.size() == 1) {
+    const double Whole = GetSegarcsLength(S);
+    if (IsEqual(GetSegarcsLength(Parts[0]), Whole, 1e-9 * std::max(1.0, Whole))) return;
+  }
   for (const TSegarc2DArray& Part : Parts) {
     if (Part.empty()) continue;
     std::unique_ptr<TVxEntity> Copy = Clone();

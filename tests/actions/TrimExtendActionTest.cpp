@@ -9,17 +9,9 @@
 #include "VxRay.h"
 #include "VxRect.h"
 #include "VxSpline.h"
-#include "VxStreams.h"
 #include "VxXLine.h"
 
 namespace {
-
-// The entity as the native file holds it.
-std::string Bytes(const TVxEntity& E) {
-  TMemoryStream S;
-  E.SaveToStream(S);
-  return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
-}
 
 using TrimExtendActionTest = ModifyTest;
 
@@ -206,7 +198,7 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
       // nothing (inside the closed outlines).
       TVxEntity* Edge = Crossed ? static_cast<TVxEntity*>(AddLine(15, -50, 15, 50))
                                 : static_cast<TVxEntity*>(AddCircle({15, 15}, 2));
-      const std::string Was = Bytes(*E);
+      const std::string Was = EntityBytes(*E);
       Layout->SelectEntity(Edge);
       Type("trim");
       ASSERT_EQ(CmdLine.Prompt, "选择要裁剪的对象") << Case;
@@ -220,7 +212,7 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
         EXPECT_EQ(LastLog(), "不能裁剪这个对象.") << Case;
         ASSERT_NE(Entities()->IndexOf(E), -1) << Case;
         EXPECT_EQ(Count(), 2u) << Case;
-        EXPECT_EQ(Bytes(*E), Was) << Case;
+        EXPECT_EQ(EntityBytes(*E), Was) << Case;
       }
       Click(0, 0, mbRight);
       EXPECT_FALSE(Running()) << Case;
