@@ -12,7 +12,6 @@
 #include "VxInsert.h"
 #include "VxPoint.h"
 #include "VxPolyline.h"
-#include "VxStreams.h"
 
 class ModifyTest : public InteractiveTest {
  protected:
@@ -89,11 +88,4 @@ class ModifyTest : public InteractiveTest {
 inline bool Near(double A, double B, double Eps = 1e-6) { return std::abs(A - B) < Eps; }
 inline bool NearPoint(const TPoint2D& A, const TPoint2D& B, double Eps = 1e-6) {
   return Near(A.X, B.X, Eps) && Near(A.Y, B.Y, Eps);
-}
-
-// The entity as the native file holds it.
-inline std::string EntityBytes(const TVxEntity& E) {
-  TMemoryStream S;
-  E.SaveToStream(S);
-  return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
 }
