@@ -97,6 +97,11 @@ bool TVxActionChamfer::ApplyCorner() {
     Joined = false;
     TSegment2D Res1, Res2;
     Code = ChamferSegments(P1, P2, FL->Segment(), SL->Segment(), D1, D2, Res1, Res2, Chamfer);
+    // Lines that meet at their corner already, with no bevel to add, change
+    // nothing: they stay as they are.
+    if (Code == 0 && IsEqualPoint(Chamfer.P1, Chamfer.P2, ZeroEps) &&
+        VxSameSegment(Res1, FL->Segment()) && VxSameSegment(Res2, SL->Segment()))
+      return false;
     // Each cut piece keeps the properties of the line it was cut from.
     if (Code == 0 && ChamferTrim) {
       AddLine(Res1, FL);

@@ -109,6 +109,11 @@ bool TVxActionFillet::ApplyCorner() {
   } else if (FL && SL) {
     TSegment2D Res1, Res2;
     Code = FilletSegments(P1, P2, FL->Segment(), SL->Segment(), R, Fillet, Res1, Res2);
+    // Lines that meet at their corner already, with no arc to add, change
+    // nothing: they stay as they are.
+    if (Code == 0 && !(Fillet.Radius > ZeroEps) && VxSameSegment(Res1, FL->Segment()) &&
+        VxSameSegment(Res2, SL->Segment()))
+      return false;
     // Each cut piece keeps the properties of the object it was cut from.
     if (Code == 0 && FilletTrim) {
       AddLine(Res1, FL);

@@ -71,6 +71,13 @@ class TVxPolyline;
 // The pieces of a polyline; a control-point polyline's pieces are straight.
 TSegarc2DArray VxCornerPath(const TVxPolyline* P);
 
+// The same segment, either way round (within 1e-8): a corner that leaves a
+// line as it was.
+inline bool VxSameSegment(const TSegment2D& A, const TSegment2D& B) {
+  return (IsEqualPoint(A.P1, B.P1, 1e-8) && IsEqualPoint(A.P2, B.P2, 1e-8)) ||
+         (IsEqualPoint(A.P1, B.P2, 1e-8) && IsEqualPoint(A.P2, B.P1, 1e-8));
+}
+
 // A new unregistered, unselected entity of class T with the properties of
 // Source.
 template <class T>

@@ -1230,11 +1230,31 @@ void TVxEntity::ScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnt
   DoScaleXY(Base, Entities, SX, SY);
 }
 
+namespace {
+
+// A piece of another kind (a circle's arc, a construction line's rays, a
+// spline's polylines) is made without a document: assigned from its entity,
+// it takes colour, line type and weights, but not the layer, a reference
+// into the document's table.  Each piece of a break or a trim joins its
+// entity's document (unregistered) and its layer.
+void HandOverPieces(const TVxEntity& From, std::vector<std::unique_ptr<TVxEntity>>& Pieces) {
+  TVxDocument* Doc = From.GetDocument();
+  for (std::unique_ptr<TVxEntity>& Piece : Pieces) {
+    if (!Piece) continue;
+    if (Doc && Piece->GetDocument() != Doc) Piece->SetDocument(Doc, false);
+    if (Piece->GetDocument() == Doc && Piece->Layer() != From.Layer())
+      Piece->SetLayer(From.Layer());
+  }
+}
+
+}  // namespace
+
 void TVxEntity::BreakAt(const TPoint2D& P1, const TPoint2D& P2,
                         std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   Pieces.clear();
   if (IsLayerLocked()) return;
   DoBreakAt(P1, P2, Pieces);
+  HandOverPieces(*this, Pieces);
 }
 
 void TVxEntity::Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
@@ -1242,6 +1262,7 @@ void TVxEntity::Trim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint
   Pieces.clear();
   if (IsLayerLocked()) return;
   DoTrim(Boundaries, PickPoint, Pieces);
+  HandOverPieces(*this, Pieces);
 }
 
 double TVxEntity::PickAperture() const {

@@ -260,6 +260,10 @@ void TVxLine::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                         std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   TSegment2DArray Segments;
   BreakSegment(Segment(), P1, P2, Segments);
+  // Both points at or beyond one end remove nothing: the line stays.
+  if (Segments.size() == 1 && IsEqualPoint(Segments[0].P1, FPoints[0]) &&
+      IsEqualPoint(Segments[0].P2, FPoints[1]))
+    return;
   for (const TSegment2D& Piece : Segments) {
     std::unique_ptr<TVxEntity> Copy = Clone();
     auto* Line = dynamic_cast<TVxLine*>(Copy.get());

@@ -974,6 +974,12 @@ void TVxPolyline::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
   if (S.empty()) return;
   TSegarc2DArrays Parts;
   BreakSegarcs(S, P1, P2, Parts, FClosed);
+  // One part as long as the whole removes nothing (both points at or beyond
+  // one end, one point on a closed polyline): the polyline stays.
+  if (Parts.size() == 1) {
+    const double Whole = GetSegarcsLength(S);
+    if (IsEqual(GetSegarcsLength(Parts[0]), Whole, 1e-9 * std::max(1.0, Whole))) return;
+  }
   for (const TSegarc2DArray& Part : Parts) {
     if (Part.empty()) continue;
     std::unique_ptr<TVxEntity> Copy = Clone();
@@ -992,6 +998,15 @@ void TVxPolyline::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickP
   TSegarc2DArray S;
   GetEditSegarcs(S);
   if (S.empty()) return;
+  // A polyline no boundary crosses stays whole, as every other kind does.
+  TPoint2DArray Met;
+  bool Crossed = false;
+  for (const TVxEntity* B : Boundaries) {
+    if (!B || B == this) continue;
+    IntersectSegarcsWithEntity(S, B, Met, 1e-8);
+    if ((Crossed = !Met.empty())) break;
+  }
+  if (!Crossed) return;
   int32_t Index = 0;
   TPoint2D Near;
   GetNearestPointOnSegarcsEx(PickPoint, S, Index, Near);

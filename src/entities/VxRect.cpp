@@ -448,7 +448,13 @@ void TVxRect::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnt
 void TVxRect::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                         std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   TSegarc2DArrays Paths;
-  BreakSegarcs(GetOutline(), P1, P2, Paths, true);
+  const TSegarc2DArray Outline = GetOutline();
+  BreakSegarcs(Outline, P1, P2, Paths, true);
+  // One point (or two in one place) removes nothing: the rectangle stays.
+  if (Paths.size() == 1) {
+    const double Whole = GetSegarcsLength(Outline);
+    if (IsEqual(GetSegarcsLength(Paths[0]), Whole, 1e-9 * std::max(1.0, Whole))) return;
+  }
   for (const TSegarc2DArray& Path : Paths) {
     TVertexes2D Vertexes;
     SegarcsToVertexes(Path, true, Vertexes);
@@ -460,6 +466,10 @@ void TVxRect::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
 
 void TVxRect::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
                      std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
+  // A rectangle no boundary crosses stays whole, as every other kind does.
+  TPoint2DArray Crossings;
+  GetEntityIntersections(this, Boundaries, Crossings);
+  if (Crossings.empty()) return;
   const TSegarc2DArray Outline = GetOutline();
   int32_t Index = -1;
   TPoint2D Near;

@@ -1,5 +1,6 @@
 #include "VxSpline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "VxPolyline.h"
@@ -184,6 +185,11 @@ void TVxSpline::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                           std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   TPoint2DArrays Chains;
   BreakPolyline(FSamplePoints, P1, P2, Chains, false);
+  // Both points at or beyond one end remove nothing: the spline stays.
+  if (Chains.size() == 1) {
+    const double Whole = GetPolylineLength(FSamplePoints, false);
+    if (IsEqual(GetPolylineLength(Chains[0], false), Whole, 1e-9 * std::max(1.0, Whole))) return;
+  }
   for (const TPoint2DArray& Chain : Chains) {
     if (Chain.size() < 2) continue;
     auto P = std::make_unique<TVxPolyline>();

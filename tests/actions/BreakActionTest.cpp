@@ -1,7 +1,12 @@
 // Break: two points and one point ("1p"), the markers, refusals, a circle
 // broken across its start, and one undo step.
+#include <functional>
+
 #include "ModifyFixture.h"
 #include "VxActionBreak.h"
+#include "VxEllipse.h"
+#include "VxRect.h"
+#include "VxSpline.h"
 
 namespace {
 
@@ -94,6 +99,90 @@ TEST_F(BreakActionTest, RightClickEndsAtAnyStep) {
   EXPECT_FALSE(Running());
   EXPECT_EQ(Segments().size(), 1u);
   EXPECT_FALSE(Entities()->Items()[0]->IsSelected());
+}
+
+// Points that remove nothing (both at or beyond one end, one point on a
+// closed curve) leave the entity as it was, where it was in the drawing:
+// not a copy of it in its place.
+TEST_F(BreakActionTest, ABreakThatRemovesNothingLeavesTheEntityAlone) {
+  const auto Put = [this](std::unique_ptr<TVxEntity> E) {
+    TVxEntity* Raw = E.get();
+    std::unique_ptr<TVxObject> Obj(E.release());
+    EXPECT_TRUE(Layout->AddEntity(Obj));
+    return Raw;
+  };
+  const auto Ellipse = [&](double A1, double A2) {
+    auto E = CreateEntity<TVxEllipse>(Doc.get(), false);
+    TEllipse2D R;
+    R.RadiusX = 20;
+    R.RadiusY = 10;
+    R.StartAngle = A1;
+    R.EndAngle = A2;
+    E->SetXData(R);
+    return Put(std::move(E));
+  };
+  const auto Poly = [&](const TVertexes2D& V, bool Closed) {
+    auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
+    E->SetVertexes(V);
+    E->SetClosed(Closed);
+    return Put(std::move(E));
+  };
+  const TVertexes2D Open{{{0, 0}, 0}, {{30, 0}, 0.5}, {{30, 20}, 0}};
+  const TVertexes2D Square{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 30}, 0}, {{0, 30}, 0}};
+  struct TCase {
+    const char* Name;
+    std::function<TVxEntity*()> Add;
+    std::vector<const char*> Input;  // after "break": the pick and the points
+  };
+  const TCase Cases[] = {
+      {"line, both beyond its end", [&] { return AddLine(0, 0, 30, 0); }, {"15,0", "40,0", "50,0"}},
+      {"line, one point at its end", [&] { return AddLine(0, 0, 30, 0); }, {"1p", "15,0", "30,0"}},
+      {"arc, both beyond its start",
+       [&] {
+         return AddArc({0, 0}, 10, 0, 180);
+       },
+       {"0,10", "10,-2", "10,-5"}},
+      {"ellipse, one point", [&] { return Ellipse(0, 360); }, {"1p", "0,10", "20,0"}},
+      {"ellipse, one point twice", [&] { return Ellipse(0, 360); }, {"0,10", "20,0", "20,0"}},
+      {"elliptical arc, both beyond its end",
+       [&] { return Ellipse(0, 180); },
+       {"0,10", "-20,-2", "-20,-5"}},
+      {"open polyline, both beyond its start",
+       [&] { return Poly(Open, false); },
+       {"15,0", "-5,0", "-10,0"}},
+      {"closed polyline, one point", [&] { return Poly(Square, true); }, {"1p", "15,0", "15,0"}},
+      {"closed polyline, one point at a corner",
+       [&] { return Poly(Square, true); },
+       {"1p", "15,0", "30,30"}},
+      {"rectangle, one point",
+       [&] {
+         auto E = CreateEntity<TVxRect>(Doc.get(), false);
+         E->SetCenter({15, 15});
+         E->SetWidth(30);
+         E->SetHeight(30);
+         return Put(std::move(E));
+       },
+       {"1p", "15,0", "15,0"}},
+      {"spline, both beyond its end",
+       [&] {
+         auto E = CreateEntity<TVxSpline>(Doc.get(), false);
+         E->SetFittingPoints({{0, 0}, {10, 10}, {20, 0}, {30, 10}});
+         return Put(std::move(E));
+       },
+       {"10,10", "40,10", "50,10"}},
+  };
+  for (const TCase& C : Cases) {
+    NewDrawing();
+    TVxEntity* E = C.Add();
+    AddLine(0, -50, 30, -50);  // after it in the drawing order
+    const std::string Was = EntityBytes(*E);
+    Type("break");
+    for (const char* In : C.Input) Type(In);
+    EXPECT_FALSE(Running()) << C.Name;
+    ASSERT_EQ(Count(), 2u) << C.Name;
+    EXPECT_EQ(Entities()->IndexOf(E), 0) << C.Name;
+    EXPECT_EQ(EntityBytes(*E), Was) << C.Name;
+  }
 }
 
 }  // namespace

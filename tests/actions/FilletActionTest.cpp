@@ -125,6 +125,36 @@ TEST_F(CornerActionTest, ParallelLinesAndTheSameLineTwiceChangeNothing) {
   EXPECT_FALSE(LineBetween({0, 0}, {40, 0})->IsSelected());
 }
 
+// Two lines that meet at their corner already: a fillet of radius 0 or a
+// chamfer of distances 0 has nothing to do and leaves them where they are
+// in the drawing (not copies of them at its end).
+TEST_F(CornerActionTest, LinesMeetingAtTheirCornerAlreadyStayAsTheyAre) {
+  for (const char* Command : {"fillet", "chamfer"}) {
+    NewDrawing();
+    TVxLine* A = AddLine(0, 0, 40, 0);
+    TVxLine* B = AddLine(40, 0, 40, 30);
+    AddLine(0, -20, 40, -20);
+    const std::string WasA = EntityBytes(*A), WasB = EntityBytes(*B);
+    Type(Command);
+    if (std::string(Command) == "fillet") {
+      Type("r");
+      Type("0");
+    } else {
+      Type("d");
+      Type("0");
+      Type("");
+    }
+    Click(20, 0);
+    Click(40, 15);
+    EXPECT_FALSE(Running()) << Command;
+    ASSERT_EQ(Count(), 3u) << Command;
+    EXPECT_EQ(Entities()->IndexOf(A), 0) << Command;
+    EXPECT_EQ(Entities()->IndexOf(B), 1) << Command;
+    EXPECT_EQ(EntityBytes(*A), WasA) << Command;
+    EXPECT_EQ(EntityBytes(*B), WasB) << Command;
+  }
+}
+
 TEST_F(CornerActionTest, LineAndArcPiecesKeepTheirOwnLayersTheFilletArcTakesTheFirstPick) {
   // An arc picked first and a line second.
   Own(AddArc(TArc2D{{0, 60}, 15, 180, 300, false, akCurve}), Blue, 30);

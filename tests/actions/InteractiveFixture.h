@@ -20,6 +20,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxStreams.h"
 
 class TFxCmdLine : public IVxCmdLine {
  public:
@@ -194,4 +195,11 @@ class InteractiveTest : public ::testing::Test {
 
 inline bool SamePoint(const TPoint2D& A, const TPoint2D& B) {
   return std::abs(A.X - B.X) < 1e-9 && std::abs(A.Y - B.Y) < 1e-9;
+}
+
+// The entity as the native file holds it.
+inline std::string EntityBytes(const TVxEntity& E) {
+  TMemoryStream S;
+  E.SaveToStream(S);
+  return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
 }

@@ -1,8 +1,15 @@
 // Trim and extend: boundaries selected before or inside the command, cuts
 // and extensions at both ends of lines and on circles and arcs, refusals,
 // and one undo step per run.
+#include <functional>
+
 #include "ModifyFixture.h"
 #include "VxActionExtend.h"
+#include "VxEllipse.h"
+#include "VxRay.h"
+#include "VxRect.h"
+#include "VxSpline.h"
+#include "VxXLine.h"
 
 namespace {
 
@@ -90,6 +97,127 @@ TEST_F(TrimExtendActionTest, ExtendReachesTheNearestBoundaryAtEitherEnd) {
   Doc->Undo();
   EXPECT_TRUE(SamePoint(L->Segment().P1, {10, 0}));
   EXPECT_TRUE(SamePoint(L->Segment().P2, {20, 0}));
+}
+
+// Every kind trim takes, picked where a cutting edge crosses it and where
+// none does: an entity no edge crosses is refused and left as it was, the
+// closed outlines too.
+TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
+  struct TKind {
+    const char* Name;
+    std::function<TVxEntity*()> Add;
+    const char* Pick;
+    bool Trims;  // where an edge crosses it
+  };
+  const auto Put = [this](std::unique_ptr<TVxEntity> E) {
+    TVxEntity* Raw = E.get();
+    std::unique_ptr<TVxObject> Obj(E.release());
+    EXPECT_TRUE(Layout->AddEntity(Obj));
+    return Raw;
+  };
+  const auto Ellipse = [&](double A1, double A2) {
+    auto E = CreateEntity<TVxEllipse>(Doc.get(), false);
+    TEllipse2D R;
+    R.Center = {15, 0};
+    R.RadiusX = 12;
+    R.RadiusY = 8;
+    R.StartAngle = A1;
+    R.EndAngle = A2;
+    E->SetXData(R);
+    return Put(std::move(E));
+  };
+  const auto Poly = [&](const TVertexes2D& V, bool Closed) {
+    auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
+    E->SetVertexes(V);
+    E->SetClosed(Closed);
+    return Put(std::move(E));
+  };
+  const auto Rect = [&](double Corner) {
+    auto E = CreateEntity<TVxRect>(Doc.get(), false);
+    E->SetCenter({15, 15});
+    E->SetWidth(30);
+    E->SetHeight(30);
+    if (Corner > 0) E->SetCornerRadius(Corner);
+    return Put(std::move(E));
+  };
+  const TVertexes2D Open{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 20}, 0}};
+  const TVertexes2D OpenBulged{{{0, 0}, 0}, {{30, 0}, 0.5}, {{30, 20}, 0}};
+  const TVertexes2D Square{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 30}, 0}, {{0, 30}, 0}};
+  const TVertexes2D SquareBulged{{{0, 0}, 0}, {{30, 0}, 0.4}, {{30, 30}, 0}, {{0, 30}, 0}};
+  const TKind Kinds[] = {
+      {"line", [&] { return AddLine(0, 0, 30, 0); }, "20,0", true},
+      {"arc",
+       [&] {
+         return AddArc({15, 0}, 10, 0, 180);
+       },
+       "22.071068,7.071068", true},
+      {"circle",
+       [&] {
+         return AddCircle({15, 0}, 10);
+       },
+       "22.071068,7.071068", true},
+      {"ellipse", [&] { return Ellipse(0, 360); }, "27,0", true},
+      {"elliptical arc", [&] { return Ellipse(0, 180); }, "23.485281,5.656854", true},
+      {"open polyline", [&] { return Poly(Open, false); }, "20,0", true},
+      {"open bulged polyline", [&] { return Poly(OpenBulged, false); }, "20,0", true},
+      {"closed polyline", [&] { return Poly(Square, true); }, "20,0", true},
+      {"closed bulged polyline", [&] { return Poly(SquareBulged, true); }, "20,0", true},
+      {"rectangle", [&] { return Rect(0); }, "20,0", true},
+      {"rounded rectangle", [&] { return Rect(5); }, "20,0", true},
+      // A spline has no trim of its own: refused, crossed or not.
+      {"spline",
+       [&] {
+         auto E = CreateEntity<TVxSpline>(Doc.get(), false);
+         E->SetFittingPoints({{0, 0}, {10, 10}, {20, 0}, {30, 10}});
+         return Put(std::move(E));
+       },
+       "20,0", false},
+      {"ray",
+       [&] {
+         auto E = CreateEntity<TVxRay>(Doc.get(), false);
+         E->SetXData(TRay2D{{0, 0}, 0});
+         E->TakeViewRect();
+         return Put(std::move(E));
+       },
+       "20,0", true},
+      {"construction line",
+       [&] {
+         auto E = CreateEntity<TVxXLine>(Doc.get(), false);
+         E->SetXData(TLine2D{{0, 0}, {1, 0}});
+         E->TakeViewRect();
+         return Put(std::move(E));
+       },
+       "20,0", true},
+  };
+  for (const TKind& K : Kinds) {
+    for (const bool Crossed : {true, false}) {
+      const std::string Case = std::string(K.Name) + (Crossed ? ", crossed" : ", not crossed");
+      NewDrawing();
+      TVxEntity* E = K.Add();
+      // The edge: a line across the entity, or a small circle that meets
+      // nothing (inside the closed outlines).
+      TVxEntity* Edge = Crossed ? static_cast<TVxEntity*>(AddLine(15, -50, 15, 50))
+                                : static_cast<TVxEntity*>(AddCircle({15, 15}, 2));
+      const std::string Was = EntityBytes(*E);
+      Layout->SelectEntity(Edge);
+      Type("trim");
+      ASSERT_EQ(CmdLine.Prompt, "选择要裁剪的对象") << Case;
+      Type(K.Pick);
+      const bool Trimmed = Crossed && K.Trims;
+      if (Trimmed) {
+        EXPECT_EQ(Entities()->IndexOf(E), -1) << Case;
+        EXPECT_GE(Count(), 2u) << Case;  // the edge and the pieces left
+        EXPECT_NE(LastLog(), "不能裁剪这个对象.") << Case;
+      } else {
+        EXPECT_EQ(LastLog(), "不能裁剪这个对象.") << Case;
+        ASSERT_NE(Entities()->IndexOf(E), -1) << Case;
+        EXPECT_EQ(Count(), 2u) << Case;
+        EXPECT_EQ(EntityBytes(*E), Was) << Case;
+      }
+      Click(0, 0, mbRight);
+      EXPECT_FALSE(Running()) << Case;
+    }
+  }
 }
 
 }  // namespace

@@ -419,8 +419,14 @@ TEST_F(PolylineTest, BreakAcrossTheStartOfAClosedPolyline) {
 TEST_F(PolylineTest, TrimRemovesThePickedSpan) {
   auto P = Make(Verts({{{0, 0}, 0}, {{10, 0}, 0}, {{20, 0}, 0}, {{30, 0}, 0}}));
   std::vector<std::unique_ptr<TVxEntity>> Pieces;
-  // No boundary crosses the middle piece: exactly that piece goes.
+  // No boundary crosses the polyline: it stays whole.
   P->Trim({}, {15, 1}, Pieces);
+  EXPECT_TRUE(Pieces.empty());
+  // A cutting edge across the first piece only: the middle piece, which no
+  // edge crosses, goes whole, from vertex to vertex.
+  auto First = CreateEntity<TVxLine>(&Doc, false);
+  First->SetXData({{5, -5}, {5, 5}});
+  P->Trim({First.get()}, {15, 1}, Pieces);
   ASSERT_EQ(Pieces.size(), 2u);
   EXPECT_NEAR(AsPoly(Pieces[0])->GetLength(), 10, 1e-9);
   EXPECT_NEAR(AsPoly(Pieces[1])->GetLength(), 10, 1e-9);
