@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxBitmap.h"
 #include "VxDocument.h"
 #include "VxFigure.h"
@@ -814,7 +815,7 @@ void TVxHatch::LoadFromStream(TStream& Stream) {
   if (Style < hsNormal || Style > hsIgnore || Type < hptPredefined || Type > hptCustomDefined)
     BadRecord();
   std::string Name = StreamReadString(Stream);
-  const double Scale = ScaleOrOne(StreamReadDouble(Stream));
+  const double Scale = ScaleOrOne(VxHeldValue(StreamReadDouble(Stream), 1.0));
   // An angle that is no number is kept: the whole record is read, and the
   // reader leaves the hatch out (VxValuesFit).
   const double Angle = StreamReadDouble(Stream);

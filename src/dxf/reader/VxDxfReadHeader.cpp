@@ -64,7 +64,7 @@ void TVxDxfReadHeader::Read() {
     const std::string DimName = Dim->Name();
     Dim->Assign(&Before);
     Dim->SetName(DimName);
-    Reader()->NoteUnused("文件头的标注设置使标注超出数值范围，未读入（保留原有的值）");
+    Reader()->NoteLeftOut("文件头的标注设置使标注超出数值范围，未读入（保留原有的值）");
   }
   if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
     if (TVxAxes* Axes = Model->GetActiveAxes())
@@ -141,7 +141,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         // about the origin pass the range of doubles is left out.
         const double Size = Real(-1.0);
         if (Size > 0 && !VxCircleFits(TPoint2D{0, 0}, Size))
-          Reader()->NoteUnused("点的大小（$PDSIZE）超出数值范围，未读入");
+          Reader()->NoteLeftOut("点的大小（$PDSIZE）超出数值范围，未读入");
         else if (Doc->PointStyle())
           Doc->PointStyle()->SetSize(Size);
       } else if (Name == "$TEXTSIZE") {
