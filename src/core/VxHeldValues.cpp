@@ -70,6 +70,27 @@ TPoint2D VxHeldPointAttr(const TVxXmlNode* Node, const char* Name, const TPoint2
   }
 }
 
+bool VxTextPastRange(std::string_view Text) {
+  const auto InNumber = [](char C) {
+    return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '.' ||
+           C == '+' || C == '-';
+  };
+  for (size_t I = 0; I < Text.size();) {
+    if (!InNumber(Text[I])) {
+      ++I;
+      continue;
+    }
+    size_t End = I;
+    while (End < Text.size() && InNumber(Text[End])) ++End;
+    if (VxNumberPastRange(Text.substr(I, End - I))) {
+      VxNoteValuePastRange();
+      return true;
+    }
+    I = End;
+  }
+  return false;
+}
+
 int64_t VxHeldValuesReplaced() { return Replaced; }
 
 void VxNoteHolder(int64_t Before, const std::string& Holder) {
@@ -113,6 +134,11 @@ std::string VxHolderList(const std::vector<std::string>& Holders) {
   return Text;
 }
 
-TVxEntityRecordScope::TVxEntityRecordScope() { ++EntityRecords; }
+TVxEntityRecordScope::TVxEntityRecordScope() : FOuterNote(VxTakeRecordPastRange()) {
+  ++EntityRecords;
+}
 
-TVxEntityRecordScope::~TVxEntityRecordScope() { --EntityRecords; }
+TVxEntityRecordScope::~TVxEntityRecordScope() {
+  --EntityRecords;
+  if (FOuterNote) VxNoteRecordPastRange();
+}

@@ -30,6 +30,9 @@ TPoint2D VxHeldPoint(const TPoint2D& P, const TPoint2D& Default = TPoint2D{0, 0}
 double VxHeldAttr(const TVxXmlNode* Node, const char* Name, double Default);
 // The same of a number's text.
 double VxHeldText(std::string_view Text, double Default);
+// Whether a text of numbers (a list of points, of curves) holds one written
+// past the range ("NAN", "INF", "1E999"); each such text is noted once.
+bool VxTextPastRange(std::string_view Text);
 // The point of attribute Name; Default when it is missing or empty, each
 // coordinate past the range replaced by Default's and counted.  A value
 // that is no point at all raises EVxError, as before.
@@ -67,10 +70,15 @@ std::string VxHolderList(const std::vector<std::string>& Holders);
 
 // While one lives on this thread, the records read are those of entities:
 // values past the range leave their entity out and are not counted here.
+// A note made for the entity whose list is read (an insert's scale, before
+// its copies) is kept for it.
 class TVxEntityRecordScope {
  public:
   TVxEntityRecordScope();
   ~TVxEntityRecordScope();
   TVxEntityRecordScope(const TVxEntityRecordScope&) = delete;
   TVxEntityRecordScope& operator=(const TVxEntityRecordScope&) = delete;
+
+ private:
+  bool FOuterNote;
 };

@@ -70,6 +70,8 @@ void ReadPaths(TVxXmlNode* Node, TSegarc2DArrays& Paths) {
     const std::string Key = "Loop" + std::to_string(I);
     if (!Node->HasAttribute(Key)) break;
     TSegarc2DArray Path;
+    // A loop past the range leaves the hatch out.
+    if (VxTextPastRange(Node->GetAttribute(Key))) return;
     StrToSegarc2DArray(Node->GetAttribute(Key), Path);
     Paths.push_back(std::move(Path));
   }
@@ -908,6 +910,7 @@ void TVxHatch::LoadFromXml(TVxXmlNode* Node) {
       const std::string Key = "Curves" + std::to_string(I);
       if (!C->HasAttribute(Key)) break;
       TCurve2DArray Loop;
+      if (VxTextPastRange(C->GetAttribute(Key))) continue;
       StrToCurve2DArray(C->GetAttribute(Key), Loop);
       FPolyCurves.push_back(std::move(Loop));
     }
@@ -917,6 +920,7 @@ void TVxHatch::LoadFromXml(TVxXmlNode* Node) {
   DropUnusable(FLoops);
   DropUnusable(FEvedLoops);
   if (TVxXmlNode* S = Node->GetChildByName("Segments"))
-    StrToSegment2DArray(S->GetAttribute("Value"), FSegments);
+    if (!VxTextPastRange(S->GetAttribute("Value")))
+      StrToSegment2DArray(S->GetAttribute("Value"), FSegments);
   SetBounds(GetLoopsBounds());
 }

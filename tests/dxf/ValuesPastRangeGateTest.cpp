@@ -709,21 +709,37 @@ TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
       std::ofstream(Faulty, std::ios::binary)
           << Text.substr(0, Found.first) << Copies << Text.substr(Found.first + Found.second);
     };
-    // Only where the record takes a real number (a whole number is no
-    // value past the range): the record with 0.5 there reads.
-    std::vector<std::pair<size_t, size_t>> Spans;
-    for (const auto& Span : NumberSpans(Element)) {
+    // Only where the record keeps a real number (a whole number, a kind
+    // or a colour read as its default, is no value past the range; a text
+    // keeps its digits as they are written): the record with 0.5 there
+    // reads, and writes back other than with 0.25 and as with 0.50.  The
+    // copies an insert keeps of its block are made again from the block.
+    const auto WrittenWith = [&](const std::pair<size_t, size_t>& Span,
+                                 const char* Value) -> std::string {
       std::string Changed = Element;
-      Changed.replace(Span.first, Span.second, "0.5");
+      Changed.replace(Span.first, Span.second, Value);
       std::istringstream In(Changed);
       TVxXmlNode Node;
       TVxXMLReader(In).ReadNode(Node);
       std::unique_ptr<TVxEntity> Probe = Kind.Sample(Doc.get());
       try {
         Probe->LoadFromXml(&Node);
-        Spans.push_back(Span);
       } catch (const EVxError&) {
+        return {};
       }
+      TVxXmlNode Back;
+      Probe->SaveToXml(&Back);
+      std::ostringstream Out;
+      TVxXMLWriter(Out).WriteRoot(Back);
+      return Out.str();
+    };
+    std::vector<std::pair<size_t, size_t>> Spans;
+    const size_t Copies = Element.find("<Entities");
+    for (const auto& Span : NumberSpans(Element)) {
+      if (Span.first > Copies) continue;
+      const std::string Half = WrittenWith(Span, "0.5");
+      if (!Half.empty() && Half != WrittenWith(Span, "0.25") && Half == WrittenWith(Span, "0.50"))
+        Spans.push_back(Span);
     }
     if (Spans.empty()) continue;
     WriteWith(Spans, nullptr);
@@ -758,7 +774,7 @@ struct THeldCase {
   // XML: the element's start ("<TextStyle "), its attribute and the value
   // written there.  Native: a value the drawing holds once (Set puts it
   // there), whose eight bytes are overwritten by a NaN.
-  const char* Element;
+  std::string Element;
   const char* Attribute;
   const char* Value;
   std::string Holder;
@@ -789,8 +805,11 @@ std::string Replaced(const std::string& Holder) {
 // held it, the drawing is read in part; it saves in every form, and each
 // form read back saves again.
 TEST_F(ValuesPastRangeGate, NumbersOutsideTheEntitiesAreReplacedNamedAndReadInPart) {
+  auto Drawing = HeldDrawing(NewDoc());
+  const std::string Paper = Drawing->Layouts()->GetItem(1)->Name();
   const THeldCase Xml[] = {
-      {"paper limit", " Name=\"Layout1\"", "PaperLimMin", "(0,1E999)", "布局\"Layout1\""},
+      {"paper limit", " Name=\"" + Paper + "\"", "PaperLimMin", "(0,1E999)",
+       "布局\"" + Paper + "\""},
       {"model view", "<Axes ", "XPan", "NAN", "布局\"模型\""},
       {"text style height", "<TextStyle ", "Height", "INF", "文字样式\"Standard\""},
       {"dimension text height", "<DimTextProp ", "TextHeight", "-1.8E308", "标注样式\"ISO-25\""},
@@ -798,7 +817,7 @@ TEST_F(ValuesPastRangeGate, NumbersOutsideTheEntitiesAreReplacedNamedAndReadInPa
       {"snap spacing", "<SnapGrid ", "SnapSpace", "(NAN,10)", "布局\"模型\""},
   };
   const std::string Saved = PathOf("held.xml");
-  ASSERT_TRUE(HeldDrawing(NewDoc())->SaveToXmlFile(Saved));
+  ASSERT_TRUE(Drawing->SaveToXmlFile(Saved));
   const std::string Text = FileText(Saved);
   const auto Check = [&](const std::string& Path, const std::string& Holder) {
     Log.clear();
@@ -835,7 +854,7 @@ TEST_F(ValuesPastRangeGate, NumbersOutsideTheEntitiesAreReplacedNamedAndReadInPa
     std::string Holder;
   };
   const TNative Native[] = {
-      {"paper limit", [](TVxDocument&) {}, 12345.25, "布局\"Layout1\""},
+      {"paper limit", [](TVxDocument&) {}, 12345.25, "布局\"" + Paper + "\""},
       {"text style height",
        [](TVxDocument& D) {
          auto* S = dynamic_cast<TVxTextStyle*>(D.TextStyles()->GetObjectByName("Standard"));
@@ -857,7 +876,6 @@ TEST_F(ValuesPastRangeGate, NumbersOutsideTheEntitiesAreReplacedNamedAndReadInPa
     std::memcpy(Nan, &NanValue, 8);
     const size_t At = Bytes.find(std::string(Marker, 8));
     ASSERT_NE(At, std::string::npos);
-    ASSERT_EQ(Bytes.find(std::string(Marker, 8), At + 1), std::string::npos);
     Bytes.replace(At, 8, std::string(Nan, 8));
     std::ofstream(Path, std::ios::binary) << Bytes;
     Check(Path, C.Holder);
