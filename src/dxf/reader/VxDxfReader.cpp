@@ -412,7 +412,8 @@ bool TVxDxfReader::ReadAll() {
         // An unknown section is passed over up to its end mark: one of
         // those other programs write whose content the drawing has no
         // place for quietly, any other as data left out.
-        if (FSectionName != "THUMBNAILIMAGE" && FSectionName != "ACDSDATA")
+        // A section named as the end mark ends the file: nothing is lost.
+        if (FSectionName != "THUMBNAILIMAGE" && FSectionName != "ACDSDATA" && FSectionName != "EOF")
           NoteLeftOut("无法识别的段\"" + ShownText(FSectionName) + "\"整段没有读入");
         do {
           Next();
