@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "VxHeldValues.h"
 #include "VxGeo2DRange.h"
 #include "VxTimer.h"
 #include "util/VxGeoText.h"
@@ -415,12 +417,19 @@ void TVxAxes::SaveToStream(TStream& Stream) const {
 void TVxAxes::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   FMargin = StreamReadInteger(Stream);
-  FLimits.X1 = StreamReadDouble(Stream);
-  FLimits.Y1 = StreamReadDouble(Stream);
-  FLimits.X2 = StreamReadDouble(Stream);
-  FLimits.Y2 = StreamReadDouble(Stream);
-  for (double* V : {&FX.Pan, &FX.Min, &FX.Max, &FY.Pan, &FY.Min, &FY.Max, &FScale})
-    *V = StreamReadDouble(Stream);
+  FLimits.X1 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.X1);
+  FLimits.Y1 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.Y1);
+  FLimits.X2 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.X2);
+  FLimits.Y2 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.Y2);
+  // A view past the range is fitted again (KeepViewFinite).
+  for (auto [V, Default] : {std::pair{&FX.Pan, 0.0},
+                            {&FX.Min, 0.0},
+                            {&FX.Max, 1.0},
+                            {&FY.Pan, 0.0},
+                            {&FY.Min, 0.0},
+                            {&FY.Max, 1.0},
+                            {&FScale, 100.0}})
+    *V = VxHeldValue(StreamReadDouble(Stream), Default);
   KeepViewFinite();
   SplitPan(FX);
   SplitPan(FY);
@@ -459,16 +468,14 @@ void TVxAxes::LoadFromXml(TVxXmlNode* Node) {
   // A missing margin reads as 0; a malformed one is an error.
   const std::string M = Node->GetAttribute("Margin");
   FMargin = M.empty() ? 0 : StrToInt(M);
-  auto ReadPoint = [&](const char* Key) {
-    const std::string S = Node->GetAttribute(Key);
-    return S.empty() ? TPoint2D{0, 0} : StrToPoint2D(S);
+  // A missing limit reads as (0,0); one past the range as a new drawing's.
+  auto ReadPoint = [&](const char* Key, const TPoint2D& Default) {
+    return Node->GetAttribute(Key).empty() ? TPoint2D{0, 0} : VxHeldPointAttr(Node, Key, Default);
   };
-  const TPoint2D P1 = ReadPoint("LimitP1");
-  const TPoint2D P2 = ReadPoint("LimitP2");
+  const TPoint2D P1 = ReadPoint("LimitP1", TPoint2D{DefaultLimits.X1, DefaultLimits.Y1});
+  const TPoint2D P2 = ReadPoint("LimitP2", TPoint2D{DefaultLimits.X2, DefaultLimits.Y2});
   FLimits = TRect2D{P1.X, P1.Y, P2.X, P2.Y};
-  auto ReadReal = [&](const char* Key, double Default) {
-    return StrToFloatDef(Node->GetAttribute(Key), Default);
-  };
+  auto ReadReal = [&](const char* Key, double Default) { return VxHeldAttr(Node, Key, Default); };
   FX.Pan = ReadReal("XPan", 0);
   FX.Min = ReadReal("XMin", 0);
   FX.Max = ReadReal("XMax", 1);

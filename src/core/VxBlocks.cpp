@@ -9,6 +9,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "VxHeldValues.h"
 #include "VxCCP.h"
 #include "VxStrings.h"
 #include "VxError.h"
@@ -601,9 +602,10 @@ void TVxBlock::LoadFromStream(TStream& Stream) {
   FName = vxtext::Trim(StreamReadString(Stream));
   NameChanged();
   FDescription = StreamReadString(Stream);
-  FOrigin.X = StreamReadDouble(Stream);
-  FOrigin.Y = StreamReadDouble(Stream);
-  if (!std::isfinite(FOrigin.X) || !std::isfinite(FOrigin.Y)) throw EVxError("Invalid file format");
+  // A base point past the range is the origin.
+  const int64_t Replaced = VxHeldValuesReplaced();
+  FOrigin = VxHeldPoint(StreamReadPoint2D(Stream));
+  VxNoteHolder(Replaced, "块\"" + FName + "\"");
   const bool Xref = StreamReadBoolean(Stream);
   FIsXrefLoaded = false;
   FEntities->Clear();
@@ -637,11 +639,9 @@ void TVxBlock::LoadFromXml(TVxXmlNode* Node) {
   FName = vxtext::Trim(Node->GetAttribute("Name"));
   NameChanged();
   FDescription = Node->GetAttribute("Description");
-  FOrigin = TPoint2D{0, 0};
-  if (Node->HasAttribute("Origin")) {
-    const TPoint2D P = StrToPoint2D(Node->GetAttribute("Origin"));
-    if (std::isfinite(P.X) && std::isfinite(P.Y)) FOrigin = P;
-  }
+  const int64_t Replaced = VxHeldValuesReplaced();
+  FOrigin = VxHeldPointAttr(Node, "Origin", TPoint2D{0, 0});
+  VxNoteHolder(Replaced, "块\"" + FName + "\"");
   FXrefFile = Node->GetAttribute("XrefFile");
   // The entities go, so a reference reads its file again when asked.
   FIsXrefLoaded = false;

@@ -1,12 +1,14 @@
 #include "VxDocFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "VxHeldValues.h"
 #include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxEntityFit.h"
@@ -28,18 +30,25 @@ struct TFilePart {
   TVxDocPart Slot;  // TVxDocPart::Count: the options
   const char* Name;
   int32_t ProgressAfter;  // 0: none
+  // What the user knows the part by, when a value of its own is replaced.
+  const char* Holder;
 };
 
 // The parts in file order.  Dimension styles and blocks are written and read
 // through their slots: once the document holds them they take their place
 // in both forms with no further change here.
 constexpr TFilePart FileParts[VxFilePartCount] = {
-    {TVxDocPart::Layers, "Layers", 0},         {TVxDocPart::Colors, "Colors", 0},
-    {TVxDocPart::LineTypes, "LineTypes", 0},   {TVxDocPart::LineWeights, "LineWeights", 15},
-    {TVxDocPart::PointStyle, "PointStyle", 0}, {TVxDocPart::TextStyles, "TextStyles", 0},
-    {TVxDocPart::DimStyles, "DimStyles", 0},   {TVxDocPart::Units, "Units", 30},
-    {TVxDocPart::Blocks, "Blocks", 0},         {TVxDocPart::Count, "Options", 100},
-    {TVxDocPart::Layouts, "Layouts", 0},
+    {TVxDocPart::Layers, "Layers", 0, "图层表"},
+    {TVxDocPart::Colors, "Colors", 0, "颜色表"},
+    {TVxDocPart::LineTypes, "LineTypes", 0, "线型比例"},
+    {TVxDocPart::LineWeights, "LineWeights", 15, "线宽设置"},
+    {TVxDocPart::PointStyle, "PointStyle", 0, "点样式"},
+    {TVxDocPart::TextStyles, "TextStyles", 0, "文字样式表"},
+    {TVxDocPart::DimStyles, "DimStyles", 0, "标注样式表"},
+    {TVxDocPart::Units, "Units", 30, "单位设置"},
+    {TVxDocPart::Blocks, "Blocks", 0, "块表"},
+    {TVxDocPart::Count, "Options", 100, "选项"},
+    {TVxDocPart::Layouts, "Layouts", 0, "布局表"},
 };
 
 TVxObject* FilePart(const TVxDocument& Doc, int32_t Index) {
@@ -193,8 +202,14 @@ void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
   // The inserts make their copies once every insert is counted.
   TVxPieceBudget Pieces(FPieceLimit >= 0 ? FPieceLimit : VxMaxDrawingPieces);
   Pieces.SetDefersCopies(true);
+  VxTakeHeldReplacements();
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    // A value the part holds itself (not one of its items, a layout or a
+    // block, which name themselves) is told by the part's name.
+    const int64_t Replaced = VxHeldValuesReplaced();
+    const size_t Named = VxHoldersNamed();
     ReadPart(I);
+    if (VxHoldersNamed() == Named) VxNoteHolder(Replaced, FileParts[I].Holder);
     if (FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
   }
   Pieces.MakeDeferredCopies();
@@ -329,6 +344,37 @@ std::string VxPastRangeRefusal(TVxDocument& Doc, const std::string& Message,
     else
       ++It->second;
   };
+  // What holds a value outside the entities is named ("布局\"Layout1\"").
+  const auto Name = [&Kinds](const std::string& Holder) { Kinds.emplace_back(Holder, 0); };
+  const auto Finite = [](const TPoint2D& P) { return std::isfinite(P.X) && std::isfinite(P.Y); };
+  for (int32_t I = 0; I < VxFilePartCount; ++I) {
+    const TFilePart& P = FileParts[I];
+    if (P.Slot == TVxDocPart::Blocks || P.Slot == TVxDocPart::Layouts) continue;
+    const TVxObject* Part = FilePart(Doc, I);
+    if (!Part || !WritesNonFinite(*Part)) continue;
+    bool ItemNamed = false;
+    if (TVxTableBase* T = P.Slot == TVxDocPart::Count ? nullptr : Doc.Table(P.Slot))
+      for (int32_t J = 0; J < T->Count(); ++J)
+        if (const TVxObject* Item = T->GetObject(J); Item && WritesNonFinite(*Item)) {
+          Name(VxHolderName(*Item));
+          ItemNamed = true;
+        }
+    if (!ItemNamed) Name(P.Holder);
+  }
+  if (TVxBlocks* Blocks = Doc.Blocks())
+    for (int32_t I = 0; I < Blocks->GetCount(); ++I)
+      if (TVxBlock* B = Blocks->GetItem(I); B && !Finite(B->Origin()))
+        Name("块\"" + B->Name() + "\"");
+  if (TVxLayouts* Layouts = Doc.Layouts())
+    for (int32_t I = 0; I < Layouts->Count(); ++I)
+      if (TVxLayout* L = Layouts->GetItem(I)) {
+        const TRect2D& W = L->PlotConfig().PlotWindow;
+        if (!Finite(L->PaperLimMin()) || !Finite(L->PaperLimMax()) ||
+            !Finite(TPoint2D{W.X1, W.Y1}) || !Finite(TPoint2D{W.X2, W.Y2}) ||
+            (L->Axes() && WritesNonFinite(*L->Axes())) ||
+            (L->Drafting() && WritesNonFinite(*L->Drafting())))
+          Name("布局\"" + L->Name() + "\"");
+      }
   const auto Refused = [&EntityRefused](const TVxEntity& E) {
     return !VxValuesFit(E) || WritesNonFinite(E) || (EntityRefused && EntityRefused(E));
   };
@@ -360,7 +406,8 @@ std::string VxPastRangeRefusal(TVxDocument& Doc, const std::string& Message,
   if (Kinds.empty()) return Message;
   std::string Text = Message + "超出范围的对象：";
   for (size_t I = 0; I < Kinds.size(); ++I)
-    Text += (I ? "，" : "") + Kinds[I].first + " " + std::to_string(Kinds[I].second) + " 个";
+    Text += (I ? "，" : "") + Kinds[I].first +
+            (Kinds[I].second > 0 ? " " + std::to_string(Kinds[I].second) + " 个" : "");
   return Text;
 }
 
@@ -690,6 +737,13 @@ void TVxDocument::ReportSkippedEntities() {
     Prompt("已跳过 " + std::to_string(FramesPlacedAgain) +
                " 个位置或大小超出数值范围的视口（按图纸重新放置）.",
            pkLog);
+  const TVxHeldReplacements Held = VxTakeHeldReplacements();
+  std::string HeldFault;
+  if (Held.Count > 0) {
+    const std::string Count = std::to_string(Held.Count), Where = VxHolderList(Held.Holders);
+    Prompt("已将 " + Count + " 个超出数值范围的数值改为默认值（" + Where + "）.", pkLog);
+    HeldFault = Count + " 个数值超出范围，已改为默认值（" + Where + "）";
+  }
   // The entities and frames left out are lost to a save over the file.
   LeftOutFaults.clear();
   if (const int64_t Gone = Unknown + FOutOfRangeEntities + Unreadable; Gone > 0)
@@ -697,6 +751,7 @@ void TVxDocument::ReportSkippedEntities() {
   if (FramesPlacedAgain > 0)
     LeftOutFaults += (LeftOutFaults.empty() ? "" : "；") + std::to_string(FramesPlacedAgain) +
                      " 个视口超出数值范围，已按图纸重新放置";
+  if (!HeldFault.empty()) LeftOutFaults += (LeftOutFaults.empty() ? "" : "；") + HeldFault;
   FramesPlacedAgain = 0;
   FOutOfRangeEntities = 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxAxes.h"
 #include "VxBitmap.h"
 #include "VxPixelOffsets.h"
@@ -41,8 +42,7 @@ int32_t SaneCount(int32_t V, int32_t Default) {
 }
 
 TPoint2D XmlPoint(const TVxXmlNode* Node, const char* Name) {
-  if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};
-  return StrToPoint2D(Node->GetAttribute(Name));
+  return VxHeldPointAttr(Node, Name, TPoint2D{0, 0});
 }
 
 // Pixel bounds of a drawing line, grown by Grow pixels.
@@ -179,11 +179,11 @@ void TVxSnapGrid::SaveToStream(TStream& Stream) const {
 
 void TVxSnapGrid::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  FBase = StreamReadPoint2D(Stream);
+  FBase = VxHeldPoint(StreamReadPoint2D(Stream));
   FCountX = StreamReadInteger(Stream);
   FCountY = StreamReadInteger(Stream);
-  FSnapSpace = StreamReadPoint2D(Stream);
-  FGridSpace = StreamReadPoint2D(Stream);
+  FSnapSpace = VxHeldPoint(StreamReadPoint2D(Stream), TPoint2D{DefaultSpace, DefaultSpace});
+  FGridSpace = VxHeldPoint(StreamReadPoint2D(Stream), TPoint2D{DefaultSpace, DefaultSpace});
   Sanitize(true);
 }
 
@@ -440,8 +440,7 @@ void TVxPolarTracking::SaveToStream(TStream& Stream) const {
 
 void TVxPolarTracking::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  const double V = StreamReadDouble(Stream);
-  FIncAngle = std::isfinite(V) ? V : DefaultIncAngle;
+  FIncAngle = VxHeldValue(StreamReadDouble(Stream), DefaultIncAngle);
 }
 
 void TVxPolarTracking::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -453,8 +452,7 @@ void TVxPolarTracking::SaveToXml(TVxXmlNode* Node, const std::string& Name) cons
 void TVxPolarTracking::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
-  const double V = StrToFloatDef(Node->GetAttribute("IncAngle"), DefaultIncAngle);
-  FIncAngle = std::isfinite(V) ? V : DefaultIncAngle;
+  FIncAngle = VxHeldAttr(Node, "IncAngle", DefaultIncAngle);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "VxHeldValues.h"
 #include "VxCodec.h"
 #include "VxStrings.h"
 #include "VxDocument.h"
@@ -1384,7 +1385,7 @@ void TVxEntity::LoadFromStream(TStream& Stream) {
   FLayer = FindLayer(LayerName);
   ReadColorRecord(Stream);
   ReadLineTypeRecord(Stream);
-  StoreLineTypeScale(SaneScale(StreamReadDouble(Stream)));
+  StoreLineTypeScale(SaneScale(VxHeldValue(StreamReadDouble(Stream), 1.0)));
   int32_t Weight = StreamReadInteger(Stream);
   int32_t Pen = StreamReadInteger(Stream);
   if (!ValidLineWeight(Weight) || !ValidPenStyle(Pen)) throw EVxError("Invalid file format");
@@ -1477,9 +1478,8 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
       }
     }
   }
-  double Scale = 1.0;
   Node->FindAttributeValue("LineTypeScale", Value, Scratch);
-  StoreLineTypeScale(TryStrToFloat(vxtext::TrimView(Value), Scale) ? SaneScale(Scale) : 1.0);
+  StoreLineTypeScale(SaneScale(VxHeldText(vxtext::TrimView(Value), 1.0)));
   Node->FindAttributeValue("LineWeight", Value, Scratch);
   int32_t Weight = StrToIntDef(vxtext::TrimView(Value), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);

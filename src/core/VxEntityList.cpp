@@ -11,6 +11,7 @@
 #include "VxDocument.h"
 #include "VxEntityFit.h"
 #include "VxError.h"
+#include "VxHeldValues.h"
 #include "VxLayout.h"
 #include "VxNonFinite.h"
 #include "VxNumbers.h"
@@ -671,6 +672,8 @@ bool ReadEntityFits(const TVxEntity& E, const TVxEntities& List, TVxDocument* Do
 }  // namespace
 
 void TVxEntities::LoadFromStream(TStream& Stream) {
+  // Values past the range in these records leave their entities out.
+  TVxEntityRecordScope Records;
   Clear();
   TVxObject::LoadFromStream(Stream);
   int32_t N = StreamReadInteger(Stream);
@@ -728,6 +731,7 @@ void TVxEntities::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 }
 
 void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
+  TVxEntityRecordScope Records;
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   TVxDocument* Doc = GetDocument();

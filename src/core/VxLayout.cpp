@@ -6,6 +6,7 @@
 #include <limits>
 #include <typeinfo>
 
+#include "VxHeldValues.h"
 #include "VxBitmap.h"
 #include "VxCanvas.h"
 #include "VxStrings.h"
@@ -1618,12 +1619,13 @@ void TVxLayout::SaveToStream(TStream& Stream) const {
 void TVxLayout::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   ClearSelection();
+  const int64_t Replaced = VxHeldValuesReplaced();
   FName = StreamReadString(Stream);
   FModelType = StreamReadBoolean(Stream);
   FBackColor = StreamReadInteger(Stream);
   LoadPlotConfigFromStream(Stream, FPlotConfig);
-  FPaperLimMin = StreamReadPoint2D(Stream);
-  FPaperLimMax = StreamReadPoint2D(Stream);
+  FPaperLimMin = VxHeldPoint(StreamReadPoint2D(Stream), FPaperLimMin);
+  FPaperLimMax = VxHeldPoint(StreamReadPoint2D(Stream), FPaperLimMax);
   FAxes->LoadFromStream(Stream);
   NotePanelFit(TPanelFit::Stored);
   FDrafting->LoadFromStream(Stream);
@@ -1642,6 +1644,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   } else {
     ReleaseViewPort();
   }
+  VxNoteHolder(Replaced, "布局\"" + FName + "\"");
   // A viewport keeps the view it was saved with; its pixel placement
   // follows the paper view once the layout is shown in a panel.  A drawing
   // being read rebuilds the display lists once, after the whole read.
@@ -1670,13 +1673,12 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   ClearSelection();
+  const int64_t Replaced = VxHeldValuesReplaced();
   FName = Node->GetAttribute("Name");
   FModelType = XmlBool(Node, "ModelType", true);
   FBackColor = StrToIntDef(Node->GetAttribute("BackColor"), 0);
-  if (Node->HasAttribute("PaperLimMin"))
-    FPaperLimMin = StrToPoint2D(Node->GetAttribute("PaperLimMin"));
-  if (Node->HasAttribute("PaperLimMax"))
-    FPaperLimMax = StrToPoint2D(Node->GetAttribute("PaperLimMax"));
+  FPaperLimMin = VxHeldPointAttr(Node, "PaperLimMin", FPaperLimMin);
+  FPaperLimMax = VxHeldPointAttr(Node, "PaperLimMax", FPaperLimMax);
   LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
   if (TVxXmlNode* Axes = Node->GetChildByName("Axes")) FAxes->LoadFromXml(Axes);
   NotePanelFit(TPanelFit::Stored);
@@ -1697,6 +1699,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   } else {
     ReleaseViewPort();
   }
+  VxNoteHolder(Replaced, "布局\"" + FName + "\"");
   // A viewport keeps the view it was saved with; its pixel placement
   // follows the paper view once the layout is shown in a panel.  A drawing
   // being read rebuilds the display lists once, after the whole read.

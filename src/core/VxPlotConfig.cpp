@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "VxHeldValues.h"
 #include "VxStrings.h"
 #include "VxError.h"
 #include "VxGeoText.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -60,10 +62,10 @@ void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config) {
   if (Format != pfBMP && Format != pfJPG) throw EVxError("Stream read error");
   C.FileFormat = static_cast<TVxPlotFileFormat>(Format);
   C.PaperUnits = (Stored & InchSheetBit) != 0 ? puInches : puMillimetres;
-  C.PlotWindow.X1 = StreamReadDouble(Stream);
-  C.PlotWindow.Y1 = StreamReadDouble(Stream);
-  C.PlotWindow.X2 = StreamReadDouble(Stream);
-  C.PlotWindow.Y2 = StreamReadDouble(Stream);
+  C.PlotWindow.X1 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.X1);
+  C.PlotWindow.Y1 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.Y1);
+  C.PlotWindow.X2 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.X2);
+  C.PlotWindow.Y2 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.Y2);
   C.ScaleLineweights = StreamReadBoolean(Stream);
   C.ForceColorBlock = StreamReadBoolean(Stream);
   Config = std::move(C);
@@ -123,8 +125,17 @@ void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
   const std::string_view Text(Window);
   const std::string_view First = At == std::string::npos ? std::string_view() : Text.substr(0, At);
   const std::string_view Second = At == std::string::npos ? Text : Text.substr(At + 1);
-  const TPoint2D P1 = StrToPoint2D(First);
-  const TPoint2D P2 = StrToPoint2D(Second);
+  // A corner past the range is a new layout's.
+  const auto Corner = [](std::string_view Text, const TPoint2D& Default) {
+    try {
+      return VxHeldPoint(StrToPoint2D(Text), Default);
+    } catch (const EVxValueError&) {
+      VxNoteValuePastRange();
+      return Default;
+    }
+  };
+  const TPoint2D P1 = Corner(First, TPoint2D{C.PlotWindow.X1, C.PlotWindow.Y1});
+  const TPoint2D P2 = Corner(Second, TPoint2D{C.PlotWindow.X2, C.PlotWindow.Y2});
   C.PlotWindow = TRect2D{P1.X, P1.Y, P2.X, P2.Y};
 
   C.ScaleLineweights = ReadBool(Node->GetAttribute("ScaleLineweights"));

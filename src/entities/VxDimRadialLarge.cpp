@@ -19,9 +19,8 @@ TPoint2D ReadPoint(TStream& Stream) { return VxRecordPoint(StreamReadPoint2D(Str
 
 TPoint2D PointAttr(TVxXmlNode* Node, const char* Name) {
   if (!Node->HasAttribute(Name)) return TPoint2D{0, 0};
-  const TPoint2D P = StrToPoint2D(Node->GetAttribute(Name));
-  if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return TPoint2D{0, 0};
-  return P;
+  // A point that is no number leaves the dimension out.
+  return VxRecordPoint(StrToPoint2D(Node->GetAttribute(Name)));
 }
 
 double Coord(const TPoint2D& P, int32_t Index) { return Index == 0 ? P.X : Index == 1 ? P.Y : 0.0; }

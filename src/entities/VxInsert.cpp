@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
@@ -26,6 +27,8 @@ double RealAttr(const TVxXmlNode* Node, const char* Name) {
   if (!Node || !Node->HasAttribute(Name)) return 0;
   TDoubleDynArray One;
   if (StrToDoubleArray(Node->GetAttribute(Name), One) && One.size() == 1) return One[0];
+  // A number past the range ("1E999") leaves the insert out.
+  VxTextPastRange(Node->GetAttribute(Name));
   return 0;
 }
 

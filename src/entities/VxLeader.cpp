@@ -6,6 +6,7 @@
 #include "VxCanvas.h"
 #include "VxDocument.h"
 #include "VxEntityFit.h"
+#include "VxNonFinite.h"
 #include "geometry/VxGeo2D.h"
 #include "tables/VxDimStyles.h"
 #include "util/VxError.h"
@@ -518,8 +519,14 @@ void TVxLeader::LoadFromXml(TVxXmlNode* Node) {
   if (Node->HasAttribute("Points")) {
     for (const std::string& Part : SplitString(Node->GetAttribute("Points"), ";")) {
       try {
+        // A vertex past the range leaves the leader out.
         const TPoint2D P = StrToPoint2D(Part);
-        if (std::isfinite(P.X) && std::isfinite(P.Y)) FPoints.push_back(P);
+        if (std::isfinite(P.X) && std::isfinite(P.Y))
+          FPoints.push_back(P);
+        else
+          VxNoteRecordPastRange();
+      } catch (const EVxValueError&) {
+        VxNoteRecordPastRange();
       } catch (const EVxError&) {
         // A vertex that is no point is left out.
       }

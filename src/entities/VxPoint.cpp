@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxCanvas.h"
 #include "VxDrawUtil.h"
 #include "VxPixelOffsets.h"
@@ -244,7 +245,7 @@ void TVxPoint::LoadFromXml(TVxXmlNode* Node) {
   TVxFigure::LoadFromXml(Node);
   FPosition = Node->HasAttribute("Position") ? StrToPoint2D(Node->GetAttribute("Position"))
                                              : TPoint2D{0, 0};
-  FSize = StrToFloatDef(Node->GetAttribute("Size"), 20);
+  FSize = VxHeldAttr(Node, "Size", 20);
   FDrawingUnits = vxstyles::BoolAttr(Node, "DrawingUnits", false);
   const int32_t Bits = vxstyles::IntAttr(Node, "States", 0);
   FStates = TVxPointStates::FromBits(static_cast<uint8_t>(Bits & 0xFF));

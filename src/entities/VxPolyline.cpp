@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxCanvas.h"
 #include "VxLine.h"
 #include "geometry/VxGeo2D.h"
@@ -1206,7 +1207,7 @@ void TVxPolyline::LoadFromXml(TVxXmlNode* Node) {
     const size_t At = Part.find("),");
     if (At != std::string::npos) {
       V.Point = StrToPoint2D(std::string_view(Part).substr(0, At + 1));
-      V.Bulge = StrToFloatDef(std::string_view(Part).substr(At + 2), 0);
+      V.Bulge = VxHeldText(std::string_view(Part).substr(At + 2), 0);
     }
     Vertexes.push_back(V);
   }

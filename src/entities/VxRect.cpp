@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxLine.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
@@ -591,10 +592,10 @@ void TVxRect::LoadFromXml(TVxXmlNode* Node) {
   TVxFigure::LoadFromXml(Node);
   FCenter =
       Node->HasAttribute("Center") ? StrToPoint2D(Node->GetAttribute("Center")) : TPoint2D{0, 0};
-  FWidth = StrToFloatDef(Node->GetAttribute("Width"), 0);
-  FHeight = StrToFloatDef(Node->GetAttribute("Height"), 0);
-  FRotation = StrToFloatDef(Node->GetAttribute("Rotation"), 0);
-  FCornerRadius = StrToFloatDef(Node->GetAttribute("CornerR"), 0);
+  FWidth = VxHeldAttr(Node, "Width", 0);
+  FHeight = VxHeldAttr(Node, "Height", 0);
+  FRotation = VxHeldAttr(Node, "Rotation", 0);
+  FCornerRadius = VxHeldAttr(Node, "CornerR", 0);
   FChamfer = vxstyles::BoolAttr(Node, "Chamfer", false);
   FSimpleGrip = vxstyles::BoolAttr(Node, "SimpleGrip", false);
   Update(nullptr);

@@ -710,8 +710,8 @@ void TVxText::LoadFromXml(TVxXmlNode* Node) {
   FContents = Node->GetAttribute("Contents");
   FPosition = TPoint2D{0, 0};
   if (Node->HasAttribute("Position")) {
-    const TPoint2D P = StrToPoint2D(Node->GetAttribute("Position"));
-    if (std::isfinite(P.X) && std::isfinite(P.Y)) FPosition = P;
+    // A position that is no number leaves the entity out.
+    FPosition = VxRecordPoint(StrToPoint2D(Node->GetAttribute("Position")));
   }
   FHeight = RealAttrDef(Node, "Height", 5.0);
   FWidthFactor = RealAttrDef(Node, "WidthFactor", 1.0);

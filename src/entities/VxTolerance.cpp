@@ -673,8 +673,8 @@ void TVxTolerance::LoadFromXml(TVxXmlNode* Node) {
   FContents = Node->GetAttribute("Contents");
   FPosition = TPoint2D{0, 0};
   if (Node->HasAttribute("Position")) {
-    const TPoint2D P = StrToPoint2D(Node->GetAttribute("Position"));
-    if (std::isfinite(P.X) && std::isfinite(P.Y)) FPosition = P;
+    // A position that is no number leaves the entity out.
+    FPosition = VxRecordPoint(StrToPoint2D(Node->GetAttribute("Position")));
   }
   const double R = vxstyles::FloatAttr(Node, "Rotation", 0);
   FRotation = std::isfinite(R) ? R : 0;

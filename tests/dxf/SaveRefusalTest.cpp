@@ -84,4 +84,31 @@ TEST_F(SaveRefusal, NamesTheKindsAndSelectsThem) {
   }
 }
 
+// A paper layout whose limit is no number and a line ending at infinity:
+// every form refuses the drawing naming the layout beside the kinds of the
+// entities.
+TEST_F(SaveRefusal, NamesWhatHoldsAValueOutsideTheEntities) {
+  for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
+    SCOPED_TRACE(F.Ext);
+    TVxDocument Doc;
+    AddLine(Doc, {HUGE_VAL, 0});
+    TVxLayout* Paper = Doc.Layouts()->GetItem(1);
+    ASSERT_NE(Paper, nullptr);
+    Paper->SetPaperLimMax({NAN, 297});
+    const bool Dxf = std::string(F.Ext) == "DXF";
+    const std::string Want = std::string(Dxf ? DxfValueOutOfRange : VxFileValueOutOfRange) +
+                             "超出范围的对象：布局\"" + Paper->Name() + "\"，直线 1 个";
+    std::string Error;
+    bool Saved = false;
+    try {
+      Saved = F.Save(Doc, PathOf(std::string("refused.") + F.Ext));
+    } catch (const std::exception& E) {
+      Error = E.what();
+    }
+    EXPECT_FALSE(Saved);
+    if (Dxf) Error = Doc.LastFileError();
+    EXPECT_EQ(Error, Want);
+  }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxTextStyle.h"
 #include "VxStreams.h"
 #include "VxViewport.h"
 #include "VxXml.h"
@@ -100,6 +101,7 @@ class ValuesPastRangeGate : public dxf_test::TDxfScratch {
   void SetUp() override {
     TDxfScratch::SetUp();
     RegisterEntityTypes();
+    VxInstallDxfReader();
   }
 
   // A document whose log lines go to Log.
@@ -326,6 +328,8 @@ TEST_F(ValuesPastRangeGate, DxfEntityPastTheRangeIsLeftOutAndCounted) {
       EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
     else
       ExpectLogLine(C.Line);
+    // What was left out makes the drawing read in part.
+    EXPECT_EQ(Reader.WarningText().empty(), C.Line.empty()) << Reader.WarningText();
     EXPECT_TRUE(HasKeptLine(*Doc));
     EXPECT_EQ(ModelCount(*Doc), 1 + (C.Line.empty() ? 1 : C.Kept));
     for (int32_t I = 0; I < ModelCount(*Doc); ++I)
@@ -548,9 +552,11 @@ std::vector<std::vector<double>> PaperFrames(const TVxDocument& Doc) {
 // The fault files of values the gate let through: a HATCH whose pattern
 // angle or pattern line angle is 1.7e308, a native file with a NaN in an
 // entity inside a block, a paper viewport centred at 1.7e308 (in a DXF
-// and a native file), an XML point written (1E999,0).  Each opens with what cannot be held left out
-// and counted; a native or XML file that lost an entity is read in part;
-// the drawing then saves in every form and reads back the same.
+// and a native file), an XML point written (1E999,0), an XML circle's
+// radius written NAN and an arc's end angle 1E999, a paper layout's
+// limit written NAN.  Each opens with what cannot be held left out (or,
+// outside the entities, replaced) and counted, and is read in part, DXF
+// files too; the drawing then saves in every form and reads back the same.
 TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryForm) {
   struct TFile {
     const char* Name;
@@ -558,12 +564,16 @@ TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryFo
     bool InPart;
   };
   const TFile Files[] = {
-      {"hatch-pattern-angle-past-range.dxf", LeftOut, false},
-      {"hatch-line-angle-past-range.dxf", LeftOut, false},
+      {"hatch-pattern-angle-past-range.dxf", LeftOut, true},
+      {"hatch-line-angle-past-range.dxf", LeftOut, true},
       {"velm-nan-in-block.velm", "已跳过 1 个数值超出范围的实体.", true},
       {"paper-viewport-far.dxf",
-       "DXF：布局\"Layout1\"的视口的位置或大小超出数值范围，未读入（按布局默认的视口）。", false},
+       "DXF：布局\"Layout1\"的视口的位置或大小超出数值范围，未读入（按布局默认的视口）。", true},
       {"xml-number-1e999.xml", UnreadableXml, true},
+      {"xml-circle-radius-nan.xml", "已跳过 1 个数值超出范围的实体.", true},
+      {"xml-arc-endangle-1e999.xml", "已跳过 1 个数值超出范围的实体.", true},
+      {"xml-paper-limits-nan.xml", "已将 1 个超出数值范围的数值改为默认值（布局\"Layout1\"）.",
+       true},
       // The same viewport as the program's native file held it.
       {"paper-viewport-far.velm", "已跳过 1 个位置或大小超出数值范围的视口（按图纸重新放置）.",
        true},
@@ -575,7 +585,7 @@ TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryFo
     auto Doc = NewDoc();
     const std::string Path = dxf_test::Fixture(File.Name);
     if (Ext == ".dxf")
-      ASSERT_TRUE(dxf_test::ReadDxfFile(*Doc, Path));
+      ASSERT_TRUE(Doc->LoadFromDxf(Path)) << Doc->LastFileError();
     else if (Ext == ".xml")
       ASSERT_TRUE(Doc->LoadFromXmlFile(Path)) << Doc->LastFileError();
     else
@@ -654,9 +664,10 @@ std::vector<std::pair<size_t, size_t>> NumberSpans(const std::string& Element) {
 // Each number of the XML record of each kind (its typical instance beside
 // a line) written as no number, an infinity or past the range, one copy of
 // the record for each: the file opens with the line kept; each copy is
-// left out and counted (the drawing then read in part), or kept with
-// values every file holds; what is read saves in every form and reads
-// back.
+// left out and counted, points and single numbers alike (a radius, an
+// angle, a height, a scale read as 0 or a default would change the
+// drawing unsaid), and the drawing is read in part; what is read saves in
+// every form and reads back.
 TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
   const char* const Words[] = {"NAN", "INF", "1E999"};
   int32_t Tried = 0, LeftOutTotal = 0;
@@ -698,21 +709,37 @@ TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
       std::ofstream(Faulty, std::ios::binary)
           << Text.substr(0, Found.first) << Copies << Text.substr(Found.first + Found.second);
     };
-    // Only where the record takes a real number (a whole number is no
-    // value past the range): the record with 0.5 there reads.
-    std::vector<std::pair<size_t, size_t>> Spans;
-    for (const auto& Span : NumberSpans(Element)) {
+    // Only where the record keeps a real number (a whole number, a kind
+    // or a colour read as its default, is no value past the range; a text
+    // keeps its digits as they are written): the record with 0.5 there
+    // reads, and writes back other than with 0.25 and as with 0.50.  The
+    // copies an insert keeps of its block are made again from the block.
+    const auto WrittenWith = [&](const std::pair<size_t, size_t>& Span,
+                                 const char* Value) -> std::string {
       std::string Changed = Element;
-      Changed.replace(Span.first, Span.second, "0.5");
+      Changed.replace(Span.first, Span.second, Value);
       std::istringstream In(Changed);
       TVxXmlNode Node;
       TVxXMLReader(In).ReadNode(Node);
       std::unique_ptr<TVxEntity> Probe = Kind.Sample(Doc.get());
       try {
         Probe->LoadFromXml(&Node);
-        Spans.push_back(Span);
       } catch (const EVxError&) {
+        return {};
       }
+      TVxXmlNode Back;
+      Probe->SaveToXml(&Back);
+      std::ostringstream Out;
+      TVxXMLWriter(Out).WriteRoot(Back);
+      return Out.str();
+    };
+    std::vector<std::pair<size_t, size_t>> Spans;
+    const size_t Copies = Element.find("<Entities");
+    for (const auto& Span : NumberSpans(Element)) {
+      if (Span.first > Copies) continue;
+      const std::string Half = WrittenWith(Span, "0.5");
+      if (!Half.empty() && Half != WrittenWith(Span, "0.25") && Half == WrittenWith(Span, "0.50"))
+        Spans.push_back(Span);
     }
     if (Spans.empty()) continue;
     WriteWith(Spans, nullptr);
@@ -725,6 +752,7 @@ TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
       EXPECT_TRUE(VxValuesFit(*Model(*Read)->GetItem(J)));
     const int32_t LeftOut = 1 + static_cast<int32_t>(Spans.size()) - ModelCount(*Read);
     LeftOutTotal += LeftOut;
+    EXPECT_EQ(LeftOut, static_cast<int32_t>(Spans.size())) << "copies kept";
     if (LeftOut > 0) EXPECT_FALSE(Read->LastFileWarning().empty());
     // Each left out is counted on one of the two lines.
     int32_t Counted = 0;
@@ -737,6 +765,171 @@ TEST_F(ValuesPastRangeGate, XmlNumbersPastTheRangeInEachKindLeaveTheEntityOut) {
   }
   EXPECT_GT(Tried, 200);
   EXPECT_GT(LeftOutTotal, 30);
+}
+
+// The number held outside the entities that each case writes past the
+// range in a drawing file, and what the warning names as holding it.
+struct THeldCase {
+  const char* Name;
+  // XML: the element's start ("<TextStyle "), its attribute and the value
+  // written there.  Native: a value the drawing holds once (Set puts it
+  // there), whose eight bytes are overwritten by a NaN.
+  std::string Element;
+  const char* Attribute;
+  const char* Value;
+  std::string Holder;
+};
+
+// The drawing the cases start from: the kept line, and paper limits and a
+// text style height no other number of the file shares.
+std::unique_ptr<TVxDocument> HeldDrawing(std::unique_ptr<TVxDocument> Doc) {
+  auto Line = std::make_unique<TVxLine>();
+  Line->InitWithDocument(Doc.get(), true);
+  Line->SetPoint(0, TPoint2D{0, 0});
+  Line->SetPoint(1, TPoint2D{1, 1});
+  std::unique_ptr<TVxObject> Obj(Line.release());
+  EXPECT_TRUE(Doc->Layouts()->Model()->AddEntity(Obj));
+  Doc->Layouts()->GetItem(1)->SetPaperLimMax({12345.25, 297});
+  return Doc;
+}
+
+std::string Replaced(const std::string& Holder) {
+  return "已将 1 个超出数值范围的数值改为默认值（" + Holder + "）.";
+}
+
+// A number a drawing holds outside its entities (a layout's limit, its
+// view, a text style's height, a dimension style's size, the line types'
+// scale, a block's base point) written no number, infinite or past the
+// range in an XML file, or no number in a native file: the file opens with
+// the value replaced by a new drawing's, the log and the warning name what
+// held it, the drawing is read in part; it saves in every form, and each
+// form read back saves again.
+TEST_F(ValuesPastRangeGate, NumbersOutsideTheEntitiesAreReplacedNamedAndReadInPart) {
+  auto Drawing = HeldDrawing(NewDoc());
+  const std::string Paper = Drawing->Layouts()->GetItem(1)->Name();
+  const THeldCase Xml[] = {
+      {"paper limit", " Name=\"" + Paper + "\"", "PaperLimMin", "(0,1E999)",
+       "布局\"" + Paper + "\""},
+      {"model view", "<Axes ", "XPan", "NAN", "布局\"模型\""},
+      {"text style height", "<TextStyle ", "Height", "INF", "文字样式\"Standard\""},
+      {"dimension text height", "<DimTextProp ", "TextHeight", "-1.8E308", "标注样式\"ISO-25\""},
+      {"line type scale", "<LineTypes ", "GlobalScale", "NAN", "线型比例"},
+      {"snap spacing", "<SnapGrid ", "SnapSpace", "(NAN,10)", "布局\"模型\""},
+  };
+  const std::string Saved = PathOf("held.xml");
+  ASSERT_TRUE(Drawing->SaveToXmlFile(Saved));
+  const std::string Text = FileText(Saved);
+  const auto Check = [&](const std::string& Path, const std::string& Holder) {
+    Log.clear();
+    auto Doc = NewDoc();
+    const bool Ok = std::filesystem::path(Path).extension() == ".xml" ? Doc->LoadFromXmlFile(Path)
+                                                                      : Doc->LoadFromFile(Path);
+    ASSERT_TRUE(Ok) << Doc->LastFileError();
+    ExpectLogLine(Replaced(Holder));
+    EXPECT_NE(Doc->LastFileWarning().find(Holder), std::string::npos) << Doc->LastFileWarning();
+    ExpectSavesAndReadsBack(*Doc);
+    for (const dxf_test::TDrawingForm& F : dxf_test::DrawingForms) {
+      auto Read = NewDoc();
+      ASSERT_TRUE(F.Load(*Read, PathOf(std::string("back.") + F.Ext)));
+      ASSERT_TRUE(F.Save(*Read, PathOf(std::string("again.") + F.Ext))) << F.Ext;
+    }
+  };
+  for (const THeldCase& C : Xml) {
+    SCOPED_TRACE(C.Name);
+    const size_t At = Text.find(C.Element);
+    ASSERT_NE(At, std::string::npos);
+    const std::string Key = std::string(" ") + C.Attribute + "=\"";
+    const size_t Value = Text.find(Key, At);
+    ASSERT_NE(Value, std::string::npos);
+    const size_t From = Value + Key.size(), To = Text.find('"', From);
+    const std::string Faulty = PathOf("held-faulty.xml");
+    std::ofstream(Faulty, std::ios::binary) << Text.substr(0, From) << C.Value << Text.substr(To);
+    Check(Faulty, C.Holder);
+  }
+  // The same in the native file: the paper limit, a text style's height.
+  struct TNative {
+    const char* Name;
+    std::function<void(TVxDocument&)> Set;
+    double Marker;
+    std::string Holder;
+  };
+  const TNative Native[] = {
+      {"paper limit", [](TVxDocument&) {}, 12345.25, "布局\"" + Paper + "\""},
+      {"text style height",
+       [](TVxDocument& D) {
+         auto* S = dynamic_cast<TVxTextStyle*>(D.TextStyles()->GetObjectByName("Standard"));
+         ASSERT_NE(S, nullptr);
+         S->SetHeight(7.0625);
+       },
+       7.0625, "文字样式\"Standard\""},
+  };
+  for (const TNative& C : Native) {
+    SCOPED_TRACE(C.Name);
+    auto Doc = HeldDrawing(NewDoc());
+    C.Set(*Doc);
+    const std::string Path = PathOf("held.velm");
+    ASSERT_TRUE(Doc->SaveToFile(Path));
+    std::string Bytes = FileText(Path);
+    char Marker[8], Nan[8];
+    const double NanValue = std::nan("");
+    std::memcpy(Marker, &C.Marker, 8);
+    std::memcpy(Nan, &NanValue, 8);
+    const size_t At = Bytes.find(std::string(Marker, 8));
+    ASSERT_NE(At, std::string::npos);
+    Bytes.replace(At, 8, std::string(Nan, 8));
+    std::ofstream(Path, std::ios::binary) << Bytes;
+    Check(Path, C.Holder);
+  }
+}
+
+// A section whose marker is damaged (its name overwritten by NUL bytes, or
+// spelt "XECTION"), or whose name no reader knows, is passed over with a
+// warning that says so, and the drawing is read in part: its red layer
+// would come back white in every save over the file.
+TEST_F(ValuesPastRangeGate, SectionsPassedOverMakeTheDrawingReadInPart) {
+  struct TCase {
+    std::string Name, Text, Said;
+  };
+  const std::string Line =
+      GroupText({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+  const std::string Entities =
+      GroupText({{0, "SECTION"}, {2, "ENTITIES"}}) + Line + GroupText({{0, "ENDSEC"}, {0, "EOF"}});
+  const TCase Texts[] = {
+      {"name no reader knows",
+       GroupText({{0, "SECTION"}, {2, "TABLEZ"}, {0, "TABLE"}, {0, "ENDSEC"}}) + Entities,
+       "无法识别的段\"TABLEZ\"整段没有读入"},
+      {"objects outside every section",
+       GroupText({{0, "XECTION"}, {2, "TABLES"}, {0, "TABLE"}, {0, "ENDTAB"}, {0, "ENDSEC"}}) +
+           Entities,
+       "第 2 行的\"XECTION\"不在任何段中），段以外的 3 个对象没有读入"},
+  };
+  for (const TCase& C : Texts) {
+    SCOPED_TRACE(C.Name);
+    auto Doc = NewDoc();
+    TVxDxfReader Reader(Doc.get());
+    ASSERT_TRUE(Reader.LoadFromText(C.Text)) << Reader.ErrorText();
+    EXPECT_NE(Reader.WarningText().find(C.Said), std::string::npos) << Reader.WarningText();
+    EXPECT_TRUE(HasKeptLine(*Doc));
+  }
+  // A file whose marker is written right has no such warning.
+  {
+    auto Doc = NewDoc();
+    TVxDxfReader Reader(Doc.get());
+    ASSERT_TRUE(Reader.LoadFromText(
+        GroupText({{0, "SECTION"}, {2, "THUMBNAILIMAGE"}, {90, "0"}, {0, "ENDSEC"}}) + Entities));
+    EXPECT_EQ(Reader.WarningText(), "");
+  }
+  const std::pair<const char*, const char*> Files[] = {
+      {"dxf-tables-marker-damaged.dxf", "\"\\x00\\x00"},
+      {"dxf-section-marker-typo.dxf", "\"XECTION\"不在任何段中"},
+  };
+  for (const auto& [Name, Said] : Files) {
+    SCOPED_TRACE(Name);
+    auto Doc = NewDoc();
+    ASSERT_TRUE(Doc->LoadFromDxf(dxf_test::Fixture(Name))) << Doc->LastFileError();
+    EXPECT_NE(Doc->LastFileWarning().find(Said), std::string::npos) << Doc->LastFileWarning();
+    EXPECT_NE(Doc->LastFileWarning().find("请用另一个文件名保存图形"), std::string::npos);
+  }
 }
 
 }  // namespace

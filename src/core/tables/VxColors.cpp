@@ -7,6 +7,7 @@
 #include "VxDrawUtil.h"
 #include "VxLayout.h"
 #include "VxError.h"
+#include "VxHeldValues.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -134,10 +135,7 @@ int32_t IntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default) {
 }
 
 double FloatAttr(const TVxXmlNode* Node, const char* Name, double Default) {
-  std::string_view V;
-  std::string Scratch;
-  if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
-  return StrToFloatDef(V, Default);
+  return VxHeldAttr(Node, Name, Default);
 }
 
 bool BoolAttr(const TVxXmlNode* Node, const char* Name, bool Default) {

@@ -133,6 +133,9 @@ std::string BoolToStr(bool Value);
 bool StrToBoolDef(std::string_view Text, bool Default);
 // The attribute as an integer, Default when absent or not a number.
 int32_t IntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default);
+// The attribute as a real number, Default when absent or not a number; one
+// written past the range of doubles is Default too, noted as such
+// (VxHeldAttr): inside an entity's record it leaves the entity out.
 double FloatAttr(const TVxXmlNode* Node, const char* Name, double Default);
 bool BoolAttr(const TVxXmlNode* Node, const char* Name, bool Default);
 }  // namespace vxstyles

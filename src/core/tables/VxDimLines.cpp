@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "VxHeldValues.h"
 #include "VxDimStyles.h"
 #include "VxDocument.h"
 #include "VxStrings.h"
@@ -321,8 +322,8 @@ void TVxDimLinesProp::LoadFromStream(TStream& Stream) {
   FColor->LoadFromStream(Stream);
   FLineType->LoadFromStream(Stream);
   FLineWeight = ReadWeight();
-  FExtBeyondTicks = StreamReadDouble(Stream);
-  FBaselineSpacing = StreamReadDouble(Stream);
+  FExtBeyondTicks = VxHeldValue(StreamReadDouble(Stream), 1.25);
+  FBaselineSpacing = VxHeldValue(StreamReadDouble(Stream), 3.75);
   FSuppressLine1 = StreamReadBoolean(Stream);
   FSuppressLine2 = StreamReadBoolean(Stream);
   FExtColor->LoadFromStream(Stream);
@@ -331,8 +332,8 @@ void TVxDimLinesProp::LoadFromStream(TStream& Stream) {
   FExtLineWeight = ReadWeight();
   FExtSuppressLine1 = StreamReadBoolean(Stream);
   FExtSuppressLine2 = StreamReadBoolean(Stream);
-  FExtBeyondDimLines = StreamReadDouble(Stream);
-  FExtOriginOffset = StreamReadDouble(Stream);
+  FExtBeyondDimLines = VxHeldValue(StreamReadDouble(Stream), 1.25);
+  FExtOriginOffset = VxHeldValue(StreamReadDouble(Stream), 0.625);
   KeepPartsUnregistered();
   Reloaded();
 }
@@ -452,9 +453,9 @@ void TVxDimSymbolArrowsProp::LoadFromStream(TStream& Stream) {
   uint8_t First = StreamReadByte(Stream);
   uint8_t Second = StreamReadByte(Stream);
   uint8_t Leader = StreamReadByte(Stream);
-  double ArrowSize = StreamReadDouble(Stream);
+  double ArrowSize = VxHeldValue(StreamReadDouble(Stream), 2.5);
   int32_t Center = StreamReadInteger(Stream);
-  double MarkSize = StreamReadDouble(Stream);
+  double MarkSize = VxHeldValue(StreamReadDouble(Stream), 2.5);
   int32_t Symbol = StreamReadInteger(Stream);
   if (!ArrowInRange(First) || !ArrowInRange(Second) || !ArrowInRange(Leader) ||
       !CenterInRange(Center) || !SymbolInRange(Symbol))

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "VxHeldValues.h"
 #include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxEntityIntf.h"
@@ -185,7 +186,7 @@ void TVxDimStyle::LoadFromStream(TStream& Stream) {
   NameChanged();
   FDescription = StreamReadString(Stream);
   FBestFit = StreamReadBoolean(Stream);
-  FOverallScale = StreamReadDouble(Stream);
+  FOverallScale = VxHeldValue(StreamReadDouble(Stream), 1.0);
   FDispAltUnits = StreamReadBoolean(Stream);
   FShared.reset();
   ++FQuiet;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -140,7 +141,7 @@ void TVxDimTextProp::LoadFromStream(TStream& Stream) {
     FFillColor->LoadFromStream(Stream);
   else
     ClearFill();
-  FTextHeight = StreamReadDouble(Stream);
+  FTextHeight = VxHeldValue(StreamReadDouble(Stream), 2.5);
   FDrawFrame = StreamReadBoolean(Stream);
   int32_t Vertical = StreamReadInteger(Stream);
   int32_t Horizontal = StreamReadInteger(Stream);
@@ -148,7 +149,7 @@ void TVxDimTextProp::LoadFromStream(TStream& Stream) {
     throw EVxError("Invalid dimension text record");
   FVerticalPosition = static_cast<TVxVerticalTextPoint>(Vertical);
   FHorizontalPosition = static_cast<TVxHorizontalTextPoint>(Horizontal);
-  FOffsetFromDimLine = StreamReadDouble(Stream);
+  FOffsetFromDimLine = VxHeldValue(StreamReadDouble(Stream), 0.625);
   FInsideAlign = StreamReadBoolean(Stream);
   FOutsideAlign = StreamReadBoolean(Stream);
   KeepPartsUnregistered();
@@ -320,10 +321,10 @@ void TVxDimUnitsProp::LoadFromStream(TStream& Stream) {
   uint8_t Unit = StreamReadByte(Stream);
   uint8_t Precision = StreamReadByte(Stream);
   uint8_t Decimal = StreamReadByte(Stream);
-  double RoundOff = StreamReadDouble(Stream);
+  double RoundOff = VxHeldValue(StreamReadDouble(Stream), 0.0);
   std::string Prefix = StreamReadString(Stream);
   std::string Suffix = StreamReadString(Stream);
-  double Scale = StreamReadDouble(Stream);
+  double Scale = VxHeldValue(StreamReadDouble(Stream), 1.0);
   uint8_t Placement = StreamReadByte(Stream);
   bool SuppressLeading = StreamReadBoolean(Stream);
   bool SuppressTrailing = StreamReadBoolean(Stream);

@@ -3,14 +3,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "VxHeldValues.h"
 #include "VxCodec.h"
 #include "VxColors.h"
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxEntity.h"
 #include "VxError.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxProgramFolder.h"
 #include "VxStreams.h"
@@ -140,7 +143,8 @@ void TVxLineType::LoadFromStream(TStream& Stream) {
   int32_t N = StreamReadInteger(Stream);
   if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
   TSingleDynArray Pattern(static_cast<size_t>(N));
-  for (float& V : Pattern) V = StreamReadSingle(Stream);
+  // A dash or gap past the range is none.
+  for (float& V : Pattern) V = static_cast<float>(VxHeldValue(StreamReadSingle(Stream), 0));
   FByKind = static_cast<TVxByKind>(Kind);
   FName = std::move(Name);
   NameChanged();
@@ -169,8 +173,16 @@ void TVxLineType::LoadFromXml(TVxXmlNode* Node) {
   TSingleDynArray Pattern;
   std::string Value = Node->GetAttribute("Value");
   if (!vxtext::Trim(Value).empty()) {
-    for (const std::string& Element : SplitAt(Value, ','))
-      Pattern.push_back(static_cast<float>(StrToFloat(vxtext::Trim(Element))));
+    for (const std::string& Element : SplitAt(Value, ',')) {
+      // A dash or gap past the range (of a single here) is none.
+      double V = 0;
+      try {
+        V = StrToFloat(vxtext::Trim(Element));
+      } catch (const EVxValueError&) {
+        V = std::numeric_limits<double>::infinity();
+      }
+      Pattern.push_back(static_cast<float>(VxHeldValue(static_cast<float>(V), 0)));
+    }
   }
   FByKind = (Kind >= bkNone && Kind <= bkByBlock) ? static_cast<TVxByKind>(Kind) : bkNone;
   FName = Node->GetAttribute("Name");
@@ -329,8 +341,8 @@ void TVxLineTypes::SaveTableFields(TStream& Stream) const {
 }
 
 void TVxLineTypes::LoadTableFields(TStream& Stream) {
-  double G = StreamReadDouble(Stream);
-  double C = StreamReadDouble(Stream);
+  double G = VxHeldValue(StreamReadDouble(Stream), 1.0);
+  double C = VxHeldValue(StreamReadDouble(Stream), 1.0);
   FGlobalScale = SaneScale(G);
   FCurrentScale = SaneScale(C);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "VxHeldValues.h"
 #include "VxColors.h"
 #include "VxError.h"
 #include "VxNumbers.h"
@@ -150,7 +151,7 @@ void TVxLineWeights::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   int32_t Active = StreamReadInteger(Stream);
   int32_t Default = StreamReadInteger(Stream);
-  double Scale = StreamReadDouble(Stream);
+  double Scale = VxHeldValue(StreamReadDouble(Stream), 1.0);
   if (!InRange(Active) || !InRange(Default)) throw EVxError("Invalid line weight");
   FActive = static_cast<TVxLineWeight>(Active);
   FDefault = Default > 0 ? static_cast<TVxLineWeight>(Default) : 25;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "VxHeldValues.h"
 #include "VxColors.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -117,7 +118,7 @@ void TVxPointStyle::SaveToStream(TStream& Stream) const {
 
 void TVxPointStyle::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  double Size = StreamReadDouble(Stream);
+  double Size = VxHeldValue(StreamReadDouble(Stream), 16.0);
   int32_t Bits = StreamReadInteger(Stream);
   bool Units = StreamReadBoolean(Stream);
   FSize = SaneSize(Size);

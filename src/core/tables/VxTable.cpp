@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "VxHeldValues.h"
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
@@ -258,7 +259,9 @@ void TVxTableBase::LoadFromStream(TStream& Stream) {
       std::unique_ptr<TVxObject> Item = CreateItem();
       Item->SetOwner(this);
       Item->SetDocument(GetDocument(), LoadedItemRegister());
+      const int64_t Replaced = VxHeldValuesReplaced();
       Item->LoadFromStream(Stream);
+      VxNoteHolder(Replaced, *Item);
       TVxObject* Raw = Item.get();
       PutItem(Count(), std::move(Item));
       NotifyObjectAdded(Raw, false);
@@ -287,7 +290,9 @@ void TVxTableBase::LoadFromXml(TVxXmlNode* Node) {
       std::unique_ptr<TVxObject> Item = CreateItem();
       Item->SetOwner(this);
       Item->SetDocument(GetDocument(), LoadedItemRegister());
+      const int64_t Replaced = VxHeldValuesReplaced();
       Item->LoadFromXml(Node->GetChild(I));
+      VxNoteHolder(Replaced, *Item);
       TVxObject* Raw = Item.get();
       PutItem(Count(), std::move(Item));
       NotifyObjectAdded(Raw, false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "VxHeldValues.h"
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxError.h"
@@ -189,8 +190,8 @@ void TVxTextStyle::LoadFromStream(TStream& Stream) {
   TVxTableItem::LoadFromStream(Stream);
   FName = StreamReadString(Stream);
   NameChanged();
-  FHeight = ValidHeight(StreamReadDouble(Stream));
-  FWidthFactor = ValidFactor(StreamReadDouble(Stream));
+  FHeight = ValidHeight(VxHeldValue(StreamReadDouble(Stream), DefaultHeight));
+  FWidthFactor = ValidFactor(VxHeldValue(StreamReadDouble(Stream), 1.0));
   FBackward = StreamReadBoolean(Stream);
   FUpsidedown = StreamReadBoolean(Stream);
   const uint8_t Kind = StreamReadByte(Stream);
@@ -231,8 +232,8 @@ void TVxTextStyle::LoadFromXml(TVxXmlNode* Node) {
   TVxTableItem::LoadFromXml(Node);
   FName = Node->GetAttribute("Name");
   NameChanged();
-  FHeight = ValidHeight(StrToFloatDef(Node->GetAttribute("Height"), DefaultHeight));
-  FWidthFactor = ValidFactor(StrToFloatDef(Node->GetAttribute("WidthFactor"), 1.0));
+  FHeight = ValidHeight(VxHeldAttr(Node, "Height", DefaultHeight));
+  FWidthFactor = ValidFactor(VxHeldAttr(Node, "WidthFactor", 1.0));
   FBackward = vxstyles::StrToBoolDef(Node->GetAttribute("Backward"), false);
   FUpsidedown = vxstyles::StrToBoolDef(Node->GetAttribute("Upsidedown"), false);
   const int32_t Kind = StrToIntDef(Node->GetAttribute("FontKind"), 0);

@@ -509,7 +509,7 @@ void TVxDxfReader::ApplyModelViews() {
       if (VxViewPortFrameFits(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight))
         VP->SetCenterAndSize(Rec->FrameCenter, Rec->FrameWidth, Rec->FrameHeight);
       else
-        NoteUnused(Layout + "的视口的位置或大小超出数值范围，未读入（按布局默认的视口）");
+        NoteLeftOut(Layout + "的视口的位置或大小超出数值范围，未读入（按布局默认的视口）");
     }
     const TRect2D B = VP->GetBoundsRect();
     if (VP->IsValid() && IsValidRect(B) && Rec->ViewHeight > 0 &&

@@ -178,7 +178,7 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
   // Drawn with its style's sizes times its scale, a dimension far out can
   // reach past the range of doubles: it has no place in the drawing.
   if (!VxRegeneratedFits(*Dim)) {
-    Reader()->NoteUnused("{} 个标注超出数值范围（位置加上样式的尺寸乘以比例），未读入");
+    Reader()->NoteLeftOut("{} 个标注超出数值范围（位置加上样式的尺寸乘以比例），未读入");
     return;
   }
   TVxEntities* Owner = FDimOwner;

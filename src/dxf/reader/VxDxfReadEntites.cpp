@@ -423,7 +423,7 @@ TVxEntities* TVxDxfReadEntites::AddToList(std::unique_ptr<TVxEntity> Entity, TVx
   // What does not fit within the range of doubles has no place in the
   // drawing (no drawing file could hold it).
   if (!VxValuesFit(*Entity)) {
-    Reader()->NoteUnused(VxDxfEntitiesPastRange);
+    Reader()->NoteLeftOut(VxDxfEntitiesPastRange);
     return nullptr;
   }
   bool Added = false;
@@ -776,7 +776,7 @@ void TVxDxfReadEntites::ReadEllipse(TVxEntities* List) {
         // doubles has no place in the drawing.
         if (Major > 0 && std::isfinite(Major) && Ratio > 0 && std::isfinite(Ratio) &&
             !std::isfinite(Major * Ratio)) {
-          Reader()->NoteUnused("{} 个椭圆的短轴（长轴乘以比例）超出数值范围，未读入");
+          Reader()->NoteLeftOut("{} 个椭圆的短轴（长轴乘以比例）超出数值范围，未读入");
           return false;
         }
         E.SetCenter(Pts.P[0]);
@@ -818,7 +818,7 @@ void TVxDxfReadEntites::ReadPoint(TVxEntities* List) {
         // refuses it (no drawing file could hold the drawing's extents).
         const TVxPointStyle* Style = GetDocument() ? GetDocument()->PointStyle() : nullptr;
         if (!VxCircleFits(E.Position(), Style ? Style->Size() : E.Size())) {
-          Reader()->NoteUnused("{} 个点（位置加上点的大小）超出数值范围，未读入");
+          Reader()->NoteLeftOut("{} 个点（位置加上点的大小）超出数值范围，未读入");
           return false;
         }
         return true;

@@ -65,7 +65,7 @@ void TVxDxfReadHeader::Read() {
     const std::string DimName = Dim->Name();
     Dim->Assign(&Before);
     Dim->SetName(DimName);
-    Reader()->NoteUnused("文件头的标注设置使标注超出数值范围，未读入（保留原有的值）");
+    Reader()->NoteLeftOut("文件头的标注设置使标注超出数值范围，未读入（保留原有的值）");
   }
   if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
     if (TVxAxes* Axes = Model->GetActiveAxes())
@@ -144,7 +144,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         // size and is kept to be written back.
         const double Size = Real(std::numeric_limits<double>::quiet_NaN());
         if (Size > 0 && !VxCircleFits(TPoint2D{0, 0}, Size)) {
-          Reader()->NoteUnused("点的大小（$PDSIZE）超出数值范围，未读入");
+          Reader()->NoteLeftOut("点的大小（$PDSIZE）超出数值范围，未读入");
         } else if (TVxPointStyle* Style = Doc->PointStyle(); Style && std::isfinite(Size)) {
           Style->SetSize(Size);
           Style->KeepDxfSize(Size);

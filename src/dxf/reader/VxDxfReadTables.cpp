@@ -367,8 +367,13 @@ void TVxDxfReadTables::ReadLTypeEntry() {
   T->SetName(Name);
   Claim('T', Name, NameRec, [T](const std::string& N) { T->SetName(N); });
   T->SetComment(Comment);
+  bool Replaced = false;
   for (float& D : Dashes)
-    if (!std::isfinite(D)) D = 0;
+    if (!std::isfinite(D)) {
+      D = 0;
+      Replaced = true;
+    }
+  if (Replaced) Reader()->NoteLeftOut("{} 个线型的划线或间隔超出数值范围，已改为 0");
   T->SetValue(Dashes);
 }
 
@@ -503,7 +508,8 @@ void TVxDxfReadTables::ReadStyleEntry() {
     else
       S->SetHeight(WasHeight);
     S->SetWidthFactor(WasWidth);
-    Reader()->NoteUnused("{} 个文字样式的高度与宽度比例使文字超出数值范围，未读入（保留原有的值）");
+    Reader()->NoteLeftOut(
+        "{} 个文字样式的高度与宽度比例使文字超出数值范围，未读入（保留原有的值）");
   }
   S->SetBackward((Gen & 2) != 0);
   S->SetUpsidedown((Gen & 4) != 0);
@@ -592,7 +598,7 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
     const std::string Name = Style->Name();
     Style->Assign(&Before);
     Style->SetName(Name);
-    Reader()->NoteUnused("{} 个标注样式的尺寸与比例使标注超出数值范围，未读入（保留原有的值）");
+    Reader()->NoteLeftOut("{} 个标注样式的尺寸与比例使标注超出数值范围，未读入（保留原有的值）");
   }
   Tolerances.Note(Reader());
   if (Tolerances.Shown()) FToleranceStyles.insert(Style);

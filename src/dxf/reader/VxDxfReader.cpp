@@ -53,6 +53,22 @@ enum TSectionKind : int32_t {
 
 bool IsBlankOrControl(char C) { return static_cast<unsigned char>(C) <= ' '; }
 
+// A value of the file as a message shows it: control bytes (a line of NUL
+// bytes) as \xNN, cut after 40 bytes.
+std::string ShownText(std::string_view Value) {
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string Out;
+  for (char C : Value) {
+    const auto B = static_cast<unsigned char>(C);
+    if (Out.size() >= 40 && (B & 0xC0) != 0x80) break;
+    if (B < ' ' || B == 0x7F)
+      Out += std::string("\\x") + Hex[B >> 4] + Hex[B & 15];
+    else
+      Out += C;
+  }
+  return Out;
+}
+
 std::string_view TrimView(std::string_view S) {
   while (!S.empty() && IsBlankOrControl(S.front())) S.remove_prefix(1);
   while (!S.empty() && IsBlankOrControl(S.back())) S.remove_suffix(1);
@@ -313,6 +329,10 @@ bool TVxDxfReader::LoadText() {
                             : std::string()) +
         "）");
   if (!FScan.FirstNesting.empty()) Add("文件已损坏（" + FScan.FirstNesting + "）");
+  if (FScan.StrayObjects > 0)
+    Add("文件已损坏（" + FScan.FirstStray + "），段以外的 " + std::to_string(FScan.StrayObjects) +
+        " 个对象没有读入");
+  for (const std::string& Text : FLeftOutTexts) Add(Text);
   if (FInsertsLeftOut > 0)
     Add("块插入生成的图元所占内存超过 " + DxfMemoryText(FAllowanceKept) + " 的上限，其后的 " +
         std::to_string(FInsertsLeftOut) + " 个块插入（含多重插入块的阵列单元）没有读入");
@@ -339,6 +359,8 @@ bool TVxDxfReader::ReadAll() {
   FGrids.clear();
   FMissingKinds.clear();
   FUnused.clear();
+  FLeftOut.clear();
+  FLeftOutTexts.clear();
   FDimBlockTextPoints.clear();
   FDimBlocks.clear();
   FDimBlockInserts.clear();
@@ -387,7 +409,12 @@ bool TVxDxfReader::ReadAll() {
           FPieceSection.Open = false;
         }
       } else {
-        // An unknown section is passed over up to its end mark.
+        // An unknown section is passed over up to its end mark: one of
+        // those other programs write whose content the drawing has no
+        // place for quietly, any other as data left out.
+        // A section named as the end mark ends the file: nothing is lost.
+        if (FSectionName != "THUMBNAILIMAGE" && FSectionName != "ACDSDATA" && FSectionName != "EOF")
+          NoteLeftOut("无法识别的段\"" + ShownText(FSectionName) + "\"整段没有读入");
         do {
           Next();
         } while (!(FCurrent.Code == 0 && (FCurrent.Value == "ENDSEC" || FCurrent.Value == "EOF")));
@@ -418,10 +445,10 @@ bool TVxDxfReader::ReadAll() {
   // of doubles is left out too.
   if (const int64_t Gone = VxLeaveOutPastRange(*FDocument); Gone > 0) {
     FEntitiesRead -= Gone;
-    NoteUnused(VxDxfEntitiesPastRange, static_cast<int32_t>(std::min<int64_t>(Gone, INT32_MAX)));
+    NoteLeftOut(VxDxfEntitiesPastRange, static_cast<int32_t>(std::min<int64_t>(Gone, INT32_MAX)));
   }
   if (const int64_t N = DxfUnreadableReals() - UnreadableBefore; N > 0)
-    NoteUnused(VxDxfUnreadableNumbers, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
+    NoteLeftOut(VxDxfUnreadableNumbers, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
   ApplyModelViews();
   ArrangeLayoutTabs();
   if (TVxLayouts* L = FDocument->Layouts()) L->ShowModelLineWeightsEverywhere();
@@ -437,6 +464,7 @@ bool TVxDxfReader::ReadAll() {
     if (const size_t At = Text.find("{}"); At != std::string::npos)
       Text.replace(At, 2, std::to_string(Count));
     FDocument->Prompt("DXF：" + Text + "。", pkLog);
+    if (FLeftOut.contains(What)) FLeftOutTexts.push_back(Text);
   }
   ResolveDimStyleArrows();
   TVxDocument& Doc = *FDocument;
@@ -572,8 +600,15 @@ int32_t TVxDxfReader::NextSection() {
       static const char* Names[] = {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"};
       for (int32_t I = 0; I < 6; ++I)
         if (Rec.Value == Names[I]) return I + 1;
+      FSectionName = Rec.Value;
       return skUnknown;
     }
+    // An object outside every section: its section's marker is damaged
+    // ("XECTION", overwritten), and what follows up to the next section
+    // is passed over.  A second end mark loses nothing.
+    if (Rec.Value != "ENDSEC" && FScan.StrayObjects++ == 0)
+      FScan.FirstStray = "第 " + std::to_string(FPlace.LinesRead) + " 行的\"" +
+                         ShownText(Rec.Value) + "\"不在任何段中";
   }
 }
 
@@ -875,7 +910,7 @@ void TVxDxfReader::CutInsertsAtAllowance() {
           Copy->SetPosition(P);
           Copy->EndUpdate();
           if (!VxValuesFit(*Copy)) {
-            NoteUnused(VxDxfEntitiesPastRange);
+            NoteLeftOut(VxDxfEntitiesPastRange);
             continue;
           }
           Cells.emplace_back(Index + Placed++, std::move(Copy));
@@ -898,6 +933,11 @@ void TVxDxfReader::CutInsertsAtAllowance() {
 void TVxDxfReader::NoteMissingKind(const std::string& Name) { ++FMissingKinds[Name]; }
 
 void TVxDxfReader::NoteUnused(const std::string& What, int32_t Count) { FUnused[What] += Count; }
+
+void TVxDxfReader::NoteLeftOut(const std::string& What, int32_t Count) {
+  NoteUnused(What, Count);
+  FLeftOut.insert(What);
+}
 
 void TVxDxfReader::SetDimBlockTextPoint(const std::string& UpperName, const TPoint2D& P) {
   FDimBlockTextPoints[UpperName] = P;

@@ -270,6 +270,10 @@ class TVxDxfReader {
     int64_t BadCodes = 0;      // code lines that are no number (the read's)
     std::string FirstBadCode;  // where the first of them is, and what it says
     std::string FirstNesting;  // where a section starts inside another
+    // Objects outside every section (after a damaged section marker),
+    // passed over, and where the first of them is, and what it says.
+    int64_t StrayObjects = 0;
+    std::string FirstStray;
   };
   // Looks over Text; False (the reason in Error) for a file that cannot be
   // read at all: a binary DXF file, or one that is no DXF file, which its
@@ -468,6 +472,10 @@ class TVxDxfReader {
   // end of the load, so that nothing read goes unsaid.
   void NoteUnused(const std::string& What, int32_t Count = 1);
   const std::map<std::string, int32_t>& Unused() const { return FUnused; }
+  // The same for what the read left out, replaced or passed over that the
+  // file did hold (values past the range, a damaged section): the drawing
+  // is also read in part, and the warning after the read says what.
+  void NoteLeftOut(const std::string& What, int32_t Count = 1);
 
   // The anonymous dimension blocks ("*D...") of the file by their
   // upper-cased names: read for the place of their text only, unless an
@@ -594,6 +602,10 @@ class TVxDxfReader {
   int64_t FInsertsLeftOut = 0;
   std::map<std::string, int32_t> FMissingKinds;
   std::map<std::string, int32_t> FUnused;
+  std::set<std::string> FLeftOut;  // the keys of FUnused noted by NoteLeftOut
+  // The texts of FLeftOut's notes, for the warning, in the log's order.
+  std::vector<std::string> FLeftOutTexts;
+  std::string FSectionName;  // of the last section NextSection found
   std::unordered_map<std::string, TPoint2D> FDimBlockTextPoints;
   std::set<std::string> FDimBlocks;
   std::map<std::string, int32_t> FDimBlockInserts;
