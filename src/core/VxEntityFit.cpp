@@ -37,9 +37,14 @@ class TRecordCheckStream final : public TStream {
   int64_t FSize = 0;
 };
 
+thread_local int64_t RecordChecks = 0;
+
 }  // namespace
 
+int64_t VxRecordChecks() { return RecordChecks; }
+
 bool VxRecordFinite(const TVxEntity& Entity) {
+  ++RecordChecks;
   TRecordCheckStream Stream;
   const int64_t Before = VxNonFiniteWritten();
   Entity.SaveToStream(Stream);
@@ -50,11 +55,24 @@ bool VxIsRecordCheck(const TStream& Stream) {
   return dynamic_cast<const TRecordCheckStream*>(&Stream) != nullptr;
 }
 
-bool VxValuesFit(const TVxEntity& Entity) {
+namespace {
+
+bool BoundsFinite(const TVxEntity& Entity) {
   const TRect2D& B = Entity.Bounds();
   for (double V : {B.X1, B.Y1, B.X2, B.Y2})
     if (!std::isfinite(V)) return false;
-  return VxRecordFinite(Entity) && (!KindValuesFit || KindValuesFit(Entity));
+  return true;
+}
+
+}  // namespace
+
+bool VxValuesFit(const TVxEntity& Entity) {
+  return BoundsFinite(Entity) && VxRecordFinite(Entity) &&
+         (!KindValuesFit || KindValuesFit(Entity));
+}
+
+bool VxRegeneratedValuesFit(const TVxEntity& Entity) {
+  return BoundsFinite(Entity) && (!KindValuesFit || KindValuesFit(Entity));
 }
 
 namespace {

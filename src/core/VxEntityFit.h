@@ -22,6 +22,13 @@ class TStream;
 // does not fit is left out of what is read, and counted in the log.
 bool VxValuesFit(const TVxEntity& Entity);
 
+// The part of VxValuesFit a regeneration can change: the corners of the
+// entity's bounds and what its kind adds, its record taken as it is.  A
+// reader checks each record once, as the entity is read (VxValuesFit), and
+// what it has read by this once every insert has made its copies
+// (VxLeaveOutPastRange).
+bool VxRegeneratedValuesFit(const TVxEntity& Entity);
+
 // Whether the entity's own record, as the drawing file holds it, keeps no
 // value past the range of doubles (infinite, or no number) anywhere: the
 // record is written to a stream that keeps nothing, and the values past
@@ -29,6 +36,8 @@ bool VxValuesFit(const TVxEntity& Entity);
 // keeps of a block are left out: they are judged with the block's own
 // entities and the entity's kind.
 bool VxRecordFinite(const TVxEntity& Entity);
+// The records VxRecordFinite has written on this thread so far.
+int64_t VxRecordChecks();
 
 // Whether Stream is the stream VxRecordFinite writes a record to: an
 // entity list written to it leaves out the entities it holds when it
