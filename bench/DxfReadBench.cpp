@@ -45,6 +45,7 @@
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxEntityPool.h"
 #include "VxEntityTypes.h"
@@ -588,6 +589,45 @@ BENCHMARK(BM_DxfOpenMixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 void BM_DxfOpenMixedMillion(benchmark::State& State) { OpenMixed(State, 1000000); }
 BENCHMARK(BM_DxfOpenMixedMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The check of what a DXF open has read once its inserts have made their
+// copies, over the 1,000,000 mixed entities of BM_DxfOpenMixedMillion (read
+// once, the open whole timed there): what the open checks then (bounds and
+// kinds, the records having been checked as each entity was read;
+// argument 0) beside the whole check again, records included (argument 1),
+// as the open made it before.
+void BM_DxfReadEndCheck(benchmark::State& State) {
+  BenchQtApp();
+  RegisterEntityTypes();
+  VxInstallDxfReader();
+  static const std::unique_ptr<TVxDocument> Doc = [] {
+    const TVxTempDir Dir("vx_bench");
+    const std::string File = Dir.File("mixed.dxf");
+    std::ofstream(File, std::ios::binary) << MakeMixedText(1000000, mkAll);
+    auto D = std::make_unique<TVxDocument>();
+    D->LoadFromDxf(File);
+    return D;
+  }();
+  const bool Records = State.range(0) == 1;
+  int64_t Fit = 0;
+  for (auto _ : State) {
+    Fit = 0;
+    for (const TVxEntity* E : ModelList(*Doc)->Items())
+      Fit += Records ? VxValuesFit(*E) : VxRegeneratedValuesFit(*E);
+  }
+  if (Fit != ModelList(*Doc)->Count()) State.SkipWithError("an entity read does not fit");
+  State.counters["entities"] = static_cast<double>(Fit);
+  State.SetLabel(Records ? "records checked again (before)" : "bounds and kinds (now)");
+}
+BENCHMARK(BM_DxfReadEndCheck)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
 
 // The same with a tenth dimensions and a tenth hatches.
 void BM_DxfOpenDimHatchMillion(benchmark::State& State) {

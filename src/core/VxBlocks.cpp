@@ -117,7 +117,8 @@ size_t TVxBlockPieces::TKeyHash::operator()(const TKey& K) const {
     return B;
   };
   size_t H = std::hash<const void*>()(K.Block);
-  for (const uint64_t B : {Bits(K.Scales.X), Bits(K.Scales.Y), uint64_t{K.Scales.Twice}})
+  for (const uint64_t B : {Bits(K.Scales.X), Bits(K.Scales.Y),
+                           uint64_t{K.Scales.Twice} + 2 * uint64_t{K.Scales.Raised}})
     H ^= std::hash<uint64_t>()(B) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
   return H;
 }
@@ -154,10 +155,13 @@ int64_t TVxBlockPieces::WeighCopy(const TVxBlock* Block, const TVxEntity* E,
     Copy->Update(nullptr);
     int64_t W = std::clamp<int64_t>(FWeigh(Copy.get()), 0, PieceCountCap);
     // A copy of a copy is scaled twice: the roundings of the two
-    // scalings may move a dash across a corner of its outline.  A copy
-    // drawn in a line type of dashes is charged a 64th and 32 bytes (a
+    // scalings may move a dash across a corner of its outline; and the
+    // dashes of a copy weighed on a rung above its scale fall otherwise
+    // along its ends (a larger copy may hold a dash fewer).  A copy drawn
+    // in a line type of dashes is then charged a 64th and 32 bytes (a
     // dash) more.
-    if (Scales.Twice && Copy->HasLineTypePattern()) W = std::min(W + W / 64 + 32, PieceCountCap);
+    if ((Scales.Twice || Scales.Raised) && Copy->HasLineTypePattern())
+      W = std::min(W + W / 64 + 32, PieceCountCap);
     N = std::min(N + W, PieceCountCap);
   }
   return N;
@@ -197,6 +201,7 @@ bool TVxBlockPieces::Find(const TVxBlock* Block, const TScales& Scales, TScales&
     // an ellipse).
     if (Scales.X != Scales.Y && R.X == R.Y)
       R.Y = RungAbove(std::nextafter(R.Y, std::numeric_limits<double>::infinity()), Spacing);
+    R.Raised = R.X != Scales.X || R.Y != Scales.Y;
     return R;
   };
   for (;;) {

@@ -227,6 +227,8 @@ class TVxBlockPieces {
     double Y = 1;
     // Made through a nested insert (scaled twice).
     bool Twice = false;
+    // Raised to a rung above the scales asked for.
+    bool Raised = false;
     bool operator==(const TScales&) const = default;
   };
   // The scales of a nested insert's copies inside a copy made at Outer.

@@ -369,12 +369,25 @@ TEST_F(ValuesPastRangeGate, DxfOpenChecksEachRecordOnce) {
       GroupText(
           {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDSEC"}}) +
       GroupText(Late) + GroupText({{0, "EOF"}});
+  // The records checked by a read of Text beyond the entities it holds
+  // (the samples a header's dimension settings are tried on).
+  const auto ChecksBeyond = [this](const std::string& Text, int64_t& Checks) {
+    auto Doc = NewDoc();
+    TVxDxfReader Reader(Doc.get());
+    const int64_t Before = VxRecordChecks();
+    EXPECT_TRUE(Reader.LoadFromText(Text)) << Reader.ErrorText();
+    Checks = VxRecordChecks() - Before;
+    return Checks - EntitiesHeld(*Doc);
+  };
+  int64_t Ignored = 0;
+  const int64_t HeaderChecks = ChecksBeyond(DxfFile({}), Ignored);
   const struct {
     const char* Name;
     std::string Text;
     int64_t LeftOut;
-  } Files[] = {{"every kind kept", DxfFile(Kept), 0},
-               {"an insert read before its block", FarFirst, 1}};
+    int64_t Samples;
+  } Files[] = {{"every kind kept", DxfFile(Kept), 0, HeaderChecks},
+               {"an insert read before its block", FarFirst, 1, 0}};
   for (const auto& F : Files) {
     SCOPED_TRACE(F.Name);
     Log.clear();
@@ -384,7 +397,7 @@ TEST_F(ValuesPastRangeGate, DxfOpenChecksEachRecordOnce) {
     ASSERT_TRUE(Reader.LoadFromText(F.Text)) << Reader.ErrorText();
     const int64_t Checks = VxRecordChecks() - Before;
     EXPECT_TRUE(HasKeptLine(*Doc));
-    EXPECT_EQ(Checks, EntitiesHeld(*Doc) + F.LeftOut);
+    EXPECT_EQ(Checks, F.Samples + EntitiesHeld(*Doc) + F.LeftOut);
     if (F.LeftOut > 0)
       ExpectLogLine(LeftOut);
     else
