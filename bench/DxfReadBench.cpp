@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,7 @@
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
+#include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxEntityPool.h"
 #include "VxEntityTypes.h"
@@ -588,6 +590,45 @@ BENCHMARK(BM_DxfOpenMixed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void BM_DxfOpenMixedMillion(benchmark::State& State) { OpenMixed(State, 1000000); }
 BENCHMARK(BM_DxfOpenMixedMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The check of what a DXF open has read once its inserts have made their
+// copies, over the 1,000,000 mixed entities of BM_DxfOpenMixedMillion (read
+// once, the open whole timed there): what the open checks then (bounds and
+// kinds, the records having been checked as each entity was read;
+// argument 0) beside the whole check again, records included (argument 1),
+// as the open made it before.
+void BM_DxfReadEndCheck(benchmark::State& State) {
+  BenchQtApp();
+  RegisterEntityTypes();
+  VxInstallDxfReader();
+  static const std::unique_ptr<TVxDocument> Doc = [] {
+    const TVxTempDir Dir("vx_bench");
+    const std::string File = Dir.File("mixed.dxf");
+    std::ofstream(File, std::ios::binary) << MakeMixedText(1000000, mkAll);
+    auto D = std::make_unique<TVxDocument>();
+    D->LoadFromDxf(File);
+    return D;
+  }();
+  const bool Records = State.range(0) == 1;
+  int64_t Fit = 0;
+  for (auto _ : State) {
+    Fit = 0;
+    for (const TVxEntity* E : ModelList(*Doc)->Items())
+      Fit += Records ? VxValuesFit(*E) : VxShapeFits(*E);
+  }
+  if (Fit != ModelList(*Doc)->Count()) State.SkipWithError("an entity read does not fit");
+  State.counters["entities"] = static_cast<double>(Fit);
+  State.SetLabel(Records ? "records checked again (before)" : "bounds and kinds (now)");
+}
+BENCHMARK(BM_DxfReadEndCheck)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
+
 // The same with a tenth dimensions and a tenth hatches.
 void BM_DxfOpenDimHatchMillion(benchmark::State& State) {
   OpenMixed(State, 1000000, mkAllDimHatch);
@@ -824,6 +865,41 @@ std::string BlockChainText(int32_t Count, bool BottomUp) {
          "0\nENDSEC\n0\nEOF\n";
 }
 
+// A chain of Levels blocks B0 .. B(Levels - 1), each inserting the next
+// twice, at the uniform scales Large + LargeStep i and Small + SmallStep i
+// (i the block's number: every path through the chain a product of its
+// own where the two differ), the last block holding one line, dashed
+// (0.1 drawn, 0.1 left out) when Dashed; the model inserts B0.
+std::string ScaledChainText(int32_t Levels, double Large, double LargeStep, double Small,
+                            double SmallStep, bool Dashed) {
+  const auto Num = [](double V) {
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%.6f", V);
+    return std::string(Text);
+  };
+  const auto Insert = [&](int32_t Block, double X, double Scale) {
+    return "0\nINSERT\n8\n0\n2\nB" + std::to_string(Block) + "\n10\n" + Num(X) + "\n20\n0.0\n41\n" +
+           Num(Scale) + "\n42\n" + Num(Scale) + "\n";
+  };
+  std::string Blocks;
+  for (int32_t I = 0; I < Levels; ++I) {
+    Blocks += "0\nBLOCK\n8\n0\n2\nB" + std::to_string(I) + "\n70\n0\n10\n0.0\n20\n0.0\n";
+    if (I + 1 < Levels)
+      Blocks += Insert(I + 1, 0, Large + LargeStep * I) + Insert(I + 1, 3, Small + SmallStep * I);
+    else
+      Blocks += std::string("0\nLINE\n8\n0\n") + (Dashed ? "6\nFINE\n" : "") +
+                "10\n0.0\n20\n0.0\n11\n1.0\n21\n0.0\n";
+    Blocks += "0\nENDBLK\n8\n0\n";
+  }
+  const std::string Tables =
+      Dashed ? "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nFINE\n70\n0\n3\n"
+               "fine\n72\n65\n73\n2\n40\n0.2\n49\n0.1\n74\n0\n49\n-0.1\n74\n0\n0\nENDTAB\n0\n"
+               "ENDSEC\n"
+             : "";
+  return Tables + "0\nSECTION\n2\nBLOCKS\n" + Blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         Insert(0, 0, 1) + "0\nENDSEC\n0\nEOF\n";
+}
+
 // A file of the shape allowance-shapes.py writes for its padded files:
 // blocks HB2 (99 lines), HB1 (100 inserts of HB2) and HB0 (100 inserts of
 // HB1), 1,000 inserts of HB0 in the model and Pad after them.
@@ -1032,6 +1108,12 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
       {"insert-before-inner-link", Fault("allowance-insert-before-inner-link.dxf"), Cut},
       {"cycle-minsert", Fault("allowance-cycle-minsert.dxf"), Cut},
       {"chain-outer-first", Fault("allowance-chain-outer-first.dxf"), Cut},
+      {"chain-distinct-scales (25 blocks, 1.01 + 0.001 i and 0.99 - 0.0007 i)",
+       Fault("allowance-chain-distinct-scales.dxf"), Cut},
+      {"the same chain at equal scales (1.01 + 0.001 i twice)",
+       Written([] { return ScaledChainText(25, 1.01, 0.001, 1.01, 0.001, false); }), Cut},
+      {"chain of 30 blocks at scales 2 + 0.01 i and 0.45 + 0.003 i, a dashed line",
+       Written([] { return ScaledChainText(30, 2, 0.01, 0.45, 0.003, true); }), Cut},
       {"proxy-padding", Fault("allowance-proxy-padding.dxf"), Cut},
       {"heavy-mtext", Fault("allowance-heavy-mtext.dxf"), Cut},
       {"heavy-polyline", Fault("allowance-heavy-polyline.dxf"), Cut},

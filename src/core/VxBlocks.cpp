@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <unordered_set>
 
@@ -117,7 +118,8 @@ size_t TVxBlockPieces::TKeyHash::operator()(const TKey& K) const {
     return B;
   };
   size_t H = std::hash<const void*>()(K.Block);
-  for (const uint64_t B : {Bits(K.Scales.X), Bits(K.Scales.Y), uint64_t{K.Scales.Twice}})
+  for (const uint64_t B : {Bits(K.Scales.X), Bits(K.Scales.Y),
+                           uint64_t{K.Scales.Twice} + 2 * uint64_t{K.Scales.Raised}})
     H ^= std::hash<uint64_t>()(B) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
   return H;
 }
@@ -154,13 +156,67 @@ int64_t TVxBlockPieces::WeighCopy(const TVxBlock* Block, const TVxEntity* E,
     Copy->Update(nullptr);
     int64_t W = std::clamp<int64_t>(FWeigh(Copy.get()), 0, PieceCountCap);
     // A copy of a copy is scaled twice: the roundings of the two
-    // scalings may move a dash across a corner of its outline.  A copy
-    // drawn in a line type of dashes is charged a 64th and 32 bytes (a
+    // scalings may move a dash across a corner of its outline; and the
+    // dashes of a copy weighed on a rung above its scale fall otherwise
+    // along its ends (a larger copy may hold a dash fewer).  A copy drawn
+    // in a line type of dashes is then charged a 64th and 32 bytes (a
     // dash) more.
-    if (Scales.Twice && Copy->HasLineTypePattern()) W = std::min(W + W / 64 + 32, PieceCountCap);
+    if ((Scales.Twice || Scales.Raised) && Copy->HasLineTypePattern())
+      W = std::min(W + W / 64 + 32, PieceCountCap);
     N = std::min(N + W, PieceCountCap);
   }
   return N;
+}
+
+namespace {
+
+// V raised to the nearest rung at or above it of a ladder whose rungs lie
+// Spacing 32nds of an octave apart; V itself where the rung would pass the
+// range (and for 0, which makes nothing, and what is no finite number).
+double RungAbove(double V, int32_t Spacing) {
+  if (!(V > 0) || !std::isfinite(V)) return V;
+  const double Step = std::ceil(std::log2(V) * 32 / Spacing);
+  double R = std::exp2(Step * Spacing / 32);
+  if (R < V) R = std::exp2((Step + 1) * Spacing / 32);
+  return std::isfinite(R) ? R : V;
+}
+
+// Rungs wider than 2,048 octaves hold every scale a double has.
+constexpr int32_t WidestRungSpacing = 1 << 16;
+
+}  // namespace
+
+bool TVxBlockPieces::Find(const TVxBlock* Block, const TScales& Scales, TScales& Key,
+                          TCount& Found) {
+  // Without a weigher every scale counts the same.
+  if (!FWeigh) {
+    Key = TScales{};
+    const auto It = FCounts.find(TKey{Block, Key});
+    if (It != FCounts.end()) Found = It->second;
+    return It != FCounts.end();
+  }
+  TLadder& Ladder = FLadders[Block];
+  const auto OnRungs = [&Scales](int32_t Spacing) {
+    TScales R{RungAbove(Scales.X, Spacing), RungAbove(Scales.Y, Spacing), Scales.Twice};
+    // Uneven scales stay uneven on the rungs (a circle so scaled becomes
+    // an ellipse).
+    if (Scales.X != Scales.Y && R.X == R.Y)
+      R.Y = RungAbove(std::nextafter(R.Y, std::numeric_limits<double>::infinity()), Spacing);
+    R.Raised = R.X != Scales.X || R.Y != Scales.Y;
+    return R;
+  };
+  for (;;) {
+    Key = OnRungs(Ladder.Spacing);
+    if (const auto It = FCounts.find(TKey{Block, Key}); It != FCounts.end()) {
+      Found = It->second;
+      return true;
+    }
+    if (Ladder.Made < VxScaleRungsPerSpacing || Ladder.Spacing >= WidestRungSpacing) break;
+    Ladder.Spacing *= 2;
+    Ladder.Made = 0;
+  }
+  ++Ladder.Made;
+  return false;
 }
 
 TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root, const TScales& RootScales) {
@@ -168,7 +224,8 @@ TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root, const TScales
   // made (MakeDeferredCopies): a block met again inside itself contributes
   // nothing there, as in the transformation.
   if (!TVxBlock::IsAlive(Root)) return {};
-  if (auto It = FCounts.find(TKey{Root, RootScales}); It != FCounts.end()) return It->second;
+  TScales First;
+  if (TCount Found; Find(Root, RootScales, First, Found)) return Found;
   struct TLevel {
     const TVxBlock* Block;
     TScales Scales;
@@ -185,8 +242,6 @@ TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root, const TScales
   const auto Own = [&](const TVxBlock* Block, const TVxEntity* E, const TScales& Scales) {
     return FWeigh ? std::clamp<int64_t>(WeighCopy(Block, E, Scales), 0, PieceCountCap) : 1;
   };
-  // Without a weigher every scale counts the same.
-  const TScales First = FWeigh ? RootScales : TScales{};
   std::vector<TLevel> Path{TLevel{Root, First, 0, {}}};
   std::unordered_set<const TVxBlock*> Open{Root};
   TCount Result;
@@ -213,16 +268,15 @@ TVxBlockPieces::TCount TVxBlockPieces::Count(const TVxBlock* Root, const TScales
     }
     if (!TVxBlock::IsAlive(Inner) || Open.contains(Inner)) continue;
     // The copies of a nested insert are scaled once more by the outer one.
-    const TScales Scales =
-        FWeigh ? Nested(Top.Scales, Ref->GetScaleX(), Ref->GetScaleY()) : TScales{};
-    if (auto It = FCounts.find(TKey{Inner, Scales}); It != FCounts.end()) {
-      Add(Top.N, It->second);
+    TScales Scales;
+    if (TCount Found;
+        Find(Inner, Nested(Top.Scales, Ref->GetScaleX(), Ref->GetScaleY()), Scales, Found)) {
+      Add(Top.N, Found);
       continue;
     }
     Open.insert(Inner);
     Path.push_back(TLevel{Inner, Scales, 0, {}});
   }
-  if (First != RootScales) FCounts[TKey{Root, RootScales}] = Result;
   return Result;
 }
 

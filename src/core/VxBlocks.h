@@ -181,11 +181,17 @@ using TVxPieceWeigher = int64_t (*)(const TVxEntity* Entity);
 // it is made at, and a patterned hatch comes out as lines.  Its weight is
 // therefore that of the copy the entity's own scaling makes
 // (TVxEntity::ScaleXY, as the transformation makes it), at the scales of
-// the insert multiplied through the nested inserts: the charge and the
-// copies cannot part.  A block's count is kept for each pair of scales till
-// Forget, so that a million inserts of a block at one scale weigh its
-// entities once; an insert at a scale of its own weighs them once more,
-// which takes about what making its copies takes.
+// the insert multiplied through the nested inserts, each raised to a rung
+// of a ladder of scales: what a copy holds grows with its scale, so the
+// charge stays at or above what the copies hold.  The rungs lie a 32nd of
+// an octave apart (2.2%); a block met at VxScaleRungsPerSpacing rungs of
+// one spacing takes rungs twice as far apart from then on, so that blocks
+// that insert each other at ever other scales (each path through them a
+// product of its own) keep a few counts per block, not one per path.  A
+// block's count is kept for each rung till Forget: a million inserts of a
+// block at one scale weigh its entities once.
+inline constexpr int32_t VxScaleRungsPerSpacing = 64;
+
 class TVxBlockPieces {
  public:
   TVxBlockPieces() = default;
@@ -203,7 +209,12 @@ class TVxBlockPieces {
   int64_t WeightOfInsert(const TVxBlock* Block, double ScaleX = 1, double ScaleY = 1);
   // What one entity weighs as it is (one without a weigher).
   int64_t Weigh(const TVxEntity* Entity) const { return FWeigh ? FWeigh(Entity) : 1; }
-  void Forget() { FCounts.clear(); }
+  void Forget() {
+    FCounts.clear();
+    FLadders.clear();
+  }
+  // The counts kept (each of a block at a rung of scales).
+  size_t CountsKept() const { return FCounts.size(); }
 
  private:
   struct TCount {
@@ -216,6 +227,8 @@ class TVxBlockPieces {
     double Y = 1;
     // Made through a nested insert (scaled twice).
     bool Twice = false;
+    // Raised to a rung above the scales asked for.
+    bool Raised = false;
     bool operator==(const TScales&) const = default;
   };
   // The scales of a nested insert's copies inside a copy made at Outer.
@@ -228,12 +241,22 @@ class TVxBlockPieces {
   struct TKeyHash {
     size_t operator()(const TKey& K) const;
   };
+  // The spacing of a block's rungs, in 32nds of an octave, and the counts
+  // made at it.
+  struct TLadder {
+    int32_t Spacing = 1;
+    int32_t Made = 0;
+  };
   static TScales ScalesOf(double ScaleX, double ScaleY);
+  // The count of Block for copies made at Scales: True with it in Found;
+  // else False with Key the rung it is to be kept at, counted as made.
+  bool Find(const TVxBlock* Block, const TScales& Scales, TScales& Key, TCount& Found);
   TCount Count(const TVxBlock* Block, const TScales& Scales);
   // What the copies of E (in Block) made at Scales weigh.
   int64_t WeighCopy(const TVxBlock* Block, const TVxEntity* E, const TScales& Scales) const;
   TVxPieceWeigher FWeigh = nullptr;
   std::unordered_map<TKey, TCount, TKeyHash> FCounts;
+  std::unordered_map<const TVxBlock*, TLadder> FLadders;
 };
 
 // The pieces the inserts of a drawing being read will make, counted from

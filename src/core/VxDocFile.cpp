@@ -257,7 +257,7 @@ int64_t VxLeaveOutPastRange(TVxDocument& Doc) {
     if (!List) continue;
     TVxEntityArray Out;
     for (TVxEntity* E : List->Items())
-      if (E && !VxValuesFit(*E)) Out.push_back(E);
+      if (E && !VxShapeFits(*E)) Out.push_back(E);
     if (Out.empty()) continue;
     List->RemoveEntities(Out);
     Gone += static_cast<int64_t>(Out.size());

@@ -43,10 +43,12 @@ inline constexpr int32_t VxFilePartCount = 11;
 const char* VxFilePartName(int32_t Index);
 
 // Takes out of Doc's blocks and layouts every entity that does not fit
-// within the range of doubles (VxValuesFit), once a read has made
-// the copies of its inserts (an insert's bounds are then its copies', its
-// nested inserts' included), and answers how many.  Every reader ends with
-// it: what no drawing file could hold never joins the drawing.
+// within the range of doubles, once a read has made the copies of its
+// inserts (an insert's bounds are then its copies', its nested inserts'
+// included), and answers how many.  Every reader ends with it: what no
+// drawing file could hold never joins the drawing.  The records were
+// checked as each entity was read (VxValuesFit): what is checked again is
+// what a regeneration can change (VxShapeFits).
 int64_t VxLeaveOutPastRange(TVxDocument& Doc);
 
 class TVxEntity;

@@ -37,9 +37,14 @@ class TRecordCheckStream final : public TStream {
   int64_t FSize = 0;
 };
 
+thread_local int64_t RecordChecks = 0;
+
 }  // namespace
 
+int64_t VxRecordChecks() { return RecordChecks; }
+
 bool VxRecordFinite(const TVxEntity& Entity) {
+  ++RecordChecks;
   TRecordCheckStream Stream;
   const int64_t Before = VxNonFiniteWritten();
   Entity.SaveToStream(Stream);

@@ -21,10 +21,13 @@ class TStream;
 // angles, a dimension's sizes and the length it shows).  An entity that
 // does not fit is left out of what is read, and counted in the log.
 bool VxValuesFit(const TVxEntity& Entity);
-// The part of VxValuesFit beyond the record: the corners of the bounds are
-// numbers and the kind's check holds.  A writer that counts the values past
-// the range it writes (VxNonFiniteWritten) refuses with it what its readers
-// would leave out.
+// The part of VxValuesFit beyond the record, the part a regeneration can
+// change: the corners of the bounds are numbers and the kind's check holds.
+// A reader checks each record once, as the entity is read (VxValuesFit), and
+// what it has read by this once every insert has made its copies
+// (VxLeaveOutPastRange).  A writer that counts the values past the range it
+// writes (VxNonFiniteWritten) refuses with it what its readers would leave
+// out.
 bool VxShapeFits(const TVxEntity& Entity);
 
 // Whether the entity's own record, as the drawing file holds it, keeps no
@@ -34,6 +37,8 @@ bool VxShapeFits(const TVxEntity& Entity);
 // keeps of a block are left out: they are judged with the block's own
 // entities and the entity's kind.
 bool VxRecordFinite(const TVxEntity& Entity);
+// The records VxRecordFinite has written on this thread so far.
+int64_t VxRecordChecks();
 
 // Whether Stream is the stream VxRecordFinite writes a record to: an
 // entity list written to it leaves out the entities it holds when it

@@ -338,6 +338,77 @@ TEST_F(ValuesPastRangeGate, DxfEntityPastTheRangeIsLeftOutAndCounted) {
   }
 }
 
+// The entities a drawing holds: those of its blocks and of its layouts.
+int64_t EntitiesHeld(const TVxDocument& Doc) {
+  int64_t N = 0;
+  for (int32_t I = 0; I < Doc.Blocks()->GetCount(); ++I)
+    N += Doc.Blocks()->GetItem(I)->Entities()->Count();
+  for (int32_t I = 0; I < Doc.Layouts()->Count(); ++I)
+    if (const auto* L = dynamic_cast<TVxEntities*>(Doc.Layouts()->GetItem(I)->GetActiveEntities()))
+      N += L->Count();
+  return N;
+}
+
+// A DXF open checks the record of each entity once, as it is read; once
+// the inserts have made their copies, what a regeneration changes is
+// checked without it.  Every kind kept, an insert and the cells of a
+// MINSERT: one record check each.  An insert read before its block,
+// whose copies pass the range, is still left out and counted.
+TEST_F(ValuesPastRangeGate, DxfOpenChecksEachRecordOnce) {
+  TGroupList Kept;
+  for (const TDxfCase& C : DxfCases)
+    if (C.Line.empty()) Kept.insert(Kept.end(), C.Entity.begin(), C.Entity.end());
+  Kept.insert(Kept.end(), {{0, "CIRCLE"}, {8, "0"},      {10, "5"}, {20, "5"},  {40, "2"},
+                           {0, "TEXT"},   {8, "0"},      {10, "1"}, {20, "2"},  {40, "2.5"},
+                           {1, "ABC"},    {0, "INSERT"}, {8, "0"},  {2, "B"},   {10, "0"},
+                           {20, "0"},     {70, "2"},     {71, "2"}, {44, "30"}, {45, "30"}});
+  const TGroupList Far{{0, "INSERT"}, {8, "0"},      {2, "L"},     {10, "0"},
+                       {20, "0"},     {41, "1e308"}, {42, "1e308"}};
+  const TGroupList Late{{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"},   {2, "L"},
+                        {70, "0"},      {10, "0"},     {20, "0"},    {3, "L"},   {0, "LINE"},
+                        {8, "0"},       {10, "-10"},   {20, "0"},    {11, "10"}, {21, "0"},
+                        {0, "ENDBLK"},  {8, "0"},      {0, "ENDSEC"}};
+  std::string FarFirst =
+      GroupText({{0, "SECTION"}, {2, "ENTITIES"}}) + GroupText(Far) +
+      GroupText(
+          {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDSEC"}}) +
+      GroupText(Late) + GroupText({{0, "EOF"}});
+  // The records checked by a read of Text beyond the entities it holds
+  // (the samples a header's dimension settings are tried on).
+  const auto ChecksBeyond = [this](const std::string& Text, int64_t& Checks) {
+    auto Doc = NewDoc();
+    TVxDxfReader Reader(Doc.get());
+    const int64_t Before = VxRecordChecks();
+    EXPECT_TRUE(Reader.LoadFromText(Text)) << Reader.ErrorText();
+    Checks = VxRecordChecks() - Before;
+    return Checks - EntitiesHeld(*Doc);
+  };
+  int64_t Ignored = 0;
+  const int64_t HeaderChecks = ChecksBeyond(DxfFile({}), Ignored);
+  const struct {
+    const char* Name;
+    std::string Text;
+    int64_t LeftOut;
+    int64_t Samples;
+  } Files[] = {{"every kind kept", DxfFile(Kept), 0, HeaderChecks},
+               {"an insert read before its block", FarFirst, 1, 0}};
+  for (const auto& F : Files) {
+    SCOPED_TRACE(F.Name);
+    Log.clear();
+    auto Doc = NewDoc();
+    TVxDxfReader Reader(Doc.get());
+    const int64_t Before = VxRecordChecks();
+    ASSERT_TRUE(Reader.LoadFromText(F.Text)) << Reader.ErrorText();
+    const int64_t Checks = VxRecordChecks() - Before;
+    EXPECT_TRUE(HasKeptLine(*Doc));
+    EXPECT_EQ(Checks, F.Samples + EntitiesHeld(*Doc) + F.LeftOut);
+    if (F.LeftOut > 0)
+      ExpectLogLine(LeftOut);
+    else
+      EXPECT_EQ(Log.find("超出"), std::string::npos) << Log;
+  }
+}
+
 // Numbers the DXF reader cannot take ("inf", "nan", past the range) are
 // counted in the log, whatever they stand for.
 TEST_F(ValuesPastRangeGate, DxfNumbersNotTakenAreCounted) {

@@ -197,16 +197,54 @@ TEST_F(DxfCopyWeight, AnInsertIsChargedWhatItsCopiesHoldAtItsScale) {
         }
 }
 
+// Blocks B0 .. B(Levels - 1), each inserting the next twice at two scales
+// of its own (1.01 + 0.001 i and 0.99 - 0.0007 i: every path through them
+// a product of its own), the last a dashed line; the model inserts B0.
+std::string DistinctScalesChain(int Levels) {
+  std::vector<std::pair<std::string, std::string>> Blocks;
+  for (int I = 0; I < Levels; ++I) {
+    const std::string Next = "B" + std::to_string(I + 1);
+    Blocks.emplace_back("B" + std::to_string(I),
+                        I + 1 < Levels ? Insert(Next, 1.01 + 0.001 * I, 1.01 + 0.001 * I) +
+                                             Insert(Next, 0.99 - 0.0007 * I, 0.99 - 0.0007 * I)
+                                       : Kinds[0].Make(1));
+  }
+  return DxfFile(Blocks, Insert("B0", 1, 1));
+}
+
+// Blocks that insert each other at distinct scales keep a few counts per
+// block (one spacing of rungs at most), not one for each path through
+// them, and their charge still holds what the copies hold.
+TEST_F(DxfCopyWeight, BlocksInsertedAtDistinctScalesKeepFewCounts) {
+  constexpr int Levels = 15;
+  TVxDocument Doc;
+  ASSERT_TRUE(Read(Doc, DistinctScalesChain(Levels)));
+  const TVxEntities* Model = ModelEntities(Doc);
+  ASSERT_EQ(Model->Count(), 1);
+  auto* I = dynamic_cast<TVxInsert*>(Model->GetItem(0));
+  ASSERT_NE(I, nullptr);
+  I->Update();
+  EXPECT_EQ(I->Entities()->Count(), 1 << (Levels - 1));
+  TVxBlockPieces Pieces(&DxfPieceWeight);
+  const int64_t Charge = Pieces.WeightOf(I->Block());
+  EXPECT_LE(Pieces.CountsKept(), static_cast<size_t>(Levels * VxScaleRungsPerSpacing));
+  const int64_t Holds = Held(*I);
+  EXPECT_GE(Charge, Holds);
+  EXPECT_LE(Charge, Holds + Holds / 4);
+}
+
 // The fault files whose copies held many times what they were charged (a
 // block of dashed lines inserted at scale 90, grids of a dashed line at
-// scale 500, of an ellipse of semi-axis 100 and of one at scale 1000) are
-// cut with the warning at a small ceiling (the third of the memory the
+// scale 500, of an ellipse of semi-axis 100 and of one at scale 1000), and
+// a chain of blocks that each insert the next at two scales of their own,
+// are cut with the warning at a small ceiling (the third of the memory the
 // process may take), and what their copies hold stays within it.
 TEST_F(DxfCopyWeight, FilesOfCopiesThatGrowWithTheirScaleAreCutWithinTheAllowance) {
   constexpr int64_t Ceiling = 256 << 10;
   for (const char* File :
        {"allowance-dash-scaled-small.dxf", "allowance-dash-insert-scale-500.dxf",
-        "allowance-ellipse-axis-100.dxf", "allowance-ellipse-insert-scale-1000.dxf"}) {
+        "allowance-ellipse-axis-100.dxf", "allowance-ellipse-insert-scale-1000.dxf",
+        "allowance-chain-distinct-scales.dxf"}) {
     SCOPED_TRACE(File);
     TVxDocument Doc;
     TVxDxfReader Reader(&Doc);
