@@ -222,11 +222,19 @@ class TVxFigure : public TVxEntity {
     FMadeChords = static_cast<int16_t>(Chords);
   }
   // FollowView of a kind sampled with a chord count: regenerates for Axes
-  // unless the count made (MadeChords) is the one Axes ask for (Wanted),
-  // or, with FinerOnly, at least as many.
+  // when the count made (MadeChords) is less than half or more than four
+  // times the one Axes ask for (Wanted), or, with FinerOnly, less than it.
+  // The count grows with the root of the zoom: half of it leaves the chords
+  // within half a pixel of the curve, and a few wheel notches leave the
+  // outlines (and what is worked out from them) as they are.
   bool FollowChords(IVxAxes* Axes, int32_t Wanted, bool FinerOnly) {
     const int32_t Made = FMadeChords;
-    if (FinerOnly ? Made >= Wanted : Made == Wanted) return false;
+    if (Made == Wanted) return false;
+    if (FinerOnly) {
+      if (Made >= Wanted) return false;
+    } else if (Made > 0 && Wanted > 0 && 2 * Made >= Wanted && Made <= 4 * Wanted) {
+      return false;
+    }
     return Update(Axes);
   }
 

@@ -582,7 +582,14 @@ void TVxPolyline::UpdateSamplePoints(IVxAxes* Axes) {
 bool TVxPolyline::FollowView(IVxAxes* Axes, bool FinerOnly) {
   if (!Axes || FSplineFlag != sfStandard) return false;
   const double Scale = Axes->GetValuePerPixel(0);
-  if (FinerOnly ? FMadeUnitsPerPixel <= Scale : FMadeUnitsPerPixel == Scale) return false;
+  // The chords of its arcs grow with the root of the zoom: they are kept
+  // from a quarter of the scale they were made at to sixteen times it (as
+  // FollowChords keeps half to four times the count).
+  if (FMadeUnitsPerPixel == Scale) return false;
+  if (FinerOnly ? FMadeUnitsPerPixel <= Scale
+                : FMadeUnitsPerPixel > 0 && Scale <= 16 * FMadeUnitsPerPixel &&
+                      FMadeUnitsPerPixel <= 4 * Scale)
+    return false;
   const bool Arcs = std::any_of(FVertexes.begin(), FVertexes.end(),
                                 [](const TVertex2D& V) { return !IsEqual(V.Bulge, 0.0); });
   // Straight pieces are the same at every scale.

@@ -993,6 +993,10 @@ TEST_F(DimensionTest, DimensionsPaintWhatTheirPiecesEntitiesPaint) {
     }
     return Images;
   };
+  // Curves keep their outline over zooms that leave it within a pixel: a
+  // first pass leaves each as the views leave it, and both passes below
+  // start from there.
+  PaintAll();
   const std::vector<QImage> Straight = PaintAll();
   for (TVxDimension* D : Dims) EXPECT_FALSE(D->Children().empty());
   int32_t InInsert = 0;
