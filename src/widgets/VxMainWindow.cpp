@@ -408,7 +408,10 @@ void TMainForm::DocLayoutSelect() {
 
 void TMainForm::DocAfterObjectModify(TVxObject* Obj, const std::string&) {
   if (!FPnlProperties->isHidden() && Obj) FPropsForm->RefreshObject(Obj);
-  UpdateDraftingButtons();
+  // The drafting buttons show the layouts' settings: an entity's change
+  // leaves them as they are (an edit of a million entities would set every
+  // button a million times).
+  if (!dynamic_cast<TVxEntity*>(Obj)) UpdateDraftingButtons();
   // A value set in the properties panel (or undone) may change what the
   // property boxes show for the selection: they follow once the change is
   // done, however many objects it touched.
