@@ -743,6 +743,9 @@ void InflateInto(const uint8_t* In, int64_t Available, int32_t Size, std::vector
   z_stream& Z = Inflater.Get();
   static Bytef Empty = 0;
   Z.next_in = Available > 0 ? const_cast<Bytef*>(In) : &Empty;
+  // The input is handed over in pieces below: nothing of an earlier image
+  // is left to read.
+  Z.avail_in = 0;
   constexpr size_t Chunk = 256 * 1024;
   Out.clear();
   int64_t InLeft = Available;
