@@ -51,6 +51,7 @@
 #include "VxAxes.h"
 #include "VxBitmap.h"
 #include "VxCanvas.h"
+#include "VxCmdLine.h"
 #include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
