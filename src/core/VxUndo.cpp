@@ -504,13 +504,26 @@ bool TVxUndoRedo::EndGroup() {
   return true;
 }
 
+size_t TVxUndoRedo::TRecordedHash::operator()(const TRecordedKey& K) const noexcept {
+  size_t H = std::hash<const TVxObject*>()(K.Obj);
+  H ^= std::hash<int32_t>()(K.ID) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
+  if (!K.PropName.empty())
+    H ^= std::hash<std::string>()(K.PropName) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
+  return H;
+}
+
 void TVxUndoRedo::RecordChange(TVxObject* Obj, const std::string& PropName) {
   if (!Obj || !FCurrent) return;
-  std::string Key = IntToStr(Obj->ID()) + "|" + PropName;
-  auto It = FRecorded.find(Key);
-  if (It != FRecorded.end() && It->second == Obj) return;
-  FCurrent->AddChange(Obj, PropName);
-  FRecorded[Key] = Obj;
+  // Keyed by the object itself: no text is made for each change of a step
+  // on a million entities.
+  const auto [It, New] = FRecorded.insert(TRecordedKey{Obj, Obj->ID(), PropName});
+  if (!New) return;
+  try {
+    FCurrent->AddChange(Obj, PropName);
+  } catch (...) {
+    FRecorded.erase(It);
+    throw;
+  }
 }
 
 void TVxUndoRedo::RecordAdded(TVxObject* Obj) {
