@@ -19,7 +19,10 @@
 // window has settled and painted (properties, property boxes, status); and
 // File > Open of the drawing written to a DXF file (1,000,000 lines) until
 // the first picture of it, and as its floor the DXF reader alone reading
-// the same file into a document of its own.  The counters cpu_ms, cpu_min
+// the same file into a document of its own.  Last, each edit of that
+// selection (move, copy, rotate, scale, mirror, erase) typed as the user
+// types it, its undo and its redo, with the properties panel shown.  The
+// counters cpu_ms, cpu_min
 // and cpu_max give the CPU the whole process spent on a step (worker
 // threads included), as the user's system would count it; picture_ms (with
 // its min and max) the wall time of an open until its first picture.
@@ -42,11 +45,13 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "VxAxes.h"
 #include "VxBitmap.h"
 #include "VxCanvas.h"
+#include "VxCmdLine.h"
 #include "VxDimRotated.h"
 #include "VxDocument.h"
 #include "VxDrawPanel.h"
@@ -567,6 +572,100 @@ void BM_WindowSelectAllFloor(benchmark::State& State) {
 void BM_WindowDeleteAll(benchmark::State& State) { SelectionStep(State, ssDelete); }
 void BM_WindowUndoDelete(benchmark::State& State) { SelectionStep(State, ssUndo); }
 
+// The menu item a shortcut triggers.
+QAction* ShortcutItem(TWindow& W, const char* Keys) {
+  for (QAction* A : W.Form->findChildren<QAction*>())
+    if (A->shortcut() == QKeySequence(QString::fromLatin1(Keys))) return A;
+  return nullptr;
+}
+
+// A line typed on the window's command line, then Enter.
+void TypeLine(TWindow& W, const std::string& Line) {
+  for (char C : Line) W.Form->CmdLine()->SendKey(static_cast<uint8_t>(C));
+  W.Form->CmdLine()->SendKey(13);
+}
+
+enum TWindowEdit { weMove, weCopy, weRotate, weScale, weMirror, weErase };
+
+// One edit of the selection of every entity, its undo (Ctrl+Z) or its
+// redo (Ctrl+Y), typed or keyed as the user does, until the window has
+// settled and painted; the steps before it are not timed.  Its floors in
+// the same run: BM_WindowOpenDxf and BM_WindowSelectAll.  Arguments: the
+// edit, the step (1 the edit, 2 its undo, 3 its redo), and whether the
+// properties panel shows.
+void BM_WindowEdit(benchmark::State& State) {
+  TWindow& W = Window();
+  const TWorkers Workers(1);
+  const auto Edit = static_cast<TWindowEdit>(State.range(0));
+  const int64_t Step = State.range(1);
+  W.Form->ShowPropertiesPanel(State.range(2) != 0);
+  TWindow::Wait(60);
+  auto* List = dynamic_cast<TVxEntities*>(W.Model()->GetEntities());
+  const int32_t Count = List->Count();
+  QAction* Undo = ShortcutItem(W, "Ctrl+Z");
+  QAction* Redo = ShortcutItem(W, "Ctrl+Y");
+  if (!Undo || !Redo) {
+    State.SkipWithError("no item for Ctrl+Z or Ctrl+Y");
+    return;
+  }
+  const int32_t Edited = Edit == weErase                      ? 0
+                         : Edit == weCopy || Edit == weMirror ? 2 * Count
+                                                              : Count;
+  const auto DoEdit = [&] {
+    switch (Edit) {
+      case weMove: TypeLine(W, "move"), TypeLine(W, "0,0"), TypeLine(W, "10,10"); break;
+      case weCopy:
+        TypeLine(W, "copy"), TypeLine(W, "0,0"), TypeLine(W, "10,10"), Key(W, Qt::Key_Escape);
+        break;
+      case weRotate: TypeLine(W, "rotate"), TypeLine(W, "1000,560"), TypeLine(W, "30"); break;
+      case weScale: TypeLine(W, "scale"), TypeLine(W, "1000,560"), TypeLine(W, "0.5"); break;
+      case weMirror: TypeLine(W, "mirror"), TypeLine(W, "0,0"), TypeLine(W, "0,1000"); break;
+      case weErase: Key(W, Qt::Key_Delete); break;
+    }
+  };
+  int64_t Paints = 0;
+  int64_t Wrong = 0;
+  TCpu Cpu;
+  for (auto _ : State) {
+    SelectionView(W);
+    SelectAll(W, false, Paints, Cpu);
+    if (static_cast<int32_t>(W.Model()->GetSelectedList().size()) != Count) ++Wrong;
+    double T = 0;
+    if (Step == 1) {
+      T = WorkOf(W, DoEdit, Paints, Cpu);
+    } else {
+      DoEdit();
+      TWindow::Wait(60);
+      if (Step == 2) {
+        T = WorkOf(
+            W, [&] { Undo->trigger(); }, Paints, Cpu);
+      } else {
+        Undo->trigger();
+        TWindow::Wait(60);
+        T = WorkOf(
+            W, [&] { Redo->trigger(); }, Paints, Cpu);
+      }
+    }
+    if (List->Count() != (Step == 2 ? Count : Edited)) ++Wrong;
+    State.SetIterationTime(T);
+    // Back to the drawing as it was, nothing selected, no undo step (not
+    // timed).
+    if (Step != 2) Undo->trigger();
+    W.Model()->ClearSelection();
+    W.Form->Document()->UndoRedo()->Clear();
+    TWindow::Wait(60);
+  }
+  if (Wrong > 0) State.SkipWithError("the step did not meet every entity");
+  const char* Names[] = {"move", "copy", "rotate", "scale", "mirror", "erase"};
+  const char* Steps[] = {"", "", "undo of ", "redo of "};
+  State.SetLabel(std::string(Steps[Step]) + Names[Edit]);
+  State.counters["entities"] = Count;
+  State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  Cpu.Report(State);
+  W.Form->ShowPropertiesPanel(false);
+  TWindow::Wait(60);
+}
+
 // The window's drawing written as a DXF file once (not timed); empty when
 // it could not be written.  The file goes when the process ends.
 const std::string& DxfFile(TWindow& W) {
@@ -685,6 +784,11 @@ BENCHMARK(BM_WindowUndoDelete)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_WindowEdit)
+    ->ArgsProduct({{weMove, weCopy, weRotate, weScale, weMirror, weErase}, {1, 2, 3}, {1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_WindowOpenDxf)
     ->Arg(1)
     ->Arg(2)

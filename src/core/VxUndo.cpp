@@ -18,21 +18,73 @@ void TVxUndoItem::operator delete(void* P, size_t Size) noexcept {
   TVxEntityPool::Entities().Free(P, Size);
 }
 
+namespace {
+
+// The stream an image is written to or read from: its memory is kept for the
+// next image of the thread (a step on a million entities writes a million
+// images of a hundred bytes).
+class TImageScratch final : public TMemoryStream {
+ protected:
+  int64_t Realloc(int64_t NewCapacity) override {
+    if (NewCapacity <= Capacity()) return Capacity();
+    return RoundToBlock(NewCapacity, Size(), 8192);
+  }
+};
+
+// One scratch stream per thread, lent out to one image at a time (an
+// object that wrote or read an image of another while its own is made
+// takes a stream of its own).
+class TScratchLease {
+ public:
+  TScratchLease() {
+    if (!Busy) {
+      Busy = true;
+      FStream = &Shared;
+      FStream->SetSize(0);
+    } else {
+      FOwn = std::make_unique<TImageScratch>();
+      FStream = FOwn.get();
+    }
+  }
+  ~TScratchLease() {
+    if (!FOwn) Busy = false;
+  }
+  TScratchLease(const TScratchLease&) = delete;
+  TScratchLease& operator=(const TScratchLease&) = delete;
+  TMemoryStream& Stream() { return *FStream; }
+
+ private:
+  static thread_local TImageScratch Shared;
+  static thread_local bool Busy;
+  std::unique_ptr<TImageScratch> FOwn;
+  TMemoryStream* FStream = nullptr;
+};
+
+thread_local TImageScratch TScratchLease::Shared;
+thread_local bool TScratchLease::Busy = false;
+
+thread_local std::vector<uint8_t> ImageBytes;
+
+}  // namespace
+
 std::string SaveObjectImage(const TVxObject* Obj) {
   if (!Obj) return std::string();
-  TMemoryStream Stream;
+  TScratchLease Lease;
+  TMemoryStream& Stream = Lease.Stream();
   Obj->SaveToStream(Stream);
-  CompressStream(Stream);
-  return std::string(reinterpret_cast<const char*>(Stream.Memory()),
-                     static_cast<size_t>(Stream.Size()));
+  std::string Image;
+  CompressImage(Stream.Memory(), Stream.Size(), Image);
+  return Image;
 }
 
 bool LoadObjectImage(TVxObject* Obj, const std::string& Image) {
   if (!Obj || Image.empty()) return false;
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Image.data(), static_cast<int64_t>(Image.size()));
-  Stream.SetPosition(0);
-  DecompressStream(Stream);
+  TScratchLease Lease;
+  TMemoryStream& Stream = Lease.Stream();
+  // The bytes are copied into the stream at once: the thread's buffer is
+  // free again before the object reads them.
+  DecompressImage(Image, ImageBytes);
+  Stream.WriteBuffer(ImageBytes.data(), static_cast<int64_t>(ImageBytes.size()));
   Stream.SetPosition(0);
   Obj->LoadFromStream(Stream);
   return true;
@@ -452,13 +504,26 @@ bool TVxUndoRedo::EndGroup() {
   return true;
 }
 
+size_t TVxUndoRedo::TRecordedHash::operator()(const TRecordedKey& K) const noexcept {
+  size_t H = std::hash<const TVxObject*>()(K.Obj);
+  H ^= std::hash<int32_t>()(K.ID) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
+  if (!K.PropName.empty())
+    H ^= std::hash<std::string>()(K.PropName) + 0x9e3779b97f4a7c15ULL + (H << 6) + (H >> 2);
+  return H;
+}
+
 void TVxUndoRedo::RecordChange(TVxObject* Obj, const std::string& PropName) {
   if (!Obj || !FCurrent) return;
-  std::string Key = IntToStr(Obj->ID()) + "|" + PropName;
-  auto It = FRecorded.find(Key);
-  if (It != FRecorded.end() && It->second == Obj) return;
-  FCurrent->AddChange(Obj, PropName);
-  FRecorded[Key] = Obj;
+  // Keyed by the object itself: no text is made for each change of a step
+  // on a million entities.
+  const auto [It, New] = FRecorded.insert(TRecordedKey{Obj, Obj->ID(), PropName});
+  if (!New) return;
+  try {
+    FCurrent->AddChange(Obj, PropName);
+  } catch (...) {
+    FRecorded.erase(It);
+    throw;
+  }
 }
 
 void TVxUndoRedo::RecordAdded(TVxObject* Obj) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "VxObject.h"
@@ -212,6 +213,18 @@ class TVxUndoRedo : public TVxObject {
   std::unique_ptr<TVxUndoGroup> FCurrent;
   std::vector<std::unique_ptr<TVxUndoGroup>> FUndoList;
   std::vector<std::unique_ptr<TVxUndoGroup>> FRedoList;
-  std::unordered_map<std::string, TVxObject*> FRecorded;
+  // What the open group already holds the state of: an object (by its
+  // address and ID, so that another object made at a freed one's address is
+  // not taken for it) and a property, none for the whole object.
+  struct TRecordedKey {
+    const TVxObject* Obj;
+    int32_t ID;
+    std::string PropName;
+    bool operator==(const TRecordedKey&) const = default;
+  };
+  struct TRecordedHash {
+    size_t operator()(const TRecordedKey& K) const noexcept;
+  };
+  std::unordered_set<TRecordedKey, TRecordedHash> FRecorded;
   std::unordered_map<const TVxObject*, std::unique_ptr<TVxObject>> FReplayRemoved;
 };

@@ -239,9 +239,28 @@ int32_t TVxPropertyInspector::IndexOfObject(const TVxObject* Obj) const {
   return It == FObjects.end() ? -1 : static_cast<int32_t>(It - FObjects.begin());
 }
 
+bool TVxPropertyInspector::HoldsObject(const TVxObject* Obj) const {
+  constexpr size_t Few = 64;
+  if (FObjects.size() <= Few)
+    return std::find(FObjects.begin(), FObjects.end(), Obj) != FObjects.end();
+  if (!FObjectSetValid) {
+    FObjectSet.clear();
+    FObjectSet.reserve(FObjects.size());
+    FObjectSet.insert(FObjects.begin(), FObjects.end());
+    FObjectSetValid = true;
+  }
+  return FObjectSet.count(Obj) > 0;
+}
+
+void TVxPropertyInspector::ForgetObjectSet() {
+  FObjectSetValid = false;
+  if (!FObjectSet.empty()) std::unordered_set<const TVxObject*>().swap(FObjectSet);
+}
+
 bool TVxPropertyInspector::AddObject(TVxObject* Obj) {
   if (!Obj) return false;
   FObjects.push_back(Obj);
+  ForgetObjectSet();
   FRuns.clear();
   ObjectsChanged();
   return true;
@@ -250,6 +269,7 @@ bool TVxPropertyInspector::AddObject(TVxObject* Obj) {
 bool TVxPropertyInspector::SetObjects(const std::vector<TVxObject*>* List) {
   if (!List) return false;
   FObjects = *List;
+  ForgetObjectSet();
   FRuns.clear();
   ObjectsChanged();
   return true;
@@ -257,6 +277,7 @@ bool TVxPropertyInspector::SetObjects(const std::vector<TVxObject*>* List) {
 
 bool TVxPropertyInspector::SetObjects(std::vector<TVxObject*>&& List, TVxClassRuns Runs) {
   FObjects = std::move(List);
+  ForgetObjectSet();
   FRuns = std::move(Runs);
   ObjectsChanged();
   return true;
@@ -265,6 +286,7 @@ bool TVxPropertyInspector::SetObjects(std::vector<TVxObject*>&& List, TVxClassRu
 bool TVxPropertyInspector::DeleteObject(int32_t Index) {
   if (Index < 0 || Index >= ObjectCount()) return false;
   FObjects.erase(FObjects.begin() + Index);
+  ForgetObjectSet();
   FRuns.clear();
   if (UpdateCount() == 0) ObjectsChanged();
   return true;
@@ -278,6 +300,7 @@ bool TVxPropertyInspector::RemoveObject(TVxObject* Obj) {
 
 bool TVxPropertyInspector::ClearObjects() {
   FObjects.clear();
+  ForgetObjectSet();
   FRuns.clear();
   ObjectsChanged();
   return true;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "VxPropEditors.h"
@@ -100,6 +101,10 @@ class TVxPropertyInspector : public TVxPropsPage {
   TVxObject* GetObject(int32_t Index) const { return FObjects[Index]; }
   const std::vector<TVxObject*>& Objects() const { return FObjects; }
   int32_t IndexOfObject(const TVxObject* Obj) const;
+  // Whether Obj is one of the objects; a large list is looked up in a set
+  // made when first asked after the list changed (an edit of a shown
+  // selection of a million entities asks once for each of them).
+  bool HoldsObject(const TVxObject* Obj) const;
   bool AddObject(TVxObject* Obj);
   bool SetObjects(const std::vector<TVxObject*>* List);
   // SetObjects for objects whose classes the caller knows: Runs gives them
@@ -186,6 +191,8 @@ class TVxPropertyInspector : public TVxPropsPage {
   void Rebuild();
   // Rebuilds now, or after the write under way.
   void ObjectsChanged();
+  // Drops the set HoldsObject made (its memory with it).
+  void ForgetObjectSet();
   void BeginWrite();
   void EndWrite();
   void UpdateItems();
@@ -194,6 +201,9 @@ class TVxPropertyInspector : public TVxPropsPage {
   TVxGetEditorClassFunc EditorClassFunc();
 
   std::vector<TVxObject*> FObjects;
+  // FObjects as a set for HoldsObject, when FObjectSetValid.
+  mutable std::unordered_set<const TVxObject*> FObjectSet;
+  mutable bool FObjectSetValid = false;
   // The classes of the objects when the host gave them, otherwise empty.
   TVxClassRuns FRuns;
   std::string FSelectedPath;

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cerrno>
@@ -637,44 +638,116 @@ TCurve2DArray StreamReadCurve2DArray(TStream& Stream) {
 // ---------------------------------------------------------------------------
 // Compressed object images
 
-void CompressStream(TMemoryStream& Stream) {
-  const int64_t Size = Stream.Size();
-  if (Size > std::numeric_limits<int32_t>::max()) throw EVxError(SWriteError);
-  uLongf PackedSize = compressBound(static_cast<uLong>(Size));
-  std::vector<uint8_t> Packed(PackedSize);
-  // compress2 never reads the source when its length is 0, but it must not
+namespace {
+
+// Deflate's state takes a few hundred kilobytes and is cleared in part for
+// every stream it starts: an undo step on a million entities compresses a
+// million images of a hundred bytes each.  Each thread keeps its
+// compressors and starts each image with a reset.  A compressor's memory
+// level sets the size of its hash table (cleared at each reset) and of the
+// block of symbols it gathers: an image is given the smallest level whose
+// block holds it whole, so that it is written as the default compressor
+// writes it, and the header, window and level stay the default ones.
+class TDeflaters {
+ public:
+  TDeflaters() = default;
+  TDeflaters(const TDeflaters&) = delete;
+  TDeflaters& operator=(const TDeflaters&) = delete;
+  ~TDeflaters() {
+    for (Slot& S : FSlots)
+      if (S.Ready) deflateEnd(&S.Z);
+  }
+
+  z_stream& For(uLong Size) {
+    // A block holds 2^(level + 6) symbols, one of them kept free.
+    int Level = 1;
+    while (Level < 8 && Size + 1 >= (uLong{1} << (Level + 6))) ++Level;
+    Slot& S = FSlots[static_cast<size_t>(Level - 1)];
+    if (!S.Ready) {
+      S.Z = z_stream{};
+      const int Rc = deflateInit2(&S.Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, Level,
+                                  Z_DEFAULT_STRATEGY);
+      if (Rc != Z_OK) throw EVxError(std::string("Compression error (") + zError(Rc) + ")");
+      S.Ready = true;
+    } else if (const int Rc = deflateReset(&S.Z); Rc != Z_OK) {
+      throw EVxError(std::string("Compression error (") + zError(Rc) + ")");
+    }
+    return S.Z;
+  }
+
+ private:
+  struct Slot {
+    z_stream Z{};
+    bool Ready = false;
+  };
+  std::array<Slot, 8> FSlots{};
+};
+
+// The same for reading: one inflate state per thread, reset for each image
+// (its window is allocated once).
+class TInflater {
+ public:
+  TInflater() = default;
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+  ~TInflater() {
+    if (FReady) inflateEnd(&FZ);
+  }
+  z_stream& Get() {
+    if (!FReady) {
+      FZ = z_stream{};
+      if (inflateInit(&FZ) != Z_OK) throw EVxError("Invalid compressed data (out of memory)");
+      FReady = true;
+    } else if (inflateReset(&FZ) != Z_OK) {
+      throw EVxError("Invalid compressed data (out of memory)");
+    }
+    return FZ;
+  }
+
+ private:
+  z_stream FZ{};
+  bool FReady = false;
+};
+
+thread_local TDeflaters Deflaters;
+thread_local TInflater Inflater;
+
+// The image of Size bytes at Data: the size, then the zlib stream.
+template <class TOut>
+void CompressInto(const uint8_t* Data, int64_t Size, TOut& Out) {
+  if (Size < 0 || Size > std::numeric_limits<int32_t>::max()) throw EVxError(SWriteError);
+  z_stream& Z = Deflaters.For(static_cast<uLong>(Size));
+  const uLong Bound = deflateBound(&Z, static_cast<uLong>(Size));
+  Out.resize(4 + static_cast<size_t>(Bound));
+  const auto N = static_cast<uint32_t>(Size);
+  for (int I = 0; I < 4; ++I) Out[static_cast<size_t>(I)] = static_cast<uint8_t>(N >> (8 * I));
+  // deflate never reads the source when its length is 0, but it must not
   // be handed a null pointer either.
   static const Bytef Empty = 0;
-  const Bytef* Source = Size > 0 ? Stream.Memory() : &Empty;
-  const int Rc = compress2(Packed.data(), &PackedSize, Source, static_cast<uLong>(Size),
-                           Z_DEFAULT_COMPRESSION);
-  if (Rc != Z_OK) throw EVxError(std::string("Compression error (") + zError(Rc) + ")");
-  Stream.Clear();
-  StreamWriteInteger(Stream, static_cast<int32_t>(Size));
-  Stream.WriteBuffer(Packed.data(), static_cast<int64_t>(PackedSize));
-  Stream.SetPosition(0);
+  Z.next_in = const_cast<Bytef*>(Size > 0 ? Data : &Empty);
+  Z.avail_in = static_cast<uInt>(Size);
+  Z.next_out = reinterpret_cast<Bytef*>(Out.data()) + 4;
+  Z.avail_out = static_cast<uInt>(Bound);
+  const int Rc = deflate(&Z, Z_FINISH);
+  if (Rc != Z_STREAM_END)
+    throw EVxError(std::string("Compression error (") + zError(Rc == Z_OK ? Z_BUF_ERROR : Rc) +
+                   ")");
+  Out.resize(4 + static_cast<size_t>(Z.total_out));
 }
 
-void DecompressStream(TMemoryStream& Stream) {
-  const int32_t Size = StreamReadInteger(Stream);
-  if (Size < 0) RaiseReadError();
-
-  z_stream Z{};
-  if (inflateInit(&Z) != Z_OK) throw EVxError("Invalid compressed data (out of memory)");
-  struct InflateGuard {
-    z_stream& Z;
-    ~InflateGuard() { inflateEnd(&Z); }
-  } Guard{Z};
-
-  const int64_t Pos = Stream.Position();
-  const int64_t Available = Stream.Remaining();
+// Inflates the zlib data at In (Available bytes) until Out holds Size
+// bytes, and runs through the rest of the stream to verify its check value.
+// The stored size is not trusted for the allocation: the output grows with
+// what the data really inflates to, never beyond the stored size.
+void InflateInto(const uint8_t* In, int64_t Available, int32_t Size, std::vector<uint8_t>& Out) {
+  z_stream& Z = Inflater.Get();
   static Bytef Empty = 0;
-  Z.next_in = Available > 0 ? Stream.Memory() + Pos : &Empty;
-
-  // The stored size is not trusted for the allocation: the output grows
-  // with what the data really inflates to, never beyond the stored size.
+  Z.next_in = Available > 0 ? const_cast<Bytef*>(In) : &Empty;
+  // The input is handed over in pieces below: nothing of an earlier image
+  // is left to read.
+  Z.avail_in = 0;
   constexpr size_t Chunk = 256 * 1024;
-  std::vector<uint8_t> Out;
+  Out.clear();
   int64_t InLeft = Available;
   int Rc = Z_OK;
   while (static_cast<int64_t>(Out.size()) < Size) {
@@ -701,7 +774,7 @@ void DecompressStream(TMemoryStream& Stream) {
   // that inflate verifies the check value and damaged data is not taken as
   // good.  Data cut off after the stored size is accepted.
   if (Rc != Z_STREAM_END) {
-    std::vector<uint8_t> Spare(Chunk);
+    std::array<uint8_t, 4096> Spare;
     for (;;) {
       Z.next_out = Spare.data();
       Z.avail_out = static_cast<uInt>(Spare.size());
@@ -717,8 +790,39 @@ void DecompressStream(TMemoryStream& Stream) {
                        ")");
     }
   }
+}
 
+}  // namespace
+
+void CompressStream(TMemoryStream& Stream) {
+  std::vector<uint8_t> Packed;
+  CompressInto(Stream.Memory(), Stream.Size(), Packed);
+  Stream.Clear();
+  Stream.WriteBuffer(Packed.data(), static_cast<int64_t>(Packed.size()));
+  Stream.SetPosition(0);
+}
+
+void CompressImage(const uint8_t* Data, int64_t Size, std::string& Image) {
+  CompressInto(Data, Size, Image);
+}
+
+void DecompressStream(TMemoryStream& Stream) {
+  const int32_t Size = StreamReadInteger(Stream);
+  if (Size < 0) RaiseReadError();
+  std::vector<uint8_t> Out;
+  InflateInto(Stream.Memory() + Stream.Position(), Stream.Remaining(), Size, Out);
   Stream.Clear();
   Stream.WriteBuffer(Out.data(), static_cast<int64_t>(Out.size()));
   Stream.SetPosition(0);
+}
+
+void DecompressImage(const std::string& Image, std::vector<uint8_t>& Bytes) {
+  if (Image.size() < 4) RaiseReadError();
+  uint32_t N = 0;
+  for (int I = 0; I < 4; ++I)
+    N |= static_cast<uint32_t>(static_cast<uint8_t>(Image[static_cast<size_t>(I)])) << (8 * I);
+  const auto Size = static_cast<int32_t>(N);
+  if (Size < 0) RaiseReadError();
+  InflateInto(reinterpret_cast<const uint8_t*>(Image.data()) + 4,
+              static_cast<int64_t>(Image.size()) - 4, Size, Bytes);
 }

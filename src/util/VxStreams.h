@@ -336,3 +336,12 @@ void CompressStream(TMemoryStream& Stream);
 // EVxError("Stream read error").  On error the content is unchanged and the
 // position has moved past the size field.
 void DecompressStream(TMemoryStream& Stream);
+
+// The image of the Size bytes at Data, in the form above, made Image's
+// whole content: what CompressStream makes of a stream holding those bytes.
+// Each thread keeps its compressors for the images it makes, so that a
+// step on a million objects does not set one up for each.
+void CompressImage(const uint8_t* Data, int64_t Size, std::string& Image);
+// The bytes of an image made by CompressImage or CompressStream, made
+// Bytes's whole content; raises as DecompressStream does.
+void DecompressImage(const std::string& Image, std::vector<uint8_t>& Bytes);

@@ -407,8 +407,16 @@ void TMainForm::DocLayoutSelect() {
 }
 
 void TMainForm::DocAfterObjectModify(TVxObject* Obj, const std::string&) {
-  if (!FPnlProperties->isHidden() && Obj) FPropsForm->RefreshObject(Obj);
-  UpdateDraftingButtons();
+  if (!FPnlProperties->isHidden() && Obj) {
+    // Within a group (an edit of many entities) the panel reads its rows
+    // again once the group ends; a change on its own shows at once.
+    FPropsForm->RefreshObject(Obj);
+    if (FDocument->UndoRedo()->Depth() == 0) FPropsForm->FlushRefresh();
+  }
+  // The drafting buttons show the layouts' settings: an entity's change
+  // leaves them as they are (an edit of a million entities would set every
+  // button a million times).
+  if (!dynamic_cast<TVxEntity*>(Obj)) UpdateDraftingButtons();
   // A value set in the properties panel (or undone) may change what the
   // property boxes show for the selection: they follow once the change is
   // done, however many objects it touched.
@@ -422,7 +430,10 @@ void TMainForm::DocAfterObjectModify(TVxObject* Obj, const std::string&) {
 }
 
 void TMainForm::RefreshDocumentProperties() {
-  if (FPropsForm && FPropsForm->ShowsDocument()) FPropsForm->RefreshObject(FDocument.get());
+  if (FPropsForm && FPropsForm->ShowsDocument()) {
+    FPropsForm->RefreshObject(FDocument.get());
+    FPropsForm->FlushRefresh();
+  }
   // The property toolbar's boxes show the tables' active items.
   if (!FLayerCombo || !FLayerCombo->Layers()) return;
   UpdatePropertyCombos();
@@ -800,6 +811,8 @@ void TMainForm::UndoRedoChanged() {
   FTbRedo->setEnabled(CanRedo);
   FMbRedo->setEnabled(CanRedo);
   UpdateDraftingButtons();
+  // A change, an undo or a redo has ended: the panel shows what it left.
+  if (FPropsForm) FPropsForm->FlushRefresh();
 }
 
 void TMainForm::DocMousePoint(const TPoint2D& Point) {

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -290,7 +291,17 @@ void TPropsForm::ClearObjects() {
 }
 
 void TPropsForm::RefreshObject(TVxObject* Obj) {
-  if (!FInspector->Changing() && FInspector->IndexOfObject(Obj) >= 0) FInspector->Refresh();
+  // An edit of a large shown selection changes each of its entities: the
+  // rows, which read every shown object, are read again once.
+  if (FRefreshPending || FInspector->Changing() || !FInspector->HoldsObject(Obj)) return;
+  FRefreshPending = true;
+  QTimer::singleShot(0, this, [this] { FlushRefresh(); });
+}
+
+void TPropsForm::FlushRefresh() {
+  if (!FRefreshPending) return;
+  FRefreshPending = false;
+  FInspector->Refresh();
 }
 
 void TPropsForm::ShowAllObjects() { ShowGroups(0, FGroups.size()); }

@@ -51,8 +51,13 @@ class TPropsForm : public QWidget {
   void RemoveObject(TVxObject* Obj);
   void RemoveObjects(const std::vector<TVxObject*>* List);
   void ClearObjects();
-  // Re-reads the rows when the inspector holds Obj (not while applying).
+  // Re-reads the rows when the inspector holds Obj (not while applying):
+  // once for all the objects a change touches, when FlushRefresh is called
+  // or else once control is back in the event loop.
   void RefreshObject(TVxObject* Obj);
+  // The refresh RefreshObject asked for, now.
+  void FlushRefresh();
+  bool RefreshPending() const { return FRefreshPending; }
 
   // The class groups: class name and objects, in insertion order.
   const std::vector<std::pair<std::string, std::vector<TVxObject*>>>& Groups() const {
@@ -98,4 +103,5 @@ class TPropsForm : public QWidget {
   // The class of each group's objects (nullptr: of several classes).
   std::vector<const QMetaObject*> FGroupClasses;
   bool FBoxHandler = true;
+  bool FRefreshPending = false;
 };

@@ -612,6 +612,46 @@ TEST(VxStreams, CompressedImageRoundTrip) {
   EXPECT_EQ(StreamReadCurve2DArray(S).size(), 5u);
 }
 
+// The images of a step on many objects are made by compressors each thread
+// keeps: an image of any size is the one the default compressor writes, and
+// reads back through both readers, also right after a damaged one.
+TEST(VxStreams, KeptCompressorsWriteTheDefaultImageOfEverySize) {
+  const std::vector<int32_t> Sizes = {0,   1,    62,   63,   64,   100,   126,   127,   128,
+                                      500, 4094, 4095, 8190, 8191, 16382, 16383, 16384, 70000};
+  const Bytes Damaged = Concat({LE32(100), Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF}});
+  // Record-like bytes: small integers, doubles and text, forward and back
+  // so that every compressor is taken up again after another.
+  std::vector<int32_t> Order = Sizes;
+  Order.insert(Order.end(), Sizes.rbegin(), Sizes.rend());
+  for (const int32_t Size : Order) {
+    SCOPED_TRACE(Size);
+    Bytes Data(static_cast<size_t>(Size));
+    for (size_t I = 0; I < Data.size(); ++I)
+      Data[I] = static_cast<uint8_t>(I % 24 < 8 ? (I / 24) * 13 : I % 24 < 16 ? 0x40 : 'a' + I % 7);
+    std::string Image;
+    CompressImage(Data.data(), Size, Image);
+    const Bytes Got(Image.begin(), Image.end());
+
+    uLongf PackedSize = compressBound(static_cast<uLong>(Size));
+    Bytes Packed(PackedSize);
+    const Bytef Empty = 0;
+    ASSERT_EQ(compress2(Packed.data(), &PackedSize, Size > 0 ? Data.data() : &Empty,
+                        static_cast<uLong>(Size), Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    Packed.resize(PackedSize);
+    EXPECT_EQ(Got, Concat({LE32(Size), Packed}));
+
+    Bytes Back;
+    DecompressImage(Image, Back);
+    EXPECT_EQ(Back, Data);
+    TMemoryStream S;
+    Fill(S, Got);
+    DecompressStream(S);
+    EXPECT_EQ(Content(S), Data);
+    EXPECT_THROW(DecompressImage(std::string(Damaged.begin(), Damaged.end()), Back), EVxError);
+  }
+}
+
 TEST(VxStreams, CorruptCompressedImagesRaise) {
   Bytes Data(20000);
   for (size_t I = 0; I < Data.size(); ++I) Data[I] = static_cast<uint8_t>((I * 31) ^ (I >> 5));

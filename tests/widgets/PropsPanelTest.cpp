@@ -256,6 +256,35 @@ TEST_F(PropsPanelWindowTest, GroupsHoldEveryClassOfASelectionTheBoxesDecideEarly
   EXPECT_EQ(Form->LineWeightCombo()->currentIndex(), -1);
 }
 
+// An edit of a large shown selection: the rows are read again once the
+// group ends (or the event loop runs while it is open), not for each entity;
+// a change on its own shows at once.
+TEST_F(PropsPanelWindowTest, RowsFollowAnEditOfManyShownEntities) {
+  Form->RunItemWord("!properties");
+  std::vector<TVxEntity*> Lines = {L1};
+  for (int I = 0; I < 300; ++I) Lines.push_back(AddLine(Red, {I * 1.0, 0}, {I * 1.0, 5}));
+  Active()->SelectEntities(Lines);
+  ASSERT_EQ(Panel().GetObjectCount(), 301);
+  const auto SetAll = [&](TVxLayer* Layer) {
+    for (TVxEntity* E : Lines) E->SetLayer(Layer);
+  };
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Red");
+  Doc->BeginUndoGroup("layer");
+  SetAll(Blue);
+  EXPECT_TRUE(Doc->EndUndoGroup());
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Blue");
+  Lines.back()->SetLayer(Red);
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "");
+  Doc->BeginUndoGroup("layer");
+  SetAll(Red);
+  QApplication::processEvents();
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "Red");
+  Lines[7]->SetLayer(Blue);
+  EXPECT_TRUE(Doc->EndUndoGroup());
+  EXPECT_EQ(Row(Panel(), "Layer")->GetDisplayValue(), "");
+  EXPECT_FALSE(Panel().RefreshPending());
+}
+
 // The colour and line-type boxes over a selection of entities whose own
 // values agree or differ, read from the stored values or from colour and
 // line-type objects already made for some of them.
