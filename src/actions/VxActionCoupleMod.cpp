@@ -59,6 +59,15 @@ bool TVxActionCoupleMod::GatherSelection() {
   FClones.clear();
   for (TVxObject* O : GetSelectedEntities())
     if (auto* E = dynamic_cast<TVxEntity*>(O)) FSources.push_back(E);
+  // More sources than the preview shows are dragged as an outline: their
+  // clones are made only when a copy needs them.
+  if (!UseOutline()) MakeClones();
+  return !FSources.empty();
+}
+
+void TVxActionCoupleMod::MakeClones() {
+  FClones.clear();
+  FClones.reserve(FSources.size());
   for (TVxEntity* S : FSources) {
     std::unique_ptr<TVxEntity> C = S->Clone();
     if (C) {
@@ -67,7 +76,6 @@ bool TVxActionCoupleMod::GatherSelection() {
     }
     FClones.push_back(std::move(C));
   }
-  return !FSources.empty();
 }
 
 bool TVxActionCoupleMod::AcceptSelection() {
@@ -135,7 +143,8 @@ bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&
   TRect2D R;
   GetEntityArrayBounds(FSources, false, R);
   if (VxBoundsFit(VxMappedBounds(R, Map)) &&
-      VxEditsFit(FSources, Change, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+      VxAffineEditsFit(FSources, Map, Change,
+                       GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
     return true;
   Refuse(VxValueOutOfRange);
   return false;
@@ -143,6 +152,7 @@ bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&
 
 bool TVxActionCoupleMod::CommitClones(const std::function<void(TVxEntity*)>& Change) {
   if (FSources.empty()) return false;
+  if (FClones.size() != FSources.size()) MakeClones();
   for (size_t I = 0; I < FClones.size(); ++I) {
     TVxEntity* C = FClones[I].get();
     if (!C) continue;

@@ -50,14 +50,17 @@ class TVxActionCoupleMod : public TVxModifyAction {
   const TVxEntity* Clone(size_t I) const { return FClones[I].get(); }
   const TVxLine* PreviewLine() const { return FPreviewLine.get(); }
   const TVxPolyline* OutlinePolyline() const { return FOutline.get(); }
-  bool UseOutline() const { return FClones.size() > MaxPreviewClones; }
+  bool UseOutline() const { return FSources.size() > MaxPreviewClones; }
 
  protected:
   const std::string& GetBasePointPrompt() const { return FBasePointPrompt; }
   const std::string& GetSecondPointPrompt() const { return FSecondPointPrompt; }
   void SetCurrentPoint(const TPoint2D& P) { FCurrentPoint = P; }
-  // Sources from the layout's selection, a fresh hidden clone of each.
+  // Sources from the layout's selection, and a fresh hidden clone of each
+  // when the preview shows them (not the outline).
   bool GatherSelection();
+  // A fresh hidden clone of each source.
+  void MakeClones();
   void FreeClones() { FClones.clear(); }
   // The rubber line from the base point to the cursor.
   void ShowPreviewLine();

@@ -1,8 +1,10 @@
 #include "VxEditFit.h"
 
+#include <cmath>
 #include <memory>
 
 #include "VxEntityFit.h"
+#include "VxGeo2DRange.h"
 #include "VxValueRange.h"
 #include "VxViewport.h"
 
@@ -28,10 +30,26 @@ bool VxEditFits(const TVxEntity* Source, TVxEntity& Trial, IVxAxes* Axes) {
   return true;
 }
 
-bool VxEditsFit(const TVxEntityArray& Sources, const std::function<void(TVxEntity*)>& Change,
-                IVxAxes* Axes) {
+namespace {
+
+// Whether Source's record box, taken through Map, lies well within the
+// range: every coordinate within +-1e307, so that the box's sides and its
+// diagonal are numbers however the map rounds.
+bool RecordBoxKeepsRange(const TVxEntity& Source,
+                         const std::function<TPoint2D(const TPoint2D&)>& Map) {
+  constexpr double Limit = 1e307;
+  TRect2D Box;
+  if (!Source.RecordBox(Box)) return false;
+  const TRect2D R = VxMappedBounds(Box, Map);
+  for (double V : {R.X1, R.Y1, R.X2, R.Y2})
+    if (!(std::fabs(V) <= Limit)) return false;
+  return true;
+}
+
+bool EditsFit(const TVxEntityArray& Sources, const std::function<TPoint2D(const TPoint2D&)>* Map,
+              const std::function<void(TVxEntity*)>& Change, IVxAxes* Axes) {
   for (TVxEntity* S : Sources) {
-    if (!S) continue;
+    if (!S || (Map && RecordBoxKeepsRange(*S, *Map))) continue;
     std::unique_ptr<TVxEntity> Trial = S->Clone();
     if (!Trial) continue;
     Trial->SetFlag(efNormalDraw, false);
@@ -47,6 +65,19 @@ bool VxEditsFit(const TVxEntityArray& Sources, const std::function<void(TVxEntit
     if (!VxEditFits(S, *Trial, Axes)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool VxEditsFit(const TVxEntityArray& Sources, const std::function<void(TVxEntity*)>& Change,
+                IVxAxes* Axes) {
+  return EditsFit(Sources, nullptr, Change, Axes);
+}
+
+bool VxAffineEditsFit(const TVxEntityArray& Sources,
+                      const std::function<TPoint2D(const TPoint2D&)>& Map,
+                      const std::function<void(TVxEntity*)>& Change, IVxAxes* Axes) {
+  return EditsFit(Sources, &Map, Change, Axes);
 }
 
 bool VxMadeFit(const std::vector<std::unique_ptr<TVxEntity>>& Made, IVxAxes* Axes) {

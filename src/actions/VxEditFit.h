@@ -25,6 +25,13 @@ bool VxEditFits(const TVxEntity* Source, TVxEntity& Trial, IVxAxes* Axes);
 bool VxEditsFit(const TVxEntityArray& Sources, const std::function<void(TVxEntity*)>& Change,
                 IVxAxes* Axes);
 
+// The same for an edit that takes every point through the affine map Map
+// (a move, rotation, scale or mirror): an entity whose record box
+// (TVxEntity::RecordBox) Map takes well within the range needs no copy.
+bool VxAffineEditsFit(const TVxEntityArray& Sources,
+                      const std::function<TPoint2D(const TPoint2D&)>& Map,
+                      const std::function<void(TVxEntity*)>& Change, IVxAxes* Axes);
+
 // Whether each of Made, new entities not yet in the drawing, fits
 // (VxEditFits); they are regenerated for Axes on the way.
 bool VxMadeFit(const std::vector<std::unique_ptr<TVxEntity>>& Made, IVxAxes* Axes);

@@ -1165,6 +1165,8 @@ bool TVxEntity::GetNearestPoint(const TPoint2D& P, TPoint2D& Q) const {
 // Edits: the common checks and the change bracket around the kinds' Do-edits
 
 bool TVxEntity::CanEdit(TVxEdit) const { return false; }
+bool TVxEntity::RecordBox(TRect2D&) const { return false; }
+
 void TVxEntity::DoMove(double, double) {}
 void TVxEntity::DoMirror(const TPoint2D&, const TPoint2D&) {}
 void TVxEntity::DoOffset(double, const TPoint2D&) {}

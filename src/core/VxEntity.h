@@ -230,6 +230,12 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
 
   // --- Bounds and visibility
   const TRect2D& Bounds() const { return FBounds; }
+  // A box holding every point the entity's record keeps, no smaller than
+  // any length it keeps, where every other number it keeps stays as it is
+  // through a move, rotation, scale or mirror: such an edit that takes the
+  // box to one well within the range of doubles keeps every number of the
+  // entity within it.  False (the base) when the kind cannot tell.
+  virtual bool RecordBox(TRect2D& Box) const;
   TRect2D GetBounds() const override { return FBounds; }
   TVxEntity* DisplayedEntity() override { return this; }
   // Visible and, with a layer, the layer visible and not frozen.

@@ -1,11 +1,13 @@
 #include "VxUndo.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
 #include "VxEntityPool.h"
+#include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxTable.h"
@@ -110,6 +112,7 @@ void TVxUndoObject::SetKind(TVxUndoKind Kind) {
   // that turns into another kind has handed the object back to its list
   // before.
   FObject.reset();
+  if (FChange && FChange->Image.Pack >= 0 && Group()) Group()->ReleaseImage(FChange->Image);
   FChange.reset();
   FID = -1;
   FIndex = -1;
@@ -170,7 +173,7 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
       FIndex = Value->ID();
     } else {
       FMode = vmImage;
-      Change().Image = SaveObjectImage(Value);
+      Change().Image = Group()->StoreImage(Value);
     }
     return true;
   }
@@ -188,7 +191,21 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
 void TVxUndoObject::CaptureImage(TVxObject* Obj) {
   SetKind(ukImage);
   FID = Obj->ID();
-  Change().Image = SaveObjectImage(Obj);
+  Change().Image = Group()->StoreImage(Obj);
+}
+
+bool TVxUndoObject::SwapImage(TVxObject* Obj) {
+  TVxUndoGroup* G = Group();
+  TVxImageRef Current = G->StoreImage(Obj);
+  try {
+    G->LoadImage(Change().Image, Obj);
+  } catch (...) {
+    G->ReleaseImage(Current);
+    throw;
+  }
+  G->ReleaseImage(Change().Image);
+  Change().Image = Current;
+  return true;
 }
 
 bool TVxUndoObject::Apply() {
@@ -366,10 +383,7 @@ bool TVxUndoObject::ApplyProperty() {
       SetKind(ukNone);
       return false;
     }
-    std::string Current = SaveObjectImage(Value);
-    LoadObjectImage(Value, Change().Image);
-    Change().Image = std::move(Current);
-    return true;
+    return SwapImage(Value);
   }
   QVariant Current = Prop.readOnGadget(static_cast<const void*>(Obj));
   Prop.writeOnGadget(static_cast<void*>(Obj), Change().Value);
@@ -380,10 +394,7 @@ bool TVxUndoObject::ApplyProperty() {
 bool TVxUndoObject::ApplyImage() {
   TVxObject* Obj = Group()->FindObject(FID);
   if (!Obj) return false;
-  std::string Current = SaveObjectImage(Obj);
-  LoadObjectImage(Obj, Change().Image);
-  Change().Image = std::move(Current);
-  return true;
+  return SwapImage(Obj);
 }
 
 // ---------------------------------------------------------------------------
@@ -414,6 +425,111 @@ void TVxUndoGroup::AddItem(std::unique_ptr<TVxUndoItem> Item) {
   if (Item) FItems.push_back(std::move(Item));
 }
 
+namespace {
+
+// A pack is sealed once its images reach this many bytes (an image larger
+// than that makes a pack of its own).
+constexpr size_t PackBytesWanted = size_t{1} << 20;
+
+}  // namespace
+
+TVxImageRef TVxUndoGroup::StoreImage(const TVxObject* Obj) {
+  TVxImageRef Ref;
+  if (!Obj) return Ref;
+  TScratchLease Lease;
+  TMemoryStream& Stream = Lease.Stream();
+  Obj->SaveToStream(Stream);
+  const auto Size = static_cast<size_t>(Stream.Size());
+  if (Size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw EVxError("Stream write error");
+  if (FOpenPack >= 0 && !FOpenBytes.empty() && FOpenBytes.size() + Size > PackBytesWanted)
+    SealImages();
+  if (FOpenPack < 0) {
+    // A pack no record keeps any more takes the new one's place.
+    for (size_t I = 0; I < FPacks.size() && FOpenPack < 0; ++I)
+      if (FPacks[I].Refs == 0 && FPacks[I].Data.empty()) FOpenPack = static_cast<int32_t>(I);
+    if (FOpenPack < 0) {
+      FPacks.emplace_back();
+      FOpenPack = static_cast<int32_t>(FPacks.size() - 1);
+    }
+    if (FReadPack == FOpenPack) FReadPack = -1;
+    FOpenBytes.clear();
+  }
+  Ref.Pack = FOpenPack;
+  Ref.Offset = static_cast<uint32_t>(FOpenBytes.size());
+  Ref.Size = static_cast<uint32_t>(Size);
+  FOpenBytes.append(reinterpret_cast<const char*>(Stream.Memory()), Size);
+  ++FPacks[static_cast<size_t>(FOpenPack)].Refs;
+  return Ref;
+}
+
+void TVxUndoGroup::SealImages() {
+  if (FOpenPack < 0) return;
+  TImagePack& Pack = FPacks[static_cast<size_t>(FOpenPack)];
+  const int32_t Index = FOpenPack;
+  FOpenPack = -1;
+  if (Pack.Refs == 0) {
+    FreePack(Index);
+  } else {
+    CompressImage(reinterpret_cast<const uint8_t*>(FOpenBytes.data()),
+                  static_cast<int64_t>(FOpenBytes.size()), Pack.Data);
+    Pack.Data.shrink_to_fit();
+  }
+  // A small step keeps no megabyte of room.
+  if (FOpenBytes.capacity() > 4096) std::string().swap(FOpenBytes);
+  FOpenBytes.clear();
+}
+
+const std::vector<uint8_t>& TVxUndoGroup::PackBytes(int32_t Index) {
+  if (Index == FOpenPack) SealImages();
+  if (Index != FReadPack) {
+    FReadPack = -1;
+    DecompressImage(FPacks.at(static_cast<size_t>(Index)).Data, FReadBytes);
+    FReadPack = Index;
+  }
+  return FReadBytes;
+}
+
+bool TVxUndoGroup::LoadImage(const TVxImageRef& Ref, TVxObject* Obj) {
+  if (!Obj || Ref.Pack < 0) return false;
+  const std::vector<uint8_t>& Bytes = PackBytes(Ref.Pack);
+  if (Ref.Offset > Bytes.size() || Ref.Size > Bytes.size() - Ref.Offset)
+    throw EVxError("Stream read error");
+  TScratchLease Lease;
+  TMemoryStream& Stream = Lease.Stream();
+  Stream.WriteBuffer(Bytes.data() + Ref.Offset, Ref.Size);
+  Stream.SetPosition(0);
+  Obj->LoadFromStream(Stream);
+  return true;
+}
+
+void TVxUndoGroup::ReleaseImage(TVxImageRef& Ref) {
+  if (Ref.Pack < 0) return;
+  const int32_t Index = Ref.Pack;
+  Ref = TVxImageRef{};
+  TImagePack& Pack = FPacks.at(static_cast<size_t>(Index));
+  if (Pack.Refs > 0 && --Pack.Refs == 0 && Index != FOpenPack) FreePack(Index);
+}
+
+void TVxUndoGroup::FreePack(int32_t Index) {
+  std::string().swap(FPacks[static_cast<size_t>(Index)].Data);
+  if (Index == FReadPack) {
+    FReadPack = -1;
+    std::vector<uint8_t>().swap(FReadBytes);
+  }
+}
+
+int32_t TVxUndoGroup::ImagePackCount() const {
+  int32_t N = 0;
+  for (const TImagePack& P : FPacks) N += P.Refs > 0 ? 1 : 0;
+  return N;
+}
+
+int64_t TVxUndoGroup::ImageBytes() const {
+  int64_t N = 0;
+  for (const TImagePack& P : FPacks) N += static_cast<int64_t>(P.Data.size());
+  return N;
+}
+
 TVxObject* TVxUndoGroup::FindObject(int32_t ID) {
   TVxObject* Obj = nullptr;
   if (OnFindObject) OnFindObject(this, ID, Obj);
@@ -422,6 +538,21 @@ TVxObject* TVxUndoGroup::FindObject(int32_t ID) {
 
 bool TVxUndoGroup::Replay(bool Backward) {
   if (FItems.empty()) return false;
+  // The images the replay made are compressed, and the pack read last is
+  // let go, however the replay ends.
+  struct TSeal {
+    TVxUndoGroup* G;
+    ~TSeal() {
+      try {
+        G->SealImages();
+      } catch (...) {
+        // Out of memory while compressing: the pack stays open, kept as
+        // bytes, and is sealed by the next replay.
+      }
+      G->FReadPack = -1;
+      std::vector<uint8_t>().swap(G->FReadBytes);
+    }
+  } Seal{this};
   const size_t Count = FItems.size();
   auto At = [&](size_t Step) { return FItems[Backward ? Count - 1 - Step : Step].get(); };
   // The records that add or remove objects from the current step on, as
@@ -482,6 +613,7 @@ bool TVxUndoRedo::BeginGroup(const std::string& Name) {
   ++FDepth;
   if (FDepth > 1) return false;
   FRecorded.clear();
+  FRecordedWhole.Clear();
   FCurrent = std::make_unique<TVxUndoGroup>(this);
   FCurrent->OnFindObject = [this](TVxUndoGroup* G, int32_t ID, TVxObject*& Obj) {
     FindObject(G, ID, Obj);
@@ -497,9 +629,11 @@ bool TVxUndoRedo::EndGroup() {
     FCurrent.reset();
     return false;
   }
+  FCurrent->SealImages();
   FUndoList.push_back(std::move(FCurrent));
   while (!FRedoList.empty()) FRedoList.pop_back();
   FRecorded.clear();
+  FRecordedWhole.Clear();
   Changed();
   return true;
 }
@@ -512,10 +646,73 @@ size_t TVxUndoRedo::TRecordedHash::operator()(const TRecordedKey& K) const noexc
   return H;
 }
 
+size_t TVxUndoRedo::TObjectSet::Hash(const TVxObject* Obj, int32_t ID) {
+  uint64_t H = reinterpret_cast<uintptr_t>(Obj) ^ (static_cast<uint64_t>(static_cast<uint32_t>(ID)) << 32);
+  H ^= H >> 33;
+  H *= 0xff51afd7ed558ccdULL;
+  H ^= H >> 33;
+  return static_cast<size_t>(H);
+}
+
+void TVxUndoRedo::TObjectSet::Grow() {
+  std::vector<TSlot> Old;
+  Old.swap(FSlots);
+  FSlots.assign(Old.empty() ? 64 : Old.size() * 2, TSlot{});
+  FCount = 0;
+  for (const TSlot& S : Old)
+    if (S.Obj) Insert(S.Obj, S.ID);
+}
+
+bool TVxUndoRedo::TObjectSet::Insert(const TVxObject* Obj, int32_t ID) {
+  // At most half full.
+  if (2 * (FCount + 1) > FSlots.size()) Grow();
+  const size_t Mask = FSlots.size() - 1;
+  for (size_t I = Hash(Obj, ID) & Mask;; I = (I + 1) & Mask) {
+    TSlot& S = FSlots[I];
+    if (!S.Obj) {
+      S = TSlot{Obj, ID};
+      ++FCount;
+      return true;
+    }
+    if (S.Obj == Obj && S.ID == ID) return false;
+  }
+}
+
+void TVxUndoRedo::TObjectSet::Erase(const TVxObject* Obj, int32_t ID) {
+  // Rare (a record that could not be made): the table is made again
+  // without the pair.
+  std::vector<TSlot> Old;
+  Old.swap(FSlots);
+  FSlots.assign(Old.size(), TSlot{});
+  FCount = 0;
+  for (const TSlot& S : Old)
+    if (S.Obj && !(S.Obj == Obj && S.ID == ID)) Insert(S.Obj, S.ID);
+}
+
+void TVxUndoRedo::TObjectSet::Clear() {
+  // A small step after a large one keeps no large table.
+  if (FSlots.size() > 4096)
+    std::vector<TSlot>().swap(FSlots);
+  else
+    std::fill(FSlots.begin(), FSlots.end(), TSlot{});
+  FCount = 0;
+}
+
 void TVxUndoRedo::RecordChange(TVxObject* Obj, const std::string& PropName) {
   if (!Obj || !FCurrent) return;
   // Keyed by the object itself: no text is made for each change of a step
   // on a million entities.
+  if (PropName.empty()) {
+    const int32_t ID = Obj->ID();
+    if (!FRecordedWhole.Insert(Obj, ID)) return;
+    try {
+      FCurrent->AddChange(Obj, PropName);
+    } catch (...) {
+      FRecordedWhole.Erase(Obj, ID);
+      throw;
+    }
+    return;
+  }
   const auto [It, New] = FRecorded.insert(TRecordedKey{Obj, Obj->ID(), PropName});
   if (!New) return;
   try {
@@ -587,6 +784,7 @@ bool TVxUndoRedo::Redo() { return ReplayLast(false); }
 
 void TVxUndoRedo::Clear() {
   FRecorded.clear();
+  FRecordedWhole.Clear();
   FCurrent.reset();
   // Every open level goes with the group it belonged to, so that the next
   // bracket starts a fresh group.

@@ -27,6 +27,14 @@ std::string SaveObjectImage(const TVxObject* Obj);
 // empty image.
 bool LoadObjectImage(TVxObject* Obj, const std::string& Image);
 
+// Where a group keeps the image of an object one of its records holds:
+// the pack of images and the bytes within it; no pack for no image.
+struct TVxImageRef {
+  int32_t Pack = -1;
+  uint32_t Offset = 0;
+  uint32_t Size = 0;
+};
+
 class TVxUndoItem {
  public:
   explicit TVxUndoItem(TVxUndoGroup* Group) : FGroup(Group) {}
@@ -103,13 +111,15 @@ class TVxUndoObject : public TVxUndoItem {
   bool ApplyActive();
   bool ApplyProperty();
   bool ApplyImage();
+  // Puts the kept image into Obj and keeps Obj's image as it was instead.
+  bool SwapImage(TVxObject* Obj);
 
   // What only a change record (kind 4 or 5) holds: the property's name
-  // and its old value or the image of an object.
+  // and its old value or the image of an object (kept by the group).
   struct TChange {
     std::string PropName;
     QVariant Value;
-    std::string Image;
+    TVxImageRef Image;
   };
   // The change part, made when first needed.
   TChange& Change();
@@ -154,11 +164,44 @@ class TVxUndoGroup {
   bool Replay(bool Backward);
   TVxUndoRedo* Manager() const { return FManager; }
 
+  // The images of objects the records keep.  A step on a million entities
+  // keeps a million images of a hundred bytes: they are gathered into
+  // packs of about a megabyte, each compressed as one image is (its size,
+  // then a zlib stream at the default level), instead of a zlib stream of
+  // its own each.  StoreImage writes Obj's image into the open pack (none
+  // for nullptr); LoadImage loads an image into Obj (False for no image);
+  // a record gives up an image it no longer keeps with ReleaseImage, and a
+  // pack no record keeps is freed.  SealImages compresses the open pack:
+  // the group does so when it is stored and after each replay.
+  TVxImageRef StoreImage(const TVxObject* Obj);
+  bool LoadImage(const TVxImageRef& Ref, TVxObject* Obj);
+  void ReleaseImage(TVxImageRef& Ref);
+  void SealImages();
+  // The packs holding images, and their compressed bytes (for tests and
+  // figures).
+  int32_t ImagePackCount() const;
+  int64_t ImageBytes() const;
+
   TVxUndoFindEvent OnFindObject;
 
  private:
+  struct TImagePack {
+    std::string Data;   // compressed, once sealed
+    uint32_t Refs = 0;  // the images records keep in it
+  };
+  // The bytes of pack Index as stored, read from the one pack kept
+  // inflated (the records of a step are replayed in the order of their
+  // packs, or in the opposite one).
+  const std::vector<uint8_t>& PackBytes(int32_t Index);
+  void FreePack(int32_t Index);
+
   std::string FName;
   TVxUndoRedo* FManager;
+  std::vector<TImagePack> FPacks;
+  int32_t FOpenPack = -1;
+  std::string FOpenBytes;
+  int32_t FReadPack = -1;
+  std::vector<uint8_t> FReadBytes;
   std::vector<std::unique_ptr<TVxUndoItem>> FItems;
 };
 
@@ -225,6 +268,26 @@ class TVxUndoRedo : public TVxObject {
   struct TRecordedHash {
     size_t operator()(const TRecordedKey& K) const noexcept;
   };
+  // The objects a step keeps whole (a move of a million entities keeps a
+  // million): a flat table of address and ID, open addressing.
+  class TObjectSet {
+   public:
+    // True when the pair was not there yet.
+    bool Insert(const TVxObject* Obj, int32_t ID);
+    void Erase(const TVxObject* Obj, int32_t ID);
+    void Clear();
+
+   private:
+    struct TSlot {
+      const TVxObject* Obj = nullptr;
+      int32_t ID = 0;
+    };
+    static size_t Hash(const TVxObject* Obj, int32_t ID);
+    void Grow();
+    std::vector<TSlot> FSlots;
+    size_t FCount = 0;
+  };
+  TObjectSet FRecordedWhole;
   std::unordered_set<TRecordedKey, TRecordedHash> FRecorded;
   std::unordered_map<const TVxObject*, std::unique_ptr<TVxObject>> FReplayRemoved;
 };

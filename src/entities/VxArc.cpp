@@ -289,6 +289,14 @@ void TVxArc::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
 
 bool TVxArc::CanEdit(TVxEdit) const { return true; }
 
+bool TVxArc::RecordBox(TRect2D& Box) const {
+  // The centre and the radius: the box of the whole circle (the angles
+  // stay angles through every such edit).
+  const double R = std::fabs(FRadius);
+  Box = TRect2D{FCenter.X - R, FCenter.Y - R, FCenter.X + R, FCenter.Y + R};
+  return true;
+}
+
 void TVxArc::DoMove(double DX, double DY) { FCenter = MovePoint(FCenter, DX, DY); }
 
 void TVxArc::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {

@@ -38,6 +38,7 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
  public:
   TVxArc() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  bool RecordBox(TRect2D& Box) const override;
   int32_t GetTypeID() const override { return tidArc; }
   bool IsCurve() const override { return true; }
   // A typical arc: centre (1.5, -2.25), radius 4.5, from 30 to 247.5

@@ -180,6 +180,13 @@ void TVxCircle::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
 
 bool TVxCircle::CanEdit(TVxEdit Edit) const { return Edit != TVxEdit::Extend; }
 
+bool TVxCircle::RecordBox(TRect2D& Box) const {
+  // The radius is a length the box spans twice.
+  const double R = std::fabs(FRadius);
+  Box = TRect2D{FCenter.X - R, FCenter.Y - R, FCenter.X + R, FCenter.Y + R};
+  return true;
+}
+
 void TVxCircle::DoMove(double DX, double DY) { FCenter = MovePoint(FCenter, DX, DY); }
 
 void TVxCircle::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {

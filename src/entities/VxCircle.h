@@ -30,6 +30,7 @@ class TVxCircle : public TVxFigure, public IVxEntityGeometry {
  public:
   TVxCircle() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  bool RecordBox(TRect2D& Box) const override;
   int32_t GetTypeID() const override { return tidCircle; }
   bool IsCurve() const override { return true; }
   // A typical circle: centre (2.5, 1.75), radius 3.25.

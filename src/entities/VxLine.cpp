@@ -194,6 +194,12 @@ void TVxLine::GetIntersectGeometry(TVxEntityGeometry& Geometry) const {
 
 bool TVxLine::CanEdit(TVxEdit) const { return true; }
 
+bool TVxLine::RecordBox(TRect2D& Box) const {
+  Box = TRect2D{std::min(FPoints[0].X, FPoints[1].X), std::min(FPoints[0].Y, FPoints[1].Y),
+                std::max(FPoints[0].X, FPoints[1].X), std::max(FPoints[0].Y, FPoints[1].Y)};
+  return true;
+}
+
 void TVxLine::DoMove(double DX, double DY) { SetSegment(MoveSegment(Segment(), DX, DY)); }
 
 void TVxLine::DoMirror(const TPoint2D& P1, const TPoint2D& P2) {

@@ -25,6 +25,7 @@ class TVxLine : public TVxFigure, public IVxEntityGeometry {
  public:
   TVxLine() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  bool RecordBox(TRect2D& Box) const override;
   int32_t GetTypeID() const override { return tidLine; }
   bool IsCurve() const override { return true; }
   // A typical line: (1, 2) to (7, 5) in the document's current styles.

@@ -1,7 +1,7 @@
 // Move, copy, rotate, scale, mirror and erase of a large selection of
 // entities of many kinds (more than the preview shows one by one), each
 // undone and redone: every entity comes back as it was, byte for byte, in
-// its place in the list.
+// its place in the list; replaying the step keeps as many images.
 #include <string>
 #include <vector>
 
@@ -81,11 +81,18 @@ TEST_F(BigEditUndoTest, EachEditOfAManyKindSelectionUndoesAndRedoesExactly) {
     ASSERT_EQ(Count(), C.After);
     const std::vector<std::string> After = Images();
     EXPECT_NE(After, Before);
-    for (int Round = 0; Round < 2; ++Round) {
+    // Replays keep the step's images in as many packs, of the same size.
+    const TVxUndoGroup* Step = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+    const int32_t Packs = Step->ImagePackCount();
+    const int64_t Bytes = Step->ImageBytes();
+    for (int Round = 0; Round < 3; ++Round) {
       ASSERT_TRUE(Doc->Undo());
       EXPECT_TRUE(Images() == Before) << "undo, round " << Round;
       ASSERT_TRUE(Doc->Redo());
       EXPECT_TRUE(Images() == After) << "redo, round " << Round;
+      Step = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+      EXPECT_EQ(Step->ImagePackCount(), Packs) << "round " << Round;
+      EXPECT_LE(Step->ImageBytes(), Bytes + Bytes / 10) << "round " << Round;
     }
   }
 }

@@ -124,7 +124,8 @@ TEST_F(MoveCopyActionTest, AboveFiveHundredTwelveObjectsThePreviewIsTheBoundsOut
     if (N > 512) {
       EXPECT_TRUE(Cmd()->OutlinePolyline()->GetVisible());
       EXPECT_TRUE(SamePoint(Cmd()->OutlinePolyline()->Vertexes()[0].Point, {0, 20}));
-      EXPECT_FALSE(Cmd()->Clone(0)->GetVisible());
+      // The outline stands for them: no clone is made or shown.
+      EXPECT_EQ(Cmd()->CloneCount(), 0u);
     } else {
       EXPECT_TRUE(Cmd()->Clone(0)->GetVisible());
     }

@@ -1,8 +1,15 @@
 // Rotate, scale and mirror: the measured value of a clicked point, typed
 // angles and factors (used also while the cursor rests on the base point),
 // the copy keyword, and the copies of mirror.
+#include <algorithm>
+#include <cmath>
+
 #include "ModifyFixture.h"
 #include "VxActionRotate.h"
+#include "VxArc.h"
+#include "VxCircle.h"
+#include "VxGeo2DRange.h"
+#include "VxStreams.h"
 #include "VxActionScale.h"
 
 namespace {
@@ -157,6 +164,61 @@ TEST_F(TransformActionTest, ValuesPastTheRangeOfDoublesAreRefused) {
     EXPECT_EQ(L->Segment().P2.Y, C.Line.P2.Y);
     Click(0, 0, mbRight);
     EXPECT_FALSE(Running());
+  }
+}
+
+// Arcs and circles, whose centre and radius lie beyond their drawn bounds
+// or make them: each edit is refused exactly when one of the values it
+// would leave passes the range, near the largest doubles and well within.
+TEST_F(TransformActionTest, ArcAndCircleEditsAreRefusedExactlyWhenAValuePassesTheRange) {
+  struct TCase {
+    const char* Name;
+    bool Arc;
+    TPoint2D Center;
+    double Radius;
+    std::vector<const char*> Inputs;
+    bool Refused;
+  };
+  const TCase Cases[] = {
+      // A short arc near the origin of a circle about 8e307: moved by
+      // 1.5e308 the arc itself stays in range, its centre does not.
+      {"arc centre past", true, {8e307, 0}, 8e307, {"move", "0,0", "@1.5e308,0"}, true},
+      {"arc centre within", true, {8e307, 0}, 8e307, {"move", "0,0", "@5e307,0"}, false},
+      {"arc rotated", true, {8e307, 0}, 8e307, {"rotate", "0,0", "90"}, false},
+      {"arc far mirrored", true, {8e307, 0}, 8e307, {"mirror", "1e308,0", "@0,1"}, true},
+      {"circle scaled past", false, {0, 0}, 6e307, {"scale", "0,0", "2"}, true},
+      {"circle scaled near", false, {0, 0}, 1e306, {"scale", "0,0", "50"}, false},
+      {"circle moved", false, {1, 2}, 3, {"move", "0,0", "@1e300,-1e300"}, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    NewDrawing();
+    TVxEntity* E = C.Arc ? static_cast<TVxEntity*>(AddArc(C.Center, C.Radius, 179.999, 180.001))
+                         : AddCircle(C.Center, C.Radius);
+    TMemoryStream Was;
+    E->SaveToStream(Was);
+    Layout->SelectEntity(E);
+    for (const char* In : C.Inputs) Type(In);
+    TMemoryStream Now;
+    if (C.Refused) {
+      EXPECT_EQ(LastLog(), "数值超出范围.");
+      Click(0, 0, mbRight);
+      ASSERT_EQ(Count(), 1u);
+      E->SaveToStream(Now);
+      EXPECT_TRUE(Now.Size() == Was.Size() &&
+                  std::equal(Was.Memory(), Was.Memory() + Was.Size(), Now.Memory()));
+      continue;
+    }
+    EXPECT_NE(LastLog(), "数值超出范围.");
+    EXPECT_FALSE(Running());
+    for (TVxEntity* Item : Entities()->Items()) {
+      const auto* A = dynamic_cast<const TVxArc*>(Item);
+      const auto* Ci = dynamic_cast<const TVxCircle*>(Item);
+      const TPoint2D Center = A ? A->Center() : Ci->Center();
+      const double R = A ? A->Radius() : Ci->Radius();
+      EXPECT_TRUE(std::isfinite(Center.X) && std::isfinite(Center.Y) && std::isfinite(R));
+      EXPECT_TRUE(VxBoundsFit(Item->Bounds()));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "VxCoreFixture.h"
 #include "VxEntityPool.h"
+#include "VxStreams.h"
 #include "VxUndo.h"
 
 namespace {
@@ -270,6 +271,85 @@ TEST_F(VxUndo, WholeObjectImageForAnEmptyPropertyName) {
   EXPECT_EQ(E->X(), 0);
   ASSERT_TRUE(Doc->Redo());
   EXPECT_EQ(E->X(), 2.5);
+}
+
+// An entity whose image holds Count values of its own.
+class TBulkyEntity : public TTestEntity {
+ public:
+  TBulkyEntity(int32_t Count, double First) : FValues(static_cast<size_t>(Count)) {
+    for (size_t I = 0; I < FValues.size(); ++I) FValues[I] = First + static_cast<double>(I % 977);
+  }
+  void Bump(double By) {
+    if (!BeforeModify("")) return;
+    for (double& V : FValues) V += By;
+    AfterModify("");
+  }
+  const std::vector<double>& Values() const { return FValues; }
+  void SaveToStream(TStream& Stream) const override {
+    TTestEntity::SaveToStream(Stream);
+    StreamWriteInteger(Stream, static_cast<int32_t>(FValues.size()));
+    for (double V : FValues) StreamWriteDouble(Stream, V);
+  }
+  void LoadFromStream(TStream& Stream) override {
+    TTestEntity::LoadFromStream(Stream);
+    FValues.assign(static_cast<size_t>(StreamReadInteger(Stream)), 0.0);
+    for (double& V : FValues) V = StreamReadDouble(Stream);
+  }
+
+ private:
+  std::vector<double> FValues;
+};
+
+// A step's images are kept in packs of about a megabyte (an image larger
+// than that in one of its own): a step over many packs undoes and redoes
+// exactly, round after round, and keeps as many packs of the same size; a
+// small step keeps one small pack.
+TEST_F(VxUndo, ImagesOfAStepAreKeptInPacksThatReplaysKeep) {
+  std::vector<TBulkyEntity*> Bulky;
+  std::vector<TTestEntity*> Small;
+  // 20 images of 160 KB, one of 1.6 MB, 2,000 of 17 bytes between them.
+  for (int32_t I = 0; I < 21; ++I) {
+    Bulky.push_back(static_cast<TBulkyEntity*>(
+        Model->Entities->Add(std::make_unique<TBulkyEntity>(I == 10 ? 200000 : 20000, I))));
+    for (int32_t K = 0; K < 100; ++K) Small.push_back(AddEntity());
+  }
+  const auto Values = [&] {
+    std::vector<double> R;
+    for (TBulkyEntity* B : Bulky) R.insert(R.end(), B->Values().begin(), B->Values().end());
+    for (TTestEntity* E : Small) R.push_back(E->X());
+    return R;
+  };
+  const std::vector<double> Before = Values();
+  Doc->BeginUndoGroup("bump");
+  for (size_t I = 0; I < Bulky.size(); ++I) {
+    Bulky[I]->Bump(0.25);
+    for (size_t K = 0; K < 100; ++K) Small[I * 100 + K]->Move(1.5);
+  }
+  Doc->EndUndoGroup();
+  const std::vector<double> After = Values();
+  ASSERT_NE(After, Before);
+  const TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  ASSERT_EQ(G->ItemCount(), 21 + 2100);
+  // 4.8 MB of images: at least five packs, compressed.
+  const int32_t Packs = G->ImagePackCount();
+  const int64_t Bytes = G->ImageBytes();
+  EXPECT_GE(Packs, 5);
+  EXPECT_LT(Bytes, 4800000);
+  for (int Round = 0; Round < 3; ++Round) {
+    ASSERT_TRUE(Doc->Undo());
+    EXPECT_TRUE(Values() == Before) << "undo, round " << Round;
+    ASSERT_TRUE(Doc->Redo());
+    EXPECT_TRUE(Values() == After) << "redo, round " << Round;
+    G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+    EXPECT_EQ(G->ImagePackCount(), Packs) << "round " << Round;
+    EXPECT_LE(G->ImageBytes(), Bytes + Bytes / 10) << "round " << Round;
+  }
+  Small[0]->Move(1);
+  G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  EXPECT_EQ(G->ImagePackCount(), 1);
+  EXPECT_LT(G->ImageBytes(), 64);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Small[0]->X(), 1.5);
 }
 
 TEST_F(VxUndo, ReferencedTableItemIsPutBackByReference) {
