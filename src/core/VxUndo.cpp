@@ -65,32 +65,7 @@ class TScratchLease {
 thread_local TImageScratch TScratchLease::Shared;
 thread_local bool TScratchLease::Busy = false;
 
-thread_local std::vector<uint8_t> ImageBytes;
-
 }  // namespace
-
-std::string SaveObjectImage(const TVxObject* Obj) {
-  if (!Obj) return std::string();
-  TScratchLease Lease;
-  TMemoryStream& Stream = Lease.Stream();
-  Obj->SaveToStream(Stream);
-  std::string Image;
-  CompressImage(Stream.Memory(), Stream.Size(), Image);
-  return Image;
-}
-
-bool LoadObjectImage(TVxObject* Obj, const std::string& Image) {
-  if (!Obj || Image.empty()) return false;
-  TScratchLease Lease;
-  TMemoryStream& Stream = Lease.Stream();
-  // The bytes are copied into the stream at once: the thread's buffer is
-  // free again before the object reads them.
-  DecompressImage(Image, ImageBytes);
-  Stream.WriteBuffer(ImageBytes.data(), static_cast<int64_t>(ImageBytes.size()));
-  Stream.SetPosition(0);
-  Obj->LoadFromStream(Stream);
-  return true;
-}
 
 // ---------------------------------------------------------------------------
 // TVxUndoObject
@@ -136,7 +111,7 @@ bool TVxUndoObject::SetRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
 }
 
 bool TVxUndoObject::SetChange(TVxObject* Obj, const std::string& PropName) {
-  if (!Obj) return false;
+  if (!Obj || !Group()) return false;
   if (auto* Active = dynamic_cast<IVxActiveItem*>(Obj);
       Active && vxtext::Upper(PropName) == "ACTIVE") {
     SetKind(ukActive);

@@ -20,13 +20,6 @@
 class TVxUndoGroup;
 class TVxUndoRedo;
 
-// The compressed image of an object (its SaveToStream bytes, compressed);
-// empty for nullptr.
-std::string SaveObjectImage(const TVxObject* Obj);
-// Loads an image made by SaveObjectImage into Obj; False for nullptr or an
-// empty image.
-bool LoadObjectImage(TVxObject* Obj, const std::string& Image);
-
 // Where a group keeps the image of an object one of its records holds:
 // the pack of images and the bytes within it; no pack for no image.
 struct TVxImageRef {
