@@ -152,7 +152,15 @@ bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&
 
 bool TVxActionCoupleMod::CommitClones(const std::function<void(TVxEntity*)>& Change) {
   if (FSources.empty()) return false;
-  if (FClones.size() != FSources.size()) MakeClones();
+  // Dragged as an outline, the sources have no clones yet: each is made
+  // here, assigned and changed in one bracket (one regeneration).
+  if (FClones.size() != FSources.size()) {
+    FClones.clear();
+    FClones.reserve(FSources.size());
+    for (const TVxEntity* S : FSources)
+      FClones.push_back(
+          S ? TVxEntity::CreateByTypeID(S->GetTypeID(), S->GetDocument(), false) : nullptr);
+  }
   for (size_t I = 0; I < FClones.size(); ++I) {
     TVxEntity* C = FClones[I].get();
     if (!C) continue;

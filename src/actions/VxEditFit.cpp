@@ -50,12 +50,15 @@ bool EditsFit(const TVxEntityArray& Sources, const std::function<TPoint2D(const 
               const std::function<void(TVxEntity*)>& Change, IVxAxes* Axes) {
   for (TVxEntity* S : Sources) {
     if (!S || (Map && RecordBoxKeepsRange(*S, *Map))) continue;
-    std::unique_ptr<TVxEntity> Trial = S->Clone();
+    // Assigned and changed in one bracket: regenerated once.
+    std::unique_ptr<TVxEntity> Trial =
+        TVxEntity::CreateByTypeID(S->GetTypeID(), S->GetDocument(), false);
     if (!Trial) continue;
-    Trial->SetFlag(efNormalDraw, false);
-    Trial->SetVisible(false);
     Trial->BeginUpdate();
     try {
+      Trial->Assign(S);
+      Trial->SetFlag(efNormalDraw, false);
+      Trial->SetVisible(false);
       Change(Trial.get());
     } catch (...) {
       Trial->EndUpdate();

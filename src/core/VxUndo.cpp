@@ -13,6 +13,7 @@
 #include "VxTable.h"
 #include "util/VxListMembers.h"
 #include "util/VxResidentVector.h"
+#include "util/VxWorkers.h"
 
 void* TVxUndoItem::operator new(size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
 
@@ -405,6 +406,9 @@ namespace {
 // A pack is sealed once its images reach this many bytes (an image larger
 // than that makes a pack of its own).
 constexpr size_t PackBytesWanted = size_t{1} << 20;
+// Packs not compressed yet are compressed together once they hold this
+// much.
+constexpr size_t PendingBytesAllowed = size_t{64} << 20;
 
 }  // namespace
 
@@ -421,7 +425,8 @@ TVxImageRef TVxUndoGroup::StoreImage(const TVxObject* Obj) {
   if (FOpenPack < 0) {
     // A pack no record keeps any more takes the new one's place.
     for (size_t I = 0; I < FPacks.size() && FOpenPack < 0; ++I)
-      if (FPacks[I].Refs == 0 && FPacks[I].Data.empty()) FOpenPack = static_cast<int32_t>(I);
+      if (FPacks[I].Refs == 0 && FPacks[I].Data.empty() && FPacks[I].Raw.empty())
+        FOpenPack = static_cast<int32_t>(I);
     if (FOpenPack < 0) {
       FPacks.emplace_back();
       FOpenPack = static_cast<int32_t>(FPacks.size() - 1);
@@ -445,33 +450,68 @@ void TVxUndoGroup::SealImages() {
   if (Pack.Refs == 0) {
     FreePack(Index);
   } else {
-    CompressImage(reinterpret_cast<const uint8_t*>(FOpenBytes.data()),
-                  static_cast<int64_t>(FOpenBytes.size()), Pack.Data);
-    Pack.Data.shrink_to_fit();
+    Pack.Raw = std::move(FOpenBytes);
+    Pack.Raw.shrink_to_fit();
+    FPendingBytes += Pack.Raw.size();
   }
-  // A small step keeps no megabyte of room.
-  if (FOpenBytes.capacity() > 4096) std::string().swap(FOpenBytes);
-  FOpenBytes.clear();
+  FOpenBytes = std::string();
+  // A step on many objects compresses its packs a few at a time, so that
+  // what it holds uncompressed stays small.
+  if (FPendingBytes >= PendingBytesAllowed) CompressImages();
 }
 
-const std::vector<uint8_t>& TVxUndoGroup::PackBytes(int32_t Index) {
+void TVxUndoGroup::CompressImages() {
+  SealImages();
+  std::vector<TImagePack*> Pending;
+  for (TImagePack& P : FPacks)
+    if (!P.Raw.empty()) Pending.push_back(&P);
+  FPendingBytes = 0;
+  if (Pending.empty()) return;
+  // Each pack is compressed on its own: the packs are shared out among the
+  // processors.
+  const auto Parts = static_cast<int32_t>(
+      std::min<size_t>(Pending.size(), static_cast<size_t>(VxWorkerCount())));
+  try {
+    VxRunParts(Parts, [&](int32_t Part) {
+      for (size_t I = static_cast<size_t>(Part); I < Pending.size();
+           I += static_cast<size_t>(Parts)) {
+        TImagePack& P = *Pending[I];
+        std::string Data;
+        CompressImage(reinterpret_cast<const uint8_t*>(P.Raw.data()),
+                      static_cast<int64_t>(P.Raw.size()), Data);
+        Data.shrink_to_fit();
+        P.Data = std::move(Data);
+        std::string().swap(P.Raw);
+      }
+    });
+  } catch (...) {
+    // No memory to compress with: the packs not compressed stay readable
+    // as they are, and are tried again with the next ones.
+    for (TImagePack* P : Pending) FPendingBytes += P->Raw.size();
+  }
+}
+
+TVxUndoGroup::TPackBytes TVxUndoGroup::PackBytes(int32_t Index) {
   if (Index == FOpenPack) SealImages();
+  const TImagePack& Pack = FPacks.at(static_cast<size_t>(Index));
+  if (!Pack.Raw.empty())
+    return TPackBytes{reinterpret_cast<const uint8_t*>(Pack.Raw.data()), Pack.Raw.size()};
   if (Index != FReadPack) {
     FReadPack = -1;
-    DecompressImage(FPacks.at(static_cast<size_t>(Index)).Data, FReadBytes);
+    DecompressImage(Pack.Data, FReadBytes);
     FReadPack = Index;
   }
-  return FReadBytes;
+  return TPackBytes{FReadBytes.data(), FReadBytes.size()};
 }
 
 bool TVxUndoGroup::LoadImage(const TVxImageRef& Ref, TVxObject* Obj) {
   if (!Obj || Ref.Pack < 0) return false;
-  const std::vector<uint8_t>& Bytes = PackBytes(Ref.Pack);
-  if (Ref.Offset > Bytes.size() || Ref.Size > Bytes.size() - Ref.Offset)
+  const TPackBytes Bytes = PackBytes(Ref.Pack);
+  if (Ref.Offset > Bytes.Size || Ref.Size > Bytes.Size - Ref.Offset)
     throw EVxError("Stream read error");
   TScratchLease Lease;
   TMemoryStream& Stream = Lease.Stream();
-  Stream.WriteBuffer(Bytes.data() + Ref.Offset, Ref.Size);
+  Stream.WriteBuffer(Bytes.Data + Ref.Offset, Ref.Size);
   Stream.SetPosition(0);
   Obj->LoadFromStream(Stream);
   return true;
@@ -486,7 +526,10 @@ void TVxUndoGroup::ReleaseImage(TVxImageRef& Ref) {
 }
 
 void TVxUndoGroup::FreePack(int32_t Index) {
-  std::string().swap(FPacks[static_cast<size_t>(Index)].Data);
+  TImagePack& Pack = FPacks[static_cast<size_t>(Index)];
+  FPendingBytes -= std::min(FPendingBytes, Pack.Raw.size());
+  std::string().swap(Pack.Raw);
+  std::string().swap(Pack.Data);
   if (Index == FReadPack) {
     FReadPack = -1;
     std::vector<uint8_t>().swap(FReadBytes);
@@ -501,7 +544,7 @@ int32_t TVxUndoGroup::ImagePackCount() const {
 
 int64_t TVxUndoGroup::ImageBytes() const {
   int64_t N = 0;
-  for (const TImagePack& P : FPacks) N += static_cast<int64_t>(P.Data.size());
+  for (const TImagePack& P : FPacks) N += static_cast<int64_t>(P.Data.size() + P.Raw.size());
   return N;
 }
 
@@ -519,10 +562,10 @@ bool TVxUndoGroup::Replay(bool Backward) {
     TVxUndoGroup* G;
     ~TSeal() {
       try {
-        G->SealImages();
+        G->CompressImages();
       } catch (...) {
-        // Out of memory while compressing: the pack stays open, kept as
-        // bytes, and is sealed by the next replay.
+        // Out of memory while compressing: the packs stay as they are,
+        // readable, and are compressed with the next ones.
       }
       G->FReadPack = -1;
       std::vector<uint8_t>().swap(G->FReadBytes);
@@ -604,7 +647,7 @@ bool TVxUndoRedo::EndGroup() {
     FCurrent.reset();
     return false;
   }
-  FCurrent->SealImages();
+  FCurrent->CompressImages();
   FUndoList.push_back(std::move(FCurrent));
   while (!FRedoList.empty()) FRedoList.pop_back();
   FRecorded.clear();

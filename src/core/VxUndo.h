@@ -164,13 +164,17 @@ class TVxUndoGroup {
   // its own each.  StoreImage writes Obj's image into the open pack (none
   // for nullptr); LoadImage loads an image into Obj (False for no image);
   // a record gives up an image it no longer keeps with ReleaseImage, and a
-  // pack no record keeps is freed.  SealImages compresses the open pack:
-  // the group does so when it is stored and after each replay.
+  // pack no record keeps is freed.  SealImages closes the open pack;
+  // CompressImages compresses every closed pack not compressed yet, the
+  // packs shared out among the processors.  The group compresses its packs
+  // when it is stored, after each replay, and whenever those not compressed
+  // yet reach 64 MB; until then they are read as they are.
   TVxImageRef StoreImage(const TVxObject* Obj);
   bool LoadImage(const TVxImageRef& Ref, TVxObject* Obj);
   void ReleaseImage(TVxImageRef& Ref);
   void SealImages();
-  // The packs holding images, and their compressed bytes (for tests and
+  void CompressImages();
+  // The packs holding images, and their bytes as kept (for tests and
   // figures).
   int32_t ImagePackCount() const;
   int64_t ImageBytes() const;
@@ -179,13 +183,18 @@ class TVxUndoGroup {
 
  private:
   struct TImagePack {
-    std::string Data;   // compressed, once sealed
+    std::string Raw;    // closed, not compressed yet
+    std::string Data;   // compressed
     uint32_t Refs = 0;  // the images records keep in it
   };
-  // The bytes of pack Index as stored, read from the one pack kept
-  // inflated (the records of a step are replayed in the order of their
-  // packs, or in the opposite one).
-  const std::vector<uint8_t>& PackBytes(int32_t Index);
+  struct TPackBytes {
+    const uint8_t* Data;
+    size_t Size;
+  };
+  // The bytes of pack Index as stored: a pack not compressed yet as it is,
+  // the others from the one pack kept inflated (the records of a step are
+  // replayed in the order of their packs, or in the opposite one).
+  TPackBytes PackBytes(int32_t Index);
   void FreePack(int32_t Index);
 
   std::string FName;
@@ -193,6 +202,7 @@ class TVxUndoGroup {
   std::vector<TImagePack> FPacks;
   int32_t FOpenPack = -1;
   std::string FOpenBytes;
+  size_t FPendingBytes = 0;
   int32_t FReadPack = -1;
   std::vector<uint8_t> FReadBytes;
   std::vector<std::unique_ptr<TVxUndoItem>> FItems;

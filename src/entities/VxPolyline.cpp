@@ -843,6 +843,23 @@ void TVxPolyline::GetNearestGeometry(TVxEntityGeometry& Geometry) const {
 
 bool TVxPolyline::CanEdit(TVxEdit) const { return true; }
 
+bool TVxPolyline::RecordBox(TRect2D& Box) const {
+  // Vertices with bulges and widths only: the vertices, what the bulges
+  // draw, and the widest width a length about them.
+  if (FSplineFlag != sfStandard || !FKnots.empty() || FVertexes.empty()) return false;
+  TRect2D B = Bounds();
+  double W = 0;
+  for (const TPoint2D& P : FWidths) W = std::max({W, std::fabs(P.X), std::fabs(P.Y)});
+  for (const TVertex2D& V : FVertexes) {
+    B.X1 = std::min(B.X1, V.Point.X);
+    B.Y1 = std::min(B.Y1, V.Point.Y);
+    B.X2 = std::max(B.X2, V.Point.X);
+    B.Y2 = std::max(B.Y2, V.Point.Y);
+  }
+  Box = TRect2D{B.X1 - W, B.Y1 - W, B.X2 + W, B.Y2 + W};
+  return true;
+}
+
 void TVxPolyline::DoMove(double DX, double DY) {
   for (TVertex2D& V : FVertexes) V.Point = TPoint2D{V.Point.X + DX, V.Point.Y + DY};
 }

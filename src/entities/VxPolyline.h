@@ -46,6 +46,7 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
  public:
   TVxPolyline() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  bool RecordBox(TRect2D& Box) const override;
   int32_t GetTypeID() const override { return tidPolyline; }
   bool IsCurve() const override { return true; }
   // A typical polyline: four vertexes, the middle piece an arc.

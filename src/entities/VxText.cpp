@@ -493,6 +493,16 @@ bool TVxText::CanEdit(TVxEdit Edit) const {
          Edit == TVxEdit::Mirror;
 }
 
+bool TVxText::RecordBox(TRect2D& Box) const {
+  // The position, the height a length from it, and what the text draws
+  // (the rotation and the factors are no lengths and stay finite).
+  const TRect2D& B = Bounds();
+  const double H = std::fabs(FHeight);
+  Box = TRect2D{std::min(B.X1, FPosition.X - H), std::min(B.Y1, FPosition.Y - H),
+                std::max(B.X2, FPosition.X + H), std::max(B.Y2, FPosition.Y + H)};
+  return true;
+}
+
 void TVxText::DoMove(double DX, double DY) { FPosition = MovePoint(FPosition, DX, DY); }
 
 void TVxText::DoRotate(const TPoint2D& Base, double Angle) {

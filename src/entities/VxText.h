@@ -48,6 +48,7 @@ class TVxText : public TVxEntity {
   TVxText() = default;
   ~TVxText() override;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
+  bool RecordBox(TRect2D& Box) const override;
   int32_t GetTypeID() const override { return tidText; }
   // A typical text: two lines in the Standard style with a background fill.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
