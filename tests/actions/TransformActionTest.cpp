@@ -3,12 +3,14 @@
 // the copy keyword, and the copies of mirror.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "ModifyFixture.h"
 #include "VxActionRotate.h"
 #include "VxArc.h"
 #include "VxCircle.h"
 #include "VxGeo2DRange.h"
+#include "VxPolyline.h"
 #include "VxStreams.h"
 #include "VxActionScale.h"
 
@@ -190,6 +192,25 @@ TEST_F(TransformActionTest, ArcAndCircleEditsAreRefusedExactlyWhenAValuePassesTh
       {"circle scaled near", false, {0, 0}, 1e306, {"scale", "0,0", "50"}, false},
       {"circle moved", false, {1, 2}, 3, {"move", "0,0", "@1e300,-1e300"}, false},
   };
+  // A short polyline of the given width: scaled past the range by its
+  // width alone, or kept.
+  for (const auto& [Width, Factor, Refused] :
+       std::vector<std::tuple<double, const char*, bool>>{{1e308, "2", true}, {1e300, "2", false}}) {
+    SCOPED_TRACE(std::string("polyline of width ") + std::to_string(Width));
+    NewDrawing();
+    TVxPolyline* P = AddPolyline({{0, 0}, {1, 0}});
+    P->SetWidths({{Width, Width}, {Width, Width}});
+    Layout->SelectEntity(P);
+    for (const char* In : {"scale", "0,0", Factor}) Type(In);
+    if (Refused) {
+      EXPECT_EQ(LastLog(), "数值超出范围.");
+      Click(0, 0, mbRight);
+      EXPECT_EQ(P->Widths()[0].X, Width);
+    } else {
+      EXPECT_FALSE(Running());
+      EXPECT_EQ(P->Widths()[0].X, 2 * Width);
+    }
+  }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     NewDrawing();
