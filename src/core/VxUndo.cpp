@@ -419,7 +419,8 @@ TVxImageRef TVxUndoGroup::StoreImage(const TVxObject* Obj) {
   TMemoryStream& Stream = Lease.Stream();
   Obj->SaveToStream(Stream);
   const auto Size = static_cast<size_t>(Stream.Size());
-  if (Size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw EVxError("Stream write error");
+  if (Size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw EVxError("Stream write error");
   if (FOpenPack >= 0 && !FOpenBytes.empty() && FOpenBytes.size() + Size > PackBytesWanted)
     SealImages();
   if (FOpenPack < 0) {

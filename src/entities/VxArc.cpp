@@ -377,12 +377,8 @@ void TVxArc::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
   TArc2DArray Arcs;
   BreakArc(Arc(), P1, P2, Arcs);
   // Both points at or beyond one end remove nothing: the arc stays.
-  const auto Same = [](double A, double B) {
-    const double D = FixAngle(A - B);
-    return D < 1e-9 || D > 360 - 1e-9;
-  };
-  if (Arcs.size() == 1 && Same(Arcs[0].StartAngle, FStartAngle) &&
-      Same(Arcs[0].EndAngle, FEndAngle))
+  if (Arcs.size() == 1 && IsSameAngle(Arcs[0].StartAngle, FStartAngle) &&
+      IsSameAngle(Arcs[0].EndAngle, FEndAngle))
     return;
   for (TArc2D Piece : Arcs) {
     if (!(Piece.Radius > 0)) continue;

@@ -474,12 +474,8 @@ void TVxEllipse::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
   BreakEllipse(Ellipse(), P1, P2, Arcs);
   // Two points in one direction, or both beyond one end, remove nothing:
   // the ellipse stays.
-  const auto Same = [](double A, double B) {
-    const double D = FixAngle(A - B);
-    return D < 1e-9 || D > 360 - 1e-9;
-  };
-  if (Arcs.size() == 1 && Same(Arcs[0].StartAngle, FStartAngle) &&
-      Same(Arcs[0].EndAngle, FEndAngle))
+  if (Arcs.size() == 1 && IsSameAngle(Arcs[0].StartAngle, FStartAngle) &&
+      IsSameAngle(Arcs[0].EndAngle, FEndAngle))
     return;
   for (const TEllipse2D& Piece : Arcs) {
     std::unique_ptr<TVxEntity> Copy = Clone();

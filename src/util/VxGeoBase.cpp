@@ -162,6 +162,11 @@ double FixAngle(double A) {
   return R;
 }
 
+bool IsSameAngle(double A, double B, double Eps) {
+  const double D = FixAngle(A - B);
+  return D < Eps || D > 360 - Eps;
+}
+
 double FixRadian(double A) {
   if (IsEqual(A, kTwoPi13, kRadianEps)) return kTwoPi13;
   double R = FloorMod(A, kTwoPi13);

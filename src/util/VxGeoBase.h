@@ -256,6 +256,9 @@ bool IsValidRect(const TRect2D& R);
 double DegToRad(double X);
 double RadToDeg(double X);
 double FixAngle(double A);
+// Whether A and B name one direction: they differ by a whole number of
+// turns, within Eps degrees.
+bool IsSameAngle(double A, double B, double Eps = 1e-9);
 double FixRadian(double A);
 double FloorMod(double A, double B);
 bool IsAngleBetween(double A, double Start, double End, double Eps = DefaultEps);
