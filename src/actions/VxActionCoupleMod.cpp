@@ -143,8 +143,7 @@ bool TVxActionCoupleMod::SourcesFit(const std::function<TPoint2D(const TPoint2D&
   TRect2D R;
   GetEntityArrayBounds(FSources, false, R);
   if (VxBoundsFit(VxMappedBounds(R, Map)) &&
-      VxAffineEditsFit(FSources, Map, Change,
-                       GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
+      VxAffineEditsFit(FSources, Map, Change, GetLayout() ? GetLayout()->GetActiveAxes() : nullptr))
     return true;
   Refuse(VxValueOutOfRange);
   return false;
@@ -158,8 +157,8 @@ bool TVxActionCoupleMod::CommitClones(const std::function<void(TVxEntity*)>& Cha
     FClones.clear();
     FClones.reserve(FSources.size());
     for (const TVxEntity* S : FSources)
-      FClones.push_back(
-          S ? TVxEntity::CreateByTypeID(S->GetTypeID(), S->GetDocument(), false) : nullptr);
+      FClones.push_back(S ? TVxEntity::CreateByTypeID(S->GetTypeID(), S->GetDocument(), false)
+                          : nullptr);
   }
   for (size_t I = 0; I < FClones.size(); ++I) {
     TVxEntity* C = FClones[I].get();

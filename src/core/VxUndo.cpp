@@ -470,8 +470,8 @@ void TVxUndoGroup::CompressImages() {
   if (Pending.empty()) return;
   // Each pack is compressed on its own: the packs are shared out among the
   // processors.
-  const auto Parts = static_cast<int32_t>(
-      std::min<size_t>(Pending.size(), static_cast<size_t>(VxWorkerCount())));
+  const auto Parts =
+      static_cast<int32_t>(std::min<size_t>(Pending.size(), static_cast<size_t>(VxWorkerCount())));
   try {
     VxRunParts(Parts, [&](int32_t Part) {
       for (size_t I = static_cast<size_t>(Part); I < Pending.size();
@@ -666,7 +666,8 @@ size_t TVxUndoRedo::TRecordedHash::operator()(const TRecordedKey& K) const noexc
 }
 
 size_t TVxUndoRedo::TObjectSet::Hash(const TVxObject* Obj, int32_t ID) {
-  uint64_t H = reinterpret_cast<uintptr_t>(Obj) ^ (static_cast<uint64_t>(static_cast<uint32_t>(ID)) << 32);
+  uint64_t H =
+      reinterpret_cast<uintptr_t>(Obj) ^ (static_cast<uint64_t>(static_cast<uint32_t>(ID)) << 32);
   H ^= H >> 33;
   H *= 0xff51afd7ed558ccdULL;
   H ^= H >> 33;

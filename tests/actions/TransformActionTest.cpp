@@ -194,8 +194,8 @@ TEST_F(TransformActionTest, ArcAndCircleEditsAreRefusedExactlyWhenAValuePassesTh
   };
   // A short polyline of the given width: scaled past the range by its
   // width alone, or kept.
-  for (const auto& [Width, Factor, Refused] :
-       std::vector<std::tuple<double, const char*, bool>>{{1e308, "2", true}, {1e300, "2", false}}) {
+  for (const auto& [Width, Factor, Refused] : std::vector<std::tuple<double, const char*, bool>>{
+           {1e308, "2", true}, {1e300, "2", false}}) {
     SCOPED_TRACE(std::string("polyline of width ") + std::to_string(Width));
     NewDrawing();
     TVxPolyline* P = AddPolyline({{0, 0}, {1, 0}});
