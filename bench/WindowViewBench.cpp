@@ -406,10 +406,13 @@ double WorkOf(TWindow& W, F&& Do, int64_t& Paints, TCpu& Cpu) {
   return std::chrono::duration<double>(Direct + (W.Application->Busy() - Before)).count();
 }
 
+// A key pressed and released on the drawing panel, with the text the
+// keyboard gives it (Esc gives its control character, as on X11).
 void Key(TWindow& W, int QtKey) {
-  QKeyEvent Down(QEvent::KeyPress, QtKey, Qt::NoModifier);
+  const QString Text = QtKey == Qt::Key_Escape ? QString(QChar(27)) : QString();
+  QKeyEvent Down(QEvent::KeyPress, QtKey, Qt::NoModifier, Text);
   QApplication::sendEvent(W.Panel(), &Down);
-  QKeyEvent Up(QEvent::KeyRelease, QtKey, Qt::NoModifier);
+  QKeyEvent Up(QEvent::KeyRelease, QtKey, Qt::NoModifier, Text);
   QApplication::sendEvent(W.Panel(), &Up);
 }
 
