@@ -44,16 +44,6 @@ class BigEditUndoTest : public ModifyTest {
     }
     Undo->Clear();
   }
-  // Each entity of the drawing as its record holds it, in list order.
-  std::vector<std::string> Images() const {
-    std::vector<std::string> R;
-    for (TVxEntity* E : Entities()->Items()) {
-      TMemoryStream S;
-      E->SaveToStream(S);
-      R.emplace_back(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
-    }
-    return R;
-  }
 };
 
 TEST_F(BigEditUndoTest, EachEditOfAManyKindSelectionUndoesAndRedoesExactly) {

@@ -60,6 +60,16 @@ class ModifyTest : public InteractiveTest {
     return R;
   }
   size_t Count() const { return Entities()->Items().size(); }
+  // Each entity of the drawing as its record holds it, in list order.
+  std::vector<std::string> Images() const {
+    std::vector<std::string> R;
+    for (TVxEntity* E : Entities()->Items()) {
+      TMemoryStream S;
+      E->SaveToStream(S);
+      R.emplace_back(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
+    }
+    return R;
+  }
   bool Running() const { return !Layout->IsIdle(); }
   std::string LastLog() const { return CmdLine.Log.empty() ? std::string() : CmdLine.Log.back(); }
   // The last undo group's name.

@@ -13,7 +13,6 @@
 
 #include "../actions/ModifyFixture.h"
 #include "VxDxfReader.h"
-#include "VxStreams.h"
 
 namespace {
 
@@ -27,16 +26,6 @@ class CorpusEditUndo : public ModifyTest {
     Layout = Doc->Layouts()->Active();
     Undo->Clear();
     return true;
-  }
-  // Each entity of the shown layout as its record holds it, in list order.
-  std::vector<std::string> Images() const {
-    std::vector<std::string> R;
-    for (TVxEntity* E : Entities()->Items()) {
-      TMemoryStream S;
-      E->SaveToStream(S);
-      R.emplace_back(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
-    }
-    return R;
   }
 };
 
