@@ -105,28 +105,7 @@ TEST_F(BreakActionTest, RightClickEndsAtAnyStep) {
 // closed curve) leave the entity as it was, where it was in the drawing:
 // not a copy of it in its place.
 TEST_F(BreakActionTest, ABreakThatRemovesNothingLeavesTheEntityAlone) {
-  const auto Put = [this](std::unique_ptr<TVxEntity> E) {
-    TVxEntity* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  };
-  const auto Ellipse = [&](double A1, double A2) {
-    auto E = CreateEntity<TVxEllipse>(Doc.get(), false);
-    TEllipse2D R;
-    R.RadiusX = 20;
-    R.RadiusY = 10;
-    R.StartAngle = A1;
-    R.EndAngle = A2;
-    E->SetXData(R);
-    return Put(std::move(E));
-  };
-  const auto Poly = [&](const TVertexes2D& V, bool Closed) {
-    auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
-    E->SetVertexes(V);
-    E->SetClosed(Closed);
-    return Put(std::move(E));
-  };
+  const auto Ellipse = [&](double A1, double A2) { return AddEllipse({0, 0}, 20, 10, A1, A2); };
   const TVertexes2D Open{{{0, 0}, 0}, {{30, 0}, 0.5}, {{30, 20}, 0}};
   const TVertexes2D Square{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 30}, 0}, {{0, 30}, 0}};
   struct TCase {
@@ -148,11 +127,13 @@ TEST_F(BreakActionTest, ABreakThatRemovesNothingLeavesTheEntityAlone) {
        [&] { return Ellipse(0, 180); },
        {"0,10", "-20,-2", "-20,-5"}},
       {"open polyline, both beyond its start",
-       [&] { return Poly(Open, false); },
+       [&] { return AddPolyline(Open, false); },
        {"15,0", "-5,0", "-10,0"}},
-      {"closed polyline, one point", [&] { return Poly(Square, true); }, {"1p", "15,0", "15,0"}},
+      {"closed polyline, one point",
+       [&] { return AddPolyline(Square, true); },
+       {"1p", "15,0", "15,0"}},
       {"closed polyline, one point at a corner",
-       [&] { return Poly(Square, true); },
+       [&] { return AddPolyline(Square, true); },
        {"1p", "15,0", "30,30"}},
       {"rectangle, one point",
        [&] {
@@ -160,14 +141,14 @@ TEST_F(BreakActionTest, ABreakThatRemovesNothingLeavesTheEntityAlone) {
          E->SetCenter({15, 15});
          E->SetWidth(30);
          E->SetHeight(30);
-         return Put(std::move(E));
+         return Add(std::move(E));
        },
        {"1p", "15,0", "15,0"}},
       {"spline, both beyond its end",
        [&] {
          auto E = CreateEntity<TVxSpline>(Doc.get(), false);
          E->SetFittingPoints({{0, 0}, {10, 10}, {20, 0}, {30, 10}});
-         return Put(std::move(E));
+         return Add(std::move(E));
        },
        {"10,10", "40,10", "50,10"}},
   };

@@ -9,6 +9,7 @@
 #include "InteractiveFixture.h"
 #include "VxArc.h"
 #include "VxCircle.h"
+#include "VxEllipse.h"
 #include "VxInsert.h"
 #include "VxPoint.h"
 #include "VxPolyline.h"
@@ -35,6 +36,25 @@ class ModifyTest : public InteractiveTest {
   TVxPolyline* AddPolyline(const TPoint2DArray& Points) {
     auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
     E->SetPoints(Points);
+    return Add(std::move(E));
+  }
+  // A polyline of vertices with bulges, open or closed.
+  TVxPolyline* AddPolyline(const TVertexes2D& V, bool Closed) {
+    auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
+    E->SetVertexes(V);
+    E->SetClosed(Closed);
+    return Add(std::move(E));
+  }
+  // An ellipse, or an elliptical arc from A1 to A2 (degrees).
+  TVxEllipse* AddEllipse(TPoint2D C, double RX, double RY, double A1, double A2) {
+    auto E = CreateEntity<TVxEllipse>(Doc.get(), false);
+    TEllipse2D R;
+    R.Center = C;
+    R.RadiusX = RX;
+    R.RadiusY = RY;
+    R.StartAngle = A1;
+    R.EndAngle = A2;
+    E->SetXData(R);
     return Add(std::move(E));
   }
   TVxPoint* AddPoint(TPoint2D P) {

@@ -109,37 +109,15 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
     const char* Pick;
     bool Trims;  // where an edge crosses it
   };
-  const auto Put = [this](std::unique_ptr<TVxEntity> E) {
-    TVxEntity* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  };
-  const auto Ellipse = [&](double A1, double A2) {
-    auto E = CreateEntity<TVxEllipse>(Doc.get(), false);
-    TEllipse2D R;
-    R.Center = {15, 0};
-    R.RadiusX = 12;
-    R.RadiusY = 8;
-    R.StartAngle = A1;
-    R.EndAngle = A2;
-    E->SetXData(R);
-    return Put(std::move(E));
-  };
-  const auto Poly = [&](const TVertexes2D& V, bool Closed) {
-    auto E = CreateEntity<TVxPolyline>(Doc.get(), false);
-    E->SetVertexes(V);
-    E->SetClosed(Closed);
-    return Put(std::move(E));
-  };
   const auto Rect = [&](double Corner) {
     auto E = CreateEntity<TVxRect>(Doc.get(), false);
     E->SetCenter({15, 15});
     E->SetWidth(30);
     E->SetHeight(30);
     if (Corner > 0) E->SetCornerRadius(Corner);
-    return Put(std::move(E));
+    return Add(std::move(E));
   };
+  const auto Ellipse = [&](double A1, double A2) { return AddEllipse({15, 0}, 12, 8, A1, A2); };
   const TVertexes2D Open{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 20}, 0}};
   const TVertexes2D OpenBulged{{{0, 0}, 0}, {{30, 0}, 0.5}, {{30, 20}, 0}};
   const TVertexes2D Square{{{0, 0}, 0}, {{30, 0}, 0}, {{30, 30}, 0}, {{0, 30}, 0}};
@@ -158,10 +136,10 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
        "22.071068,7.071068", true},
       {"ellipse", [&] { return Ellipse(0, 360); }, "27,0", true},
       {"elliptical arc", [&] { return Ellipse(0, 180); }, "23.485281,5.656854", true},
-      {"open polyline", [&] { return Poly(Open, false); }, "20,0", true},
-      {"open bulged polyline", [&] { return Poly(OpenBulged, false); }, "20,0", true},
-      {"closed polyline", [&] { return Poly(Square, true); }, "20,0", true},
-      {"closed bulged polyline", [&] { return Poly(SquareBulged, true); }, "20,0", true},
+      {"open polyline", [&] { return AddPolyline(Open, false); }, "20,0", true},
+      {"open bulged polyline", [&] { return AddPolyline(OpenBulged, false); }, "20,0", true},
+      {"closed polyline", [&] { return AddPolyline(Square, true); }, "20,0", true},
+      {"closed bulged polyline", [&] { return AddPolyline(SquareBulged, true); }, "20,0", true},
       {"rectangle", [&] { return Rect(0); }, "20,0", true},
       {"rounded rectangle", [&] { return Rect(5); }, "20,0", true},
       // A spline has no trim of its own: refused, crossed or not.
@@ -169,7 +147,7 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
        [&] {
          auto E = CreateEntity<TVxSpline>(Doc.get(), false);
          E->SetFittingPoints({{0, 0}, {10, 10}, {20, 0}, {30, 10}});
-         return Put(std::move(E));
+         return Add(std::move(E));
        },
        "20,0", false},
       {"ray",
@@ -177,7 +155,7 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
          auto E = CreateEntity<TVxRay>(Doc.get(), false);
          E->SetXData(TRay2D{{0, 0}, 0});
          E->TakeViewRect();
-         return Put(std::move(E));
+         return Add(std::move(E));
        },
        "20,0", true},
       {"construction line",
@@ -185,7 +163,7 @@ TEST_F(TrimExtendActionTest, WhatNoEdgeCrossesIsRefusedAndLeftWhole) {
          auto E = CreateEntity<TVxXLine>(Doc.get(), false);
          E->SetXData(TLine2D{{0, 0}, {1, 0}});
          E->TakeViewRect();
-         return Put(std::move(E));
+         return Add(std::move(E));
        },
        "20,0", true},
   };
