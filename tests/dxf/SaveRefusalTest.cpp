@@ -25,6 +25,20 @@ class SaveRefusal : public dxf_test::TDxfScratch {
     TDxfScratch::SetUp();
     RegisterEntityTypes();
   }
+  // The error of a save of the drawing in a form that must refuse it (the
+  // exception's text, or for DXF the document's last file error); a save
+  // that succeeds fails the test.
+  std::string RefusalOf(TVxDocument& Doc, const dxf_test::TDrawingForm& F) {
+    std::string Error;
+    bool Saved = false;
+    try {
+      Saved = F.Save(Doc, PathOf(std::string("refused.") + F.Ext));
+    } catch (const std::exception& E) {
+      Error = E.what();
+    }
+    EXPECT_FALSE(Saved);
+    return std::string(F.Ext) == "DXF" ? Doc.LastFileError() : Error;
+  }
 };
 
 TVxLine* AddLine(TVxDocument& Doc, const TPoint2D& To) {
@@ -64,16 +78,7 @@ TEST_F(SaveRefusal, NamesTheKindsAndSelectsThem) {
     const bool Dxf = std::string(F.Ext) == "DXF";
     const std::string Want = std::string(Dxf ? DxfValueOutOfRange : VxFileValueOutOfRange) +
                              "超出范围的对象：直线 2 个，视口 1 个";
-    std::string Error;
-    bool Saved = false;
-    try {
-      Saved = F.Save(Doc, PathOf(std::string("refused.") + F.Ext));
-    } catch (const std::exception& E) {
-      Error = E.what();
-    }
-    EXPECT_FALSE(Saved);
-    if (Dxf) Error = Doc.LastFileError();
-    EXPECT_EQ(Error, Want);
+    EXPECT_EQ(RefusalOf(Doc, F), Want);
     EXPECT_NE(Log.find(Want + "\n"), std::string::npos) << Log;
 
     TVxLayout* Model = Doc.Layouts()->Model();
@@ -98,16 +103,7 @@ TEST_F(SaveRefusal, NamesWhatHoldsAValueOutsideTheEntities) {
     const bool Dxf = std::string(F.Ext) == "DXF";
     const std::string Want = std::string(Dxf ? DxfValueOutOfRange : VxFileValueOutOfRange) +
                              "超出范围的对象：布局\"" + Paper->Name() + "\"，直线 1 个";
-    std::string Error;
-    bool Saved = false;
-    try {
-      Saved = F.Save(Doc, PathOf(std::string("refused.") + F.Ext));
-    } catch (const std::exception& E) {
-      Error = E.what();
-    }
-    EXPECT_FALSE(Saved);
-    if (Dxf) Error = Doc.LastFileError();
-    EXPECT_EQ(Error, Want);
+    EXPECT_EQ(RefusalOf(Doc, F), Want);
   }
 }
 
