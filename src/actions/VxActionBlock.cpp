@@ -27,6 +27,19 @@ bool Reaches(const TVxBlock* Block, const TVxBlock* Target,
   return false;
 }
 
+// The union of the entities' bounds (those that have any) in R; false when
+// none has bounds.
+bool UnitedBounds(const TVxEntityArray& Entities, TRect2D& R) {
+  bool Any = false;
+  for (const TVxEntity* E : Entities) {
+    const TRect2D& B = E->Bounds();
+    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
+    R = Any ? UnionRects(R, B) : B;
+    Any = true;
+  }
+  return Any;
+}
+
 }  // namespace
 
 TVxBlockDialogFactory& VxBlockDialogFactory() {
@@ -52,14 +65,8 @@ std::string VxSelfReferenceText(const std::string& Name) {
 }
 
 bool VxBlockBaseFits(const TVxEntityArray& Entities, const TPoint2D& Base) {
-  bool Any = false;
   TRect2D R{0, 0, 0, 0};
-  for (const TVxEntity* E : Entities) {
-    const TRect2D& B = E->Bounds();
-    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
-    R = Any ? UnionRects(R, B) : B;
-    Any = true;
-  }
+  const bool Any = UnitedBounds(Entities, R);
   return !Any || VxBoundsFit(VxMappedBounds(R, [&](const TPoint2D& P) {
     return TPoint2D{P.X - Base.X, P.Y - Base.Y};
   }));
@@ -117,14 +124,8 @@ void TVxActionBlock::ShowDialog() {
 bool TVxActionBlock::RedefinitionFits(const TVxBlock* Block, const TVxEntityArray& Selected) {
   // The block's new content, about its new base point, taken through each
   // insert of it in the drawing and in other blocks.
-  bool Any = false;
   TRect2D R{0, 0, 0, 0};
-  for (const TVxEntity* E : Selected) {
-    const TRect2D& B = E->Bounds();
-    if (B.X2 < B.X1 || B.Y2 < B.Y1) continue;
-    R = Any ? UnionRects(R, B) : B;
-    Any = true;
-  }
+  const bool Any = UnitedBounds(Selected, R);
   TVxDocument* Doc = Document();
   if (!Any || !Doc) return true;
   const TPoint2D Origin = FForm->GetBasePoint();
