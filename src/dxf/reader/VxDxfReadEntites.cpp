@@ -407,10 +407,14 @@ void TVxDxfReadEntites::NoteSeeThrough() {
   Reader()->NoteUnused("{} 个图元的透明度未读入（本程序的图元没有透明度，按不透明显示）");
 }
 
+void TVxDxfReadEntites::NoteLost(const std::string& What) {
+  if (GroupsLeft() > 0) Reader()->NoteLeftOut(What);
+}
+
 void TVxDxfReadEntites::NoteWithoutRadius() {
   // Its radius has been lost from the file: the circle or arc stands at
   // its centre, of no size, as one of radius 0 does.
-  Reader()->NoteLeftOut("{} 个圆或圆弧没有半径（组 40），已按半径 0 读入");
+  NoteLost("{} 个圆或圆弧没有半径（组 40），已按半径 0 读入");
 }
 
 void TVxDxfReadEntites::NoteMerged() {

@@ -236,6 +236,10 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void NotePlan();
   void NoteBadExtrusion();
   void NoteXDataLeftOut();
+  // What an entity's record has lost (What, as NoteLeftOut takes it), but
+  // for the record the end of a file cut off ends: the warning says the
+  // file is cut off.
+  void NoteLost(const std::string& What);
   // A circle or arc without its radius (group 40): the file has lost it.
   void NoteWithoutRadius();
   // An entity with a second point group of a kind that has one: two

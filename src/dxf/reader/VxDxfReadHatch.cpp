@@ -396,8 +396,7 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
     FreeCurve2DArray(Loop);
     if (Broken) break;
   }
-  if (Whole < Paths)
-    Reader()->NoteLeftOut("{} 个图案填充的边界比边界数（组 91）少，已按读到的边界读入");
+  if (Whole < Paths) NoteLost("{} 个图案填充的边界比边界数（组 91）少，已按读到的边界读入");
   // The group that ended the paths goes back to the hatch reader.
   return C.Held;
 }

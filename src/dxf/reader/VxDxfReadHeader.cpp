@@ -81,10 +81,9 @@ void TVxDxfReadHeader::ResolveNames() {
   FLayerName = Reader()->TableName('L', FLayerRec);
 }
 
-void TVxDxfReadHeader::NoteReplaced(const std::string& Name, const std::string& Value,
-                                    const std::string& Used) {
+void TVxDxfReadHeader::NoteReplaced(const std::string& Name, const std::string& Value) {
   Reader()->NoteLeftOut("文件头的 " + Name + " 值\"" + vxtext::Trim(Value).substr(0, 40) +
-                        "\"无效，已按 " + Used + " 读入");
+                        "\"无效，已按默认值读入");
 }
 
 void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
@@ -147,7 +146,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         if (Scale > 0 && std::isfinite(Scale)) {
           if (Doc->LineTypes()) Doc->LineTypes()->SetGlobalScale(Scale);
         } else if (std::isfinite(Scale)) {
-          NoteReplaced("$LTSCALE", V, "1");
+          NoteReplaced("$LTSCALE", V);
         }
       } else if (Name == "$CELTSCALE") {
         if (Doc->LineTypes()) Doc->LineTypes()->SetCurrentScale(Real(1.0));
@@ -197,7 +196,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         if (N >= 0 && N <= 24) {
           if (U) U->SetInsUnits(static_cast<uint8_t>(N));
         } else {
-          NoteReplaced("$INSUNITS", V, "0");
+          NoteReplaced("$INSUNITS", V);
         }
       } else if (Name == "$ORTHOMODE") {
         if (Model) Model->SetDraftingFlag(TVxDraftingFlag::OrthoOn, Bool());
@@ -207,7 +206,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         if (Mode >= 0 && Mode < 128 && Mode % 32 <= 4) {
           if (Doc->PointStyle()) Doc->PointStyle()->SetMode(Mode);
         } else {
-          NoteReplaced("$PDMODE", V, "0");
+          NoteReplaced("$PDMODE", V);
         }
       } else if (Name == "$ANGDIR") {
         if (U) U->SetAngClockWise(Bool());

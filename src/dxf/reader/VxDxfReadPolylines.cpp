@@ -350,7 +350,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
         const size_t Read = static_cast<size_t>(
             std::clamp<int64_t>(Counter + 1, 0, static_cast<int64_t>(V.size())));
         if (static_cast<int64_t>(Read) < Stated)
-          Reader()->NoteLeftOut("{} 条多段线的顶点比顶点数（组 90）少，已按读到的顶点读入");
+          NoteLost("{} 条多段线的顶点比顶点数（组 90）少，已按读到的顶点读入");
         else if (static_cast<int64_t>(Read) > Stated)
           Reader()->NoteUnused("{} 条多段线的顶点比顶点数（组 90）多，已按全部顶点读入");
         V.resize(Read);

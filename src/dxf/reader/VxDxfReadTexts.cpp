@@ -277,8 +277,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         Contents = Embedded.empty() ? DecodeDxfUnicode(Contents) : StripMTextCodes(Embedded);
         // A text whose string (group 1) the file has lost is left out and
         // said; an empty one (an attribute without a value) shows nothing.
-        if (!HasContents && !InEmbedded)
-          Reader()->NoteLeftOut("{} 个文字没有文字内容（组 1），未读入");
+        if (!HasContents && !InEmbedded) NoteLost("{} 个文字没有文字内容（组 1），未读入");
         if (Contents.empty()) return false;
         if (std::fabs(std::remainder(Oblique, 360.0)) > 1e-9)
           Reader()->NoteUnused("{} 个文字的倾斜角度未读入（本程序的文字没有倾斜角度，按正体显示）");

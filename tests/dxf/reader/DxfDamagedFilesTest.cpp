@@ -202,11 +202,12 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
       {"header values no drawing has",
        Lines("0|SECTION|2|HEADER|9|$LTSCALE|40|0|9|$PDMODE|70|99999|9|$INSUNITS|70|99|"
              "0|ENDSEC|0|EOF"),
-       {"文件头的 $LTSCALE 值\"0\"无效，已按 1 读入", "文件头的 $PDMODE 值\"99999\"无效",
+       {"文件头的 $LTSCALE 值\"0\"无效，已按默认值读入", "文件头的 $PDMODE 值\"99999\"无效",
         "文件头的 $INSUNITS 值\"99\"无效"},
        {},
        [](const TVxDocument& Doc) {
          EXPECT_EQ(Doc.LineTypes()->GlobalScale(), 1);
+         EXPECT_EQ(Doc.PointStyle()->GetMode(), 0);
          EXPECT_EQ(Doc.Units()->InsUnits(), 0);
        }},
       {"a line-type scale below 0",
@@ -263,6 +264,14 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
     for (const char* Text : C.Logged) EXPECT_NE(Log.find(Text), std::string::npos) << Log;
     C.Check(Doc);
   }
+  // A file cut off in a record: the warning says the file is cut off, not
+  // what the record has lost with it.
+  TVxDocument Doc;
+  TVxDxfReader Reader(&Doc);
+  ASSERT_TRUE(Reader.LoadFromText(Lines("0|SECTION|2|ENTITIES|0|LINE|11|5|0|CIRCLE|10|5|20|5")));
+  EXPECT_NE(Reader.WarningText().find("文件不完整"), std::string::npos) << Reader.WarningText();
+  EXPECT_EQ(Reader.WarningText().find("没有半径"), std::string::npos) << Reader.WarningText();
+  EXPECT_EQ(OfClass<TVxCircle>(Doc).size(), 1u);
 }
 
 }  // namespace
