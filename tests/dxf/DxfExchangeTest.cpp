@@ -587,6 +587,9 @@ struct TCorpus {
   std::filesystem::path Dir;
   std::vector<std::string> Originals, SavedPaths;
   std::map<std::string, std::pair<TBag, TBag>> Program;  // first and second read
+  // The warning of a file read in part, of each original and saved file
+  // that has one.
+  std::map<std::string, std::string> Warnings, SavedWarnings;
   TBags Expected, IndependentOfSaved;
   TDetails ExpectedDetails, SavedDetails;
   int AuditStatus = -1;
@@ -667,6 +670,7 @@ class DxfCorpusRoundTrip : public ::testing::Test {
         ADD_FAILURE() << Name << ": " << Reader.ErrorText();
         continue;
       }
+      if (!Reader.WarningText().empty()) C.Warnings[Name] = Reader.WarningText();
       TVxDxfWriter W(&First);
       W.Version = 2;
       const std::string Out = (Saved / Name).string();
@@ -682,6 +686,7 @@ class DxfCorpusRoundTrip : public ::testing::Test {
         ADD_FAILURE() << Name << " saved: " << Again.ErrorText();
         continue;
       }
+      if (!Again.WarningText().empty()) C.SavedWarnings[Name] = Again.WarningText();
       C.Program[Name] = {ProgramBag(First), ProgramBag(Second)};
     }
     std::tie(C.AuditStatus, C.AuditReport) = dxf_test::AuditFiles(C.SavedPaths);
@@ -741,6 +746,15 @@ TEST_F(DxfCorpusRoundTrip, SampleFilesAndEveryVersionComeBackFromARoundTrip) {
     const TBag& Saved = Indep->second;
     EXPECT_EQ(Saved, Want) << "saved file read by ezdxf:\n" << BagDifference(Want, Saved);
   }
+}
+
+// The files of other programs, in every version, are sound: each reads
+// whole, with no warning of a file read in part, and so does each file
+// saved of them.
+TEST_F(DxfCorpusRoundTrip, SoundFilesReadWholeWithoutAWarning) {
+  for (const auto& [Name, Warning] : Corpus->Warnings) ADD_FAILURE() << Name << ": " << Warning;
+  for (const auto& [Name, Warning] : Corpus->SavedWarnings)
+    ADD_FAILURE() << Name << " saved: " << Warning;
 }
 
 // Every justification of a TEXT, aligned and fitted texts, and MTEXT with

@@ -746,7 +746,10 @@ TEST_F(MainCommandsTest, ADrawingReadInPartIsNeverSavedOverItsFileUnasked) {
                          Boxes.push_back(Text);
                          return QMessageBox::Ok;
                        });
-  for (const std::string& File : {Cut, Grid}) {
+  // A file that lost a block's end (ENDBLK): read in part too.
+  const std::string Damaged = Dir.File("block-without-endblk.dxf");
+  std::filesystem::copy_file(VX_TEST_DATA_DIR "/faults/dxf-block-without-endblk.dxf", Damaged);
+  for (const std::string& File : {Cut, Grid, Damaged}) {
     SCOPED_TRACE(File);
     const QByteArray Before = Md5Of(File);
     Boxes.clear();

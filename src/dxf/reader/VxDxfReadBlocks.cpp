@@ -72,6 +72,12 @@ void TVxDxfReadBlocks::Read() {
       // (ENDBLK): look at it before reading on.
       do {
         ReadBlock();
+        // A block followed by the next without its ENDBLK ends there: the
+        // next is a block of its own.  The file has lost a group at least
+        // (told once, in the first pass).
+        if (Current().Code == 0 && Current().Value == "BLOCK" && !FDimBlocksRead)
+          Reader()->NoteLeftOut("块\"" + FLastName +
+                                "\"缺少结束标记 ENDBLK，已在下一个块定义处结束");
       } while (Current().Code == 0 && Current().Value == "BLOCK");
     }
     if (Current().Value == "ENDSEC" || Current().Value == "EOF") break;
@@ -92,7 +98,8 @@ void TVxDxfReadBlocks::ReadDimBlocks(TDimBlocks& Into) {
 
 bool TVxDxfReadBlocks::AtBlockEnd() const {
   const TVxDxfRecord& R = Current();
-  return R.Code == 0 && (R.Value == "ENDBLK" || R.Value == "ENDSEC" || R.Value == "EOF");
+  return R.Code == 0 &&
+         (R.Value == "ENDBLK" || R.Value == "ENDSEC" || R.Value == "EOF" || R.Value == "BLOCK");
 }
 
 void TVxDxfReadBlocks::PassOverEntities() {
@@ -138,6 +145,7 @@ void TVxDxfReadBlocks::ReadBlock() {
       default: break;
     }
   }
+  FLastName = Layout ? LayoutName : DxfName(NameRec);
   TVxDocument* Doc = GetDocument();
   if (FDimBlocksRead) {
     if (!Layout) ReadDimBlock(NameRec, Base, Description);
@@ -172,6 +180,7 @@ void TVxDxfReadBlocks::ReadBlock() {
     PassOverEntities();
     return;
   }
+  FNamed.insert(Upper);
   // A name the file defines more than once names the block of its first
   // definition that has entities; the later ones are passed over, so that
   // what was read meanwhile (inserts in other blocks, inserts waiting in

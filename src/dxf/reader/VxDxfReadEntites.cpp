@@ -187,6 +187,9 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
         // Kinds the program does not have are passed over whole and listed
         // in the log.
         const std::string Name = Current().Value;
+        // The next block where the block read has lost its ENDBLK: this
+        // block ends here (the blocks reader says so).
+        if (FBlockMode && Name == "BLOCK") return true;
         if (Name != "SEQEND" && Name != "VERTEX" && !Name.empty()) Reader()->NoteMissingKind(Name);
         // Its groups (its name among them) make no pieces.
         const size_t From = Reader()->PassOverFrom();
@@ -284,8 +287,10 @@ void TVxDxfReadEntites::ApplyLineTypeName(TVxEntity* Entity, const std::string& 
 }
 
 void TVxDxfReadEntites::ApplyColorNumber(TVxEntity* Entity, std::string_view Text) {
-  const int32_t N = Text.empty() ? DxfInt(std::to_string(Reader()->Header()->ColorNumber()), 256)
-                                 : DxfInt(Text, 256);
+  ApplyColorIndex(Entity, Text.empty() ? Reader()->Header()->ColorNumber() : DxfInt(Text, 256));
+}
+
+void TVxDxfReadEntites::ApplyColorIndex(TVxEntity* Entity, int32_t N) {
   if (N == 0 || N == 256) {
     Entity->SetOwnColor(N == 0 ? bkByBlock : bkByLayer, Entity->OwnColorType(),
                         Entity->OwnTrueColor(), Entity->OwnColorIndex());
@@ -316,7 +321,12 @@ bool TVxDxfReadEntites::ApplyLineWeightValue(TVxEntity* Entity, std::string_view
       Entity->SetLineWeight(static_cast<TVxLineWeight>(W));
       return true;
     }
-  return false;
+  // A number past every line weight (-3 to 211): the entity keeps its
+  // layer's (a text that is no number is counted where it is read).  The
+  // group is taken: it is read and told once.
+  if (W != -100 && (W < -3 || W > 211))
+    Reader()->NoteLeftOut("{} 个图元的线宽超出范围，已按随层读入");
+  return true;
 }
 
 bool TVxDxfReadEntites::ReadCommonGroup(TVxEntity* Entity, const TVxDxfRecord& Rec,
@@ -395,6 +405,21 @@ bool TVxDxfReadEntites::ReadCommonText(TVxEntity* Entity, int32_t Code, std::str
 
 void TVxDxfReadEntites::NoteSeeThrough() {
   Reader()->NoteUnused("{} 个图元的透明度未读入（本程序的图元没有透明度，按不透明显示）");
+}
+
+void TVxDxfReadEntites::NoteLost(const std::string& What) {
+  if (GroupsLeft() > 0) Reader()->NoteLeftOut(What);
+}
+
+void TVxDxfReadEntites::NoteWithoutRadius() {
+  // Its radius has been lost from the file: the circle or arc stands at
+  // its centre, of no size, as one of radius 0 does.
+  NoteLost("{} 个圆或圆弧没有半径（组 40），已按半径 0 读入");
+}
+
+void TVxDxfReadEntites::NoteMerged() {
+  Reader()->NoteLeftOut(
+      "{} 个图元有两个位置组（组 10）：两个图元之间的对象标记（组 0）已丢失，已合为一个图元读入");
 }
 
 void TVxDxfReadEntites::NoteXDataLeftOut() { Reader()->NoteUnused("{} 个图元的扩展数据未读入"); }
@@ -662,6 +687,7 @@ void TVxDxfReadEntites::ReadXLine(TVxEntities* List) {
 void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
   TPoints Pts;
   double Radius = 0, Elevation = 0;
+  bool HasRadius = false;
   FObjectPlane = true;
   FPlanOf = [&](const TVxEntity& E, const double(&N)[3]) {
     return PlanOfArcEntity(E, N, Pts.P[0], Elevation, Radius, 0, 360, true);
@@ -669,14 +695,16 @@ void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
   ReadEntity<TVxCircle>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code == 40)
+        if (R.Code == 40) {
           Radius = Num(R.Value);
-        else if (R.Code == 30)
+          HasRadius = true;
+        } else if (R.Code == 30)
           Elevation = Num(R.Value);
         else
           Pts.Take(R);
       },
       [&](TVxCircle& E, bool Mirrored) {
+        if (!HasRadius) NoteWithoutRadius();
         // Centre and radius as they stand, however small.
         const TPoint2D Center = MirrorX(Pts.P[0], Mirrored);
         if (Radius > 0 && std::isfinite(Radius))
@@ -692,6 +720,7 @@ void TVxDxfReadEntites::ReadCircle(TVxEntities* List) {
 void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
   TPoints Pts;
   double Radius = 0, Start = 0, End = 0, Elevation = 0;
+  bool HasRadius = false;
   // The angles as the file gives them (the arc's own are turned for a
   // plane seen from below).
   double FileStart = 0, FileEnd = 0;
@@ -704,9 +733,10 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
       [&](const TVxDxfRecord& R) {
         if (R.Code == 30)
           Elevation = Num(R.Value);
-        else if (R.Code == 40)
+        else if (R.Code == 40) {
           Radius = Num(R.Value);
-        else if (R.Code == 50)
+          HasRadius = true;
+        } else if (R.Code == 50)
           Start = Num(R.Value);
         else if (R.Code == 51)
           End = Num(R.Value);
@@ -714,6 +744,7 @@ void TVxDxfReadEntites::ReadArc(TVxEntities* List) {
           Pts.Take(R);
       },
       [&](TVxArc& E, bool Mirrored) {
+        if (!HasRadius) NoteWithoutRadius();
         FileStart = Start;
         FileEnd = End;
         if (Mirrored) {

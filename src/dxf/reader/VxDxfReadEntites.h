@@ -94,6 +94,8 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void ApplyLayerName(TVxEntity* Entity, const std::string& Text);
   void ApplyLayer(TVxEntity* Entity, TVxLayer* Layer);
   void ApplyColorNumber(TVxEntity* Entity, std::string_view Text);
+  // The same for the number of a colour group already read.
+  void ApplyColorIndex(TVxEntity* Entity, int32_t N);
   // The parts of ApplyColorNumber for an index colour N of 1 to 255: the
   // colour joins the document's colour table once; the entity takes it.
   void AddIndexColorOnce(int32_t N);
@@ -234,6 +236,15 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void NotePlan();
   void NoteBadExtrusion();
   void NoteXDataLeftOut();
+  // What an entity's record has lost (What, as NoteLeftOut takes it), but
+  // for the record the end of a file cut off ends: the warning says the
+  // file is cut off.
+  void NoteLost(const std::string& What);
+  // A circle or arc without its radius (group 40): the file has lost it.
+  void NoteWithoutRadius();
+  // An entity with a second point group of a kind that has one: two
+  // records merged, the name group (0) of the second lost.
+  void NoteMerged();
   // The plan of a circle or circular arc read on a tilted plane (see
   // FPlanOf): an ellipse (or elliptic arc) with the entity's layer,
   // colour, line type and weight; nullptr for a plane seen edge on.

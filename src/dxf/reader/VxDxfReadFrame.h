@@ -7,12 +7,33 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "VxDxfReadEntites.h"
 #include "VxEntityList.h"
 #include "VxNumbers.h"
 #include "VxStrings.h"
+
+class TVxLine;
+class TVxRay;
+class TVxXLine;
+class TVxCircle;
+class TVxArc;
+class TVxEllipse;
+class TVxPoint;
+class TVxSolid;
+class TVxInsert;
+
+// The entities whose record holds one point group 10: a second is the
+// point of the next record, whose name group (0) the file has lost.
+template <class TEntity>
+inline constexpr bool VxDxfOnePointKind =
+    std::is_same_v<TEntity, TVxLine> || std::is_same_v<TEntity, TVxRay> ||
+    std::is_same_v<TEntity, TVxXLine> || std::is_same_v<TEntity, TVxCircle> ||
+    std::is_same_v<TEntity, TVxArc> || std::is_same_v<TEntity, TVxEllipse> ||
+    std::is_same_v<TEntity, TVxPoint> || std::is_same_v<TEntity, TVxSolid> ||
+    std::is_same_v<TEntity, TVxInsert>;
 
 // The extended data of an entity (the groups from 1000 up, each
 // application's after its name in group 1001): whether some of it is left
@@ -53,6 +74,8 @@ struct TVxDxfReadEntites::TFrame {
   // A true colour was read: it is the colour, whatever index colour (its
   // nearest, for readers without true colours) comes after it.
   bool TrueColor = false;
+  // The point groups (10) read, of a kind that has one (VxDxfOnePointKind).
+  int32_t Points = 0;
   TVxDxfXDataSeen XData;
   // The entity's plane is seen from below (extrusion (0, 0, -1)): its
   // object coordinates run mirrored in X.
@@ -144,6 +167,8 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
       FNextName = Text;
       break;
     }
+    if constexpr (VxDxfOnePointKind<TEntity>)
+      if (Code == 10 && ++Frame.Points == 2) NoteMerged();
     if (Code == 62 && Frame.TrueColor) {
       // Its index colour still joins the drawing's colours.
       if (const int32_t N = DxfInt(Text, 256); N > 0 && N < 256) AddIndexColorOnce(N);
@@ -163,9 +188,14 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
         case 220: TakeExtrusion(Frame.Extrusion, 1, Text); continue;
         case 230: TakeExtrusion(Frame.Extrusion, 2, Text); continue;
         case 62:
-          if (const int32_t N = DxfInt(Text, 256); !Text.empty() && N > 0 && N < 256) {
-            AddIndexColorOnce(N);
-            Frame.Index = N;
+          if (!Text.empty()) {
+            // The number is read once: a colour that is none is counted once.
+            if (const int32_t N = DxfInt(Text, 256); N > 0 && N < 256) {
+              AddIndexColorOnce(N);
+              Frame.Index = N;
+            } else {
+              ApplyColorIndex(Entity.get(), N);
+            }
             continue;
           }
           [[fallthrough]];

@@ -319,7 +319,10 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
     Paths = DxfInt(V, 0);
   }
   const size_t PathCount = Bounded(Paths, GroupsLeft());
-  for (size_t P = 0; P < PathCount; ++P) {
+  // The paths read whole: fewer than the file gives, and the file has lost
+  // some.
+  int64_t Whole = 0;
+  for (size_t P = 0; P < PathCount; ++P, ++Whole) {
     int64_t Flags = 0;
     if (!C.ExpectInt(92, Flags)) break;
     TCurve2DArray Loop;
@@ -393,6 +396,7 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
     FreeCurve2DArray(Loop);
     if (Broken) break;
   }
+  if (Whole < Paths) NoteLost("{} 个图案填充的边界比边界数（组 91）少，已按读到的边界读入");
   // The group that ended the paths goes back to the hatch reader.
   return C.Held;
 }

@@ -16,6 +16,7 @@
 #include "VxLineTypes.h"
 #include "VxNumbers.h"
 #include "VxPointStyle.h"
+#include "VxStrings.h"
 #include "VxTextStyle.h"
 #include "VxUnits.h"
 #include "VxValueRange.h"
@@ -80,6 +81,11 @@ void TVxDxfReadHeader::ResolveNames() {
   FLayerName = Reader()->TableName('L', FLayerRec);
 }
 
+void TVxDxfReadHeader::NoteReplaced(const std::string& Name, const std::string& Value) {
+  Reader()->NoteLeftOut("文件头的 " + Name + " 值\"" + vxtext::Trim(Value).substr(0, 40) +
+                        "\"无效，已按默认值读入");
+}
+
 void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
   TVxDocument* Doc = GetDocument();
   const std::string& V = Rec.Value;
@@ -134,7 +140,14 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
     }
     case 40:
       if (Name == "$LTSCALE") {
-        if (Doc->LineTypes()) Doc->LineTypes()->SetGlobalScale(Real(1.0));
+        // A scale of 0 or below draws no line type: the drawing keeps its
+        // own (a text that is no number is counted where it is read).
+        const double Scale = DxfReal(V, 1.0);
+        if (Scale > 0 && std::isfinite(Scale)) {
+          if (Doc->LineTypes()) Doc->LineTypes()->SetGlobalScale(Scale);
+        } else if (std::isfinite(Scale)) {
+          NoteReplaced("$LTSCALE", V);
+        }
       } else if (Name == "$CELTSCALE") {
         if (Doc->LineTypes()) Doc->LineTypes()->SetCurrentScale(Real(1.0));
       } else if (Name == "$PDSIZE") {
@@ -178,12 +191,23 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
         FImperial = Int(1) == 0;
         if (U) U->SetImperial(FImperial);
       } else if (Name == "$INSUNITS") {
+        // The units DXF names: 0 (none) to 24 (parsecs).
         const int32_t N = Int(0);
-        if (U && N >= 0 && N <= 255) U->SetInsUnits(static_cast<uint8_t>(N));
+        if (N >= 0 && N <= 24) {
+          if (U) U->SetInsUnits(static_cast<uint8_t>(N));
+        } else {
+          NoteReplaced("$INSUNITS", V);
+        }
       } else if (Name == "$ORTHOMODE") {
         if (Model) Model->SetDraftingFlag(TVxDraftingFlag::OrthoOn, Bool());
       } else if (Name == "$PDMODE") {
-        if (Doc->PointStyle()) Doc->PointStyle()->SetMode(Int(0));
+        // A shape 0 to 4, with 32 (a circle) and 64 (a square) or both.
+        const int32_t Mode = Int(0);
+        if (Mode >= 0 && Mode < 128 && Mode % 32 <= 4) {
+          if (Doc->PointStyle()) Doc->PointStyle()->SetMode(Mode);
+        } else {
+          NoteReplaced("$PDMODE", V);
+        }
       } else if (Name == "$ANGDIR") {
         if (U) U->SetAngClockWise(Bool());
       } else if (Name == "$AUNITS") {

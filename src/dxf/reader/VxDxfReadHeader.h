@@ -30,6 +30,9 @@ class TVxDxfReadHeader : public TVxDxfReadSection {
 
  private:
   void Apply(const std::string& Name, const TVxDxfRecord& Rec);
+  // A header value (a number) no drawing can have, left for the drawing's
+  // default: told in the warning after the read.
+  void NoteReplaced(const std::string& Name, const std::string& Value);
 
   std::string FVersionName;
   // The groups naming the current entries, as read.

@@ -84,6 +84,9 @@ inline bool ShortDecimal(std::string_view Text, double& Value) {
 
 // The values DxfReal could not take on this thread so far.
 thread_local int64_t UnreadableReals = 0;
+// The same for DxfInt, and the first text it could not take.
+thread_local int64_t UnreadableInts = 0;
+thread_local std::string FirstUnreadableInt;
 
 }  // namespace
 
@@ -156,5 +159,16 @@ int32_t DxfInt(std::string_view Text, int32_t Default) {
   while (P < End && P - Digits < 9 && static_cast<unsigned char>(*P - '0') < 10)
     V = V * 10 + (*P++ - '0');
   if (P == End && P != Digits) return Negative ? -V : V;
-  return StrToIntDef(Text, Default);
+  if (TryStrToInt(Text, V)) return V;
+  if (!vxtext::TrimView(Text).empty() && UnreadableInts++ == 0) FirstUnreadableInt = Text;
+  return Default;
+}
+
+int64_t DxfUnreadableInts() { return UnreadableInts; }
+
+const std::string& DxfFirstUnreadableInt() { return FirstUnreadableInt; }
+
+void DxfForgetUnreadableInts() {
+  UnreadableInts = 0;
+  FirstUnreadableInt.clear();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace vxdxf {
@@ -51,6 +52,13 @@ double DxfReal(std::string_view Text, double Default = 0.0);
 // that a read can tell how many of its values it could not take.
 int64_t DxfUnreadableReals();
 int32_t DxfInt(std::string_view Text, int32_t Default = 0);
+// How many texts DxfInt could not take as a whole number on this thread
+// since the last DxfForgetUnreadableInts ("2.5", "red", "nan": each gave
+// its default; an empty text, a value not given, is none), and the first of
+// them, so that a read can tell which of its whole numbers it could not take.
+int64_t DxfUnreadableInts();
+const std::string& DxfFirstUnreadableInt();
+void DxfForgetUnreadableInts();
 
 // The log's words (with "{}" where the count goes) for the entities a read
 // leaves out because they do not fit within the range of doubles (their

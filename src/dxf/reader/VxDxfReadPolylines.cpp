@@ -263,12 +263,13 @@ const char* const UncountedPolylines = "{} 条多段线没有给出顶点数，�
 }  // namespace
 
 void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
-  int64_t Counter = -1, Count = -1;
+  // The vertices read, the room made for them, and the count the file gives.
+  int64_t Counter = -1, Count = -1, Stated = -1;
   int32_t Flags = 0;
   double Uniform = -1.0, Elevation = 0;
   TVertexes2D V;
   TPoint2DArray W;
-  const auto InRange = [&] { return Counter >= 0 && Counter < Count; };
+  const auto InRange = [&] { return Counter >= 0 && Counter < static_cast<int64_t>(V.size()); };
   FObjectPlane = true;
   // On a tilted plane a polyline of straight pieces without widths comes in
   // as its plan: its vertexes in world coordinates.
@@ -304,6 +305,7 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
           case 90: {
             // The count is bounded by the groups left: each vertex needs two.
             const int64_t N = DxfInt(R.Value, 0);
+            Stated = std::max<int64_t>(N, 0);
             Count = std::max<int64_t>(
                 0, std::min<int64_t>(N, static_cast<int64_t>(GroupsLeft() / 2 + 1)));
             V.assign(static_cast<size_t>(Count), TVertex2D{});
@@ -311,7 +313,11 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
             break;
           }
           case 10:
-            ++Counter;
+            // Vertices past the count the file gives are read too.
+            if (++Counter >= static_cast<int64_t>(V.size()) && Count >= 0) {
+              V.emplace_back();
+              W.emplace_back();
+            }
             if (InRange()) V[static_cast<size_t>(Counter)].Point.X = Num(R.Value);
             break;
           case 20:
@@ -339,7 +345,14 @@ void TVxDxfReadEntites::ReadLwPolyline(TVxEntities* List) {
           Reader()->NoteUnused(UncountedPolylines);
           return false;
         }
-        const size_t Read = static_cast<size_t>(std::clamp<int64_t>(Counter + 1, 0, Count));
+        // Fewer vertices than the count: the file has lost some.  More: the
+        // count is wrong, and the vertices tell it (said in the log).
+        const size_t Read = static_cast<size_t>(
+            std::clamp<int64_t>(Counter + 1, 0, static_cast<int64_t>(V.size())));
+        if (static_cast<int64_t>(Read) < Stated)
+          NoteLost("{} 条多段线的顶点比顶点数（组 90）少，已按读到的顶点读入");
+        else if (static_cast<int64_t>(Read) > Stated)
+          Reader()->NoteUnused("{} 条多段线的顶点比顶点数（组 90）多，已按全部顶点读入");
         V.resize(Read);
         W.resize(Read);
         Own = V;

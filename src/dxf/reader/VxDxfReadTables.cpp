@@ -400,7 +400,9 @@ void TVxDxfReadTables::ReadLayerEntry() {
       case 2: NameRec = R; break;
       case 5: Handle = R.Value; break;
       case 6: LineType = Reader()->TableName('T', R); break;
-      case 62: Color = DxfInt(R.Value, 0); break;
+      // A colour that is no number leaves the layer on, in the default
+      // colour.
+      case 62: Color = DxfInt(R.Value, 7); break;
       case 70: Flags = DxfInt(R.Value, 0); break;
       case 290: PlotFlag = DxfInt(R.Value, 1); break;
       case 420: TrueColor = DxfInt(R.Value, -1); break;
@@ -444,6 +446,8 @@ void TVxDxfReadTables::ReadLayerEntry() {
       }
       L->SetColor(&C);
       if (Abs > 0 && Doc->Colors()) Doc->Colors()->AddIndexColor(static_cast<uint8_t>(Abs));
+    } else {
+      Reader()->NoteLeftOut("{} 个图层的颜色号超出范围（1 到 255），已按默认颜色读入");
     }
   }
   if (TVxLineTypes* Types = Doc->LineTypes()) {
@@ -451,7 +455,11 @@ void TVxDxfReadTables::ReadLayerEntry() {
     if (!T && !LineType.empty()) T = Types->FindLibraryLineType(vxtext::Upper(LineType));
     if (T) L->SetLineType(T);
   }
-  L->SetLineWeight(static_cast<int16_t>(std::clamp(Weight, -32768, 32767)));
+  // A weight outside what a layer holds (-3 to 255) leaves the default.
+  if (Weight >= -3 && Weight <= 255)
+    L->SetLineWeight(static_cast<int16_t>(Weight));
+  else
+    Reader()->NoteLeftOut("{} 个图层的线宽超出范围，已按默认线宽读入");
   L->SetPlot(PlotFlag == 1);
   if (SeeThrough) Reader()->NoteUnused("{} 个图层的透明度未读入（图层没有透明度，按不透明显示）");
 }

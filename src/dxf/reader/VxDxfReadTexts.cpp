@@ -226,6 +226,7 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
   bool InEmbedded = false;
   std::string Embedded;
   std::string Contents, Style;
+  bool HasContents = false;
   TPoint2D First, Second;
   bool HasSecond = false;
   double Height = 2.5, Width = 1.0, Rotation = 0, Oblique = 0;
@@ -243,7 +244,10 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         }
         if (AttribPart && R.Code != 74) return;
         switch (R.Code) {
-          case 1: Contents = R.Value; break;
+          case 1:
+            Contents = R.Value;
+            HasContents = true;
+            break;
           case 7: Style = Reader()->TableName('S', R); break;
           case 10: First.X = Num(R.Value); break;
           case 20: First.Y = Num(R.Value); break;
@@ -271,6 +275,9 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         // A TEXT is taken literally but for its Unicode codes; the embedded
         // text of an attribute loses its formatting codes as an MTEXT's.
         Contents = Embedded.empty() ? DecodeDxfUnicode(Contents) : StripMTextCodes(Embedded);
+        // A text whose string (group 1) the file has lost is left out and
+        // said; an empty one (an attribute without a value) shows nothing.
+        if (!HasContents && !InEmbedded) NoteLost("{} 个文字没有文字内容（组 1），未读入");
         if (Contents.empty()) return false;
         if (std::fabs(std::remainder(Oblique, 360.0)) > 1e-9)
           Reader()->NoteUnused("{} 个文字的倾斜角度未读入（本程序的文字没有倾斜角度，按正体显示）");

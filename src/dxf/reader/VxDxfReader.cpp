@@ -349,6 +349,7 @@ bool TVxDxfReader::ReadAll() {
   FLineTotal = static_cast<int32_t>(std::min<size_t>(FGroupTotal * 2, INT32_MAX));
   FPlace.NextProgress = FLineTotal / 20;
   const int64_t UnreadableBefore = DxfUnreadableReals();
+  DxfForgetUnreadableInts();
   FDocument->Clear();
   FLayoutRecs.clear();
   FHandleNames.Clear();
@@ -449,6 +450,12 @@ bool TVxDxfReader::ReadAll() {
   }
   if (const int64_t N = DxfUnreadableReals() - UnreadableBefore; N > 0)
     NoteLeftOut(VxDxfUnreadableNumbers, static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
+  // A group that holds a whole number (a colour, a flag, a count) and holds
+  // something else has been read as its default.
+  if (const int64_t N = DxfUnreadableInts(); N > 0)
+    NoteLeftOut("{} 个应为整数的值不是整数（如\"" + ShownText(DxfFirstUnreadableInt()) +
+                    "\"），已按 0 或默认值读入",
+                static_cast<int32_t>(std::min<int64_t>(N, INT32_MAX)));
   ApplyModelViews();
   ArrangeLayoutTabs();
   if (TVxLayouts* L = FDocument->Layouts()) L->ShowModelLineWeightsEverywhere();
@@ -802,10 +809,19 @@ void TVxDxfReader::ResolvePendingInserts(bool Final) {
       P.Insert->EndUpdate();
       continue;
     }
-    // No such block, or the block would hold itself: the insert goes.
-    NoteUnused(Block ? BlockCycleNote(P.BlockName, P.BlockName)
-                     : "{} 个块插入引用的块\"" + P.BlockName +
-                           "\"在文件中没有定义或没有内容，未读入");
+    // No such block, or the block would hold itself: the insert goes.  A
+    // block the file does not define at all has been lost from it: the
+    // drawing is read in part.  One defined without entities is none.
+    if (Block) {
+      NoteUnused(BlockCycleNote(P.BlockName, P.BlockName));
+    } else {
+      const std::string Note =
+          "{} 个块插入引用的块\"" + P.BlockName + "\"在文件中没有定义或没有内容，未读入";
+      if (this->Blocks()->Defines(vxtext::Upper(P.BlockName)))
+        NoteUnused(Note);
+      else
+        NoteLeftOut(Note);
+    }
     TVxEntityArray& Inserts = Gone[P.List];
     if (Inserts.empty()) Removed.push_back(P.List);
     Inserts.push_back(P.Insert);

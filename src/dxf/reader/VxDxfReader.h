@@ -154,7 +154,11 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
   void Reset() {
     FDefined.clear();
     FDefinedBlocks.clear();
+    FNamed.clear();
   }
+  // Whether the file gives a definition of the block of that upper-cased
+  // name, with entities or without.
+  bool Defines(const std::string& UpperName) const { return FNamed.contains(UpperName); }
   // A block the read removes from the drawing.
   void ForgetBlock(const TVxBlock* Block) { FDefinedBlocks.erase(Block); }
 
@@ -162,7 +166,8 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
   void ReadDimBlock(const TVxDxfRecord& NameRec, const TPoint2D& Base,
                     const std::string& Description);
   // Whether Current ends the entities of a block (ENDBLK, or the end of
-  // the section or of the file).
+  // the section or of the file, or the next block of a block whose ENDBLK
+  // is lost).
   bool AtBlockEnd() const;
   // Passes over the entities of a block up to its ENDBLK.
   void PassOverEntities();
@@ -173,6 +178,10 @@ class TVxDxfReadBlocks : public TVxDxfReadSection {
   // definition of one is passed over.
   std::unordered_set<const TVxBlock*> FDefinedBlocks;
   std::unordered_set<std::string> FDefined;
+  // The upper-cased names of every block definition read, and the name of
+  // the last (for the warning of a block without its end).
+  std::unordered_set<std::string> FNamed;
+  std::string FLastName;
 };
 
 // The OBJECTS section: the plot settings, paper limits and viewport frames

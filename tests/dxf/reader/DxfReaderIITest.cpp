@@ -167,8 +167,9 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
   EXPECT_DOUBLE_EQ(P->Vertexes()[0].Bulge, 0.5);
   EXPECT_TRUE(Near(P->Vertexes()[3].Point, {0, 0}));
 
-  // Fewer vertexes than declared shorten the arrays; more are ignored; one
-  // vertex is kept, open, as the POLYLINE reader keeps it.
+  // Fewer vertexes than declared shorten the arrays; more are read too (the
+  // vertices correct the count); one vertex is kept, open, as the POLYLINE
+  // reader keeps it.
   ASSERT_TRUE(LoadEntities({{0, "LWPOLYLINE"},
                             {90, "4"},
                             {10, "0"},
@@ -189,8 +190,9 @@ TEST_F(DxfReaderIITest, LightweightPolylines) {
                             {20, "0"}}));
   ASSERT_EQ(Count(), 3);
   EXPECT_EQ(Item<TVxPolyline>(Doc, 0)->Vertexes().size(), 2u);
-  EXPECT_EQ(Item<TVxPolyline>(Doc, 1)->Vertexes().size(), 2u);
+  ASSERT_EQ(Item<TVxPolyline>(Doc, 1)->Vertexes().size(), 3u);
   EXPECT_TRUE(Near(Item<TVxPolyline>(Doc, 1)->Vertexes()[1].Point, {1, 1}));
+  EXPECT_TRUE(Near(Item<TVxPolyline>(Doc, 1)->Vertexes()[2].Point, {2, 2}));
   EXPECT_EQ(Item<TVxPolyline>(Doc, 2)->Vertexes().size(), 1u);
   EXPECT_FALSE(Item<TVxPolyline>(Doc, 2)->Closed());
 
