@@ -30,11 +30,12 @@ constexpr double DxfDegToRad = 3.14159265358979323846 / 180.0;
 // format closes one by its flag, from the last vertex it lists (which
 // carries the closing side's bulge and widths) back to the first, and other
 // programs count every vertex listed.  The copy is left out; the reader
-// adds it back.
+// adds it back.  A last vertex a rounding away from the first is no copy
+// but a vertex a file gave: it stays, as the reader kept it.
 template <class TVertex>
 void DropClosingCopy(std::vector<TVertex>& V, TPoint2D TVertex::*Point) {
-  if (V.size() >= 3 &&
-      IsEqualPoint(V.front().*Point, V.back().*Point, SamePointTolerance(V, Point)))
+  if (V.size() >= 3 && (V.front().*Point).X == (V.back().*Point).X &&
+      (V.front().*Point).Y == (V.back().*Point).Y)
     V.pop_back();
 }
 
