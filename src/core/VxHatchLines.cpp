@@ -7,6 +7,7 @@
 #include "VxNonFinite.h"
 #include "VxStrings.h"
 #include "VxGeo2DMeasure.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxUtils.h"
 
@@ -119,15 +120,15 @@ bool IsContinuous(const TDoubleDynArray& Dashes) {
 }  // namespace
 
 std::string PatternLineToText(const TVxPatternLine& Line) {
-  std::string S = FloatToStrG(Line.Angle(), 15);
+  std::string S = RealToText(Line.Angle());
   for (double V : {Line.OriginX(), Line.OriginY(), Line.DeltaX(), Line.DeltaY()}) {
     S += ',';
-    S += FloatToStrG(V, 15);
+    S += RealToText(V);
   }
   if (!IsContinuous(Line.Dashes()))
     for (double D : Line.Dashes()) {
       S += ',';
-      S += FloatToStrG(D, 15);
+      S += RealToText(D);
     }
   return S;
 }

@@ -12,6 +12,7 @@
 #include "VxLayout.h"
 #include "VxPaintFrame.h"
 #include "geometry/VxGeo2D.h"
+#include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
@@ -516,7 +517,7 @@ void TVxFigure::LoadFromStream(TStream& Stream) {
 void TVxFigure::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   if (!Node) return;
   TVxEntity::SaveToXml(Node, Name);
-  Node->SetAttribute("PenWidth", FloatToStrG(static_cast<double>(FPenWidth), 15));
+  Node->SetAttribute("PenWidth", SingleToText(FPenWidth));
   Node->SetAttribute("Filled", FFilled ? "True" : "False");
   Node->SetAttribute("FillStyle", IntToStr(FFillStyle));
   Node->SetAttribute("HasBorder", FHasBorder ? "True" : "False");

@@ -141,11 +141,15 @@ std::string JoinItems(const std::vector<T>& Items, char Sep, F Write) {
 // ---------------------------------------------------------------------------
 // Writers
 
-std::string RealToText(double V) {
+namespace {
+
+// The number form of a real of either width: the shortest digits that read
+// back to V at that width, as d.ddde<exp>, laid out as RealToText says.
+template <typename TReal>
+std::string ShortestRealText(TReal V) {
   if (!std::isfinite(V)) VxNoteNonFiniteWritten();
   if (std::isnan(V)) return "NAN";
   if (std::isinf(V)) return V > 0 ? "INF" : "-INF";
-  // Shortest digits that read back to V, as d.ddde<exp>.
   char Buf[64];
   const auto Res = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::scientific);
   const std::string_view Sci(Buf, static_cast<size_t>(Res.ptr - Buf));
@@ -190,6 +194,12 @@ std::string RealToText(double V) {
   }
   return Out;
 }
+
+}  // namespace
+
+std::string RealToText(double V) { return ShortestRealText(V); }
+
+std::string SingleToText(float V) { return ShortestRealText(V); }
 
 std::string Point2DToStr(const TPoint2D& P) {
   return "(" + RealToText(P.X) + "," + RealToText(P.Y) + ")";

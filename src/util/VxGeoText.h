@@ -25,6 +25,9 @@
 
 // The number form of one real.
 std::string RealToText(double V);
+// The same for a single (a 32-bit real): the fewest digits that read back
+// to the same single ("5.08", not the double's 5.079999923706055).
+std::string SingleToText(float V);
 
 // Writers
 std::string Point2DToStr(const TPoint2D& P);

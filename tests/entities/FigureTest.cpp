@@ -92,7 +92,7 @@ TEST(FigureTest, XmlAttributesAndDefaults) {
   Line.SetFillStyle(6);
   TVxXmlNode Node;
   Line.SaveToXml(&Node);
-  EXPECT_EQ(Node.GetAttribute("PenWidth"), "2.70000004768372");
+  EXPECT_EQ(Node.GetAttribute("PenWidth"), "2.7");  // the single's own digits
   EXPECT_EQ(Node.GetAttribute("Filled"), "False");
   EXPECT_EQ(Node.GetAttribute("FillStyle"), "6");
   EXPECT_EQ(Node.GetAttribute("HasBorder"), "False");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -62,6 +63,31 @@ TEST(GeoTextNumbers, EveryDoubleRoundTrips) {
   }
   const TPoint2D N = StrToPoint2D(Point2DToStr({std::nan(""), 1}));
   EXPECT_TRUE(std::isnan(N.X));
+}
+
+// A single (as line-type dashes and pen widths are kept) is written with
+// the fewest digits that read back as the same single, in the form of the
+// doubles; read as a double and narrowed it is itself again, for singles
+// across their whole range.
+TEST(GeoTextNumbers, SinglesInTheirOwnDigits) {
+  const struct {
+    float V;
+    const char* Text;
+  } Cases[] = {
+      {5.08f, "5.08"}, {-1.0f / 3.0f, "-0.33333334"},
+      {6.35f, "6.35"}, {0, "0"},
+      {12, "12"},      {1e-5f, "1E-5"},
+      {3e38f, "3E38"}, {std::numeric_limits<float>::max(), "3.4028235E38"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(SingleToText(C.V), C.Text);
+  for (uint64_t Bits = 0; Bits <= 0xFFFFFFFFu; Bits += 65521) {
+    const uint32_t B = static_cast<uint32_t>(Bits);
+    float V;
+    std::memcpy(&V, &B, sizeof V);
+    if (!std::isfinite(V)) continue;
+    const float Back = static_cast<float>(StrToPoint2D("(" + SingleToText(V) + ",0)").X);
+    EXPECT_EQ(std::memcmp(&Back, &V, sizeof V), 0) << SingleToText(V);
+  }
 }
 
 // ---------------------------------------------------------------------------

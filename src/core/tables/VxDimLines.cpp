@@ -7,6 +7,7 @@
 #include "VxDocument.h"
 #include "VxStrings.h"
 #include "VxError.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -347,15 +348,15 @@ void TVxDimLinesProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const
   FExtLineType1->SaveToXml(Node->AddChild(), "ExtLineType1");
   FExtLineType2->SaveToXml(Node->AddChild(), "ExtLineType2");
   Node->SetAttribute("LineWeight", IntToStr(FLineWeight));
-  Node->SetAttribute("ExtBeyondTicks", FloatToStrG(FExtBeyondTicks, 15));
-  Node->SetAttribute("BaselineSpacing", FloatToStrG(FBaselineSpacing, 15));
+  Node->SetAttribute("ExtBeyondTicks", RealToText(FExtBeyondTicks));
+  Node->SetAttribute("BaselineSpacing", RealToText(FBaselineSpacing));
   Node->SetAttribute("SuppressLine1", vxstyles::BoolToStr(FSuppressLine1));
   Node->SetAttribute("SuppressLine2", vxstyles::BoolToStr(FSuppressLine2));
   Node->SetAttribute("ExtLineWeight", IntToStr(FExtLineWeight));
   Node->SetAttribute("ExtSuppressLine1", vxstyles::BoolToStr(FExtSuppressLine1));
   Node->SetAttribute("ExtSuppressLine2", vxstyles::BoolToStr(FExtSuppressLine2));
-  Node->SetAttribute("ExtBeyondDimLines", FloatToStrG(FExtBeyondDimLines, 15));
-  Node->SetAttribute("ExtOriginOffset", FloatToStrG(FExtOriginOffset, 15));
+  Node->SetAttribute("ExtBeyondDimLines", RealToText(FExtBeyondDimLines));
+  Node->SetAttribute("ExtOriginOffset", RealToText(FExtOriginOffset));
 }
 
 void TVxDimLinesProp::LoadFromXml(TVxXmlNode* Node) {
@@ -477,9 +478,9 @@ void TVxDimSymbolArrowsProp::SaveToXml(TVxXmlNode* Node, const std::string& Name
   vxdim::SetLooseAttribute(Node, ArrowFirstKey, IntToStr(FArrowFirst));
   Node->SetAttribute("ArrowSecond", IntToStr(FArrowSecond));
   Node->SetAttribute("ArrowLeader", IntToStr(FArrowLeader));
-  Node->SetAttribute("ArrowSize", FloatToStrG(FArrowSize, 15));
+  Node->SetAttribute("ArrowSize", RealToText(FArrowSize));
   Node->SetAttribute("CenterMark", IntToStr(FCenterMark));
-  Node->SetAttribute("MarkSize", FloatToStrG(FMarkSize, 15));
+  Node->SetAttribute("MarkSize", RealToText(FMarkSize));
   Node->SetAttribute("ArcLenSymbolPos", IntToStr(FArcLenSymbolPos));
 }
 

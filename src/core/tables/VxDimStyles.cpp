@@ -8,6 +8,7 @@
 #include "VxEntityIntf.h"
 #include "VxError.h"
 #include "VxStrings.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -208,7 +209,7 @@ void TVxDimStyle::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("Name", FName);
   Node->SetAttribute("Description", FDescription);
   Node->SetAttribute("BestFit", vxstyles::BoolToStr(FBestFit));
-  Node->SetAttribute("OverallScale", FloatToStrG(FOverallScale, 15));
+  Node->SetAttribute("OverallScale", RealToText(FOverallScale));
   Node->SetAttribute("DispAltUnits", vxstyles::BoolToStr(FDispAltUnits));
   ForEachGroup([Node](TVxDimProp* Group, const char*, const char* Element) {
     Group->SaveToXml(Node->AddChild(), Element);

@@ -4,6 +4,7 @@
 
 #include "VxHeldValues.h"
 #include "VxError.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -162,11 +163,11 @@ void TVxDimTextProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const 
   Node->SetAttribute("TextStyle", FTextStyle);
   FTextColor->SaveToXml(Node->AddChild(), "TextColor");
   if (HasFill()) FFillColor->SaveToXml(Node->AddChild(), "FillColor");
-  Node->SetAttribute("TextHeight", FloatToStrG(FTextHeight, 15));
+  Node->SetAttribute("TextHeight", RealToText(FTextHeight));
   Node->SetAttribute("DrawFrame", vxstyles::BoolToStr(FDrawFrame));
   Node->SetAttribute("VerticalPosition", IntToStr(FVerticalPosition));
   Node->SetAttribute("HorizontalPosition", IntToStr(FHorizontalPosition));
-  Node->SetAttribute("OffsetFromDimLine", FloatToStrG(FOffsetFromDimLine, 15));
+  Node->SetAttribute("OffsetFromDimLine", RealToText(FOffsetFromDimLine));
   Node->SetAttribute("InsideAlign", vxstyles::BoolToStr(FInsideAlign));
   Node->SetAttribute("OutsideAlign", vxstyles::BoolToStr(FOutsideAlign));
 }
@@ -358,10 +359,10 @@ void TVxDimUnitsProp::SaveToXml(TVxXmlNode* Node, const std::string& Name) const
   Node->SetAttribute("UnitFormat", IntToStr(FUnitFormat));
   Node->SetAttribute("Precision", IntToStr(FPrecision));
   Node->SetAttribute("Decimal", IntToStr(static_cast<uint8_t>(FDecimal)));
-  Node->SetAttribute("RoundOff", FloatToStrG(FRoundOff, 15));
+  Node->SetAttribute("RoundOff", RealToText(FRoundOff));
   Node->SetAttribute("Prefix", FPrefix);
   Node->SetAttribute("Suffix", FSuffix);
-  Node->SetAttribute("MeasurementScale", FloatToStrG(FMeasurementScale, 15));
+  Node->SetAttribute("MeasurementScale", RealToText(FMeasurementScale));
   Node->SetAttribute("AltPlacement", IntToStr(FAltPlacement));
   Node->SetAttribute("SuppressLeading", vxstyles::BoolToStr(FSuppressLeading));
   Node->SetAttribute("SuppressTrailing", vxstyles::BoolToStr(FSuppressTrailing));

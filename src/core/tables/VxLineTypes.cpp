@@ -14,6 +14,7 @@
 #include "VxEntity.h"
 #include "VxError.h"
 #include "VxNonFinite.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxProgramFolder.h"
 #include "VxStreams.h"
@@ -161,7 +162,7 @@ void TVxLineType::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   std::string Value;
   for (size_t I = 0; I < FValue.size(); ++I) {
     if (I > 0) Value += ',';
-    Value += FloatToStrG(static_cast<double>(FValue[I]), 15);
+    Value += SingleToText(FValue[I]);
   }
   Node->SetAttribute("Value", Value);
 }
@@ -362,8 +363,8 @@ void TVxLineTypes::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   std::string Active = Node->GetAttribute("ActiveIndex");
   Node->SetAttributes(std::string());
   TVxObject::SaveToXml(Node, Name);
-  Node->SetAttribute("GlobalScale", FloatToStrG(FGlobalScale, 15));
-  Node->SetAttribute("CurrentScale", FloatToStrG(FCurrentScale, 15));
+  Node->SetAttribute("GlobalScale", RealToText(FGlobalScale));
+  Node->SetAttribute("CurrentScale", RealToText(FCurrentScale));
   Node->SetAttribute("ActiveIndex", Active);
 }
 

@@ -6,6 +6,7 @@
 #include "VxHeldValues.h"
 #include "VxColors.h"
 #include "VxError.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -164,7 +165,7 @@ void TVxLineWeights::SaveToXml(TVxXmlNode* Node, const std::string& Name) const 
   TVxObject::SaveToXml(Node, Name);
   Node->SetAttribute("Active", IntToStr(FActive));
   Node->SetAttribute("Default", IntToStr(FDefault));
-  Node->SetAttribute("AdjustScale", FloatToStrG(FAdjustScale, 15));
+  Node->SetAttribute("AdjustScale", RealToText(FAdjustScale));
 }
 
 void TVxLineWeights::LoadFromXml(TVxXmlNode* Node) {

@@ -4,6 +4,7 @@
 
 #include "VxHeldValues.h"
 #include "VxColors.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -129,7 +130,7 @@ void TVxPointStyle::LoadFromStream(TStream& Stream) {
 void TVxPointStyle::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   if (!Node) return;
   TVxObject::SaveToXml(Node, Name);
-  Node->SetAttribute("Size", FloatToStrG(FSize, 15));
+  Node->SetAttribute("Size", RealToText(FSize));
   Node->SetAttribute("States", IntToStr(FStates.Bits() & StoredBits));
   Node->SetAttribute("DrawingUnits", vxstyles::BoolToStr(FDrawingUnits));
 }

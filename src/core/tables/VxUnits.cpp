@@ -8,6 +8,7 @@
 #include "VxStrings.h"
 #include "VxError.h"
 #include "VxGeoBase.h"
+#include "VxGeoText.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -422,7 +423,7 @@ void TVxUnits::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
   Node->SetAttribute("LenPrecision", IntToStr(FLenPrecision));
   Node->SetAttribute("AngUnit", IntToStr(FAngUnit));
   Node->SetAttribute("AngPrecision", IntToStr(FAngPrecision));
-  Node->SetAttribute("AngBase", FloatToStrG(FAngBase, 15));
+  Node->SetAttribute("AngBase", RealToText(FAngBase));
   Node->SetAttribute("AngClockWise", vxstyles::BoolToStr(FAngClockWise));
   if (FInsUnits != 0) Node->SetAttribute("InsUnits", IntToStr(FInsUnits));
   if (FImperial) Node->SetAttribute("Imperial", vxstyles::BoolToStr(true));

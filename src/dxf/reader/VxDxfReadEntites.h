@@ -321,8 +321,11 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
 // lowered characters.  The text is UTF-8, so no byte of a multi-byte
 // character is taken for a code.  Unshown, when given, is increased by the
 // superscripts and subscripts that have no such characters (they come in
-// as plain ones).
-std::string StripMTextCodes(const std::string& Text, int32_t* Unshown = nullptr);
+// as plain ones).  Formatted, when given, is set when the text held codes
+// that change its look (colour, height, font, width, underline and the
+// like), which the text entity does not keep.
+std::string StripMTextCodes(const std::string& Text, int32_t* Unshown = nullptr,
+                            bool* Formatted = nullptr);
 // Decodes the "\U+XXXX" codes of a text (TEXT contents are otherwise taken
 // literally).
 std::string DecodeDxfUnicode(const std::string& Text);

@@ -147,8 +147,9 @@ std::string DecodeDxfUnicode(const std::string& Text) {
   return Out;
 }
 
-std::string StripMTextCodes(const std::string& Text, int32_t* Unshown) {
+std::string StripMTextCodes(const std::string& Text, int32_t* Unshown, bool* Formatted) {
   int32_t Unraised = 0;
+  bool Looks = false;
   // The text is UTF-8: every byte of a multi-byte character is 0x80 or
   // above, so none is taken for a backslash or a brace.
   std::string Out;
@@ -188,9 +189,15 @@ std::string StripMTextCodes(const std::string& Text, int32_t* Unshown) {
       // Not a whole code: the backslash stays as a character.
       Out += C;
       ++I;
+    } else if (Code != 0 && std::strchr("LlOoKk", Code)) {
+      // Underline, overline and strike-through, on and off: no argument.
+      Looks = Looks || (Code == 'L' || Code == 'O' || Code == 'K');
+      I += 2;
     } else {
       // A formatting code: with its argument up to ";" unless another
-      // backslash comes first.
+      // backslash comes first.  A stack stays as its text; the others
+      // (colour, height, font, width, spacing, slant, alignment) are lost.
+      Looks = Looks || Code != 'S';
       const size_t Semi = Text.find(';', I + 1);
       const size_t Slash = Text.find('\\', I + 2);
       if (Semi != std::string::npos && (Slash == std::string::npos || Slash > Semi)) {
@@ -201,6 +208,7 @@ std::string StripMTextCodes(const std::string& Text, int32_t* Unshown) {
     }
   }
   if (Unshown) *Unshown += Unraised;
+  if (Formatted) *Formatted = Looks;
   return Out;
 }
 
@@ -373,6 +381,8 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
   TPoint2D Position, Direction;
   bool HasDirection = false;
   double Height = 2.5, LineSpace = 1.0, Rotation = 0;
+  // The reference width other programs wrap the lines at (0: none).
+  double Width = 0;
   int32_t Attachment = 1, FillColor = 7, FillFlag = 0, FillTrue = -1;
   // An attribute definition's flags: 2, a constant attribute.
   int32_t AttFlags = 0;
@@ -383,7 +393,7 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
   bool Embedded = false;
   // An ATTDEF's points lie in its plane, an MTEXT's are world points.
   FObjectPlane = AttDef;
-  ReadEntity<TVxText>(
+  TVxEntities* Added = ReadEntity<TVxText>(
       List,
       [&](const TVxDxfRecord& R) {
         if (R.Code == 101) Embedded = true;
@@ -411,6 +421,9 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
             if (!AttDef) Direction.Y = Num(R.Value);
             break;
           case 40: Height = Num(R.Value, 2.5); break;
+          case 41:
+            if (!AttDef) Width = Num(R.Value);
+            break;
           case 44: LineSpace = Num(R.Value, 0.0); break;
           case 50: Rotation = Num(R.Value); break;
           case 63: FillColor = DxfInt(R.Value, 7); break;
@@ -439,13 +452,19 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
         // An attribute definition shows its default value as it stands; an
         // MTEXT loses its formatting codes.
         int32_t Unshown = 0;
-        Contents = AttDef ? DecodeDxfUnicode(Contents) : StripMTextCodes(Contents, &Unshown);
+        bool Formatted = false;
+        Contents =
+            AttDef ? DecodeDxfUnicode(Contents) : StripMTextCodes(Contents, &Unshown, &Formatted);
         if (Unshown > 0)
           Reader()->NoteUnused(
               "{} 个多行文字中的上标或下标没有对应的字符，"
               "已按普通文字读入（本程序的文字没有堆叠格式）",
               Unshown);
         if (Contents.empty()) return false;
+        if (Formatted)
+          Reader()->NoteUnused(
+              "{} 个多行文字的行内格式（颜色、字高、字体、下划线等）未读入"
+              "（本程序的文字没有行内格式，按文字自身的颜色和字高显示）");
         if (Style.empty()) Style = Reader()->Header()->TextStyleName();
         // The direction vector, when given, holds the rotation.
         if (HasDirection && (Direction.X != 0 || Direction.Y != 0))
@@ -490,4 +509,14 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
         E.SetFillColor(&Fill);
         return true;
       });
+  // Other programs wrap the lines at the reference width; the text entity
+  // has none and keeps each line whole.  Said where a line is longer, as
+  // the text came in and was worked out (the texts of a dimension's block
+  // are never worked out).
+  if (Added && Width > 0 && !FTextsOnly && Added->Count() > 0)
+    if (const auto* T = dynamic_cast<const TVxText*>(Added->GetItem(Added->Count() - 1));
+        T && T->BoxWidth() > Width)
+      Reader()->NoteUnused(
+          "{} 个多行文字的参考宽度未读入（本程序的文字没有宽度，不自动换行，"
+          "比参考宽度长的行按一行显示）");
 }

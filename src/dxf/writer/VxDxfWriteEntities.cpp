@@ -26,6 +26,19 @@ namespace {
 constexpr double Eps = 1e-8;
 constexpr double DxfDegToRad = 3.14159265358979323846 / 180.0;
 
+// A closed polyline of the drawing ends on a copy of its first vertex; the
+// format closes one by its flag, from the last vertex it lists (which
+// carries the closing side's bulge and widths) back to the first, and other
+// programs count every vertex listed.  The copy is left out; the reader
+// adds it back.  A last vertex a rounding away from the first is no copy
+// but a vertex a file gave: it stays, as the reader kept it.
+template <class TVertex>
+void DropClosingCopy(std::vector<TVertex>& V, TPoint2D TVertex::*Point) {
+  if (V.size() >= 3 && (V.front().*Point).X == (V.back().*Point).X &&
+      (V.front().*Point).Y == (V.back().*Point).Y)
+    V.pop_back();
+}
+
 // Published properties read by name.
 double PropDouble(const TVxEntity* E, const char* Name) {
   QVariant V;
@@ -425,6 +438,8 @@ bool TVxDxfWriteEntites::WritePolyline(const TVxEntity* E, const std::string& Ow
     bool Periodic = Closed;
     if (const auto* P = dynamic_cast<const TVxPolyline*>(E))
       Periodic = Closed && P->Knots().size() != P->Vertexes().size() + (Kind == sfCubic ? 4 : 3);
+    // A curve run round its frame goes round the frame's distinct vertexes.
+    if (Periodic) DropClosingCopy(V, &TLwVertex::P);
     AddValue(70, Periodic ? "5" : "4");
     AddValue(75, Kind == sfCubic ? "6" : "5");
     const std::string LayerName = E->Layer() ? E->Layer()->Name() : std::string();
@@ -462,6 +477,7 @@ bool TVxDxfWriteEntites::WritePolyline(const TVxEntity* E, const std::string& Ow
     AddText(8, LayerName);
     return true;
   }
+  if (Closed) DropClosingCopy(V, &TLwVertex::P);
   WriteLwPolyline(E, V, Closed, Kind != sfCtrlPnts, Owner, InLayout);
   return true;
 }
@@ -562,6 +578,7 @@ bool TVxDxfWriteEntites::WriteFitSpline(const TVxEntity* E, const TPoint2DArray&
     }
     std::vector<TLwVertex> V;
     for (const TPoint2D& P : Distinct) V.push_back(TLwVertex{P, 0, 0, 0});
+    if (Closed) DropClosingCopy(V, &TLwVertex::P);
     WriteLwPolyline(E, V, Closed, false, Owner, InLayout);
     return true;
   }

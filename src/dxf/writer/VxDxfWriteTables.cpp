@@ -1,6 +1,7 @@
 #include "VxDxfWriteTables.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 #include "VxDxfColor.h"
@@ -211,9 +212,13 @@ void TVxDxfWriteTables::WriteLTypeTable() {
     AddValue(70, "0");
     AddValue(72, "65");
     AddInt(73, static_cast<int64_t>(T->Value().size()));
-    AddFloat(40, T->GetPatternLength());
+    // The dashes are singles: each, and their total where a single holds
+    // it, with the digits of a single.
+    const double Length = T->GetPatternLength();
+    AddValue(40, Length <= std::numeric_limits<float>::max() ? DxfSingle(static_cast<float>(Length))
+                                                             : DxfFloat(Length));
     for (float V : T->Value()) {
-      AddFloat(49, V);
+      AddValue(49, DxfSingle(V));
       AddValue(74, "0");
     }
   }

@@ -43,7 +43,8 @@ namespace {
 // The shortest digits that read back as Value (finite, nonzero): plain
 // decimals from Low to below High, else the exponent form with an
 // upper-case E and no plus sign (1.5E-7, 1E20).  Locale-free.
-std::string ShortestDigits(double Value, double Low, double High) {
+template <typename TReal>
+std::string ShortestDigits(TReal Value, double Low, double High) {
   const double A = std::fabs(Value);
   char Buf[64];
   if (A >= Low && A < High) {
@@ -63,6 +64,14 @@ std::string DxfFloat(double Value) {
   if (Value == 0) return "0.0";
   std::string S = ShortestDigits(Value, 0.000001, 1e18);
   // A whole number keeps one decimal.
+  if (S.find_first_of(".E") == std::string::npos) S += ".0";
+  return S;
+}
+
+std::string DxfSingle(float Value) {
+  if (!std::isfinite(Value)) throw EVxError(DxfValueOutOfRange);
+  if (Value == 0) return "0.0";
+  std::string S = ShortestDigits(Value, 0.000001, 1e18);
   if (S.find_first_of(".E") == std::string::npos) S += ".0";
   return S;
 }

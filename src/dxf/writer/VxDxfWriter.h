@@ -55,6 +55,10 @@ std::string DxfColorIndex(TVxByKind ByKind, uint8_t IndexColor);
 // no form in a DXF file: EVxError with DxfValueOutOfRange, which stops the
 // save.
 std::string DxfFloat(double Value);
+// The same for a single (a 32-bit real, as line-type dashes are kept): the
+// shortest digits that read back as the same single (5.08, not the
+// 5.079999923706055 of its double).
+std::string DxfSingle(float Value);
 // The same digits in the general form: no decimal point for a whole number
 // ("0", "12"), the exponent form below 0.00001 or from 1E15 on.
 std::string DxfGeneralFloat(double Value);

@@ -113,7 +113,7 @@ TEST(VxLineType, XmlValueTextAndUnreadableElements) {
   TVxXmlNode Node;
   L.SaveToXml(&Node);
   EXPECT_EQ(Node.Name(), "LineType");
-  EXPECT_EQ(Node.GetAttribute("Value"), "12.6999998092651,-6.34999990463257");
+  EXPECT_EQ(Node.GetAttribute("Value"), "12.7,-6.35");  // the singles' own digits
   TVxLineType Back;
   Back.LoadFromXml(&Node);
   EXPECT_EQ(Back.Value(), L.Value());  // exactly the stored floats again

@@ -351,7 +351,8 @@ TEST_F(DxfEntities, PolylinesByTheirKind) {
     EXPECT_TRUE(ModelList(Doc)->Add(std::move(P)));
     return Raw;
   };
-  // Closed, uniform width 0.5 but for the repeated closing vertex.
+  // Closed, uniform width 0.5 but for the repeated closing vertex, which
+  // is not written: the closed flag closes the outline.
   Add(0, true,
       {TV{{0, 0}, 0, 0.5, 0.5}, TV{{10, 0}, 1, 0.5, 0.5}, TV{{10, 10}, 0, 0.5, 0.5},
        TV{{0, 0}, 0, 0, 0}});
@@ -370,29 +371,30 @@ TEST_F(DxfEntities, PolylinesByTheirKind) {
   ASSERT_GE(R.size(), 4u);
   EXPECT_EQ(R[0][0].Value, "LWPOLYLINE");
   EXPECT_EQ(Values(R[0], 70), (std::vector<std::string>{"1"}));
-  EXPECT_EQ(Values(R[0], 90), (std::vector<std::string>{"4"}));
-  EXPECT_FALSE(Has(R[0], 43)) << "the closing vertex has no width";
-  EXPECT_EQ(Values(R[0], 40), (std::vector<std::string>{"0.5", "0.5", "0.5", "0.0"}));
+  EXPECT_EQ(Values(R[0], 90), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(Values(R[0], 43), (std::vector<std::string>{"0.5"}));
+  EXPECT_EQ(Values(R[0], 40), (std::vector<std::string>{"0.5", "0.5", "0.5"}));
   EXPECT_EQ(Values(R[0], 42), (std::vector<std::string>{"1.0"}));
   EXPECT_EQ(R[1][0].Value, "LWPOLYLINE");
   EXPECT_FALSE(Has(R[1], 70));
   EXPECT_FALSE(Has(R[1], 42));
-  // POLYLINE, its vertexes (4 frame, 5 curve) and SEQEND.
+  // POLYLINE, its vertexes (3 frame: a curve run round its frame goes
+  // round the distinct vertexes; 5 curve) and SEQEND.
   EXPECT_EQ(R[2][0].Value, "POLYLINE");
   EXPECT_EQ(Values(R[2], 70), (std::vector<std::string>{"5"}));
   EXPECT_EQ(Values(R[2], 75), (std::vector<std::string>{"5"}));
   EXPECT_EQ(Values(R[2], 62), (std::vector<std::string>{"3"}));
-  ASSERT_GE(R.size(), 2u + 1 + 9 + 1 + 1);
+  ASSERT_GE(R.size(), 2u + 1 + 8 + 1 + 1);
   const std::string Self = Values(R[2], 5)[0];
-  for (size_t I = 3; I < 12; ++I) {
+  for (size_t I = 3; I < 11; ++I) {
     EXPECT_EQ(R[I][0].Value, "VERTEX");
     EXPECT_EQ(Values(R[I], 330)[0], Self);
     EXPECT_EQ(Values(R[I], 62), (std::vector<std::string>{"3"})) << "the polyline's colour";
-    EXPECT_EQ(Values(R[I], 70)[0], I < 7 ? "16" : "8");
+    EXPECT_EQ(Values(R[I], 70)[0], I < 6 ? "16" : "8");
   }
-  EXPECT_EQ(R[12][0].Value, "SEQEND");
-  EXPECT_EQ(R[13][0].Value, "SPLINE");
-  EXPECT_EQ(Values(R[13], 74)[0], "4");
+  EXPECT_EQ(R[11][0].Value, "SEQEND");
+  EXPECT_EQ(R[12][0].Value, "SPLINE");
+  EXPECT_EQ(Values(R[12], 74)[0], "4");
   SaveAndAudit(Doc, "polylines.dxf");
 }
 
