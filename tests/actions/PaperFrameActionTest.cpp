@@ -169,8 +169,9 @@ TEST_F(PaperFrameActionTest, CopyAsksAgainAfterTheFrameAlone) {
   for (const char* T : {"", "0,0", "0,10", ""}) Type(T);
   Layout->CancelAllActions();
   ASSERT_EQ(Entities()->Count(), 2);
-  EXPECT_TRUE(
-      SamePoint(dynamic_cast<TVxLine*>(Entities()->Items().back())->Segment().P1, {60, 70}));
+  auto* Copy = dynamic_cast<TVxLine*>(Entities()->Items().back());
+  ASSERT_TRUE(Copy);
+  EXPECT_TRUE(SamePoint(Copy->Segment().P1, {60, 70}));
 }
 
 // Break and trim cut the object picked into pieces: the frame picked is
