@@ -247,6 +247,25 @@ TVxEntityArray TVxAction::GetSelectedEntities() const {
   return List ? *List : TVxEntityArray{};
 }
 
+TVxEntityArray TVxAction::GetSelectedToCopy() const {
+  TVxLayout* L = GetLayout();
+  return L ? L->GetSelectedToCopy() : TVxEntityArray{};
+}
+
+bool TVxAction::TellFrameAlone() {
+  TVxLayout* L = GetLayout();
+  const TVxEntityArray* Selected = GetSelectionList();
+  if (!L || !Selected || Selected->size() != 1 || !L->IsViewPortFrame(Selected->front()))
+    return false;
+  Refuse(VxViewPortFrameRefused);
+  return true;
+}
+
+bool TVxAction::IsViewPortFrame(const TVxEntity* E) const {
+  TVxLayout* L = GetLayout();
+  return L && L->IsViewPortFrame(E);
+}
+
 const TVxEntityArray* TVxAction::GetSelectionList() const {
   TVxLayout* L = GetLayout();
   return L ? &L->GetSelectedList() : nullptr;

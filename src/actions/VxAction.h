@@ -125,6 +125,16 @@ class TVxAction : public IVxAction {
   bool ClearSelection();
   // A copy of the selected entities in selection order.
   TVxEntityArray GetSelectedEntities() const;
+  // The selected entities a command makes new entities of: the selection
+  // without a paper layout's viewport frame, which belongs to its viewport
+  // (TVxLayout::GetSelectedToCopy).
+  TVxEntityArray GetSelectedToCopy() const;
+  // Whether E is the viewport frame of the command's layout.
+  bool IsViewPortFrame(const TVxEntity* E) const;
+  // When the selection is the viewport frame alone, which a command that
+  // makes new entities of the selection leaves out, the command line says
+  // so (VxViewPortFrameRefused) and the answer is True.
+  bool TellFrameAlone();
   // The selection's own list (not a copy); nullptr without a layout.
   const TVxEntityArray* GetSelectionList() const;
   // Removes the selected entities from the drawing (a selected viewport

@@ -169,9 +169,13 @@ bool TVxActionArray::ArrayFits(const TVxEntityArray& Selected) const {
 
 void TVxActionArray::Apply() {
   TVxLayout* L = GetLayout();
-  const TVxEntityArray* Selected = GetSelectionList();
-  if (!Selected || Selected->empty()) return;
-  if (!ArrayFits(*Selected)) {
+  // The viewport frame is left out of the copies; alone it makes none.
+  const TVxEntityArray Selected = GetSelectedToCopy();
+  if (Selected.empty()) {
+    TellFrameAlone();
+    return;
+  }
+  if (!ArrayFits(Selected)) {
     // Offsets or a centre that take the copies past the range of doubles
     // make none.
     Refuse(VxValueOutOfRange);

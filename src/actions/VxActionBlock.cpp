@@ -147,7 +147,12 @@ void TVxActionBlock::DefineBlock() {
   if (!Blocks || !L) return;
   const std::string Name = FForm->GetBlockName();
   if (Name.empty()) return;
-  const TVxEntityArray Selected = GetSelectedEntities();
+  // The viewport frame stays its viewport's: it goes into no block and is
+  // neither erased nor replaced with the objects; alone it makes no block.
+  if (TellFrameAlone()) return;
+  const TVxEntityArray Selected = GetSelectedToCopy();
+  for (TVxEntity* E : GetSelectedEntities())
+    if (IsViewPortFrame(E)) UnselectEntity(E);
   TVxBlock* Block = Blocks->IndexOfName(Name) >= 0 ? Blocks->FindByName(Name) : nullptr;
   if (Block && VxFindSelfReference(Selected, Block)) {
     Prompt(VxSelfReferenceText(Name), pkLog);

@@ -55,6 +55,9 @@ bool TVxActionBreak::PickObject(const TPoint2D& P) {
   if (Step() != 0) return false;
   TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return false;
+  // The viewport frame is its viewport's outline: it is not broken into
+  // pieces.
+  if (IsViewPortFrame(E)) return Refuse(VxViewPortFrameRefused);
   // Only curves break: line, ray, construction line, rectangle, circle,
   // arc, ellipse, polyline and spline.
   if (!E->IsCurve()) return Refuse(CannotBreak);

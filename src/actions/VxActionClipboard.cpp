@@ -53,6 +53,9 @@ TVxActionCutClip::TVxActionCutClip(TVxDocument* ADocument, TVxLayout* ALayout,
     SetFinished();
     return;
   }
+  // The viewport frame alone was selected (and said): the objects are
+  // asked afresh.
+  ClearSelection();
   Prompt("选择对象", pkCmd);
 }
 
@@ -61,6 +64,9 @@ TVxActionCutClip::~TVxActionCutClip() = default;
 bool TVxActionCutClip::TakeSelection(bool Copy) {
   IVxClipboard* C = ClipboardOf(Document());
   if (!C) return false;
+  // A paper layout's viewport frame is never taken; selected alone it is
+  // said on the command line.
+  if (TellFrameAlone()) return false;
   const bool Done = Copy ? C->Copy() : C->Cut();
   if (Done) Invalidate();
   return Done;

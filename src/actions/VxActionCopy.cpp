@@ -11,7 +11,11 @@ constexpr double SamePointEps = 1e-8;
 }  // namespace
 
 TVxActionCopy::TVxActionCopy(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
-    : TVxActionCoupleMod(ADocument, ALayout, AArgs, BasePointPrompt, SecondPointPrompt) {}
+    : TVxActionCopy(ADocument, ALayout, AArgs, true) {}
+
+TVxActionCopy::TVxActionCopy(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs,
+                             bool ACopies)
+    : TVxActionCoupleMod(ADocument, ALayout, AArgs, BasePointPrompt, SecondPointPrompt, ACopies) {}
 
 bool TVxActionCopy::UpdatePreview() {
   if (Step() != 2) return false;

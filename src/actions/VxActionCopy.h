@@ -14,6 +14,9 @@ class TVxActionCopy : public TVxActionCoupleMod {
   bool SetSecondPoint(const TPoint2D& P) override;
 
  protected:
+  // Copies: whether the command makes copies (copy) or moves the objects
+  // (move).
+  TVxActionCopy(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs, bool ACopies);
   // Adds the copies displaced from the base point to the current point.
   bool CommitCopies();
   // Whether the objects displaced from the base point to P keep their

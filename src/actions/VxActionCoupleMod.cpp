@@ -40,12 +40,13 @@ void InUpdate(TVxEntity* E, const std::function<void()>& Change) {
 TVxActionCoupleMod::TVxActionCoupleMod(TVxDocument* ADocument, TVxLayout* ALayout,
                                        const std::string& AArgs,
                                        const std::string& ABasePointPrompt,
-                                       const std::string& ASecondPointPrompt)
+                                       const std::string& ASecondPointPrompt, bool ACopies)
     : TVxModifyAction(ADocument, ALayout, AArgs),
       FPreviewLine(NewPreview<TVxLine>(ADocument)),
       FOutline(NewPreview<TVxPolyline>(ADocument)),
       FBasePointPrompt(ABasePointPrompt),
-      FSecondPointPrompt(ASecondPointPrompt) {
+      FSecondPointPrompt(ASecondPointPrompt),
+      FCopies(ACopies) {
   if (GetSelectedEntities().empty())
     Prompt(SelectObjectsPrompt, pkCmd);
   else
@@ -57,7 +58,7 @@ TVxActionCoupleMod::~TVxActionCoupleMod() = default;
 bool TVxActionCoupleMod::GatherSelection() {
   FSources.clear();
   FClones.clear();
-  for (TVxObject* O : GetSelectedEntities())
+  for (TVxObject* O : FCopies ? GetSelectedToCopy() : GetSelectedEntities())
     if (auto* E = dynamic_cast<TVxEntity*>(O)) FSources.push_back(E);
   // More sources than the preview shows are dragged as an outline: their
   // clones are made only when a copy needs them.
@@ -78,8 +79,32 @@ void TVxActionCoupleMod::MakeClones() {
   }
 }
 
+bool TVxActionCoupleMod::LeaveOutViewPortFrame() {
+  for (size_t I = 0; I < FSources.size(); ++I) {
+    if (!IsViewPortFrame(FSources[I])) continue;
+    if (FSources.size() == 1) return Refuse(VxViewPortFrameRefused);
+    FSources.erase(FSources.begin() + static_cast<std::ptrdiff_t>(I));
+    if (I < FClones.size()) FClones.erase(FClones.begin() + static_cast<std::ptrdiff_t>(I));
+    TRect2D R{};
+    GetEntityArrayBounds(FSources, true, R);
+    RectToPolygon(R, FOutlinePoints);
+    Invalidate();
+    break;
+  }
+  return true;
+}
+
 bool TVxActionCoupleMod::AcceptSelection() {
-  if (Step() != 0 || !GatherSelection()) return false;
+  if (Step() != 0) return false;
+  if (!GatherSelection()) {
+    // Given the frame alone, a command that copies has nothing to copy:
+    // it says so and asks for the objects again.
+    if (FCopies && TellFrameAlone()) {
+      ClearSelection();
+      Prompt(SelectObjectsPrompt, pkCmd);
+    }
+    return false;
+  }
   TRect2D R{};
   GetEntityArrayBounds(FSources, true, R);
   RectToPolygon(R, FOutlinePoints);

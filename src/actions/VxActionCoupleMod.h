@@ -19,9 +19,13 @@ class TVxPolyline;
 
 class TVxActionCoupleMod : public TVxModifyAction {
  public:
-  // Steps: 0 select objects, 1 base point, 2 second point.
+  // Steps: 0 select objects, 1 base point, 2 second point.  A command
+  // that only makes new entities of the objects (Copies: copy, mirror)
+  // leaves a paper layout's viewport frame out of them; one that changes
+  // them in place takes the frame with the rest.
   TVxActionCoupleMod(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs,
-                     const std::string& ABasePointPrompt, const std::string& ASecondPointPrompt);
+                     const std::string& ABasePointPrompt, const std::string& ASecondPointPrompt,
+                     bool ACopies = false);
   ~TVxActionCoupleMod() override;
 
   // Above this many objects the preview is the dragged outline of their
@@ -29,7 +33,8 @@ class TVxActionCoupleMod : public TVxModifyAction {
   static constexpr size_t MaxPreviewClones = 512;
 
   // Ends the selection step with the layout's selection; False when it is
-  // empty or the step is over.
+  // empty or the step is over.  A command that makes copies and was given
+  // the viewport frame alone says so, and the objects are asked again.
   bool AcceptSelection();
   // Step 1: the base point.
   bool SetBasePoint(const TPoint2D& P);
@@ -61,6 +66,11 @@ class TVxActionCoupleMod : public TVxModifyAction {
   bool GatherSelection();
   // A fresh hidden clone of each source.
   void MakeClones();
+  // For a change that turns into copies (rotate and scale with their copy
+  // option): the viewport frame leaves the sources, so that it is neither
+  // previewed nor copied.  When the frame is the only source it stays, the
+  // command line says so, and the answer is False.
+  bool LeaveOutViewPortFrame();
   void FreeClones() { FClones.clear(); }
   // The rubber line from the base point to the cursor.
   void ShowPreviewLine();
@@ -91,4 +101,5 @@ class TVxActionCoupleMod : public TVxModifyAction {
   TVxEntityArray FSources;
   std::string FBasePointPrompt;
   std::string FSecondPointPrompt;
+  bool FCopies = false;
 };

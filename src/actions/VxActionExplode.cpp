@@ -16,6 +16,9 @@ TVxActionExplode::TVxActionExplode(TVxDocument* ADocument, TVxLayout* ALayout,
     SetFinished();
     return;
   }
+  // The viewport frame alone was selected (and said): the objects are
+  // asked afresh.
+  if (TellFrameAlone()) ClearSelection();
   FSelection = std::make_unique<TVxActionSelection>(ADocument, ALayout, std::string());
   SetCursorStyle(csPick);
   Prompt("选择对象", pkCmd);
@@ -28,7 +31,8 @@ TVxActionExplode::~TVxActionExplode() = default;
 
 TVxEntityArray TVxActionExplode::GetExplodable() const {
   TVxEntityArray R;
-  const TVxEntityArray Selected = GetSelectedEntities();
+  // The viewport frame is not broken into pieces: it is its viewport's.
+  const TVxEntityArray Selected = GetSelectedToCopy();
   for (size_t I = Selected.size(); I-- > 0;)
     if (dynamic_cast<IVxExplode*>(Selected[I])) R.push_back(dynamic_cast<TVxEntity*>(Selected[I]));
   return R;
@@ -71,9 +75,14 @@ bool TVxActionExplode::CommandInput(const std::string& Text) {
   // Enter explodes what was picked, as the right click does; typed points
   // pick.
   if (!vxtext::Trim(Text).empty()) return FSelection->CommandInput(Text);
+  Explode();
+  return true;
+}
+
+void TVxActionExplode::Explode() {
+  TellFrameAlone();
   ExplodeEntities(GetExplodable());
   Finish();
-  return true;
 }
 
 void TVxActionExplode::Paint(TVxLayout* Layout, TVxCanvas* Canvas) {
@@ -88,8 +97,5 @@ void TVxActionExplode::MouseEvent(TVxLayout* Layout, TVxMouseKind Kind, TMouseBu
                                   TShiftState Shift, const TPoint2D& Point, const TPoint& Pixel) {
   if (FSelection && FSelection->Active())
     FSelection->MouseEvent(Layout, Kind, Button, Shift, Point, Pixel);
-  if (Kind == mkMouseDown && Button == mbRight) {
-    ExplodeEntities(GetExplodable());
-    Finish();
-  }
+  if (Kind == mkMouseDown && Button == mbRight) Explode();
 }

@@ -17,7 +17,8 @@ class TVxActionExplode : public TVxAction {
   ~TVxActionExplode() override;
   static std::string GetCommandName() { return "explode"; }
 
-  // The explodable entities of the selection, the last selected first.
+  // The explodable entities of the selection, the last selected first; a
+  // paper layout's viewport frame is not among them.
   TVxEntityArray GetExplodable() const;
   // Replaces each explodable entity by its pieces; logs how many there were.
   bool ExplodeEntities(const TVxEntityArray& List);
@@ -33,5 +34,8 @@ class TVxActionExplode : public TVxAction {
   TVxActionSelection* Selection() const { return FSelection.get(); }
 
  private:
+  // Explodes what was picked and ends the command.
+  void Explode();
+
   std::unique_ptr<TVxActionSelection> FSelection;
 };

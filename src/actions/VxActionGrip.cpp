@@ -163,8 +163,10 @@ void TVxActionGrip::AddCopies() {
   if (!L) return;
   std::vector<std::unique_ptr<TVxEntity>> Batch;
   TVxEntityArray Added;
-  for (const auto& Clone : FClones) {
-    std::unique_ptr<TVxEntity> E = Clone->ReleaseEntity();
+  for (size_t I = 0; I < FClones.size(); ++I) {
+    // The viewport frame is stretched in place only: no copy is made of it.
+    if (I < FRealEntities.size() && IsViewPortFrame(FRealEntities[I]->Entity())) continue;
+    std::unique_ptr<TVxEntity> E = FClones[I]->ReleaseEntity();
     if (!E) continue;
     E->SetFlag(efNormalDraw, true);
     E->SetVisible(true);
@@ -213,6 +215,8 @@ bool TVxActionGrip::CommandInput(const std::string& Text) {
   }
   if (In.IsKeyword(kCopy)) {
     LogAnswer(StretchPrompt, In.Text);
+    if (!FCopyMode && FRealEntities.size() == 1 && IsViewPortFrame(FRealEntities[0]->Entity()))
+      return Refuse(VxViewPortFrameRefused);
     FCopyMode = !FCopyMode;
     LogMode();
     return true;

@@ -28,8 +28,13 @@ TVxActionMatchProp::TVxActionMatchProp(TVxDocument* ADocument, TVxLayout* ALayou
     SetFinished();
     return;
   }
+  // The viewport frame has no properties of the drawing's to hand on (it
+  // is on no layer) and keeps its own: it is neither source nor target.
   const TVxEntityArray Selected = GetSelectedEntities();
-  if (Selected.size() == 1) {
+  if (Selected.size() == 1 && IsViewPortFrame(Selected[0])) {
+    TellFrameAlone();
+    Prompt(SourcePrompt, pkCmd);
+  } else if (Selected.size() == 1) {
     FSource = Selected[0];
     SetStep(1);
     FSelection->SetActive(true);
@@ -50,6 +55,10 @@ void TVxActionMatchProp::PickSource(const TPoint2D& P) {
   if (Step() != 0) return;
   TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return;
+  if (IsViewPortFrame(E)) {
+    Refuse(VxViewPortFrameRefused);
+    return;
+  }
   FSource = E;
   FSource->SetFlag(efSelected, true);
   FSelection->SetActive(true);
@@ -63,7 +72,11 @@ void TVxActionMatchProp::ApplyToTargets(const TVxEntityArray& Entities) {
   if (Step() != 1 || !FSource) return;
   TVxEntityArray Targets;
   for (TVxEntity* E : Entities)
-    if (E && E != FSource) Targets.push_back(E);
+    if (E && E != FSource && !IsViewPortFrame(E)) Targets.push_back(E);
+  if (Targets.empty() && Entities.size() == 1 && IsViewPortFrame(Entities[0])) {
+    Refuse(VxViewPortFrameRefused);
+    return;
+  }
   const auto Match = [this](TVxEntity* E) {
     E->SetLayer(FSource->Layer());
     E->SetColor(FSource->Color());

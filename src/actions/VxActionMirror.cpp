@@ -14,7 +14,7 @@ constexpr double SamePointEps = 1e-8;
 
 TVxActionMirror::TVxActionMirror(TVxDocument* ADocument, TVxLayout* ALayout,
                                  const std::string& AArgs)
-    : TVxActionCoupleMod(ADocument, ALayout, AArgs, FirstPointPrompt, SecondPointPrompt) {}
+    : TVxActionCoupleMod(ADocument, ALayout, AArgs, FirstPointPrompt, SecondPointPrompt, true) {}
 
 bool TVxActionMirror::UpdatePreview() {
   if (Step() != 2) return false;

@@ -1,7 +1,7 @@
 #include "VxActionMove.h"
 
 TVxActionMove::TVxActionMove(TVxDocument* ADocument, TVxLayout* ALayout, const std::string& AArgs)
-    : TVxActionCopy(ADocument, ALayout, AArgs) {}
+    : TVxActionCopy(ADocument, ALayout, AArgs, false) {}
 
 bool TVxActionMove::SetSecondPoint(const TPoint2D& P) {
   if (Step() != 2) return false;

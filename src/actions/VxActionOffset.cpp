@@ -99,6 +99,9 @@ bool TVxActionOffset::PickSource(const TPoint2D& P) {
   if (Step() != 2) return false;
   TVxEntity* E = GetEntityAtPoint(P);
   if (!E) return false;
+  // The viewport frame belongs to its viewport: no offset copy is made of
+  // it.
+  if (IsViewPortFrame(E)) return Refuse(VxViewPortFrameRefused);
   if (!IsCurve(E)) return Refuse(CannotOffset);
   FSource = E;
   SetStep(3);

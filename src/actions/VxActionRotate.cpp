@@ -60,6 +60,8 @@ bool TVxActionRotate::CommandInput(const std::string& Text) {
   static const TVxKeywords Keywords = VxPromptKeywords(AnglePrompt, {"copy"});
   const TVxInput In = VxReadInput(Text, Keywords);
   if (In.IsKeyword(0)) {
+    // The viewport frame is turned or scaled in place, never copied.
+    if (!LeaveOutViewPortFrame()) return true;
     FCopyMode = true;
     Prompt(CopyMessage, pkLog);
     Prompt(AnglePrompt, pkLog);

@@ -64,6 +64,8 @@ bool TVxActionScale::CommandInput(const std::string& Text) {
   static const TVxKeywords Keywords = VxPromptKeywords(FactorPrompt, {"copy"});
   const TVxInput In = VxReadInput(Text, Keywords);
   if (In.IsKeyword(0)) {
+    // The viewport frame is turned or scaled in place, never copied.
+    if (!LeaveOutViewPortFrame()) return true;
     FCopyMode = true;
     Prompt(CopyMessage, pkLog);
     Prompt(FactorPrompt, pkLog);

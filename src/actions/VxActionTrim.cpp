@@ -93,6 +93,8 @@ bool TVxActionTrim::CollectBoundaries() {
 bool TVxActionTrim::TrimAt(const TPoint2D& Point) {
   TVxEntity* E = EntityAt(Point);
   if (!E) return false;
+  // The viewport frame bounds a trim but is not cut into pieces itself.
+  if (IsViewPortFrame(E)) return Refuse(VxViewPortFrameRefused);
   TVxEntityArray Bounds;
   for (const std::unique_ptr<TVxEntity>& B : FBoundaries) Bounds.push_back(B.get());
   std::vector<std::unique_ptr<TVxEntity>> Pieces;

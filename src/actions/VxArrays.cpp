@@ -20,7 +20,7 @@ template <class F>
 int64_t ForSelected(TVxLayout* Layout, const TVxCopyFits& Fits, F&& Make) {
   auto* List = Layout ? dynamic_cast<TVxEntities*>(Layout->GetActiveEntities()) : nullptr;
   if (!List) return 0;
-  const TVxEntityArray Selected = Layout->GetSelectedList();
+  const TVxEntityArray Selected = Layout->GetSelectedToCopy();
   // Every copy is made and judged before the first is added: one that does
   // not fit leaves the drawing as it was.
   std::vector<std::vector<std::unique_ptr<TVxEntity>>> Made(Selected.size());

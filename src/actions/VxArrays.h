@@ -36,10 +36,11 @@ void MakePolarArrayCopies(const TVxEntity* Entity, int32_t Items, const TPoint2D
 // Whether a copy, as made, may join the drawing.
 using TVxCopyFits = std::function<bool(TVxEntity& Copy)>;
 
-// Run the routines for every selected entity of the layout, in selection
-// order, adding each entity's copies to the layout's edited list at once
-// (recorded for undo).  Answer how many copies were added; when Fits is
-// given and refuses a copy, no copy is added and the answer is -1.
+// Run the routines for every selected entity of the layout (a paper
+// layout's viewport frame left out), in selection order, adding each
+// entity's copies to the layout's edited list at once (recorded for undo).
+// Answer how many copies were added; when Fits is given and refuses a copy,
+// no copy is added and the answer is -1.
 int64_t ArrayEntitiesRect(TVxLayout* Layout, int32_t Rows, int32_t Columns, double RowOffset,
                           double ColOffset, double Angle, const TVxCopyFits& Fits = nullptr);
 int64_t ArrayEntitiesPolar(TVxLayout* Layout, int32_t Items, const TPoint2D& Center,

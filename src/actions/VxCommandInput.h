@@ -16,6 +16,9 @@ inline constexpr const char* VxInvalidPoint = "无效的点.";
 inline constexpr const char* VxPointNeeded = "需要点.";
 inline constexpr const char* VxKeywordNeeded = "需要选项关键字.";
 inline constexpr const char* VxPointOrKeywordNeeded = "需要点或选项关键字.";
+// A command that makes new entities of what it is given was given only a
+// paper layout's viewport frame, which belongs to its viewport.
+inline constexpr const char* VxViewPortFrameRefused = "视口边框不能用于此命令.";
 
 // One keyword of a prompt: the letter shown in brackets ("u" of "放弃(U)")
 // and an optional long form ("undo"), both lower case.

@@ -5,7 +5,6 @@
 #include "VxBlocks.h"
 #include "VxEntityList.h"
 #include "VxLayout.h"
-#include "VxViewport.h"
 #include "tables/VxDimStyles.h"
 #include "tables/VxLayers.h"
 #include "tables/VxTextStyle.h"
@@ -173,11 +172,7 @@ bool TVxCCP::CopySelection(bool Cut) {
   if (!Layout) return false;
   // The viewport frame of a paper layout is part of its viewport, not a
   // drawing entity: it is never copied and never removed.
-  const TVxViewPort* VP = Layout->GetViewPort();
-  const TVxObject* Frame = VP ? VP->Frame() : nullptr;
-  TVxEntityArray Selected;
-  for (TVxEntity* E : Layout->GetSelectedList())
-    if (E != Frame) Selected.push_back(E);
+  const TVxEntityArray Selected = Layout->GetSelectedToCopy();
   if (Selected.empty()) return false;
 
   Clear();

@@ -868,6 +868,19 @@ void TVxLayout::PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray&
     Entities.push_back(Frame);
 }
 
+bool TVxLayout::IsViewPortFrame(const TVxObject* Object) const {
+  return Object && FViewPort && Object == FViewPort->Frame();
+}
+
+TVxEntityArray TVxLayout::GetSelectedToCopy() const {
+  const TVxEntityArray& Selected = GetSelectedList();
+  TVxEntityArray Out;
+  Out.reserve(Selected.size());
+  for (TVxEntity* E : Selected)
+    if (!IsViewPortFrame(E)) Out.push_back(E);
+  return Out;
+}
+
 // ---------------------------------------------------------------------------
 // Command stack
 

@@ -286,6 +286,15 @@ class TVxLayout : public TVxObject,
   void ClearSelection() override;
   TVxEntity* PickEntity(const TPoint2D& P) const;
   void PickEntities(const TRect2D& Rect, bool Crossing, TVxEntityArray& Entities) const;
+  // Whether Object is the frame of this layout's viewport.  The frame is
+  // picked and edited in place like an entity (moved, turned, scaled,
+  // dragged by its grips), but it belongs to the viewport, not to the
+  // drawing: no edit makes new entities of it.
+  bool IsViewPortFrame(const TVxObject* Object) const;
+  // The selected entities an edit makes new entities of (copies, mirror
+  // images, array items, clipboard copies, a block's content, pieces):
+  // the selection in its order without the viewport frame.
+  TVxEntityArray GetSelectedToCopy() const;
   // Whether the grips of the selection are shown (on from creation).
   bool GripsOn() const { return FGripsOn; }
   void SetGripsOn(bool Value) { FGripsOn = Value; }
