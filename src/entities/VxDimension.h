@@ -79,7 +79,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // --- Published properties
   TVxDimStyle* DimStyle() const { return FDimStyle; }
   // Nothing for the current style; else the style's groups overwrite the
-  // dimension's, as one change "DimStyle".
+  // dimension's, as one change "DimStyle".  A style of the current one's
+  // name (the same style in another table) leaves a dimension's own values
+  // that differ from its style's as they are.
   void SetDimStyle(TVxDimStyle* Value);
   // The groups for writing.  A dimension whose groups are its style's
   // shared read-only set makes a set of its own first (once); the groups
