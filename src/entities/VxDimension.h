@@ -143,6 +143,12 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   TPoint2D GetTextPosition() const;
   // The text shown for a measured value of a kind (dtk...).
   std::string GetDimText(uint8_t Kind, double Value) const;
+  // The kind of measured text the dimension draws (dtk...): a length unless
+  // the kind says otherwise.
+  virtual uint8_t TextKind() const { return dtkLinear; }
+  // The text the dimension draws for its measurement (GetDimText in its
+  // own kind).
+  std::string GetMeasuredText() const { return GetDimText(TextKind(), FMeasurement); }
   // A user text angle is set and differs from FixAngle(Angle).
   bool IsTextAngleOverridden(double Angle) const;
 
