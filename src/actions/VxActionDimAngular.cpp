@@ -58,7 +58,7 @@ void TVxActionDimAngularSub::Click(const TPoint2D& P) {
   if (OwnClick(P)) return;
   if (Step() == StepMain) {
     SetArcPoint(P);
-    Place(ArcPrompt, dtkArcLength);
+    Place(ArcPrompt);
     return;
   }
   TextOptionClick(P);
@@ -421,7 +421,7 @@ void TVxActionDimArcLength::Click(const TPoint2D& P) {
     case StepPick: Pick(P); return;
     case StepMain:
       Dimension()->SetArcPoint(P);
-      Place(MainPrompt(), dtkArcLength);
+      Place(MainPrompt());
       return;
     case StepPartial1:
       Dimension()->SetVisible(false);

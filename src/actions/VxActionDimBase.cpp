@@ -1,5 +1,6 @@
 #include "VxActionDimBase.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "VxArc.h"
@@ -19,6 +20,28 @@ constexpr const char* TextAnglePrompt = "指定标注文本的角度";
 constexpr const char* FirstPointPrompt = "指定第一点";
 constexpr const char* SecondPointPrompt = "指定第二点";
 constexpr const char* TextPrompt = "输入标注文本";
+
+// The text a dimension draws for its measurement, as the command line shows
+// it: the escapes its text draws as symbols (degree, diameter, plus-minus)
+// given as those characters.
+std::string ShownMeasuredText(const TVxDimension& Dim) {
+  const std::string Text = Dim.GetMeasuredText();
+  std::string Shown;
+  Shown.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == '%' && I + 2 < Text.size() && Text[I + 1] == '%') {
+      const char C = static_cast<char>(std::tolower(static_cast<unsigned char>(Text[I + 2])));
+      const char* Symbol = C == 'd' ? "°" : C == 'c' ? "Ø" : C == 'p' ? "±" : nullptr;
+      if (Symbol) {
+        Shown += Symbol;
+        I += 2;
+        continue;
+      }
+    }
+    Shown += Text[I];
+  }
+  return Shown;
+}
 
 }  // namespace
 
@@ -43,8 +66,7 @@ void TVxDimPreviewAction::StartTextAngle() {
 
 void TVxDimPreviewAction::StartText() {
   SetStep(FSteps.Text);
-  Prompt(std::string(TextPrompt) + "<" + FDim->GetDimText(dtkLinear, FDim->Measurement()) + ">",
-         pkText);
+  Prompt(std::string(TextPrompt) + "<" + ShownMeasuredText(*FDim) + ">", pkText);
 }
 
 void TVxDimPreviewAction::ApplyTextAngle(double V) {
@@ -103,8 +125,7 @@ bool TVxDimPreviewAction::TextOptionInput(const std::string& Text, bool& Handled
       FDim->SetTextOverride(T);
       Prompt(std::string(TextPrompt) + " : " + T, pkLog);
     } else {
-      Prompt(std::string(TextPrompt) + "<" + FDim->GetDimText(dtkLinear, FDim->Measurement()) + ">",
-             pkLog);
+      Prompt(std::string(TextPrompt) + "<" + ShownMeasuredText(*FDim) + ">", pkLog);
     }
     ReturnToMain();
     Invalidate();
@@ -142,7 +163,7 @@ bool TVxDimPreviewAction::TextOptionInput(const std::string& Text, bool& Handled
   return false;
 }
 
-void TVxDimPreviewAction::Place(const std::string& Logged, uint8_t Kind) {
+void TVxDimPreviewAction::Place(const std::string& Logged) {
   TVxDimension* Dim = FDim.get();
   // A measurement past the range of doubles could be written but never read
   // back, and neither could a dimension line or text past it: such a
@@ -162,7 +183,7 @@ void TVxDimPreviewAction::Place(const std::string& Logged, uint8_t Kind) {
   }
   FAdded = Dim;
   if (!Logged.empty()) Prompt(Logged, pkLog);
-  Prompt("标注文本 = " + Dim->GetDimText(Kind, Dim->Measurement()), pkLog);
+  Prompt("标注文本 = " + ShownMeasuredText(*Dim), pkLog);
   Finish();
 }
 

@@ -73,9 +73,10 @@ class TVxDimPreviewAction : public TVxDimAction {
   void TextOptionMove(const TPoint2D& P);
 
   // The dimension becomes an entity of the drawing: drawn in its own
-  // colours, added as one undo step; Logged (when not empty) and the
-  // measured text in Kind go to the history; the command finishes.
-  void Place(const std::string& Logged, uint8_t Kind);
+  // colours, added as one undo step; Logged (when not empty) and the text
+  // the dimension draws for its measurement go to the history; the command
+  // finishes.
+  void Place(const std::string& Logged);
 
   // The first point of a two-point text angle has been taken.
   virtual void AnglePairStarted() {}

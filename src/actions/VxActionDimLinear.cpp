@@ -166,7 +166,7 @@ void TVxActionDimLinearBase::Click(const TPoint2D& P) {
     case StepSecond: SecondOrigin(P); return;
     case StepPlace:
       Dimension()->SetTextPoint(P);
-      Place(OptionList(), dtkLinear);
+      Place(OptionList());
       return;
     default: break;
   }

@@ -53,7 +53,7 @@ void TVxActionDimOrdinate::Click(const TPoint2D& P) {
     FeaturePoint(P);
   } else if (Step() == StepLeader) {
     Update(P);
-    Place(std::string(LeaderPrompt) + ":" + FormatPoint(P), dtkLinear);
+    Place(std::string(LeaderPrompt) + ":" + FormatPoint(P));
   } else {
     TextOptionClick(P);
   }

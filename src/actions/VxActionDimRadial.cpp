@@ -100,7 +100,7 @@ void TVxActionDimRadial::Click(const TPoint2D& P) {
     Pick(P);
   } else if (Step() == StepMain) {
     Update(P);
-    Place(MainPrompt, dtkArcLength);
+    Place(MainPrompt);
   } else {
     TextOptionClick(P);
   }
@@ -199,7 +199,7 @@ void TVxActionDimJogged::Update(const TPoint2D& P) {
 
 void TVxActionDimJogged::Jog(const TPoint2D& P) {
   Dimension()->SetJogPoint(P);
-  Place(std::string(JogPrompt) + ":" + FormatPoint(P), dtkArcLength);
+  Place(std::string(JogPrompt) + ":" + FormatPoint(P));
 }
 
 void TVxActionDimJogged::Click(const TPoint2D& P) {

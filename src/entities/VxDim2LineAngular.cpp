@@ -168,7 +168,7 @@ bool TVxDim2LineAngular::BuildDimEntities(IVxAxes* Axes) {
   const TPoint2D D2 = vxdim::ArcPointAt(DimArc, DimArc.EndAngle);
   const double Sweep = FixAngle(DimArc.EndAngle - DimArc.StartAngle);
   SetMeasurementValue(Sweep);
-  TVxArcDimText T = PlaceArcDimText(this, dtkAngular, DimArc, D2, FTextPoint, 2.5, true, Axes);
+  TVxArcDimText T = PlaceArcDimText(this, TextKind(), DimArc, D2, FTextPoint, 2.5, true, Axes);
   SetTextPositionValue(T.Position);
   TVxText* Text = T.Text.get();
   AddChild(std::move(T.Text));

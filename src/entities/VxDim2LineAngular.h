@@ -33,6 +33,7 @@ class TVxDim2LineAngular : public TVxDimension, public IVxDimLinePoints {
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidDim2LineAngular; }
   int32_t GetDimTypeCode() const override { return 2; }
+  uint8_t TextKind() const override { return dtkAngular; }
   // A typical angle between two crossing segments.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

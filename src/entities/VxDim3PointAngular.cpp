@@ -46,7 +46,7 @@ bool TVxDim3PointAngular::BuildDimEntities(IVxAxes* Axes) {
   const TPoint2D D2 = vxdim::ArcPointAt(DimArc, DimArc.EndAngle);
   const double Sweep = FixAngle(DimArc.EndAngle - DimArc.StartAngle);
   SetMeasurementValue(Sweep);
-  TVxArcDimText T = PlaceArcDimText(this, dtkAngular, DimArc, D2, FTextPoint, 1.25, true, Axes);
+  TVxArcDimText T = PlaceArcDimText(this, TextKind(), DimArc, D2, FTextPoint, 1.25, true, Axes);
   SetTextPositionValue(T.Position);
   TVxText* Text = T.Text.get();
   AddChild(std::move(T.Text));

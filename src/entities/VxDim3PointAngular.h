@@ -30,6 +30,7 @@ class TVxDim3PointAngular : public TVxArcDimension {
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidDim3PointAngular; }
   int32_t GetDimTypeCode() const override { return 5; }
+  uint8_t TextKind() const override { return dtkAngular; }
   // A typical obtuse angle about a vertex.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

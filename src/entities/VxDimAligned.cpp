@@ -114,7 +114,7 @@ bool TVxDimAligned::BuildDimEntities(IVxAxes* Axes) {
   SetMeasurementValue(DistPointToPoint(D2, D1));
   const double TA = ConstTextProp()->InsideAlign() ? A : 0;
   const bool U = IsTextAngleOverridden(TA);
-  std::unique_ptr<TVxText> Text = CreateDimText(dtkLinear, Axes);
+  std::unique_ptr<TVxText> Text = CreateDimText(TextKind(), Axes);
   double Q = TextGap(Text.get());
   if (U) {
     // The extent of the turned text along the dimension line.

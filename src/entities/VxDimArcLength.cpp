@@ -310,7 +310,7 @@ bool TVxDimArcLength::BuildDimEntities(IVxAxes* Axes) {
   // point was left on.
   const TPoint2D D1 = ShiftPoint(C, A1, R3), D2 = ShiftPoint(C, A2, R3);
   const TArc2D DimArc{C, R3, FixAngle(A1), FixAngle(A2), false, akCurve};
-  TVxArcDimText T = PlaceArcDimText(this, dtkArcLength, DimArc, D2, FTextPoint, 1.25, false, Axes);
+  TVxArcDimText T = PlaceArcDimText(this, TextKind(), DimArc, D2, FTextPoint, 1.25, false, Axes);
   SetTextPositionValue(T.Position);
   TVxText* Text = T.Text.get();
   AddChild(std::move(T.Text));

@@ -156,6 +156,7 @@ class TVxDimArcLength : public TVxArcDimension {
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidDimArcLength; }
   int32_t GetDimTypeCode() const override { return 8; }
+  uint8_t TextKind() const override { return dtkArcLength; }
   // A typical arc length of a quarter arc, with its leader.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

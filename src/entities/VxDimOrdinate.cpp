@@ -103,7 +103,7 @@ bool TVxDimOrdinate::BuildDimEntities(IVxAxes* Axes) {
   AddChild(CreateLine(S, P2, false, 0));
   AddChild(CreateLine(P2, FLeaderEndPoint, false, 0));
 
-  std::unique_ptr<TVxText> Owned = CreateDimText(dtkLinear, Axes);
+  std::unique_ptr<TVxText> Owned = CreateDimText(TextKind(), Axes);
   TVxText* Text = Owned.get();
   AddChild(std::move(Owned));
   const double Q = TextGap(Text);

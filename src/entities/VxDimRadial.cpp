@@ -106,7 +106,7 @@ bool TVxDimRadial::BuildDimEntities(IVxAxes* Axes) {
         Dia ? ShiftPoint(FCenter, GetAngle(FChordPoint, FCenter, DimEps), R) : FCenter;
     AddChild(CreateLine(From, FChordPoint, false, 0));
   }
-  std::unique_ptr<TVxText> Owned = CreateDimText(Dia ? dtkDiameter : dtkRadius, Axes);
+  std::unique_ptr<TVxText> Owned = CreateDimText(TextKind(), Axes);
   TVxText* Text = Owned.get();
   AddChild(std::move(Owned));
   double Q = TextGap(Text);

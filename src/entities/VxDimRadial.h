@@ -24,6 +24,7 @@ class TVxDimRadial : public TVxDimension {
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidDimRadial; }
   int32_t GetDimTypeCode() const override { return 4; }
+  uint8_t TextKind() const override { return IsDiametric() ? dtkDiameter : dtkRadius; }
   // A typical radius with its text outside the curve.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

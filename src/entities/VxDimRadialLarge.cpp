@@ -141,7 +141,7 @@ bool TVxDimRadialLarge::BuildDimEntities(IVxAxes* Axes) {
   }
   AddChild(CreateLine(FOverrideCenter, J2, false, 0));
   AddChild(CreateLine(J1, J2, false, 0));
-  std::unique_ptr<TVxText> Owned = CreateDimText(dtkRadius, Axes);
+  std::unique_ptr<TVxText> Owned = CreateDimText(TextKind(), Axes);
   TVxText* Text = Owned.get();
   AddChild(std::move(Owned));
   const double Q = TextGap(Text);

@@ -30,6 +30,7 @@ class TVxDimRadialLarge : public TVxDimension {
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   int32_t GetTypeID() const override { return tidDimRadialLarge; }
   int32_t GetDimTypeCode() const override { return 9; }
+  uint8_t TextKind() const override { return dtkRadius; }
   // A typical jogged radius of a large arc.
   static std::unique_ptr<TVxEntity> Sample(TVxDocument* Document);
 

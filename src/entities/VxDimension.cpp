@@ -212,7 +212,16 @@ bool TVxDimension::AssignDimStyle(TVxDimStyle* Style) {
 void TVxDimension::SetDimStyle(TVxDimStyle* Value) {
   if (Value == FDimStyle || !BeforeModify("DimStyle")) return;
   BeginUpdate();
-  AssignDimStyle(Value);
+  // A style of the same name in another table (the clipboard's copy of the
+  // drawing's styles, or the drawing's on a paste) is the same style: a
+  // dimension with values of its own (its overrides) keeps them.
+  if (Value && FDimStyle && FOwnGroups && Value->Name() == FDimStyle->Name() &&
+      !FDimStyle->GroupsEqual(*FOwnGroups)) {
+    FDimStyle = Value;
+    FFollowsStyle = false;
+  } else {
+    AssignDimStyle(Value);
+  }
   EndUpdate();
   AfterModify("DimStyle");
 }

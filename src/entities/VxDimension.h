@@ -79,7 +79,9 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // --- Published properties
   TVxDimStyle* DimStyle() const { return FDimStyle; }
   // Nothing for the current style; else the style's groups overwrite the
-  // dimension's, as one change "DimStyle".
+  // dimension's, as one change "DimStyle".  A style of the current one's
+  // name (the same style in another table) leaves a dimension's own values
+  // that differ from its style's as they are.
   void SetDimStyle(TVxDimStyle* Value);
   // The groups for writing.  A dimension whose groups are its style's
   // shared read-only set makes a set of its own first (once); the groups
@@ -141,6 +143,12 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   TPoint2D GetTextPosition() const;
   // The text shown for a measured value of a kind (dtk...).
   std::string GetDimText(uint8_t Kind, double Value) const;
+  // The kind of measured text the dimension draws (dtk...): a length unless
+  // the kind says otherwise.
+  virtual uint8_t TextKind() const { return dtkLinear; }
+  // The text the dimension draws for its measurement (GetDimText in its
+  // own kind).
+  std::string GetMeasuredText() const { return GetDimText(TextKind(), FMeasurement); }
   // A user text angle is set and differs from FixAngle(Angle).
   bool IsTextAngleOverridden(double Angle) const;
 

@@ -93,7 +93,7 @@ TEST_F(DimAngularActionTest, ArcGivesItsEndsAndStaysSelected) {
   EXPECT_NEAR(D[0]->Measurement(), 90, 1e-9);
   // The dimension arc passes through the placed point.
   EXPECT_NEAR(std::hypot(D[0]->ArcPoint().X, D[0]->ArcPoint().Y), std::hypot(12, 12), 1e-9);
-  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = 90");
+  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = 90°");
   EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "指定标注弧线位置或 [文本(T)/角度(A)]");
   EXPECT_EQ(Undo->GetUndoCount(), 1);
 }

@@ -90,7 +90,7 @@ TEST_F(DimRadialActionTest, ChordPointAndLeaderFollowTheCursor) {
   EXPECT_FALSE(D[0]->IsDiametric());
   EXPECT_TRUE(SamePoint(D[0]->ChordPoint(), {0, -10}));
   EXPECT_NEAR(D[0]->LeaderLen(), 5, 1e-9);
-  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = 10");
+  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = R10");
   EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "选择标注线的原点或 [文本(T)/角度(A)]");
   EXPECT_EQ(Undo->GetUndoCount(), 1);
 }
@@ -110,7 +110,7 @@ TEST_F(DimRadialActionTest, ArcKeepsTheDimensionInsideItsSweep) {
   ASSERT_EQ(D.size(), 1u);
   EXPECT_TRUE(SamePoint(D[0]->ChordPoint(), {0, 10}));
   EXPECT_NEAR(D[0]->Measurement(), 20, 1e-9);
-  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = 20");
+  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = Ø20");
 }
 
 TEST_F(DimRadialActionTest, TextOptionsBeforePlacement) {
@@ -131,12 +131,12 @@ TEST_F(DimRadialActionTest, TextOptionsBeforePlacement) {
   EXPECT_NEAR(Cmd->Dimension()->TextAngle(), 180, 1e-9);
   EXPECT_TRUE(CmdLine.Logged("指定第二点: (-1.0000, 2.0000)"));
   Type("t");
-  EXPECT_EQ(CmdLine.Prompt, "输入标注文本<10>");
+  EXPECT_EQ(CmdLine.Prompt, "输入标注文本<R10>");
   Type("R=<>");
   EXPECT_EQ(Cmd->Dimension()->TextOverride(), "R=<>");
   EXPECT_EQ(CmdLine.Prompt, "选择标注线的原点或 [文本(T)/角度(A)]");
   Click(12, 0);
-  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = R=10");
+  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = R=R10");
 }
 
 TEST_F(DimRadialActionTest, PolylinePiecesAndThingsThatAreNoCurve) {
@@ -204,7 +204,7 @@ TEST_F(DimRadialActionTest, JoggedChordPointComesFromThePick) {
   EXPECT_TRUE(SamePoint(D[0]->JogPoint(), {12, 14}));
   EXPECT_TRUE(SamePoint(D[0]->Center(), {0, 0}));
   EXPECT_EQ(CmdLine.Log[CmdLine.Log.size() - 2], "指定折弯位置:(12.0000, 14.0000)");
-  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = 10");
+  EXPECT_EQ(CmdLine.Log.back(), "标注文本 = R10");
 }
 
 TEST_F(DimRadialActionTest, JoggedTypedChordPointMovesOnToTheJog) {

@@ -272,6 +272,10 @@ void TVxDxfReadTables::Read() {
   NoteMergedSpellings();
   // The header's current entries may have been renamed.
   Reader()->Header()->ResolveNames();
+  // The block records name the arrow blocks the styles refer to: each style
+  // has its arrows before any dimension (in a block or in a layout) takes
+  // the style's values.
+  Reader()->ResolveDimStyleArrows();
 }
 
 void TVxDxfReadTables::NoteMergedSpellings() {
@@ -770,6 +774,9 @@ void TVxDxfReadTables::ReadBlockRecordEntry() {
   }
   const std::string Name = DxfName(NameRec);
   const std::string Upper = vxtext::Upper(Name);
+  // The handle by which dimension styles and their overrides name an arrow
+  // block.
+  if (!Handle.empty() && !Upper.empty()) AddHandleName(Handle, Upper);
   TVxDocument* Doc = GetDocument();
   if (Upper == "*MODEL_SPACE") {
     if (auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout())) AddLayoutRec(Handle, Model);

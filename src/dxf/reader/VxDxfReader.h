@@ -95,8 +95,8 @@ struct TVxDxfLayoutRec {
 };
 void InitDxfLayoutRec(TVxDxfLayoutRec& Rec);
 
-// The arrow-block handles of one dimension style, resolved at the end of a
-// load.
+// The arrow-block handles of one dimension style, resolved when the block
+// names are known.
 struct TVxDimStyleArrow {
   TVxDimStyle* DimStyle = nullptr;
   std::string LeaderArrowHandle;
@@ -382,6 +382,9 @@ class TVxDxfReader {
   void ApplyModelViews();
   // Puts the paper layouts in the tab order of their LAYOUT objects.
   void ArrangeLayoutTabs();
+  // Each dimension style read takes the arrows its table entry names by
+  // their blocks' handles (after the TABLES section, whose block records
+  // name them, and again at the end of a load).
   void ResolveDimStyleArrows();
 
   // An insert whose block the file defines later: kept in its list without

@@ -1,0 +1,271 @@
+// What a dimension read from DXF holds of its style: its arrowheads (first,
+// second, leader) and every other value of its style's groups, then its own
+// overrides (DSTYLE) where it has them; for every kind of dimension, read,
+// copied and pasted through the clipboard, and saved and opened again as
+// XML, native file and DXF (whose arrows ezdxf, an independent reader, reads
+// back as the dimension's).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VxBlocks.h"
+#include "VxColors.h"
+#include "VxDimStyles.h"
+#include "VxDimText.h"
+#include "VxDimension.h"
+#include "VxDocument.h"
+#include "VxDxfReader.h"
+#include "VxDxfWriter.h"
+#include "VxEntityList.h"
+#include "VxEntityTypes.h"
+#include "VxLayout.h"
+#include "VxStreams.h"
+
+#include "../writer/DxfTestUtil.h"
+
+namespace {
+
+using dxf_test::Fixture;
+using dxf_test::OfClass;
+
+// The arrowheads a dimension draws.
+struct TArrows {
+  TVxDimArrowKind First, Second, Leader;
+};
+
+std::string ArrowsText(const TArrows& A) {
+  return DimArrowKindToName(A.First, false) + "/" + DimArrowKindToName(A.Second, false) + "/" +
+         DimArrowKindToName(A.Leader, false);
+}
+
+TArrows ArrowsOf(const TVxDimSymbolArrowsProp& P) {
+  return {P.ArrowFirst(), P.ArrowSecond(), P.ArrowLeader()};
+}
+
+// The record of five groups, as the native file writes them.
+std::string Image(const TVxDimLinesProp& L, const TVxDimSymbolArrowsProp& A,
+                  const TVxDimTextProp& T, const TVxDimUnitsProp& U,
+                  const TVxDimAltUnitsProp& Alt) {
+  TMemoryStream S;
+  L.SaveToStream(S);
+  A.SaveToStream(S);
+  T.SaveToStream(S);
+  U.SaveToStream(S);
+  Alt.SaveToStream(S);
+  return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
+}
+
+std::string Image(const TVxDimension& D) {
+  return Image(*D.ConstLinesProp(), *D.ConstArrowsProp(), *D.ConstTextProp(), *D.ConstUnitsProp(),
+               *D.ConstAltUnitsProp());
+}
+
+std::string Image(const TVxDimStyle& S) {
+  return Image(*S.ConstLinesProp(), *S.ConstArrowsProp(), *S.ConstTextProp(), *S.ConstUnitsProp(),
+               *S.ConstAltUnitsProp());
+}
+
+// The arrows each style of the fixture names.
+const std::map<std::string, TArrows> StyleArrows = {
+    {"TICKS", {dakArchTick, dakArchTick, dakDot}},
+    {"OPENARR", {dakOpen, dakOpen, dakClosedFilled}},
+    {"SPLIT", {dakDot, dakOblique, dakClosedFilled}},
+    {"VALUES", {dakOpen30, dakOpen30, dakSmall}},
+};
+// The overrides of the fixture's last dimensions (style VALUES).
+const TArrows OverriddenArrows{dakDot, dakBoxFilled, dakOpen90};
+constexpr double OverriddenTextHeight = 4.0;
+constexpr int32_t OverriddenPrecision = 1;
+constexpr uint8_t OverriddenLineColour = 2;
+
+// The kinds of the fixture, one of each in every style, in the order of
+// the file.
+const int32_t Kinds[] = {tidDimRotated, tidDimAligned,   tidDim2LineAngular, tidDim3PointAngular,
+                         tidDimRadial,  tidDimDiametric, tidDimOrdinate,     tidDimArcLength};
+constexpr size_t KindCount = std::size(Kinds);
+// Dimensions in the four styles without overrides, then one of each kind
+// with overrides.
+constexpr size_t Plain = 4 * KindCount, InFile = Plain + KindCount;
+
+QJsonObject EzdxfArrows(const std::string& Path) {
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             {QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/dim_arrow_names.py"),
+              QString::fromStdString(Path)});
+  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
+    ADD_FAILURE() << "dim_arrow_names.py: " << Proc.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
+}
+
+// The block name of an arrow kind as ezdxf's summary gives it.
+std::string EzdxfName(TVxDimArrowKind K) {
+  std::string N = DimArrowKindToName(K, false);
+  for (char& C : N) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return N;
+}
+
+class DxfDimStyleRecord : public dxf_test::TDxfScratch {
+ protected:
+  void SetUp() override {
+    TDxfScratch::SetUp();
+    RegisterEntityTypes();
+    VxInstallDxfExchange();
+    VxInstallDxfReader();
+  }
+
+  // Opens and saves DXF files as the program does (the drawing is read as
+  // an import: no style's change reaches its dimensions until the end).
+  static std::unique_ptr<TVxDocument> OpenDxf(const std::string& Path) {
+    auto Doc = std::make_unique<TVxDocument>();
+    EXPECT_TRUE(Doc->LoadFromDxf(Path)) << Doc->LastFileError();
+    return Doc;
+  }
+  std::string SaveDxf(TVxDocument& Doc, const std::string& Name) {
+    EXPECT_TRUE(Doc.SaveToDxf(PathOf(Name))) << Doc.LastFileError();
+    return PathOf(Name);
+  }
+
+  // The dimension D holds its style's arrows and values, and the overrides
+  // when Overridden.
+  static void ExpectStyleRecord(const TVxDimension& D, bool Overridden, const std::string& Where) {
+    SCOPED_TRACE(Where);
+    const TVxDimStyle* Style = D.DimStyle();
+    ASSERT_TRUE(Style);
+    const auto It = StyleArrows.find(Style->Name());
+    ASSERT_NE(It, StyleArrows.end()) << Style->Name();
+    // The style keeps the arrows it names.
+    EXPECT_EQ(ArrowsText(ArrowsOf(*Style->ConstArrowsProp())), ArrowsText(It->second));
+    const TArrows Own = ArrowsOf(*D.ConstArrowsProp());
+    if (!Overridden) {
+      EXPECT_EQ(ArrowsText(Own), ArrowsText(It->second));
+      EXPECT_TRUE(Image(D) == Image(*Style)) << "a value differs from the style's";
+      return;
+    }
+    EXPECT_EQ(ArrowsText(Own), ArrowsText(OverriddenArrows));
+    EXPECT_EQ(D.ConstTextProp()->TextHeight(), OverriddenTextHeight);
+    EXPECT_EQ(D.ConstUnitsProp()->Precision(), OverriddenPrecision);
+    const TVxColor* C = D.ConstLinesProp()->Color();
+    EXPECT_EQ(C->ColorType(), ctIndexColor);
+    EXPECT_EQ(C->IndexColor(), OverriddenLineColour);
+    // Everything else is the style's.
+    TVxDimStyle Expected;
+    Expected.SetDocument(D.GetDocument(), false);
+    Expected.CopyFrom(Style);
+    Expected.ArrowsProp()->SetArrowFirst(OverriddenArrows.First);
+    Expected.ArrowsProp()->SetArrowSecond(OverriddenArrows.Second);
+    Expected.ArrowsProp()->SetArrowLeader(OverriddenArrows.Leader);
+    Expected.TextProp()->SetTextHeight(OverriddenTextHeight);
+    Expected.UnitsProp()->SetPrecision(OverriddenPrecision);
+    Expected.LinesProp()->SetColor(const_cast<TVxColor*>(C));
+    EXPECT_TRUE(Image(D) == Image(Expected)) << "a value differs from the style's and overrides'";
+  }
+
+  // The model's dimensions: the file's, then (Copies) as many pasted, each
+  // a copy of the one Plain + KindCount before it; and the dimension of the
+  // block WITHDIM.
+  static void ExpectRecords(const TVxDocument& Doc, size_t Copies, const std::string& Where) {
+    const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(Doc);
+    ASSERT_EQ(Dims.size(), InFile * (1 + Copies)) << Where;
+    for (size_t I = 0; I < Dims.size(); ++I) {
+      const size_t InFileIndex = I % InFile;
+      const std::string At = Where + ", dimension " + std::to_string(I);
+      EXPECT_EQ(Dims[I]->GetTypeID(), Kinds[InFileIndex % KindCount]) << At;
+      ExpectStyleRecord(*Dims[I], InFileIndex >= Plain, At);
+    }
+    TVxBlock* Block = Doc.Blocks()->FindByName("WITHDIM");
+    ASSERT_TRUE(Block) << Where;
+    const TVxDimension* InBlock = nullptr;
+    for (TVxEntity* E : Block->Entities()->Items())
+      if (auto* D = dynamic_cast<const TVxDimension*>(E)) InBlock = D;
+    ASSERT_TRUE(InBlock) << Where;
+    ExpectStyleRecord(*InBlock, false, Where + ", in the block");
+  }
+};
+
+TEST_F(DxfDimStyleRecord, DimensionsHoldTheirStylesValuesThenTheirOverrides) {
+  std::unique_ptr<TVxDocument> Doc = OpenDxf(Fixture("dimstyle-values-kinds.dxf"));
+  ExpectRecords(*Doc, 0, "read");
+  // Every dimension copied and pasted.
+  auto* Model = dynamic_cast<TVxLayout*>(Doc->GetModelLayout());
+  ASSERT_TRUE(Model);
+  for (TVxDimension* D : OfClass<TVxDimension>(*Doc)) Model->SelectEntity(D);
+  ASSERT_TRUE(Doc->Copy());
+  std::vector<std::unique_ptr<TVxObject>> Pasted;
+  Doc->GetEntities(Pasted);
+  ASSERT_EQ(Pasted.size(), InFile);
+  for (auto& E : Pasted) ASSERT_TRUE(Model->AddEntity(E));
+  ExpectRecords(*Doc, 1, "pasted");
+  // Saved and opened again in each form.
+  ASSERT_TRUE(Doc->SaveToXmlFile(PathOf("dims.xml")));
+  ASSERT_TRUE(Doc->SaveToFile(PathOf("dims.velm")));
+  SaveDxf(*Doc, "dims.dxf");
+  {
+    TVxDocument Again;
+    ASSERT_TRUE(Again.LoadFromXmlFile(PathOf("dims.xml"))) << Again.LastFileError();
+    ExpectRecords(Again, 1, "xml");
+  }
+  {
+    TVxDocument Again;
+    ASSERT_TRUE(Again.LoadFromFile(PathOf("dims.velm"))) << Again.LastFileError();
+    ExpectRecords(Again, 1, "native");
+  }
+  ExpectRecords(*OpenDxf(PathOf("dims.dxf")), 1, "dxf");
+  // Another reader draws the DXF's dimensions with the same arrows.
+  const QJsonObject Ez = EzdxfArrows(PathOf("dims.dxf"));
+  EXPECT_TRUE(Ez["errors"].toArray().isEmpty());
+  const QJsonArray Dims = Ez["dimensions"].toArray();
+  ASSERT_EQ(static_cast<size_t>(Dims.size()), 2 * InFile);
+  for (qsizetype I = 0; I < Dims.size(); ++I) {
+    const QJsonObject D = Dims[I].toObject();
+    const std::string Style = D["style"].toString().toStdString();
+    const TArrows Want = static_cast<size_t>(I) % InFile >= Plain ? OverriddenArrows
+                         : StyleArrows.contains(Style)            ? StyleArrows.at(Style)
+                                                                  : TArrows{};
+    EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString() +
+                  "/" + D["leader"].toString().toStdString(),
+              EzdxfName(Want.First) + "/" + EzdxfName(Want.Second) + "/" + EzdxfName(Want.Leader))
+        << "dimension " << I << " in " << Style;
+  }
+}
+
+// Another program's file: three linear dimensions whose styles name their
+// arrows and which override nothing.  Each is drawn, copied and written
+// with its style's arrows.
+TEST_F(DxfDimStyleRecord, OtherProgramsDimensionsDrawTheirStylesArrows) {
+  std::unique_ptr<TVxDocument> Doc = OpenDxf(Fixture("dxf-dimstyle-arrowheads.dxf"));
+  const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(*Doc);
+  ASSERT_EQ(Dims.size(), 3u);
+  const std::vector<std::pair<const char*, TArrows>> Want = {
+      {"TICKS", {dakArchTick, dakArchTick, dakClosedFilled}},
+      {"OPENARR", {dakOpen, dakOpen, dakClosedFilled}},
+      {"SPLIT", {dakDot, dakOblique, dakClosedFilled}}};
+  for (size_t I = 0; I < Dims.size(); ++I) {
+    ASSERT_TRUE(Dims[I]->DimStyle());
+    EXPECT_EQ(Dims[I]->DimStyle()->Name(), Want[I].first);
+    EXPECT_EQ(ArrowsText(ArrowsOf(*Dims[I]->ConstArrowsProp())), ArrowsText(Want[I].second))
+        << Want[I].first;
+    EXPECT_TRUE(Image(*Dims[I]) == Image(*Dims[I]->DimStyle())) << Want[I].first;
+  }
+  SaveDxf(*Doc, "arrows.dxf");
+  const QJsonArray Ez = EzdxfArrows(PathOf("arrows.dxf"))["dimensions"].toArray();
+  ASSERT_EQ(Ez.size(), 3);
+  for (qsizetype I = 0; I < Ez.size(); ++I) {
+    const QJsonObject D = Ez[I].toObject();
+    const TArrows& A = Want[static_cast<size_t>(I)].second;
+    EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString(),
+              EzdxfName(A.First) + "/" + EzdxfName(A.Second));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""Reads a DXF file with ezdxf (an independent reader) and prints as JSON,
+for each DIMENSION and ARC_DIMENSION of the model space in order, the
+arrowheads it is drawn with as its style and its own overrides give them:
+{"style": name, "first", "second", "leader": the arrow block names
+upper-cased without their leading "_", "CLOSEDFILLED" for none (the
+default arrowhead)}; the first and second arrows are those of DIMBLK1 and
+DIMBLK2 where DIMSAH is on, else DIMBLK's.  The audit's errors go in
+"errors"."""
+import json
+import sys
+
+import ezdxf
+
+
+def name(block):
+    block = (block or "").upper().lstrip("_")
+    return block or "CLOSEDFILLED"
+
+
+def main(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    out = {"errors": [str(e.message) for e in auditor.errors], "dimensions": []}
+    for dim in doc.modelspace().query("DIMENSION ARC_DIMENSION"):
+        style = dim.override()
+        split = bool(style.get("dimsah", 0))
+        first = style.get("dimblk1" if split else "dimblk", "")
+        second = style.get("dimblk2" if split else "dimblk", "")
+        out["dimensions"].append({"style": dim.dxf.dimstyle, "first": name(first),
+                                  "second": name(second),
+                                  "leader": name(style.get("dimldrblk", ""))})
+    print(json.dumps(out))
+
+
+main(sys.argv[1])
