@@ -3,6 +3,7 @@
 // the copy keyword, and the copies of mirror.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <tuple>
 
 #include "ModifyFixture.h"
@@ -324,9 +325,14 @@ TEST_F(TransformActionTest, TheShortWayAgreesWithATrialCopyAtTheEdgeOfTheRange) 
     std::function<TPoint2D(const TPoint2D&)> Map;
     std::function<void(TVxEntity*)> Change;
   };
+  const auto Short = [](double V) {
+    std::ostringstream S;
+    S << V;
+    return S.str();
+  };
   std::vector<TEdit> Edits;
   for (double F : {1e300, 1e305, 1e306, 2e306, 5e306, 9e306, 1e307, 3e307, 1e308, -5e306}) {
-    Edits.push_back({"scale " + std::to_string(F),
+    Edits.push_back({"scale " + Short(F),
                      [F](const TPoint2D& P) {
                        return ScalePoint({0, 0}, P, F, F);
                      },
@@ -338,7 +344,7 @@ TEST_F(TransformActionTest, TheShortWayAgreesWithATrialCopyAtTheEdgeOfTheRange) 
   // turn and a mirror there.
   const double Near = 2e306;
   for (double D : {5e306, 8e306, 1.5e308}) {
-    Edits.push_back({"scaled, moved " + std::to_string(D),
+    Edits.push_back({"scaled, moved " + Short(D),
                      [Near, D](const TPoint2D& P) {
                        return MovePoint(ScalePoint({0, 0}, P, Near, Near), D, 0);
                      },
