@@ -10,6 +10,7 @@
 #include "VxBlocks.h"
 #include "VxDocument.h"
 #include "VxEntityFit.h"
+#include "VxViewClip.h"
 #include "VxError.h"
 #include "VxHeldValues.h"
 #include "VxLayout.h"
@@ -578,7 +579,8 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     // list holds exactly the shown entities, with no room to spare: a view
     // of a corner of a large drawing keeps a short list.  The first pass
     // marks them, the second takes them; each pass goes over parts of the
-    // list at once (the entities are only read).
+    // list at once (the entities are only read; the few without end are
+    // clipped to the view between the passes).
     // The bounds are asked first: most entities of a large drawing lie
     // outside a view, and their layer is then never looked at.
     const size_t N = static_cast<size_t>(Entities->Count());
@@ -591,6 +593,7 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     // touched by the parts at once, not by this thread alone).
     std::vector<uint8_t, TVxDefaultInitAllocator<uint8_t>> Mark(N);
     std::vector<size_t> Counts(static_cast<size_t>(Parts) + 1, 0);
+    std::vector<uint8_t> Clipped(static_cast<size_t>(Parts), 0);
     VxRunParts(Parts, [&](int32_t P) {
       // The entities lie all over memory: those a few places ahead are
       // fetched while the current one is looked at.
@@ -602,12 +605,31 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
           if (const TVxEntity* A = Entities->GetItem(static_cast<int32_t>(I + Ahead)))
             __builtin_prefetch(&A->Bounds());
         const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
+        // An entity without end is clipped to the view first, below: its
+        // bounds are only its part in the view it was last clipped to.
+        if (E && E->IsUnbounded()) {
+          Mark[I] = 2;
+          Clipped[static_cast<size_t>(P)] = 1;
+          continue;
+        }
         const bool In = E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
         Mark[I] = In ? 1 : 0;
         Count += In ? 1 : 0;
       }
       Counts[static_cast<size_t>(P) + 1] = Count;
     });
+    // Those few are clipped here, one after another (a clip regenerates).
+    for (int32_t P = 0; P < Parts; ++P) {
+      if (!Clipped[static_cast<size_t>(P)]) continue;
+      for (size_t I = From(P), To = From(P + 1); I < To; ++I) {
+        if (Mark[I] != 2) continue;
+        TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
+        if (auto* C = dynamic_cast<IVxViewClipped*>(E)) C->ClipToView(Rect);
+        const bool In = IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
+        Mark[I] = In ? 1 : 0;
+        Counts[static_cast<size_t>(P) + 1] += In ? 1 : 0;
+      }
+    }
     for (size_t P = 0; P < static_cast<size_t>(Parts); ++P) Counts[P + 1] += Counts[P];
     const size_t Count = Counts.back();
     if (All) *All = Count == N;
@@ -621,6 +643,8 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
   } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
     for (int32_t I = 0; I < Any->EntityCount(); ++I) {
       auto* D = dynamic_cast<IVxDisplayEntity*>(Any->EntityAt(I));
+      if (D && D->IsUnbounded())
+        if (auto* C = dynamic_cast<IVxViewClipped*>(D)) C->ClipToView(Rect);
       if (Shown(D)) Out.push_back(D);
     }
     if (Out.capacity() != Out.size()) TVxDisplayList(Out).swap(Out);

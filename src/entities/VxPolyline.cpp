@@ -1,12 +1,14 @@
 #include "VxPolyline.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "VxHeldValues.h"
 #include "VxCanvas.h"
 #include "VxLine.h"
 #include "geometry/VxGeo2D.h"
+#include "geometry/VxGeo2DRange.h"
 #include "tables/VxColors.h"
 #include "util/VxError.h"
 #include "util/VxGeoText.h"
@@ -843,20 +845,62 @@ void TVxPolyline::GetNearestGeometry(TVxEntityGeometry& Geometry) const {
 
 bool TVxPolyline::CanEdit(TVxEdit) const { return true; }
 
+namespace {
+
+// A box holding the circle of the side from P1 to P2 of that bulge; false
+// for a side the pieces take as straight whatever the edit (a bulge of 0
+// within 1e-8, a side of no length).  The circle lies within its radius,
+// C/4 (1/b + b), of its centre, and the centre C/4 |1/b - b| from the
+// chord's middle: within C/2 max(1/b, b) of the middle.  No number is
+// squared on the way, so a circle past the range gives a box past it.
+bool SideCircleBox(const TPoint2D& P1, const TPoint2D& P2, double Bulge, TRect2D& Box) {
+  const double B = std::fabs(Bulge);
+  if (IsEqual(B, 0.0, 1e-8)) return false;
+  const double C = std::hypot(P2.X / 2 - P1.X / 2, P2.Y / 2 - P1.Y / 2) * 2;
+  if (C == 0) return false;
+  const double Reach = C / 2 * std::max(1 / B, B);
+  const TPoint2D Mid{P1.X / 2 + P2.X / 2, P1.Y / 2 + P2.Y / 2};
+  Box = TRect2D{Mid.X - Reach, Mid.Y - Reach, Mid.X + Reach, Mid.Y + Reach};
+  return true;
+}
+
+}  // namespace
+
 bool TVxPolyline::RecordBox(TRect2D& Box) const {
   // Vertices with bulges and widths only: the vertices, what the bulges
-  // draw, and the widest width a length about them.
+  // draw, the whole circle of each bulged side (its centre and radius are
+  // what a regeneration makes of the side, however little of the circle
+  // the side draws), and the widest width a length about them.
   if (FSplineFlag != sfStandard || !FKnots.empty() || FVertexes.empty()) return false;
   TRect2D B = Bounds();
+  const auto Take = [&B](const TRect2D& R) {
+    B.X1 = std::min(B.X1, R.X1);
+    B.Y1 = std::min(B.Y1, R.Y1);
+    B.X2 = std::max(B.X2, R.X2);
+    B.Y2 = std::max(B.Y2, R.Y2);
+  };
   double W = 0;
   for (const TPoint2D& P : FWidths) W = std::max({W, std::fabs(P.X), std::fabs(P.Y)});
-  for (const TVertex2D& V : FVertexes) {
-    B.X1 = std::min(B.X1, V.Point.X);
-    B.Y1 = std::min(B.Y1, V.Point.Y);
-    B.X2 = std::max(B.X2, V.Point.X);
-    B.Y2 = std::max(B.Y2, V.Point.Y);
+  for (size_t I = 0; I < FVertexes.size(); ++I) {
+    const TPoint2D& P = FVertexes[I].Point;
+    Take(TRect2D{P.X, P.Y, P.X, P.Y});
+    TRect2D Circle;
+    if (I + 1 < FVertexes.size() &&
+        SideCircleBox(P, FVertexes[I + 1].Point, FVertexes[I].Bulge, Circle)) {
+      if (!VxBoundsFit(Circle)) return false;
+      Take(Circle);
+    }
   }
   Box = TRect2D{B.X1 - W, B.Y1 - W, B.X2 + W, B.Y2 + W};
+  return true;
+}
+
+bool TVxPolyline::BulgedSidesFit() const {
+  TRect2D Circle;
+  for (size_t I = 0; I + 1 < FVertexes.size(); ++I)
+    if (SideCircleBox(FVertexes[I].Point, FVertexes[I + 1].Point, FVertexes[I].Bulge, Circle) &&
+        !VxBoundsFit(Circle))
+      return false;
   return true;
 }
 
@@ -887,10 +931,10 @@ void TVxPolyline::DoRotate(const TPoint2D& Base, double Angle) {
 }
 
 void TVxPolyline::DoScale(const TPoint2D& Base, double Factor) {
-  TSegarc2DArray S, Out;
-  GetSegarcs(S);
-  ScaleSegarcs(Base, S, Out, Factor);
-  SetSegarcsDirect(Out);
+  // Every side keeps its shape: the vertices are scaled and each bulge
+  // stays exactly as it is (a negative factor turns the polyline a half
+  // turn about Base, which keeps the sense of every arc).
+  for (TVertex2D& V : FVertexes) V.Point = ScalePoint(Base, V.Point, Factor, Factor);
   const double F = std::fabs(Factor);
   for (TPoint2D& W : FWidths) W = TPoint2D{W.X * F, W.Y * F};
 }

@@ -47,6 +47,10 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   TVxPolyline() = default;
   const QMetaObject* MetaObject() const override { return &staticMetaObject; }
   bool RecordBox(TRect2D& Box) const override;
+  // Whether the circle of every bulged side lies within the range of
+  // doubles, however little of it the side draws: a side whose circle
+  // passes it is an arc no drawing file can give back.
+  bool BulgedSidesFit() const;
   int32_t GetTypeID() const override { return tidPolyline; }
   bool IsCurve() const override { return true; }
   // A typical polyline: four vertexes, the middle piece an arc.

@@ -100,6 +100,42 @@ TPoint2D TVxUnboundedLine::PointAlong(const TPoint2D& Base, const TPoint2D& V) {
   return Base;
 }
 
+TPoint2D TVxUnboundedLine::ExactPointAlong(const TPoint2D& Base, const TPoint2D& V) {
+  const TPoint2D Plain = PointAlong(Base, V);
+  const double L = std::max(std::fabs(V.X), std::fabs(V.Y));
+  const double B = std::max(std::fabs(Base.X), std::fabs(Base.Y));
+  if (!(L > 0) || !std::isfinite(L) || !std::isfinite(B)) return Plain;
+  // From the reach PointAlong wants, V doubled (which keeps its digits)
+  // until the point it gives is Base plus it exactly.
+  const double Need = std::max(std::fabs(Plain.X - Base.X), std::fabs(Plain.Y - Base.Y));
+  int32_t K = 0;
+  while (K < 1100 && std::ldexp(L, K) < Need) ++K;
+  const double Reach = std::ldexp(std::max(B, 1.0), 24);
+  for (; K < 1100; ++K) {
+    const TPoint2D D{std::ldexp(V.X, K), std::ldexp(V.Y, K)};
+    if (!(std::max(std::fabs(D.X), std::fabs(D.Y)) <= Reach)) break;
+    const TPoint2D P{Base.X + D.X, Base.Y + D.Y};
+    if (!std::isfinite(P.X) || !std::isfinite(P.Y)) break;
+    if (P.X - Base.X == D.X && P.Y - Base.Y == D.Y) return P;
+  }
+  return Plain;
+}
+
+TPoint2D TVxUnboundedLine::FileDirection() const {
+  TPoint2D D{FSecondPoint.X - FBasePoint.X, FSecondPoint.Y - FBasePoint.Y};
+  if (!std::isfinite(D.X) || !std::isfinite(D.Y))
+    D = TPoint2D{FSecondPoint.X / 2 - FBasePoint.X / 2, FSecondPoint.Y / 2 - FBasePoint.Y / 2};
+  const double L = LengthOf(D);
+  if (!(L > 0) || !std::isfinite(L)) return TPoint2D{0, 0};
+  // The power of two nearest the length: a unit vector scaled by it comes
+  // back digit for digit.
+  int32_t E = 0;
+  const double M = std::frexp(L, &E);  // L = M 2^E, 0.5 <= M < 1
+  const double P = std::ldexp(1.0, M < 0.75 ? E - 1 : E);
+  if (std::fabs(L / P - 1) <= 4 * DBL_EPSILON) return TPoint2D{D.X / P, D.Y / P};
+  return TPoint2D{D.X / L, D.Y / L};
+}
+
 TPoint2D TVxUnboundedLine::SecondPointAt(const TPoint2D& Base, double Angle) {
   return PointAlong(Base, ShiftPoint(TPoint2D{0, 0}, Angle, 100));
 }

@@ -13,9 +13,10 @@
 
 #include "VxEntityInct.h"
 #include "VxFigure.h"
+#include "VxViewClip.h"
 
 // The common part of a ray and a construction line.
-class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
+class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxViewClipped {
   Q_GADGET
   Q_PROPERTY(double Angle READ GetAngle WRITE SetAngle)
 
@@ -37,6 +38,17 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
   // to doubles (to some 1e-13), and never beyond their range.  The second
   // point of a figure through Base along V.
   static TPoint2D PointAlong(const TPoint2D& Base, const TPoint2D& V);
+  // The second point of a figure through Base along V as a file gives it:
+  // one whose difference from Base is exactly V times a power of two, so
+  // that FileDirection gives V back (for a unit vector V), and no nearer
+  // to Base than PointAlong puts it; PointAlong where no such point lies
+  // within some 16 million times the base's distance from the origin.
+  static TPoint2D ExactPointAlong(const TPoint2D& Base, const TPoint2D& V);
+  // The direction as a file holds it: the unit vector from the base point
+  // towards the second point, exactly their difference scaled by a power
+  // of two where that difference is a unit vector so scaled (within the
+  // rounding of its length); (0, 0) when they are one point.
+  TPoint2D FileDirection() const;
   // The second point 100 units from Base at Angle (farther for a base far
   // out, PointAlong).
   static TPoint2D SecondPointAt(const TPoint2D& Base, double Angle);
@@ -55,6 +67,9 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry {
 
   // Left out of the drawing's extents.
   bool IsUnbounded() const override { return true; }
+  // SetViewRect: a list of what a view shows holds the figure where it
+  // crosses that view, wherever it was last drawn.
+  void ClipToView(const TRect2D& View) override { SetViewRect(View); }
 
   // --- TVxFigure
   bool IsClosed() const override { return false; }

@@ -19,6 +19,7 @@
 #include "VxEntityFit.h"
 #include "VxEntityList.h"
 #include "VxHatch.h"
+#include "VxPolyline.h"
 #include "VxHatchLines.h"
 #include "VxInsert.h"
 #include "VxRay.h"
@@ -181,6 +182,7 @@ bool VxKindValuesFit(const TVxEntity& Entity) {
       if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return false;
     return true;
   }
+  if (const auto* P = dynamic_cast<const TVxPolyline*>(&Entity)) return P->BulgedSidesFit();
   if (const auto* H = dynamic_cast<const TVxHatch*>(&Entity))
     return AngleFits(H->HatchAngle()) &&
            (!H->Pattern() || (PatternAnglesFit(H->Pattern()->PatternLines()) &&

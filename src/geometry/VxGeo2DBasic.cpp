@@ -330,7 +330,9 @@ TSegarc2D BulgeToSegarc(const TPoint2D& P1, const TPoint2D& P2, double Bulge) {
   if (IsEqual(Bulge, 0.0, 1e-8) || IsEqual(C, 0.0, 1e-8)) return Result;
   const double S = Bulge * C / 2;
   const double H = C / 2;
-  const double R = (H * H + S * S) / (2 * S);
+  double R = (H * H + S * S) / (2 * S);
+  // Far out the squares pass the range where the radius does not.
+  if (!std::isfinite(R)) R = H / 2 * (1 / Bulge + Bulge);
   const TPoint2D Mid{P1.X / 2 + P2.X / 2, P1.Y / 2 + P2.Y / 2};
   const TPoint2D Center = ShiftPoint(Mid, GetAngle(P1, P2, 1e-8) + 90, R - S);
   double A1 = GetAngle(Center, P1, 1e-8), A2 = GetAngle(Center, P2, 1e-8);

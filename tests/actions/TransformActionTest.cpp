@@ -3,15 +3,19 @@
 // the copy keyword, and the copies of mirror.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <tuple>
 
 #include "ModifyFixture.h"
 #include "VxActionRotate.h"
 #include "VxArc.h"
 #include "VxCircle.h"
+#include "VxEditFit.h"
+#include "VxGeo2DMeasure.h"
 #include "VxGeo2DRange.h"
 #include "VxPolyline.h"
 #include "VxStreams.h"
+#include "VxText.h"
 #include "VxActionScale.h"
 
 namespace {
@@ -255,6 +259,154 @@ TEST_F(TransformActionTest, ScaleTakesAFactorThatFitsAfterOneRefused) {
   Type("1e300");
   EXPECT_FALSE(Running());
   EXPECT_EQ(L->Segment().P2.X, 1e301);
+}
+
+// An edit that takes every point through one map checks an entity on a
+// trial copy only where its record box leaves the range: each kind with a
+// record box, edited near the edge of the range, is taken or refused alike
+// both ways.  Among them the nearly straight bulged side whose circle
+// passes the range while its vertices and drawn arc stay within it.
+TEST_F(TransformActionTest, TheShortWayAgreesWithATrialCopyAtTheEdgeOfTheRange) {
+  struct TKind {
+    const char* Name;
+    std::function<TVxEntity*()> Make;
+  };
+  const TKind Kinds[] = {
+      {"line", [&] { return AddLine(-1, 2, 3, 1); }},
+      {"circle",
+       [&] {
+         return AddCircle({1, -1}, 2);
+       }},
+      {"arc",
+       [&] {
+         return AddArc({0, 0}, 50, 88, 92);
+       }},
+      {"polyline",
+       [&] {
+         return AddPolyline(TPoint2DArray{{0, 0}, {1, 0}, {1, 1}});
+       }},
+      {"bulge 0.005",
+       [&] {
+         return AddPolyline({{{0, 0}, 0.005}, {{1, 0}, 0}}, false);
+       }},
+      {"bulge 2e-8",
+       [&] {
+         return AddPolyline({{{0, 0}, 2e-8}, {{1, 0}, 0}}, false);
+       }},
+      {"bulge -1",
+       [&] {
+         return AddPolyline({{{0, 0}, -1}, {{1, 0}, 0}}, false);
+       }},
+      {"bulge 40",
+       [&] {
+         return AddPolyline({{{0, 0}, 40}, {{1, 0}, 0}}, false);
+       }},
+      {"closed, bulged closing side",
+       [&] {
+         return AddPolyline({{{0, 0}, 0}, {{1, 0}, 0}, {{1, 1}, 0.01}, {{0, 0}, 0}}, true);
+       }},
+      {"wide bulged",
+       [&] {
+         TVxPolyline* P = AddPolyline({{{0, 0}, 0.3}, {{1, 0}, 0}}, false);
+         P->SetWidths({{0.5, 0.25}, {0.5, 0.25}});
+         return P;
+       }},
+      {"text",
+       [&] {
+         auto T = CreateEntity<TVxText>(Doc.get(), false);
+         T->SetContents("AB");
+         T->SetPosition({1, 1});
+         T->SetHeight(2);
+         return Add(std::move(T));
+       }},
+  };
+  struct TEdit {
+    std::string Name;
+    std::function<TPoint2D(const TPoint2D&)> Map;
+    std::function<void(TVxEntity*)> Change;
+  };
+  const auto Short = [](double V) {
+    std::ostringstream S;
+    S << V;
+    return S.str();
+  };
+  std::vector<TEdit> Edits;
+  for (double F : {1e300, 1e305, 1e306, 2e306, 5e306, 9e306, 1e307, 3e307, 1e308, -5e306}) {
+    Edits.push_back({"scale " + Short(F),
+                     [F](const TPoint2D& P) {
+                       return ScalePoint({0, 0}, P, F, F);
+                     },
+                     [F](TVxEntity* E) {
+                       E->Scale({0, 0}, F);
+                     }});
+  }
+  // The same edits of the entity first scaled near the edge: a move, a
+  // turn and a mirror there.
+  const double Near = 2e306;
+  for (double D : {5e306, 8e306, 1.5e308}) {
+    Edits.push_back({"scaled, moved " + Short(D),
+                     [Near, D](const TPoint2D& P) {
+                       return MovePoint(ScalePoint({0, 0}, P, Near, Near), D, 0);
+                     },
+                     [Near, D](TVxEntity* E) {
+                       E->Scale({0, 0}, Near);
+                       E->Move(D, 0);
+                     }});
+  }
+  Edits.push_back({"scaled, turned",
+                   [Near](const TPoint2D& P) {
+                     return RotatePoint({0, 0}, ScalePoint({0, 0}, P, Near, Near), 135);
+                   },
+                   [Near](TVxEntity* E) {
+                     E->Scale({0, 0}, Near);
+                     E->Rotate({0, 0}, 135);
+                   }});
+  Edits.push_back(
+      {"scaled, mirrored",
+       [Near](const TPoint2D& P) {
+         return MirrorPoint(TLine2D{{4e306, 0}, {4e306, 1}}, ScalePoint({0, 0}, P, Near, Near));
+       },
+       [Near](TVxEntity* E) {
+         E->Scale({0, 0}, Near);
+         E->Mirror({4e306, 0}, {4e306, 1});
+       }});
+  for (const TKind& K : Kinds) {
+    NewDrawing();
+    IVxAxes* Axes = Layout->GetActiveAxes();
+    TVxEntity* E = K.Make();
+    const TVxEntityArray Sources{E};
+    for (const TEdit& Ed : Edits) {
+      SCOPED_TRACE(std::string(K.Name) + ", " + Ed.Name);
+      EXPECT_EQ(VxAffineEditsFit(Sources, Ed.Map, Ed.Change, Axes),
+                VxEditsFit(Sources, Ed.Change, Axes));
+    }
+  }
+}
+
+// The reproduction: the nearly straight bulged side scaled so far that its
+// circle passes the range is refused; a scale that fits keeps every bulge
+// exactly, whatever the factor.
+TEST_F(TransformActionTest, ABulgedSideIsScaledWithItsBulgeOrRefused) {
+  TVxPolyline* P =
+      AddPolyline({{{0, 0}, 0.005}, {{1, 0}, -0.7}, {{3, 2}, 1e-6}, {{4, 2}, 0}}, false);
+  const TVertexes2D Was = P->Vertexes();
+  Layout->SelectEntity(P);
+  for (const char* In : {"scale", "0,0", "5e306"}) Type(In);
+  EXPECT_EQ(LastLog(), "数值超出范围.");
+  Click(0, 0, mbRight);
+  ASSERT_EQ(P->Vertexes().size(), Was.size());
+  for (size_t I = 0; I < Was.size(); ++I) EXPECT_EQ(P->Vertexes()[I].Point.X, Was[I].Point.X);
+  for (double F : {3.0, 1e-3, 0.1, 7e290, -2.5}) {
+    SCOPED_TRACE(F);
+    NewDrawing();
+    TVxPolyline* Q = AddPolyline(Was, false);
+    ASSERT_TRUE(Q->Scale({1, 1}, F));
+    ASSERT_EQ(Q->Vertexes().size(), Was.size());
+    for (size_t I = 0; I < Was.size(); ++I) {
+      EXPECT_EQ(Q->Vertexes()[I].Bulge, Was[I].Bulge) << I;
+      EXPECT_EQ(Q->Vertexes()[I].Point.X, 1 + (Was[I].Point.X - 1) * F) << I;
+    }
+  }
 }
 
 }  // namespace

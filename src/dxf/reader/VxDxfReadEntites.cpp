@@ -663,10 +663,12 @@ void TVxDxfReadEntites::ReadRay(TVxEntities* List) {
   ReadEntity<TVxRay>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxRay& E, bool) {
-        // The file gives a direction: far out, the second point lies
-        // farther along it than base plus direction, which rounds it away.
+        // The file gives a direction: the second point lies along it where
+        // its difference from the base is the direction exactly (far out,
+        // base plus direction would round it away), so that it is written
+        // back as the file gave it.
         E.SetPoint(0, Pts.P[0]);
-        E.SetPoint(1, TVxUnboundedLine::PointAlong(Pts.P[0], Pts.P[1]));
+        E.SetPoint(1, TVxUnboundedLine::ExactPointAlong(Pts.P[0], Pts.P[1]));
         return true;
       });
 }
@@ -676,10 +678,12 @@ void TVxDxfReadEntites::ReadXLine(TVxEntities* List) {
   ReadEntity<TVxXLine>(
       List, [&](const TVxDxfRecord& R) { Pts.Take(R); },
       [&](TVxXLine& E, bool) {
-        // The file gives a direction: far out, the second point lies
-        // farther along it than base plus direction, which rounds it away.
+        // The file gives a direction: the second point lies along it where
+        // its difference from the base is the direction exactly (far out,
+        // base plus direction would round it away), so that it is written
+        // back as the file gave it.
         E.SetPoint(0, Pts.P[0]);
-        E.SetPoint(1, TVxUnboundedLine::PointAlong(Pts.P[0], Pts.P[1]));
+        E.SetPoint(1, TVxUnboundedLine::ExactPointAlong(Pts.P[0], Pts.P[1]));
         return true;
       });
 }

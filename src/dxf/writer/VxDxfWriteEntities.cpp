@@ -16,6 +16,7 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxRay.h"
 #include "VxPolyline.h"
 #include "VxSameValue.h"
 #include "VxViewport.h"
@@ -270,10 +271,18 @@ bool TVxDxfWriteEntites::WriteLine(const TVxEntity* E, const std::string& Owner,
 void TVxDxfWriteEntites::WriteRayLike(const TVxEntity* E, const char* Name, const char* Marker,
                                       const std::string& Owner, bool InLayout) {
   const TPoint2D Base{PropDouble(E, "BasePointX"), PropDouble(E, "BasePointY")};
-  // Quarter turns give exact directions: no rounding residue is written as
-  // a tiny number.
+  // The unit vector of the points, the direction a file gave digit for
+  // digit; a figure of one point keeps the angle's direction.  Quarter
+  // turns give exact directions: no rounding residue is written as a tiny
+  // number.
   double Sin = 0, Cos = 1;
-  SinCosDeg(PropDouble(E, "Angle"), Sin, Cos);
+  const auto* U = dynamic_cast<const TVxUnboundedLine*>(E);
+  if (const TPoint2D D = U ? U->FileDirection() : TPoint2D{0, 0}; D.X != 0 || D.Y != 0) {
+    Cos = D.X;
+    Sin = D.Y;
+  } else {
+    SinCosDeg(PropDouble(E, "Angle"), Sin, Cos);
+  }
   AddValue(0, Name);
   WriteEntityHeader(E, Marker, InLayout, Owner);
   AddPoint(10, Base, "0");

@@ -273,4 +273,38 @@ TEST_F(UnboundedDirection, EditsKeepTheDirectionFarOut) {
              "insert copy");
 }
 
+// A DXF round writes each direction as the file gave it, digit for digit:
+// the first round moved a construction line's unit vector in its last
+// digits.  The program's own file reads back to the same digits again.
+TEST_F(UnboundedDirection, DxfRoundsWriteTheDirectionTheFileGave) {
+  const TPoint2D Want[] = {{-0.6, 0.8},
+                           {0, -1},
+                           {0.8944271909999159, 0.4472135954999579},
+                           {-0.7071067811865476, -0.7071067811865476}};
+  auto Doc = std::make_unique<TVxDocument>();
+  ASSERT_TRUE(dxf_test::ReadDxfFile(*Doc, Fixture("dxf-ray-xline-off-origin.dxf")));
+  for (int Round = 1; Round <= 3; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    const std::string Text = dxf_test::WriteDxf(*Doc);
+    const dxf_test::TGroups G = dxf_test::ParseGroups(Text);
+    std::vector<TPoint2D> Got;
+    for (size_t I = 0; I < G.size(); ++I) {
+      if (G[I].Code != 0 || (G[I].Value != "RAY" && G[I].Value != "XLINE")) continue;
+      TPoint2D D{NAN, NAN};
+      for (size_t J = I + 1; J < G.size() && G[J].Code != 0; ++J) {
+        if (G[J].Code == 11) D.X = std::stod(G[J].Value);
+        if (G[J].Code == 21) D.Y = std::stod(G[J].Value);
+      }
+      Got.push_back(D);
+    }
+    ASSERT_EQ(Got.size(), std::size(Want));
+    for (size_t I = 0; I < Got.size(); ++I) {
+      EXPECT_EQ(Got[I].X, Want[I].X) << I << ": " << Num(Got[I].X);
+      EXPECT_EQ(Got[I].Y, Want[I].Y) << I << ": " << Num(Got[I].Y);
+    }
+    Doc = std::make_unique<TVxDocument>();
+    ReadText(*Doc, Text);
+  }
+}
+
 }  // namespace
