@@ -1060,18 +1060,20 @@ struct TNumberAt {
 
 }  // namespace
 
-// Each number a saved drawing holds outside its entities (the paper
-// layouts' limits, plot windows and views, their viewports' frames and
-// views, the snap and grid, the items of every table, the line types'
+// Each number a saved drawing holds outside its entities (a paper
+// layout's limits, plot window and view, its viewport's frame and view,
+// the model's, the snap and grid, the items of the tables, a line type's
 // dashes, a block's base point) written as no number and as an infinity:
 // NaN and +Inf over its bytes in the native file, NAN and 1E999 in its XML
-// attribute.  The file opens, never refused; the number is replaced and
-// the log counts and names its holder, and the drawing is read in part;
+// attribute.  The file opens, never refused; the number is replaced, the
+// log counts it and names its holder, and the drawing is read in part;
 // what was read holds no value past the range.  A number of a hatch's
 // pattern lines lies in the hatch's record: the hatch is left out and
-// counted instead, the rest read (the hatch's other numbers, and those of
-// other entities, are the entities' own tests').  Identifiers (ID, TypeID) and the file's
-// version are no values of the drawing and are not written here.
+// counted instead, the rest read (the hatch's other numbers and those of
+// other entities are the entities' own tests').  What the same reader
+// reads again is written once: the first item of each table in the native
+// file, one attribute of each element's name in the XML file.  Identifiers
+// (ID, TypeID), names and the file's version are no values of the drawing.
 TEST_F(ValuesPastRangeGate, EveryNumberOutsideTheEntitiesPassesTheGateInBothForms) {
   auto Drawing = HeldDrawing(NewDoc());
   TVxEntity* Hatch = nullptr;
