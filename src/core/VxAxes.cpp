@@ -8,7 +8,9 @@
 #include "VxGeo2DRange.h"
 #include "VxTimer.h"
 #include "util/VxGeoText.h"
+#include "util/VxNonFinite.h"
 #include "util/VxNumbers.h"
+#include "util/VxStrings.h"
 #include "util/VxStreams.h"
 #include "util/VxXml.h"
 
@@ -417,10 +419,10 @@ void TVxAxes::SaveToStream(TStream& Stream) const {
 void TVxAxes::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   FMargin = StreamReadInteger(Stream);
-  FLimits.X1 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.X1);
-  FLimits.Y1 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.Y1);
-  FLimits.X2 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.X2);
-  FLimits.Y2 = VxHeldValue(StreamReadDouble(Stream), DefaultLimits.Y2);
+  FLimits.X1 = VxReadHeldDouble(Stream, DefaultLimits.X1);
+  FLimits.Y1 = VxReadHeldDouble(Stream, DefaultLimits.Y1);
+  FLimits.X2 = VxReadHeldDouble(Stream, DefaultLimits.X2);
+  FLimits.Y2 = VxReadHeldDouble(Stream, DefaultLimits.Y2);
   // A view past the range is fitted again (KeepViewFinite).
   for (auto [V, Default] : {std::pair{&FX.Pan, 0.0},
                             {&FX.Min, 0.0},
@@ -429,7 +431,7 @@ void TVxAxes::LoadFromStream(TStream& Stream) {
                             {&FY.Min, 0.0},
                             {&FY.Max, 1.0},
                             {&FScale, 100.0}})
-    *V = VxHeldValue(StreamReadDouble(Stream), Default);
+    *V = VxReadHeldDouble(Stream, Default);
   KeepViewFinite();
   SplitPan(FX);
   SplitPan(FY);
@@ -465,9 +467,11 @@ void TVxAxes::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 void TVxAxes::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxObject::LoadFromXml(Node);
-  // A missing margin reads as 0; a malformed one is an error.
+  // A missing margin reads as 0, one past the range as 0 replaced; a
+  // malformed one is an error.
   const std::string M = Node->GetAttribute("Margin");
-  FMargin = M.empty() ? 0 : StrToInt(M);
+  FMargin = M.empty() || VxNumberPastRange(vxtext::TrimView(M)) ? VxHeldIntAttr(Node, "Margin", 0)
+                                                                : StrToInt(M);
   // A missing limit reads as (0,0); one past the range as a new drawing's.
   auto ReadPoint = [&](const char* Key, const TPoint2D& Default) {
     return Node->GetAttribute(Key).empty() ? TPoint2D{0, 0} : VxHeldPointAttr(Node, Key, Default);

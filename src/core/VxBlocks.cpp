@@ -657,9 +657,9 @@ void TVxBlock::LoadFromStream(TStream& Stream) {
   NameChanged();
   FDescription = StreamReadString(Stream);
   // A base point past the range is the origin.
-  const int64_t Replaced = VxHeldValuesReplaced();
-  FOrigin = VxHeldPoint(StreamReadPoint2D(Stream));
-  VxNoteHolder(Replaced, "块\"" + FName + "\"");
+  const TVxHeldNaming Naming(Stream.ReadContext());
+  FOrigin = VxReadHeldPoint(Stream);
+  Naming.Name("块\"" + FName + "\"");
   const bool Xref = StreamReadBoolean(Stream);
   FIsXrefLoaded = false;
   FEntities->Clear();
@@ -693,9 +693,9 @@ void TVxBlock::LoadFromXml(TVxXmlNode* Node) {
   FName = vxtext::Trim(Node->GetAttribute("Name"));
   NameChanged();
   FDescription = Node->GetAttribute("Description");
-  const int64_t Replaced = VxHeldValuesReplaced();
+  const TVxHeldNaming Naming(Node->ReadContext());
   FOrigin = VxHeldPointAttr(Node, "Origin", TPoint2D{0, 0});
-  VxNoteHolder(Replaced, "块\"" + FName + "\"");
+  Naming.Name("块\"" + FName + "\"");
   FXrefFile = Node->GetAttribute("XrefFile");
   // The entities go, so a reference reads its file again when asked.
   FIsXrefLoaded = false;

@@ -19,7 +19,9 @@
 #include "VxLayouts.h"
 #include "VxNonFinite.h"
 #include "VxNumbers.h"
+#include "VxReadContext.h"
 #include "VxStreams.h"
+#include "VxStrings.h"
 #include "VxTable.h"
 #include "VxViewport.h"
 #include "VxXml.h"
@@ -152,40 +154,66 @@ void TVxDocument::SaveToStream(TStream& Stream) const {
 
 namespace {
 
-// The entities left out for numbers their records could not give
-// (VxUnreadableValueEntities) before the read under way began.
-thread_local int64_t UnreadableBefore = 0;
-
-// What the last read on this thread left out of the drawing, for the
-// warning of a drawing read in part; empty when it left out nothing.
-thread_local std::string LeftOutFaults;
-
-// The paper viewports of the read under way whose frames could not be held
-// (VxViewPortFrameFits), placed on their paper again.
-thread_local int64_t FramesPlacedAgain = 0;
-
 // Places on its paper, as for a new drawing, each paper viewport whose
 // frame no drawing file could hold at its size (one centred at 1.7e308
-// would be written 0 wide), and answers how many.
+// would be written 0 wide) or whose frame was read with a value replaced
+// (TVxViewPort::FrameReplaced), and answers how many of the first: the
+// others were counted with the values replaced.
 int64_t PlaceUnfitFrames(TVxDocument& Doc) {
   TVxLayouts* Layouts = Doc.Layouts();
   int64_t Placed = 0;
   for (int32_t I = 0; Layouts && I < Layouts->Count(); ++I) {
     TVxLayout* L = Layouts->GetItem(I);
-    TVxViewPort* VP = L && !L->ModelType() ? L->GetViewPort() : nullptr;
-    if (!VP || !VP->IsValid() || VxViewPortFrameFits(VP->Center(), VP->Width(), VP->Height()))
+    TVxViewPort* VP = L ? L->GetViewPort() : nullptr;
+    if (!VP) continue;
+    const bool Replaced = VP->TakeFrameReplaced();
+    if (L->ModelType()) continue;
+    if (!Replaced &&
+        (!VP->IsValid() || VxViewPortFrameFits(VP->Center(), VP->Width(), VP->Height())))
       continue;
     L->FitViewPortToPaper();
-    ++Placed;
+    if (!Replaced) ++Placed;
   }
   return Placed;
 }
 
+// Hands Context to the readers of Stream (or of Node's tree) while it
+// lives, unless the stream has one already; the one it has is Context().
+class TReadContextScope {
+ public:
+  explicit TReadContextScope(TStream& Stream) : FStream(&Stream) {
+    if (Stream.ReadContext()) return;
+    Stream.SetReadContext(&FOwn);
+    FSet = true;
+  }
+  explicit TReadContextScope(TVxXmlNode& Node) : FNode(&Node) {
+    if (Node.ReadContext()) return;
+    Node.SetReadContext(&FOwn);
+    FSet = true;
+  }
+  ~TReadContextScope() {
+    if (!FSet) return;
+    if (FStream) FStream->SetReadContext(nullptr);
+    if (FNode) FNode->SetReadContext(nullptr);
+  }
+  TReadContextScope(const TReadContextScope&) = delete;
+  TReadContextScope& operator=(const TReadContextScope&) = delete;
+
+  TVxReadContext& Context() const {
+    return *(FStream ? FStream->ReadContext() : FNode->ReadContext());
+  }
+
+ private:
+  TStream* FStream = nullptr;
+  TVxXmlNode* FNode = nullptr;
+  TVxReadContext FOwn;
+  bool FSet = false;
+};
+
 }  // namespace
 
-void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
-  UnreadableBefore = VxUnreadableValueEntities();
-  LeftOutFaults.clear();
+void TVxDocument::ReadFileParts(TVxReadContext& Context,
+                                const std::function<void(int32_t)>& ReadPart) {
   FState = dsLoading;
   struct TIdle {
     int32_t& State;
@@ -202,14 +230,13 @@ void TVxDocument::ReadFileParts(const std::function<void(int32_t)>& ReadPart) {
   // The inserts make their copies once every insert is counted.
   TVxPieceBudget Pieces(FPieceLimit >= 0 ? FPieceLimit : VxMaxDrawingPieces);
   Pieces.SetDefersCopies(true);
-  VxTakeHeldReplacements();
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     // A value the part holds itself (not one of its items, a layout or a
     // block, which name themselves) is told by the part's name.
-    const int64_t Replaced = VxHeldValuesReplaced();
-    const size_t Named = VxHoldersNamed();
+    const int64_t Replaced = Context.Replaced();
+    const size_t Named = Context.Holders().size();
     ReadPart(I);
-    if (VxHoldersNamed() == Named) VxNoteHolder(Replaced, FileParts[I].Holder);
+    if (Context.Holders().size() == Named) Context.NoteHolder(Replaced, FileParts[I].Holder);
     if (FileParts[I].ProgressAfter > 0) DoProgress(FileParts[I].ProgressAfter, 100, {});
   }
   Pieces.MakeDeferredCopies();
@@ -417,10 +444,11 @@ void TVxDocument::ReadNativeRecord(TStream& Stream) {
   StreamReadInteger(Stream);  // Ver: read and ignored
   const int32_t Seed = StreamReadInteger(Stream);
   if (Seed < 0) throw EVxError("Invalid file format");
-  ReadFileParts([&](int32_t I) {
+  const TReadContextScope Scope(Stream);
+  ReadFileParts(Scope.Context(), [&](int32_t I) {
     if (TVxObject* P = FilePart(*this, I)) P->LoadFromStream(Stream);
   });
-  FinishFileLoad(Seed);
+  FinishFileLoad(Seed, Scope.Context());
 }
 
 void TVxDocument::LoadFromStream(TStream& Stream) {
@@ -475,11 +503,10 @@ namespace {
 // A drawing file whose read left entities out is read in part: the user is
 // told, and the drawing is no longer saved over that file unasked
 // (TVxDocument::LastFileWarning), as after a DXF file cut off.
-void WarnReadInPart(TVxDocument& Doc, const std::string& FileName) {
-  if (LeftOutFaults.empty()) return;
-  const std::string Warning = "文件\"" + FileName + "\"：" + LeftOutFaults +
+void WarnReadInPart(TVxDocument& Doc, const std::string& FileName, const TVxReadContext& Context) {
+  if (Context.Faults().empty()) return;
+  const std::string Warning = "文件\"" + FileName + "\"：" + Context.Faults() +
                               "；已尽可能读取。请用另一个文件名保存图形，以保留原文件。";
-  LeftOutFaults.clear();
   Doc.SetLastFileWarning(Warning);
   Doc.Prompt(Warning, pkLog);
 }
@@ -505,14 +532,15 @@ bool TVxDocument::LoadFromFile(const std::string& FileName) {
   TMemoryStreamEx Stream(VxNativeFileBlockSize);
   Stream.LoadFromFile(FileName);
   Stream.SetPosition(0);
-  LeftOutFaults.clear();
+  TVxReadContext Context;
+  Stream.SetReadContext(&Context);
   try {
     LoadFromStream(Stream);
   } catch (const std::exception& E) {
     FLastFileError = VxErrorText(E);
     return false;
   }
-  WarnReadInPart(*this, FileName);
+  WarnReadInPart(*this, FileName, Context);
   return true;
 }
 
@@ -539,8 +567,15 @@ namespace {
 // compared), a non-negative "Ver" and "IDSeed".
 int32_t CheckXmlRoot(const TVxXmlNode& Node) {
   const std::string Mark = Node.GetAttribute("Mark");
-  const int32_t Ver = StrToIntDef(Node.GetAttribute("Ver"), -1);
-  const int32_t Seed = StrToIntDef(Node.GetAttribute("IDSeed"), -1);
+  // A version or seed written past the range ("NAN") is taken as 0: the
+  // version is not used, and new identifiers start above every identifier
+  // the file used whatever seed it stored.
+  const auto Number = [&Node](const char* Name) {
+    const std::string Text = Node.GetAttribute(Name);
+    return VxNumberPastRange(vxtext::TrimView(Text)) ? 0 : StrToIntDef(Text, -1);
+  };
+  const int32_t Ver = Number("Ver");
+  const int32_t Seed = Number("IDSeed");
   if (Mark.empty() || Ver < 0 || Seed < 0) throw EVxError(VxXmlFileInvalid);
   return Seed;
 }
@@ -555,26 +590,28 @@ void TVxDocument::LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& Bef
   // before the drawing goes aside and read into the new content after the
   // tables, so that its entities take the tables read now (never the items
   // those replaced) and enter the registry again.
+  const TReadContextScope Scope(*Node);
   std::unique_ptr<TVxXmlNode> Kept[VxFilePartCount];
   for (int32_t I = 0; I < VxFilePartCount; ++I) {
     const TFilePart& P = FileParts[I];
     if (P.Slot == TVxDocPart::Count || Node->IndexOfChild(P.Name) >= 0) continue;
     if (TVxObject* Part = FilePart(*this, I)) {
       Kept[I] = std::make_unique<TVxXmlNode>();
+      Kept[I]->SetReadContext(&Scope.Context());
       Part->SaveToXml(Kept[I].get(), P.Name);
     }
   }
   ReadFileReplacing(*this, [&] {
     TVxObject::LoadFromXml(Node);  // the document keeps ID 0
     const int32_t Seed = CheckXmlRoot(*Node);
-    ReadFileParts([&](int32_t I) {
+    ReadFileParts(Scope.Context(), [&](int32_t I) {
       TVxXmlNode* Child = Node->GetChildByName(FileParts[I].Name);
       if (!Child) Child = Kept[I].get();
       if (TVxObject* P = FilePart(*this, I); P && Child) P->LoadFromXml(Child);
     });
     // The read is refused here when it must be, before it is finished off.
     if (BeforeChange) BeforeChange();
-    FinishFileLoad(Seed);
+    FinishFileLoad(Seed, Scope.Context());
   });
 }
 
@@ -607,7 +644,8 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
   // a large drawing would take more memory than the drawing itself.
   Xml.SetChildrenInFile({"Entities"});
   Xml.LoadFromFile(FileName);
-  LeftOutFaults.clear();
+  TVxReadContext Context;
+  Xml.Root()->SetReadContext(&Context);
   try {
     // The entities are read from the file after its tree: a file changed in
     // between is refused while the drawing is still as it was.
@@ -620,14 +658,14 @@ bool TVxDocument::LoadFromXmlFile(const std::string& FileName) {
     FLastFileError = VxErrorText(E);
     return false;
   }
-  WarnReadInPart(*this, FileName);
+  WarnReadInPart(*this, FileName, Context);
   return true;
 }
 
 // ---------------------------------------------------------------------------
 // After a read
 
-void TVxDocument::FinishFileLoad(int32_t Seed) {
+void TVxDocument::FinishFileLoad(int32_t Seed, TVxReadContext& Context) {
   // Objects keep the identifiers the file gave them.  Entries left under a
   // temporary identifier (an object registered before its stored one was
   // read), or under one the object no longer holds, go; objects still
@@ -671,7 +709,7 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
       for (int32_t I = 0; I < T->Count(); ++I)
         if (TVxObject* Item = T->GetObject(I); Item->IsDocRegister() && !IsObjectHeld(Item))
           RegisterObject(Item);
-  FramesPlacedAgain = PlaceUnfitFrames(*this);
+  const int64_t FramesPlaced = PlaceUnfitFrames(*this);
   FUndoRedo->Clear();
   UpdateLayoutTabs();
   // A drawing that opens on its model shows the model's extents; one that
@@ -687,7 +725,7 @@ void TVxDocument::FinishFileLoad(int32_t Seed) {
   // The entities read repainted nothing of their own: the view shows the
   // drawing read now.
   if (TVxLayout* Active = ActiveLayout()) Active->Invalidate();
-  ReportSkippedEntities();
+  ReportSkippedEntities(Context, FramesPlaced);
 }
 
 void TVxDocument::NoteSkippedEntity(const std::string& TypeID) {
@@ -698,7 +736,7 @@ void TVxDocument::NoteSkippedEntity(const std::string& TypeID) {
     ++FSkippedEntities[{-1, TypeID}];
 }
 
-void TVxDocument::ReportSkippedEntities() {
+void TVxDocument::ReportSkippedEntities(TVxReadContext& Context, int64_t FramesPlaced) {
   // One line per kind; a file of countless kinds gets the rest in one line.
   constexpr size_t MaxLines = 20;
   size_t Lines = 0;
@@ -727,32 +765,31 @@ void TVxDocument::ReportSkippedEntities() {
   FSkippedEntities.clear();
   if (FOutOfRangeEntities > 0)
     Prompt("已跳过 " + std::to_string(FOutOfRangeEntities) + " 个数值超出范围的实体.", pkLog);
-  const int64_t Unreadable = VxUnreadableValueEntities() - UnreadableBefore;
-  UnreadableBefore = VxUnreadableValueEntities();
+  const int64_t Unreadable = Context.UnreadableEntities();
   if (Unreadable > 0)
     Prompt("XML：" + std::to_string(Unreadable) +
                " 个实体的数值无法读取（超出数值范围或不是数值），未读入。",
            pkLog);
-  if (FramesPlacedAgain > 0)
-    Prompt("已跳过 " + std::to_string(FramesPlacedAgain) +
+  if (FramesPlaced > 0)
+    Prompt("已跳过 " + std::to_string(FramesPlaced) +
                " 个位置或大小超出数值范围的视口（按图纸重新放置）.",
            pkLog);
-  const TVxHeldReplacements Held = VxTakeHeldReplacements();
   std::string HeldFault;
-  if (Held.Count > 0) {
-    const std::string Count = std::to_string(Held.Count), Where = VxHolderList(Held.Holders);
+  if (Context.Replaced() > 0) {
+    const std::string Count = std::to_string(Context.Replaced()),
+                      Where = VxHolderList(Context.Holders());
     Prompt("已将 " + Count + " 个超出数值范围的数值改为默认值（" + Where + "）.", pkLog);
     HeldFault = Count + " 个数值超出范围，已改为默认值（" + Where + "）";
   }
   // The entities and frames left out are lost to a save over the file.
-  LeftOutFaults.clear();
+  std::string Faults;
   if (const int64_t Gone = Unknown + FOutOfRangeEntities + Unreadable; Gone > 0)
-    LeftOutFaults = std::to_string(Gone) + " 个实体未读入（类型未知、数值超出范围或无法读取）";
-  if (FramesPlacedAgain > 0)
-    LeftOutFaults += (LeftOutFaults.empty() ? "" : "；") + std::to_string(FramesPlacedAgain) +
-                     " 个视口超出数值范围，已按图纸重新放置";
-  if (!HeldFault.empty()) LeftOutFaults += (LeftOutFaults.empty() ? "" : "；") + HeldFault;
-  FramesPlacedAgain = 0;
+    Faults = std::to_string(Gone) + " 个实体未读入（类型未知、数值超出范围或无法读取）";
+  if (FramesPlaced > 0)
+    Faults += (Faults.empty() ? "" : "；") + std::to_string(FramesPlaced) +
+              " 个视口超出数值范围，已按图纸重新放置";
+  if (!HeldFault.empty()) Faults += (Faults.empty() ? "" : "；") + HeldFault;
+  Context.SetFaults(std::move(Faults));
   FOutOfRangeEntities = 0;
 }
 

@@ -27,6 +27,7 @@
 
 class IVxAction;
 class TVxLayout;
+class TVxReadContext;
 class TVxLayouts;
 class TVxTableBase;
 class TVxLayers;
@@ -543,12 +544,15 @@ class TVxDocument : public TVxObject, public IVxUndoBracket, public IVxClipboard
   void LoadXmlTree(TVxXmlNode* Node, const std::function<void()>& BeforeChange);
   // What both reads share: the loading state, the emptied clipboard and
   // registry, then ReadPart(I) for each part of the file in its order.
-  void ReadFileParts(const std::function<void(int32_t)>& ReadPart);
+  // Context is what the read tells its readers' replacements to.
+  void ReadFileParts(TVxReadContext& Context, const std::function<void(int32_t)>& ReadPart);
   // After a complete read: the seed, the registry, the undo history, the
   // tabs and the model's view.
-  void FinishFileLoad(int32_t Seed);
-  // Tells on the command line which entity elements the read skipped.
-  void ReportSkippedEntities();
+  void FinishFileLoad(int32_t Seed, TVxReadContext& Context);
+  // Tells on the command line which entity elements the read skipped and
+  // what it replaced (FramesPlaced: the viewports placed on their paper
+  // again), and keeps in Context what was lost (TVxReadContext::Faults).
+  void ReportSkippedEntities(TVxReadContext& Context, int64_t FramesPlaced);
 
   int32_t FVer = 0;
   int32_t FState = dsCreating;

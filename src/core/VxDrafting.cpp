@@ -14,6 +14,8 @@
 #include "VxGeoText.h"
 #include "VxInct2D.h"
 #include "VxLayout.h"
+#include "VxNonFinite.h"
+#include "VxStrings.h"
 #include "VxNumbers.h"
 #include "VxRela2D.h"
 #include "VxStreams.h"
@@ -179,11 +181,11 @@ void TVxSnapGrid::SaveToStream(TStream& Stream) const {
 
 void TVxSnapGrid::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  FBase = VxHeldPoint(StreamReadPoint2D(Stream));
+  FBase = VxReadHeldPoint(Stream);
   FCountX = StreamReadInteger(Stream);
   FCountY = StreamReadInteger(Stream);
-  FSnapSpace = VxHeldPoint(StreamReadPoint2D(Stream), TPoint2D{DefaultSpace, DefaultSpace});
-  FGridSpace = VxHeldPoint(StreamReadPoint2D(Stream), TPoint2D{DefaultSpace, DefaultSpace});
+  FSnapSpace = VxReadHeldPoint(Stream, TPoint2D{DefaultSpace, DefaultSpace});
+  FGridSpace = VxReadHeldPoint(Stream, TPoint2D{DefaultSpace, DefaultSpace});
   Sanitize(true);
 }
 
@@ -201,8 +203,8 @@ void TVxSnapGrid::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   FBase = XmlPoint(Node, "Base");
-  FCountX = StrToIntDef(Node->GetAttribute("CountX"), DefaultCountX);
-  FCountY = StrToIntDef(Node->GetAttribute("CountY"), DefaultCountY);
+  FCountX = VxHeldIntAttr(Node, "CountX", DefaultCountX);
+  FCountY = VxHeldIntAttr(Node, "CountY", DefaultCountY);
   FSnapSpace = XmlPoint(Node, "SnapSpace");
   FGridSpace = XmlPoint(Node, "GridSpace");
   Sanitize(true);
@@ -440,7 +442,7 @@ void TVxPolarTracking::SaveToStream(TStream& Stream) const {
 
 void TVxPolarTracking::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  FIncAngle = VxHeldValue(StreamReadDouble(Stream), DefaultIncAngle);
+  FIncAngle = VxReadHeldDouble(Stream, DefaultIncAngle);
 }
 
 void TVxPolarTracking::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
@@ -610,7 +612,10 @@ void TVxDrafting::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   int64_t State = 0;
-  if (!TryStrToInt64(Node->GetAttribute("State"), State)) State = 0;
+  if (const std::string Text = Node->GetAttribute("State"); !TryStrToInt64(Text, State)) {
+    State = 0;
+    if (VxNumberPastRange(vxtext::TrimView(Text))) VxNoteValuePastRange(Node->ReadContext());
+  }
   SetState(static_cast<uint32_t>(State));
   FSnapGrid->LoadFromXml(Node->GetChildByName("SnapGrid"));
   FObjectSnap->LoadFromXml(Node->GetChildByName("ObjectSnap"));

@@ -1387,7 +1387,7 @@ void TVxEntity::LoadFromStream(TStream& Stream) {
   FLayer = FindLayer(LayerName);
   ReadColorRecord(Stream);
   ReadLineTypeRecord(Stream);
-  StoreLineTypeScale(SaneScale(VxHeldValue(StreamReadDouble(Stream), 1.0)));
+  StoreLineTypeScale(SaneScale(VxReadHeldDouble(Stream, 1.0)));
   int32_t Weight = StreamReadInteger(Stream);
   int32_t Pen = StreamReadInteger(Stream);
   if (!ValidLineWeight(Weight) || !ValidPenStyle(Pen)) throw EVxError("Invalid file format");
@@ -1481,7 +1481,7 @@ void TVxEntity::LoadFromXml(TVxXmlNode* Node) {
     }
   }
   Node->FindAttributeValue("LineTypeScale", Value, Scratch);
-  StoreLineTypeScale(SaneScale(VxHeldText(vxtext::TrimView(Value), 1.0)));
+  StoreLineTypeScale(SaneScale(VxHeldText(Node, vxtext::TrimView(Value), 1.0)));
   Node->FindAttributeValue("LineWeight", Value, Scratch);
   int32_t Weight = StrToIntDef(vxtext::TrimView(Value), lwDefault);
   FLineWeight = static_cast<TVxLineWeight>(ValidLineWeight(Weight) ? Weight : lwDefault);

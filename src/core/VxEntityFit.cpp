@@ -66,14 +66,9 @@ bool VxValuesFit(const TVxEntity& Entity) { return VxShapeFits(Entity) && VxReco
 
 namespace {
 
-thread_local int64_t UnreadableValueEntities = 0;
 thread_local bool RecordPastRange = false;
 
 }  // namespace
-
-int64_t VxUnreadableValueEntities() { return UnreadableValueEntities; }
-
-void VxNoteUnreadableValueEntity() { ++UnreadableValueEntities; }
 
 void VxNoteRecordPastRange() { RecordPastRange = true; }
 

@@ -66,12 +66,6 @@ double VxRecordValue(double V, double Fallback = 0);
 // P, or (0,0) with the note made when a coordinate is no finite number.
 TPoint2D VxRecordPoint(const TPoint2D& P);
 
-// The entities of XML files whose records held a number the reader could
-// not take (EVxValueError: "1E999", a word), left out of what was read, on
-// this thread so far; and the count of one more.
-int64_t VxUnreadableValueEntities();
-void VxNoteUnreadableValueEntity();
-
 // Whether a paper layout's viewport frame of Width by Height about Center
 // can be held: its size is a number above 0 and its sides, Center plus and
 // minus half the size, still lie apart by more than 1e-8 (a frame 50 wide

@@ -13,6 +13,7 @@
 #include "VxViewClip.h"
 #include "VxError.h"
 #include "VxHeldValues.h"
+#include "VxReadContext.h"
 #include "VxLayout.h"
 #include "VxNonFinite.h"
 #include "VxNumbers.h"
@@ -797,7 +798,9 @@ void TVxEntities::LoadFromXml(TVxXmlNode* Node) {
       // A number its record cannot give ("1E999"): the entity is left out
       // and counted, the rest of the file read (its elements stand apart).
       Raw->EndUpdate(Axes.Of(Raw));
-      if (!dynamic_cast<const TVxEntity*>(Owner())) VxNoteUnreadableValueEntity();
+      if (TVxReadContext* Context = Node->ReadContext();
+          Context && !dynamic_cast<const TVxEntity*>(Owner()))
+        Context->NoteUnreadableEntity();
       return;
     }
     Raw->EndUpdate(Axes.Of(Raw));

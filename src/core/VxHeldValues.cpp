@@ -14,45 +14,64 @@
 #include "VxGeoText.h"
 #include "VxNonFinite.h"
 #include "VxNumbers.h"
+#include "VxReadContext.h"
+#include "VxStreams.h"
+#include "VxStrings.h"
 #include "VxXml.h"
 
 namespace {
 
 thread_local int32_t EntityRecords = 0;
-thread_local int64_t Replaced = 0;
-thread_local int64_t ReplacedTaken = 0;
-thread_local std::vector<std::string> Holders;
 
 }  // namespace
 
-void VxNoteValuePastRange() {
+void VxNoteValuePastRange(TVxReadContext* Context) {
   if (EntityRecords > 0)
     VxNoteRecordPastRange();
-  else
-    ++Replaced;
+  else if (Context)
+    Context->NoteReplaced();
 }
 
-double VxHeldValue(double V, double Default) {
-  if (std::isfinite(V)) return V;
-  VxNoteValuePastRange();
+double VxHeldValue(TVxReadContext* Context, double V, double Default) {
+  if (std::isfinite(V)) [[likely]]
+    return V;
+  VxNoteValuePastRange(Context);
   return Default;
 }
 
-TPoint2D VxHeldPoint(const TPoint2D& P, const TPoint2D& Default) {
-  return TPoint2D{VxHeldValue(P.X, Default.X), VxHeldValue(P.Y, Default.Y)};
+TPoint2D VxHeldPoint(TVxReadContext* Context, const TPoint2D& P, const TPoint2D& Default) {
+  return TPoint2D{VxHeldValue(Context, P.X, Default.X), VxHeldValue(Context, P.Y, Default.Y)};
+}
+
+double VxReadHeldDouble(TStream& Stream, double Default) {
+  return VxHeldValue(Stream.ReadContext(), StreamReadDouble(Stream), Default);
+}
+
+TPoint2D VxReadHeldPoint(TStream& Stream, const TPoint2D& Default) {
+  return VxHeldPoint(Stream.ReadContext(), StreamReadPoint2D(Stream), Default);
 }
 
 double VxHeldAttr(const TVxXmlNode* Node, const char* Name, double Default) {
   std::string_view V;
   std::string Scratch;
   if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
-  return VxHeldText(V, Default);
+  return VxHeldText(Node, V, Default);
 }
 
-double VxHeldText(std::string_view Text, double Default) {
+double VxHeldText(const TVxXmlNode* Node, std::string_view Text, double Default) {
   double Value = 0;
   if (TryStrToFloat(Text, Value)) return Value;
-  if (VxNumberPastRange(Text)) VxNoteValuePastRange();
+  if (VxNumberPastRange(Text)) VxNoteValuePastRange(Node ? Node->ReadContext() : nullptr);
+  return Default;
+}
+
+int32_t VxHeldIntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default) {
+  std::string_view V;
+  std::string Scratch;
+  if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
+  int32_t Value = 0;
+  if (TryStrToInt(V, Value)) return Value;
+  if (VxNumberPastRange(vxtext::TrimView(V))) VxNoteValuePastRange(Node->ReadContext());
   return Default;
 }
 
@@ -60,17 +79,18 @@ TPoint2D VxHeldPointAttr(const TVxXmlNode* Node, const char* Name, const TPoint2
   std::string_view V;
   std::string Scratch;
   if (!Node || !Node->FindAttributeValue(Name, V, Scratch) || V.empty()) return Default;
+  TVxReadContext* const Context = Node->ReadContext();
   try {
-    return VxHeldPoint(StrToPoint2D(V), Default);
+    return VxHeldPoint(Context, StrToPoint2D(V), Default);
   } catch (const EVxValueError&) {
     // A coordinate written past the range ("1E999"): the point as a new
     // drawing holds it.
-    VxNoteValuePastRange();
+    VxNoteValuePastRange(Context);
     return Default;
   }
 }
 
-bool VxTextPastRange(std::string_view Text) {
+bool VxTextPastRange(const TVxXmlNode* Node, std::string_view Text) {
   const auto InNumber = [](char C) {
     return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '.' ||
            C == '+' || C == '-';
@@ -83,7 +103,7 @@ bool VxTextPastRange(std::string_view Text) {
     size_t End = I;
     while (End < Text.size() && InNumber(Text[End])) ++End;
     if (VxNumberPastRange(Text.substr(I, End - I))) {
-      VxNoteValuePastRange();
+      VxNoteValuePastRange(Node ? Node->ReadContext() : nullptr);
       return true;
     }
     I = End;
@@ -91,14 +111,16 @@ bool VxTextPastRange(std::string_view Text) {
   return false;
 }
 
-int64_t VxHeldValuesReplaced() { return Replaced; }
+TVxHeldNaming::TVxHeldNaming(TVxReadContext* Context)
+    : FContext(Context), FBefore(Context ? Context->Replaced() : 0) {}
 
-void VxNoteHolder(int64_t Before, const std::string& Holder) {
-  if (Replaced != Before) Holders.push_back(Holder);
+void TVxHeldNaming::Name(const std::string& Holder) const {
+  if (FContext) FContext->NoteHolder(FBefore, Holder);
 }
 
-void VxNoteHolder(int64_t Before, const TVxObject& Holder) {
-  if (Replaced != Before) Holders.push_back(VxHolderName(Holder));
+void TVxHeldNaming::Name(const TVxObject& Holder) const {
+  if (FContext && FContext->Replaced() != FBefore)
+    FContext->NoteHolder(FBefore, VxHolderName(Holder));
 }
 
 std::string VxHolderName(const TVxObject& Holder) {
@@ -115,15 +137,6 @@ std::string VxHolderName(const TVxObject& Holder) {
     Kind = "颜色";
   const auto* Item = dynamic_cast<const TVxTableItem*>(&Holder);
   return std::string(Kind) + "\"" + (Item ? Item->GetItemName() : std::string()) + "\"";
-}
-
-size_t VxHoldersNamed() { return Holders.size(); }
-
-TVxHeldReplacements VxTakeHeldReplacements() {
-  TVxHeldReplacements R;
-  R.Count = Replaced - std::exchange(ReplacedTaken, Replaced);
-  R.Holders = std::exchange(Holders, {});
-  return R;
 }
 
 std::string VxHolderList(const std::vector<std::string>& Holders) {

@@ -1632,13 +1632,13 @@ void TVxLayout::SaveToStream(TStream& Stream) const {
 void TVxLayout::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   ClearSelection();
-  const int64_t Replaced = VxHeldValuesReplaced();
+  const TVxHeldNaming Naming(Stream.ReadContext());
   FName = StreamReadString(Stream);
   FModelType = StreamReadBoolean(Stream);
   FBackColor = StreamReadInteger(Stream);
   LoadPlotConfigFromStream(Stream, FPlotConfig);
-  FPaperLimMin = VxHeldPoint(StreamReadPoint2D(Stream), FPaperLimMin);
-  FPaperLimMax = VxHeldPoint(StreamReadPoint2D(Stream), FPaperLimMax);
+  FPaperLimMin = VxReadHeldPoint(Stream, FPaperLimMin);
+  FPaperLimMax = VxReadHeldPoint(Stream, FPaperLimMax);
   FAxes->LoadFromStream(Stream);
   NotePanelFit(TPanelFit::Stored);
   FDrafting->LoadFromStream(Stream);
@@ -1657,7 +1657,7 @@ void TVxLayout::LoadFromStream(TStream& Stream) {
   } else {
     ReleaseViewPort();
   }
-  VxNoteHolder(Replaced, "布局\"" + FName + "\"");
+  Naming.Name("布局\"" + FName + "\"");
   // A viewport keeps the view it was saved with; its pixel placement
   // follows the paper view once the layout is shown in a panel.  A drawing
   // being read rebuilds the display lists once, after the whole read.
@@ -1686,10 +1686,10 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
   ClearSelection();
-  const int64_t Replaced = VxHeldValuesReplaced();
+  const TVxHeldNaming Naming(Node->ReadContext());
   FName = Node->GetAttribute("Name");
   FModelType = XmlBool(Node, "ModelType", true);
-  FBackColor = StrToIntDef(Node->GetAttribute("BackColor"), 0);
+  FBackColor = VxHeldIntAttr(Node, "BackColor", 0);
   FPaperLimMin = VxHeldPointAttr(Node, "PaperLimMin", FPaperLimMin);
   FPaperLimMax = VxHeldPointAttr(Node, "PaperLimMax", FPaperLimMax);
   LoadPlotConfigFromXml(Node->GetChildByName("PlotConfig"), FPlotConfig);
@@ -1712,7 +1712,7 @@ void TVxLayout::LoadFromXml(TVxXmlNode* Node) {
   } else {
     ReleaseViewPort();
   }
-  VxNoteHolder(Replaced, "布局\"" + FName + "\"");
+  Naming.Name("布局\"" + FName + "\"");
   // A viewport keeps the view it was saved with; its pixel placement
   // follows the paper view once the layout is shown in a panel.  A drawing
   // being read rebuilds the display lists once, after the whole read.

@@ -6,6 +6,7 @@
 
 #include "VxStrings.h"
 #include "VxError.h"
+#include "VxHeldValues.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -352,5 +353,5 @@ void TVxLayouts::LoadFromXml(TVxXmlNode* Node) {
     ConnectLayout(Raw);
     if (GetDocument()) NotifyObjectAdded(Raw, false);
   }
-  ApplyLoadedActiveIndex(StrToIntDef(Node->GetAttribute("ActiveIndex"), -1));
+  ApplyLoadedActiveIndex(VxHeldIntAttr(Node, "ActiveIndex", -1));
 }

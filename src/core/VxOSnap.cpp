@@ -9,10 +9,13 @@
 #include "VxPixelOffsets.h"
 #include "VxDrafting.h"
 #include "VxDrawUtil.h"
+#include "VxHeldValues.h"
 #include "VxLayout.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxRela2D.h"
 #include "VxStreams.h"
+#include "VxStrings.h"
 #include "VxXml.h"
 
 namespace {
@@ -352,8 +355,11 @@ void TVxObjectSnap::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {
 void TVxObjectSnap::LoadFromXml(TVxXmlNode* Node) {
   TVxObject::LoadFromXml(Node);
   if (!Node) return;
-  FColor = StrToIntDef(Node->GetAttribute("Color"), XmlDefaultColor);
+  FColor = VxHeldIntAttr(Node, "Color", XmlDefaultColor);
   int64_t Bits = 0;
-  if (!TryStrToInt64(Node->GetAttribute("Mode"), Bits)) Bits = 0;
+  if (const std::string Text = Node->GetAttribute("Mode"); !TryStrToInt64(Text, Bits)) {
+    Bits = 0;
+    if (VxNumberPastRange(vxtext::TrimView(Text))) VxNoteValuePastRange(Node->ReadContext());
+  }
   ApplyModeBits(static_cast<uint32_t>(Bits));
 }

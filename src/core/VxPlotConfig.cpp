@@ -62,10 +62,10 @@ void LoadPlotConfigFromStream(TStream& Stream, TVxPlotConfig& Config) {
   if (Format != pfBMP && Format != pfJPG) throw EVxError("Stream read error");
   C.FileFormat = static_cast<TVxPlotFileFormat>(Format);
   C.PaperUnits = (Stored & InchSheetBit) != 0 ? puInches : puMillimetres;
-  C.PlotWindow.X1 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.X1);
-  C.PlotWindow.Y1 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.Y1);
-  C.PlotWindow.X2 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.X2);
-  C.PlotWindow.Y2 = VxHeldValue(StreamReadDouble(Stream), C.PlotWindow.Y2);
+  C.PlotWindow.X1 = VxReadHeldDouble(Stream, C.PlotWindow.X1);
+  C.PlotWindow.Y1 = VxReadHeldDouble(Stream, C.PlotWindow.Y1);
+  C.PlotWindow.X2 = VxReadHeldDouble(Stream, C.PlotWindow.X2);
+  C.PlotWindow.Y2 = VxReadHeldDouble(Stream, C.PlotWindow.Y2);
   C.ScaleLineweights = StreamReadBoolean(Stream);
   C.ForceColorBlock = StreamReadBoolean(Stream);
   Config = std::move(C);
@@ -111,11 +111,11 @@ void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
     return;
   }
   C.PrinterName = Node->GetAttribute("PrinterName");
-  C.PaperSize = StrToIntDef(Node->GetAttribute("PaperSize"), 9);
-  C.Orientation = StrToIntDef(Node->GetAttribute("Orientation"), 1);
-  C.CopiesNumber = BoundCopies(StrToIntDef(Node->GetAttribute("CopiesNumber"), 1));
+  C.PaperSize = VxHeldIntAttr(Node, "PaperSize", 9);
+  C.Orientation = VxHeldIntAttr(Node, "Orientation", 1);
+  C.CopiesNumber = BoundCopies(VxHeldIntAttr(Node, "CopiesNumber", 1));
   C.PlotToFile = ReadBool(Node->GetAttribute("PlotToFile"));
-  const int32_t Format = StrToIntDef(Node->GetAttribute("FileFormat"), pfBMP);
+  const int32_t Format = VxHeldIntAttr(Node, "FileFormat", pfBMP);
   C.FileFormat = Format == pfJPG ? pfJPG : pfBMP;
 
   // "(x1,y1)~(x2,y2)": the text before the first "~" is the first corner,
@@ -126,11 +126,12 @@ void LoadPlotConfigFromXml(const TVxXmlNode* Node, TVxPlotConfig& Config) {
   const std::string_view First = At == std::string::npos ? std::string_view() : Text.substr(0, At);
   const std::string_view Second = At == std::string::npos ? Text : Text.substr(At + 1);
   // A corner past the range is a new layout's.
-  const auto Corner = [](std::string_view Text, const TPoint2D& Default) {
+  TVxReadContext* const Context = Node->ReadContext();
+  const auto Corner = [Context](std::string_view Text, const TPoint2D& Default) {
     try {
-      return VxHeldPoint(StrToPoint2D(Text), Default);
+      return VxHeldPoint(Context, StrToPoint2D(Text), Default);
     } catch (const EVxValueError&) {
-      VxNoteValuePastRange();
+      VxNoteValuePastRange(Context);
       return Default;
     }
   };

@@ -11,7 +11,9 @@
 #include "VxEntityList.h"
 #include "VxError.h"
 #include "VxLayout.h"
+#include "VxHeldValues.h"
 #include "VxPaintFrame.h"
+#include "VxReadContext.h"
 #include "VxRela2D.h"
 #include "tables/VxLayers.h"
 #include "util/VxGeoText.h"
@@ -426,13 +428,14 @@ void TVxViewPort::SaveToStream(TStream& Stream) const {
 void TVxViewPort::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   FAxes->LoadFromStream(Stream);
-  FCenter.X = StreamReadDouble(Stream);
-  FCenter.Y = StreamReadDouble(Stream);
-  FWidth = StreamReadDouble(Stream);
-  FHeight = StreamReadDouble(Stream);
-  if (!std::isfinite(FCenter.X) || !std::isfinite(FCenter.Y) || !std::isfinite(FWidth) ||
-      !std::isfinite(FHeight))
-    throw EVxError("Invalid file format");
+  // A frame value past the range is replaced and the frame placed on its
+  // paper again once the drawing is read (TakeFrameReplaced).
+  TVxReadContext* const Context = Stream.ReadContext();
+  const int64_t Replaced = Context ? Context->Replaced() : 0;
+  FCenter = VxReadHeldPoint(Stream);
+  FWidth = VxReadHeldDouble(Stream, 0);
+  FHeight = VxReadHeldDouble(Stream, 0);
+  FFrameReplaced = Context && Context->Replaced() != Replaced;
   FVisible = StreamReadBoolean(Stream);
   if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(FVisible);
   FViewPending = false;
@@ -463,9 +466,12 @@ void TVxViewPort::LoadFromXml(TVxXmlNode* Node) {
   if (!Node) return;
   TVxObject::LoadFromXml(Node);
   if (TVxXmlNode* A = Node->GetChildByName("Axes")) FAxes->LoadFromXml(A);
-  if (Node->HasAttribute("Center")) FCenter = StrToPoint2D(Node->GetAttribute("Center"));
-  FWidth = StrToFloatDef(Node->GetAttribute("Width"), 0);
-  FHeight = StrToFloatDef(Node->GetAttribute("Height"), 0);
+  TVxReadContext* const Context = Node->ReadContext();
+  const int64_t Replaced = Context ? Context->Replaced() : 0;
+  FCenter = VxHeldPointAttr(Node, "Center", FCenter);
+  FWidth = VxHeldAttr(Node, "Width", 0);
+  FHeight = VxHeldAttr(Node, "Height", 0);
+  FFrameReplaced = Context && Context->Replaced() != Replaced;
   FVisible = XmlBool(Node, "Visible", true);
   FFrozenLayers.clear();
   if (TVxXmlNode* Frozen = Node->GetChildByName("FrozenLayers"))

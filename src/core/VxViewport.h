@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VxAxes.h"
@@ -116,6 +117,11 @@ class TVxViewPort : public TVxObject {
   // by a fit, a file or a copy ends the wait.
   bool ViewPending() const { return FViewPending; }
   void SetViewPending(bool Value) { FViewPending = Value; }
+  // Whether the frame last read from a drawing file held a value past the
+  // range of doubles (replaced, as the read's context counts): the drawing
+  // read places the frame on its paper again, as for a new drawing.  The
+  // mark is cleared.
+  bool TakeFrameReplaced() { return std::exchange(FFrameReplaced, false); }
 
   // --- The view a DXF file gave (its centre and height): the window shown
   // is worked out from them, and worked back it would move by an ulp or two
@@ -195,6 +201,7 @@ class TVxViewPort : public TVxObject {
   mutable bool FListStale = false;
   TRect2D FModelRect{0, 0, 0, 0};
   bool FViewPending = false;
+  bool FFrameReplaced = false;
   std::vector<std::string> FFrozenLayers;
   struct TFileView {
     TPoint2D Center;

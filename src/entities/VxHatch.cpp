@@ -71,7 +71,7 @@ void ReadPaths(TVxXmlNode* Node, TSegarc2DArrays& Paths) {
     if (!Node->HasAttribute(Key)) break;
     TSegarc2DArray Path;
     // A loop past the range leaves the hatch out.
-    if (VxTextPastRange(Node->GetAttribute(Key))) return;
+    if (VxTextPastRange(Node, Node->GetAttribute(Key))) return;
     StrToSegarc2DArray(Node->GetAttribute(Key), Path);
     Paths.push_back(std::move(Path));
   }
@@ -817,7 +817,7 @@ void TVxHatch::LoadFromStream(TStream& Stream) {
   if (Style < hsNormal || Style > hsIgnore || Type < hptPredefined || Type > hptCustomDefined)
     BadRecord();
   std::string Name = StreamReadString(Stream);
-  const double Scale = ScaleOrOne(VxHeldValue(StreamReadDouble(Stream), 1.0));
+  const double Scale = ScaleOrOne(VxReadHeldDouble(Stream, 1.0));
   // An angle that is no number is kept: the whole record is read, and the
   // reader leaves the hatch out (VxValuesFit).
   const double Angle = StreamReadDouble(Stream);
@@ -910,7 +910,7 @@ void TVxHatch::LoadFromXml(TVxXmlNode* Node) {
       const std::string Key = "Curves" + std::to_string(I);
       if (!C->HasAttribute(Key)) break;
       TCurve2DArray Loop;
-      if (VxTextPastRange(C->GetAttribute(Key))) continue;
+      if (VxTextPastRange(C, C->GetAttribute(Key))) continue;
       StrToCurve2DArray(C->GetAttribute(Key), Loop);
       FPolyCurves.push_back(std::move(Loop));
     }
@@ -920,7 +920,7 @@ void TVxHatch::LoadFromXml(TVxXmlNode* Node) {
   DropUnusable(FLoops);
   DropUnusable(FEvedLoops);
   if (TVxXmlNode* S = Node->GetChildByName("Segments"))
-    if (!VxTextPastRange(S->GetAttribute("Value")))
+    if (!VxTextPastRange(S, S->GetAttribute("Value")))
       StrToSegment2DArray(S->GetAttribute("Value"), FSegments);
   SetBounds(GetLoopsBounds());
 }

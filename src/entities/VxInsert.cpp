@@ -28,7 +28,7 @@ double RealAttr(const TVxXmlNode* Node, const char* Name) {
   TDoubleDynArray One;
   if (StrToDoubleArray(Node->GetAttribute(Name), One) && One.size() == 1) return One[0];
   // A number past the range ("1E999") leaves the insert out.
-  VxTextPastRange(Node->GetAttribute(Name));
+  VxTextPastRange(Node, Node->GetAttribute(Name));
   return 0;
 }
 

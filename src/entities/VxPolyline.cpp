@@ -1275,7 +1275,7 @@ void TVxPolyline::LoadFromXml(TVxXmlNode* Node) {
     const size_t At = Part.find("),");
     if (At != std::string::npos) {
       V.Point = StrToPoint2D(std::string_view(Part).substr(0, At + 1));
-      V.Bulge = VxHeldText(std::string_view(Part).substr(At + 2), 0);
+      V.Bulge = VxHeldText(Node, std::string_view(Part).substr(At + 2), 0);
     }
     Vertexes.push_back(V);
   }

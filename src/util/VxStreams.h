@@ -20,6 +20,8 @@
 
 #include "VxGeoBase.h"
 
+class TVxReadContext;
+
 // ---------------------------------------------------------------------------
 // Streams
 
@@ -61,6 +63,11 @@ class TStream {
   // Source from its first byte.  Answers the number of bytes copied.
   int64_t CopyFrom(TStream& Source, int64_t Count);
 
+  // The read of a drawing file this stream is read for (VxReadContext.h);
+  // nullptr when none is.
+  TVxReadContext* ReadContext() const { return FReadContext; }
+  void SetReadContext(TVxReadContext* Context) { FReadContext = Context; }
+
  protected:
   // Set by a memory stream: ReadBuffer takes the bytes straight from its
   // block (the same bytes its Read would move, without a call through the
@@ -68,6 +75,8 @@ class TStream {
   bool FMemoryRead = false;
 
  private:
+  TVxReadContext* FReadContext = nullptr;
+
   // ReadBuffer past the memory stream's block, or on any other stream.
   void ReadBufferSlow(void* Buffer, int64_t Count);
   int64_t RemainingSlow();

@@ -608,6 +608,12 @@ const std::vector<std::unique_ptr<TVxXmlNode>>& TVxXmlNode::Children() const {
   return FChildren;
 }
 
+TVxReadContext* TVxXmlNode::ReadContext() const {
+  for (const TVxXmlNode* Node = this; Node; Node = Node->FParent)
+    if (Node->FReadContext) return Node->FReadContext;
+  return nullptr;
+}
+
 int32_t TVxXmlNode::CountChildren() const {
   return FInFile ? FInFile->Count : static_cast<int32_t>(FChildren.size());
 }
@@ -622,11 +628,13 @@ void TVxXmlNode::ForEachChild(const std::function<void(TVxXmlNode&)>& Visit) {
   const std::shared_ptr<TVxXmlSource> Source = InFile.Source;
   TVxXMLReader Reader(Source->Stream, InFile.Begin, InFile.Size);
   TVxXmlNode Child;
+  TVxReadContext* const Context = ReadContext();
   while (true) {
     // The nodes of the last child take the next one.
     Reader.Recycle(Child);
     if (!Reader.ReadNextElement(Child)) break;
     if (Source->Ansi) TVxXmlAccess::ConvertAnsi(Child);
+    Child.FReadContext = Context;
     Visit(Child);
   }
 }

@@ -27,6 +27,8 @@
 
 #include "VxError.h"
 
+class TVxReadContext;
+
 // The message of every malformed-input error of the reader.
 inline constexpr const char* VxXmlInvalidFormat = "Invalid file format";
 
@@ -73,6 +75,12 @@ class TVxXmlNode {
   bool AttributesCanonical() const { return FCanonical; }
 
   TVxXmlNode* Parent() const { return FParent; }
+
+  // The read of a drawing file this element is read for (VxReadContext.h):
+  // the one set on it or on the nearest element above it; nullptr when
+  // none is.  The children ForEachChild hands out of the file take it too.
+  TVxReadContext* ReadContext() const;
+  void SetReadContext(TVxReadContext* Context) { FReadContext = Context; }
   // The children.  The children of an element left in its file (see
   // IsInFile) are read into memory by this and by every other call that
   // gives or changes single children; that read raises the reader's errors.
@@ -167,6 +175,7 @@ class TVxXmlNode {
   bool FCanonical = true;
   mutable std::vector<std::unique_ptr<TVxXmlNode>> FChildren;
   TVxXmlNode* FParent = nullptr;
+  TVxReadContext* FReadContext = nullptr;
   mutable std::unique_ptr<TInFile> FInFile;
 };
 

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "ViewportTestDoubles.h"
 #include "VxError.h"
 #include "VxPlotConfig.h"
+#include "VxReadContext.h"
 #include "VxStreams.h"
 #include "VxUndo.h"
 #include "VxXml.h"
@@ -279,15 +282,32 @@ TEST_F(LayoutViewPort, BinaryRecordEndsWithTheViewPortRecord) {
   Copy.LoadFromStream(NoVP);
   EXPECT_FALSE(Copy.HasViewPort());
 
-  // A viewport of no real size is refused.
+  // A frame height of no number is replaced, counted in the context the
+  // stream hands over and told by the layout's name; the frame is marked
+  // for its paper.  Read with no context, the same record is replaced too
+  // and told nowhere: another read's context stays as it was.
   TMemoryStream Bad;
   Bad.WriteBuffer(S.Memory(), S.Size() - 1 - 8);
   StreamWriteDouble(Bad, std::numeric_limits<double>::quiet_NaN());
   StreamWriteBoolean(Bad, true);
-  Bad.SetPosition(0);
-  TVxLayout Refused;
-  Refused.SetOwner(Doc->Layouts());
-  EXPECT_THROW(Refused.LoadFromStream(Bad), EVxError);
+  for (const bool Handed : {true, false}) {
+    SCOPED_TRACE(Handed ? "a read's context" : "no context");
+    TVxReadContext Context;
+    Bad.SetReadContext(Handed ? &Context : nullptr);
+    Bad.SetPosition(0);
+    TVxLayout Replaced;
+    Replaced.SetOwner(Doc->Layouts());
+    ASSERT_NO_THROW(Replaced.LoadFromStream(Bad));
+    EXPECT_EQ(Bad.Position(), Bad.Size());
+    ASSERT_TRUE(Replaced.HasViewPort());
+    EXPECT_EQ(Replaced.GetViewPort()->Height(), 0);
+    EXPECT_DOUBLE_EQ(Replaced.GetViewPort()->Width(), 80);
+    EXPECT_EQ(Context.Replaced(), Handed ? 1 : 0);
+    EXPECT_EQ(Context.Holders(), Handed ? std::vector<std::string>{"布局\"" + Paper->Name() + "\""}
+                                        : std::vector<std::string>{});
+    EXPECT_EQ(Replaced.GetViewPort()->TakeFrameReplaced(), Handed);
+    EXPECT_FALSE(Replaced.GetViewPort()->TakeFrameReplaced());
+  }
 }
 
 TEST_F(LayoutViewPort, XmlElementEndsWithTheViewPortChild) {
@@ -312,6 +332,24 @@ TEST_F(LayoutViewPort, XmlElementEndsWithTheViewPortChild) {
   Copy.SaveToXml(&Again);
   EXPECT_EQ(Again.Attributes(), Node.Attributes());
   EXPECT_EQ(Again.GetChild(Again.GetChildCount() - 1)->Attributes(), Last->Attributes());
+
+  // A centre and a width past the range: replaced, and counted in the
+  // context the tree hands over, naming the layout.
+  Last->SetAttribute("Center", "(1E999,50)");
+  Last->SetAttribute("Width", "NAN");
+  TVxReadContext Context;
+  Node.SetReadContext(&Context);
+  TVxLayout Replaced;
+  Replaced.SetOwner(Doc->Layouts());
+  ASSERT_NO_THROW(Replaced.LoadFromXml(&Node));
+  ASSERT_TRUE(Replaced.HasViewPort());
+  EXPECT_TRUE(std::isfinite(Replaced.GetViewPort()->Center().X));
+  EXPECT_EQ(Replaced.GetViewPort()->Width(), 0);
+  EXPECT_DOUBLE_EQ(Replaced.GetViewPort()->Height(), 40);
+  EXPECT_EQ(Context.Replaced(), 2);
+  EXPECT_EQ(Context.Holders(), std::vector<std::string>{"布局\"" + Paper->Name() + "\""});
+  EXPECT_TRUE(Replaced.GetViewPort()->TakeFrameReplaced());
+  Node.SetReadContext(nullptr);
 
   // "HasViewPort" missing: no viewport.
   Node.SetAttributes("Name=\"x\" ModelType=\"False\"");

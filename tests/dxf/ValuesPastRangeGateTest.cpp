@@ -19,23 +19,31 @@
 #include <map>
 #include <sstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "VxBlocks.h"
 #include "VxDocFile.h"
 #include "VxDocument.h"
 #include "VxEntityFit.h"
+#include "VxEntityTypeIDs.h"
 #include "VxDxfReader.h"
 #include "VxDxfWriter.h"
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
+#include "VxHatch.h"
+#include "VxHatchPatterns.h"
 #include "VxInsert.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
+#include "VxLineTypes.h"
+#include "VxNonFinite.h"
 #include "VxTextStyle.h"
 #include "VxStreams.h"
+#include "VxTable.h"
 #include "VxViewport.h"
 #include "VxXml.h"
 #include "writer/DxfTestUtil.h"
@@ -625,9 +633,9 @@ std::vector<std::vector<double>> PaperFrames(const TVxDocument& Doc) {
 // entity inside a block, a paper viewport centred at 1.7e308 (in a DXF
 // and a native file), an XML point written (1E999,0), an XML circle's
 // radius written NAN and an arc's end angle 1E999, a paper layout's
-// limit written NAN.  Each opens with what cannot be held left out (or,
-// outside the entities, replaced) and counted, and is read in part, DXF
-// files too; the drawing then saves in every form and reads back the same.
+// limit written NAN, paper viewports' centres written 1E999.  Each opens with what cannot be held
+// left out (or, outside the entities, replaced) and counted, and is read in part, DXF files too;
+// the drawing then saves in every form and reads back the same.
 TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryForm) {
   struct TFile {
     const char* Name;
@@ -645,6 +653,10 @@ TEST_F(ValuesPastRangeGate, FaultFilesOfNumbersTheGateMissedOpenAndSaveInEveryFo
       {"xml-arc-endangle-1e999.xml", "已跳过 1 个数值超出范围的实体.", true},
       {"xml-paper-limits-nan.xml", "已将 1 个超出数值范围的数值改为默认值（布局\"Layout1\"）.",
        true},
+      // Each paper viewport's centre written 1E999: replaced, the frame
+      // placed on its paper again.
+      {"xml-viewport-centre-1e999.xml",
+       "已将 2 个超出数值范围的数值改为默认值（布局\"布局1\"、布局\"布局2\"）.", true},
       // The same viewport as the program's native file held it.
       {"paper-viewport-far.velm", "已跳过 1 个位置或大小超出数值范围的视口（按图纸重新放置）.",
        true},
@@ -1004,3 +1016,262 @@ TEST_F(ValuesPastRangeGate, SectionsPassedOverMakeTheDrawingReadInPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A memory stream that notes where each write began and how many bytes it
+// moved: a double is written in one write of eight bytes, a single in one
+// of four.
+class TWriteLog final : public TMemoryStream {
+ public:
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    Writes.emplace_back(Position(), Count);
+    return TMemoryStream::Write(Buffer, Count);
+  }
+  std::vector<std::pair<int64_t, int64_t>> Writes;
+};
+
+std::string StreamBytes(TMemoryStream& Stream) {
+  return std::string(reinterpret_cast<const char*>(Stream.Memory()),
+                     static_cast<size_t>(Stream.Size()));
+}
+
+// Where Obj's record, written alone, lies in Bytes: its first byte and its
+// length.
+std::pair<size_t, size_t> RecordIn(const std::string& Bytes, const TVxObject& Obj) {
+  TMemoryStream Record;
+  Obj.SaveToStream(Record);
+  const std::string Own = StreamBytes(Record);
+  const size_t At = Bytes.find(Own);
+  EXPECT_NE(At, std::string::npos);
+  EXPECT_EQ(Bytes.find(Own, At + 1), std::string::npos) << "the record is not unique";
+  return {At, Own.size()};
+}
+
+// A number of a saved drawing: where it lies, and whether it lies in the
+// record of the entity the reader leaves out for it (else it lies outside
+// every entity and is replaced).
+struct TNumberAt {
+  size_t At;
+  size_t Size;  // 8 a double, 4 a single (in the native file)
+  bool InHatch;
+  std::string What;  // the XML attribute, for the trace
+};
+
+}  // namespace
+
+// Each number a saved drawing holds outside its entities (a paper
+// layout's limits, plot window and view, its viewport's frame and view,
+// the model's, the snap and grid, the items of the tables, a line type's
+// dashes, a block's base point) written as no number and as an infinity:
+// NaN and +Inf over its bytes in the native file, NAN and 1E999 in its XML
+// attribute.  The file opens, never refused; the number is replaced, the
+// log counts it and names its holder, and the drawing is read in part;
+// what was read holds no value past the range.  A number of a hatch's
+// pattern lines lies in the hatch's record: the hatch is left out and
+// counted instead, the rest read (the hatch's other numbers and those of
+// other entities are the entities' own tests').  What the same reader
+// reads again is written once: the first item of each table in the native
+// file, one attribute of each element's name in the XML file.  Identifiers
+// (ID, TypeID), names and the file's version are no values of the drawing.
+TEST_F(ValuesPastRangeGate, EveryNumberOutsideTheEntitiesPassesTheGateInBothForms) {
+  auto Drawing = HeldDrawing(NewDoc());
+  TVxEntity* Hatch = nullptr;
+  for (const TVxEntityKindInfo& Kind : RegisteredEntityKinds())
+    if (Kind.TypeID == tidHatch && Kind.Sample) {
+      std::unique_ptr<TVxEntity> E = Kind.Sample(Drawing.get());
+      E->SetKey("probe");
+      Hatch = E.get();
+      std::unique_ptr<TVxObject> Obj(E.release());
+      ASSERT_TRUE(Drawing->Layouts()->Model()->AddEntity(Obj));
+    }
+  ASSERT_NE(Hatch, nullptr);
+  {
+    auto B = std::make_unique<TVxBlock>();
+    B->SetName("GATE");
+    ASSERT_TRUE(Drawing->Blocks()->Add(B));
+    Drawing->Blocks()->GetItem(Drawing->Blocks()->GetCount() - 1)->SetOrigin({5.5, 6.5});
+  }
+  // A paper layout with its viewport (the second one a new drawing has
+  // would only repeat its numbers), line types with dashes.
+  ASSERT_EQ(Drawing->Layouts()->Count(), 3);
+  ASSERT_TRUE(Drawing->Layouts()->RemoveAt(2));
+  ASSERT_FALSE(Drawing->Layouts()->GetItem(1)->ModelType());
+  ASSERT_NE(Drawing->Layouts()->GetItem(1)->GetViewPort(), nullptr);
+  const TVxLineType* Dashed = nullptr;
+  for (int32_t I = 0; I < Drawing->LineTypes()->Count() && !Dashed; ++I)
+    if (const TVxLineType* T = Drawing->LineTypes()->GetItem(I); !T->Value().empty()) Dashed = T;
+  ASSERT_NE(Dashed, nullptr);
+  const int32_t Entities = ModelCount(*Drawing);
+
+  // Opens Path, as File > Open does over the drawing read before, and
+  // checks what the reader made of the one number written past the range.
+  auto Read = NewDoc();
+  const auto Check = [&](const std::string& Path, bool Xml, const TNumberAt& N) {
+    Log.clear();
+    const bool Ok = Xml ? Read->LoadFromXmlFile(Path) : Read->LoadFromFile(Path);
+    ASSERT_TRUE(Ok) << Read->LastFileError();
+    EXPECT_TRUE(HasKeptLine(*Read));
+    if (N.InHatch) {
+      EXPECT_EQ(ModelCount(*Read), Entities - 1);
+      // The XML reader counts apart a record holding a number it cannot
+      // take ("1E999" where a pattern line's number stands).
+      EXPECT_TRUE(Log.find("已跳过 1 个数值超出范围的实体.") != std::string::npos ||
+                  (Xml && Log.find("XML：1 个实体的数值无法读取") != std::string::npos))
+          << Log;
+      EXPECT_NE(Read->LastFileWarning().find("1 个实体未读入"), std::string::npos)
+          << Read->LastFileWarning();
+    } else {
+      EXPECT_EQ(ModelCount(*Read), Entities);
+      EXPECT_NE(Log.find("已将 1 个超出数值范围的数值改为默认值（"), std::string::npos) << Log;
+      EXPECT_NE(Read->LastFileWarning().find("1 个数值超出范围，已改为默认值（"), std::string::npos)
+          << Read->LastFileWarning();
+    }
+    // Nothing past the range is left to refuse a save (the native record
+    // holds every number the XML one does).
+    const int64_t Before = VxNonFiniteWritten();
+    TMemoryStream Native;
+    Read->SaveToStream(Native);
+    EXPECT_EQ(VxNonFiniteWritten(), Before);
+    EXPECT_TRUE(VxReadsBackWhole(*Read));
+  };
+
+  // The native file: each double (a write of eight bytes that is no
+  // string's text) and each dash of a line type.
+  TWriteLog Written;
+  Drawing->SaveToStream(Written);
+  const std::string Bytes = StreamBytes(Written);
+  // The hatch's pattern record.
+  const auto* Pattern = dynamic_cast<const TVxHatch*>(Hatch)->Pattern();
+  ASSERT_NE(Pattern, nullptr);
+  ASSERT_GT(Pattern->PatternLines()->Count(), 0);
+  const auto [PatternAt, PatternSize] = RecordIn(Bytes, *Pattern);
+  // The records of every entity, the hatch's among them.
+  std::vector<std::pair<size_t, size_t>> Records;
+  // Entities of no identifier (those of system blocks) may write the same
+  // record: every place it lies is one.
+  const auto AddRecords = [&](TVxEntities* List) {
+    for (int32_t I = 0; List && I < List->Count(); ++I) {
+      TMemoryStream Record;
+      List->GetItem(I)->SaveToStream(Record);
+      const std::string Own = StreamBytes(Record);
+      for (size_t At = Bytes.find(Own); At != std::string::npos; At = Bytes.find(Own, At + 1))
+        Records.push_back({At, Own.size()});
+    }
+  };
+  for (int32_t I = 0; I < Drawing->Blocks()->GetCount(); ++I)
+    AddRecords(Drawing->Blocks()->GetItem(I)->Entities());
+  for (int32_t I = 0; I < Drawing->Layouts()->Count(); ++I)
+    AddRecords(dynamic_cast<TVxEntities*>(Drawing->Layouts()->GetItem(I)->GetEntities()));
+  // The items of each table past its first: the same reader reads them.
+  std::vector<std::pair<size_t, size_t>> Repeated;
+  for (const TVxDocPart Slot : {TVxDocPart::Layers, TVxDocPart::Colors, TVxDocPart::LineTypes,
+                                TVxDocPart::TextStyles, TVxDocPart::DimStyles})
+    if (const TVxTableBase* Table = Drawing->Table(Slot))
+      for (int32_t I = 1; I < Table->Count(); ++I)
+        Repeated.push_back(RecordIn(Bytes, *Table->GetObject(I)));
+  const auto Within = [](const std::vector<std::pair<size_t, size_t>>& Spans, size_t Pos) {
+    return std::any_of(Spans.begin(), Spans.end(),
+                       [Pos](const auto& R) { return Pos >= R.first && Pos < R.first + R.second; });
+  };
+  std::vector<TNumberAt> Numbers;
+  for (size_t I = 0; I < Written.Writes.size(); ++I) {
+    const auto [At, Size] = Written.Writes[I];
+    if (Size != 8) continue;
+    const std::string Eight = Bytes.substr(static_cast<size_t>(At), 8);
+    const bool Text =
+        I > 0 && Written.Writes[I - 1].second == 4 &&
+        Bytes.compare(static_cast<size_t>(At) - 4, 4, std::string("\x08\0\0\0", 4)) == 0 &&
+        std::all_of(Eight.begin(), Eight.end(),
+                    [](char C) { return static_cast<unsigned char>(C) >= 0x20; });
+    if (Text) continue;
+    const size_t Pos = static_cast<size_t>(At);
+    const bool InPattern = Pos >= PatternAt && Pos < PatternAt + PatternSize;
+    if ((Within(Records, Pos) && !InPattern) || Within(Repeated, Pos)) continue;
+    Numbers.push_back({Pos, 8, InPattern, ""});
+  }
+  {
+    // The dashes of a line type, singles at the end of its record.
+    const auto [At, Size] = RecordIn(Bytes, *Dashed);
+    const size_t Count = Dashed->Value().size();
+    for (size_t J = 0; J < Count; ++J)
+      Numbers.push_back({At + Size - 4 * (Count - J), 4, false, ""});
+  }
+  int32_t Outside = 0;
+  for (const TNumberAt& N : Numbers) Outside += N.InHatch ? 0 : 1;
+  EXPECT_GT(Outside, 60);
+  const std::string Velm = PathOf("gate.velm");
+  for (const TNumberAt& N : Numbers)
+    for (const bool Nan : {true, false}) {
+      SCOPED_TRACE("byte " + std::to_string(N.At) + (Nan ? " NaN" : " Inf"));
+      std::string Patched = Bytes;
+      if (N.Size == 8) {
+        const double V = Nan ? std::nan("") : Inf;
+        Patched.replace(N.At, 8, reinterpret_cast<const char*>(&V), 8);
+      } else {
+        const float V = Nan ? std::nanf("") : std::numeric_limits<float>::infinity();
+        Patched.replace(N.At, 4, reinterpret_cast<const char*>(&V), 4);
+      }
+      std::ofstream(Velm, std::ios::binary | std::ios::trunc) << Patched;
+      Check(Velm, false, N);
+    }
+
+  // The XML file: the first number of each attribute that holds numbers
+  // only, outside the entities or in the hatch's pattern lines.
+  const std::string Saved = PathOf("gate-saved.xml");
+  ASSERT_TRUE(Drawing->SaveToXmlFile(Saved));
+  const std::string Text = FileText(Saved);
+  const auto [HatchFrom, HatchLength] = KeyedElement(Text, "probe");
+  ASSERT_NE(HatchFrom, std::string::npos);
+  const size_t LinesFrom = Text.find("<PatternLines ", HatchFrom);
+  ASSERT_LT(LinesFrom, HatchFrom + HatchLength);
+  const size_t LinesTo = Text.find('>', LinesFrom);
+  // The spans of the entity lists' contents.
+  std::vector<std::pair<size_t, size_t>> Lists;
+  for (size_t At = Text.find("<Entities"); At != std::string::npos;
+       At = Text.find("<Entities", At + 1)) {
+    const size_t TagEnd = Text.find('>', At);
+    if (Text[TagEnd - 1] == '/') continue;
+    Lists.push_back({TagEnd, Text.find("</Entities>", TagEnd)});
+  }
+  std::vector<TNumberAt> Attributes;
+  std::set<std::string> Seen;
+  // Past the declaration, whose version is the XML's own.
+  for (size_t Eq = Text.find("=\"", Text.find("?>")); Eq != std::string::npos;
+       Eq = Text.find("=\"", Eq + 2)) {
+    const size_t NameStart = Text.find_last_of(" \t\n", Eq) + 1;
+    const std::string Name = Text.substr(NameStart, Eq - NameStart);
+    const size_t From = Eq + 2, To = Text.find('"', From);
+    const std::string Value = Text.substr(From, To - From);
+    if (Name == "ID" || Name == "TypeID" || Name == "Ver" || Name == "IDSeed" || Name == "Name")
+      continue;
+    if (Value.find_first_of("0123456789") == std::string::npos ||
+        Value.find_first_not_of("0123456789.eE+-(),;~ ") != std::string::npos)
+      continue;
+    const bool InHatch = Eq > LinesFrom && Eq < LinesTo;
+    const bool InList = std::any_of(Lists.begin(), Lists.end(),
+                                    [Eq](const auto& L) { return Eq > L.first && Eq < L.second; });
+    if (InList && !InHatch) continue;
+    const size_t Digit = Text.find_first_of("0123456789", From);
+    size_t Start = Digit;
+    while (Start > From && (Text[Start - 1] == '-' || Text[Start - 1] == '.')) --Start;
+    const size_t End = std::min(Text.find_first_not_of("0123456789.eE+-", Digit), To);
+    // One attribute of each element's name: the same reader reads the
+    // others (each layout's view, each table item's).
+    const size_t Tag = Text.rfind('<', Eq);
+    const std::string What = Text.substr(Tag, Text.find_first_of(" >", Tag) - Tag) + " " + Name;
+    if (!Seen.insert(What).second) continue;
+    Attributes.push_back({Start, End - Start, InHatch, What});
+  }
+  int32_t XmlOutside = 0;
+  for (const TNumberAt& N : Attributes) XmlOutside += N.InHatch ? 0 : 1;
+  EXPECT_GT(XmlOutside, 80);
+  const std::string Faulty = PathOf("gate.xml");
+  for (const TNumberAt& N : Attributes)
+    for (const char* Word : {"NAN", "1E999"}) {
+      SCOPED_TRACE(N.What + " " + Word + " over \"" + Text.substr(N.At, N.Size) + "\"");
+      std::ofstream(Faulty, std::ios::binary | std::ios::trunc)
+          << Text.substr(0, N.At) << Word << Text.substr(N.At + N.Size);
+      Check(Faulty, true, N);
+    }
+}

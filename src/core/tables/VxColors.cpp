@@ -131,7 +131,10 @@ int32_t IntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default) {
   std::string_view V;
   std::string Scratch;
   if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
-  return StrToIntDef(V, Default);
+  int32_t Value = 0;
+  if (TryStrToInt(V, Value)) return Value;
+  // A number past the range is noted as replaced (VxHeldIntAttr).
+  return VxHeldIntAttr(Node, Name, Default);
 }
 
 double FloatAttr(const TVxXmlNode* Node, const char* Name, double Default) {

@@ -8,6 +8,7 @@
 #include "VxStrings.h"
 #include "VxError.h"
 #include "VxGeoText.h"
+#include "VxNonFinite.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
 #include "VxXml.h"
@@ -323,8 +324,8 @@ void TVxDimLinesProp::LoadFromStream(TStream& Stream) {
   FColor->LoadFromStream(Stream);
   FLineType->LoadFromStream(Stream);
   FLineWeight = ReadWeight();
-  FExtBeyondTicks = VxHeldValue(StreamReadDouble(Stream), 1.25);
-  FBaselineSpacing = VxHeldValue(StreamReadDouble(Stream), 3.75);
+  FExtBeyondTicks = VxReadHeldDouble(Stream, 1.25);
+  FBaselineSpacing = VxReadHeldDouble(Stream, 3.75);
   FSuppressLine1 = StreamReadBoolean(Stream);
   FSuppressLine2 = StreamReadBoolean(Stream);
   FExtColor->LoadFromStream(Stream);
@@ -333,8 +334,8 @@ void TVxDimLinesProp::LoadFromStream(TStream& Stream) {
   FExtLineWeight = ReadWeight();
   FExtSuppressLine1 = StreamReadBoolean(Stream);
   FExtSuppressLine2 = StreamReadBoolean(Stream);
-  FExtBeyondDimLines = VxHeldValue(StreamReadDouble(Stream), 1.25);
-  FExtOriginOffset = VxHeldValue(StreamReadDouble(Stream), 0.625);
+  FExtBeyondDimLines = VxReadHeldDouble(Stream, 1.25);
+  FExtOriginOffset = VxReadHeldDouble(Stream, 0.625);
   KeepPartsUnregistered();
   Reloaded();
 }
@@ -454,9 +455,9 @@ void TVxDimSymbolArrowsProp::LoadFromStream(TStream& Stream) {
   uint8_t First = StreamReadByte(Stream);
   uint8_t Second = StreamReadByte(Stream);
   uint8_t Leader = StreamReadByte(Stream);
-  double ArrowSize = VxHeldValue(StreamReadDouble(Stream), 2.5);
+  double ArrowSize = VxReadHeldDouble(Stream, 2.5);
   int32_t Center = StreamReadInteger(Stream);
-  double MarkSize = VxHeldValue(StreamReadDouble(Stream), 2.5);
+  double MarkSize = VxReadHeldDouble(Stream, 2.5);
   int32_t Symbol = StreamReadInteger(Stream);
   if (!ArrowInRange(First) || !ArrowInRange(Second) || !ArrowInRange(Leader) ||
       !CenterInRange(Center) || !SymbolInRange(Symbol))
@@ -492,7 +493,10 @@ void TVxDimSymbolArrowsProp::LoadFromXml(TVxXmlNode* Node) {
   std::string Text;
   // The key with its blank, as written, or without it, as other XML tools
   // write the same attribute.
-  if (vxdim::FindLooseAttribute(Node, ArrowFirstKey, Text)) First = StrToIntDef(Text, 0);
+  if (vxdim::FindLooseAttribute(Node, ArrowFirstKey, Text) && !TryStrToInt(Text, First)) {
+    First = 0;
+    if (VxNumberPastRange(vxtext::TrimView(Text))) VxNoteValuePastRange(Node->ReadContext());
+  }
   FArrowFirst = static_cast<TVxDimArrowKind>(Enum(First, ArrowInRange(First)));
   int32_t V = vxstyles::IntAttr(Node, "ArrowSecond", 0);
   FArrowSecond = static_cast<TVxDimArrowKind>(Enum(V, ArrowInRange(V)));

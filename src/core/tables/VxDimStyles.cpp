@@ -187,7 +187,7 @@ void TVxDimStyle::LoadFromStream(TStream& Stream) {
   NameChanged();
   FDescription = StreamReadString(Stream);
   FBestFit = StreamReadBoolean(Stream);
-  FOverallScale = VxHeldValue(StreamReadDouble(Stream), 1.0);
+  FOverallScale = VxReadHeldDouble(Stream, 1.0);
   FDispAltUnits = StreamReadBoolean(Stream);
   FShared.reset();
   ++FQuiet;

@@ -142,7 +142,7 @@ void TVxDimTextProp::LoadFromStream(TStream& Stream) {
     FFillColor->LoadFromStream(Stream);
   else
     ClearFill();
-  FTextHeight = VxHeldValue(StreamReadDouble(Stream), 2.5);
+  FTextHeight = VxReadHeldDouble(Stream, 2.5);
   FDrawFrame = StreamReadBoolean(Stream);
   int32_t Vertical = StreamReadInteger(Stream);
   int32_t Horizontal = StreamReadInteger(Stream);
@@ -150,7 +150,7 @@ void TVxDimTextProp::LoadFromStream(TStream& Stream) {
     throw EVxError("Invalid dimension text record");
   FVerticalPosition = static_cast<TVxVerticalTextPoint>(Vertical);
   FHorizontalPosition = static_cast<TVxHorizontalTextPoint>(Horizontal);
-  FOffsetFromDimLine = VxHeldValue(StreamReadDouble(Stream), 0.625);
+  FOffsetFromDimLine = VxReadHeldDouble(Stream, 0.625);
   FInsideAlign = StreamReadBoolean(Stream);
   FOutsideAlign = StreamReadBoolean(Stream);
   KeepPartsUnregistered();
@@ -322,10 +322,10 @@ void TVxDimUnitsProp::LoadFromStream(TStream& Stream) {
   uint8_t Unit = StreamReadByte(Stream);
   uint8_t Precision = StreamReadByte(Stream);
   uint8_t Decimal = StreamReadByte(Stream);
-  double RoundOff = VxHeldValue(StreamReadDouble(Stream), 0.0);
+  double RoundOff = VxReadHeldDouble(Stream, 0.0);
   std::string Prefix = StreamReadString(Stream);
   std::string Suffix = StreamReadString(Stream);
-  double Scale = VxHeldValue(StreamReadDouble(Stream), 1.0);
+  double Scale = VxReadHeldDouble(Stream, 1.0);
   uint8_t Placement = StreamReadByte(Stream);
   bool SuppressLeading = StreamReadBoolean(Stream);
   bool SuppressTrailing = StreamReadBoolean(Stream);

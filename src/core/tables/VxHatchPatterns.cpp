@@ -7,6 +7,7 @@
 #include "VxStrings.h"
 #include "VxDocument.h"
 #include "VxEntityFit.h"
+#include "VxHeldValues.h"
 #include "VxError.h"
 #include "VxNumbers.h"
 #include "VxStreams.h"
@@ -161,7 +162,7 @@ void TVxHatchPattern::LoadFromXml(TVxXmlNode* Node) {
   // Read whole before anything changes: a bad line leaves the pattern.
   TVxPatternLines Read;
   if (TVxXmlNode* Lines = Node->GetChildByName("PatternLines")) {
-    const int32_t Count = StrToIntDef(Lines->GetAttribute("Count"), 0);
+    const int32_t Count = VxHeldIntAttr(Lines, "Count", 0);
     for (const auto& [Index, Text] : PatternLineAttributes(*Lines)) {
       if (Index >= Count) break;
       if (auto Line = PatternLineFromText(Text)) Read.Add(std::move(Line));

@@ -145,7 +145,8 @@ void TVxLineType::LoadFromStream(TStream& Stream) {
   if (N < 0 || N > Stream.Remaining() / 4) throw EVxError("Stream read error");
   TSingleDynArray Pattern(static_cast<size_t>(N));
   // A dash or gap past the range is none.
-  for (float& V : Pattern) V = static_cast<float>(VxHeldValue(StreamReadSingle(Stream), 0));
+  for (float& V : Pattern)
+    V = static_cast<float>(VxHeldValue(Stream.ReadContext(), StreamReadSingle(Stream), 0));
   FByKind = static_cast<TVxByKind>(Kind);
   FName = std::move(Name);
   NameChanged();
@@ -182,7 +183,8 @@ void TVxLineType::LoadFromXml(TVxXmlNode* Node) {
       } catch (const EVxValueError&) {
         V = std::numeric_limits<double>::infinity();
       }
-      Pattern.push_back(static_cast<float>(VxHeldValue(static_cast<float>(V), 0)));
+      Pattern.push_back(
+          static_cast<float>(VxHeldValue(Node->ReadContext(), static_cast<float>(V), 0)));
     }
   }
   FByKind = (Kind >= bkNone && Kind <= bkByBlock) ? static_cast<TVxByKind>(Kind) : bkNone;
@@ -342,8 +344,8 @@ void TVxLineTypes::SaveTableFields(TStream& Stream) const {
 }
 
 void TVxLineTypes::LoadTableFields(TStream& Stream) {
-  double G = VxHeldValue(StreamReadDouble(Stream), 1.0);
-  double C = VxHeldValue(StreamReadDouble(Stream), 1.0);
+  double G = VxReadHeldDouble(Stream, 1.0);
+  double C = VxReadHeldDouble(Stream, 1.0);
   FGlobalScale = SaneScale(G);
   FCurrentScale = SaneScale(C);
 }

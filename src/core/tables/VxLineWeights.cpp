@@ -152,7 +152,7 @@ void TVxLineWeights::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
   int32_t Active = StreamReadInteger(Stream);
   int32_t Default = StreamReadInteger(Stream);
-  double Scale = VxHeldValue(StreamReadDouble(Stream), 1.0);
+  double Scale = VxReadHeldDouble(Stream, 1.0);
   if (!InRange(Active) || !InRange(Default)) throw EVxError("Invalid line weight");
   FActive = static_cast<TVxLineWeight>(Active);
   FDefault = Default > 0 ? static_cast<TVxLineWeight>(Default) : 25;

@@ -119,7 +119,7 @@ void TVxPointStyle::SaveToStream(TStream& Stream) const {
 
 void TVxPointStyle::LoadFromStream(TStream& Stream) {
   TVxObject::LoadFromStream(Stream);
-  double Size = VxHeldValue(StreamReadDouble(Stream), 16.0);
+  double Size = VxReadHeldDouble(Stream, 16.0);
   int32_t Bits = StreamReadInteger(Stream);
   bool Units = StreamReadBoolean(Stream);
   FSize = SaneSize(Size);

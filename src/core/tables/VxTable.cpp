@@ -259,9 +259,9 @@ void TVxTableBase::LoadFromStream(TStream& Stream) {
       std::unique_ptr<TVxObject> Item = CreateItem();
       Item->SetOwner(this);
       Item->SetDocument(GetDocument(), LoadedItemRegister());
-      const int64_t Replaced = VxHeldValuesReplaced();
+      const TVxHeldNaming Naming(Stream.ReadContext());
       Item->LoadFromStream(Stream);
-      VxNoteHolder(Replaced, *Item);
+      Naming.Name(*Item);
       TVxObject* Raw = Item.get();
       PutItem(Count(), std::move(Item));
       NotifyObjectAdded(Raw, false);
@@ -290,9 +290,9 @@ void TVxTableBase::LoadFromXml(TVxXmlNode* Node) {
       std::unique_ptr<TVxObject> Item = CreateItem();
       Item->SetOwner(this);
       Item->SetDocument(GetDocument(), LoadedItemRegister());
-      const int64_t Replaced = VxHeldValuesReplaced();
+      const TVxHeldNaming Naming(Node->ReadContext());
       Item->LoadFromXml(Node->GetChild(I));
-      VxNoteHolder(Replaced, *Item);
+      Naming.Name(*Item);
       TVxObject* Raw = Item.get();
       PutItem(Count(), std::move(Item));
       NotifyObjectAdded(Raw, false);
@@ -302,7 +302,6 @@ void TVxTableBase::LoadFromXml(TVxXmlNode* Node) {
     throw;
   }
   int32_t ActivePos = -1;
-  if (Node->HasAttribute("ActiveIndex"))
-    ActivePos = StrToIntDef(Node->GetAttribute("ActiveIndex"), -1);
+  if (Node->HasAttribute("ActiveIndex")) ActivePos = VxHeldIntAttr(Node, "ActiveIndex", -1);
   FinishLoad(ActivePos);
 }

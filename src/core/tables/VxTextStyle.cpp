@@ -190,8 +190,8 @@ void TVxTextStyle::LoadFromStream(TStream& Stream) {
   TVxTableItem::LoadFromStream(Stream);
   FName = StreamReadString(Stream);
   NameChanged();
-  FHeight = ValidHeight(VxHeldValue(StreamReadDouble(Stream), DefaultHeight));
-  FWidthFactor = ValidFactor(VxHeldValue(StreamReadDouble(Stream), 1.0));
+  FHeight = ValidHeight(VxReadHeldDouble(Stream, DefaultHeight));
+  FWidthFactor = ValidFactor(VxReadHeldDouble(Stream, 1.0));
   FBackward = StreamReadBoolean(Stream);
   FUpsidedown = StreamReadBoolean(Stream);
   const uint8_t Kind = StreamReadByte(Stream);
@@ -236,13 +236,12 @@ void TVxTextStyle::LoadFromXml(TVxXmlNode* Node) {
   FWidthFactor = ValidFactor(VxHeldAttr(Node, "WidthFactor", 1.0));
   FBackward = vxstyles::StrToBoolDef(Node->GetAttribute("Backward"), false);
   FUpsidedown = vxstyles::StrToBoolDef(Node->GetAttribute("Upsidedown"), false);
-  const int32_t Kind = StrToIntDef(Node->GetAttribute("FontKind"), 0);
+  const int32_t Kind = VxHeldIntAttr(Node, "FontKind", 0);
   FFontKind = Kind == 1 ? fkTTF : fkShx;
   MakeFont(FFontKind);
   if (FFontKind == fkTTF) {
     FTTF->SetFontName(Node->GetAttribute("FontName"));
-    FTTF->SetFontStyle(static_cast<uint32_t>(StrToIntDef(Node->GetAttribute("FontStyle"), 0)) &
-                       0xF);
+    FTTF->SetFontStyle(static_cast<uint32_t>(VxHeldIntAttr(Node, "FontStyle", 0)) & 0xF);
   } else {
     LoadStoredShxFonts(Node->GetAttribute("ShxFile"), Node->GetAttribute("BigFile"));
   }

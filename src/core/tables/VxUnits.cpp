@@ -395,7 +395,7 @@ void TVxUnits::LoadFromStream(TStream& Stream) {
   uint8_t LenPrecision = StreamReadByte(Stream);
   uint8_t AngUnit = StreamReadByte(Stream);
   uint8_t AngPrecision = StreamReadByte(Stream);
-  double AngBase = VxHeldValue(StreamReadDouble(Stream), 0.0);
+  double AngBase = VxReadHeldDouble(Stream, 0.0);
   bool ClockWise = StreamReadBoolean(Stream);
   uint8_t InsUnits = 0;
   bool Imperial = false;
