@@ -239,8 +239,8 @@ long RunPeakKB(const std::string& Script, const std::string& Selected, double& C
 void BM_VxrunMovesHistory(benchmark::State& State) {
   const auto Moves = static_cast<int32_t>(State.range(0));
   constexpr int32_t Count = 1000000;
-  const std::string Open = "!open " + DrawingFile(dkLines, Count) +
-                           "\nzoom w\n-100,-100\n1100,1100\n";
+  const std::string Open =
+      "!open " + DrawingFile(dkLines, Count) + "\nzoom w\n-100,-100\n1100,1100\n";
   const std::string Select = "!click -50,-50\n!click 1050,1050\n";
   std::string Script = Open + Select;
   for (int32_t M = 0; M < Moves; ++M) {

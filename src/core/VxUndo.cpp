@@ -19,7 +19,6 @@ void TVxUndoItem::operator delete(void* P, size_t Size) noexcept {
   TVxEntityPool::Entities().Free(P, Size);
 }
 
-
 // ---------------------------------------------------------------------------
 // TVxUndoObject
 
@@ -401,7 +400,8 @@ void TVxUndoGroup::AddChange(TVxObject* Obj, const std::string& PropName) {
   if (!Obj) return;
   if (PropName.empty()) {
     // The whole object: a record of the image run the group ends with.
-    if (auto* Run = FItems.empty() ? nullptr : dynamic_cast<TVxUndoImageRun*>(FItems.back().get())) {
+    if (auto* Run =
+            FItems.empty() ? nullptr : dynamic_cast<TVxUndoImageRun*>(FItems.back().get())) {
       if (Run->Add(Obj)) ++FRecordCount;
       return;
     }

@@ -447,8 +447,8 @@ class TFailingEntity : public TTestEntity {
 TEST_F(VxUndo, AReplayThatRunsOutOfMemoryLeavesTheDrawingAndBothListsAsTheyWere) {
   std::vector<TFailingEntity*> Es;
   for (int I = 0; I < 6; ++I)
-    Es.push_back(static_cast<TFailingEntity*>(
-        Model->Entities->Add(std::make_unique<TFailingEntity>())));
+    Es.push_back(
+        static_cast<TFailingEntity*>(Model->Entities->Add(std::make_unique<TFailingEntity>())));
   using TState = std::vector<std::tuple<const TVxObject*, double, int>>;
   const auto State = [&] {
     TState R;
@@ -464,8 +464,8 @@ TEST_F(VxUndo, AReplayThatRunsOutOfMemoryLeavesTheDrawingAndBothListsAsTheyWere)
   Doc->BeginUndoGroup("edit");
   for (int I = 0; I < 3; ++I) Es[I]->Move(1 + I);
   Es[4]->SetLineWeight(9);
-  auto* Added = static_cast<TFailingEntity*>(
-      Model->Entities->Add(std::make_unique<TFailingEntity>()));
+  auto* Added =
+      static_cast<TFailingEntity*>(Model->Entities->Add(std::make_unique<TFailingEntity>()));
   Added->Move(3);
   ASSERT_TRUE(Model->Entities->Remove(Es[5]));
   for (int I = 3; I < 5; ++I) Es[I]->Move(10 + I);
