@@ -10,7 +10,9 @@
 // floor, measured in the same run), after the edit, after its undo or after
 // its redo, so that what a step costs is the difference of the process
 // before it and the process with it.  Counters: cpu_s (the process's user
-// and system time) and peak_rss_MB.
+// and system time) and peak_rss_MB.  BM_VxrunMovesHistory keeps 1, 3 and 6
+// moves of the 1,000,000 lines in the undo history and reports the peak
+// above the open's (the floor, measured in each iteration).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -203,6 +205,72 @@ void BM_VxrunEdit(benchmark::State& State) {
   State.SetLabel(Label);
 }
 
+// The peak of a process running Script, in kilobytes, and its processor
+// time added to Cpu; 0 when the run failed or an edit was refused.
+long RunPeakKB(const std::string& Script, const std::string& Selected, double& Cpu) {
+  const std::string ScriptFile = Dir().File("moves.vxs");
+  std::ofstream(ScriptFile, std::ios::binary) << Script;
+  const std::string Usage = Dir().File("usage.txt");
+  const std::string Output = Dir().File("out.txt");
+  if (BenchSpawn({"/usr/bin/time", "-f", "%M %U %S", "-o", Usage, BenchVxrunPath(), ScriptFile},
+                 false, Output) != 0)
+    return 0;
+  long PeakKB = 0;
+  double User = 0, System = 0;
+  std::ifstream(Usage) >> PeakKB >> User >> System;
+  Cpu += User + System;
+  std::stringstream Out;
+  Out << std::ifstream(Output, std::ios::binary).rdbuf();
+  const std::string Text = Out.str();
+  if (Text.find(Selected) == std::string::npos || Text.find("超出范围") != std::string::npos ||
+      Text.find("内存不足") != std::string::npos)
+    return 0;
+  return PeakKB;
+}
+
+// The undo history of moves of the whole drawing of 1,000,000 lines: the
+// drawing opened, then the argument's number of moves of everything (by
+// (10,10) and back in turn), each kept as an undo step.  Each iteration
+// runs the open alone (the floor) and the open with the moves, one process
+// each; peak_rss_MB is the peak of the process with the moves, floor_MB
+// that of the open alone, history_MB the difference: the steps kept and
+// what the last one took on its way.  Between two cases, the growth of
+// history_MB over the moves added is what a step keeps.
+void BM_VxrunMovesHistory(benchmark::State& State) {
+  const auto Moves = static_cast<int32_t>(State.range(0));
+  constexpr int32_t Count = 1000000;
+  const std::string Open =
+      "!open " + DrawingFile(dkLines, Count) + "\nzoom w\n-100,-100\n1100,1100\n";
+  const std::string Select = "!click -50,-50\n!click 1050,1050\n";
+  std::string Script = Open + Select;
+  for (int32_t M = 0; M < Moves; ++M) {
+    if (M > 0) Script += Select;
+    Script += M % 2 == 0 ? "move\n0,0\n10,10\n" : "move\n0,0\n-10,-10\n";
+  }
+  const std::string Selected = "共 " + std::to_string(Count) + " 个";
+  double Cpu = 0;
+  long Peak = 0, Floor = 0;
+  for (auto _ : State) {
+    double FloorCpu = 0;
+    State.PauseTiming();
+    const long F = RunPeakKB(Open + Select, Selected, FloorCpu);
+    State.ResumeTiming();
+    const long P = RunPeakKB(Script, Selected, Cpu);
+    if (F == 0 || P == 0) {
+      State.SkipWithError("vxrun failed, or an edit was refused");
+      break;
+    }
+    Floor = std::max(Floor, F);
+    Peak = std::max(Peak, P);
+  }
+  State.counters["cpu_s"] = benchmark::Counter(Cpu, benchmark::Counter::kAvgIterations);
+  State.counters["peak_rss_MB"] = static_cast<double>(Peak) / 1024.0;
+  State.counters["floor_MB"] = static_cast<double>(Floor) / 1024.0;
+  State.counters["history_MB"] = static_cast<double>(Peak - Floor) / 1024.0;
+  State.SetLabel(std::to_string(Count) + " lines: open, select, " + std::to_string(Moves) +
+                 " moves kept");
+}
+
 void Cases(benchmark::internal::Benchmark* B) {
   for (const auto& [Kind, Count] : std::vector<std::pair<int, int>>{
            {dkLines, 100000}, {dkLines, 1000000}, {dkMixed, 1000000}}) {
@@ -219,5 +287,16 @@ void Cases(benchmark::internal::Benchmark* B) {
       ->ComputeStatistics("max", MaxOf);
 }
 BENCHMARK(BM_VxrunEdit)->Apply(Cases);
+BENCHMARK(BM_VxrunMovesHistory)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", MinOf)
+    ->ComputeStatistics("max", MaxOf);
 
 }  // namespace

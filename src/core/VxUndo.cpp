@@ -1,7 +1,7 @@
 #include "VxUndo.h"
 
 #include <algorithm>
-#include <limits>
+#include <stdexcept>
 
 #include "VxStrings.h"
 #include "VxDocument.h"
@@ -9,64 +9,15 @@
 #include "VxEntityPool.h"
 #include "VxError.h"
 #include "VxNumbers.h"
-#include "VxStreams.h"
 #include "VxTable.h"
 #include "util/VxListMembers.h"
 #include "util/VxResidentVector.h"
-#include "util/VxWorkers.h"
 
 void* TVxUndoItem::operator new(size_t Size) { return TVxEntityPool::Entities().Allocate(Size); }
 
 void TVxUndoItem::operator delete(void* P, size_t Size) noexcept {
   TVxEntityPool::Entities().Free(P, Size);
 }
-
-namespace {
-
-// The stream an image is written to or read from: its memory is kept for the
-// next image of the thread (a step on a million entities writes a million
-// images of a hundred bytes).
-class TImageScratch final : public TMemoryStream {
- protected:
-  int64_t Realloc(int64_t NewCapacity) override {
-    if (NewCapacity <= Capacity()) return Capacity();
-    return RoundToBlock(NewCapacity, Size(), 8192);
-  }
-};
-
-// One scratch stream per thread, lent out to one image at a time (an
-// object that wrote or read an image of another while its own is made
-// takes a stream of its own).
-class TScratchLease {
- public:
-  TScratchLease() {
-    if (!Busy) {
-      Busy = true;
-      FStream = &Shared;
-      FStream->SetSize(0);
-    } else {
-      FOwn = std::make_unique<TImageScratch>();
-      FStream = FOwn.get();
-    }
-  }
-  ~TScratchLease() {
-    if (!FOwn) Busy = false;
-  }
-  TScratchLease(const TScratchLease&) = delete;
-  TScratchLease& operator=(const TScratchLease&) = delete;
-  TMemoryStream& Stream() { return *FStream; }
-
- private:
-  static thread_local TImageScratch Shared;
-  static thread_local bool Busy;
-  std::unique_ptr<TImageScratch> FOwn;
-  TMemoryStream* FStream = nullptr;
-};
-
-thread_local TImageScratch TScratchLease::Shared;
-thread_local bool TScratchLease::Busy = false;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TVxUndoObject
@@ -88,7 +39,7 @@ void TVxUndoObject::SetKind(TVxUndoKind Kind) {
   // that turns into another kind has handed the object back to its list
   // before.
   FObject.reset();
-  if (FChange && FChange->Image.Pack >= 0 && Group()) Group()->ReleaseImage(FChange->Image);
+  if (FChange && FChange->Image.Pack >= 0 && Group()) Group()->Images().Release(FChange->Image);
   FChange.reset();
   FID = -1;
   FIndex = -1;
@@ -149,7 +100,7 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
       FIndex = Value->ID();
     } else {
       FMode = vmImage;
-      Change().Image = Group()->StoreImage(Value);
+      Change().Image = Group()->Images().Store(Value);
     }
     return true;
   }
@@ -167,20 +118,37 @@ bool TVxUndoObject::CaptureProperty(TVxObject* Obj, const std::string& PropName)
 void TVxUndoObject::CaptureImage(TVxObject* Obj) {
   SetKind(ukImage);
   FID = Obj->ID();
-  Change().Image = Group()->StoreImage(Obj);
+  Change().Image = Group()->Images().Store(Obj);
 }
 
-bool TVxUndoObject::SwapImage(TVxObject* Obj) {
-  TVxUndoGroup* G = Group();
-  TVxImageRef Current = G->StoreImage(Obj);
+namespace {
+
+// Puts the image Kept into Obj and makes Kept the image Obj had instead.
+// Raises with Obj as it was when the image cannot be put in (its own image
+// loaded back); when even that fails, Group is marked broken.
+void SwapKeptImage(TVxUndoGroup* Group, TVxObject* Obj, TVxImageRef& Kept) {
+  TVxImagePacks& Images = Group->Images();
+  TVxImageRef Current = Images.Store(Obj);
   try {
-    G->LoadImage(Change().Image, Obj);
+    Images.Load(Kept, Obj);
   } catch (...) {
-    G->ReleaseImage(Current);
+    // A load that stopped halfway leaves Obj half loaded.
+    try {
+      Images.Load(Current, Obj);
+    } catch (...) {
+      Group->MarkBroken();
+    }
+    Images.Release(Current);
     throw;
   }
-  G->ReleaseImage(Change().Image);
-  Change().Image = Current;
+  Images.Release(Kept);
+  Kept = Current;
+}
+
+}  // namespace
+
+bool TVxUndoObject::SwapImage(TVxObject* Obj) {
+  SwapKeptImage(Group(), Obj, Change().Image);
   return true;
 }
 
@@ -268,7 +236,25 @@ size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
       Raw.push_back(E);
       Items.emplace_back(std::max(R->FIndex, 0), std::unique_ptr<TVxEntity>(E));
     }
-    List->InsertEntities(Items);
+    try {
+      List->InsertEntities(Items);
+    } catch (...) {
+      // Each record keeps its object again, or tells that the list took it.
+      bool Taken = false;
+      for (size_t K = 0; K < Done; ++K) {
+        TVxUndoObject* R = Run[K];
+        if (Items[K].second) {
+          R->FObject = std::move(Items[K].second);
+        } else {
+          Taken = true;
+          R->SetKind(ukAdded);
+          R->FID = Raw[K]->ID();
+        }
+      }
+      // Raised after the list changed: what the list did is not known whole.
+      if (Taken) Group->MarkBroken();
+      throw;
+    }
     for (size_t K = 0; K < Done; ++K) {
       TVxUndoObject* R = Run[K];
       if (Items[K].second) {
@@ -297,8 +283,22 @@ size_t TVxUndoObject::ApplyRun(TVxUndoObject* const* Run, size_t Count) {
   const size_t Done = Entities.size();
   if (Done < 2) return 0;
   std::vector<int32_t> Indices;
-  List->RemoveEntities(Entities, Indices);
   TVxUndoRedo* Manager = Group->Manager();
+  try {
+    List->RemoveEntities(Entities, Indices);
+  } catch (...) {
+    // The records that the list gave its entity up for keep it, at an index
+    // that is not known: the list and the group no longer agree.
+    for (size_t K = 0; K < Done; ++K)
+      if (std::unique_ptr<TVxObject> Owned =
+              Manager ? Manager->TakeReplayRemoved(Entities[K]) : nullptr) {
+        TVxUndoObject* R = Run[K];
+        R->SetKind(ukRemoved);
+        R->FObject = std::move(Owned);
+        Group->MarkBroken();
+      }
+    throw;
+  }
   for (size_t K = 0; K < Done; ++K) {
     // An entity the list did not give up leaves its record as it was.
     if (Indices[K] < 0) continue;
@@ -384,169 +384,56 @@ TVxUndoGroup::~TVxUndoGroup() {
 // grows with its room made resident at once.
 void TVxUndoGroup::AddAdded(TVxObject* Obj) {
   auto Item = std::make_unique<TVxUndoObject>(this);
-  if (Item->SetAdded(Obj)) VxPushResident(FItems, std::move(Item));
+  if (!Item->SetAdded(Obj)) return;
+  VxPushResident(FItems, std::move(Item));
+  ++FRecordCount;
 }
 
 void TVxUndoGroup::AddRemoved(std::unique_ptr<TVxObject>& Obj, int32_t Index) {
   auto Item = std::make_unique<TVxUndoObject>(this);
-  if (Item->SetRemoved(Obj, Index)) VxPushResident(FItems, std::move(Item));
+  if (!Item->SetRemoved(Obj, Index)) return;
+  VxPushResident(FItems, std::move(Item));
+  ++FRecordCount;
 }
 
 void TVxUndoGroup::AddChange(TVxObject* Obj, const std::string& PropName) {
+  if (!Obj) return;
+  if (PropName.empty()) {
+    // The whole object: a record of the image run the group ends with.
+    if (auto* Run =
+            FItems.empty() ? nullptr : dynamic_cast<TVxUndoImageRun*>(FItems.back().get())) {
+      if (Run->Add(Obj)) ++FRecordCount;
+      return;
+    }
+    auto Run = std::make_unique<TVxUndoImageRun>(this);
+    if (!Run->Add(Obj)) return;
+    FItems.push_back(std::move(Run));
+    ++FRecordCount;
+    return;
+  }
   auto Item = std::make_unique<TVxUndoObject>(this);
-  if (Item->SetChange(Obj, PropName)) FItems.push_back(std::move(Item));
+  if (!Item->SetChange(Obj, PropName)) return;
+  FItems.push_back(std::move(Item));
+  ++FRecordCount;
 }
 
 void TVxUndoGroup::AddItem(std::unique_ptr<TVxUndoItem> Item) {
-  if (Item) FItems.push_back(std::move(Item));
+  if (!Item) return;
+  FItems.push_back(std::move(Item));
+  ++FRecordCount;
 }
 
-namespace {
-
-// A pack is sealed once its images reach this many bytes (an image larger
-// than that makes a pack of its own).
-constexpr size_t PackBytesWanted = size_t{1} << 20;
-// Packs not compressed yet are compressed together once they hold this
-// much.
-constexpr size_t PendingBytesAllowed = size_t{64} << 20;
-
-}  // namespace
-
-TVxImageRef TVxUndoGroup::StoreImage(const TVxObject* Obj) {
-  TVxImageRef Ref;
-  if (!Obj) return Ref;
-  TScratchLease Lease;
-  TMemoryStream& Stream = Lease.Stream();
-  Obj->SaveToStream(Stream);
-  const auto Size = static_cast<size_t>(Stream.Size());
-  if (Size > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-    throw EVxError("Stream write error");
-  if (FOpenPack >= 0 && !FOpenBytes.empty() && FOpenBytes.size() + Size > PackBytesWanted)
-    SealImages();
-  if (FOpenPack < 0) {
-    // A pack no record keeps any more takes the new one's place.
-    for (size_t I = 0; I < FPacks.size() && FOpenPack < 0; ++I)
-      if (FPacks[I].Refs == 0 && FPacks[I].Data.empty() && FPacks[I].Raw.empty())
-        FOpenPack = static_cast<int32_t>(I);
-    if (FOpenPack < 0) {
-      FPacks.emplace_back();
-      FOpenPack = static_cast<int32_t>(FPacks.size() - 1);
+TVxUndoItem* TVxUndoGroup::Item(int32_t Index) const {
+  if (Index >= 0) {
+    auto Left = static_cast<size_t>(Index);
+    for (const auto& I : FItems) {
+      const auto* Run = dynamic_cast<const TVxUndoImageRun*>(I.get());
+      const size_t N = Run ? Run->Count() : 1;
+      if (Left < N) return I.get();
+      Left -= N;
     }
-    if (FReadPack == FOpenPack) FReadPack = -1;
-    FOpenBytes.clear();
   }
-  Ref.Pack = FOpenPack;
-  Ref.Offset = static_cast<uint32_t>(FOpenBytes.size());
-  Ref.Size = static_cast<uint32_t>(Size);
-  FOpenBytes.append(reinterpret_cast<const char*>(Stream.Memory()), Size);
-  ++FPacks[static_cast<size_t>(FOpenPack)].Refs;
-  return Ref;
-}
-
-void TVxUndoGroup::SealImages() {
-  if (FOpenPack < 0) return;
-  TImagePack& Pack = FPacks[static_cast<size_t>(FOpenPack)];
-  const int32_t Index = FOpenPack;
-  FOpenPack = -1;
-  if (Pack.Refs == 0) {
-    FreePack(Index);
-  } else {
-    Pack.Raw = std::move(FOpenBytes);
-    Pack.Raw.shrink_to_fit();
-    FPendingBytes += Pack.Raw.size();
-  }
-  FOpenBytes = std::string();
-  // A step on many objects compresses its packs a few at a time, so that
-  // what it holds uncompressed stays small.
-  if (FPendingBytes >= PendingBytesAllowed) CompressImages();
-}
-
-void TVxUndoGroup::CompressImages() {
-  SealImages();
-  std::vector<TImagePack*> Pending;
-  for (TImagePack& P : FPacks)
-    if (!P.Raw.empty()) Pending.push_back(&P);
-  FPendingBytes = 0;
-  if (Pending.empty()) return;
-  // Each pack is compressed on its own: the packs are shared out among the
-  // processors.
-  const auto Parts =
-      static_cast<int32_t>(std::min<size_t>(Pending.size(), static_cast<size_t>(VxWorkerCount())));
-  try {
-    VxRunParts(Parts, [&](int32_t Part) {
-      for (size_t I = static_cast<size_t>(Part); I < Pending.size();
-           I += static_cast<size_t>(Parts)) {
-        TImagePack& P = *Pending[I];
-        std::string Data;
-        CompressImage(reinterpret_cast<const uint8_t*>(P.Raw.data()),
-                      static_cast<int64_t>(P.Raw.size()), Data);
-        Data.shrink_to_fit();
-        P.Data = std::move(Data);
-        std::string().swap(P.Raw);
-      }
-    });
-  } catch (...) {
-    // No memory to compress with: the packs not compressed stay readable
-    // as they are, and are tried again with the next ones.
-    for (TImagePack* P : Pending) FPendingBytes += P->Raw.size();
-  }
-}
-
-TVxUndoGroup::TPackBytes TVxUndoGroup::PackBytes(int32_t Index) {
-  if (Index == FOpenPack) SealImages();
-  const TImagePack& Pack = FPacks.at(static_cast<size_t>(Index));
-  if (!Pack.Raw.empty())
-    return TPackBytes{reinterpret_cast<const uint8_t*>(Pack.Raw.data()), Pack.Raw.size()};
-  if (Index != FReadPack) {
-    FReadPack = -1;
-    DecompressImage(Pack.Data, FReadBytes);
-    FReadPack = Index;
-  }
-  return TPackBytes{FReadBytes.data(), FReadBytes.size()};
-}
-
-bool TVxUndoGroup::LoadImage(const TVxImageRef& Ref, TVxObject* Obj) {
-  if (!Obj || Ref.Pack < 0) return false;
-  const TPackBytes Bytes = PackBytes(Ref.Pack);
-  if (Ref.Offset > Bytes.Size || Ref.Size > Bytes.Size - Ref.Offset)
-    throw EVxError("Stream read error");
-  TScratchLease Lease;
-  TMemoryStream& Stream = Lease.Stream();
-  Stream.WriteBuffer(Bytes.Data + Ref.Offset, Ref.Size);
-  Stream.SetPosition(0);
-  Obj->LoadFromStream(Stream);
-  return true;
-}
-
-void TVxUndoGroup::ReleaseImage(TVxImageRef& Ref) {
-  if (Ref.Pack < 0) return;
-  const int32_t Index = Ref.Pack;
-  Ref = TVxImageRef{};
-  TImagePack& Pack = FPacks.at(static_cast<size_t>(Index));
-  if (Pack.Refs > 0 && --Pack.Refs == 0 && Index != FOpenPack) FreePack(Index);
-}
-
-void TVxUndoGroup::FreePack(int32_t Index) {
-  TImagePack& Pack = FPacks[static_cast<size_t>(Index)];
-  FPendingBytes -= std::min(FPendingBytes, Pack.Raw.size());
-  std::string().swap(Pack.Raw);
-  std::string().swap(Pack.Data);
-  if (Index == FReadPack) {
-    FReadPack = -1;
-    std::vector<uint8_t>().swap(FReadBytes);
-  }
-}
-
-int32_t TVxUndoGroup::ImagePackCount() const {
-  int32_t N = 0;
-  for (const TImagePack& P : FPacks) N += P.Refs > 0 ? 1 : 0;
-  return N;
-}
-
-int64_t TVxUndoGroup::ImageBytes() const {
-  int64_t N = 0;
-  for (const TImagePack& P : FPacks) N += static_cast<int64_t>(P.Data.size() + P.Raw.size());
-  return N;
+  throw std::out_of_range("TVxUndoGroup::Item");
 }
 
 TVxObject* TVxUndoGroup::FindObject(int32_t ID) {
@@ -560,20 +447,43 @@ bool TVxUndoGroup::Replay(bool Backward) {
   // The images the replay made are compressed, and the pack read last is
   // let go, however the replay ends.
   struct TSeal {
-    TVxUndoGroup* G;
+    TVxImagePacks& Images;
     ~TSeal() {
       try {
-        G->CompressImages();
+        Images.Compress();
       } catch (...) {
         // Out of memory while compressing: the packs stay as they are,
         // readable, and are compressed with the next ones.
       }
-      G->FReadPack = -1;
-      std::vector<uint8_t>().swap(G->FReadBytes);
+      Images.DropReadCache();
     }
-  } Seal{this};
+  } Seal{FImages};
   const size_t Count = FItems.size();
-  auto At = [&](size_t Step) { return FItems[Backward ? Count - 1 - Step : Step].get(); };
+  size_t Done = 0;
+  try {
+    ApplyItems(0, Count, Backward, Done);
+  } catch (...) {
+    // The items applied so far are applied again, the other way round:
+    // each turns back into the record it was, and its object back into
+    // what it was before the replay.
+    try {
+      size_t Undone = 0;
+      if (Backward)
+        ApplyItems(Count - Done, Count, false, Undone);
+      else
+        ApplyItems(0, Done, true, Undone);
+    } catch (...) {
+      FBroken = true;
+    }
+    throw;
+  }
+  return true;
+}
+
+void TVxUndoGroup::ApplyItems(size_t Lo, size_t Hi, bool Backward, size_t& Done) {
+  Done = 0;
+  const size_t Count = Hi - Lo;
+  auto At = [&](size_t Step) { return FItems[Backward ? Hi - 1 - Step : Lo + Step].get(); };
   // The records that add or remove objects from the current step on, as
   // long as they are of one kind (an erase, a paste): ApplyRun takes as
   // many of them at once as it can.  Records not yet applied keep their
@@ -594,15 +504,66 @@ bool TVxUndoGroup::Replay(bool Backward) {
     }
     const size_t Offset = Step - RunStart;
     if (Offset < Run.size())
-      if (const size_t Done = TVxUndoObject::ApplyRun(Run.data() + Offset, Run.size() - Offset);
-          Done > 0) {
-        Step += Done;
+      if (const size_t N = TVxUndoObject::ApplyRun(Run.data() + Offset, Run.size() - Offset);
+          N > 0) {
+        Step += N;
+        Done = Step;
         continue;
       }
-    At(Step)->Apply();
-    ++Step;
+    TVxUndoItem* Item = At(Step);
+    if (auto* Images = VxCachedCast<TVxUndoImageRun>(Item))
+      Images->Replay(Backward);
+    else
+      Item->Apply();
+    Done = ++Step;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TVxUndoImageRun
+
+TVxUndoImageRun::~TVxUndoImageRun() {
+  if (!Group()) return;
+  for (TRecord& R : FRecords) Group()->Images().Release(R.Image);
+}
+
+bool TVxUndoImageRun::Add(TVxObject* Obj) {
+  if (!Obj || !Group()) return false;
+  TRecord R{Obj->ID(), Group()->Images().Store(Obj)};
+  try {
+    FRecords.push_back(R);
+  } catch (...) {
+    Group()->Images().Release(R.Image);
+    throw;
   }
   return true;
+}
+
+bool TVxUndoImageRun::ApplyOne(TRecord& R) {
+  TVxObject* Obj = Group()->FindObject(R.ID);
+  if (!Obj) return false;
+  SwapKeptImage(Group(), Obj, R.Image);
+  return true;
+}
+
+bool TVxUndoImageRun::Replay(bool Backward) {
+  if (!Group()) return false;
+  const size_t N = FRecords.size();
+  auto At = [&](size_t Step) -> TRecord& { return FRecords[Backward ? N - 1 - Step : Step]; };
+  size_t Step = 0;
+  try {
+    for (; Step < N; ++Step) ApplyOne(At(Step));
+  } catch (...) {
+    // The record that raised left its object as it was; those applied
+    // before it are applied again, the last first.
+    try {
+      while (Step-- > 0) ApplyOne(At(Step));
+    } catch (...) {
+      Group()->MarkBroken();
+    }
+    throw;
+  }
+  return N > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -648,7 +609,7 @@ bool TVxUndoRedo::EndGroup() {
     FCurrent.reset();
     return false;
   }
-  FCurrent->CompressImages();
+  FCurrent->Images().Compress();
   FUndoList.push_back(std::move(FCurrent));
   while (!FRedoList.empty()) FRedoList.pop_back();
   FRecorded.clear();
@@ -789,7 +750,17 @@ bool TVxUndoRedo::ReplayLast(bool Backward) {
   try {
     Group->Replay(Backward);
   } catch (...) {
-    To.push_back(std::move(Group));
+    if (!Group->Broken()) {
+      // The replay put back what it had applied: the group stays where it
+      // was (its place is still there), and the error is told.
+      From.push_back(std::move(Group));
+      throw;
+    }
+    // Neither state of the step could be made whole: no later replay may
+    // start from the group, nor from the groups on either side of it.
+    Group.reset();
+    while (!FUndoList.empty()) FUndoList.pop_back();
+    while (!FRedoList.empty()) FRedoList.pop_back();
     Changed();
     throw;
   }

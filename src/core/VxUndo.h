@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,18 +16,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "VxImagePacks.h"
 #include "VxObject.h"
 
 class TVxUndoGroup;
 class TVxUndoRedo;
-
-// Where a group keeps the image of an object one of its records holds:
-// the pack of images and the bytes within it; no pack for no image.
-struct TVxImageRef {
-  int32_t Pack = -1;
-  uint32_t Offset = 0;
-  uint32_t Size = 0;
-};
 
 class TVxUndoItem {
  public:
@@ -128,6 +122,41 @@ class TVxUndoObject : public TVxUndoItem {
   std::unique_ptr<TChange> FChange;
 };
 
+// The whole-object images of a run of objects changed one after another
+// (a move of a million entities): for each object its ID and the reference
+// of its image, nothing more.  Each of its records acts as a kind-5 record
+// of its own: applied, it puts the kept image into the object and keeps the
+// object's image as it was instead; an object no longer found is skipped.
+class TVxUndoImageRun : public TVxUndoItem {
+ public:
+  struct TRecord {
+    int32_t ID;
+    TVxImageRef Image;
+  };
+
+  using TVxUndoItem::TVxUndoItem;
+  ~TVxUndoImageRun() override;
+
+  // Appends the record of Obj's image; False for nullptr or no group.
+  bool Add(TVxObject* Obj);
+  // Applies every record, the last first when Backward.  A record that
+  // raises leaves its object as it was, and the records applied before it
+  // are applied again in the opposite order, so that the run and its
+  // objects are as before; then the error goes on.
+  bool Replay(bool Backward);
+  // The same as Replay (False).
+  bool Apply() override { return Replay(false); }
+
+  size_t Count() const { return FRecords.size(); }
+  const TRecord& Record(size_t Index) const { return FRecords.at(Index); }
+
+ private:
+  // Swaps the image of one record with its object's; False when the
+  // object is not found.
+  bool ApplyOne(TRecord& R);
+  std::deque<TRecord> FRecords;
+};
+
 using TVxUndoFindEvent = std::function<void(TVxUndoGroup* Sender, int32_t ID, TVxObject*& Obj)>;
 
 class TVxUndoGroup {
@@ -150,61 +179,40 @@ class TVxUndoGroup {
   }
   const std::string& Name() const { return FName; }
   bool HasItems() const { return !FItems.empty(); }
-  int32_t ItemCount() const { return static_cast<int32_t>(FItems.size()); }
-  TVxUndoItem* Item(int32_t Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+  // The records, each record of an image run counted, and the item that
+  // holds record Index (the run for one of its records).
+  int32_t ItemCount() const { return static_cast<int32_t>(FRecordCount); }
+  TVxUndoItem* Item(int32_t Index) const;
   TVxObject* FindObject(int32_t ID);
   // Undo (Backward) applies the records last first, redo first to last.
+  // A replay that raises (memory ran out) applies what it had applied again
+  // in the opposite order, so that the drawing and the group are as they
+  // were before it, and the error goes on; when that fails too, the group
+  // is left Broken: its records no longer tell one state of the drawing.
   bool Replay(bool Backward);
+  bool Broken() const { return FBroken; }
+  // Said by a record that raised and could not put back what it began.
+  void MarkBroken() { FBroken = true; }
   TVxUndoRedo* Manager() const { return FManager; }
 
-  // The images of objects the records keep.  A step on a million entities
-  // keeps a million images of a hundred bytes: they are gathered into
-  // packs of about a megabyte, each compressed as one image is (its size,
-  // then a zlib stream at the default level), instead of a zlib stream of
-  // its own each.  StoreImage writes Obj's image into the open pack (none
-  // for nullptr); LoadImage loads an image into Obj (False for no image);
-  // a record gives up an image it no longer keeps with ReleaseImage, and a
-  // pack no record keeps is freed.  SealImages closes the open pack;
-  // CompressImages compresses every closed pack not compressed yet, the
-  // packs shared out among the processors.  The group compresses its packs
-  // when it is stored, after each replay, and whenever those not compressed
-  // yet reach 64 MB; until then they are read as they are.
-  TVxImageRef StoreImage(const TVxObject* Obj);
-  bool LoadImage(const TVxImageRef& Ref, TVxObject* Obj);
-  void ReleaseImage(TVxImageRef& Ref);
-  void SealImages();
-  void CompressImages();
-  // The packs holding images, and their bytes as kept (for tests and
-  // figures).
-  int32_t ImagePackCount() const;
-  int64_t ImageBytes() const;
+  // The images of objects the records keep.  The group compresses its
+  // packs when it is stored and after each replay.
+  TVxImagePacks& Images() { return FImages; }
+  const TVxImagePacks& Images() const { return FImages; }
 
   TVxUndoFindEvent OnFindObject;
 
  private:
-  struct TImagePack {
-    std::string Raw;    // closed, not compressed yet
-    std::string Data;   // compressed
-    uint32_t Refs = 0;  // the images records keep in it
-  };
-  struct TPackBytes {
-    const uint8_t* Data;
-    size_t Size;
-  };
-  // The bytes of pack Index as stored: a pack not compressed yet as it is,
-  // the others from the one pack kept inflated (the records of a step are
-  // replayed in the order of their packs, or in the opposite one).
-  TPackBytes PackBytes(int32_t Index);
-  void FreePack(int32_t Index);
+  // Applies the items Lo to Hi - 1 (the last first when Backward); Done
+  // counts the items applied, each whole: an item that raises has undone
+  // what it began.
+  void ApplyItems(size_t Lo, size_t Hi, bool Backward, size_t& Done);
 
   std::string FName;
   TVxUndoRedo* FManager;
-  std::vector<TImagePack> FPacks;
-  int32_t FOpenPack = -1;
-  std::string FOpenBytes;
-  size_t FPendingBytes = 0;
-  int32_t FReadPack = -1;
-  std::vector<uint8_t> FReadBytes;
+  TVxImagePacks FImages;
+  size_t FRecordCount = 0;
+  bool FBroken = false;
   std::vector<std::unique_ptr<TVxUndoItem>> FItems;
 };
 

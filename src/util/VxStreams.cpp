@@ -640,47 +640,34 @@ TCurve2DArray StreamReadCurve2DArray(TStream& Stream) {
 
 namespace {
 
-// Deflate's state takes a few hundred kilobytes and is cleared in part for
-// every stream it starts: an undo step on a million entities compresses a
-// million images of a hundred bytes each.  Each thread keeps its
-// compressors and starts each image with a reset.  A compressor's memory
-// level sets the size of its hash table (cleared at each reset) and of the
-// block of symbols it gathers: an image is given the smallest level whose
-// block holds it whole, so that it is written as the default compressor
-// writes it, and the header, window and level stay the default ones.
-class TDeflaters {
+// Deflate's state takes a few hundred kilobytes: each thread keeps one
+// compressor, made as the default one is (default level, window and memory
+// level), and starts each image with a reset, so that every image is the
+// stream the default compressor writes.
+class TDeflater {
  public:
-  TDeflaters() = default;
-  TDeflaters(const TDeflaters&) = delete;
-  TDeflaters& operator=(const TDeflaters&) = delete;
-  ~TDeflaters() {
-    for (Slot& S : FSlots)
-      if (S.Ready) deflateEnd(&S.Z);
+  TDeflater() = default;
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+  ~TDeflater() {
+    if (FReady) deflateEnd(&FZ);
   }
 
-  z_stream& For(uLong Size) {
-    // A block holds 2^(level + 6) symbols, one of them kept free.
-    int Level = 1;
-    while (Level < 8 && Size + 1 >= (uLong{1} << (Level + 6))) ++Level;
-    Slot& S = FSlots[static_cast<size_t>(Level - 1)];
-    if (!S.Ready) {
-      S.Z = z_stream{};
-      const int Rc = deflateInit2(&S.Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, Level,
-                                  Z_DEFAULT_STRATEGY);
+  z_stream& Get() {
+    if (!FReady) {
+      FZ = z_stream{};
+      const int Rc = deflateInit(&FZ, Z_DEFAULT_COMPRESSION);
       if (Rc != Z_OK) throw EVxError(std::string("Compression error (") + zError(Rc) + ")");
-      S.Ready = true;
-    } else if (const int Rc = deflateReset(&S.Z); Rc != Z_OK) {
+      FReady = true;
+    } else if (const int Rc = deflateReset(&FZ); Rc != Z_OK) {
       throw EVxError(std::string("Compression error (") + zError(Rc) + ")");
     }
-    return S.Z;
+    return FZ;
   }
 
  private:
-  struct Slot {
-    z_stream Z{};
-    bool Ready = false;
-  };
-  std::array<Slot, 8> FSlots{};
+  z_stream FZ{};
+  bool FReady = false;
 };
 
 // The same for reading: one inflate state per thread, reset for each image
@@ -709,14 +696,14 @@ class TInflater {
   bool FReady = false;
 };
 
-thread_local TDeflaters Deflaters;
+thread_local TDeflater Deflater;
 thread_local TInflater Inflater;
 
 // The image of Size bytes at Data: the size, then the zlib stream.
 template <class TOut>
 void CompressInto(const uint8_t* Data, int64_t Size, TOut& Out) {
   if (Size < 0 || Size > std::numeric_limits<int32_t>::max()) throw EVxError(SWriteError);
-  z_stream& Z = Deflaters.For(static_cast<uLong>(Size));
+  z_stream& Z = Deflater.Get();
   const uLong Bound = deflateBound(&Z, static_cast<uLong>(Size));
   Out.resize(4 + static_cast<size_t>(Bound));
   const auto N = static_cast<uint32_t>(Size);

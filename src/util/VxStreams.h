@@ -348,8 +348,9 @@ void DecompressStream(TMemoryStream& Stream);
 
 // The image of the Size bytes at Data, in the form above, made Image's
 // whole content: what CompressStream makes of a stream holding those bytes.
-// Each thread keeps its compressors for the images it makes, so that a
-// step on a million objects does not set one up for each.
+// The zlib stream is, byte for byte, the one zlib's default compressor
+// (compress2 at the default level) writes, for every size.  Each thread
+// keeps one compressor for the images it makes and resets it for each.
 void CompressImage(const uint8_t* Data, int64_t Size, std::string& Image);
 // The bytes of an image made by CompressImage or CompressStream, made
 // Bytes's whole content; raises as DecompressStream does.

@@ -73,16 +73,16 @@ TEST_F(BigEditUndoTest, EachEditOfAManyKindSelectionUndoesAndRedoesExactly) {
     EXPECT_NE(After, Before);
     // Replays keep the step's images in as many packs, of the same size.
     const TVxUndoGroup* Step = Undo->UndoGroup(Undo->GetUndoCount() - 1);
-    const int32_t Packs = Step->ImagePackCount();
-    const int64_t Bytes = Step->ImageBytes();
+    const int32_t Packs = Step->Images().PackCount();
+    const int64_t Bytes = Step->Images().Bytes();
     for (int Round = 0; Round < 3; ++Round) {
       ASSERT_TRUE(Doc->Undo());
       EXPECT_TRUE(Images() == Before) << "undo, round " << Round;
       ASSERT_TRUE(Doc->Redo());
       EXPECT_TRUE(Images() == After) << "redo, round " << Round;
       Step = Undo->UndoGroup(Undo->GetUndoCount() - 1);
-      EXPECT_EQ(Step->ImagePackCount(), Packs) << "round " << Round;
-      EXPECT_LE(Step->ImageBytes(), Bytes + Bytes / 10) << "round " << Round;
+      EXPECT_EQ(Step->Images().PackCount(), Packs) << "round " << Round;
+      EXPECT_LE(Step->Images().Bytes(), Bytes + Bytes / 10) << "round " << Round;
     }
   }
 }

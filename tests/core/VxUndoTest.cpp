@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
+#include <tuple>
 #include <vector>
 
 #include "VxCoreFixture.h"
@@ -266,11 +268,62 @@ TEST_F(VxUndo, WholeObjectImageForAnEmptyPropertyName) {
   TTestEntity* E = AddEntity();
   E->Move(2.5);
   TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
-  EXPECT_EQ(Record(G, 0)->Kind(), ukImage);
+  ASSERT_EQ(G->ItemCount(), 1);
+  const auto* Run = dynamic_cast<const TVxUndoImageRun*>(G->Item(0));
+  ASSERT_NE(Run, nullptr);
+  ASSERT_EQ(Run->Count(), 1u);
+  EXPECT_EQ(Run->Record(0).ID, E->ID());
   ASSERT_TRUE(Doc->Undo());
   EXPECT_EQ(E->X(), 0);
   ASSERT_TRUE(Doc->Redo());
   EXPECT_EQ(E->X(), 2.5);
+}
+
+// A step that changes many objects whole (a move of a million) keeps for
+// each one its ID and the place of its image, in one run of the group's:
+// no record object per entity, and a record kept by a change of a named
+// property between them starts a new run.
+TEST_F(VxUndo, WholeObjectChangesOfAStepAreOneCompactRun) {
+  constexpr int N = 5000;
+  std::vector<TTestEntity*> Es;
+  for (int I = 0; I < N; ++I) Es.push_back(AddEntity());
+  Doc->BeginUndoGroup("move");
+  for (int I = 0; I < N; ++I) Es[I]->Move(I + 0.5);
+  Doc->EndUndoGroup();
+  // One run holding 16 bytes a record, not a record object per entity.
+  TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  ASSERT_EQ(G->ItemCount(), N);
+  EXPECT_EQ(G->Item(0), G->Item(N - 1));
+  const auto* Run = dynamic_cast<const TVxUndoImageRun*>(G->Item(0));
+  ASSERT_NE(Run, nullptr);
+  EXPECT_EQ(sizeof(TVxUndoImageRun::TRecord), 16u);
+  for (int Round = 0; Round < 2; ++Round) {
+    ASSERT_TRUE(Doc->Undo());
+    for (int I = 0; I < N; ++I) ASSERT_EQ(Es[I]->X(), 0) << I;
+    ASSERT_TRUE(Doc->Redo());
+    for (int I = 0; I < N; ++I) ASSERT_EQ(Es[I]->X(), I + 0.5) << I;
+  }
+
+  // A named property between whole changes: run, record, run, in order.
+  Doc->BeginUndoGroup("mixed");
+  Es[0]->Move(1);
+  Es[1]->Move(1);
+  Es[0]->SetLineWeight(7);
+  Es[0]->Move(1);  // recorded once already
+  Es[2]->Move(1);
+  Doc->EndUndoGroup();
+  G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
+  ASSERT_EQ(G->ItemCount(), 4);
+  EXPECT_EQ(G->Item(0), G->Item(1));
+  EXPECT_EQ(Record(G, 2)->Kind(), ukProperty);
+  EXPECT_NE(dynamic_cast<const TVxUndoImageRun*>(G->Item(3)), nullptr);
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(Es[0]->X(), 0.5);
+  EXPECT_EQ(Es[0]->LineWeight(), -1);
+  EXPECT_EQ(Es[2]->X(), 2.5);
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(Es[0]->X(), 2.5);
+  EXPECT_EQ(Es[0]->LineWeight(), 7);
 }
 
 // An entity whose image holds Count values of its own.
@@ -331,8 +384,8 @@ TEST_F(VxUndo, ImagesOfAStepAreKeptInPacksThatReplaysKeep) {
   const TVxUndoGroup* G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
   ASSERT_EQ(G->ItemCount(), 21 + 2100);
   // 4.8 MB of images: at least five packs, compressed.
-  const int32_t Packs = G->ImagePackCount();
-  const int64_t Bytes = G->ImageBytes();
+  const int32_t Packs = G->Images().PackCount();
+  const int64_t Bytes = G->Images().Bytes();
   EXPECT_GE(Packs, 5);
   EXPECT_LT(Bytes, 4800000);
   for (int Round = 0; Round < 3; ++Round) {
@@ -341,15 +394,132 @@ TEST_F(VxUndo, ImagesOfAStepAreKeptInPacksThatReplaysKeep) {
     ASSERT_TRUE(Doc->Redo());
     EXPECT_TRUE(Values() == After) << "redo, round " << Round;
     G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
-    EXPECT_EQ(G->ImagePackCount(), Packs) << "round " << Round;
-    EXPECT_LE(G->ImageBytes(), Bytes + Bytes / 10) << "round " << Round;
+    EXPECT_EQ(G->Images().PackCount(), Packs) << "round " << Round;
+    EXPECT_LE(G->Images().Bytes(), Bytes + Bytes / 10) << "round " << Round;
   }
   Small[0]->Move(1);
   G = Undo->UndoGroup(Undo->GetUndoCount() - 1);
-  EXPECT_EQ(G->ImagePackCount(), 1);
-  EXPECT_LT(G->ImageBytes(), 64);
+  EXPECT_EQ(G->Images().PackCount(), 1);
+  EXPECT_LT(G->Images().Bytes(), 64);
   ASSERT_TRUE(Doc->Undo());
   EXPECT_EQ(Small[0]->X(), 1.5);
+}
+
+// An entity whose images run out of memory on demand: the Nth image
+// written or read from now on raises std::bad_alloc (a read after the
+// entity took the image in, so that it is left changed), and with Every
+// every one after it too.
+class TFailingEntity : public TTestEntity {
+ public:
+  static inline int Left = 0;
+  static inline bool Every = false;
+  static inline bool Fired = false;
+  static void Arm(int N, bool All = false) {
+    Left = N;
+    Every = All;
+    Fired = false;
+  }
+  static void Disarm() { Left = 0; }
+
+  void SaveToStream(TStream& Stream) const override {
+    Tick();
+    TTestEntity::SaveToStream(Stream);
+  }
+  void LoadFromStream(TStream& Stream) override {
+    TTestEntity::LoadFromStream(Stream);
+    Tick();
+  }
+
+ private:
+  static void Tick() {
+    if (Left <= 0) return;
+    if (--Left == 0) {
+      Fired = true;
+      if (Every) Left = 1;
+      throw std::bad_alloc();
+    }
+  }
+};
+
+// Memory that runs out at any point of an undo or a redo: the replay puts
+// back what it had applied, the step stays where it was and the error is
+// told; the next undo and redo then give each state exactly.
+TEST_F(VxUndo, AReplayThatRunsOutOfMemoryLeavesTheDrawingAndBothListsAsTheyWere) {
+  std::vector<TFailingEntity*> Es;
+  for (int I = 0; I < 6; ++I)
+    Es.push_back(
+        static_cast<TFailingEntity*>(Model->Entities->Add(std::make_unique<TFailingEntity>())));
+  using TState = std::vector<std::tuple<const TVxObject*, double, int>>;
+  const auto State = [&] {
+    TState R;
+    for (int32_t I = 0; I < Model->Entities->Count(); ++I) {
+      const TTestEntity* E = Model->Entities->GetItem(I);
+      R.emplace_back(E, E->X(), E->LineWeight());
+    }
+    return R;
+  };
+  Es[1]->Move(0.25);  // an earlier step
+  const TState Before = State();
+  // Whole-object changes, a property, an addition and a removal.
+  Doc->BeginUndoGroup("edit");
+  for (int I = 0; I < 3; ++I) Es[I]->Move(1 + I);
+  Es[4]->SetLineWeight(9);
+  auto* Added =
+      static_cast<TFailingEntity*>(Model->Entities->Add(std::make_unique<TFailingEntity>()));
+  Added->Move(3);
+  ASSERT_TRUE(Model->Entities->Remove(Es[5]));
+  for (int I = 3; I < 5; ++I) Es[I]->Move(10 + I);
+  Doc->EndUndoGroup();
+  const TState After = State();
+  ASSERT_NE(After, Before);
+  ASSERT_EQ(Undo->GetUndoCount(), 2);
+  TVxUndoGroup* Step = Undo->UndoGroup(1);
+
+  for (const bool Backward : {true, false}) {
+    SCOPED_TRACE(Backward ? "undo" : "redo");
+    const TState& Now = Backward ? After : Before;
+    const int32_t Undos = Undo->GetUndoCount(), Redos = Undo->GetRedoCount();
+    int Failures = 0;
+    for (int N = 1;; ++N) {
+      TFailingEntity::Arm(N);
+      bool Raised = false;
+      try {
+        Backward ? Doc->Undo() : Doc->Redo();
+      } catch (const std::bad_alloc&) {
+        Raised = true;
+      }
+      const bool Fired = TFailingEntity::Fired;
+      TFailingEntity::Disarm();
+      if (!Fired) {
+        // The whole replay ran: each image of the step once written and once
+        // read, the earlier step untouched.
+        EXPECT_FALSE(Raised);
+        EXPECT_EQ(State(), Backward ? Before : After);
+        break;
+      }
+      ++Failures;
+      ASSERT_TRUE(Raised) << N;
+      ASSERT_EQ(State(), Now) << N;
+      ASSERT_EQ(Undo->GetUndoCount(), Undos) << N;
+      ASSERT_EQ(Undo->GetRedoCount(), Redos) << N;
+      if (Backward) ASSERT_EQ(Undo->UndoGroup(Undos - 1), Step) << N;
+    }
+    // Six whole-object images, each written once and read once.
+    EXPECT_EQ(Failures, 12);
+  }
+  ASSERT_TRUE(Doc->Undo());
+  EXPECT_EQ(State(), Before);
+  ASSERT_TRUE(Doc->Redo());
+  EXPECT_EQ(State(), After);
+
+  // Memory that stays out: what was applied cannot be put back either.
+  // No step is left that a later replay would take from a mixed drawing.
+  TFailingEntity::Arm(4, true);
+  EXPECT_THROW(Doc->Undo(), std::bad_alloc);
+  TFailingEntity::Disarm();
+  EXPECT_EQ(Undo->GetUndoCount(), 0);
+  EXPECT_EQ(Undo->GetRedoCount(), 0);
+  EXPECT_FALSE(Doc->Undo());
 }
 
 TEST_F(VxUndo, ReferencedTableItemIsPutBackByReference) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -612,44 +613,66 @@ TEST(VxStreams, CompressedImageRoundTrip) {
   EXPECT_EQ(StreamReadCurve2DArray(S).size(), 5u);
 }
 
-// The images of a step on many objects are made by compressors each thread
-// keeps: an image of any size is the one the default compressor writes, and
-// reads back through both readers, also right after a damaged one.
+// The images are made by a compressor each thread keeps: an image of any
+// size and content is the one the default compressor writes, and reads
+// back through both readers, also right after a damaged one.  Sizes around
+// every power of two up to 32 KiB, each with sparse, random, text, record
+// and run-length data (a compressor set up otherwise than the default one
+// finds other matches in some of them).
 TEST(VxStreams, KeptCompressorsWriteTheDefaultImageOfEverySize) {
-  const std::vector<int32_t> Sizes = {0,   1,    62,   63,   64,   100,   126,   127,   128,
-                                      500, 4094, 4095, 8190, 8191, 16382, 16383, 16384, 70000};
+  std::vector<int32_t> Sizes = {0, 1, 2, 3, 100, 500, 1000, 1500, 3000, 5000, 12000, 20000};
+  for (int32_t Bit = 5; Bit <= 15; ++Bit)
+    for (int32_t D : {-2, -1, 0, 1}) Sizes.push_back((1 << Bit) + D);
   const Bytes Damaged = Concat({LE32(100), Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF}});
-  // Record-like bytes: small integers, doubles and text, forward and back
-  // so that every compressor is taken up again after another.
+  enum { Sparse, Random, Text, Record, Runs, Kinds };
+  std::mt19937 Rng(105);
+  int Inputs = 0;
+  // Forward and back, so that the compressor is taken up again after
+  // images of every other size.
   std::vector<int32_t> Order = Sizes;
   Order.insert(Order.end(), Sizes.rbegin(), Sizes.rend());
-  for (const int32_t Size : Order) {
-    SCOPED_TRACE(Size);
-    Bytes Data(static_cast<size_t>(Size));
-    for (size_t I = 0; I < Data.size(); ++I)
-      Data[I] = static_cast<uint8_t>(I % 24 < 8 ? (I / 24) * 13 : I % 24 < 16 ? 0x40 : 'a' + I % 7);
-    std::string Image;
-    CompressImage(Data.data(), Size, Image);
-    const Bytes Got(Image.begin(), Image.end());
+  for (const int32_t Size : Order)
+    for (int Kind = 0; Kind < Kinds; ++Kind) {
+      SCOPED_TRACE(testing::Message() << "size " << Size << ", kind " << Kind);
+      Bytes Data(static_cast<size_t>(Size));
+      for (size_t I = 0; I < Data.size(); ++I) {
+        const uint32_t R = Rng();
+        switch (Kind) {
+          case Sparse: Data[I] = static_cast<uint8_t>(R % 8 == 0 ? R >> 24 : 0); break;
+          case Random: Data[I] = static_cast<uint8_t>(R >> 24); break;
+          case Text: Data[I] = static_cast<uint8_t>(R % 6 == 0 ? ' ' : 'a' + (R >> 8) % 12); break;
+          case Record:
+            Data[I] = static_cast<uint8_t>(I % 24 < 8    ? (I / 24) * 13
+                                           : I % 24 < 16 ? 0x40
+                                                         : 'a' + I % 7);
+            break;
+          default: Data[I] = static_cast<uint8_t>((I / (1 + R % 3 + I % 17)) & 0x0F); break;
+        }
+      }
+      std::string Image;
+      CompressImage(Data.data(), Size, Image);
+      const Bytes Got(Image.begin(), Image.end());
 
-    uLongf PackedSize = compressBound(static_cast<uLong>(Size));
-    Bytes Packed(PackedSize);
-    const Bytef Empty = 0;
-    ASSERT_EQ(compress2(Packed.data(), &PackedSize, Size > 0 ? Data.data() : &Empty,
-                        static_cast<uLong>(Size), Z_DEFAULT_COMPRESSION),
-              Z_OK);
-    Packed.resize(PackedSize);
-    EXPECT_EQ(Got, Concat({LE32(Size), Packed}));
+      uLongf PackedSize = compressBound(static_cast<uLong>(Size));
+      Bytes Packed(PackedSize);
+      const Bytef Empty = 0;
+      ASSERT_EQ(compress2(Packed.data(), &PackedSize, Size > 0 ? Data.data() : &Empty,
+                          static_cast<uLong>(Size), Z_DEFAULT_COMPRESSION),
+                Z_OK);
+      Packed.resize(PackedSize);
+      EXPECT_EQ(Got, Concat({LE32(Size), Packed}));
+      ++Inputs;
 
-    Bytes Back;
-    DecompressImage(Image, Back);
-    EXPECT_EQ(Back, Data);
-    TMemoryStream S;
-    Fill(S, Got);
-    DecompressStream(S);
-    EXPECT_EQ(Content(S), Data);
-    EXPECT_THROW(DecompressImage(std::string(Damaged.begin(), Damaged.end()), Back), EVxError);
-  }
+      Bytes Back;
+      DecompressImage(Image, Back);
+      EXPECT_EQ(Back, Data);
+      TMemoryStream S;
+      Fill(S, Got);
+      DecompressStream(S);
+      EXPECT_EQ(Content(S), Data);
+      EXPECT_THROW(DecompressImage(std::string(Damaged.begin(), Damaged.end()), Back), EVxError);
+    }
+  EXPECT_EQ(Inputs, 560);
 }
 
 TEST(VxStreams, CorruptCompressedImagesRaise) {
