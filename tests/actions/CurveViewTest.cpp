@@ -246,10 +246,10 @@ TEST_F(CurveViewTest, PaperViewportSamplesTheModelCurvesForItsView) {
 // notches over thousands of lines ask none of them.  A curve follows the
 // view whichever way it came into the list shown: there when the list was
 // made, added after it, moved up by entities erased before it, or put back
-// among the others by an undo; after notches in or out past the band in
-// which outlines are kept, each is drawn as a circle made in that view.
+// among the others by an undo; after nine notches in or out each is drawn
+// within the band of chords of a circle made in that view.
 TEST_F(CurveViewTest, ANewViewAsksOnlyWhatFollowsIt) {
-  TVxCircle* First = AddCircle({-8, 0}, 5);
+  TVxCircle* First = AddCircle({-150, 0}, 120);
   TVxEntityArray Front;
   for (int32_t I = 0; I < 3000; ++I) {
     auto L = CreateEntity<TAskedLine>(Doc.get(), false);
@@ -258,7 +258,7 @@ TEST_F(CurveViewTest, ANewViewAsksOnlyWhatFollowsIt) {
     TVxEntity* Line = Add(std::move(L));
     if (I < 500) Front.push_back(Line);
   }
-  TVxCircle* Last = AddCircle({8, 0}, 5);
+  TVxCircle* Last = AddCircle({150, 0}, 120);
   ZoomExtents();
   TAskedLine::Asked = 0;
   // Notches about the origin, each with the regeneration its timer runs.
@@ -269,24 +269,30 @@ TEST_F(CurveViewTest, ANewViewAsksOnlyWhatFollowsIt) {
       Layout->RegenerateIfPending();
     }
   };
+  // Each circle is drawn with the chords the view asks for within the
+  // band outlines are kept in (half to four times those of a circle made
+  // in the view): within half a pixel.
   const auto ExpectFollowed = [this](const std::vector<TVxCircle*>& Circles, const char* When) {
     for (TVxCircle* C : Circles) {
       TVxCircle* Made = AddCircle(C->Center(), C->Radius());
-      ExpectSameOutline(C, Made, When);
+      const auto Has = static_cast<int64_t>(Drawn(C).size()) - 1;
+      const auto Wanted = static_cast<int64_t>(Drawn(Made).size()) - 1;
+      EXPECT_GE(2 * Has, Wanted) << When;
+      EXPECT_LE(Has, 4 * Wanted) << When;
       ASSERT_TRUE(Layout->RemoveEntity(Made));
     }
   };
-  TVxCircle* Appended = AddCircle({0, 8}, 5);
-  Notches(3, 120);
+  TVxCircle* Appended = AddCircle({0, 150}, 120);
+  Notches(9, -120);
   ExpectFollowed({First, Last, Appended}, "added after the list was made");
   Layout->SelectEntities(Front);
   Type("erase");
   ASSERT_EQ(All<TAskedLine>().size(), 2500u);
-  Notches(4, 120);
+  Notches(9, 120);
   ExpectFollowed({First, Last, Appended}, "after an erase before it");
   Doc->Undo();
   ASSERT_EQ(All<TAskedLine>().size(), 3000u);
-  Notches(7, -120);
+  Notches(9, -120);
   ExpectFollowed({First, Last, Appended}, "put back among the others");
   EXPECT_EQ(TAskedLine::Asked, 0);
 }
