@@ -866,12 +866,16 @@ std::string BlockChainText(int32_t Count, bool BottomUp) {
 }
 
 // A chain of Levels blocks B0 .. B(Levels - 1), each inserting the next
-// twice, at the uniform scales Large + LargeStep i and Small + SmallStep i
-// (i the block's number: every path through the chain a product of its
-// own where the two differ), the last block holding one line, dashed
-// (0.1 drawn, 0.1 left out) when Dashed; the model inserts B0.
-std::string ScaledChainText(int32_t Levels, double Large, double LargeStep, double Small,
-                            double SmallStep, bool Dashed) {
+// once for each of Scales, at the uniform scale Base + Step i (i the
+// block's number: every path through the chain a product of its own where
+// the scales differ), the last block holding Lines lines, dashed (0.1
+// drawn, 0.1 left out) when Dashed; the model inserts B0.
+struct TChainScale {
+  double Base;
+  double Step;
+};
+std::string ChainText(int32_t Levels, const std::vector<TChainScale>& Scales, bool Dashed,
+                      int32_t Lines = 1) {
   const auto Num = [](double V) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.6f", V);
@@ -884,11 +888,14 @@ std::string ScaledChainText(int32_t Levels, double Large, double LargeStep, doub
   std::string Blocks;
   for (int32_t I = 0; I < Levels; ++I) {
     Blocks += "0\nBLOCK\n8\n0\n2\nB" + std::to_string(I) + "\n70\n0\n10\n0.0\n20\n0.0\n";
-    if (I + 1 < Levels)
-      Blocks += Insert(I + 1, 0, Large + LargeStep * I) + Insert(I + 1, 3, Small + SmallStep * I);
-    else
-      Blocks += std::string("0\nLINE\n8\n0\n") + (Dashed ? "6\nFINE\n" : "") +
-                "10\n0.0\n20\n0.0\n11\n1.0\n21\n0.0\n";
+    if (I + 1 < Levels) {
+      for (size_t K = 0; K < Scales.size(); ++K)
+        Blocks += Insert(I + 1, 3.0 * static_cast<double>(K), Scales[K].Base + Scales[K].Step * I);
+    } else {
+      for (int32_t L = 0; L < Lines; ++L)
+        Blocks += std::string("0\nLINE\n8\n0\n") + (Dashed ? "6\nFINE\n" : "") + "10\n0.0\n20\n" +
+                  std::to_string(L) + ".0\n11\n1.0\n21\n" + std::to_string(L) + ".0\n";
+    }
     Blocks += "0\nENDBLK\n8\n0\n";
   }
   const std::string Tables =
@@ -898,6 +905,13 @@ std::string ScaledChainText(int32_t Levels, double Large, double LargeStep, doub
              : "";
   return Tables + "0\nSECTION\n2\nBLOCKS\n" + Blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
          Insert(0, 0, 1) + "0\nENDSEC\n0\nEOF\n";
+}
+
+// The chain of ChainText with two inserts a block, at Large + LargeStep i
+// and Small + SmallStep i.
+std::string ScaledChainText(int32_t Levels, double Large, double LargeStep, double Small,
+                            double SmallStep, bool Dashed) {
+  return ChainText(Levels, {{Large, LargeStep}, {Small, SmallStep}}, Dashed);
 }
 
 // A file of the shape allowance-shapes.py writes for its padded files:
@@ -1114,6 +1128,19 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
        Written([] { return ScaledChainText(25, 1.01, 0.001, 1.01, 0.001, false); }), Cut},
       {"chain of 30 blocks at scales 2 + 0.01 i and 0.45 + 0.003 i, a dashed line",
        Written([] { return ScaledChainText(30, 2, 0.01, 0.45, 0.003, true); }), Cut},
+      {"chain of 40 blocks at scales 2 + 0.01 i and 0.45 + 0.003 i (7 KB)",
+       Written([] { return ScaledChainText(40, 2, 0.01, 0.45, 0.003, false); }), Cut},
+      {"chain of 40 blocks at scales 2 + 0.01 i and 0.45 + 0.003 i, 11 lines (7 KB)", Written([] {
+         return ChainText(40, {{2, 0.01}, {0.45, 0.003}}, false, 11);
+       }),
+       Cut},
+      {"chain of 30 blocks of three inserts at 2 + 0.01 i, 0.45 + 0.003 i, 1 + 0.005 i (7 KB)",
+       Written([] {
+         return ChainText(30, {{2, 0.01}, {0.45, 0.003}, {1, 0.005}}, false);
+       }),
+       Cut},
+      {"chain of 1,700 blocks at scales 1.01 + 0.0001 i and 0.99 - 0.00005 i (300 KB)",
+       Written([] { return ScaledChainText(1700, 1.01, 0.0001, 0.99, -0.00005, false); }), Cut},
       {"proxy-padding", Fault("allowance-proxy-padding.dxf"), Cut},
       {"heavy-mtext", Fault("allowance-heavy-mtext.dxf"), Cut},
       {"heavy-polyline", Fault("allowance-heavy-polyline.dxf"), Cut},

@@ -38,11 +38,14 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -57,6 +60,7 @@
 #include "VxDrawPanel.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
+#include "VxCircle.h"
 #include "VxHatch.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
@@ -263,19 +267,22 @@ double ProcessCpu() {
 
 // The CPU of each step: the mean, fastest and slowest, as counters.
 struct TCpu {
-  double Sum = 0, Min = 1e300, Max = 0;
-  int64_t N = 0;
-  void Add(double Seconds) {
-    Sum += Seconds;
-    Min = std::min(Min, Seconds);
-    Max = std::max(Max, Seconds);
-    ++N;
+  std::vector<double> Steps;
+  void Add(double Seconds) { Steps.push_back(Seconds); }
+  // Seconds more of the last step.
+  void AddToLast(double Seconds) {
+    if (Steps.empty())
+      Steps.push_back(Seconds);
+    else
+      Steps.back() += Seconds;
   }
   void Report(benchmark::State& State) const {
-    if (N == 0) return;
-    State.counters["cpu_ms"] = Sum * 1e3 / static_cast<double>(N);
-    State.counters["cpu_min"] = Min * 1e3;
-    State.counters["cpu_max"] = Max * 1e3;
+    if (Steps.empty()) return;
+    double Sum = 0;
+    for (double S : Steps) Sum += S;
+    State.counters["cpu_ms"] = Sum * 1e3 / static_cast<double>(Steps.size());
+    State.counters["cpu_min"] = *std::min_element(Steps.begin(), Steps.end()) * 1e3;
+    State.counters["cpu_max"] = *std::max_element(Steps.begin(), Steps.end()) * 1e3;
   }
 };
 
@@ -301,6 +308,42 @@ void BM_WindowWheelNotch(benchmark::State& State) {
   }
   Cpu.Report(State);
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
+}
+
+// The raster floor of BM_WindowWheelNotch, in the same run, window, drawing
+// and view: the view a notch makes (the notch sent, not timed), then one
+// repaint of a back buffer of the panel's size through the panel's own
+// paint callback (cleared, the drawing painted): what every notch must pay
+// to show its new view, without the zoom, the regeneration, the settled
+// change and the window's paint events around it.  Arguments: the notch
+// (in positive, out negative) and the threads.
+void BM_WindowWheelNotchFloor(benchmark::State& State) {
+  TWindow& W = Window();
+  const TWorkers Workers(State.range(1));
+  const QPoint At(700, 400);
+  TVxBitmap Buffer;
+  Buffer.SetSize(W.Panel()->width(), W.Panel()->height());
+  TCpu Cpu;
+  for (auto _ : State) {
+    W.FullView();
+    QWheelEvent E(QPointF(At), QPointF(W.Panel()->mapToGlobal(At)), QPoint(),
+                  QPoint(0, static_cast<int>(State.range(0))), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    W.Work(E);
+    const double Cpu0 = ProcessCpu();
+    const TClock::time_point T0 = TClock::now();
+    Buffer.Lock();
+    TVxCanvas32* Canvas = Buffer.GetCanvas();
+    Canvas->Lock();
+    Buffer.Clear(0);
+    W.Panel()->OnPanelPaint(W.Panel(), Canvas);
+    Canvas->Unlock();
+    Buffer.Unlock();
+    State.SetIterationTime(std::chrono::duration<double>(TClock::now() - T0).count());
+    Cpu.Add(ProcessCpu() - Cpu0);
+  }
+  Cpu.Report(State);
   State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
 }
 
@@ -372,6 +415,14 @@ BENCHMARK(BM_WindowFirstPanStep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_WindowWheelNotch)
+    ->Args({120, 1})
+    ->Args({-120, 1})
+    ->Args({120, 2})
+    ->Args({-120, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_WindowWheelNotchFloor)
     ->Args({120, 1})
     ->Args({-120, 1})
     ->Args({120, 2})
@@ -590,12 +641,66 @@ void TypeLine(TWindow& W, const std::string& Line) {
 
 enum TWindowEdit { weMove, weCopy, weRotate, weScale, weMirror, weErase };
 
+// How long a step waits for the index built ahead (ms).
+constexpr int IndexWaitMs = 5000;
+
+// The work of the window's thread until the display list's index stands
+// for the drawing an edit left: an index built ahead when the program is
+// idle (its timer armed by the paint after a copy, an erase, an undo)
+// is waited for, its build counted as the events that made it; one that
+// nothing builds ahead (after a move) is built by the next pick's search,
+// made here as a pick makes it (a search of the pick box at the panel's
+// middle).  Adds the CPU of both to Cpu's last step; answers their time,
+// and in Current whether the index then stands.
+double IndexWork(TWindow& W, TCpu& Cpu, bool& Current) {
+  TVxLayout* Model = W.Model();
+  const double Cpu0 = ProcessCpu();
+  const TClock::duration Before = W.Application->Busy();
+  const TClock::time_point Start = TClock::now();
+  while (Model->IndexAheadPending() &&
+         TClock::now() - Start < std::chrono::milliseconds(IndexWaitMs))
+    TWindow::Wait(5);
+  TClock::duration Took = W.Application->Busy() - Before;
+  if (!Model->DisplayIndexCurrent() &&
+      Model->GetDisplayList().size() >= TVxEntityGrid::MinIndexed) {
+    const TClock::time_point T0 = TClock::now();
+    const TPoint2D P =
+        Model->GetActiveAxes()->PixelToPoint(TPoint{PanelWidth / 2, PanelHeight / 2});
+    const double Box = 4 * Model->GetActiveAxes()->GetValuePerPixel(0);
+    TVxDisplayList Found;
+    Model->FindObjectsInRect(TRect2D{P.X - Box, P.Y - Box, P.X + Box, P.Y + Box}, Found);
+    Took += TClock::now() - T0;
+  }
+  Current =
+      Model->GetDisplayList().size() < TVxEntityGrid::MinIndexed || Model->DisplayIndexCurrent();
+  Cpu.AddToLast(ProcessCpu() - Cpu0);
+  return std::chrono::duration<double>(Took).count();
+}
+
+// What the drawing holds, in a few numbers: its count of entities and the
+// sums of the bounds of every 97th of them.  Any of the edits changes it;
+// an undo gives back the numbers before the edit, a redo those after it.
+std::array<double, 5> DrawingPrint(TVxEntities* List) {
+  std::array<double, 5> Print{static_cast<double>(List->Count()), 0, 0, 0, 0};
+  for (int32_t I = 0; I < List->Count(); I += 97)
+    if (const auto* E = dynamic_cast<const TVxEntity*>(List->EntityAt(I))) {
+      const TRect2D& B = E->Bounds();
+      Print[1] += B.X1, Print[2] += B.Y1, Print[3] += B.X2, Print[4] += B.Y2;
+    }
+  return Print;
+}
+
 // One edit of the selection of every entity, its undo (Ctrl+Z) or its
 // redo (Ctrl+Y), typed or keyed as the user does, until the window has
-// settled and painted; the steps before it are not timed.  Its floors in
-// the same run: BM_WindowOpenDxf and BM_WindowSelectAll.  Arguments: the
-// edit, the step (1 the edit, 2 its undo, 3 its redo), and whether the
-// properties panel shows.
+// settled and painted and the display list's index the step left stale
+// stands again (IndexWork); the steps before it are not timed, and each
+// waits for the index too.  Each step is checked against the drawing: the
+// edit changes it and meets every entity, the undo gives back the drawing
+// before the edit, the redo the drawing after it.  Its floors in the same
+// run: BM_WindowOpenDxf and BM_WindowSelectAll.  Arguments: the edit, the
+// step (1 the edit, 2 its undo, 3 its redo), and whether the properties
+// panel shows.  Counter index_ms: the part of the step's time that built
+// the index.
 void BM_WindowEdit(benchmark::State& State) {
   TWindow& W = Window();
   const TWorkers Workers(1);
@@ -627,28 +732,45 @@ void BM_WindowEdit(benchmark::State& State) {
     }
   };
   int64_t Paints = 0;
-  int64_t Wrong = 0;
-  TCpu Cpu;
+  int64_t Wrong = 0, Unchanged = 0, Unindexed = 0;
+  double IndexSeconds = 0;
+  TCpu Cpu, Untimed;
+  bool Current = true;
+  // The untimed steps before the one timed, each until the index stands.
+  const auto Settle = [&] {
+    TWindow::Wait(60);
+    IndexWork(W, Untimed, Current);
+  };
   for (auto _ : State) {
     SelectionView(W);
-    SelectAll(W, false, Paints, Cpu);
+    SelectAll(W, false, Paints, Untimed);
+    Settle();
     if (static_cast<int32_t>(W.Model()->GetSelectedList().size()) != Count) ++Wrong;
+    const auto Unedited = DrawingPrint(List);
     double T = 0;
     if (Step == 1) {
       T = WorkOf(W, DoEdit, Paints, Cpu);
     } else {
       DoEdit();
-      TWindow::Wait(60);
-      if (Step == 2) {
-        T = WorkOf(
-            W, [&] { Undo->trigger(); }, Paints, Cpu);
-      } else {
-        Undo->trigger();
-        TWindow::Wait(60);
-        T = WorkOf(
-            W, [&] { Redo->trigger(); }, Paints, Cpu);
-      }
+      Settle();
     }
+    const auto EditedPrint = DrawingPrint(List);
+    if (EditedPrint == Unedited) ++Unchanged;
+    if (Step == 2) {
+      T = WorkOf(
+          W, [&] { Undo->trigger(); }, Paints, Cpu);
+    } else if (Step == 3) {
+      Undo->trigger();
+      Settle();
+      if (DrawingPrint(List) != Unedited) ++Unchanged;
+      T = WorkOf(
+          W, [&] { Redo->trigger(); }, Paints, Cpu);
+    }
+    const double Index = IndexWork(W, Cpu, Current);
+    T += Index;
+    IndexSeconds += Index;
+    if (!Current) ++Unindexed;
+    if (DrawingPrint(List) != (Step == 2 ? Unedited : EditedPrint)) ++Unchanged;
     if (List->Count() != (Step == 2 ? Count : Edited)) ++Wrong;
     State.SetIterationTime(T);
     // Back to the drawing as it was, nothing selected, no undo step (not
@@ -656,14 +778,19 @@ void BM_WindowEdit(benchmark::State& State) {
     if (Step != 2) Undo->trigger();
     W.Model()->ClearSelection();
     W.Form->Document()->UndoRedo()->Clear();
-    TWindow::Wait(60);
+    Settle();
+    if (DrawingPrint(List) != Unedited) ++Unchanged;
   }
   if (Wrong > 0) State.SkipWithError("the step did not meet every entity");
+  if (Unchanged > 0)
+    State.SkipWithError("an edit, undo or redo did not leave the drawing it should have");
+  if (Unindexed > 0) State.SkipWithError("the index did not stand after the step");
   const char* Names[] = {"move", "copy", "rotate", "scale", "mirror", "erase"};
   const char* Steps[] = {"", "", "undo of ", "redo of "};
   State.SetLabel(std::string(Steps[Step]) + Names[Edit]);
   State.counters["entities"] = Count;
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
+  State.counters["index_ms"] = IndexSeconds * 1e3 / static_cast<double>(State.iterations());
   Cpu.Report(State);
   W.Form->ShowPropertiesPanel(false);
   TWindow::Wait(60);
@@ -718,10 +845,14 @@ void BM_WindowOpenDxf(benchmark::State& State) {
   }
   State.counters["paints"] = static_cast<double>(Paints) / static_cast<double>(State.iterations());
   Cpu.Report(State);
-  if (Picture.N > 0) {
-    State.counters["picture_ms"] = Picture.Sum * 1e3 / static_cast<double>(Picture.N);
-    State.counters["picture_min"] = Picture.Min * 1e3;
-    State.counters["picture_max"] = Picture.Max * 1e3;
+  if (!Picture.Steps.empty()) {
+    double Sum = 0;
+    for (double S : Picture.Steps) Sum += S;
+    State.counters["picture_ms"] = Sum * 1e3 / static_cast<double>(Picture.Steps.size());
+    State.counters["picture_min"] =
+        *std::min_element(Picture.Steps.begin(), Picture.Steps.end()) * 1e3;
+    State.counters["picture_max"] =
+        *std::max_element(Picture.Steps.begin(), Picture.Steps.end()) * 1e3;
   }
   State.counters["lines"] = dynamic_cast<TVxEntities*>(W.Model()->GetEntities())->Count();
 }
@@ -804,3 +935,136 @@ BENCHMARK(BM_WindowOpenDxfReadAlone)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+namespace {
+
+constexpr int32_t CurveCount = 300000;
+
+// A drawing of CurveCount curves written as a DXF file once (not timed):
+// circles, arcs and ellipses of radius 1 to 12 units over 2000 x 1125
+// units, in turn, and last one circle of radius 10 at the middle of the
+// area.  Empty when it could not be written.  The
+// file goes when the process ends.
+const std::string& CurvesDxfFile() {
+  static const struct TTempFile {
+    std::string Name = (std::filesystem::temp_directory_path() /
+                        ("vx-window-curves-" + std::to_string(getpid()) + ".dxf"))
+                           .string();
+    ~TTempFile() {
+      std::error_code Error;
+      std::filesystem::remove(Name, Error);
+    }
+  } File;
+  static const std::string Written = [] {
+    std::mt19937 Rng(4321);
+    std::uniform_real_distribution<double> X(0, 2000), Y(0, 1125), R(1, 12), Ang(0, 360);
+    std::string Text = "0\nSECTION\n2\nENTITIES\n";
+    char Buf[256];
+    for (int32_t I = 0; I < CurveCount; ++I) {
+      const double X0 = X(Rng), Y0 = Y(Rng), Radius = R(Rng), A = Ang(Rng);
+      switch (I % 3) {
+        case 0:
+          std::snprintf(Buf, sizeof Buf, "0\nCIRCLE\n8\n0\n10\n%.4f\n20\n%.4f\n40\n%.4f\n", X0, Y0,
+                        Radius);
+          break;
+        case 1:
+          std::snprintf(Buf, sizeof Buf,
+                        "0\nARC\n8\n0\n10\n%.4f\n20\n%.4f\n40\n%.4f\n50\n%.4f\n51\n%.4f\n", X0, Y0,
+                        Radius, A, A + 200);
+          break;
+        default:
+          std::snprintf(Buf, sizeof Buf,
+                        "0\nELLIPSE\n8\n0\n10\n%.4f\n20\n%.4f\n11\n%.4f\n21\n0\n40\n0.5\n41\n0\n"
+                        "42\n6.283185307179586\n",
+                        X0, Y0, Radius);
+          break;
+      }
+      Text += Buf;
+    }
+    Text += "0\nCIRCLE\n8\n0\n10\n1000\n20\n560\n40\n10\n0\nENDSEC\n0\nEOF\n";
+    std::ofstream Out(File.Name, std::ios::binary);
+    Out << Text;
+    return Out.good() ? File.Name : std::string();
+  }();
+  return Written;
+}
+
+// Wheel notches over a drawing of curves (CurvesDxfFile, opened in the
+// window once, not timed): from the full view, eight notches in about the
+// middle of the area, then eight out, each timed as BM_WindowWheelNotch
+// times one.  Each notch in zooms by 1.6; the chords a curve is drawn
+// with grow with the root of the zoom, and its outline is made again when
+// they are under half or over four times what the view asks for: the run
+// crosses that band in both directions, and the notches that cross it make
+// every shown curve again.  Counters: remade (the notches of the run that
+// made the curves again, as the outline of the circle at the middle
+// tells), remade_ms and
+// kept_ms (the mean work of the notches that did and of those that did
+// not), shown.  Argument: the threads.
+void BM_WindowWheelCurves(benchmark::State& State) {
+  TWindow& W = Window();
+  const std::string& Name = CurvesDxfFile();
+  if (Name.empty()) {
+    State.SkipWithError("the drawing could not be written");
+    return;
+  }
+  auto* List = dynamic_cast<TVxEntities*>(W.Model()->GetEntities());
+  if (List->Count() != CurveCount + 1) {
+    W.Form->SetModified(false);
+    if (!W.Form->OpenFile(Name)) {
+      State.SkipWithError("the file did not open");
+      return;
+    }
+    TWindow::Wait(200);
+    List = dynamic_cast<TVxEntities*>(W.Model()->GetEntities());
+  }
+  TVxCircle* Big = nullptr;
+  for (int32_t I = List->Count() - 1; I >= 0 && !Big; --I)
+    if (auto* C = dynamic_cast<TVxCircle*>(List->EntityAt(I)); C && C->Radius() == 10) Big = C;
+  if (!Big) {
+    State.SkipWithError("the drawing holds no circle of radius 10");
+    return;
+  }
+  const TWorkers Workers(State.range(0));
+  const QPoint At(PanelWidth / 2, PanelHeight / 2);
+  constexpr int NotchesIn = 8;
+  int64_t Step = 0, Remade = 0, Kept = 0;
+  double RemadeSeconds = 0, KeptSeconds = 0;
+  TCpu Cpu;
+  for (auto _ : State) {
+    const int InRun = static_cast<int>(Step++ % (2 * NotchesIn));
+    if (InRun == 0) W.FullView();
+    const int Delta = InRun < NotchesIn ? 120 : -120;
+    const size_t Before = Big->SamplePoints().size();
+    const TPoint2D* BeforeAt = Big->SamplePoints().data();
+    QWheelEvent E(QPointF(At), QPointF(W.Panel()->mapToGlobal(At)), QPoint(), QPoint(0, Delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const double Cpu0 = ProcessCpu();
+    const double T = W.Work(E);
+    Cpu.Add(ProcessCpu() - Cpu0);
+    State.SetIterationTime(T);
+    if (Big->SamplePoints().size() != Before || Big->SamplePoints().data() != BeforeAt) {
+      ++Remade;
+      RemadeSeconds += T;
+    } else {
+      ++Kept;
+      KeptSeconds += T;
+    }
+  }
+  if (Remade == 0) State.SkipWithError("no notch made the curves again");
+  Cpu.Report(State);
+  State.counters["remade"] = static_cast<double>(Remade);
+  if (Remade > 0) State.counters["remade_ms"] = RemadeSeconds * 1e3 / static_cast<double>(Remade);
+  if (Kept > 0) State.counters["kept_ms"] = KeptSeconds * 1e3 / static_cast<double>(Kept);
+  State.counters["shown"] = static_cast<double>(W.Model()->GetDisplayList().size());
+}
+
+}  // namespace
+
+// Last: it opens a drawing of its own in the window.
+BENCHMARK(BM_WindowWheelCurves)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(32);

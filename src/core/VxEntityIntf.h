@@ -98,6 +98,11 @@ class IVxEntityKind {
     (void)FinerOnly;
     return false;
   }
+  // Whether FollowView may ever make the entity again (curves, and what is
+  // made of them: block references, dimensions).  A layout asks FollowView
+  // of these alone, so that a new view over a drawing of lines costs no
+  // walk of what it shows.
+  virtual bool FollowsView() const { return false; }
   // Whether a copy transformed into a block reference's place must be
   // wrapped in a blockless insert because the entity cannot take an
   // unequal scale or a mirror itself (feature control frames).

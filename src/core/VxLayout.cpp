@@ -637,6 +637,7 @@ void TVxLayout::CollectDisplayList() {
   const TRect2D R = GetViewRect();
   FCollectedRect = R;
   CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll);
+  FollowersOutOfDate();
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   FollowViewScale();
   // The index over the list is built when it is first asked (a search or a
@@ -657,8 +658,15 @@ bool TVxLayout::FollowViewScale() {
   } Guard{FUpdating, FUpdating};
   FUpdating = true;
   bool Any = false;
-  for (IVxDisplayEntity* D : FDisplayList)
-    if (D->FollowView(FAxes.get(), false)) Any = true;
+  // Only the entities that may follow the view are asked: a drawing of
+  // lines asks none, however many it shows.
+  const size_t Size = FDisplayList.size();
+  if (FFollowersFound > Size) FollowersOutOfDate();
+  for (size_t I = FFollowersFound; I < Size; ++I)
+    if (FDisplayList[I]->FollowsView()) FFollowers.push_back(static_cast<uint32_t>(I));
+  FFollowersFound = Size;
+  for (const uint32_t I : FFollowers)
+    if (I < Size && FDisplayList[I]->FollowView(FAxes.get(), false)) Any = true;
   // The model seen through a viewport shares its curves with the model's
   // own view: it only ever asks them finer.  A viewport nobody shows
   // collects nothing.
@@ -702,6 +710,7 @@ void TVxLayout::BuildIndexAhead() {
 
 void TVxLayout::ForgetEntities() {
   FDisplayList.clear();
+  FollowersOutOfDate();
   IndexOutOfDate(false);
   FSelectionObj->Clear(false);
 }
@@ -1440,6 +1449,7 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
   }
   if (!Appended) {
     MergeInListOrder(FDisplayList, List, Entities);
+    FollowersOutOfDate();
     IndexOutOfDate(ListHoldsAll());
   } else {
     // A long list grows by an eighth, not by doubling.
@@ -1473,6 +1483,7 @@ void TVxLayout::EntitiesRemoved(TVxObject* Sender, const TVxObjectArray& Entitie
   } else {
     VxRemoveListed(FDisplayList, Entities, [](TVxObject* O) { return AsDisplayEntity(O); });
   }
+  FollowersOutOfDate();
   IndexOutOfDate(HeldAll);
   // The model shown repaints where the entities were.
   const bool Regions = FModelType && Entities.size() <= 64;

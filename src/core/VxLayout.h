@@ -467,6 +467,12 @@ class TVxLayout : public TVxObject,
   // again ahead when the list is long and HoldsAll (it holds every entity;
   // see BuildIndexAhead).
   void IndexOutOfDate(bool HoldsAll);
+  // The display list changed otherwise than by entities appended to it:
+  // the places of the entities that follow the view are found anew.
+  void FollowersOutOfDate() {
+    FFollowers.clear();
+    FFollowersFound = 0;
+  }
   // Whether the index of the list is worth building ahead: a long list
   // that holds every entity (kept by pans and by views that take in more).
   bool WantsIndexAhead() const;
@@ -548,6 +554,12 @@ class TVxLayout : public TVxObject,
   uint64_t FSeenSharedChanges = ~uint64_t(0);
   int32_t FDisplayListBuilds = 0;
   TVxDisplayList FDisplayList;
+  // The places in FDisplayList of the entities that follow the view
+  // (FollowsView), among its first FFollowersFound places: a new view asks
+  // these alone (FollowViewScale), and finds those of places appended
+  // since.
+  std::vector<uint32_t> FFollowers;
+  size_t FFollowersFound = 0;
   TVxEntityGrid FDisplayIndex;
   // The index of the list is to be built ahead: the next paint of the
   // panel arms FIndexTimer (see BuildIndexAhead).

@@ -96,6 +96,7 @@ class TVxArc : public TVxFigure, public IVxEntityGeometry {
   // --- TVxEntity
   bool OutlineFollowsView() const override { return true; }
   bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
+  bool FollowsView() const override { return true; }
   // Grips: 0 the centre (moves the arc); 1 the start, 2 the middle and 3 the
   // end point (each gives the arc through the three points with that one
   // moved); 4 beside the middle, outside (sets the radius); 5 beside the

@@ -72,6 +72,7 @@ class TVxCircle : public TVxFigure, public IVxEntityGeometry {
   // --- TVxEntity
   bool OutlineFollowsView() const override { return true; }
   bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
+  bool FollowsView() const override { return true; }
   // Grips: 0 the centre (moves the circle); 1 to 4 the points at 0, 90, 180
   // and 270 degrees (each sets the radius to the distance from the centre).
   void GetGripPoints(TVxGripPointArray& Grips) const override;

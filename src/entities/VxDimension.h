@@ -178,6 +178,7 @@ class TVxDimension : public TVxEntity, public IVxSubEntities, public IVxExplode 
   // The children made (arcs of an angle or arc length) follow the view each
   // for itself.
   bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
+  bool FollowsView() const override { return true; }
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
   // The children's snap points, at most 24.
   void GetOSnapPoints(TVxOSnapPointArray& Points) const override;

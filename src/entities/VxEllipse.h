@@ -98,6 +98,7 @@ class TVxEllipse : public TVxFigure, public IVxEntityGeometry {
   // --- TVxEntity
   bool OutlineFollowsView() const override { return true; }
   bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
+  bool FollowsView() const override { return true; }
   // Grips: 0 the centre (moves the ellipse); 1 and 2 the points of
   // parameters 0 and 180 (set the major radius), 3 and 4 those of 90 and
   // 270 (the minor radius); 5 beside the start and 6 beside the end point

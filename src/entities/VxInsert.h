@@ -45,6 +45,7 @@ class TVxInsert : public TVxEntity,
   // The copies follow the view each for itself: their bounds, and so the
   // insert's, are the same at every scale.
   bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
+  bool FollowsView() const override { return true; }
 
   // The block shown; none once that block no longer exists.
   TVxBlock* Block() const { return TVxBlock::IsAlive(FBlock) ? FBlock : nullptr; }

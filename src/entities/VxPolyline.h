@@ -128,6 +128,7 @@ class TVxPolyline : public TVxFigure, public IVxEntityGeometry, public IVxExplod
   // A standard polyline with arc pieces regenerates for another scale than
   // the one its outline was made at.
   bool FollowView(IVxAxes* Axes, bool FinerOnly) override;
+  bool FollowsView() const override { return true; }
 
   // --- TVxEntity
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;

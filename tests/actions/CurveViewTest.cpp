@@ -104,6 +104,16 @@ class CurveViewTest : public ModifyTest {
   }
 };
 
+// A line that counts how often a layout asks it to follow the view.
+class TAskedLine : public TVxLine {
+ public:
+  bool FollowView(IVxAxes* Axes, bool FinerOnly) override {
+    ++Asked;
+    return TVxLine::FollowView(Axes, FinerOnly);
+  }
+  static inline int64_t Asked = 0;
+};
+
 struct TKind {
   const char* Name;
   std::function<TVxEntity*(CurveViewTest&)> Make;
@@ -230,4 +240,59 @@ TEST_F(CurveViewTest, PaperViewportSamplesTheModelCurvesForItsView) {
   ASSERT_GT(Wanted, 8);
   EXPECT_GE(static_cast<int32_t>(Drawn(A).size()) - 1, Wanted);
   SavePng("VX_CURVE_VIEWPORT_PNG");
+}
+
+// A new view asks only the entities whose outline may follow it: wheel
+// notches over thousands of lines ask none of them.  A curve follows the
+// view whichever way it came into the list shown: there when the list was
+// made, added after it, moved up by entities erased before it, or put back
+// among the others by an undo; after nine notches in or out each is drawn
+// within the band of chords of a circle made in that view.
+TEST_F(CurveViewTest, ANewViewAsksOnlyWhatFollowsIt) {
+  TVxCircle* First = AddCircle({-150, 0}, 120);
+  TVxEntityArray Front;
+  for (int32_t I = 0; I < 3000; ++I) {
+    auto L = CreateEntity<TAskedLine>(Doc.get(), false);
+    const double X = -500 + (I % 100) * 10, Y = -300 + (I / 100) * 20;
+    L->SetXData(TSegment2D{{X, Y}, {X + 4, Y + 3}});
+    TVxEntity* Line = Add(std::move(L));
+    if (I < 500) Front.push_back(Line);
+  }
+  TVxCircle* Last = AddCircle({150, 0}, 120);
+  ZoomExtents();
+  TAskedLine::Asked = 0;
+  // Notches about the origin, each with the regeneration its timer runs.
+  const auto Notches = [this](int32_t Count, int16_t Delta) {
+    const TPoint At = Px(0, 0);
+    for (int32_t I = 0; I < Count; ++I) {
+      Layout->PanelWheel(&Panel, {}, Delta, static_cast<int16_t>(At.X), static_cast<int16_t>(At.Y));
+      Layout->RegenerateIfPending();
+    }
+  };
+  // Each circle is drawn with the chords the view asks for within the
+  // band outlines are kept in (half to four times those of a circle made
+  // in the view): within half a pixel.
+  const auto ExpectFollowed = [this](const std::vector<TVxCircle*>& Circles, const char* When) {
+    for (TVxCircle* C : Circles) {
+      TVxCircle* Made = AddCircle(C->Center(), C->Radius());
+      const auto Has = static_cast<int64_t>(Drawn(C).size()) - 1;
+      const auto Wanted = static_cast<int64_t>(Drawn(Made).size()) - 1;
+      EXPECT_GE(2 * Has, Wanted) << When;
+      EXPECT_LE(Has, 4 * Wanted) << When;
+      ASSERT_TRUE(Layout->RemoveEntity(Made));
+    }
+  };
+  TVxCircle* Appended = AddCircle({0, 150}, 120);
+  Notches(9, -120);
+  ExpectFollowed({First, Last, Appended}, "added after the list was made");
+  Layout->SelectEntities(Front);
+  Type("erase");
+  ASSERT_EQ(All<TAskedLine>().size(), 2500u);
+  Notches(9, 120);
+  ExpectFollowed({First, Last, Appended}, "after an erase before it");
+  Doc->Undo();
+  ASSERT_EQ(All<TAskedLine>().size(), 3000u);
+  Notches(9, -120);
+  ExpectFollowed({First, Last, Appended}, "put back among the others");
+  EXPECT_EQ(TAskedLine::Asked, 0);
 }
