@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../actions/InteractiveFixture.h"
+#include "DialogEditFixture.h"
 #include "VxActionArrayFrm.h"
 #include "VxActionBlockFrm.h"
 #include "VxArrays.h"
@@ -59,35 +59,9 @@ int32_t EntityCount(TVxDocument& Doc) {
   return N;
 }
 
-class EditSaveRoundTest : public InteractiveTest {
+class EditSaveRoundTest : public DialogEditTest {
  protected:
-  void SetUp() override {
-    InteractiveTest::SetUp();
-    RegisterEntityTypes();
-    VxInstallArrayDialog();
-    VxInstallBlockDialog();
-    Dir = std::filesystem::temp_directory_path() /
-          ("vx-editround-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override {
-    VxSetDialogAnswerers(nullptr, nullptr);
-    VxArrayDialogFactory() = nullptr;
-    VxBlockDialogFactory() = nullptr;
-    std::error_code E;
-    std::filesystem::remove_all(Dir, E);
-    InteractiveTest::TearDown();
-  }
-  // The next dialog answered with Fields and OK; message boxes with OK.
-  void Answer(std::vector<TVxDialogField> Fields) {
-    VxSetDialogAnswerers(
-        [Fields](QDialog& D) {
-          QString E;
-          return VxAnswerDialog(D, Fields, true, E);
-        },
-        [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Ok; });
-  }
+  EditSaveRoundTest() : DialogEditTest("vx-editround") {}
   // A linear dimension from (0,0) to (100,0), its line at y = -20.
   void AddDimension() {
     for (const char* T : {"dimlinear", "0,0", "100,0", "50,-20"}) Type(T);
@@ -99,9 +73,6 @@ class EditSaveRoundTest : public InteractiveTest {
     std::unique_ptr<TVxObject> Obj(C.release());
     ASSERT_TRUE(Layout->AddEntity(Obj));
   }
-  std::string File(const char* Name) const { return (Dir / Name).string(); }
-
-  std::filesystem::path Dir;
 };
 
 // Each edit makes or changes entities with values that pass every number

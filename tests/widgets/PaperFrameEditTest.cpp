@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../actions/InteractiveFixture.h"
+#include "DialogEditFixture.h"
 #include "VxActionArrayFrm.h"
 #include "VxActionBlockFrm.h"
 #include "VxArrays.h"
@@ -103,35 +103,9 @@ std::string DxfLayerless(const std::string& Path) {
   return Out;
 }
 
-class PaperFrameEditTest : public InteractiveTest {
+class PaperFrameEditTest : public DialogEditTest {
  protected:
-  void SetUp() override {
-    InteractiveTest::SetUp();
-    RegisterEntityTypes();
-    VxInstallArrayDialog();
-    VxInstallBlockDialog();
-    Dir = std::filesystem::temp_directory_path() /
-          ("vx-paperframe-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(Dir);
-  }
-  void TearDown() override {
-    VxSetDialogAnswerers(nullptr, nullptr);
-    VxArrayDialogFactory() = nullptr;
-    VxBlockDialogFactory() = nullptr;
-    std::error_code E;
-    std::filesystem::remove_all(Dir, E);
-    InteractiveTest::TearDown();
-  }
-  // The next dialog answered with Fields and OK; message boxes with OK.
-  void Answer(std::vector<TVxDialogField> Fields) {
-    VxSetDialogAnswerers(
-        [Fields](QDialog& D) {
-          QString E;
-          return VxAnswerDialog(D, Fields, true, E);
-        },
-        [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
-           QMessageBox::StandardButton) { return QMessageBox::Ok; });
-  }
+  PaperFrameEditTest() : DialogEditTest("vx-paperframe") {}
   // A new drawing on its first paper tab: a line on layer A and a closed
   // polyline on layer 0 inside the viewport.
   void NewSheet() {
@@ -173,9 +147,7 @@ class PaperFrameEditTest : public InteractiveTest {
     return std::to_string(Bounds.X1) + "," + std::to_string((Bounds.Y1 + Bounds.Y2) / 2);
   }
   size_t PaperCount() const { return Entities()->Items().size(); }
-  std::string File(const std::string& Name) const { return (Dir / Name).string(); }
 
-  std::filesystem::path Dir;
   TVxViewPort* VP = nullptr;
   TVxEntity* Frame = nullptr;
   TVxLayer* LayerA = nullptr;
