@@ -289,6 +289,18 @@ struct TCpu {
 // One wheel notch at full view, in (positive first argument) or out, over a
 // point left of and above the panel's middle; back to full view between
 // iterations (not timed).  Second argument: the threads.
+// One paint of the panel into a back buffer of its size, as the window's
+// own paint does: the floor a view change is measured against.
+void PaintPanelInto(TWindow& W, TVxBitmap& Buffer) {
+  Buffer.Lock();
+  TVxCanvas32* Canvas = Buffer.GetCanvas();
+  Canvas->Lock();
+  Buffer.Clear(0);
+  W.Panel()->OnPanelPaint(W.Panel(), Canvas);
+  Canvas->Unlock();
+  Buffer.Unlock();
+}
+
 void BM_WindowWheelNotch(benchmark::State& State) {
   TWindow& W = Window();
   const TWorkers Workers(State.range(1));
@@ -333,13 +345,7 @@ void BM_WindowWheelNotchFloor(benchmark::State& State) {
     W.Work(E);
     const double Cpu0 = ProcessCpu();
     const TClock::time_point T0 = TClock::now();
-    Buffer.Lock();
-    TVxCanvas32* Canvas = Buffer.GetCanvas();
-    Canvas->Lock();
-    Buffer.Clear(0);
-    W.Panel()->OnPanelPaint(W.Panel(), Canvas);
-    Canvas->Unlock();
-    Buffer.Unlock();
+    PaintPanelInto(W, Buffer);
     State.SetIterationTime(std::chrono::duration<double>(TClock::now() - T0).count());
     Cpu.Add(ProcessCpu() - Cpu0);
   }
@@ -603,13 +609,7 @@ void BM_WindowSelectAllFloor(benchmark::State& State) {
         TRect2D{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)},
         false, Found);
     Model->SelectEntities(Found);
-    Buffer.Lock();
-    TVxCanvas32* Canvas = Buffer.GetCanvas();
-    Canvas->Lock();
-    Buffer.Clear(0);
-    W.Panel()->OnPanelPaint(W.Panel(), Canvas);
-    Canvas->Unlock();
-    Buffer.Unlock();
+    PaintPanelInto(W, Buffer);
     State.SetIterationTime(std::chrono::duration<double>(TClock::now() - T0).count());
     Cpu.Add(ProcessCpu() - Cpu0);
     Model->OnAddSelectedEntities = Notice;

@@ -128,12 +128,7 @@ bool StrToBoolDef(std::string_view Text, bool Default) {
 }
 
 int32_t IntAttr(const TVxXmlNode* Node, const char* Name, int32_t Default) {
-  std::string_view V;
-  std::string Scratch;
-  if (!Node || !Node->FindAttributeValue(Name, V, Scratch)) return Default;
-  int32_t Value = 0;
-  if (TryStrToInt(V, Value)) return Value;
-  // A number past the range is noted as replaced (VxHeldIntAttr).
+  // A number past the range is noted as replaced.
   return VxHeldIntAttr(Node, Name, Default);
 }
 
