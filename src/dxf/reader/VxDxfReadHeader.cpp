@@ -258,7 +258,7 @@ void TVxDxfReadHeader::Apply(const std::string& Name, const TVxDxfRecord& Rec) {
           Dim->TextProp()->SetHorizontalPosition(
               static_cast<TVxHorizontalTextPoint>(N >= 0 && N <= 2 ? N : 0));
         } else if (Name == "$DIMTAD") {
-          Dim->TextProp()->SetVerticalPosition(Int(1) != 0 ? vtpAbove : vtpCentered);
+          Dim->TextProp()->SetVerticalPosition(Reader()->Tables()->DimTextPlace(Int(1)));
         }
       }
       break;

@@ -399,6 +399,9 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
         // B-spline on the frame vertexes.
         const bool Spline = Smooth == 5 || Smooth == 6;
         const bool SplineFit = Spline || (Flags & 4) != 0;
+        // A 3D polyline's vertexes have heights of their own; the program's
+        // polylines lie in the plane.
+        bool Heights = false;
         while (Current().Code == 0 && Current().Value == "VERTEX") {
           TVertex2D X;
           if (!V.empty()) X.Point.X = V.back().Point.X;
@@ -414,6 +417,9 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
               case 40: Width.X = std::max(0.0, Num(R.Value)); break;
               case 41: Width.Y = std::max(0.0, Num(R.Value)); break;
               case 42: X.Bulge = Num(R.Value); break;
+              case 30:
+                if ((Flags & 8) != 0 && Num(R.Value) != 0) Heights = true;
+                break;
               case 70: VFlags = DxfInt(R.Value, 0); break;
               default: break;
             }
@@ -431,6 +437,10 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
           Reader()->NoteMissingKind((Flags & 64) != 0 ? "POLYFACE MESH" : "POLYGON MESH");
           return false;
         }
+        if (Heights)
+          Reader()->NoteUnused(
+              "{} 条三维多段线的顶点高度（Z 坐标）未读入"
+              "（本程序的多段线是平面的，按其在 XY 平面上的投影读入和保存）");
         MirrorVertexes(V, Mirrored);
         if (Spline)
           for (TVertex2D& X : V) X.Bulge = 0;

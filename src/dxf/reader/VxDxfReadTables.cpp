@@ -627,6 +627,15 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
   }
 }
 
+TVxVerticalTextPoint TVxDxfReadTables::DimTextPlace(int32_t Dimtad) {
+  static const char* const Lacked[] = {"外部", "JIS", "下方"};
+  if (Dimtad >= 2 && Dimtad <= 4)
+    Reader()->NoteUnused("{} 处标注文字的垂直位置 DIMTAD " + std::to_string(Dimtad) + "（" +
+                         Lacked[Dimtad - 2] +
+                         "）未读入（本程序的标注文字只有居中和上方，按上方显示）");
+  return Dimtad == 0 ? vtpCentered : vtpAbove;
+}
+
 bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord& Rec) {
   if (!Style) return false;
   const std::string& V = Rec.Value;
@@ -688,7 +697,7 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
     case 74: Text->SetOutsideAlign(Int(1) == 0); break;
     case 75: Lines->SetExtSuppressLine1(Bool()); break;
     case 76: Lines->SetExtSuppressLine2(Bool()); break;
-    case 77: Text->SetVerticalPosition(Int(0) == 0 ? vtpCentered : vtpAbove); break;
+    case 77: Text->SetVerticalPosition(DimTextPlace(Int(0))); break;
     case 78: ApplyZeros(Units, Int(0)); break;
     case 79: {
       const int32_t N = Int(0);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "VxDimText.h"
 #include "VxDxfReader.h"
 
 class TVxTextStyle;
@@ -46,6 +47,10 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   // Interprets one group for a dimension style; False (nothing done) for no
   // style.
   bool ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord& Rec);
+  // The text's vertical place a DIMTAD value gives: 0 centred, any other
+  // above.  The places the program's dimension texts lack (2 outside, 3
+  // JIS, 4 below), read as above, are counted in the log.
+  TVxVerticalTextPoint DimTextPlace(int32_t Dimtad);
 
   const std::vector<std::pair<std::string, TVxTextStyle*>>& StyleHandles() const {
     return FStyleHandles;

@@ -216,6 +216,11 @@ TVxTextStyle* TVxDxfReadEntites::TextStyleOfName(const std::string& Name) {
   TVxDocument* Doc = GetDocument();
   TVxTextStyles* Styles = Doc ? Doc->TextStyles() : nullptr;
   if (!Styles) return nullptr;
+  // A text, attribute or attribute definition without a style (no group 7,
+  // or an empty one) is in STANDARD, whatever style the header makes
+  // current for new texts: the file's STANDARD in any letter case (the
+  // table's first style, which that entry fills), or the program's own
+  // Standard in a file that has none.
   if (Name.empty()) return Styles->Standard();
   const auto [It, Fresh] = FTextStyleCache.try_emplace(Name, nullptr);
   if (Fresh) It->second = Styles->GetItemByName(Name);
@@ -289,7 +294,6 @@ void TVxDxfReadEntites::ReadText(TVxEntities* List) {
         if (Contents.empty()) return false;
         if (std::fabs(std::remainder(Oblique, 360.0)) > 1e-9)
           Reader()->NoteUnused("{} 个文字的倾斜角度未读入（本程序的文字没有倾斜角度，按正体显示）");
-        if (Style.empty()) Style = Reader()->Header()->TextStyleName();
         // The justification: left texts stand at the first point, the others
         // at the second with the text's own alignment of that row and
         // column.  An aligned or fitted text runs from the first point to
@@ -465,7 +469,6 @@ void TVxDxfReadEntites::ReadMTextLike(TVxEntities* List, bool AttDef) {
           Reader()->NoteUnused(
               "{} 个多行文字的行内格式（颜色、字高、字体、下划线等）未读入"
               "（本程序的文字没有行内格式，按文字自身的颜色和字高显示）");
-        if (Style.empty()) Style = Reader()->Header()->TextStyleName();
         // The direction vector, when given, holds the rotation.
         if (HasDirection && (Direction.X != 0 || Direction.Y != 0))
           Rotation = std::atan2(Direction.Y, Direction.X) * 180.0 / M_PI;

@@ -30,6 +30,15 @@ constexpr double Eps = 1e-8;
 
 bool HasLineBreak(const std::string& S) { return S.find_first_of("\r\n") != std::string::npos; }
 
+// The style a text draws in: its own, or the drawing's Standard for a text
+// without one.  Every text names it (group 7), since a reader takes a text
+// without the group for STANDARD, not for the header's current style.
+const TVxTextStyle* DrawnStyle(const TVxText* T, const TVxDocument* Doc) {
+  if (const TVxTextStyle* S = T->TextStyle()) return S;
+  const TVxTextStyles* Styles = Doc ? Doc->TextStyles() : nullptr;
+  return Styles ? Styles->Standard() : nullptr;
+}
+
 // The text with each line break (CR LF, CR or LF) as Break; with
 // MTextCodes, backslashes and braces escaped too.
 std::string WithBreaksAs(const std::string& Utf8, const char* Break, bool MTextCodes) {
@@ -113,7 +122,7 @@ bool TVxDxfWriteEntites::WriteSingleText(const TVxEntity* E, const std::string& 
   AddValue(1, DxfContents(T->Contents()));
   if (std::fabs(T->Rotation()) > Eps) AddFloat(50, T->Rotation());
   if (std::fabs(T->WidthFactor() - 1) > Eps) AddFloat(41, T->WidthFactor());
-  if (const TVxTextStyle* S = T->TextStyle()) AddText(7, S->Name());
+  if (const TVxTextStyle* S = DrawnStyle(T, GetDocument())) AddText(7, S->Name());
   const int32_t Flags = (T->Backward() ? 2 : 0) + (T->Upsidedown() ? 4 : 0);
   if (Flags != 0) AddInt(71, Flags);
   // The justification: the column in 72, the row in 73 (3 top, 2 middle,
@@ -188,7 +197,7 @@ bool TVxDxfWriteEntites::WriteMText(const TVxEntity* E, const std::string& Owner
   const std::vector<std::string> Pieces = SplitMText(MTextContents(T->Contents()), 250);
   for (size_t I = 0; I + 1 < Pieces.size(); ++I) AddValue(3, Pieces[I]);
   AddValue(1, Pieces.back());
-  if (const TVxTextStyle* S = T->TextStyle()) AddText(7, S->Name());
+  if (const TVxTextStyle* S = DrawnStyle(T, GetDocument())) AddText(7, S->Name());
   if (std::fabs(T->Rotation()) > Eps) AddFloat(50, T->Rotation());
   AddFloat(44, T->LineSpaceFactor());
   if (T->HasFill()) {

@@ -23,12 +23,14 @@
 #include "VxDist2D.h"
 #include "VxDxfWriteEntities.h"
 #include "VxDxfWriteHeader.h"
+#include "VxDxfWriteTables.h"
 #include "VxGeo2DBasic.h"
 #include "VxTolerance.h"
 #include "tables/VxColors.h"
 #include "tables/VxDimLines.h"
 #include "tables/VxDimStyles.h"
 #include "tables/VxDimText.h"
+#include "tables/VxTextStyle.h"
 
 namespace {
 
@@ -287,6 +289,11 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
   if (U.MeasurementScale() != SU.MeasurementScale()) AddOverrideFloat(144, U.MeasurementScale());
   if (T.DrawFrame() != ST.DrawFrame() || T.OffsetFromDimLine() != ST.OffsetFromDimLine())
     AddOverrideFloat(147, T.DrawFrame() ? -T.OffsetFromDimLine() : T.OffsetFromDimLine());
+  // The text style (DIMTXSTY) by its STYLE entry's handle, where this
+  // dimension's text draws in another than its style's.
+  if (const TVxTextStyle* Mine = DxfDimTextStyle(GetDocument(), T.TextStyle());
+      Mine && Mine != DxfDimTextStyle(GetDocument(), ST.TextStyle()))
+    AddOverride(340, DxfObjectHandle(*this, Mine), 1005);
   if (T.InsideAlign() != ST.InsideAlign()) Flag(73, !T.InsideAlign());
   if (T.OutsideAlign() != ST.OutsideAlign()) Flag(74, !T.OutsideAlign());
   if (L.ExtSuppressLine1() != SL.ExtSuppressLine1()) Flag(75, L.ExtSuppressLine1());

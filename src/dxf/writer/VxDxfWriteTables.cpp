@@ -29,6 +29,13 @@ std::string DxfObjectHandle(TVxDxfWriteSection& Section, const TVxObject* Obj) {
   return DxfHex(Obj->ID());
 }
 
+const TVxTextStyle* DxfDimTextStyle(const TVxDocument* Doc, const std::string& Name) {
+  const TVxTextStyles* Styles = Doc ? Doc->TextStyles() : nullptr;
+  if (!Styles) return nullptr;
+  const TVxTextStyle* S = Name.empty() ? nullptr : Styles->GetItemByName(Name);
+  return S ? S : Styles->Standard();
+}
+
 std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc) {
   std::vector<const TVxDimension*> R;
   std::unordered_set<const TVxEntity*> Seen;
@@ -450,11 +457,8 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     AddValue(289, "3");
     // The text style, by the handle of its STYLE entry (the standard style
     // for a style without one of its own).
-    if (TVxTextStyles* TextStyles = GetDocument()->TextStyles()) {
-      TVxTextStyle* TS = T.TextStyle().empty() ? nullptr : TextStyles->GetItemByName(T.TextStyle());
-      if (!TS) TS = TextStyles->Standard();
-      if (TS) AddValue(340, DxfObjectHandle(*this, TS));
-    }
+    if (const TVxTextStyle* TS = DxfDimTextStyle(GetDocument(), T.TextStyle()))
+      AddValue(340, DxfObjectHandle(*this, TS));
     // Arrow blocks by the codes of their arrows: 341 the leader's, 342 the
     // arrow of both ends (the first), 343 the first, 344 the second.  A
     // closed filled arrow, or one without a block, writes none.

@@ -12,6 +12,7 @@
 class TVxDimension;
 class TVxDocument;
 class TVxObject;
+class TVxTextStyle;
 
 class TVxDxfWriteTables : public TVxDxfWriteSection {
  public:
@@ -38,6 +39,9 @@ class TVxDxfWriteTables : public TVxDxfWriteSection {
 // The handle text of a document object: its ID in hexadecimal, a fresh
 // handle when the ID is negative.
 std::string DxfObjectHandle(TVxDxfWriteSection& Section, const TVxObject* Obj);
+// The text style a dimension text of that style name draws in: the style of
+// the name, or Standard for an empty or unknown name.
+const TVxTextStyle* DxfDimTextStyle(const TVxDocument* Doc, const std::string& Name);
 // The file title without folder and without the extension (cut where the
 // extension first occurs in the name).
 std::string GetFontFileTitle(const std::string& FileName);
