@@ -944,10 +944,10 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   // As many copies as an array may make.
   constexpr int64_t MaxCells = 100000;
   const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
+  // The cells past them are left out: the drawing is read in part.
   if (Cells > MaxCells)
-    GetDocument()->Prompt("DXF: 多重插入块 \"" + Name + "\" 有 " + std::to_string(Cells) +
-                              " 个阵列单元，只读入前 " + std::to_string(MaxCells) + " 个",
-                          pkLog);
+    Reader()->NoteLeftOut("{} 个多重插入块\"" + Name + "\"有 " + std::to_string(Cells) +
+                          " 个阵列单元，只读入了前 " + std::to_string(MaxCells) + " 个");
   // The cells are made once the file is read and their block is known and
   // counted: the first insert stands for the grid till then.
   TVxDxfReader::TGrid Grid;
