@@ -9,15 +9,9 @@ TVxDxfRecordSeen::TVxDxfRecordSeen(TKind Kind, std::initializer_list<int32_t> On
   FMarker = Kind == rsEntity ? "AcDbEntity" : "AcDbSymbolTableRecord";
   FOnce.set(static_cast<size_t>(FHandle));
   FOnce.set(330);
-  FOnce.set(Kind == rsEntity ? 8 : 2);
+  if (Kind != rsEntity) FOnce.set(2);
   for (const int32_t Code : Once)
     if (Code >= 0 && Code < CodeLimit) FOnce.set(static_cast<size_t>(Code));
-}
-
-std::string_view TVxDxfRecordSeen::TrimmedText(std::string_view Text) {
-  const size_t First = Text.find_first_not_of(" \t\r");
-  if (First == std::string_view::npos) return {};
-  return Text.substr(First, Text.find_last_not_of(" \t\r") - First + 1);
 }
 
 void DxfNoteMergedRecord(TVxDxfReader* Reader, std::string_view What) {

@@ -8,13 +8,17 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "VxStrings.h"
+
 class TVxDxfReader;
 
 // A record holds one handle (5; 105 in a dimension style), one owner (330),
 // one subclass marker "AcDbEntity" (an entity) or "AcDbSymbolTableRecord"
-// (a table entry), an entity one layer (8) and a table entry one name (2),
-// and each kind some more groups once (Once): the second of any of them is
-// the first group of a record the file has run into this one.  The groups
+// (a table entry), a table entry one name (2), and each kind some more
+// groups once (Once): the second of any of them is the first group of a
+// record the file has run into this one.  An entity's layer (8) is no
+// sign: a file may give it over and over, which reads as the last.  The
+// groups
 // in braces (102: reactors, extension dictionaries, an application's
 // groups), the extended data (1000 and up) and comments (999) are passed
 // by, and after an embedded object (101: a multi-line attribute's text, an
@@ -45,7 +49,7 @@ class TVxDxfRecordSeen {
       return false;
     }
     if (Code == 100) {
-      if (Text != FMarker && TrimmedText(Text) != FMarker) return false;
+      if (Text != FMarker && vxtext::TrimView(Text) != FMarker) return false;
       FMerged = FMarkerSeen;
       FMarkerSeen = true;
       return FMerged;
@@ -63,8 +67,6 @@ class TVxDxfRecordSeen {
   }
 
  private:
-  static std::string_view TrimmedText(std::string_view Text);
-
   TCodes FOnce;
   TCodes FSeen;
   std::string_view FMarker;

@@ -285,18 +285,6 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
          EXPECT_TRUE(OfClass<TVxText>(Doc).empty());
        },
        {"已按全部顶点读入"}},
-      {"a TEXT lost after an LWPOLYLINE of a file without handles",
-       Entities("0|LWPOLYLINE|8|0|90|2|70|0|10|0|20|0|10|5|20|0|8|0|10|20|20|0|40|2.5|1|LOST|"
-                "0|LINE|8|0|11|9"),
-       {"1 个 LWPOLYLINE 图元之后的对象标记（组 0）已丢失"},
-       {},
-       [](const TVxDocument& Doc) {
-         const TVxPolyline* P = OnlyOne<TVxPolyline>(Doc);
-         ASSERT_NE(P, nullptr);
-         EXPECT_EQ(P->VertexCount(), 2);
-         CheckLostText(Doc);
-       },
-       {"已按全部顶点读入"}},
       {"a TEXT lost after a HATCH",
        LostTextAfter("0|HATCH|5|2F|330|1F|100|AcDbEntity|8|0|100|AcDbHatch|2|SOLID|70|1|71|0|"
                      "91|1|92|3|72|0|73|1|93|3|10|0|20|0|10|9|20|0|10|9|20|9|97|0|"
