@@ -13,6 +13,7 @@
 #include "VxDrafting.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadTables.h"
+#include "VxDxfRecordSeen.h"
 #include "VxDxfReader.h"
 #include "VxEntityFit.h"
 #include "VxEntityList.h"
@@ -65,8 +66,23 @@ void NameDxfLayout(TVxLayouts* Layouts, TVxLayout* Layout, const std::string& Fi
 // BLOCKS
 
 void TVxDxfReadBlocks::Read() {
+  // The groups between the blocks are passed over: those of each block's
+  // end (ENDBLK), looked at for a record run into it, and, before the first
+  // block, those of a block whose name group (0) the file has lost.  The
+  // first pass tells them.
+  bool Start = true, InEnd = false;
+  TVxDxfRecordSeen End(TVxDxfRecordSeen::rsEntity);
   for (;;) {
     Next();
+    if (Current().Code != 0 && !FDimBlocksRead) {
+      if (Start && Current().Code != 999) {
+        Start = false;
+        Reader()->NoteLeftOut("BLOCKS 段第一个块的对象标记（组 0）已丢失，该块没有读入");
+      } else if (InEnd && !End.Merged() && End.Take(Current().Code, Current().Value)) {
+        DxfNoteMergedRecord(Reader(), "ENDBLK 记录");
+      }
+    }
+    if (Current().Code == 0) Start = false;
     if (Current().Code == 0 && Current().Value == "BLOCK") {
       // ReadBlock leaves Current on the group after the block's entities
       // (ENDBLK): look at it before reading on.
@@ -81,6 +97,10 @@ void TVxDxfReadBlocks::Read() {
       } while (Current().Code == 0 && Current().Value == "BLOCK");
     }
     if (Current().Value == "ENDSEC" || Current().Value == "EOF") break;
+    if (Current().Code == 0) {
+      InEnd = Current().Value == "ENDBLK";
+      End = TVxDxfRecordSeen(TVxDxfRecordSeen::rsEntity);
+    }
   }
   // Inserts of blocks defined after them get their blocks now (those of
   // anonymous dimension blocks once these are read whole).
@@ -120,10 +140,18 @@ void TVxDxfReadBlocks::ReadBlock() {
   TPoint2D Base;
   bool Layout = false;
   std::string LayoutName;
+  TVxDxfRecordSeen Seen(TVxDxfRecordSeen::rsEntity, {2, 3, 10, 70});
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
+    // The groups of a record run into the block's begin (its first
+    // entity's) are not the block's.
+    if (Seen.Merged()) continue;
+    if (Seen.Take(R.Code, R.Value)) {
+      if (!FDimBlocksRead) DxfNoteMergedRecord(Reader(), "BLOCK 记录");
+      continue;
+    }
     switch (R.Code) {
       case 1: XrefPath = R.Value; break;
       case 2:
@@ -381,10 +409,17 @@ void TVxDxfReadEntites::ReadViewport(TVxEntities* List) {
   int32_t AcadRealCount = 0;
   bool HasViewHeight = false, HasTwist = false;
   std::string Owner, Layer;
+  TVxDxfRecordSeen Seen(TVxDxfRecordSeen::rsEntity, {10, 69});
   for (;;) {
     Next();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
+    // The groups of a record run into the viewport are not its own.
+    if (Seen.Merged()) continue;
+    if (Seen.Take(R.Code, R.Value)) {
+      NoteMerged("VIEWPORT");
+      continue;
+    }
     switch (R.Code) {
       case 10: Center.X = Num(R.Value); break;
       case 20: Center.Y = Num(R.Value); break;

@@ -128,9 +128,18 @@ void TVxDxfReadEntites::ReadDimension(TVxEntities* List) {
   TDimGroups G;
   bool HasMarker = false;
   TVxDxfXDataSeen XData;
+  // A dimension holds its block, style and definition point once (not its
+  // flags: an arc length dimension's 70 and 71 come twice).
+  TVxDxfRecordSeen Seen(TVxDxfRecordSeen::rsEntity, {2, 3, 10});
   for (;;) {
     Next();
     if (Current().Code == 0) break;
+    // The groups of a record run into this one are not the dimension's.
+    if (Seen.Merged()) continue;
+    if (Seen.Take(Current().Code, Current().Value)) {
+      NoteMerged();
+      continue;
+    }
     if (Current().Code >= 1000) XData.Take(Current().Code, Current().Value, xdStyle);
     if (Current().Code == 1000 && Current().Value == "DSTYLE") {
       Next();

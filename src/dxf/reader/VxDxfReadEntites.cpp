@@ -13,6 +13,7 @@
 #include "VxDocument.h"
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
+#include "VxDxfRecordSeen.h"
 #include "VxEllipse.h"
 #include "VxEntityFit.h"
 #include "VxEntityList.h"
@@ -109,6 +110,11 @@ TVxDxfReadEntites::TVxDxfReadEntites(TVxDxfReader* AReader, bool ABlockMode)
 
 void TVxDxfReadEntites::Read() {
   Next();
+  // Groups before the first entity's name: the file has lost that name
+  // group (0), and the entity with it.
+  bool Lost = false;
+  for (; Current().Code != 0; Next()) Lost = Lost || Current().Code != 999;
+  if (Lost) Reader()->NoteLeftOut("ENTITIES 段第一个对象的对象标记（组 0）已丢失，该对象没有读入");
   if (auto* Model = dynamic_cast<TVxLayout*>(GetDocument()->GetModelLayout()))
     ReadEntities(dynamic_cast<TVxEntities*>(Model->GetActiveEntities()));
 }
@@ -149,6 +155,7 @@ bool TVxDxfReadEntites::ReadEntities(TVxEntities* List) {
     FNextNameAhead = false;
     if (!Known || Name != LastName) {
       LastName = Name;
+      FEntityName = LastName;
       LastKind = DxfEntityKind(LastName);
       Known = true;
     }
@@ -417,9 +424,11 @@ void TVxDxfReadEntites::NoteWithoutRadius() {
   NoteLost("{} 个圆或圆弧没有半径（组 40），已按半径 0 读入");
 }
 
-void TVxDxfReadEntites::NoteMerged() {
-  Reader()->NoteLeftOut(
-      "{} 个图元有两个位置组（组 10）：两个图元之间的对象标记（组 0）已丢失，已合为一个图元读入");
+void TVxDxfReadEntites::NoteMerged(std::string_view Kind) {
+  // Of a dimension's block only the texts are read at first: it is told
+  // when the block is read whole.
+  if (FTextsOnly) return;
+  DxfNoteMergedRecord(Reader(), (Kind.empty() ? FEntityName : std::string(Kind)) + " 图元");
 }
 
 void TVxDxfReadEntites::NoteXDataLeftOut() { Reader()->NoteUnused("{} 个图元的扩展数据未读入"); }
@@ -944,10 +953,10 @@ void TVxDxfReadEntites::ReadInsert(TVxEntities* List) {
   // As many copies as an array may make.
   constexpr int64_t MaxCells = 100000;
   const int64_t Cells = static_cast<int64_t>(Columns) * Rows;
+  // The cells past them are left out: the drawing is read in part.
   if (Cells > MaxCells)
-    GetDocument()->Prompt("DXF: 多重插入块 \"" + Name + "\" 有 " + std::to_string(Cells) +
-                              " 个阵列单元，只读入前 " + std::to_string(MaxCells) + " 个",
-                          pkLog);
+    Reader()->NoteLeftOut("{} 个多重插入块\"" + Name + "\"有 " + std::to_string(Cells) +
+                          " 个阵列单元，只读入了前 " + std::to_string(MaxCells) + " 个");
   // The cells are made once the file is read and their block is known and
   // counted: the first insert stands for the grid till then.
   TVxDxfReader::TGrid Grid;

@@ -242,9 +242,10 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   void NoteLost(const std::string& What);
   // A circle or arc without its radius (group 40): the file has lost it.
   void NoteWithoutRadius();
-  // An entity with a second point group of a kind that has one: two
-  // records merged, the name group (0) of the second lost.
-  void NoteMerged();
+  // A record (of the entity being read, else of Kind) into which the next
+  // ran, whose name group (0) the file has lost (TVxDxfRecordSeen): the
+  // groups of the next are left out.
+  void NoteMerged(std::string_view Kind = {});
   // The plan of a circle or circular arc read on a tilted plane (see
   // FPlanOf): an ellipse (or elliptic arc) with the entity's layer,
   // colour, line type and weight; nullptr for a plane seen edge on.
@@ -312,6 +313,8 @@ class TVxDxfReadEntites : public TVxDxfReadSection {
   // making it Current's value.
   std::string_view FNextName;
   bool FNextNameAhead = false;
+  // The DXF name of the entity being read (the dispatch's).
+  std::string FEntityName;
   void TakeNextNameAhead();
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "VxDxfReadEntites.h"
+#include "VxDxfRecordSeen.h"
 #include "VxEntityList.h"
 #include "VxNumbers.h"
 #include "VxStrings.h"
@@ -24,16 +25,35 @@ class TVxEllipse;
 class TVxPoint;
 class TVxSolid;
 class TVxInsert;
+class TVxText;
+class TVxPolyline;
+class TVxLeader;
+class TVxTolerance;
 
-// The entities whose record holds one point group 10: a second is the
-// point of the next record, whose name group (0) the file has lost.
+// The groups the record of an entity kind holds once, besides the handle,
+// owner and layer every entity has: a second is a group of the next
+// record, whose name group (0) the file has lost.  The entities of one
+// point (10) and the texts (their point before an embedded object); the
+// polylines' flags (70) and count (90); a leader's arrow, path and vertex
+// count flags; a tolerance's text, style and point.
 template <class TEntity>
-inline constexpr bool VxDxfOnePointKind =
-    std::is_same_v<TEntity, TVxLine> || std::is_same_v<TEntity, TVxRay> ||
-    std::is_same_v<TEntity, TVxXLine> || std::is_same_v<TEntity, TVxCircle> ||
-    std::is_same_v<TEntity, TVxArc> || std::is_same_v<TEntity, TVxEllipse> ||
-    std::is_same_v<TEntity, TVxPoint> || std::is_same_v<TEntity, TVxSolid> ||
-    std::is_same_v<TEntity, TVxInsert>;
+TVxDxfRecordSeen VxDxfRecordSeenOf() {
+  using TSeen = TVxDxfRecordSeen;
+  if constexpr (std::is_same_v<TEntity, TVxLine> || std::is_same_v<TEntity, TVxRay> ||
+                std::is_same_v<TEntity, TVxXLine> || std::is_same_v<TEntity, TVxCircle> ||
+                std::is_same_v<TEntity, TVxArc> || std::is_same_v<TEntity, TVxEllipse> ||
+                std::is_same_v<TEntity, TVxPoint> || std::is_same_v<TEntity, TVxSolid> ||
+                std::is_same_v<TEntity, TVxInsert> || std::is_same_v<TEntity, TVxText>)
+    return TSeen(TSeen::rsEntity, {10});
+  else if constexpr (std::is_same_v<TEntity, TVxPolyline>)
+    return TSeen(TSeen::rsEntity, {70, 90});
+  else if constexpr (std::is_same_v<TEntity, TVxLeader>)
+    return TSeen(TSeen::rsEntity, {71, 72, 76});
+  else if constexpr (std::is_same_v<TEntity, TVxTolerance>)
+    return TSeen(TSeen::rsEntity, {1, 3, 10});
+  else
+    return TSeen(TSeen::rsEntity);
+}
 
 // The extended data of an entity (the groups from 1000 up, each
 // application's after its name in group 1001): whether some of it is left
@@ -74,8 +94,8 @@ struct TVxDxfReadEntites::TFrame {
   // A true colour was read: it is the colour, whatever index colour (its
   // nearest, for readers without true colours) comes after it.
   bool TrueColor = false;
-  // The point groups (10) read, of a kind that has one (VxDxfOnePointKind).
-  int32_t Points = 0;
+  // The groups read, for those of a record run into this one.
+  TVxDxfRecordSeen Seen{TVxDxfRecordSeen::rsEntity};
   TVxDxfXDataSeen XData;
   // The entity's plane is seen from below (extrusion (0, 0, -1)): its
   // object coordinates run mirrored in X.
@@ -149,6 +169,7 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
   Loose.emplace(Entity.get());
   InitEntityDefaults(Entity.get());
   TFrame Frame;
+  Frame.Seen = VxDxfRecordSeenOf<TEntity>();
   // Whether the entity's points lie in its plane (the caller's word).
   const bool ObjectPlane = std::exchange(FObjectPlane, false);
   const auto PlanOf = std::exchange(FPlanOf, nullptr);
@@ -167,8 +188,12 @@ TVxEntities* TVxDxfReadEntites::ReadEntity(TVxEntities* List, TOwn Own, TFinish 
       FNextName = Text;
       break;
     }
-    if constexpr (VxDxfOnePointKind<TEntity>)
-      if (Code == 10 && ++Frame.Points == 2) NoteMerged();
+    // The groups of a record run into this one are not the entity's.
+    if (Frame.Seen.Merged()) continue;
+    if (Frame.Seen.Take(Code, Text)) {
+      NoteMerged();
+      continue;
+    }
     if (Code == 62 && Frame.TrueColor) {
       // Its index colour still joins the drawing's colours.
       if (const int32_t N = DxfInt(Text, 256); N > 0 && N < 256) AddIndexColorOnce(N);

@@ -10,6 +10,7 @@
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
+#include "VxDxfRecordSeen.h"
 #include "VxDxfPatternLine.h"
 #include "VxGeo2DEdit.h"
 #include "VxGeo2DTess.h"
@@ -101,6 +102,26 @@ namespace {
 size_t Bounded(int64_t N, size_t GroupsLeft) {
   if (N <= 0) return 0;
   return static_cast<size_t>(std::min<int64_t>(N, static_cast<int64_t>(GroupsLeft) + 1));
+}
+
+// A group that ends the edges of a path: the path's objects (97), the next
+// path (92), the hatch's groups after its paths, its extended data and the
+// next record.
+bool EndsEdges(int32_t Code) {
+  switch (Code) {
+    case 0:
+    case 41:
+    case 47:
+    case 52:
+    case 75:
+    case 76:
+    case 77:
+    case 78:
+    case 92:
+    case 97:
+    case 98: return true;
+    default: return Code >= 450;
+  }
 }
 
 bool ReadEdge(TVxDxfHatchCursor& C, int64_t Type, TCurve2DArray& Loop, size_t GroupsLeft) {
@@ -318,11 +339,18 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
     if (!C.Expect(91, V)) return false;
     Paths = DxfInt(V, 0);
   }
-  const size_t PathCount = Bounded(Paths, GroupsLeft());
-  // The paths read whole: fewer than the file gives, and the file has lost
-  // some.
+  // Every path the groups give is read, each from its type flags (92), also
+  // past the count; and so is every vertex (10, 20) and edge (72) of a path.
+  // A count above what follows says the file has lost some; one below, a
+  // count that is wrong (told in the log).
+  const auto Tally = [&](int64_t Read, int64_t Stated, const char* Fewer, const char* More) {
+    if (Read < Stated)
+      NoteLost(Fewer);
+    else if (Read > Stated)
+      Reader()->NoteUnused(More);
+  };
   int64_t Whole = 0;
-  for (size_t P = 0; P < PathCount; ++P, ++Whole) {
+  for (;;) {
     int64_t Flags = 0;
     if (!C.ExpectInt(92, Flags)) break;
     TCurve2DArray Loop;
@@ -331,20 +359,23 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
       int64_t HasBulge = 0, Closed = 0, Count = 0;
       if (!C.ExpectInt(72, HasBulge) || !C.ExpectInt(73, Closed) || !C.ExpectInt(93, Count)) break;
       TVertexes2D V;
-      const size_t N = Bounded(std::max<int64_t>(Count, 1), GroupsLeft());
       // Room for the closing vertex too.
-      if (N < 4096) V.reserve(N + 1);
-      for (size_t I = 0; I < N && !Broken; ++I) {
+      if (Count > 0 && Count < 4096) V.reserve(static_cast<size_t>(Count) + 1);
+      for (;;) {
         TVertex2D X;
-        if (!C.Any(X.Point.X) || !C.Any(X.Point.Y)) {
+        if (!C.ExpectNum(10, X.Point.X)) break;
+        if (!C.ExpectNum(20, X.Point.Y)) {
           Broken = true;
           break;
         }
         // The bulge is optional for each vertex.
-        if (HasBulge == 1) C.ExpectNum(42, X.Bulge);
+        C.ExpectNum(42, X.Bulge);
         V.push_back(X);
       }
       if (Broken) break;
+      Tally(static_cast<int64_t>(V.size()), Count,
+            "{} 条图案填充边界的顶点比顶点数（组 93）少，已按读到的顶点读入",
+            "{} 条图案填充边界的顶点比顶点数（组 93）多，已按全部顶点读入");
       if (Closed == 1 && V.size() > 1) {
         // The last vertex is the first again within 1e-8, or within that
         // share of the path's size for a path below a unit.
@@ -358,23 +389,25 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
       Curve.Data = std::move(V);
       Loop.push_back(std::move(Curve));
     } else {
-      int64_t Count = 0;
+      int64_t Count = 0, Edges = 0;
       if (!C.ExpectInt(93, Count)) break;
-      const size_t N = Bounded(Count, GroupsLeft());
-      for (size_t I = 0; I < N; ++I) {
+      for (;;) {
         // A group between the edges is passed over up to the edge type.
         const TVxDxfRecord* R = &C.Get();
-        while (R->Code != 72 && R->Code != 0) R = &C.Get();
-        if (R->Code == 0) {
+        while (R->Code != 72 && !EndsEdges(R->Code)) R = &C.Get();
+        if (R->Code != 72) {
           C.Back();
-          Broken = true;
           break;
         }
         if (!ReadEdge(C, DxfInt(R->Value, 0), Loop, GroupsLeft())) {
           Broken = true;
           break;
         }
+        ++Edges;
       }
+      if (!Broken)
+        Tally(Edges, Count, "{} 条图案填充边界的边比边数（组 93）少，已按读到的边读入",
+              "{} 条图案填充边界的边比边数（组 93）多，已按全部边读入");
     }
     // The source boundary objects: their count and handles.
     int64_t Sources = 0;
@@ -395,8 +428,10 @@ bool TVxDxfReadEntites::ReadHatchBoundaryPaths(TVxHatch* Hatch) {
     }
     FreeCurve2DArray(Loop);
     if (Broken) break;
+    ++Whole;
   }
-  if (Whole < Paths) NoteLost("{} 个图案填充的边界比边界数（组 91）少，已按读到的边界读入");
+  Tally(Whole, Paths, "{} 个图案填充的边界比边界数（组 91）少，已按读到的边界读入",
+        "{} 个图案填充的边界比边界数（组 91）多，已按全部边界读入");
   // The group that ended the paths goes back to the hatch reader.
   return C.Held;
 }
@@ -457,6 +492,8 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
   double Extrusion[3] = {0, 0, 1};
   std::string PatternName;
   TVxDxfXDataSeen XData;
+  // A hatch holds its pattern name, solid flag and path count once.
+  TVxDxfRecordSeen Seen(TVxDxfRecordSeen::rsEntity, {2, 70, 91});
   Hatch->BeginUpdate();
   struct TEnd {
     TVxHatch* H;
@@ -470,6 +507,12 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
       Held = false;
       const TVxDxfRecord R = Current();
       if (R.Code == 0) break;
+      // The groups of a record run into this one are not the hatch's.
+      if (Seen.Merged()) continue;
+      if (Seen.Take(R.Code, R.Value)) {
+        NoteMerged();
+        continue;
+      }
       // A true colour is the colour, whatever index colour comes after it.
       if (R.Code == 62 && TrueColor) continue;
       if (R.Code == 420) TrueColor = true;
@@ -496,7 +539,11 @@ void TVxDxfReadEntites::ReadHatch(TVxEntities* List) {
           break;
         }
         case 78: Held = ReadHatchPatternLines(Hatch.get(), PatternName); break;
-        case 91: Held = ReadHatchBoundaryPaths(Hatch.get()); break;
+        case 91:
+          // The boundary paths name their objects (330) too.
+          Seen.Forget(330);
+          Held = ReadHatchBoundaryPaths(Hatch.get());
+          break;
         case 450: Gradient = DxfInt(R.Value, 0) != 0; break;
         default: break;
       }

@@ -407,10 +407,17 @@ void TVxDxfReadEntites::ReadPolyline(TVxEntities* List) {
           if (!V.empty()) X.Point.X = V.back().Point.X;
           TPoint2D Width{StartWidth, EndWidth};
           int32_t VFlags = 0;
+          TVxDxfRecordSeen Seen(TVxDxfRecordSeen::rsEntity, {10});
           for (;;) {
             Next();
             const TVxDxfRecord& R = Current();
             if (R.Code == 0) break;
+            // The groups of a record run into the vertex are not its own.
+            if (Seen.Merged()) continue;
+            if (Seen.Take(R.Code, R.Value)) {
+              NoteMerged("VERTEX");
+              continue;
+            }
             switch (R.Code) {
               case 10: X.Point.X = Num(R.Value); break;
               case 20: X.Point.Y = Num(R.Value); break;

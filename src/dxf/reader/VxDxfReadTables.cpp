@@ -238,10 +238,14 @@ void TVxDxfReadTables::Read() {
   FStyleHandles.clear();
   FDimStyleArrows.clear();
   FPaperIndex = 1;
+  int32_t Stray = 0;
   for (;;) {
     Next();
     if (Current().Code != 0) continue;
     if (IsEnd(Current())) break;
+    // A record outside every table: the table's name group (0 TABLE) is
+    // lost.
+    if (Current().Value != "TABLE" && Current().Value != "ENDTAB") ++Stray;
     if (Current().Value != "TABLE") continue;
     Next();
     const std::string Table = Current().Value;
@@ -259,6 +263,8 @@ void TVxDxfReadTables::Read() {
       Entry = &TVxDxfReadTables::ReadDimStyleEntry;
     else if (Table == "BLOCK_RECORD")
       Entry = &TVxDxfReadTables::ReadBlockRecordEntry;
+    FTable = Table;
+    FEntry = NewEntrySeen();
     if (Entry)
       while (Current().Value == Table && !IsEnd(Current())) (this->*Entry)();
     while (!(Current().Code == 0 && (Current().Value == "ENDTAB" || IsEnd(Current())))) Next();
@@ -269,6 +275,9 @@ void TVxDxfReadTables::Read() {
                            FNamedViews);
     if (IsEnd(Current())) break;
   }
+  if (Stray > 0)
+    Reader()->NoteLeftOut("{} 个表记录不在任何表中（表的对象标记 0/TABLE 已丢失），没有读入",
+                          Stray);
   NoteMergedSpellings();
   // The header's current entries may have been renamed.
   Reader()->Header()->ResolveNames();
@@ -301,12 +310,30 @@ void TVxDxfReadTables::NoteMergedSpellings() {
   }
 }
 
+TVxDxfRecordSeen TVxDxfReadTables::NewEntrySeen() const {
+  return TVxDxfRecordSeen(FTable == "DIMSTYLE" ? TVxDxfRecordSeen::rsDimStyleEntry
+                                               : TVxDxfRecordSeen::rsTableEntry);
+}
+
+void TVxDxfReadTables::NextOfEntry() {
+  // An entry starts at its name group (0).
+  if (Current().Code == 0) FEntry = NewEntrySeen();
+  for (;;) {
+    Next();
+    const TVxDxfRecord& R = Current();
+    if (R.Code == 0) return;
+    if (FEntry.Merged()) continue;
+    if (!FEntry.Take(R.Code, R.Value)) return;
+    DxfNoteMergedRecord(Reader(), FTable + " 表记录");
+  }
+}
+
 void TVxDxfReadTables::SkipVPortEntry() {
   // The first call passes over the table's own groups.
   const bool Entry = Current().Code == 0;
   bool Named = false;
   do {
-    Next();
+    NextOfEntry();
     // The viewport configuration in use ("*Active") is the view the
     // drawing opens with; the other entries are kept under their names.
     if (Current().Code == 2)
@@ -324,7 +351,7 @@ void TVxDxfReadTables::ReadLTypeEntry() {
   bool Counted = false;
   int32_t Embedded = 0;  // text and shape elements (74 not 0)
   for (;;) {
-    Next();
+    NextOfEntry();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
@@ -389,7 +416,7 @@ void TVxDxfReadTables::ReadLayerEntry() {
   std::string App;         // the application of the extended data
   bool SeeThrough = false;
   for (;;) {
-    Next();
+    NextOfEntry();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
@@ -474,7 +501,7 @@ void TVxDxfReadTables::ReadStyleEntry() {
   double Height = 2.5, Width = 1.0, Oblique = 0;
   int32_t Gen = 0, FontBits = 0, Flags = 0;
   for (;;) {
-    Next();
+    NextOfEntry();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     switch (R.Code) {
@@ -578,7 +605,7 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
   bool Post = false, AltPost = false;
   TVxDxfToleranceNote Tolerances;
   for (;;) {
-    Next();
+    NextOfEntry();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     Post = Post || R.Code == 3;
@@ -773,7 +800,7 @@ void TVxDxfReadTables::ReadBlockRecordEntry() {
   std::string Handle;
   TVxDxfRecord NameRec{2, std::string()};
   for (;;) {
-    Next();
+    NextOfEntry();
     const TVxDxfRecord& R = Current();
     if (R.Code == 0) break;
     if (R.Code == 2)

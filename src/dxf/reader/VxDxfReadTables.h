@@ -11,6 +11,7 @@
 
 #include "VxDimText.h"
 #include "VxDxfReader.h"
+#include "VxDxfRecordSeen.h"
 
 class TVxTextStyle;
 
@@ -68,6 +69,10 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   void ReadStyleEntry();
   void ReadDimStyleEntry();
   void ReadBlockRecordEntry();
+  // The next group of the entry being read (the first call: of the table's
+  // own groups): the groups of a record run into it, whose name group (0)
+  // the file has lost, are passed over and told (TVxDxfRecordSeen).
+  void NextOfEntry();
 
   // The name a block of the file named by Rec (a block record or a block
   // definition) gets, trimmed: as the names of the other tables, a name that
@@ -117,4 +122,8 @@ class TVxDxfReadTables : public TVxDxfReadSection {
   std::unordered_set<const TVxDimStyle*> FToleranceStyles;
   int32_t FPaperIndex = 1;
   int32_t FNamedViews = 0;
+  // The table being read, and the groups of its entry read so far.
+  std::string FTable;
+  TVxDxfRecordSeen FEntry{TVxDxfRecordSeen::rsTableEntry};
+  TVxDxfRecordSeen NewEntrySeen() const;
 };

@@ -14,6 +14,8 @@
 #include "VxBlocks.h"
 #include "VxCircle.h"
 #include "VxColors.h"
+#include "VxDimStyles.h"
+#include "VxDimension.h"
 #include "VxDocument.h"
 #include "VxDxfReader.h"
 #include "VxEntityList.h"
@@ -59,6 +61,29 @@ int32_t LinesIn(const TVxDocument& Doc) {
   return static_cast<int32_t>(OfClass<TVxLine>(Doc).size());
 }
 
+// Groups followed by those of a TEXT whose name group (0) is lost, as the
+// programs that give handles (5 first) write it, and then a LINE.
+std::string LostTextAfter(const std::string& Groups) {
+  return Entities(Groups +
+                  "|5|31|330|1F|100|AcDbEntity|8|0|100|AcDbText|10|20|20|0|40|2.5|1|LOST|"
+                  "0|LINE|5|32|8|0|10|0|20|0|11|9|21|9");
+}
+
+// The model's one entity of a class, else nullptr.
+template <class T>
+const T* OnlyOne(const TVxDocument& Doc) {
+  const auto All = OfClass<T>(Doc);
+  return All.size() == 1 ? All[0] : nullptr;
+}
+
+// What every file whose TEXT is lost after another entity holds: that
+// entity whole, the LINE after it, no text.
+void CheckLostText(const TVxDocument& Doc) {
+  EXPECT_EQ(LinesIn(Doc), 1);
+  for (const TVxText* T : OfClass<TVxText>(Doc))
+    EXPECT_EQ(T->Contents().find("LOST"), std::string::npos);
+}
+
 class DxfDamagedFiles : public ::testing::Test {
  protected:
   void SetUp() override { RegisterEntityTypes(); }
@@ -73,6 +98,7 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
     std::vector<const char*> Said;    // in the warning; empty: read whole
     std::vector<const char*> Logged;  // on the command line
     std::function<void(const TVxDocument&)> Check;
+    std::vector<const char*> Unsaid = {};  // neither in the warning nor logged
   } Cases[] = {
       {"a block without its ENDBLK",
        FileText("dxf-block-without-endblk.dxf"),
@@ -154,6 +180,49 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
          ASSERT_EQ(Polylines[0]->VertexCount(), 4);
          EXPECT_EQ(Polylines[0]->Vertexes()[3].Point.Y, 9);
        }},
+      {"more hatch paths than the count: read whole",
+       FileText("dxf-hatch-paths-count-low.dxf"),
+       {},
+       {"1 个图案填充的边界比边界数（组 91）多，已按全部边界读入"},
+       [](const TVxDocument& Doc) {
+         // The island is kept.
+         const TVxHatch* H = OnlyOne<TVxHatch>(Doc);
+         ASSERT_NE(H, nullptr);
+         EXPECT_EQ(H->PolyCurves().size(), 2u);
+       }},
+      {"fewer vertices than a hatch path's count",
+       FileText("dxf-hatch-vertex-count-high.dxf"),
+       {"1 条图案填充边界的顶点比顶点数（组 93）少，已按读到的顶点读入"},
+       {},
+       [](const TVxDocument& Doc) {
+         // Both paths, each with its own vertices (and the closing one).
+         const TVxHatch* H = OnlyOne<TVxHatch>(Doc);
+         ASSERT_NE(H, nullptr);
+         ASSERT_EQ(H->PolyCurves().size(), 2u);
+         for (const TCurve2DArray& Loop : H->PolyCurves()) {
+           ASSERT_EQ(Loop.size(), 1u);
+           const auto* V = std::get_if<TVertexes2D>(&Loop[0].Data);
+           ASSERT_NE(V, nullptr);
+           EXPECT_EQ(V->size(), &Loop == &H->PolyCurves()[0] ? 5u : 4u);
+         }
+       },
+       {"边界数（组 91）"}},
+      {"hatch edges fewer and more than their paths' counts",
+       Entities("0|HATCH|8|0|2|SOLID|70|1|91|2|"
+                "92|1|93|5|72|1|10|0|20|0|11|9|21|0|72|1|10|9|20|0|11|9|21|9|"
+                "72|1|10|9|20|9|11|0|21|9|72|1|10|0|20|9|11|0|21|0|97|0|"
+                "92|0|93|1|72|1|10|2|20|2|11|4|21|2|72|1|10|4|20|2|11|4|21|4|"
+                "72|1|10|4|20|4|11|2|21|2|97|0|75|0|76|1|98|0"),
+       {"1 条图案填充边界的边比边数（组 93）少，已按读到的边读入"},
+       {"1 条图案填充边界的边比边数（组 93）多，已按全部边读入"},
+       [](const TVxDocument& Doc) {
+         const TVxHatch* H = OnlyOne<TVxHatch>(Doc);
+         ASSERT_NE(H, nullptr);
+         ASSERT_EQ(H->PolyCurves().size(), 2u);
+         EXPECT_EQ(H->PolyCurves()[0].size(), 4u);
+         EXPECT_EQ(H->PolyCurves()[1].size(), 3u);
+       },
+       {"边界数（组 91）"}},
       {"fewer hatch paths than the count",
        FileText("dxf-hatch-paths-count-disagrees.dxf"),
        {"1 个图案填充的边界比边界数（组 91）少"},
@@ -193,12 +262,130 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
        }},
       {"two records merged by a lost name group",
        Entities("0|LINE|8|0|10|0|20|0|11|1|21|1|8|0|10|5|20|5|11|6|21|6|0|CIRCLE|8|0|40|1"),
-       {"1 个图元有两个位置组（组 10）"},
+       {"1 个 LINE 图元之后的对象标记（组 0）已丢失"},
        {},
        [](const TVxDocument& Doc) {
-         EXPECT_EQ(LinesIn(Doc), 1);
+         // The line keeps its own points; the second record is left out.
+         const TVxLine* L = OnlyOne<TVxLine>(Doc);
+         ASSERT_NE(L, nullptr);
+         EXPECT_EQ(L->EndPoint().X, 1);
          EXPECT_EQ(OfClass<TVxCircle>(Doc).size(), 1u);
        }},
+      {"a TEXT lost after a closed LWPOLYLINE",
+       FileText("dxf-text-merged-into-polyline.dxf"),
+       {"1 个 LWPOLYLINE 图元之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         // The square keeps its four corners: the text's point is no vertex.
+         const TVxPolyline* P = OnlyOne<TVxPolyline>(Doc);
+         ASSERT_NE(P, nullptr);
+         EXPECT_TRUE(P->Closed());
+         EXPECT_EQ(P->VertexCount(), 5);
+         for (const TVertex2D& V : P->Vertexes()) EXPECT_LE(V.Point.X, 10);
+         EXPECT_TRUE(OfClass<TVxText>(Doc).empty());
+       },
+       {"已按全部顶点读入"}},
+      {"a TEXT lost after a HATCH",
+       LostTextAfter("0|HATCH|5|2F|330|1F|100|AcDbEntity|8|0|100|AcDbHatch|2|SOLID|70|1|71|0|"
+                     "91|1|92|3|72|0|73|1|93|3|10|0|20|0|10|9|20|0|10|9|20|9|97|0|"
+                     "75|0|76|1|98|0"),
+       {"1 个 HATCH 图元之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         const TVxHatch* H = OnlyOne<TVxHatch>(Doc);
+         ASSERT_NE(H, nullptr);
+         EXPECT_EQ(H->PolyCurves().size(), 1u);
+         CheckLostText(Doc);
+       }},
+      {"a TEXT lost after a DIMENSION",
+       LostTextAfter("0|DIMENSION|5|2F|330|1F|100|AcDbEntity|8|0|100|AcDbDimension|2|*D1|"
+                     "10|9|20|5|11|5|21|5|70|32|100|AcDbAlignedDimension|13|0|23|0|14|9|"
+                     "24|0|100|AcDbRotatedDimension"),
+       {"1 个 DIMENSION 图元之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         // The text's subclass marker does not take the dimension's kind.
+         EXPECT_EQ(OfClass<TVxDimension>(Doc).size(), 1u);
+         CheckLostText(Doc);
+       }},
+      {"a TEXT lost after an MTEXT",
+       LostTextAfter("0|MTEXT|5|2F|330|1F|100|AcDbEntity|8|0|100|AcDbMText|10|1|20|2|40|2.5|"
+                     "1|HELLO"),
+       {"1 个 MTEXT 图元之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         const TVxText* T = OnlyOne<TVxText>(Doc);
+         ASSERT_NE(T, nullptr);
+         EXPECT_EQ(T->Contents(), "HELLO");
+         EXPECT_EQ(T->Position().X, 1);
+         CheckLostText(Doc);
+       }},
+      {"a VERTEX lost in an old-style polyline",
+       Entities("0|POLYLINE|8|0|66|1|70|0|0|VERTEX|8|0|10|0|20|0|0|VERTEX|8|0|10|5|20|0|"
+                "8|0|10|5|20|5|0|SEQEND|8|0"),
+       {"1 个 VERTEX 图元之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         const TVxPolyline* P = OnlyOne<TVxPolyline>(Doc);
+         ASSERT_NE(P, nullptr);
+         ASSERT_EQ(P->VertexCount(), 2);
+         EXPECT_EQ(P->Vertexes()[1].Point.Y, 0);
+       }},
+      {"the first entity's name lost, and a block's",
+       Lines("0|SECTION|2|BLOCKS|0|BLOCK|8|0|2|B|70|0|10|0|20|0|8|0|10|7|20|7|11|8|21|8|"
+             "0|CIRCLE|8|0|40|1|0|ENDBLK|0|ENDSEC|"
+             "0|SECTION|2|ENTITIES|8|0|10|0|20|0|11|1|21|1|0|INSERT|8|0|2|B|0|ENDSEC|0|EOF"),
+       {"1 个 BLOCK 记录之后的对象标记（组 0）已丢失",
+        "ENTITIES 段第一个对象的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         // The block keeps its base point and its circle.
+         const TVxBlock* B = Doc.Blocks()->FindByName("B");
+         ASSERT_NE(B, nullptr);
+         EXPECT_EQ(B->Entities()->Count(), 1);
+         EXPECT_EQ(B->Origin().X, 0);
+         EXPECT_EQ(LinesIn(Doc), 0);
+         EXPECT_EQ(OfClass<TVxInsert>(Doc).size(), 1u);
+       }},
+      {"a LAYER record lost into the one before",
+       FileText("dxf-layer-records-merged.dxf"),
+       {"1 个 LAYER 表记录之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         // RED keeps its colour; BLUE is made for its line.
+         const TVxLayer* Red = Doc.Layers()->GetItemByName("RED");
+         ASSERT_NE(Red, nullptr);
+         EXPECT_EQ(Red->Color()->IndexColor(), 1);
+         EXPECT_NE(Doc.Layers()->GetItemByName("BLUE"), nullptr);
+         EXPECT_EQ(LinesIn(Doc), 2);
+       }},
+      {"table records merged in a file without handles, a style's by its handle 105",
+       Lines("0|SECTION|2|TABLES|0|TABLE|2|LTYPE|70|2|0|LTYPE|2|DASHED|70|0|3|__ __|72|65|73|2|"
+             "40|1|49|0.5|49|-0.5|2|DOTS|70|0|3|. .|72|65|73|2|40|0.2|49|0|49|-0.2|0|ENDTAB|"
+             "0|TABLE|2|DIMSTYLE|70|2|0|DIMSTYLE|105|40|100|AcDbSymbolTableRecord|"
+             "100|AcDbDimStyleTableRecord|2|BIG|70|0|5|DOT|40|4|105|41|"
+             "100|AcDbSymbolTableRecord|100|AcDbDimStyleTableRecord|2|SMALL|70|0|40|0.5|"
+             "0|ENDTAB|0|ENDSEC|0|EOF"),
+       {"1 个 LTYPE 表记录之后的对象标记（组 0）已丢失",
+        "1 个 DIMSTYLE 表记录之后的对象标记（组 0）已丢失"},
+       {},
+       [](const TVxDocument& Doc) {
+         const TVxLineType* Dashed = Doc.LineTypes()->GetItemByName("DASHED");
+         ASSERT_NE(Dashed, nullptr);
+         ASSERT_EQ(Dashed->Value().size(), 2u);
+         EXPECT_EQ(Dashed->Value()[0], 0.5f);
+         EXPECT_EQ(Doc.LineTypes()->GetItemByName("DOTS"), nullptr);
+         // Group 5 of a dimension style of R12 names its arrow block.
+         const TVxDimStyle* Big = Doc.DimStyles()->GetItemByName("BIG");
+         ASSERT_NE(Big, nullptr);
+         EXPECT_EQ(Big->OverallScale(), 4);
+         EXPECT_EQ(Doc.DimStyles()->GetItemByName("SMALL"), nullptr);
+       }},
+      {"a table's name lost",
+       Lines("0|SECTION|2|TABLES|2|LAYER|70|1|0|LAYER|2|WALLS|70|0|62|3|0|ENDTAB|0|ENDSEC|0|EOF"),
+       {"1 个表记录不在任何表中"},
+       {},
+       [](const TVxDocument& Doc) { EXPECT_EQ(Doc.Layers()->GetItemByName("WALLS"), nullptr); }},
       {"header values no drawing has",
        Lines("0|SECTION|2|HEADER|9|$LTSCALE|40|0|9|$PDMODE|70|99999|9|$INSUNITS|70|99|"
              "0|ENDSEC|0|EOF"),
@@ -262,6 +449,10 @@ TEST_F(DxfDamagedFiles, EachDamageIsCountedAndNamedAndTheDrawingReadInPart) {
       for (const char* Text : C.Said) EXPECT_NE(Warning.find(Text), std::string::npos) << Warning;
     }
     for (const char* Text : C.Logged) EXPECT_NE(Log.find(Text), std::string::npos) << Log;
+    for (const char* Text : C.Unsaid) {
+      EXPECT_EQ(Log.find(Text), std::string::npos) << Log;
+      EXPECT_EQ(Warning.find(Text), std::string::npos) << Warning;
+    }
     C.Check(Doc);
   }
   // A file cut off in a record: the warning says the file is cut off, not

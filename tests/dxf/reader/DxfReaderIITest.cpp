@@ -142,6 +142,7 @@ class DxfReaderIITest : public ::testing::Test {
     Doc.OnPrompt = [&](TVxObject*, const std::string& T, TVxPromptKind) { Log += T + "\n"; };
     const bool Ok = Reader.LoadFromText(Text);
     Missing = Reader.MissingKinds();
+    Warning = Reader.WarningText();
     EXPECT_TRUE(Ok) << Reader.ErrorText();
     return Ok;
   }
@@ -150,6 +151,7 @@ class DxfReaderIITest : public ::testing::Test {
 
   TVxDocument Doc;
   std::string Log;
+  std::string Warning;
   std::map<std::string, int32_t> Missing;
 };
 
@@ -1538,10 +1540,13 @@ TEST_F(DxfReaderIITest, MultipleInsertsMakeAnInsertPerCell) {
   ASSERT_EQ(Outer->Entities()->Count(), 4);
   for (int32_t I = 0; I < 4; ++I)
     EXPECT_NE(dynamic_cast<TVxInsert*>(Outer->Entities()->GetItem(I))->Block(), nullptr);
-  // A grid beyond what an array may make is cut there, and the log says so.
+  // A grid beyond what an array may make is cut there: the log and the
+  // warning of a drawing read in part say so.
   ASSERT_TRUE(Load(DxfFile({}, Blocks, MInsert("1000", "1000", "1", "1"))));
   EXPECT_EQ(Count(), 100000);
-  EXPECT_NE(Log.find("1000000"), std::string::npos) << Log;
+  const char* Cut = "1 个多重插入块\"Part\"有 1000000 个阵列单元，只读入了前 100000 个";
+  EXPECT_NE(Log.find(Cut), std::string::npos) << Log;
+  EXPECT_NE(Warning.find(Cut), std::string::npos) << Warning;
 }
 
 TEST_F(DxfReaderIITest, BlocksInsertingEachOtherDoNotHang) {
