@@ -869,13 +869,14 @@ std::string BlockChainText(int32_t Count, bool BottomUp) {
 // once for each of Scales, at the uniform scale Base + Step i (i the
 // block's number: every path through the chain a product of its own where
 // the scales differ), the last block holding Lines lines, dashed (0.1
-// drawn, 0.1 left out) when Dashed; the model inserts B0.
+// drawn, 0.1 left out) when Dashed, and with LineInEach every other block
+// one such line too; the model inserts B0.
 struct TChainScale {
   double Base;
   double Step;
 };
 std::string ChainText(int32_t Levels, const std::vector<TChainScale>& Scales, bool Dashed,
-                      int32_t Lines = 1) {
+                      int32_t Lines = 1, bool LineInEach = false) {
   const auto Num = [](double V) {
     char Text[32];
     std::snprintf(Text, sizeof Text, "%.6f", V);
@@ -888,6 +889,9 @@ std::string ChainText(int32_t Levels, const std::vector<TChainScale>& Scales, bo
   std::string Blocks;
   for (int32_t I = 0; I < Levels; ++I) {
     Blocks += "0\nBLOCK\n8\n0\n2\nB" + std::to_string(I) + "\n70\n0\n10\n0.0\n20\n0.0\n";
+    if (LineInEach && I + 1 < Levels)
+      Blocks += std::string("0\nLINE\n8\n0\n") + (Dashed ? "6\nFINE\n" : "") +
+                "10\n0.0\n20\n0.0\n11\n1.0\n21\n0.0\n";
     if (I + 1 < Levels) {
       for (size_t K = 0; K < Scales.size(); ++K)
         Blocks += Insert(I + 1, 3.0 * static_cast<double>(K), Scales[K].Base + Scales[K].Step * I);
@@ -1137,6 +1141,42 @@ const std::vector<TAllowanceCase>& AllowanceCases() {
       {"chain of 30 blocks of three inserts at 2 + 0.01 i, 0.45 + 0.003 i, 1 + 0.005 i (7 KB)",
        Written([] {
          return ChainText(30, {{2, 0.01}, {0.45, 0.003}, {1, 0.005}}, false);
+       }),
+       Cut},
+      // Chains of dashed lines, two or three inserts a block, scales from
+      // 0.4 to 3.9: each dashed copy holds its dashes in a record of their
+      // own, which its weight counts.
+      {"chain of 25 blocks at 1.614 - 0.0247 i and 3.899 - 0.0515 i, a dashed line (4.4 KB)",
+       Written([] {
+         return ChainText(25, {{1.614, -0.0247}, {3.899, -0.0515}}, true);
+       }),
+       Cut},
+      {"chain of 35 blocks at 2.58 + 0.0242 i and 3.183 - 0.0057 i, a dashed line (6.1 KB)",
+       Written([] {
+         return ChainText(35, {{2.58, 0.0242}, {3.183, -0.0057}}, true);
+       }),
+       Cut},
+      {"chain of 25 blocks of three inserts at 2.889 - 0.0422 i, 3.305 + 0.017 i, "
+       "1.462 + 0.0088 i, a dashed line (5.8 KB)",
+       Written([] {
+         return ChainText(25, {{2.889, -0.0422}, {3.305, 0.017}, {1.462, 0.0088}}, true);
+       }),
+       Cut},
+      {"chain of 35 blocks at 1.504 + 0.0437 i and 0.826 + 0.0707 i, a dashed line in each "
+       "(7.6 KB)",
+       Written([] {
+         return ChainText(35, {{1.504, 0.0437}, {0.826, 0.0707}}, true, 1, true);
+       }),
+       Cut},
+      {"chain of 40 blocks at 0.56 + 0.0806 i and 2.207 + 0.0266 i, a dashed line in each (8.7 KB)",
+       Written([] {
+         return ChainText(40, {{0.56, 0.0806}, {2.207, 0.0266}}, true, 1, true);
+       }),
+       Cut},
+      {"chain of 40 blocks of three inserts at 2.067 + 0.0139 i, 0.927 + 0.0135 i, "
+       "3.438 + 0.0023 i, a dashed line (9.3 KB)",
+       Written([] {
+         return ChainText(40, {{2.067, 0.0139}, {0.927, 0.0135}, {3.438, 0.0023}}, true);
        }),
        Cut},
       {"chain of 1,700 blocks at scales 1.01 + 0.0001 i and 0.99 - 0.00005 i (300 KB)",

@@ -14,6 +14,9 @@ namespace {
 
 IVxClipboard* ClipboardOf(TVxDocument* Doc) { return dynamic_cast<IVxClipboard*>(Doc); }
 
+// What a paste waits for: the point its group's lower-left corner goes to.
+const char* const PastePointPrompt = "插入点";
+
 // The bounds of what the visible entities draw, from their geometry alone:
 // a block reference's own bounds carry a margin of a few pixels for the
 // screen, so its copies are measured instead (nested ones too).
@@ -146,6 +149,7 @@ TVxActionPasteClip::TVxActionPasteClip(TVxDocument* ADocument, TVxLayout* ALayou
   FBasePoint = TPoint2D{std::min(R.X1, R.X2), std::min(R.Y1, R.Y2)};
   FCurrentPoint = GetCursorPoint();
   UpdatePreviews();
+  Prompt(PastePointPrompt, pkCmd);
 }
 
 TVxActionPasteClip::~TVxActionPasteClip() = default;

@@ -1,6 +1,7 @@
 #include "VxDash.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -81,6 +82,14 @@ TSegment2DArray TwoPoints(const TPoint2D& A, const TPoint2D& B, const TSingleDyn
   return List;
 }
 
+// The list as long as the pieces it holds: a figure keeps its dashes as
+// long as it lives, and the room a growing list leaves over would take up
+// to as much again.
+TSegment2DArray Fitted(TSegment2DArray List) {
+  if (List.capacity() > List.size()) List.shrink_to_fit();
+  return List;
+}
+
 // The phase shared by the legs of a path: the element number K (-1 before
 // the first leg) and the part R of it that is still to run (negative for a
 // gap).
@@ -133,7 +142,7 @@ TSegment2DArray GenerateDashes(const TPoint2DArray& Path, const TSingleDynArray&
     return SolidPath(Path);
   Scale = ScaleRule(Scale);
   if (Pattern.size() < 2 || !Walkable(Path, Pattern, Scale)) return SolidPath(Path);
-  if (Path.size() == 2) return TwoPoints(Path[0], Path[1], Pattern, Scale);
+  if (Path.size() == 2) return Fitted(TwoPoints(Path[0], Path[1], Pattern, Scale));
 
   TSegment2DArray List;
   TPhase Phase;
@@ -147,7 +156,7 @@ TSegment2DArray GenerateDashes(const TPoint2DArray& Path, const TSingleDynArray&
     Leg(List, S, E, Pattern, Scale, Phase);
   }
   AddPiece(List, Path.back(), Path.back());
-  return List;
+  return Fitted(std::move(List));
 }
 
 bool FreeDashList(TSegment2DArray& List) {

@@ -134,7 +134,8 @@ TEST_F(ClipboardActionTest, WithoutSelectionPicksUntilRightClickAndEmptyPasteEnd
 }
 
 // Lines typed while cut or paste wait: cut picks at typed points and takes
-// them on Enter; paste places at a typed point; other text is refused.
+// them on Enter; paste, which shows its own prompt while it waits, places
+// at a typed point; other text is refused.
 TEST_F(ClipboardActionTest, TypedPicksAndPlaces) {
   AddLine(0, 0, 10, 0);
   Type("copyclip");
@@ -145,12 +146,15 @@ TEST_F(ClipboardActionTest, TypedPicksAndPlaces) {
   EXPECT_TRUE(Layout->IsIdle());
   Type("pasteclip");
   ASSERT_NE(Paste(), nullptr);
+  EXPECT_EQ(CmdLine.Prompt, "插入点");
   Type("abc");
   EXPECT_EQ(CmdLine.Log.back(), "无效的点.");
   Type("");
   EXPECT_EQ(CmdLine.Log.back(), "需要点.");
+  EXPECT_EQ(CmdLine.Prompt, "插入点");
   Type("20,5");
   EXPECT_TRUE(Layout->IsIdle());
+  EXPECT_EQ(CmdLine.Prompt, "命令");
   ASSERT_EQ(Segments().size(), 2u);
   EXPECT_TRUE(SamePoint(Segments()[1].P1, {20, 5}));
   EXPECT_TRUE(SamePoint(Segments()[1].P2, {30, 5}));

@@ -104,6 +104,14 @@ TEST(VxDash, LongLinesFinishAndAreCapped) {
   // Just under the cap is still dashed.
   TSegment2DArray Under = GenerateDashes({{0, 0}, {90000, 0}}, {1, -1}, 1);
   EXPECT_EQ(Under.size(), 45001u);
+  // A figure keeps its dashes as long as it lives: the lists hold no room
+  // beyond their pieces (a growing list would leave up to as much again),
+  // along a line and along a path.
+  EXPECT_EQ(Far.capacity(), Far.size());
+  EXPECT_EQ(Under.capacity(), Under.size());
+  TSegment2DArray Path = GenerateDashes({{0, 0}, {3000, 0}, {3000, 3000}}, {1, -1}, 1);
+  EXPECT_EQ(Path.size(), 3001u);
+  EXPECT_EQ(Path.capacity(), Path.size());
 }
 
 TEST(VxDash, FreeDashList) {

@@ -8,6 +8,10 @@ import sys
 import ezdxf
 from ezdxf import recover
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 
 def main(paths):
     status = 0

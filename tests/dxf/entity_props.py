@@ -72,6 +72,10 @@ import sys
 
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "reader"))
 from count_kinds import Counter, cells  # noqa: E402
 

@@ -17,6 +17,10 @@ import sys
 import ezdxf
 from ezdxf.enums import TextEntityAlignment
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
 
 

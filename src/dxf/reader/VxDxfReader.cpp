@@ -996,10 +996,11 @@ int64_t KindWeight(const TVxEntity* E);
 
 int64_t DxfPieceWeight(const TVxEntity* E) {
   int64_t N = KindWeight(E);
-  // The dashes of a line type drawn along a figure are kept with it.
+  // The dashes of a line type drawn along a figure are kept with it, in a
+  // record of their own (one piece when the figure is drawn solid).
   if (const auto* F = dynamic_cast<const TVxFigure*>(E))
     if (const TSegment2DArray* Dashes = F->DashPieces())
-      N += PointsWeight(Dashes->size(), VxDxfDashBytes);
+      N += VxDxfDashListBytes + PointsWeight(Dashes->size(), VxDxfDashBytes);
   return N;
 }
 

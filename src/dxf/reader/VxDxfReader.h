@@ -716,6 +716,7 @@ inline constexpr int64_t VxDxfTextByteBytes = 18;
 inline constexpr int64_t VxDxfHatchBytes = 1288;
 inline constexpr int64_t VxDxfHatchLineBytes = 176;
 inline constexpr int64_t VxDxfDashBytes = 32;
+inline constexpr int64_t VxDxfDashListBytes = 176;
 inline constexpr int64_t VxDxfDimensionBytes = 1280;
 inline constexpr int64_t VxDxfInsertBytes = 512;
 // What a copy of Entity takes as it is made (the weights above, with what

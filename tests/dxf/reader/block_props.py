@@ -22,6 +22,10 @@ import sys
 
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 # Within Python's recursion limit, beyond the deepest test drawing.
 MAX_NESTING = 200
 

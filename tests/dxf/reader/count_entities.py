@@ -10,6 +10,10 @@ import sys
 
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 KINDS = {"LINE", "CIRCLE", "ARC", "ELLIPSE", "POINT", "SOLID", "TRACE", "RAY", "XLINE"}
 
 folder = sys.argv[1]

@@ -25,6 +25,10 @@ import sys
 
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 SIMPLE = {"LINE", "RAY", "XLINE", "CIRCLE", "ARC", "ELLIPSE", "SOLID", "HATCH"}
 IGNORED = {"VIEWPORT", "SEQEND", "VERTEX", "ATTRIB"}
 DIM_KINDS = {0: "DIMROTATED", 1: "DIMALIGNED", 2: "DIM2LINEANGULAR", 3: "DIMDIAMETRIC",

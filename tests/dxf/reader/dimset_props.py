@@ -38,6 +38,10 @@ import sys
 import ezdxf
 from ezdxf import decode_dxf_unicode
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 
 def text(s):
     return decode_dxf_unicode(s) if isinstance(s, str) else s

@@ -22,6 +22,10 @@ import sys
 
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 # Name, scale and angle of each hatch of the drawing made by --make.
 MADE = [("ANSI31", 2.0, 0.0), ("GRASS", 0.5, 30.0), ("ANSI33", 1.5, 15.0),
         ("BRICK", 0.25, 0.0), ("ESCHER", 0.2, 300.0)]

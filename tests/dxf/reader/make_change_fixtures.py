@@ -23,6 +23,10 @@ folder; the files there are its output, kept as they were made):
   across the tables."""
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 
 def left_out_kinds():
     doc = ezdxf.new("R2018")

@@ -18,6 +18,10 @@ Styles:
 import ezdxf
 from ezdxf.math import Vec2
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 STYLES = {
     "TICKS": {"dimblk": "ARCHTICK", "dimldrblk": "DOT"},
     "OPENARR": {"dimblk": "OPEN"},

@@ -24,6 +24,10 @@ import sys
 
 import ezdxf
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 
 def decode_dxf_unicode(text):
     """The \\U+XXXX codes of a name decoded (ezdxf's own function takes only

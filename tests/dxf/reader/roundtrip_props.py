@@ -22,6 +22,10 @@ import ezdxf
 from ezdxf import disassemble
 from ezdxf.tools import fonts
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 
 def text_place(entity):
     # The box runs from the descenders' foot to the capitals' top: corners

@@ -24,6 +24,10 @@ import sys
 import ezdxf
 from ezdxf.tools.text import fast_plain_mtext
 
+# Text is measured the same whatever else is installed: ezdxf measures
+# with matplotlib's fonts when it finds matplotlib, else by its own rule.
+ezdxf.options.use_matplotlib = False
+
 
 def shown(text, mtext):
     if mtext:
