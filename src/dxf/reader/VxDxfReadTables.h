@@ -44,13 +44,14 @@ class TVxDxfReadTables : public TVxDxfReadSection {
 
   void Read() override;
   // Interprets one group for a dimension style; False (nothing done) for no
-  // style.
+  // style.  The arrow groups are not among them (TVxDxfArrowGroups).
   bool ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord& Rec);
 
   const std::vector<std::pair<std::string, TVxTextStyle*>>& StyleHandles() const {
     return FStyleHandles;
   }
   const TVxDimStyleArrowArray& DimStyleArrows() const { return FDimStyleArrows; }
+  TVxDimStyleArrowArray& DimStyleArrowRecords() { return FDimStyleArrows; }
   // Whether a dimension style of the file turns tolerances or limits on.
   bool ShowsTolerances(const TVxDimStyle* Style) const { return FToleranceStyles.contains(Style); }
   int32_t PaperIndex() const { return FPaperIndex; }

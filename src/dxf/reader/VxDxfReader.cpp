@@ -459,6 +459,9 @@ bool TVxDxfReader::ReadAll() {
   ApplyModelViews();
   ArrangeLayoutTabs();
   if (TVxLayouts* L = FDocument->Layouts()) L->ShowModelLineWeightsEverywhere();
+  // The styles' arrows once more (the blocks may have named more of them),
+  // their blocks of the user's own counted.
+  ResolveDimStyleArrows(true);
   if (!FMissingKinds.empty()) {
     std::string Text = "DXF：已跳过本程序没有的对象类型：";
     for (const auto& [Name, Count] : FMissingKinds)
@@ -473,7 +476,6 @@ bool TVxDxfReader::ReadAll() {
     FDocument->Prompt("DXF：" + Text + "。", pkLog);
     if (FLeftOut.contains(What)) FLeftOutTexts.push_back(Text);
   }
-  ResolveDimStyleArrows();
   TVxDocument& Doc = *FDocument;
   const TVxDxfReadHeader& H = *Header();
   if (auto* T = Doc.DimStyles()) T->SetActiveByName(H.DimStyleName());
@@ -729,15 +731,78 @@ std::string TVxDxfReader::BlockName(const TVxDxfRecord& Rec) const {
 }
 
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {
+  // A block without its owner's handle (no group 330) names nothing by it.
+  if (Handle.empty()) return;
   FHandleNames.AddString(Handle, vxtext::Upper(Name), false);
 }
 
 int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
+  if (Handle.empty()) return 0;
   const std::string Name = vxtext::Upper(FHandleNames.GetString(Handle));
   if (Name.empty()) return 0;
   for (int32_t I = 0; I < static_cast<int32_t>(std::size(ArrowNames)); ++I)
     if (Name == ArrowNames[I]) return I + 1;
   return 0;
+}
+
+bool TVxDxfArrowGroups::Take(int32_t Code, const std::string& Value) {
+  const auto Handle = [&](int32_t Slot) {
+    Refs[Slot].Handle = vxtext::Trim(Value);
+    Refs[Slot].HasHandle = true;
+  };
+  const auto Name = [&](int32_t Slot) {
+    Refs[Slot].Name = Value;
+    Refs[Slot].HasName = true;
+  };
+  switch (Code) {
+    case 5: Name(Blk); return true;
+    case 6: Name(Blk1); return true;
+    case 7: Name(Blk2); return true;
+    case 341: Handle(Ldr); return true;
+    case 342: Handle(Blk); return true;
+    case 343: Handle(Blk1); return true;
+    case 344: Handle(Blk2); return true;
+    case 173: Sah = DxfInt(Value, 0) != 0 ? 1 : 0; return true;
+    case 142: {
+      const double T = DxfReal(Value, 0.0);
+      Tsz = std::isfinite(T) && T > 0 ? T : 0;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+TVxDxfArrows TVxDxfReader::ResolveArrows(const TVxDxfArrowGroups& Groups, const TVxDxfArrows& Base,
+                                         bool Note) {
+  TVxDxfArrows X = Base;
+  TVxDimArrowKind* Slots[] = {&X.Blk, &X.Blk1, &X.Blk2, &X.Ldr};
+  for (int32_t I = 0; I < 4; ++I) {
+    const TVxDxfArrowRef& Ref = Groups.Refs[I];
+    if (!Ref.Given()) continue;
+    TVxDimArrowKind Kind = dakClosedFilled;
+    std::string Name;
+    if (Ref.HasHandle && !Ref.Handle.empty()) {
+      // A handle no block record owns names the closed filled arrow.
+      Name = FHandleNames.GetString(Ref.Handle);
+    } else if (Ref.HasName) {
+      Name = Ref.Name;
+    }
+    if (!DxfArrowKindOfName(Name, Kind) && Note)
+      NoteUnused("{} 处标注箭头用了自定义的块\"" + vxtext::Trim(Name) +
+                 "\"，本程序的箭头没有这种，已按实心闭合箭头读入");
+    *Slots[I] = Kind;
+  }
+  if (Groups.Sah >= 0) X.Sah = Groups.Sah != 0;
+  if (Groups.Tsz >= 0) X.Tsz = Groups.Tsz;
+  return X;
+}
+
+TVxDxfArrows TVxDxfReader::StyleArrows(const TVxDimStyle* Style) const {
+  const TVxDimStyleArrowArray& Records = Tables()->DimStyleArrows();
+  for (auto It = Records.rbegin(); It != Records.rend(); ++It)
+    if (It->DimStyle == Style && It->Resolved) return It->Arrows;
+  if (!Style || !Style->ConstArrowsProp()) return TVxDxfArrows{};
+  return DxfArrowsOfGroup(*Style->ConstArrowsProp(), false);
 }
 
 void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
@@ -966,14 +1031,17 @@ bool TVxDxfReader::GetDimBlockTextPoint(const std::string& UpperName, TPoint2D& 
   return true;
 }
 
-void TVxDxfReader::ResolveDimStyleArrows() {
-  for (const TVxDimStyleArrow& A : Tables()->DimStyleArrows()) {
+void TVxDxfReader::ResolveDimStyleArrows(bool Final) {
+  // A style whose entry names no arrow block has closed filled arrows.
+  for (TVxDimStyleArrow& A : Tables()->DimStyleArrowRecords()) {
     if (!A.DimStyle) continue;
     TVxDimSymbolArrowsProp* P = A.DimStyle->ArrowsProp();
     if (!P) continue;
-    P->SetArrowLeader(static_cast<TVxDimArrowKind>(GetArrowKind(A.LeaderArrowHandle)));
-    P->SetArrowFirst(static_cast<TVxDimArrowKind>(GetArrowKind(A.FirstArrowHandle)));
-    P->SetArrowSecond(static_cast<TVxDimArrowKind>(GetArrowKind(A.SecondArrowHandle)));
+    // The arrow size read, before ticks take its place.
+    if (!A.Resolved) A.FileArrowSize = P->ArrowSize();
+    A.Arrows = ResolveArrows(A.Groups, TVxDxfArrows{}, Final);
+    A.Resolved = true;
+    ApplyDxfArrows(*P, A.Arrows, false, A.FileArrowSize);
   }
 }
 

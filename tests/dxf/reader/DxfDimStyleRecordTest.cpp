@@ -83,6 +83,14 @@ const std::map<std::string, TArrows> StyleArrows = {
 };
 // The overrides of the fixture's last dimensions (style VALUES).
 const TArrows OverriddenArrows{dakDot, dakBoxFilled, dakOpen90};
+
+// Radius and diameter dimensions draw their one arrowhead where DXF draws
+// DIMBLK's (DIMBLK1's with DIMSAH), which all three of their arrows hold;
+// they are written as DIMBLK alone.
+bool LeaderAtEnd(int32_t Kind) { return Kind == tidDimRadial || Kind == tidDimDiametric; }
+TArrows OfKind(const TArrows& A, int32_t Kind) {
+  return LeaderAtEnd(Kind) ? TArrows{A.First, A.First, A.First} : A;
+}
 constexpr double OverriddenTextHeight = 4.0;
 constexpr int32_t OverriddenPrecision = 1;
 constexpr uint8_t OverriddenLineColour = 2;
@@ -147,12 +155,19 @@ class DxfDimStyleRecord : public dxf_test::TDxfScratch {
     // The style keeps the arrows it names.
     EXPECT_EQ(ArrowsText(ArrowsOf(*Style->ConstArrowsProp())), ArrowsText(It->second));
     const TArrows Own = ArrowsOf(*D.ConstArrowsProp());
+    const TArrows Want = OfKind(Overridden ? OverriddenArrows : It->second, D.GetTypeID());
+    EXPECT_EQ(ArrowsText(Own), ArrowsText(Want));
     if (!Overridden) {
-      EXPECT_EQ(ArrowsText(Own), ArrowsText(It->second));
-      EXPECT_TRUE(Image(D) == Image(*Style)) << "a value differs from the style's";
+      // Everything else is the style's.
+      TVxDimStyle Expected;
+      Expected.SetDocument(D.GetDocument(), false);
+      Expected.CopyFrom(Style);
+      Expected.ArrowsProp()->SetArrowFirst(Want.First);
+      Expected.ArrowsProp()->SetArrowSecond(Want.Second);
+      Expected.ArrowsProp()->SetArrowLeader(Want.Leader);
+      EXPECT_TRUE(Image(D) == Image(Expected)) << "a value differs from the style's";
       return;
     }
-    EXPECT_EQ(ArrowsText(Own), ArrowsText(OverriddenArrows));
     EXPECT_EQ(D.ConstTextProp()->TextHeight(), OverriddenTextHeight);
     EXPECT_EQ(D.ConstUnitsProp()->Precision(), OverriddenPrecision);
     const TVxColor* C = D.ConstLinesProp()->Color();
@@ -162,9 +177,9 @@ class DxfDimStyleRecord : public dxf_test::TDxfScratch {
     TVxDimStyle Expected;
     Expected.SetDocument(D.GetDocument(), false);
     Expected.CopyFrom(Style);
-    Expected.ArrowsProp()->SetArrowFirst(OverriddenArrows.First);
-    Expected.ArrowsProp()->SetArrowSecond(OverriddenArrows.Second);
-    Expected.ArrowsProp()->SetArrowLeader(OverriddenArrows.Leader);
+    Expected.ArrowsProp()->SetArrowFirst(Want.First);
+    Expected.ArrowsProp()->SetArrowSecond(Want.Second);
+    Expected.ArrowsProp()->SetArrowLeader(Want.Leader);
     Expected.TextProp()->SetTextHeight(OverriddenTextHeight);
     Expected.UnitsProp()->SetPrecision(OverriddenPrecision);
     Expected.LinesProp()->SetColor(const_cast<TVxColor*>(C));
@@ -229,9 +244,13 @@ TEST_F(DxfDimStyleRecord, DimensionsHoldTheirStylesValuesThenTheirOverrides) {
   for (qsizetype I = 0; I < Dims.size(); ++I) {
     const QJsonObject D = Dims[I].toObject();
     const std::string Style = D["style"].toString().toStdString();
-    const TArrows Want = static_cast<size_t>(I) % InFile >= Plain ? OverriddenArrows
-                         : StyleArrows.contains(Style)            ? StyleArrows.at(Style)
-                                                                  : TArrows{};
+    const size_t InFileIndex = static_cast<size_t>(I) % InFile;
+    const TArrows OfStyle = StyleArrows.contains(Style) ? StyleArrows.at(Style) : TArrows{};
+    TArrows Want = InFileIndex >= Plain ? OverriddenArrows : OfStyle;
+    // A radius or diameter dimension names its arrow by DIMBLK alone; its
+    // DIMLDRBLK, which it does not draw, is its style's.
+    if (const int32_t Kind = Kinds[InFileIndex % KindCount]; LeaderAtEnd(Kind))
+      Want = TArrows{Want.First, Want.First, OfStyle.Leader};
     EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString() +
                   "/" + D["leader"].toString().toStdString(),
               EzdxfName(Want.First) + "/" + EzdxfName(Want.Second) + "/" + EzdxfName(Want.Leader))

@@ -1378,11 +1378,13 @@ TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
                         {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}};
     return G + Pairs + TGroups{{1002, "}"}};
   };
-  ASSERT_TRUE(
-      Load(DxfFile({}, Blocks,
-                   Overrides({{1070, "341"}, {1005, "A1"}}) +
-                       Overrides({{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}}))));
-  ASSERT_EQ(Count(), 2);
+  // DIMSAH (173) chooses the arrows of the ends: DIMBLK's at both without
+  // it (the style's is off), DIMBLK1 and DIMBLK2 with it.
+  const TGroups Split = {{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}};
+  ASSERT_TRUE(Load(DxfFile({}, Blocks,
+                           Overrides({{1070, "341"}, {1005, "A1"}}) + Overrides(Split) +
+                               Overrides(Split + TGroups{{1070, "173"}, {1070, "1"}}))));
+  ASSERT_EQ(Count(), 3);
   const TVxDimSymbolArrowsProp* Standard = Doc.DimStyles()->Standard()->ArrowsProp();
   const TVxDimSymbolArrowsProp* A = Item<TVxDimAligned>(Doc, 0)->ArrowsProp();
   EXPECT_EQ(A->ArrowLeader(), dakArchTick);
@@ -1391,7 +1393,10 @@ TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
   const TVxDimSymbolArrowsProp* B = Item<TVxDimAligned>(Doc, 1)->ArrowsProp();
   EXPECT_EQ(B->ArrowLeader(), Standard->ArrowLeader());
   EXPECT_EQ(B->ArrowFirst(), dakDot);
-  EXPECT_EQ(B->ArrowSecond(), dakOpen);
+  EXPECT_EQ(B->ArrowSecond(), dakDot);
+  const TVxDimSymbolArrowsProp* C = Item<TVxDimAligned>(Doc, 2)->ArrowsProp();
+  EXPECT_EQ(C->ArrowFirst(), dakClosedFilled);
+  EXPECT_EQ(C->ArrowSecond(), dakOpen);
   EXPECT_NE(Standard->ArrowLeader(), dakArchTick);
 }
 
