@@ -775,11 +775,15 @@ bool TVxDxfArrowGroups::Take(int32_t Code, const std::string& Value) {
 TVxDxfArrows TVxDxfReader::ResolveArrows(const TVxDxfArrowGroups& Groups, const TVxDxfArrows& Base,
                                          bool Note) {
   TVxDxfArrows X = Base;
+  if (Groups.Sah >= 0) X.Sah = Groups.Sah != 0;
+  if (Groups.Tsz >= 0) X.Tsz = Groups.Tsz;
   TVxDimArrowKind* Slots[] = {&X.Blk, &X.Blk1, &X.Blk2, &X.Ldr};
+  // The blocks drawn: the leader's, and those of the ends as DIMSAH chooses
+  // them unless ticks take their place.
+  const bool Drawn[] = {X.Tsz == 0 && !X.Sah, X.Tsz == 0 && X.Sah, X.Tsz == 0 && X.Sah, true};
   for (int32_t I = 0; I < 4; ++I) {
     const TVxDxfArrowRef& Ref = Groups.Refs[I];
     if (!Ref.Given()) continue;
-    TVxDimArrowKind Kind = dakClosedFilled;
     std::string Name;
     if (Ref.HasHandle && !Ref.Handle.empty()) {
       // A handle no block record owns names the closed filled arrow.
@@ -787,13 +791,12 @@ TVxDxfArrows TVxDxfReader::ResolveArrows(const TVxDxfArrowGroups& Groups, const 
     } else if (Ref.HasName) {
       Name = Ref.Name;
     }
-    if (!DxfArrowKindOfName(Name, Kind) && Note)
-      NoteUnused("{} 处标注箭头用了自定义的块\"" + vxtext::Trim(Name) +
+    // A block of the user's own has no arrow of the program's: it is read
+    // as the closed filled arrow, and where it is drawn that is said.
+    if (!DxfArrowKindOfName(Name, *Slots[I]) && Note && Drawn[I])
+      NoteUnused("{} 处标注箭头是自定义的块\"" + vxtext::Trim(Name) +
                  "\"，本程序的箭头没有这种，已按实心闭合箭头读入");
-    *Slots[I] = Kind;
   }
-  if (Groups.Sah >= 0) X.Sah = Groups.Sah != 0;
-  if (Groups.Tsz >= 0) X.Tsz = Groups.Tsz;
   return X;
 }
 

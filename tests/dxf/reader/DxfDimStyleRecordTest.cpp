@@ -28,6 +28,7 @@
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
+#include "VxLeader.h"
 #include "VxStreams.h"
 
 #include "../writer/DxfTestUtil.h"
@@ -284,6 +285,126 @@ TEST_F(DxfDimStyleRecord, OtherProgramsDimensionsDrawTheirStylesArrows) {
     const TArrows& A = Want[static_cast<size_t>(I)].second;
     EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString(),
               EzdxfName(A.First) + "/" + EzdxfName(A.Second));
+  }
+}
+
+// Files of other programs that name their arrows in every way DXF has:
+// each style, dimension and leader draws the arrows the groups give it,
+// the same after the program's DXF round, and another reader draws them
+// in the file the program wrote.
+struct TArrowFile {
+  const char* File;
+  // Styles by name with their arrows (first, second, leader).
+  std::vector<std::pair<const char*, TArrows>> Styles;
+  // The dimensions' first and second arrows, in turn.
+  std::vector<std::pair<TVxDimArrowKind, TVxDimArrowKind>> Dims;
+  // The leaders' arrows and sizes, in turn.
+  std::vector<std::pair<TVxDimArrowKind, double>> Leaders;
+  // The dimensions' tick size (0: arrows) and arrow size as the file gives
+  // them.
+  double Tick = 0, Size = 2.5;
+};
+
+TEST_F(DxfDimStyleRecord, EveryWayOfNamingArrowsDrawsThemAndWritesThemBack) {
+  const TArrows Filled{};
+  const TArrowFile Files[] = {
+      // R12: the names in group 5; a style naming none has closed filled
+      // arrows, not the last block read.
+      {"dxf-r12-dimstyle-arrow-names.dxf",
+       {{"Standard", Filled},
+        {"S0", {dakDot, dakDot, dakClosedFilled}},
+        {"S1", {dakOpen30, dakOpen30, dakClosedFilled}},
+        {"S2", {dakArchTick, dakArchTick, dakClosedFilled}}},
+       {{dakDot, dakDot}, {dakOpen30, dakOpen30}, {dakArchTick, dakArchTick}},
+       {},
+       0,
+       2.0},
+      // Blocks without their owner's handle name no style's arrow.
+      {"dxf-blocks-without-owner-arrows.dxf",
+       {{"Standard", Filled}, {"CF", Filled}, {"OP", {dakOpen30, dakOpen30, dakClosedFilled}}},
+       {{dakOpen30, dakOpen30}, {dakClosedFilled, dakClosedFilled}},
+       {}},
+      // DIMSAH 1: DIMBLK1 (not given: closed filled) and DIMBLK2; DIMSAH 0:
+      // DIMBLK at both ends; an override back to the closed filled arrow.
+      {"dxf-dimsah-arrows.dxf",
+       {{"SAH1", {dakClosedFilled, dakDot, dakClosedFilled}},
+        {"SAH0", {dakOpen, dakOpen, dakClosedFilled}},
+        {"ARCH", {dakArchTick, dakArchTick, dakClosedFilled}}},
+       {{dakClosedFilled, dakDot}, {dakOpen, dakOpen}, {dakClosedFilled, dakClosedFilled}},
+       {}},
+      // No arrow: a style's, a dimension's override, a leader's.
+      {"dxf-arrow-none.dxf",
+       {{"NOARROW", {dakNone, dakNone, dakClosedFilled}}},
+       {{dakNone, dakNone}, {dakNone, dakNone}},
+       {{dakNone, 2.5}}},
+      // A leader's own DIMLDRBLK and DIMASZ.
+      {"dxf-leader-style-override.dxf", {}, {}, {{dakDot, 1.5}}},
+      // Ticks of 3: oblique strokes of twice that size.
+      {"dxf-dimtsz-ticks.dxf",
+       {{"TSZ", {dakOblique, dakOblique, dakClosedFilled}}},
+       {{dakOblique, dakOblique}},
+       {},
+       3.0,
+       5.0},
+  };
+  for (const TArrowFile& F : Files) {
+    SCOPED_TRACE(F.File);
+    std::unique_ptr<TVxDocument> Doc = OpenDxf(Fixture(F.File));
+    const std::string Saved = SaveDxf(*Doc, std::string(F.File) + ".saved.dxf");
+    std::unique_ptr<TVxDocument> Again = OpenDxf(Saved);
+    for (const TVxDocument* D : {Doc.get(), Again.get()}) {
+      SCOPED_TRACE(D == Doc.get() ? "read" : "read again");
+      for (const auto& [Name, Want] : F.Styles) {
+        const TVxDimStyle* S = D->DimStyles()->GetItemByName(Name);
+        ASSERT_TRUE(S) << Name;
+        EXPECT_EQ(ArrowsText(ArrowsOf(*S->ConstArrowsProp())), ArrowsText(Want)) << Name;
+        if (F.Tick > 0) {
+          EXPECT_EQ(S->ConstArrowsProp()->ArrowSize(), 2 * F.Tick) << Name;
+          EXPECT_EQ(S->ConstArrowsProp()->DxfTickSize(), F.Tick) << Name;
+        }
+      }
+      const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(*D);
+      ASSERT_EQ(Dims.size(), F.Dims.size());
+      for (size_t I = 0; I < Dims.size(); ++I) {
+        EXPECT_EQ(DimArrowKindToName(Dims[I]->ConstArrowsProp()->ArrowFirst(), false),
+                  DimArrowKindToName(F.Dims[I].first, false))
+            << "dimension " << I;
+        EXPECT_EQ(DimArrowKindToName(Dims[I]->ConstArrowsProp()->ArrowSecond(), false),
+                  DimArrowKindToName(F.Dims[I].second, false))
+            << "dimension " << I;
+      }
+      const std::vector<TVxLeader*> Leaders = OfClass<TVxLeader>(*D);
+      ASSERT_EQ(Leaders.size(), F.Leaders.size());
+      for (size_t I = 0; I < Leaders.size(); ++I) {
+        EXPECT_EQ(static_cast<int32_t>(Leaders[I]->ArrowStyle1()),
+                  static_cast<int32_t>(F.Leaders[I].first))
+            << "leader " << I;
+        EXPECT_EQ(Leaders[I]->ArrowSize1(), F.Leaders[I].second) << "leader " << I;
+      }
+    }
+    // Another reader: the same arrows, the ticks and the arrow size kept.
+    const QJsonObject Ez = EzdxfArrows(Saved);
+    EXPECT_TRUE(Ez["errors"].toArray().isEmpty());
+    const QJsonArray Dims = Ez["dimensions"].toArray();
+    ASSERT_EQ(static_cast<size_t>(Dims.size()), F.Dims.size());
+    for (qsizetype I = 0; I < Dims.size(); ++I) {
+      const QJsonObject D = Dims[I].toObject();
+      const auto& [First, Second] = F.Dims[static_cast<size_t>(I)];
+      EXPECT_EQ(D["tick"].toDouble(), F.Tick) << "dimension " << I;
+      EXPECT_EQ(D["size"].toDouble(), F.Size) << "dimension " << I;
+      if (F.Tick > 0) continue;
+      EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString(),
+                EzdxfName(First) + "/" + EzdxfName(Second))
+          << "dimension " << I;
+    }
+    const QJsonArray Leaders = Ez["leaders"].toArray();
+    ASSERT_EQ(static_cast<size_t>(Leaders.size()), F.Leaders.size());
+    for (qsizetype I = 0; I < Leaders.size(); ++I) {
+      const QJsonObject L = Leaders[I].toObject();
+      EXPECT_EQ(L["leader"].toString().toStdString(),
+                EzdxfName(F.Leaders[static_cast<size_t>(I)].first));
+      EXPECT_EQ(L["size"].toDouble(), F.Leaders[static_cast<size_t>(I)].second);
+    }
   }
 }
 
