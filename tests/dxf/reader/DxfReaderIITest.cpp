@@ -1400,6 +1400,79 @@ TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
   EXPECT_NE(Standard->ArrowLeader(), dakArchTick);
 }
 
+TEST_F(DxfReaderIITest, RadialKindsDrawTheArrowOfTheirEndsAndWriteItBack) {
+  // Radius, diameter and jogged dimensions draw DIMBLK's arrow (DIMBLK1's
+  // with DIMSAH), not DIMLDRBLK's, in their leader arrow; files without
+  // block records name the arrow blocks by the blocks' owners.
+  const TGroups Styles = Table("DIMSTYLE", {{0, "DIMSTYLE"},
+                                            {2, "DOTS"},
+                                            {341, "A1"},
+                                            {342, "A2"},
+                                            {0, "DIMSTYLE"},
+                                            {2, "SPLIT"},
+                                            {173, "1"},
+                                            {341, "A1"},
+                                            {343, "A3"},
+                                            {344, "A2"}});
+  const TGroups Blocks = Block("_ArchTick", {{0, "LINE"}, {11, "1"}}, "A1") +
+                         Block("_Dot", {{0, "CIRCLE"}, {40, "0.5"}}, "A2") +
+                         Block("_Open", {{0, "LINE"}, {11, "1"}}, "A3");
+  const auto Jogged = [](const char* Style) {
+    return TGroups{{0, "LARGE_RADIAL_DIMENSION"},
+                   {100, "AcDbDimension"},
+                   {70, "41"},
+                   {3, Style},
+                   {100, "AcDbRadialDimensionLarge"},
+                   {10, "0"},
+                   {20, "0"},
+                   {13, "5"},
+                   {23, "5"},
+                   {14, "8"},
+                   {24, "8"},
+                   {15, "10"},
+                   {25, "0"}};
+  };
+  const auto Radius = [](const char* Type, const char* Marker, const char* Style) {
+    return DimHead(Type, Marker) + TGroups{{3, Style}, {10, "-10"}, {20, "0"}, {11, "20"},
+                                           {21, "0"},  {15, "10"},  {25, "0"}};
+  };
+  ASSERT_TRUE(
+      Load(DxfFile(Styles, Blocks,
+                   Jogged("DOTS") + Jogged("SPLIT") + Radius("36", "AcDbRadialDimension", "SPLIT") +
+                       Radius("35", "AcDbDiametricDimension", "DOTS"))));
+  const TVxDimStyle* Split = Doc.DimStyles()->GetItemByName("SPLIT");
+  ASSERT_NE(Split, nullptr);
+  EXPECT_EQ(Split->ConstArrowsProp()->ArrowFirst(), dakOpen);
+  EXPECT_EQ(Split->ConstArrowsProp()->ArrowSecond(), dakDot);
+  EXPECT_EQ(Split->ConstArrowsProp()->ArrowLeader(), dakArchTick);
+  // A radius dimension drawn in the program in DOTS draws the style's
+  // leader arrow; written, it is DIMBLK's for every reader.
+  auto Native = CreateEntity<TVxDimRadial>(&Doc, true);
+  Native->SetDimStyle(Doc.DimStyles()->GetItemByName("DOTS"));
+  Native->SetCenter({0, 0});
+  Native->SetChordPoint({10, 0});
+  ASSERT_TRUE(ModelEntities(Doc)->Add(std::move(Native)));
+  const TVxDimArrowKind Want[] = {dakDot, dakOpen, dakOpen, dakDot, dakArchTick};
+  const auto Expect = [&](const char* Where) {
+    SCOPED_TRACE(Where);
+    ASSERT_EQ(Count(), 5);
+    for (int32_t I = 0; I < 5; ++I) {
+      const TVxDimSymbolArrowsProp* A = Item<TVxDimension>(Doc, I)->ConstArrowsProp();
+      EXPECT_EQ(A->ArrowLeader(), Want[I]) << "dimension " << I;
+      if (I < 4) {
+        EXPECT_EQ(A->ArrowFirst(), Want[I]) << "dimension " << I;
+        EXPECT_EQ(A->ArrowSecond(), Want[I]) << "dimension " << I;
+      }
+    }
+  };
+  Expect("read");
+  TVxDxfWriter W(&Doc);
+  W.Version = 2;
+  const std::string Written = W.SaveToString();
+  ASSERT_TRUE(Load(Written));
+  Expect("written and read");
+}
+
 TEST_F(DxfReaderIITest, ToleranceStyleGroupNamesADimensionStyle) {
   const std::string File =
       DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Big"}, {140, "5"}, {40, "2"}}), {},
