@@ -75,11 +75,6 @@ std::string_view TrimView(std::string_view S) {
   return S;
 }
 
-const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",      "_DOT",      "_ARCHTICK", "_OBLIQUE",
-                            "_OPEN",        "_ORIGIN",      "_ORIGIN2",  "_OPEN90",   "_OPEN30",
-                            "_DOTSMALL",    "_DOTBLANK",    "_SMALL",    "_BOXBLANK", "_BOXFILLED",
-                            "_DATUMBLANK",  "_DATUMFILLED", "_INTEGRAL", "_NONE"};
-
 }  // namespace
 
 void InitDxfLayoutRec(TVxDxfLayoutRec& Rec) {
@@ -734,15 +729,6 @@ void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& N
   // A block without its owner's handle (no group 330) names nothing by it.
   if (Handle.empty()) return;
   FHandleNames.AddString(Handle, vxtext::Upper(Name), false);
-}
-
-int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
-  if (Handle.empty()) return 0;
-  const std::string Name = vxtext::Upper(FHandleNames.GetString(Handle));
-  if (Name.empty()) return 0;
-  for (int32_t I = 0; I < static_cast<int32_t>(std::size(ArrowNames)); ++I)
-    if (Name == ArrowNames[I]) return I + 1;
-  return 0;
 }
 
 bool TVxDxfArrowGroups::Take(int32_t Code, const std::string& Value) {

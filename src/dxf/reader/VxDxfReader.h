@@ -374,9 +374,6 @@ class TVxDxfReader {
   TVxLayout* GetLayoutByHandle(const std::string& Handle) const;
   TVxEntities* GetEntitiesByHandle(const std::string& Handle) const;
   void AddHandleName(const std::string& Handle, const std::string& Name);
-  // The arrow kind of an arrow block by its block record's handle: closed
-  // filled for a handle no block record owns.
-  int32_t GetArrowKind(const std::string& Handle) const;
   // The arrows a style or a dimension's overrides give (Groups) on top of
   // Base (a style's: all closed filled).  A block of the user's own is read
   // as the closed filled arrow and counted (Note).
@@ -417,9 +414,10 @@ class TVxDxfReader {
   // Puts the paper layouts in the tab order of their LAYOUT objects.
   void ArrangeLayoutTabs();
   // Each dimension style read takes the arrows its table entry names by
-  // their blocks' handles or names (after the TABLES section, whose block
-  // records name them, and again at the end of a load (Final), when the
-  // blocks of the user's own it names are counted).
+  // their blocks' handles or names: after the TABLES section, whose block
+  // records name them, after the BLOCKS section (whose blocks' owners name
+  // them in files without block records), and again at the end of a load
+  // (Final), when the blocks of the user's own it draws are counted.
   void ResolveDimStyleArrows(bool Final);
 
   // An insert whose block the file defines later: kept in its list without

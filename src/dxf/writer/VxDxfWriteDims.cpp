@@ -259,11 +259,7 @@ void TVxDxfWriteEntites::AddOverrideFloat(int32_t Code, double Value) {
 void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
   const TVxDimStyle* S = D->DimStyle();
   if (!S) return;
-  struct TClear {
-    std::vector<TOverride>& List;
-    ~TClear() { List.clear(); }
-  } Clear{FOverrides};
-  FOverrides.clear();
+  const TOverridesScope Scope(FOverrides);
   const TVxDimLinesProp &L = *D->ConstLinesProp(), &SL = *S->ConstLinesProp();
   const TVxDimSymbolArrowsProp &A = *D->ConstArrowsProp(), &SA = *S->ConstArrowsProp();
   const TVxDimTextProp &T = *D->ConstTextProp(), &ST = *S->ConstTextProp();
@@ -356,11 +352,7 @@ void TVxDxfWriteEntites::WriteArrowOverrides(const TVxDxfArrows& Mine, const TVx
 
 void TVxDxfWriteEntites::WriteLeaderOverrides(const TVxLeader* L, const TVxDimStyle* Style) {
   if (!L || !Style) return;
-  struct TClear {
-    std::vector<TOverride>& List;
-    ~TClear() { List.clear(); }
-  } Clear{FOverrides};
-  FOverrides.clear();
+  const TOverridesScope Scope(FOverrides);
   const TVxDimSymbolArrowsProp& SA = *Style->ConstArrowsProp();
   const TVxDxfArrows Its = DxfArrowsOfGroup(SA, false);
   TVxDxfArrows Mine = Its;
@@ -378,11 +370,7 @@ void TVxDxfWriteEntites::WriteLeaderOverrides(const TVxLeader* L, const TVxDimSt
 
 void TVxDxfWriteEntites::WriteToleranceOverrides(const TVxTolerance* T, const TVxDimStyle* Style) {
   if (!T || !Style) return;
-  struct TClear {
-    std::vector<TOverride>& List;
-    ~TClear() { List.clear(); }
-  } Clear{FOverrides};
-  FOverrides.clear();
+  const TOverridesScope Scope(FOverrides);
   const double Height = T->TextHeight(), Scale = Style->OverallScale();
   const double StyleHeight = Style->ConstTextProp()->TextHeight();
   if (std::fabs(StyleHeight * Scale - Height) <= 1e-12 * std::fabs(Height)) return;

@@ -165,6 +165,15 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     int32_t XCode;
   };
   std::vector<TOverride> FOverrides;
+  // The pending overrides of one entity: empty from its start to its end,
+  // also when writing fails.
+  struct TOverridesScope {
+    explicit TOverridesScope(std::vector<TOverride>& AList) : List(AList) { List.clear(); }
+    ~TOverridesScope() { List.clear(); }
+    TOverridesScope(const TOverridesScope&) = delete;
+    TOverridesScope& operator=(const TOverridesScope&) = delete;
+    std::vector<TOverride>& List;
+  };
   void AddOverride(int32_t Code, const std::string& Value, int32_t XCode);
   void AddOverrideFloat(int32_t Code, double Value);
   void WriteOverrideXData();

@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -110,15 +109,7 @@ TDrawn Drawn(const TVxEntity* E) {
 }
 
 QJsonObject RunTable(const QStringList& Arguments) {
-  QProcess Proc;
-  Proc.start(
-      QStringLiteral("/usr/bin/python3"),
-      QStringList{QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/arrow_table.py")} + Arguments);
-  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(600000) || Proc.exitCode() != 0) {
-    ADD_FAILURE() << "arrow_table.py: " << Proc.readAllStandardError().toStdString();
-    return {};
-  }
-  return QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
+  return dxf_test::ScriptJson("reader/arrow_table.py", Arguments);
 }
 
 class DxfArrowTable : public dxf_test::TDxfScratch {

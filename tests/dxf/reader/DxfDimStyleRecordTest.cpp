@@ -6,17 +6,21 @@
 // back as the dimension's).
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "VxAxes.h"
+#include "VxBitmap.h"
 #include "VxBlocks.h"
 #include "VxColors.h"
 #include "VxDimStyles.h"
@@ -106,15 +110,7 @@ constexpr size_t KindCount = std::size(Kinds);
 constexpr size_t Plain = 4 * KindCount, InFile = Plain + KindCount;
 
 QJsonObject EzdxfArrows(const std::string& Path) {
-  QProcess Proc;
-  Proc.start(QStringLiteral("/usr/bin/python3"),
-             {QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/dim_arrow_names.py"),
-              QString::fromStdString(Path)});
-  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
-    ADD_FAILURE() << "dim_arrow_names.py: " << Proc.readAllStandardError().toStdString();
-    return {};
-  }
-  return QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
+  return dxf_test::ScriptJson("reader/dim_arrow_names.py", {QString::fromStdString(Path)});
 }
 
 // The block name of an arrow kind as ezdxf's summary gives it.
@@ -158,14 +154,14 @@ class DxfDimStyleRecord : public dxf_test::TDxfScratch {
     const TArrows Own = ArrowsOf(*D.ConstArrowsProp());
     const TArrows Want = OfKind(Overridden ? OverriddenArrows : It->second, D.GetTypeID());
     EXPECT_EQ(ArrowsText(Own), ArrowsText(Want));
+    // Everything else is the style's, and the overrides'.
+    TVxDimStyle Expected;
+    Expected.SetDocument(D.GetDocument(), false);
+    Expected.CopyFrom(Style);
+    Expected.ArrowsProp()->SetArrowFirst(Want.First);
+    Expected.ArrowsProp()->SetArrowSecond(Want.Second);
+    Expected.ArrowsProp()->SetArrowLeader(Want.Leader);
     if (!Overridden) {
-      // Everything else is the style's.
-      TVxDimStyle Expected;
-      Expected.SetDocument(D.GetDocument(), false);
-      Expected.CopyFrom(Style);
-      Expected.ArrowsProp()->SetArrowFirst(Want.First);
-      Expected.ArrowsProp()->SetArrowSecond(Want.Second);
-      Expected.ArrowsProp()->SetArrowLeader(Want.Leader);
       EXPECT_TRUE(Image(D) == Image(Expected)) << "a value differs from the style's";
       return;
     }
@@ -174,13 +170,6 @@ class DxfDimStyleRecord : public dxf_test::TDxfScratch {
     const TVxColor* C = D.ConstLinesProp()->Color();
     EXPECT_EQ(C->ColorType(), ctIndexColor);
     EXPECT_EQ(C->IndexColor(), OverriddenLineColour);
-    // Everything else is the style's.
-    TVxDimStyle Expected;
-    Expected.SetDocument(D.GetDocument(), false);
-    Expected.CopyFrom(Style);
-    Expected.ArrowsProp()->SetArrowFirst(Want.First);
-    Expected.ArrowsProp()->SetArrowSecond(Want.Second);
-    Expected.ArrowsProp()->SetArrowLeader(Want.Leader);
     Expected.TextProp()->SetTextHeight(OverriddenTextHeight);
     Expected.UnitsProp()->SetPrecision(OverriddenPrecision);
     Expected.LinesProp()->SetColor(const_cast<TVxColor*>(C));
@@ -288,6 +277,31 @@ TEST_F(DxfDimStyleRecord, OtherProgramsDimensionsDrawTheirStylesArrows) {
   }
 }
 
+// The model drawn on black, fitted in 1000 x 600 pixels, saved as a
+// picture in the folder VX_DXF_ARROWS_PNG names (to look at; nothing is
+// compared).
+void SavePicture(const TVxDocument& Doc, const std::string& Name) {
+  const char* Dir = std::getenv("VX_DXF_ARROWS_PNG");
+  TVxEntities* L = dxf_test::ModelEntities(Doc);
+  if (!Dir || !L) return;
+  const TRect2D R = GetEntityListBounds(L->Items(), true);
+  const double Margin = 0.1 * std::max(R.X2 - R.X1, R.Y2 - R.Y1) + 1;
+  const double CX = (R.X1 + R.X2) / 2, CY = (R.Y1 + R.Y2) / 2;
+  const double Half =
+      std::max((R.X2 - R.X1) / 2 + Margin, ((R.Y2 - R.Y1) / 2 + Margin) * 1000 / 600);
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{CX - Half, CX + Half}, TVxRange{CY - Half * 0.6, CY + Half * 0.6}, 1000,
+               600, 0, 0);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(1000, 600);
+  Bitmap.Clear(Color32(clBlack));
+  for (TVxEntity* E : L->Items()) {
+    E->Update(&Axes);
+    E->Draw(Bitmap.GetCanvas(), &Axes);
+  }
+  Bitmap.Image().save(QString::fromStdString(std::string(Dir) + "/" + Name + ".png"));
+}
+
 // Files of other programs that name their arrows in every way DXF has:
 // each style, dimension and leader draws the arrows the groups give it,
 // the same after the program's DXF round, and another reader draws them
@@ -350,6 +364,7 @@ TEST_F(DxfDimStyleRecord, EveryWayOfNamingArrowsDrawsThemAndWritesThemBack) {
   for (const TArrowFile& F : Files) {
     SCOPED_TRACE(F.File);
     std::unique_ptr<TVxDocument> Doc = OpenDxf(Fixture(F.File));
+    SavePicture(*Doc, F.File);
     const std::string Saved = SaveDxf(*Doc, std::string(F.File) + ".saved.dxf");
     std::unique_ptr<TVxDocument> Again = OpenDxf(Saved);
     for (const TVxDocument* D : {Doc.get(), Again.get()}) {
