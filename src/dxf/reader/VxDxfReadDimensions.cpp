@@ -241,11 +241,15 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
   if (!Style) return;
   const bool LeaderAtEnd = VxDimDrawsLeaderArrowAtEnd(*Dim);
   // A dimension of one arrowhead draws DIMBLK's arrow (DIMBLK1's with
-  // DIMSAH) there, which its leader arrow holds.
+  // DIMSAH) there, which its leader arrow holds.  One whose style's arrows
+  // hold it already keeps sharing its style's groups (and follows the
+  // style's changes).
   if (G.Overrides.size() < 2) {
-    if (LeaderAtEnd)
-      ApplyDxfArrows(*Dim->ArrowsProp(), Reader()->StyleArrows(Style), true,
-                     Style->ConstArrowsProp()->DxfArrowSize());
+    const TVxDxfArrows X = Reader()->StyleArrows(Style);
+    const TVxDimSymbolArrowsProp& A = *Dim->ConstArrowsProp();
+    const TVxDimArrowKind End = X.First();
+    if (LeaderAtEnd && (A.ArrowFirst() != End || A.ArrowSecond() != End || A.ArrowLeader() != End))
+      ApplyDxfArrows(*Dim->ArrowsProp(), X, true, Style->ConstArrowsProp()->DxfArrowSize());
     return;
   }
   TVxDimStyle Copy;

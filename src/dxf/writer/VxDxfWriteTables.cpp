@@ -63,30 +63,32 @@ bool HasNoneArrow(const TVxDimSymbolArrowsProp* A) {
          (A->ArrowFirst() == dakNone || A->ArrowSecond() == dakNone || A->ArrowLeader() == dakNone);
 }
 
-// Whether a style, a dimension or a leader of the drawing draws no arrow
-// somewhere: the file then names the empty arrow block "_None" there.
-bool DrawsNoArrow(TVxDocument* Doc) {
+// The dimensions written, and whether a style, a dimension or a leader of
+// the drawing draws no arrow somewhere (NoArrow): the file then names the
+// empty arrow block "_None" there.
+std::vector<const TVxDimension*> DimensionsWritten(TVxDocument* Doc, bool& NoArrow) {
+  NoArrow = false;
   if (TVxDimStyles* Styles = Doc ? Doc->DimStyles() : nullptr)
-    for (int32_t I = 0; I < Styles->Count(); ++I)
-      if (HasNoneArrow(Styles->GetItem(I)->ConstArrowsProp())) return true;
-  bool Found = false;
+    for (int32_t I = 0; I < Styles->Count() && !NoArrow; ++I)
+      NoArrow = HasNoneArrow(Styles->GetItem(I)->ConstArrowsProp());
+  std::vector<const TVxDimension*> R;
   ForEachEntityWritten(Doc, [&](const TVxEntity* E) {
-    if (const auto* D = dynamic_cast<const TVxDimension*>(E))
-      Found = Found || HasNoneArrow(D->ConstArrowsProp());
-    else if (const auto* L = dynamic_cast<const TVxLeader*>(E))
-      Found = Found || L->ArrowStyle1() == asNone;
+    if (const auto* D = dynamic_cast<const TVxDimension*>(E)) {
+      R.push_back(D);
+      NoArrow = NoArrow || HasNoneArrow(D->ConstArrowsProp());
+    } else if (!NoArrow && E->GetTypeID() == tidLeader) {
+      const auto* L = dynamic_cast<const TVxLeader*>(E);
+      NoArrow = L && L->ArrowStyle1() == asNone;
+    }
   });
-  return Found;
+  return R;
 }
 
 }  // namespace
 
 std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc) {
-  std::vector<const TVxDimension*> R;
-  ForEachEntityWritten(Doc, [&](const TVxEntity* E) {
-    if (const auto* D = dynamic_cast<const TVxDimension*>(E)) R.push_back(D);
-  });
-  return R;
+  bool NoArrow = false;
+  return DimensionsWritten(Doc, NoArrow);
 }
 
 std::string GetFontFileTitle(const std::string& FileName) {
@@ -367,11 +369,12 @@ void TVxDxfWriteTables::WriteBlockRecordTable() {
   }
   // Every dimension that is written gets an anonymous block "*D" and a
   // number, in the order the layouts and blocks are written.
-  const std::vector<const TVxDimension*> Dims = DxfDimensionsWritten(Doc);
+  bool NoArrow = false;
+  const std::vector<const TVxDimension*> Dims = DimensionsWritten(Doc, NoArrow);
   // No arrow is the empty arrow block "_None", as other programs write it.
   const std::string None = DimArrowBlockName(dakNone);
   Writer()->NoneArrowBlock.clear();
-  if ((!Blocks || !Blocks->FindByName(None)) && DrawsNoArrow(Doc)) Writer()->NoneArrowBlock = None;
+  if (NoArrow && (!Blocks || !Blocks->FindByName(None))) Writer()->NoneArrowBlock = None;
   const int32_t Count = static_cast<int32_t>(Named.size() + Dims.size()) +
                         std::max(LayoutCount, 1) + (Writer()->NoneArrowBlock.empty() ? 0 : 1);
   const std::string Table = TableHead("BLOCK_RECORD", Count);

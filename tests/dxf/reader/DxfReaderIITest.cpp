@@ -1057,6 +1057,22 @@ TGroups DimHead(const char* Type, const char* Marker) {
           {2, "*D1"},       {70, Type},          {100, Marker}};
 }
 
+// A jogged radius dimension of centre (0, 0), chord point (10, 0), in the
+// style named (none: the header's).
+TGroups JoggedRadius(const char* Style = nullptr) {
+  TGroups G{{0, "LARGE_RADIAL_DIMENSION"}, {100, "AcDbDimension"}, {70, "41"}};
+  if (Style) G.push_back({3, Style});
+  return G + TGroups{{100, "AcDbRadialDimensionLarge"},
+                     {10, "0"},
+                     {20, "0"},
+                     {13, "5"},
+                     {23, "5"},
+                     {14, "8"},
+                     {24, "8"},
+                     {15, "10"},
+                     {25, "0"}};
+}
+
 TEST_F(DxfReaderIITest, RotatedDimensionTakesItsRotationFromItsGroup) {
   ASSERT_TRUE(
       LoadEntities(DimHead("32", "AcDbAlignedDimension") + TGroups{{10, "100"},
@@ -1093,18 +1109,7 @@ TEST_F(DxfReaderIITest, AlignedRadialDiametricAndLargeRadialDimensions) {
                    TGroups{{10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}, {15, "10"}, {25, "0"}} +
                    DimHead("35", "AcDbDiametricDimension") +
                    TGroups{{10, "-10"}, {20, "0"}, {11, "20"}, {21, "0"}, {15, "10"}, {25, "0"}} +
-                   TGroups{{0, "LARGE_RADIAL_DIMENSION"},
-                           {100, "AcDbDimension"},
-                           {70, "41"},
-                           {100, "AcDbRadialDimensionLarge"},
-                           {10, "0"},
-                           {20, "0"},
-                           {13, "5"},
-                           {23, "5"},
-                           {14, "8"},
-                           {24, "8"},
-                           {15, "10"},
-                           {25, "0"}}));
+                   JoggedRadius()));
   ASSERT_EQ(Count(), 4);
   const auto* A = Item<TVxDimAligned>(Doc, 0);
   ASSERT_NE(A, nullptr);
@@ -1413,33 +1418,25 @@ TEST_F(DxfReaderIITest, RadialKindsDrawTheArrowOfTheirEndsAndWriteItBack) {
                                             {173, "1"},
                                             {341, "A1"},
                                             {343, "A3"},
-                                            {344, "A2"}});
+                                            {344, "A2"},
+                                            {0, "DIMSTYLE"},
+                                            {2, "SAME"},
+                                            {341, "A2"},
+                                            {342, "A2"}});
   const TGroups Blocks = Block("_ArchTick", {{0, "LINE"}, {11, "1"}}, "A1") +
                          Block("_Dot", {{0, "CIRCLE"}, {40, "0.5"}}, "A2") +
                          Block("_Open", {{0, "LINE"}, {11, "1"}}, "A3");
-  const auto Jogged = [](const char* Style) {
-    return TGroups{{0, "LARGE_RADIAL_DIMENSION"},
-                   {100, "AcDbDimension"},
-                   {70, "41"},
-                   {3, Style},
-                   {100, "AcDbRadialDimensionLarge"},
-                   {10, "0"},
-                   {20, "0"},
-                   {13, "5"},
-                   {23, "5"},
-                   {14, "8"},
-                   {24, "8"},
-                   {15, "10"},
-                   {25, "0"}};
-  };
   const auto Radius = [](const char* Type, const char* Marker, const char* Style) {
     return DimHead(Type, Marker) + TGroups{{3, Style}, {10, "-10"}, {20, "0"}, {11, "20"},
                                            {21, "0"},  {15, "10"},  {25, "0"}};
   };
-  ASSERT_TRUE(
-      Load(DxfFile(Styles, Blocks,
-                   Jogged("DOTS") + Jogged("SPLIT") + Radius("36", "AcDbRadialDimension", "SPLIT") +
-                       Radius("35", "AcDbDiametricDimension", "DOTS"))));
+  ASSERT_TRUE(Load(DxfFile(Styles, Blocks,
+                           JoggedRadius("DOTS") + JoggedRadius("SPLIT") +
+                               Radius("36", "AcDbRadialDimension", "SPLIT") +
+                               Radius("35", "AcDbDiametricDimension", "DOTS") +
+                               Radius("36", "AcDbRadialDimension", "SAME"))));
+  // One whose style's leader arrow is its DIMBLK's follows its style.
+  EXPECT_TRUE(Item<TVxDimension>(Doc, 4)->FollowsStyle());
   const TVxDimStyle* Split = Doc.DimStyles()->GetItemByName("SPLIT");
   ASSERT_NE(Split, nullptr);
   EXPECT_EQ(Split->ConstArrowsProp()->ArrowFirst(), dakOpen);
@@ -1452,14 +1449,14 @@ TEST_F(DxfReaderIITest, RadialKindsDrawTheArrowOfTheirEndsAndWriteItBack) {
   Native->SetCenter({0, 0});
   Native->SetChordPoint({10, 0});
   ASSERT_TRUE(ModelEntities(Doc)->Add(std::move(Native)));
-  const TVxDimArrowKind Want[] = {dakDot, dakOpen, dakOpen, dakDot, dakArchTick};
+  const TVxDimArrowKind Want[] = {dakDot, dakOpen, dakOpen, dakDot, dakDot, dakArchTick};
   const auto Expect = [&](const char* Where) {
     SCOPED_TRACE(Where);
-    ASSERT_EQ(Count(), 5);
-    for (int32_t I = 0; I < 5; ++I) {
+    ASSERT_EQ(Count(), 6);
+    for (int32_t I = 0; I < 6; ++I) {
       const TVxDimSymbolArrowsProp* A = Item<TVxDimension>(Doc, I)->ConstArrowsProp();
       EXPECT_EQ(A->ArrowLeader(), Want[I]) << "dimension " << I;
-      if (I < 4) {
+      if (I < 5) {
         EXPECT_EQ(A->ArrowFirst(), Want[I]) << "dimension " << I;
         EXPECT_EQ(A->ArrowSecond(), Want[I]) << "dimension " << I;
       }
