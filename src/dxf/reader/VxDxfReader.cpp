@@ -35,6 +35,7 @@
 #include "VxSpline.h"
 #include "VxText.h"
 #include "VxTextStyle.h"
+#include "VxValueRange.h"
 #include "VxStrings.h"
 #include "VxUtils.h"
 
@@ -1029,6 +1030,17 @@ void TVxDxfReader::ResolveDimStyleArrows(bool Final) {
     // The arrow size read, before ticks take its place.
     if (!A.Resolved) A.FileArrowSize = P->ArrowSize();
     A.Arrows = ResolveArrows(A.Groups, TVxDxfArrows{}, Final);
+    if (!A.Resolved && A.Arrows.Tsz > 0) {
+      // Ticks that would take the style's dimensions past the range of
+      // doubles are left out, as other values are.
+      TVxDimStyle Trial;
+      Trial.CopyFrom(A.DimStyle);
+      ApplyDxfArrows(*Trial.ArrowsProp(), A.Arrows, false, A.FileArrowSize);
+      A.TicksFit = VxDimStyleFits(A.DimStyle, Trial);
+      if (!A.TicksFit)
+        NoteLeftOut("{} 个标注样式的尺寸与比例使标注超出数值范围，未读入（保留原有的值）");
+    }
+    if (!A.TicksFit) A.Arrows.Tsz = 0;
     A.Resolved = true;
     ApplyDxfArrows(*P, A.Arrows, false, A.FileArrowSize);
   }

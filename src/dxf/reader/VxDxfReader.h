@@ -127,6 +127,8 @@ struct TVxDimStyleArrow {
   TVxDxfArrows Arrows;
   double FileArrowSize = 0;
   bool Resolved = false;
+  // Whether its ticks keep its dimensions within the range of doubles.
+  bool TicksFit = true;
 };
 using TVxDimStyleArrowArray = std::vector<TVxDimStyleArrow>;
 

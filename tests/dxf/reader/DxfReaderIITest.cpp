@@ -1470,6 +1470,36 @@ TEST_F(DxfReaderIITest, RadialKindsDrawTheArrowOfTheirEndsAndWriteItBack) {
   Expect("written and read");
 }
 
+TEST_F(DxfReaderIITest, TicksPastTheRangeOfDoublesAreLeftOut) {
+  // Ticks are drawn as arrows of twice their size: a size that takes the
+  // style's dimensions (or twice it) past the range is not read.
+  ASSERT_TRUE(Load(DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"},
+                                              {2, "TICKS"},
+                                              {41, "3"},
+                                              {142, "1.5"},
+                                              {0, "DIMSTYLE"},
+                                              {2, "HUGE"},
+                                              {41, "3"},
+                                              {142, "8.5e307"},
+                                              {0, "DIMSTYLE"},
+                                              {2, "DOUBLED"},
+                                              {41, "3"},
+                                              {142, "1.5e308"}}),
+                           {}, {})));
+  const TVxDimSymbolArrowsProp* Ticks = Doc.DimStyles()->GetItemByName("TICKS")->ConstArrowsProp();
+  EXPECT_EQ(Ticks->ArrowFirst(), dakOblique);
+  EXPECT_EQ(Ticks->ArrowSize(), 3);
+  EXPECT_EQ(Ticks->DxfTickSize(), 1.5);
+  for (const char* Name : {"HUGE", "DOUBLED"}) {
+    const TVxDimSymbolArrowsProp* A = Doc.DimStyles()->GetItemByName(Name)->ConstArrowsProp();
+    EXPECT_EQ(A->ArrowFirst(), dakClosedFilled) << Name;
+    EXPECT_EQ(A->ArrowSize(), 3) << Name;
+    EXPECT_EQ(A->DxfTickSize(), 0) << Name;
+  }
+  EXPECT_NE(Log.find("2 个标注样式的尺寸与比例使标注超出数值范围，未读入"), std::string::npos)
+      << Log;
+}
+
 TEST_F(DxfReaderIITest, ToleranceStyleGroupNamesADimensionStyle) {
   const std::string File =
       DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"}, {2, "Big"}, {140, "5"}, {40, "2"}}), {},
