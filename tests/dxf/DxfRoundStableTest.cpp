@@ -157,4 +157,36 @@ TEST_P(DxfRoundStable, TheSecondAndThirdRoundWriteTheSameFile) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, DxfRoundStable, ::testing::Range(0, Shards));
 
+// A drawing saved as a native file or as XML and opened again writes the
+// DXF its second round writes: its arrow blocks (the program's own, on no
+// layer, an arc of the integral arrow ending at 360 degrees) as the blocks
+// read from DXF give them.
+TEST_F(DxfRoundStable, RoundsFromTheDrawingsOwnFilesAreStable) {
+  const std::filesystem::path Out = *Dir / "own";
+  std::filesystem::create_directories(Out);
+  TVxDocument Doc;
+  ASSERT_TRUE(Doc.LoadFromDxf(VX_TEST_DATA_DIR "/faults/dxf-dimstyle-arrowheads.dxf"))
+      << Doc.LastFileError();
+  ASSERT_TRUE(Doc.SaveToFile((Out / "drawing.velm").string()));
+  ASSERT_TRUE(Doc.SaveToXmlFile((Out / "drawing.xml").string()));
+  for (const char* Form : {"velm", "xml"}) {
+    SCOPED_TRACE(Form);
+    std::vector<std::string> Texts;
+    std::string Source = (Out / (std::string("drawing.") + Form)).string();
+    for (int Round = 1; Round <= 2; ++Round) {
+      TVxDocument Again;
+      const bool Read = Round > 1                     ? Again.LoadFromDxf(Source)
+                        : std::string(Form) == "velm" ? Again.LoadFromFile(Source)
+                                                      : Again.LoadFromXmlFile(Source);
+      ASSERT_TRUE(Read) << "round " << Round << ": " << Again.LastFileError();
+      Source = (Out / (std::string(Form) + "-" + std::to_string(Round) + ".dxf")).string();
+      ASSERT_TRUE(Again.SaveToDxf(Source)) << "round " << Round << ": " << Again.LastFileError();
+      Texts.push_back(dxf_test::ReadFile(Source));
+    }
+    const std::vector<std::string> First = StableLines(Texts[0]), Second = StableLines(Texts[1]);
+    EXPECT_TRUE(First == Second) << "the first and second files differ:\n"
+                                 << Differences(First, Second);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "VxDimLines.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "VxHeldValues.h"
@@ -437,6 +438,23 @@ void TVxDimSymbolArrowsProp::CopyFrom(const TVxObject* Source) {
   FCenterMark = S->FCenterMark;
   FMarkSize = S->FMarkSize;
   FArcLenSymbolPos = S->FArcLenSymbolPos;
+  FDxfTickSize = S->FDxfTickSize;
+  FDxfArrowSize = S->FDxfArrowSize;
+}
+
+void TVxDimSymbolArrowsProp::KeepDxfTicks(double TickSize, double FileArrowSize) {
+  const bool Valid =
+      TickSize > 0 && std::isfinite(TickSize) && FileArrowSize > 0 && std::isfinite(FileArrowSize);
+  FDxfTickSize = Valid ? TickSize : 0;
+  FDxfArrowSize = Valid ? FileArrowSize : 0;
+}
+
+double TVxDimSymbolArrowsProp::DxfTickSize() const {
+  return FDxfTickSize > 0 && FArrowSize == 2 * FDxfTickSize ? FDxfTickSize : 0;
+}
+
+double TVxDimSymbolArrowsProp::DxfArrowSize() const {
+  return DxfTickSize() > 0 ? FDxfArrowSize : FArrowSize;
 }
 
 void TVxDimSymbolArrowsProp::SaveToStream(TStream& Stream) const {

@@ -236,6 +236,17 @@ class TVxDimSymbolArrowsProp : public TVxDimProp {
   void SetArrowSize(double Value);
   void SetMarkSize(double Value);
 
+  // The ticks a DXF file gives (a tick size, DIMTSZ, above 0: oblique
+  // strokes in place of arrowheads), which the group holds as oblique
+  // arrows of twice the tick size, with the file's arrow size (DIMASZ).
+  // KeepDxfTicks keeps the two; DxfTickSize gives the tick size back while
+  // the arrow size is twice it (else 0), and DxfArrowSize the file's arrow
+  // size then (else ArrowSize).  Whether the arrows are still oblique is
+  // for the caller to judge.  Neither is kept in the .VELM and XML files.
+  void KeepDxfTicks(double TickSize, double FileArrowSize);
+  double DxfTickSize() const;
+  double DxfArrowSize() const;
+
   void CopyFrom(const TVxObject* Source) override;
   void SaveToStream(TStream& Stream) const override;
   void LoadFromStream(TStream& Stream) override;
@@ -255,6 +266,9 @@ class TVxDimSymbolArrowsProp : public TVxDimProp {
   TVxDimCenterKind FCenterMark = ckCenterMark;
   double FMarkSize = 2.5;
   TVxSymbolPosition FArcLenSymbolPos = spSymInFront;
+  // The DXF ticks kept: tick size and arrow size (0, 0: none).
+  double FDxfTickSize = 0;
+  double FDxfArrowSize = 0;
 };
 
 // Helpers of the group units.

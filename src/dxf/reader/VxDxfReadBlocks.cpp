@@ -105,6 +105,9 @@ void TVxDxfReadBlocks::Read() {
   // Inserts of blocks defined after them get their blocks now (those of
   // anonymous dimension blocks once these are read whole).
   if (!FDimBlocksRead) Reader()->ResolvePendingInserts(false);
+  // The blocks' owners name the arrow blocks of a file without block
+  // records: the styles take them before the entities are read.
+  if (!FDimBlocksRead) Reader()->ResolveDimStyleArrows(false);
 }
 
 void TVxDxfReadBlocks::ReadDimBlocks(TDimBlocks& Into) {

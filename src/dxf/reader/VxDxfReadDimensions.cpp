@@ -23,6 +23,7 @@
 #include "VxDimStyles.h"
 #include "VxDimText.h"
 #include "VxDocument.h"
+#include "VxDxfArrows.h"
 #include "VxDxfReadEntites.h"
 #include "VxDxfReadFrame.h"
 #include "VxDxfReadHeader.h"
@@ -245,47 +246,52 @@ void TVxDxfReadEntites::ApplyDimensionCommonGroups(TVxDimension* Dim, const TDim
 }
 
 void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGroups& G) {
-  if (G.Overrides.size() < 2 || !Dim->DimStyle()) return;
+  const TVxDimStyle* Style = Dim->DimStyle();
+  if (!Style) return;
+  const bool LeaderAtEnd = VxDimDrawsLeaderArrowAtEnd(*Dim);
+  // A dimension of one arrowhead draws DIMBLK's arrow (DIMBLK1's with
+  // DIMSAH) there, which its leader arrow holds.  One whose style's arrows
+  // hold it already keeps sharing its style's groups (and follows the
+  // style's changes).
+  if (G.Overrides.size() < 2) {
+    const TVxDxfArrows X = Reader()->StyleArrows(Style);
+    const TVxDimSymbolArrowsProp& A = *Dim->ConstArrowsProp();
+    const TVxDimArrowKind End = X.First();
+    if (LeaderAtEnd && (A.ArrowFirst() != End || A.ArrowSecond() != End || A.ArrowLeader() != End))
+      ApplyDxfArrows(*Dim->ArrowsProp(), X, true, Style->ConstArrowsProp()->DxfArrowSize());
+    return;
+  }
   TVxDimStyle Copy;
   Copy.SetDocument(GetDocument(), false);
-  Copy.CopyFrom(Dim->DimStyle());
+  Copy.CopyFrom(Style);
   // The dimension's own groups may differ from its style's already.
   Copy.LinesProp()->CopyFrom(Dim->ConstLinesProp());
   Copy.ArrowsProp()->CopyFrom(Dim->ConstArrowsProp());
   Copy.TextProp()->CopyFrom(Dim->ConstTextProp());
   Copy.UnitsProp()->CopyFrom(Dim->ConstUnitsProp());
   Copy.AltUnitsProp()->CopyFrom(Dim->ConstAltUnitsProp());
-  TVxDxfToleranceNote Tolerances(Reader()->Tables()->ShowsTolerances(Dim->DimStyle()));
+  TVxDxfToleranceNote Tolerances(Reader()->Tables()->ShowsTolerances(Style));
+  // The arrow blocks, DIMSAH and the ticks of its own, over its style's;
+  // its own arrow size (41), over the style's as the file gave it.
+  TVxDxfArrowGroups Arrows;
+  double FileArrowSize = Style->ConstArrowsProp()->DxfArrowSize();
   for (size_t I = 0; I + 1 < G.Overrides.size(); I += 2) {
     int32_t Code = 0;
     if (!TryStrToInt(G.Overrides[I], Code)) continue;
     const std::string& Value = G.Overrides[I + 1];
     if (Tolerances.Take(Code, Value)) continue;
-    switch (Code) {
-      // The arrow blocks, as in the DIMSTYLE table: 341 the leader's, 342
-      // both ends' (343 and 344, later in the list, set one end each).
-      case 341:
-        Copy.ArrowsProp()->SetArrowLeader(
-            static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
-        break;
-      case 342: {
-        const auto Kind = static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value));
-        Copy.ArrowsProp()->SetArrowFirst(Kind);
-        Copy.ArrowsProp()->SetArrowSecond(Kind);
-        break;
-      }
-      case 343:
-        Copy.ArrowsProp()->SetArrowFirst(
-            static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
-        break;
-      case 344:
-        Copy.ArrowsProp()->SetArrowSecond(
-            static_cast<TVxDimArrowKind>(Reader()->GetArrowKind(Value)));
-        break;
-      default: Reader()->Tables()->ApplyDimStyleGroup(&Copy, TVxDxfRecord{Code, Value}); break;
+    if (Arrows.Take(Code, Value)) continue;
+    if (Code == 41) {
+      const double Size = Num(Value, -1.0);
+      if (Size > 0) FileArrowSize = Size;
+      continue;
     }
+    Reader()->Tables()->ApplyDimStyleGroup(&Copy, TVxDxfRecord{Code, Value});
   }
   Tolerances.Note(Reader());
+  ApplyDxfArrows(*Copy.ArrowsProp(),
+                 Reader()->ResolveArrows(Arrows, Reader()->StyleArrows(Style), true), LeaderAtEnd,
+                 FileArrowSize);
   // The overall scale of this dimension alone (40).  A dimension takes its
   // overall scale from its style and has none of its own, so the ratio of
   // the two scales goes into every size an overall scale scales: arrow,
@@ -293,13 +299,15 @@ void TVxDxfReadEntites::ApplyDimStyleOverrides(TVxDimension* Dim, const TDimGrou
   // dimension line's extension, baseline spacing and centre mark (ticks are
   // arrows of the arrow size).  Written back they are this dimension's
   // overrides of its style, and other readers draw it as the file did.
-  const double Own = Copy.OverallScale(), Its = Dim->DimStyle()->OverallScale();
+  const double Own = Copy.OverallScale(), Its = Style->OverallScale();
   if (Own != Its && Own > 0 && Its > 0 && std::isfinite(Own / Its)) {
     const double K = Own / Its;
     TVxDimLinesProp* L = Copy.LinesProp();
     TVxDimSymbolArrowsProp* A = Copy.ArrowsProp();
     TVxDimTextProp* T = Copy.TextProp();
+    const double Ticks = A->DxfTickSize(), FileSize = A->DxfArrowSize();
     A->SetArrowSize(A->ArrowSize() * K);
+    if (Ticks > 0) A->KeepDxfTicks(Ticks * K, FileSize * K);
     A->SetMarkSize(A->MarkSize() * K);
     T->SetTextHeight(T->TextHeight() * K);
     T->SetOffsetFromDimLine(T->OffsetFromDimLine() * K);
@@ -484,13 +492,39 @@ TVxDimension* TVxDxfReadEntites::ReadDim2LineAngular(const TDimGroups& G) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The overrides of a style that an entity's extended data ("ACAD",
+// "DSTYLE") carries: the values after the opening brace, a code and its
+// value in turn.
+struct TDStyleOverrides {
+  std::vector<std::string> Values;
+  int32_t State = 0;  // 1 after "DSTYLE", 2 inside the braces
+  // Takes an extended-data group (true).
+  bool Take(const TVxDxfRecord& R) {
+    if (R.Code < 1000 || R.Code > 1071) return false;
+    if (R.Code == 1000 && State == 0 && R.Value == "DSTYLE")
+      State = 1;
+    else if (R.Code == 1002)
+      State = State == 1 && vxtext::Trim(R.Value) == "{" ? 2 : 0;
+    else if (State == 2)
+      Values.push_back(R.Value);
+    return true;
+  }
+};
+
+}  // namespace
+
 void TVxDxfReadEntites::ReadLeader(TVxEntities* List) {
   std::string StyleName;
   bool HasStyle = false, Arrow = true, Spline = false;
   TPoint2DArray Points;
+  TDStyleOverrides Overrides;
+  FXDataKept = xdStyle;
   ReadEntity<TVxLeader>(
       List,
       [&](const TVxDxfRecord& R) {
+        if (Overrides.Take(R)) return;
         switch (R.Code) {
           case 3:
             StyleName = Reader()->TableName('D', R);
@@ -513,9 +547,23 @@ void TVxDxfReadEntites::ReadLeader(TVxEntities* List) {
         TVxDimStyle* Style = nullptr;
         if (Styles) Style = HasStyle ? Styles->GetItemByName(StyleName) : Styles->Standard();
         E.AssignDimStyle(Style);
-        if (Style && Style->ArrowsProp())
-          E.SetArrowStyle1(static_cast<TVxArrowStyle>(
-              std::min<int32_t>(Style->ArrowsProp()->ArrowFirst(), asNone)));
+        if (Style && Style->ConstArrowsProp()) {
+          // A leader draws DIMLDRBLK's arrow, of the size DIMASZ times
+          // DIMSCALE, its style's or its own.
+          TVxDxfArrowGroups Own;
+          double Size = Style->ConstArrowsProp()->DxfArrowSize(), Scale = Style->OverallScale();
+          const std::vector<std::string>& V = Overrides.Values;
+          for (size_t I = 0; I + 1 < V.size(); I += 2) {
+            const int32_t Code = DxfInt(V[I], 0);
+            if (Own.Take(Code, V[I + 1])) continue;
+            const double Value = Num(V[I + 1], -1);
+            if (Code == 41 && Value > 0) Size = Value;
+            if (Code == 40 && Value > 0) Scale = Value;
+          }
+          const TVxDxfArrows X = Reader()->ResolveArrows(Own, Reader()->StyleArrows(Style), true);
+          E.SetArrowStyle1(static_cast<TVxArrowStyle>(std::min<int32_t>(X.Ldr, asNone)));
+          if (std::isfinite(Size * Scale)) E.SetArrowSize1(Size * Scale);
+        }
         E.SetPoints(Points);
         // A leader of fewer than two distinct vertexes draws nothing: dropped.
         return E.GetPoints().size() >= 2;
@@ -528,23 +576,13 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
   std::string Contents, StyleName;
   bool HasStyle = false;
   TPoint2D Position, Direction{1, 0};
-  // The overrides of its style (extended data "DSTYLE"): the values after
-  // the opening brace, a code and its value in turn.
-  std::vector<std::string> Overrides;
-  int32_t InStyle = 0;  // 1 after "DSTYLE", 2 inside the braces
+  // The overrides of its style.
+  TDStyleOverrides Own;
   FXDataKept = xdStyle;
   ReadEntity<TVxTolerance>(
       List,
       [&](const TVxDxfRecord& R) {
-        if (R.Code >= 1000 && R.Code <= 1071) {
-          if (R.Code == 1000 && InStyle == 0 && R.Value == "DSTYLE")
-            InStyle = 1;
-          else if (R.Code == 1002)
-            InStyle = InStyle == 1 && vxtext::Trim(R.Value) == "{" ? 2 : 0;
-          else if (InStyle == 2)
-            Overrides.push_back(R.Value);
-          return;
-        }
+        if (Own.Take(R)) return;
         switch (R.Code) {
           // Its characters outside the code page, and control
           // characters, come as \U+XXXX codes.
@@ -574,6 +612,7 @@ void TVxDxfReadEntites::ReadTolerance(TVxEntities* List) {
           double Height = Style->TextProp()->TextHeight();
           // Its own text height (140) and overall scale (40) in place of
           // the style's.
+          const std::vector<std::string>& Overrides = Own.Values;
           for (size_t I = 0; I + 1 < Overrides.size(); I += 2) {
             const int32_t Code = DxfInt(Overrides[I], 0);
             const double V = Num(Overrides[I + 1], -1);

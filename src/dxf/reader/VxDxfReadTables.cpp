@@ -284,7 +284,7 @@ void TVxDxfReadTables::Read() {
   // The block records name the arrow blocks the styles refer to: each style
   // has its arrows before any dimension (in a block or in a layout) takes
   // the style's values.
-  Reader()->ResolveDimStyleArrows();
+  Reader()->ResolveDimStyleArrows(false);
 }
 
 void TVxDxfReadTables::NoteMergedSpellings() {
@@ -627,9 +627,14 @@ void TVxDxfReadTables::ReadDimStyleEntry() {
       Style->SetName(Name);
       Claim('D', Name, R, [Style](const std::string& N) { Style->SetName(N); });
       Before.Assign(Style);
-      FDimStyleArrows.push_back(TVxDimStyleArrow{Style, {}, {}, {}});
+      TVxDimStyleArrow Record;
+      Record.DimStyle = Style;
+      FDimStyleArrows.push_back(Record);
       continue;
     }
+    // The arrow blocks, DIMSAH and the ticks, resolved once the blocks are
+    // known.
+    if (Style && FDimStyleArrows.back().Groups.Take(R.Code, R.Value)) continue;
     ApplyDimStyleGroup(Style, R);
   }
   if (!Style) return;
@@ -674,7 +679,6 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
   TVxDimTextProp* Text = Style->TextProp();
   TVxDimUnitsProp* Units = Style->UnitsProp();
   TVxDimAltUnitsProp* Alt = Style->AltUnitsProp();
-  TVxDimStyleArrow* Last = FDimStyleArrows.empty() ? nullptr : &FDimStyleArrows.back();
   const auto Colour = [&](auto Setter) {
     TVxColor C;
     if (DxfColorToColor(GetDocument(), &C, std::to_string(Int(256)))) Setter(&C);
@@ -772,18 +776,6 @@ bool TVxDxfReadTables::ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord
           Text->SetTextStyle(S->Name());
           break;
         }
-      break;
-    case 341:
-      if (Last) Last->LeaderArrowHandle = V;
-      break;
-    case 342:
-      if (Last) Last->FirstArrowHandle = Last->SecondArrowHandle = V;
-      break;
-    case 343:
-      if (Last) Last->FirstArrowHandle = V;
-      break;
-    case 344:
-      if (Last) Last->SecondArrowHandle = V;
       break;
     case 371:
       Lines->SetLineWeight(static_cast<TVxLineWeight>(std::clamp(Int(-3), -32768, 32767)));

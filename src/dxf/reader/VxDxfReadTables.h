@@ -46,7 +46,7 @@ class TVxDxfReadTables : public TVxDxfReadSection {
 
   void Read() override;
   // Interprets one group for a dimension style; False (nothing done) for no
-  // style.
+  // style.  The arrow groups are not among them (TVxDxfArrowGroups).
   bool ApplyDimStyleGroup(TVxDimStyle* Style, const TVxDxfRecord& Rec);
   // The text's vertical place a DIMTAD value gives: 0 centred, any other
   // above.  The places the program's dimension texts lack (2 outside, 3
@@ -57,6 +57,7 @@ class TVxDxfReadTables : public TVxDxfReadSection {
     return FStyleHandles;
   }
   const TVxDimStyleArrowArray& DimStyleArrows() const { return FDimStyleArrows; }
+  TVxDimStyleArrowArray& DimStyleArrowRecords() { return FDimStyleArrows; }
   // Whether a dimension style of the file turns tolerances or limits on.
   bool ShowsTolerances(const TVxDimStyle* Style) const { return FToleranceStyles.contains(Style); }
   int32_t PaperIndex() const { return FPaperIndex; }

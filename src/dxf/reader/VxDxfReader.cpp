@@ -35,6 +35,7 @@
 #include "VxSpline.h"
 #include "VxText.h"
 #include "VxTextStyle.h"
+#include "VxValueRange.h"
 #include "VxStrings.h"
 #include "VxUtils.h"
 
@@ -74,11 +75,6 @@ std::string_view TrimView(std::string_view S) {
   while (!S.empty() && IsBlankOrControl(S.back())) S.remove_suffix(1);
   return S;
 }
-
-const char* ArrowNames[] = {"_CLOSEDBLANK", "_CLOSED",      "_DOT",      "_ARCHTICK", "_OBLIQUE",
-                            "_OPEN",        "_ORIGIN",      "_ORIGIN2",  "_OPEN90",   "_OPEN30",
-                            "_DOTSMALL",    "_DOTBLANK",    "_SMALL",    "_BOXBLANK", "_BOXFILLED",
-                            "_DATUMBLANK",  "_DATUMFILLED", "_INTEGRAL", "_NONE"};
 
 }  // namespace
 
@@ -459,6 +455,9 @@ bool TVxDxfReader::ReadAll() {
   ApplyModelViews();
   ArrangeLayoutTabs();
   if (TVxLayouts* L = FDocument->Layouts()) L->ShowModelLineWeightsEverywhere();
+  // The styles' arrows once more (the blocks may have named more of them),
+  // their blocks of the user's own counted.
+  ResolveDimStyleArrows(true);
   if (!FMissingKinds.empty()) {
     std::string Text = "DXF：已跳过本程序没有的对象类型：";
     for (const auto& [Name, Count] : FMissingKinds)
@@ -473,7 +472,6 @@ bool TVxDxfReader::ReadAll() {
     FDocument->Prompt("DXF：" + Text + "。", pkLog);
     if (FLeftOut.contains(What)) FLeftOutTexts.push_back(Text);
   }
-  ResolveDimStyleArrows();
   TVxDocument& Doc = *FDocument;
   const TVxDxfReadHeader& H = *Header();
   if (auto* T = Doc.DimStyles()) T->SetActiveByName(H.DimStyleName());
@@ -729,15 +727,72 @@ std::string TVxDxfReader::BlockName(const TVxDxfRecord& Rec) const {
 }
 
 void TVxDxfReader::AddHandleName(const std::string& Handle, const std::string& Name) {
+  // A block without its owner's handle (no group 330) names nothing by it.
+  if (Handle.empty()) return;
   FHandleNames.AddString(Handle, vxtext::Upper(Name), false);
 }
 
-int32_t TVxDxfReader::GetArrowKind(const std::string& Handle) const {
-  const std::string Name = vxtext::Upper(FHandleNames.GetString(Handle));
-  if (Name.empty()) return 0;
-  for (int32_t I = 0; I < static_cast<int32_t>(std::size(ArrowNames)); ++I)
-    if (Name == ArrowNames[I]) return I + 1;
-  return 0;
+bool TVxDxfArrowGroups::Take(int32_t Code, const std::string& Value) {
+  const auto Handle = [&](int32_t Slot) {
+    Refs[Slot].Handle = vxtext::Trim(Value);
+    Refs[Slot].HasHandle = true;
+  };
+  const auto Name = [&](int32_t Slot) {
+    Refs[Slot].Name = Value;
+    Refs[Slot].HasName = true;
+  };
+  switch (Code) {
+    case 5: Name(Blk); return true;
+    case 6: Name(Blk1); return true;
+    case 7: Name(Blk2); return true;
+    case 341: Handle(Ldr); return true;
+    case 342: Handle(Blk); return true;
+    case 343: Handle(Blk1); return true;
+    case 344: Handle(Blk2); return true;
+    case 173: Sah = DxfInt(Value, 0) != 0 ? 1 : 0; return true;
+    case 142: {
+      const double T = DxfReal(Value, 0.0);
+      Tsz = std::isfinite(T) && T > 0 ? T : 0;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+TVxDxfArrows TVxDxfReader::ResolveArrows(const TVxDxfArrowGroups& Groups, const TVxDxfArrows& Base,
+                                         bool Note) {
+  TVxDxfArrows X = Base;
+  if (Groups.Sah >= 0) X.Sah = Groups.Sah != 0;
+  if (Groups.Tsz >= 0) X.Tsz = Groups.Tsz;
+  TVxDimArrowKind* Slots[] = {&X.Blk, &X.Blk1, &X.Blk2, &X.Ldr};
+  // The blocks drawn: the leader's, and those of the ends as DIMSAH chooses
+  // them unless ticks take their place.
+  const bool Drawn[] = {X.Tsz == 0 && !X.Sah, X.Tsz == 0 && X.Sah, X.Tsz == 0 && X.Sah, true};
+  for (int32_t I = 0; I < 4; ++I) {
+    const TVxDxfArrowRef& Ref = Groups.Refs[I];
+    if (!Ref.Given()) continue;
+    std::string Name;
+    if (Ref.HasHandle && !Ref.Handle.empty()) {
+      // A handle no block record owns names the closed filled arrow.
+      Name = FHandleNames.GetString(Ref.Handle);
+    } else if (Ref.HasName) {
+      Name = Ref.Name;
+    }
+    // A block of the user's own has no arrow of the program's: it is read
+    // as the closed filled arrow, and where it is drawn that is said.
+    if (!DxfArrowKindOfName(Name, *Slots[I]) && Note && Drawn[I])
+      NoteUnused("{} 处标注箭头是自定义的块\"" + vxtext::Trim(Name) +
+                 "\"，本程序的箭头没有这种，已按实心闭合箭头读入");
+  }
+  return X;
+}
+
+TVxDxfArrows TVxDxfReader::StyleArrows(const TVxDimStyle* Style) const {
+  const TVxDimStyleArrowArray& Records = Tables()->DimStyleArrows();
+  for (auto It = Records.rbegin(); It != Records.rend(); ++It)
+    if (It->DimStyle == Style && It->Resolved) return It->Arrows;
+  if (!Style || !Style->ConstArrowsProp()) return TVxDxfArrows{};
+  return DxfArrowsOfGroup(*Style->ConstArrowsProp(), false);
 }
 
 void TVxDxfReader::AddPendingInsert(TVxInsert* Insert, TVxEntities* List,
@@ -966,14 +1021,28 @@ bool TVxDxfReader::GetDimBlockTextPoint(const std::string& UpperName, TPoint2D& 
   return true;
 }
 
-void TVxDxfReader::ResolveDimStyleArrows() {
-  for (const TVxDimStyleArrow& A : Tables()->DimStyleArrows()) {
+void TVxDxfReader::ResolveDimStyleArrows(bool Final) {
+  // A style whose entry names no arrow block has closed filled arrows.
+  for (TVxDimStyleArrow& A : Tables()->DimStyleArrowRecords()) {
     if (!A.DimStyle) continue;
     TVxDimSymbolArrowsProp* P = A.DimStyle->ArrowsProp();
     if (!P) continue;
-    P->SetArrowLeader(static_cast<TVxDimArrowKind>(GetArrowKind(A.LeaderArrowHandle)));
-    P->SetArrowFirst(static_cast<TVxDimArrowKind>(GetArrowKind(A.FirstArrowHandle)));
-    P->SetArrowSecond(static_cast<TVxDimArrowKind>(GetArrowKind(A.SecondArrowHandle)));
+    // The arrow size read, before ticks take its place.
+    if (!A.Resolved) A.FileArrowSize = P->ArrowSize();
+    A.Arrows = ResolveArrows(A.Groups, TVxDxfArrows{}, Final);
+    if (!A.Resolved && A.Arrows.Tsz > 0) {
+      // Ticks that would take the style's dimensions past the range of
+      // doubles are left out, as other values are.
+      TVxDimStyle Trial;
+      Trial.CopyFrom(A.DimStyle);
+      ApplyDxfArrows(*Trial.ArrowsProp(), A.Arrows, false, A.FileArrowSize);
+      A.TicksFit = VxDimStyleFits(A.DimStyle, Trial);
+      if (!A.TicksFit)
+        NoteLeftOut("{} 个标注样式的尺寸与比例使标注超出数值范围，未读入（保留原有的值）");
+    }
+    if (!A.TicksFit) A.Arrows.Tsz = 0;
+    A.Resolved = true;
+    ApplyDxfArrows(*P, A.Arrows, false, A.FileArrowSize);
   }
 }
 

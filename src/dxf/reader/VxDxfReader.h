@@ -19,6 +19,7 @@
 #include <sys/types.h>
 
 #include "VxCodec.h"
+#include "VxDxfArrows.h"
 #include "VxDxfReadBuffer.h"
 #include "VxDxfReadNumbers.h"
 #include "VxGeoBase.h"
@@ -95,13 +96,39 @@ struct TVxDxfLayoutRec {
 };
 void InitDxfLayoutRec(TVxDxfLayoutRec& Rec);
 
-// The arrow-block handles of one dimension style, resolved when the block
-// names are known.
+// An arrow block as a dimension style or a dimension's overrides name it:
+// by the handle of its block record (341 to 344), or by its name (groups
+// 5, 6 and 7, as R12 files give them).  A handle that is given and not
+// empty names it; else the name.
+struct TVxDxfArrowRef {
+  std::string Handle;
+  std::string Name;
+  bool HasHandle = false;
+  bool HasName = false;
+  bool Given() const { return HasHandle || HasName; }
+};
+
+// The arrow groups of one dimension style or one dimension's overrides:
+// DIMBLK, DIMBLK1, DIMBLK2 and DIMLDRBLK, DIMSAH (173) and DIMTSZ (142).
+struct TVxDxfArrowGroups {
+  enum : int32_t { Blk, Blk1, Blk2, Ldr };
+  TVxDxfArrowRef Refs[4];
+  int32_t Sah = -1;  // -1: not given
+  double Tsz = -1;   // -1: not given
+  // Takes the group when it is one of these (true).
+  bool Take(int32_t Code, const std::string& Value);
+};
+
+// The arrows of one dimension style: its groups, resolved when the block
+// names are known, and the arrow size (DIMASZ) it was read with.
 struct TVxDimStyleArrow {
   TVxDimStyle* DimStyle = nullptr;
-  std::string LeaderArrowHandle;
-  std::string FirstArrowHandle;
-  std::string SecondArrowHandle;
+  TVxDxfArrowGroups Groups;
+  TVxDxfArrows Arrows;
+  double FileArrowSize = 0;
+  bool Resolved = false;
+  // Whether its ticks keep its dimensions within the range of doubles.
+  bool TicksFit = true;
 };
 using TVxDimStyleArrowArray = std::vector<TVxDimStyleArrow>;
 
@@ -349,7 +376,13 @@ class TVxDxfReader {
   TVxLayout* GetLayoutByHandle(const std::string& Handle) const;
   TVxEntities* GetEntitiesByHandle(const std::string& Handle) const;
   void AddHandleName(const std::string& Handle, const std::string& Name);
-  int32_t GetArrowKind(const std::string& Handle) const;
+  // The arrows a style or a dimension's overrides give (Groups) on top of
+  // Base (a style's: all closed filled).  A block of the user's own is read
+  // as the closed filled arrow and counted (Note).
+  TVxDxfArrows ResolveArrows(const TVxDxfArrowGroups& Groups, const TVxDxfArrows& Base, bool Note);
+  // The arrows of a dimension style as the file gives them, or (a style the
+  // file does not hold) as the writer would write them.
+  TVxDxfArrows StyleArrows(const TVxDimStyle* Style) const;
   // The layers by their handles, for the viewports that freeze them.
   void AddLayerHandle(const std::string& Handle, const std::string& Name);
   std::string LayerNameOfHandle(const std::string& Handle) const;
@@ -383,9 +416,11 @@ class TVxDxfReader {
   // Puts the paper layouts in the tab order of their LAYOUT objects.
   void ArrangeLayoutTabs();
   // Each dimension style read takes the arrows its table entry names by
-  // their blocks' handles (after the TABLES section, whose block records
-  // name them, and again at the end of a load).
-  void ResolveDimStyleArrows();
+  // their blocks' handles or names: after the TABLES section, whose block
+  // records name them, after the BLOCKS section (whose blocks' owners name
+  // them in files without block records), and again at the end of a load
+  // (Final), when the blocks of the user's own it draws are counted.
+  void ResolveDimStyleArrows(bool Final);
 
   // An insert whose block the file defines later: kept in its list without
   // a block until ResolvePendingInserts.  Key is the NameKey of the group

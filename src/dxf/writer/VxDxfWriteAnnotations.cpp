@@ -514,7 +514,7 @@ bool TVxDxfWriteEntites::WriteLeader(const TVxEntity* E, const std::string& Owne
   AddValue(71, BoolToDxf(L->ShowArrow()));
   AddValue(72, BoolToDxf(L->Spline()));
   AddInt(76, static_cast<int64_t>(Points.size()));
-  // Arrow sizes and styles have no groups here.
   for (const TPoint2D& P : Points) AddPoint(10, P, "0.0");
+  WriteLeaderOverrides(L, L->DimStyle());
   return true;
 }

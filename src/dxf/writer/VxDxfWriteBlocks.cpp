@@ -120,6 +120,12 @@ void TVxDxfWriteBlocks::WriteBlocks() {
   }
   for (const TVxDimension* D : Writer()->DimBlockOrder) Visit(TDef{nullptr, D});
 
+  // The empty block of no arrow, where the drawing has none of its own.
+  if (const std::string& None = Writer()->NoneArrowBlock; !None.empty()) {
+    const std::string Owner = GetBlockRecordHandles().GetString(None);
+    Begin(None, Owner, "0", "0", "0", TPoint2D{0, 0}, true, std::string());
+    End(Owner, "0", false);
+  }
   for (const TDef& Def : Order) {
     if (Def.Block) {
       TVxBlock* B = Def.Block;

@@ -25,6 +25,7 @@
 #include "VxDxfWriteHeader.h"
 #include "VxDxfWriteTables.h"
 #include "VxGeo2DBasic.h"
+#include "VxLeader.h"
 #include "VxTolerance.h"
 #include "tables/VxColors.h"
 #include "tables/VxDimLines.h"
@@ -260,11 +261,7 @@ void TVxDxfWriteEntites::AddOverrideFloat(int32_t Code, double Value) {
 void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
   const TVxDimStyle* S = D->DimStyle();
   if (!S) return;
-  struct TClear {
-    std::vector<TOverride>& List;
-    ~TClear() { List.clear(); }
-  } Clear{FOverrides};
-  FOverrides.clear();
+  const TOverridesScope Scope(FOverrides);
   const TVxDimLinesProp &L = *D->ConstLinesProp(), &SL = *S->ConstLinesProp();
   const TVxDimSymbolArrowsProp &A = *D->ConstArrowsProp(), &SA = *S->ConstArrowsProp();
   const TVxDimTextProp &T = *D->ConstTextProp(), &ST = *S->ConstTextProp();
@@ -278,7 +275,13 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
     AddOverride(3, DxfFreeText(DimPost(U, AU)), 1000);
   if (AU.Prefix() != SAU.Prefix() || AU.Suffix() != SAU.Suffix())
     AddOverride(4, DxfFreeText(DxfDimPost(AU.Prefix(), AU.Suffix(), "[]")), 1000);
-  if (A.ArrowSize() != SA.ArrowSize()) AddOverrideFloat(41, A.ArrowSize());
+  // The arrows in DXF's terms: a radius, diameter or jogged dimension
+  // draws its leader arrow where DXF draws DIMBLK's.
+  const bool LeaderAtEnd = VxDimDrawsLeaderArrowAtEnd(*D);
+  const TVxDxfArrows Mine = DxfArrowsOfGroup(A, LeaderAtEnd, SA.ArrowLeader());
+  const TVxDxfArrows Its = DxfArrowsOfGroup(SA, false);
+  if (const double Size = DxfArrowSizeOfGroup(A, Mine); Size != DxfArrowSizeOfGroup(SA, Its))
+    AddOverrideFloat(41, Size);
   if (L.ExtOriginOffset() != SL.ExtOriginOffset()) AddOverrideFloat(42, L.ExtOriginOffset());
   if (L.BaselineSpacing() != SL.BaselineSpacing()) AddOverrideFloat(43, L.BaselineSpacing());
   if (L.ExtBeyondDimLines() != SL.ExtBeyondDimLines()) AddOverrideFloat(44, L.ExtBeyondDimLines());
@@ -323,32 +326,58 @@ void TVxDxfWriteEntites::WriteDimStyleOverrides(const TVxDimension* D) {
     Int(280, T.HorizontalPosition() > htpSecondExtensionLine ? 0 : T.HorizontalPosition());
   if (L.SuppressLine1() != SL.SuppressLine1()) Flag(281, L.SuppressLine1());
   if (L.SuppressLine2() != SL.SuppressLine2()) Flag(282, L.SuppressLine2());
-  bool ArrowDiffers = false;
-  auto Arrow = [&](int32_t Code, TVxDimArrowKind Mine, TVxDimArrowKind Style) {
-    if (Mine == Style) return;
-    const std::string Name = DimArrowBlockName(Mine);
-    if (Name.empty()) return;
-    ArrowDiffers = true;
-    const std::string Handle = GetBlockRecordHandles().GetString(Name);
-    if (!Handle.empty()) AddOverride(Code, Handle, 1005);
-  };
-  // 341 the leader's arrow block, as in the DIMSTYLE table.
-  Arrow(341, A.ArrowLeader(), SA.ArrowLeader());
-  Arrow(343, A.ArrowFirst(), SA.ArrowFirst());
-  Arrow(344, A.ArrowSecond(), SA.ArrowSecond());
-  if (ArrowDiffers) Flag(173, true);
+  WriteArrowOverrides(Mine, Its, !LeaderAtEnd);
   if (L.LineWeight() != SL.LineWeight()) Int(371, L.LineWeight());
   if (L.ExtLineWeight() != SL.ExtLineWeight()) Int(372, L.ExtLineWeight());
   WriteOverrideXData();
 }
 
+void TVxDxfWriteEntites::WriteArrowOverrides(const TVxDxfArrows& Mine, const TVxDxfArrows& Its,
+                                             bool WithLeader) {
+  // An arrow names its block by its record's handle ("0" the closed filled
+  // arrow); one without a block in the file cannot be named.
+  auto Arrow = [&](int32_t Code, TVxDimArrowKind Kind) {
+    const std::string Handle = ArrowBlockHandle(Kind);
+    if (!Handle.empty()) AddOverride(Code, Handle, 1005);
+  };
+  if (Mine.Tsz != Its.Tsz) AddOverrideFloat(142, Mine.Tsz);
+  // Ticks draw whatever the blocks; without, the blocks of the two ends as
+  // DIMSAH chooses them from the style's and these.
+  if (Mine.Tsz == 0 &&
+      (Mine.BlockFirst() != Its.BlockFirst() || Mine.BlockSecond() != Its.BlockSecond())) {
+    if (Mine.BlockFirst() == Mine.BlockSecond()) {
+      if (Its.Sah) AddOverride(173, "0", 1070);
+      if (Mine.BlockFirst() != Its.Blk) Arrow(342, Mine.BlockFirst());
+    } else {
+      if (!Its.Sah) AddOverride(173, "1", 1070);
+      if (Mine.BlockFirst() != Its.Blk1) Arrow(343, Mine.BlockFirst());
+      if (Mine.BlockSecond() != Its.Blk2) Arrow(344, Mine.BlockSecond());
+    }
+  }
+  if (WithLeader && Mine.Ldr != Its.Ldr) Arrow(341, Mine.Ldr);
+}
+
+void TVxDxfWriteEntites::WriteLeaderOverrides(const TVxLeader* L, const TVxDimStyle* Style) {
+  if (!L || !Style) return;
+  const TOverridesScope Scope(FOverrides);
+  const TVxDimSymbolArrowsProp& SA = *Style->ConstArrowsProp();
+  const TVxDxfArrows Its = DxfArrowsOfGroup(SA, false);
+  TVxDxfArrows Mine = Its;
+  Mine.Ldr = static_cast<TVxDimArrowKind>(std::min<int32_t>(L->ArrowStyle1(), dakNone));
+  WriteArrowOverrides(Mine, Its, true);
+  // Its arrow size alone, where the style's times the style's scale is not
+  // it.
+  const double Size = L->ArrowSize1(), Scale = Style->OverallScale();
+  if (DxfArrowSizeOfGroup(SA, Its) * Scale != Size) {
+    if (Scale != 1.0) AddOverrideFloat(40, 1.0);
+    AddOverrideFloat(41, Size);
+  }
+  WriteOverrideXData();
+}
+
 void TVxDxfWriteEntites::WriteToleranceOverrides(const TVxTolerance* T, const TVxDimStyle* Style) {
   if (!T || !Style) return;
-  struct TClear {
-    std::vector<TOverride>& List;
-    ~TClear() { List.clear(); }
-  } Clear{FOverrides};
-  FOverrides.clear();
+  const TOverridesScope Scope(FOverrides);
   const double Height = T->TextHeight(), Scale = Style->OverallScale();
   const double StyleHeight = Style->ConstTextProp()->TextHeight();
   if (std::fabs(StyleHeight * Scale - Height) <= 1e-12 * std::fabs(Height)) return;

@@ -234,7 +234,10 @@ void TVxDxfWriteEntites::WriteHeader(const TVxEntity* E, const std::string& Hand
   AddValue(330, Owner);
   AddValue(100, "AcDbEntity");
   if (InLayout && Owner != GetModelSpaceHandle()) AddValue(67, "1");
-  if (const TVxLayer* Layer = E->Layer()) AddText(8, Layer->Name());
+  // An entity on no layer (the program's arrow blocks hold such) is on
+  // layer 0, as every reader takes one without a layer.
+  const TVxLayer* Layer = E->Layer();
+  AddText(8, Layer ? Layer->Name() : std::string("0"));
   // Entities in blocks name their line type too (by block included).
   if (E->OwnLineTypeKind() != bkByLayer && !E->OwnLineTypeName().empty())
     AddText(6, E->OwnLineTypeName());
@@ -315,8 +318,15 @@ bool TVxDxfWriteEntites::WriteArc(const TVxEntity* E, const std::string& Owner, 
   AddPoint(10, TPoint2D{PropDouble(E, "CenterX"), PropDouble(E, "CenterY")}, "0");
   AddFloat(40, PropDouble(E, "Radius"));
   AddValue(100, "AcDbArc");
-  AddFloat(50, PropDouble(E, "StartAngle"));
-  AddFloat(51, PropDouble(E, "EndAngle"));
+  // Angles from 0 to below 360, as the reader takes them (an arc read from
+  // the drawing's own files may end at 360).
+  const auto Angle = [](double A) {
+    if (A >= 0 && A < 360) return A;
+    A = std::fmod(A, 360.0);
+    return A < 0 ? A + 360.0 : A;
+  };
+  AddFloat(50, Angle(PropDouble(E, "StartAngle")));
+  AddFloat(51, Angle(PropDouble(E, "EndAngle")));
   return true;
 }
 

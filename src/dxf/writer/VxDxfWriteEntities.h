@@ -13,12 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "VxDxfArrows.h"
 #include "VxDxfWriter.h"
 #include "util/VxGeoBase.h"
 
 class TVxDimension;
 class TVxDimStyle;
 class TVxTolerance;
+class TVxLeader;
 class TVxEntity;
 class TVxLayout;
 class TVxObject;
@@ -109,6 +111,13 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
   // its style (Style) times the style's overall scale: where that is not
   // the frame's own height, its own goes with it as overrides of the style.
   void WriteToleranceOverrides(const TVxTolerance* T, const TVxDimStyle* Style);
+  // The overrides of the arrows (Mine) that differ from the style's (Its):
+  // DIMTSZ, DIMSAH and the blocks of the two ends as DIMSAH chooses them,
+  // and DIMLDRBLK (WithLeader).
+  void WriteArrowOverrides(const TVxDxfArrows& Mine, const TVxDxfArrows& Its, bool WithLeader);
+  // A leader draws DIMLDRBLK's arrow of the size DIMASZ times DIMSCALE:
+  // where its own are not its style's, they go with it as overrides.
+  void WriteLeaderOverrides(const TVxLeader* L, const TVxDimStyle* Style);
 
   // MTEXT contents (also a dimension's text override): line breaks as \P,
   // backslashes and braces escaped, other control characters as \U+XXXX,
@@ -156,6 +165,15 @@ class TVxDxfWriteEntites : public TVxDxfWriteSection {
     int32_t XCode;
   };
   std::vector<TOverride> FOverrides;
+  // The pending overrides of one entity: empty from its start to its end,
+  // also when writing fails.
+  struct TOverridesScope {
+    explicit TOverridesScope(std::vector<TOverride>& AList) : List(AList) { List.clear(); }
+    ~TOverridesScope() { List.clear(); }
+    TOverridesScope(const TOverridesScope&) = delete;
+    TOverridesScope& operator=(const TOverridesScope&) = delete;
+    std::vector<TOverride>& List;
+  };
   void AddOverride(int32_t Code, const std::string& Value, int32_t XCode);
   void AddOverrideFloat(int32_t Code, double Value);
   void WriteOverrideXData();

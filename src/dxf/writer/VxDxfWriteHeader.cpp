@@ -1,5 +1,6 @@
 #include "VxDxfWriteHeader.h"
 
+#include "VxDxfArrows.h"
 #include "VxDxfDimSettings.h"
 
 #include <vector>
@@ -308,11 +309,11 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
     Var(N);
     AddText(Code, V);
   };
-  // The arrow at both ends is the first arrow unless the two differ
-  // ($DIMSAH then names them apart).
-  const bool Separate = A.ArrowFirst() != A.ArrowSecond();
+  // The arrows as the DIMSTYLE table gives them: the arrow at both ends is
+  // the first arrow unless the two differ ($DIMSAH then names them apart).
+  const TVxDxfArrows Arrows = DxfArrowsOfGroup(A, false);
   F("$DIMSCALE", Style.OverallScale());
-  F("$DIMASZ", A.ArrowSize());
+  F("$DIMASZ", DxfArrowSizeOfGroup(A, Arrows));
   F("$DIMEXO", L.ExtOriginOffset());
   F("$DIMDLI", L.BaselineSpacing());
   F("$DIMRND", U.RoundOff());
@@ -322,7 +323,7 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
   F("$DIMTM", 0.0);
   F("$DIMTXT", T.TextHeight());
   F("$DIMCEN", A.MarkSize());
-  F("$DIMTSZ", 0.0);
+  F("$DIMTSZ", Arrows.Tsz);
   I("$DIMTOL", 0);
   I("$DIMLIM", 0);
   I("$DIMTIH", T.InsideAlign() ? 0 : 1);
@@ -331,7 +332,7 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
   I("$DIMSE2", L.ExtSuppressLine2() ? 1 : 0);
   I("$DIMTAD", T.VerticalPosition());
   I("$DIMZIN", DxfDimZin(U.SuppressLeading(), U.SuppressTrailing()));
-  S("$DIMBLK", 1, DimArrowKindToName(A.ArrowFirst(), true));
+  S("$DIMBLK", 1, DimArrowKindToName(Arrows.Blk, true));
   I("$DIMASO", 1);
   I("$DIMSHO", 1);
   Var("$DIMPOST");
@@ -342,13 +343,13 @@ void TVxDxfWriteHeader::WriteDimVars(const TVxDimStyle& Style) {
   I("$DIMALTD", AU.Precision());
   F("$DIMALTF", AU.MeasurementScale());
   F("$DIMLFAC", U.MeasurementScale());
-  I("$DIMTOFL", 0);
+  I("$DIMTOFL", 1);
   F("$DIMTVP", 0.0);
   I("$DIMTIX", Style.BestFit() ? 0 : 1);
   I("$DIMSOXD", 0);
-  I("$DIMSAH", Separate ? 1 : 0);
-  S("$DIMBLK1", 1, DimArrowKindToName(A.ArrowFirst(), true));
-  S("$DIMBLK2", 1, DimArrowKindToName(A.ArrowSecond(), true));
+  I("$DIMSAH", Arrows.Sah ? 1 : 0);
+  S("$DIMBLK1", 1, DimArrowKindToName(Arrows.Blk1, true));
+  S("$DIMBLK2", 1, DimArrowKindToName(Arrows.Blk2, true));
   S("$DIMSTYLE", 2, Style.Name());
   Var("$DIMCLRD");
   AddValue(70, DxfColorIndex(L.Color()));

@@ -1,6 +1,7 @@
 #include "VxDxfWriteTables.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -9,10 +10,12 @@
 #include "VxDocument.h"
 #include "VxDimension.h"
 #include "VxDrafting.h"
+#include "VxDxfArrows.h"
 #include "VxEntityList.h"
 #include "VxDxfWriteHeader.h"
 #include "VxLayout.h"
 #include "VxLayouts.h"
+#include "VxLeader.h"
 #include "drawing/VxTTF.h"
 #include "tables/VxColors.h"
 #include "tables/VxDimLines.h"
@@ -36,14 +39,17 @@ const TVxTextStyle* DxfDimTextStyle(const TVxDocument* Doc, const std::string& N
   return S ? S : Styles->Standard();
 }
 
-std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc) {
-  std::vector<const TVxDimension*> R;
+namespace {
+
+// Visits every entity of the lists the file holds: the model's, the paper
+// layouts', the blocks' (not those of external references or of blocks
+// named *D...); each once.
+void ForEachEntityWritten(TVxDocument* Doc, const std::function<void(const TVxEntity*)>& Visit) {
   std::unordered_set<const TVxEntity*> Seen;
   auto Scan = [&](const TVxObject* List) {
     const auto* L = dynamic_cast<const TVxEntities*>(List);
     for (int32_t I = 0; L && I < L->Count(); ++I)
-      if (const auto* D = dynamic_cast<const TVxDimension*>(L->GetItem(I)))
-        if (Seen.insert(D).second) R.push_back(D);
+      if (const TVxEntity* E = L->GetItem(I); E && Seen.insert(E).second) Visit(E);
   };
   TVxLayouts* Layouts = Doc ? Doc->Layouts() : nullptr;
   const int32_t N = Layouts ? Layouts->Count() : 0;
@@ -57,7 +63,39 @@ std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc) {
     const bool Anonymous = Name.size() >= 2 && Name[0] == '*' && (Name[1] == 'D' || Name[1] == 'd');
     if (!B->IsXref() && !Anonymous) Scan(B->Entities());
   }
+}
+
+bool HasNoneArrow(const TVxDimSymbolArrowsProp* A) {
+  return A &&
+         (A->ArrowFirst() == dakNone || A->ArrowSecond() == dakNone || A->ArrowLeader() == dakNone);
+}
+
+// The dimensions written, and whether a style, a dimension or a leader of
+// the drawing draws no arrow somewhere (NoArrow): the file then names the
+// empty arrow block "_None" there.
+std::vector<const TVxDimension*> DimensionsWritten(TVxDocument* Doc, bool& NoArrow) {
+  NoArrow = false;
+  if (TVxDimStyles* Styles = Doc ? Doc->DimStyles() : nullptr)
+    for (int32_t I = 0; I < Styles->Count() && !NoArrow; ++I)
+      NoArrow = HasNoneArrow(Styles->GetItem(I)->ConstArrowsProp());
+  std::vector<const TVxDimension*> R;
+  ForEachEntityWritten(Doc, [&](const TVxEntity* E) {
+    if (const auto* D = dynamic_cast<const TVxDimension*>(E)) {
+      R.push_back(D);
+      NoArrow = NoArrow || HasNoneArrow(D->ConstArrowsProp());
+    } else if (!NoArrow && E->GetTypeID() == tidLeader) {
+      const auto* L = dynamic_cast<const TVxLeader*>(E);
+      NoArrow = L && L->ArrowStyle1() == asNone;
+    }
+  });
   return R;
+}
+
+}  // namespace
+
+std::vector<const TVxDimension*> DxfDimensionsWritten(TVxDocument* Doc) {
+  bool NoArrow = false;
+  return DimensionsWritten(Doc, NoArrow);
 }
 
 std::string GetFontFileTitle(const std::string& FileName) {
@@ -338,8 +376,14 @@ void TVxDxfWriteTables::WriteBlockRecordTable() {
   }
   // Every dimension that is written gets an anonymous block "*D" and a
   // number, in the order the layouts and blocks are written.
-  const std::vector<const TVxDimension*> Dims = DxfDimensionsWritten(Doc);
-  const int32_t Count = static_cast<int32_t>(Named.size() + Dims.size()) + std::max(LayoutCount, 1);
+  bool NoArrow = false;
+  const std::vector<const TVxDimension*> Dims = DimensionsWritten(Doc, NoArrow);
+  // No arrow is the empty arrow block "_None", as other programs write it.
+  const std::string None = DimArrowBlockName(dakNone);
+  Writer()->NoneArrowBlock.clear();
+  if (NoArrow && (!Blocks || !Blocks->FindByName(None))) Writer()->NoneArrowBlock = None;
+  const int32_t Count = static_cast<int32_t>(Named.size() + Dims.size()) +
+                        std::max(LayoutCount, 1) + (Writer()->NoneArrowBlock.empty() ? 0 : 1);
   const std::string Table = TableHead("BLOCK_RECORD", Count);
   auto Entry = [&](const std::string& Handle, const std::string& Name, const std::string& Layout) {
     EntryHead("BLOCK_RECORD", Handle, Table, "AcDbBlockTableRecord");
@@ -357,6 +401,7 @@ void TVxDxfWriteTables::WriteBlockRecordTable() {
     Entry(NewHandle(), Paper.Names[static_cast<size_t>(I)], Id);
   }
   for (TVxBlock* B : Named) Entry(NewHandle(), B->Name(), "0");
+  if (!Writer()->NoneArrowBlock.empty()) Entry(NewHandle(), Writer()->NoneArrowBlock, "0");
   int32_t Counter = 0;
   for (const TVxDimension* D : Dims) {
     const std::string Name = "*D" + std::to_string(++Counter);
@@ -396,8 +441,9 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     if (!Post.empty()) AddFreeText(3, Post);
     const std::string AltPost = DxfDimPost(AU.Prefix(), AU.Suffix(), "[]");
     if (!AltPost.empty()) AddFreeText(4, AltPost);
+    const TVxDxfArrows Arrows = DxfArrowsOfGroup(A, false);
     AddFloat(40, S->OverallScale());
-    AddFloat(41, A.ArrowSize());
+    AddFloat(41, DxfArrowSizeOfGroup(A, Arrows));
     AddFloat(42, L.ExtOriginOffset());
     AddFloat(43, L.BaselineSpacing());
     AddFloat(44, L.ExtBeyondDimLines());
@@ -407,7 +453,7 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     AddValue(48, "0.0");
     AddFloat(140, T.TextHeight());
     AddFloat(141, A.MarkSize());
-    AddValue(142, "0.0");
+    AddFloat(142, Arrows.Tsz);
     AddFloat(143, AU.MeasurementScale());
     AddFloat(144, U.MeasurementScale());
     AddValue(145, "0.0");
@@ -423,9 +469,11 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     AddInt(78, DxfDimZin(U.SuppressLeading(), U.SuppressTrailing()));
     AddValue(170, BoolToDxf(S->DispAltUnits()));
     AddInt(171, AU.Precision());
-    AddValue(172, "0");
+    // The dimension line is drawn between the extension lines with the text
+    // outside them (DIMTOFL), as the program draws it.
+    AddValue(172, "1");
     // Separate arrow blocks at the two ends.
-    AddValue(173, BoolToDxf(A.ArrowFirst() != A.ArrowSecond()));
+    AddValue(173, BoolToDxf(Arrows.Sah));
     AddValue(174, S->BestFit() ? "0" : "1");
     AddValue(175, "0");
     AddValue(176, DxfColorIndex(L.Color()));
@@ -463,15 +511,14 @@ void TVxDxfWriteTables::WriteDimStyleTable() {
     // arrow of both ends (the first), 343 the first, 344 the second.  A
     // closed filled arrow, or one without a block, writes none.
     auto Arrow = [&](int32_t Code, TVxDimArrowKind Kind) {
-      const std::string Name = DimArrowBlockName(Kind);
-      if (Name.empty()) return;
-      const std::string Handle = GetBlockRecordHandles().GetString(Name);
+      if (Kind == dakClosedFilled) return;
+      const std::string Handle = ArrowBlockHandle(Kind);
       if (!Handle.empty()) AddValue(Code, Handle);
     };
-    Arrow(341, A.ArrowLeader());
-    Arrow(342, A.ArrowFirst());
-    Arrow(343, A.ArrowFirst());
-    Arrow(344, A.ArrowSecond());
+    Arrow(341, Arrows.Ldr);
+    Arrow(342, Arrows.Blk);
+    Arrow(343, Arrows.Blk1);
+    Arrow(344, Arrows.Blk2);
     AddInt(371, L.LineWeight());
     AddInt(372, L.ExtLineWeight());
   }

@@ -259,6 +259,11 @@ void TVxDxfWriteSection::AddFreeText(int32_t Code, std::string_view Utf8) {
 }
 std::string TVxDxfWriteSection::NewHandle() { return FWriter->NewHandle(); }
 
+std::string TVxDxfWriteSection::ArrowBlockHandle(TVxDimArrowKind Kind) const {
+  if (Kind == dakClosedFilled) return "0";
+  return GetBlockRecordHandles().GetString(DimArrowBlockName(Kind));
+}
+
 // ---------------------------------------------------------------------------
 // TVxDxfWriter
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "VxBlocks.h"
+#include "tables/VxDimLines.h"
 #include "util/VxHashMap.h"
 #include "util/VxGeoBase.h"
 
@@ -113,6 +114,10 @@ class TVxDxfWriteSection {
   // A free text of the drawing, encoded for the file (DxfFreeText).
   void AddFreeText(int32_t Code, std::string_view Utf8);
   std::string NewHandle();
+  // The handle by which a style or an override names an arrow: "0" for the
+  // closed filled arrow (which has no block), else its block record's
+  // ("_" and its name); empty when the file has no such block.
+  std::string ArrowBlockHandle(TVxDimArrowKind Kind) const;
 
  private:
   TVxDxfWriter* FWriter;
@@ -174,6 +179,9 @@ class TVxDxfWriter {
   std::vector<const TVxDimension*> DimBlockOrder;
   TVxStrStrHashMap BlockRecordHandles;
   TVxStrStrHashMap ViewportHandles;
+  // The empty arrow block written for no arrow ("_None") where the drawing
+  // draws no arrow somewhere and has no block of that name; empty else.
+  std::string NoneArrowBlock;
 
  private:
   // Runs every section into FOut; False (nothing kept) on an exception.

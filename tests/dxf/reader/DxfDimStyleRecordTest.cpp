@@ -6,17 +6,21 @@
 // back as the dimension's).
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "VxAxes.h"
+#include "VxBitmap.h"
 #include "VxBlocks.h"
 #include "VxColors.h"
 #include "VxDimStyles.h"
@@ -28,6 +32,7 @@
 #include "VxEntityList.h"
 #include "VxEntityTypes.h"
 #include "VxLayout.h"
+#include "VxLeader.h"
 #include "VxStreams.h"
 
 #include "../writer/DxfTestUtil.h"
@@ -83,6 +88,14 @@ const std::map<std::string, TArrows> StyleArrows = {
 };
 // The overrides of the fixture's last dimensions (style VALUES).
 const TArrows OverriddenArrows{dakDot, dakBoxFilled, dakOpen90};
+
+// Radius and diameter dimensions draw their one arrowhead where DXF draws
+// DIMBLK's (DIMBLK1's with DIMSAH), which all three of their arrows hold;
+// they are written as DIMBLK alone.
+bool LeaderAtEnd(int32_t Kind) { return Kind == tidDimRadial || Kind == tidDimDiametric; }
+TArrows OfKind(const TArrows& A, int32_t Kind) {
+  return LeaderAtEnd(Kind) ? TArrows{A.First, A.First, A.First} : A;
+}
 constexpr double OverriddenTextHeight = 4.0;
 constexpr int32_t OverriddenPrecision = 1;
 constexpr uint8_t OverriddenLineColour = 2;
@@ -97,15 +110,7 @@ constexpr size_t KindCount = std::size(Kinds);
 constexpr size_t Plain = 4 * KindCount, InFile = Plain + KindCount;
 
 QJsonObject EzdxfArrows(const std::string& Path) {
-  QProcess Proc;
-  Proc.start(QStringLiteral("/usr/bin/python3"),
-             {QString::fromUtf8(VX_TEST_DATA_DIR "/../dxf/reader/dim_arrow_names.py"),
-              QString::fromStdString(Path)});
-  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(300000) || Proc.exitCode() != 0) {
-    ADD_FAILURE() << "dim_arrow_names.py: " << Proc.readAllStandardError().toStdString();
-    return {};
-  }
-  return QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
+  return dxf_test::ScriptJson("reader/dim_arrow_names.py", {QString::fromStdString(Path)});
 }
 
 // The block name of an arrow kind as ezdxf's summary gives it.
@@ -147,24 +152,24 @@ class DxfDimStyleRecord : public dxf_test::TDxfScratch {
     // The style keeps the arrows it names.
     EXPECT_EQ(ArrowsText(ArrowsOf(*Style->ConstArrowsProp())), ArrowsText(It->second));
     const TArrows Own = ArrowsOf(*D.ConstArrowsProp());
+    const TArrows Want = OfKind(Overridden ? OverriddenArrows : It->second, D.GetTypeID());
+    EXPECT_EQ(ArrowsText(Own), ArrowsText(Want));
+    // Everything else is the style's, and the overrides'.
+    TVxDimStyle Expected;
+    Expected.SetDocument(D.GetDocument(), false);
+    Expected.CopyFrom(Style);
+    Expected.ArrowsProp()->SetArrowFirst(Want.First);
+    Expected.ArrowsProp()->SetArrowSecond(Want.Second);
+    Expected.ArrowsProp()->SetArrowLeader(Want.Leader);
     if (!Overridden) {
-      EXPECT_EQ(ArrowsText(Own), ArrowsText(It->second));
-      EXPECT_TRUE(Image(D) == Image(*Style)) << "a value differs from the style's";
+      EXPECT_TRUE(Image(D) == Image(Expected)) << "a value differs from the style's";
       return;
     }
-    EXPECT_EQ(ArrowsText(Own), ArrowsText(OverriddenArrows));
     EXPECT_EQ(D.ConstTextProp()->TextHeight(), OverriddenTextHeight);
     EXPECT_EQ(D.ConstUnitsProp()->Precision(), OverriddenPrecision);
     const TVxColor* C = D.ConstLinesProp()->Color();
     EXPECT_EQ(C->ColorType(), ctIndexColor);
     EXPECT_EQ(C->IndexColor(), OverriddenLineColour);
-    // Everything else is the style's.
-    TVxDimStyle Expected;
-    Expected.SetDocument(D.GetDocument(), false);
-    Expected.CopyFrom(Style);
-    Expected.ArrowsProp()->SetArrowFirst(OverriddenArrows.First);
-    Expected.ArrowsProp()->SetArrowSecond(OverriddenArrows.Second);
-    Expected.ArrowsProp()->SetArrowLeader(OverriddenArrows.Leader);
     Expected.TextProp()->SetTextHeight(OverriddenTextHeight);
     Expected.UnitsProp()->SetPrecision(OverriddenPrecision);
     Expected.LinesProp()->SetColor(const_cast<TVxColor*>(C));
@@ -229,9 +234,13 @@ TEST_F(DxfDimStyleRecord, DimensionsHoldTheirStylesValuesThenTheirOverrides) {
   for (qsizetype I = 0; I < Dims.size(); ++I) {
     const QJsonObject D = Dims[I].toObject();
     const std::string Style = D["style"].toString().toStdString();
-    const TArrows Want = static_cast<size_t>(I) % InFile >= Plain ? OverriddenArrows
-                         : StyleArrows.contains(Style)            ? StyleArrows.at(Style)
-                                                                  : TArrows{};
+    const size_t InFileIndex = static_cast<size_t>(I) % InFile;
+    const TArrows OfStyle = StyleArrows.contains(Style) ? StyleArrows.at(Style) : TArrows{};
+    TArrows Want = InFileIndex >= Plain ? OverriddenArrows : OfStyle;
+    // A radius or diameter dimension names its arrow by DIMBLK alone; its
+    // DIMLDRBLK, which it does not draw, is its style's.
+    if (const int32_t Kind = Kinds[InFileIndex % KindCount]; LeaderAtEnd(Kind))
+      Want = TArrows{Want.First, Want.First, OfStyle.Leader};
     EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString() +
                   "/" + D["leader"].toString().toStdString(),
               EzdxfName(Want.First) + "/" + EzdxfName(Want.Second) + "/" + EzdxfName(Want.Leader))
@@ -265,6 +274,152 @@ TEST_F(DxfDimStyleRecord, OtherProgramsDimensionsDrawTheirStylesArrows) {
     const TArrows& A = Want[static_cast<size_t>(I)].second;
     EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString(),
               EzdxfName(A.First) + "/" + EzdxfName(A.Second));
+  }
+}
+
+// The model drawn on black, fitted in 1000 x 600 pixels, saved as a
+// picture in the folder VX_DXF_ARROWS_PNG names (to look at; nothing is
+// compared).
+void SavePicture(const TVxDocument& Doc, const std::string& Name) {
+  const char* Dir = std::getenv("VX_DXF_ARROWS_PNG");
+  TVxEntities* L = dxf_test::ModelEntities(Doc);
+  if (!Dir || !L) return;
+  const TRect2D R = GetEntityListBounds(L->Items(), true);
+  const double Margin = 0.1 * std::max(R.X2 - R.X1, R.Y2 - R.Y1) + 1;
+  const double CX = (R.X1 + R.X2) / 2, CY = (R.Y1 + R.Y2) / 2;
+  const double Half =
+      std::max((R.X2 - R.X1) / 2 + Margin, ((R.Y2 - R.Y1) / 2 + Margin) * 1000 / 600);
+  TVxAxes Axes;
+  Axes.SetView(TVxRange{CX - Half, CX + Half}, TVxRange{CY - Half * 0.6, CY + Half * 0.6}, 1000,
+               600, 0, 0);
+  TVxBitmap Bitmap;
+  Bitmap.SetSize(1000, 600);
+  Bitmap.Clear(Color32(clBlack));
+  for (TVxEntity* E : L->Items()) {
+    E->Update(&Axes);
+    E->Draw(Bitmap.GetCanvas(), &Axes);
+  }
+  Bitmap.Image().save(QString::fromStdString(std::string(Dir) + "/" + Name + ".png"));
+}
+
+// Files of other programs that name their arrows in every way DXF has:
+// each style, dimension and leader draws the arrows the groups give it,
+// the same after the program's DXF round, and another reader draws them
+// in the file the program wrote.
+struct TArrowFile {
+  const char* File;
+  // Styles by name with their arrows (first, second, leader).
+  std::vector<std::pair<const char*, TArrows>> Styles;
+  // The dimensions' first and second arrows, in turn.
+  std::vector<std::pair<TVxDimArrowKind, TVxDimArrowKind>> Dims;
+  // The leaders' arrows and sizes, in turn.
+  std::vector<std::pair<TVxDimArrowKind, double>> Leaders;
+  // The dimensions' tick size (0: arrows) and arrow size as the file gives
+  // them.
+  double Tick = 0, Size = 2.5;
+};
+
+TEST_F(DxfDimStyleRecord, EveryWayOfNamingArrowsDrawsThemAndWritesThemBack) {
+  const TArrows Filled{};
+  const TArrowFile Files[] = {
+      // R12: the names in group 5; a style naming none has closed filled
+      // arrows, not the last block read.
+      {"dxf-r12-dimstyle-arrow-names.dxf",
+       {{"Standard", Filled},
+        {"S0", {dakDot, dakDot, dakClosedFilled}},
+        {"S1", {dakOpen30, dakOpen30, dakClosedFilled}},
+        {"S2", {dakArchTick, dakArchTick, dakClosedFilled}}},
+       {{dakDot, dakDot}, {dakOpen30, dakOpen30}, {dakArchTick, dakArchTick}},
+       {},
+       0,
+       2.0},
+      // Blocks without their owner's handle name no style's arrow.
+      {"dxf-blocks-without-owner-arrows.dxf",
+       {{"Standard", Filled}, {"CF", Filled}, {"OP", {dakOpen30, dakOpen30, dakClosedFilled}}},
+       {{dakOpen30, dakOpen30}, {dakClosedFilled, dakClosedFilled}},
+       {}},
+      // DIMSAH 1: DIMBLK1 (not given: closed filled) and DIMBLK2; DIMSAH 0:
+      // DIMBLK at both ends; an override back to the closed filled arrow.
+      {"dxf-dimsah-arrows.dxf",
+       {{"SAH1", {dakClosedFilled, dakDot, dakClosedFilled}},
+        {"SAH0", {dakOpen, dakOpen, dakClosedFilled}},
+        {"ARCH", {dakArchTick, dakArchTick, dakClosedFilled}}},
+       {{dakClosedFilled, dakDot}, {dakOpen, dakOpen}, {dakClosedFilled, dakClosedFilled}},
+       {}},
+      // No arrow: a style's, a dimension's override, a leader's.
+      {"dxf-arrow-none.dxf",
+       {{"NOARROW", {dakNone, dakNone, dakClosedFilled}}},
+       {{dakNone, dakNone}, {dakNone, dakNone}},
+       {{dakNone, 2.5}}},
+      // A leader's own DIMLDRBLK and DIMASZ.
+      {"dxf-leader-style-override.dxf", {}, {}, {{dakDot, 1.5}}},
+      // Ticks of 3: oblique strokes of twice that size.
+      {"dxf-dimtsz-ticks.dxf",
+       {{"TSZ", {dakOblique, dakOblique, dakClosedFilled}}},
+       {{dakOblique, dakOblique}},
+       {},
+       3.0,
+       5.0},
+  };
+  for (const TArrowFile& F : Files) {
+    SCOPED_TRACE(F.File);
+    std::unique_ptr<TVxDocument> Doc = OpenDxf(Fixture(F.File));
+    SavePicture(*Doc, F.File);
+    const std::string Saved = SaveDxf(*Doc, std::string(F.File) + ".saved.dxf");
+    std::unique_ptr<TVxDocument> Again = OpenDxf(Saved);
+    for (const TVxDocument* D : {Doc.get(), Again.get()}) {
+      SCOPED_TRACE(D == Doc.get() ? "read" : "read again");
+      for (const auto& [Name, Want] : F.Styles) {
+        const TVxDimStyle* S = D->DimStyles()->GetItemByName(Name);
+        ASSERT_TRUE(S) << Name;
+        EXPECT_EQ(ArrowsText(ArrowsOf(*S->ConstArrowsProp())), ArrowsText(Want)) << Name;
+        if (F.Tick > 0) {
+          EXPECT_EQ(S->ConstArrowsProp()->ArrowSize(), 2 * F.Tick) << Name;
+          EXPECT_EQ(S->ConstArrowsProp()->DxfTickSize(), F.Tick) << Name;
+        }
+      }
+      const std::vector<TVxDimension*> Dims = OfClass<TVxDimension>(*D);
+      ASSERT_EQ(Dims.size(), F.Dims.size());
+      for (size_t I = 0; I < Dims.size(); ++I) {
+        EXPECT_EQ(DimArrowKindToName(Dims[I]->ConstArrowsProp()->ArrowFirst(), false),
+                  DimArrowKindToName(F.Dims[I].first, false))
+            << "dimension " << I;
+        EXPECT_EQ(DimArrowKindToName(Dims[I]->ConstArrowsProp()->ArrowSecond(), false),
+                  DimArrowKindToName(F.Dims[I].second, false))
+            << "dimension " << I;
+      }
+      const std::vector<TVxLeader*> Leaders = OfClass<TVxLeader>(*D);
+      ASSERT_EQ(Leaders.size(), F.Leaders.size());
+      for (size_t I = 0; I < Leaders.size(); ++I) {
+        EXPECT_EQ(static_cast<int32_t>(Leaders[I]->ArrowStyle1()),
+                  static_cast<int32_t>(F.Leaders[I].first))
+            << "leader " << I;
+        EXPECT_EQ(Leaders[I]->ArrowSize1(), F.Leaders[I].second) << "leader " << I;
+      }
+    }
+    // Another reader: the same arrows, the ticks and the arrow size kept.
+    const QJsonObject Ez = EzdxfArrows(Saved);
+    EXPECT_TRUE(Ez["errors"].toArray().isEmpty());
+    const QJsonArray Dims = Ez["dimensions"].toArray();
+    ASSERT_EQ(static_cast<size_t>(Dims.size()), F.Dims.size());
+    for (qsizetype I = 0; I < Dims.size(); ++I) {
+      const QJsonObject D = Dims[I].toObject();
+      const auto& [First, Second] = F.Dims[static_cast<size_t>(I)];
+      EXPECT_EQ(D["tick"].toDouble(), F.Tick) << "dimension " << I;
+      EXPECT_EQ(D["size"].toDouble(), F.Size) << "dimension " << I;
+      if (F.Tick > 0) continue;
+      EXPECT_EQ(D["first"].toString().toStdString() + "/" + D["second"].toString().toStdString(),
+                EzdxfName(First) + "/" + EzdxfName(Second))
+          << "dimension " << I;
+    }
+    const QJsonArray Leaders = Ez["leaders"].toArray();
+    ASSERT_EQ(static_cast<size_t>(Leaders.size()), F.Leaders.size());
+    for (qsizetype I = 0; I < Leaders.size(); ++I) {
+      const QJsonObject L = Leaders[I].toObject();
+      EXPECT_EQ(L["leader"].toString().toStdString(),
+                EzdxfName(F.Leaders[static_cast<size_t>(I)].first));
+      EXPECT_EQ(L["size"].toDouble(), F.Leaders[static_cast<size_t>(I)].second);
+    }
   }
 }
 

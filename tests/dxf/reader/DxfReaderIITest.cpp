@@ -1059,6 +1059,22 @@ TGroups DimHead(const char* Type, const char* Marker) {
           {2, "*D1"},       {70, Type},          {100, Marker}};
 }
 
+// A jogged radius dimension of centre (0, 0), chord point (10, 0), in the
+// style named (none: the header's).
+TGroups JoggedRadius(const char* Style = nullptr) {
+  TGroups G{{0, "LARGE_RADIAL_DIMENSION"}, {100, "AcDbDimension"}, {70, "41"}};
+  if (Style) G.push_back({3, Style});
+  return G + TGroups{{100, "AcDbRadialDimensionLarge"},
+                     {10, "0"},
+                     {20, "0"},
+                     {13, "5"},
+                     {23, "5"},
+                     {14, "8"},
+                     {24, "8"},
+                     {15, "10"},
+                     {25, "0"}};
+}
+
 TEST_F(DxfReaderIITest, RotatedDimensionTakesItsRotationFromItsGroup) {
   ASSERT_TRUE(
       LoadEntities(DimHead("32", "AcDbAlignedDimension") + TGroups{{10, "100"},
@@ -1095,18 +1111,7 @@ TEST_F(DxfReaderIITest, AlignedRadialDiametricAndLargeRadialDimensions) {
                    TGroups{{10, "0"}, {20, "0"}, {11, "5"}, {21, "0"}, {15, "10"}, {25, "0"}} +
                    DimHead("35", "AcDbDiametricDimension") +
                    TGroups{{10, "-10"}, {20, "0"}, {11, "20"}, {21, "0"}, {15, "10"}, {25, "0"}} +
-                   TGroups{{0, "LARGE_RADIAL_DIMENSION"},
-                           {100, "AcDbDimension"},
-                           {70, "41"},
-                           {100, "AcDbRadialDimensionLarge"},
-                           {10, "0"},
-                           {20, "0"},
-                           {13, "5"},
-                           {23, "5"},
-                           {14, "8"},
-                           {24, "8"},
-                           {15, "10"},
-                           {25, "0"}}));
+                   JoggedRadius()));
   ASSERT_EQ(Count(), 4);
   const auto* A = Item<TVxDimAligned>(Doc, 0);
   ASSERT_NE(A, nullptr);
@@ -1380,11 +1385,13 @@ TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
                         {1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}};
     return G + Pairs + TGroups{{1002, "}"}};
   };
-  ASSERT_TRUE(
-      Load(DxfFile({}, Blocks,
-                   Overrides({{1070, "341"}, {1005, "A1"}}) +
-                       Overrides({{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}}))));
-  ASSERT_EQ(Count(), 2);
+  // DIMSAH (173) chooses the arrows of the ends: DIMBLK's at both without
+  // it (the style's is off), DIMBLK1 and DIMBLK2 with it.
+  const TGroups Split = {{1070, "342"}, {1005, "A2"}, {1070, "344"}, {1005, "A3"}};
+  ASSERT_TRUE(Load(DxfFile({}, Blocks,
+                           Overrides({{1070, "341"}, {1005, "A1"}}) + Overrides(Split) +
+                               Overrides(Split + TGroups{{1070, "173"}, {1070, "1"}}))));
+  ASSERT_EQ(Count(), 3);
   const TVxDimSymbolArrowsProp* Standard = Doc.DimStyles()->Standard()->ArrowsProp();
   const TVxDimSymbolArrowsProp* A = Item<TVxDimAligned>(Doc, 0)->ArrowsProp();
   EXPECT_EQ(A->ArrowLeader(), dakArchTick);
@@ -1393,8 +1400,106 @@ TEST_F(DxfReaderIITest, DimensionStyleOverridesOfArrows) {
   const TVxDimSymbolArrowsProp* B = Item<TVxDimAligned>(Doc, 1)->ArrowsProp();
   EXPECT_EQ(B->ArrowLeader(), Standard->ArrowLeader());
   EXPECT_EQ(B->ArrowFirst(), dakDot);
-  EXPECT_EQ(B->ArrowSecond(), dakOpen);
+  EXPECT_EQ(B->ArrowSecond(), dakDot);
+  const TVxDimSymbolArrowsProp* C = Item<TVxDimAligned>(Doc, 2)->ArrowsProp();
+  EXPECT_EQ(C->ArrowFirst(), dakClosedFilled);
+  EXPECT_EQ(C->ArrowSecond(), dakOpen);
   EXPECT_NE(Standard->ArrowLeader(), dakArchTick);
+}
+
+TEST_F(DxfReaderIITest, RadialKindsDrawTheArrowOfTheirEndsAndWriteItBack) {
+  // Radius, diameter and jogged dimensions draw DIMBLK's arrow (DIMBLK1's
+  // with DIMSAH), not DIMLDRBLK's, in their leader arrow; files without
+  // block records name the arrow blocks by the blocks' owners.
+  const TGroups Styles = Table("DIMSTYLE", {{0, "DIMSTYLE"},
+                                            {2, "DOTS"},
+                                            {341, "A1"},
+                                            {342, "A2"},
+                                            {0, "DIMSTYLE"},
+                                            {2, "SPLIT"},
+                                            {173, "1"},
+                                            {341, "A1"},
+                                            {343, "A3"},
+                                            {344, "A2"},
+                                            {0, "DIMSTYLE"},
+                                            {2, "SAME"},
+                                            {341, "A2"},
+                                            {342, "A2"}});
+  const TGroups Blocks = Block("_ArchTick", {{0, "LINE"}, {11, "1"}}, "A1") +
+                         Block("_Dot", {{0, "CIRCLE"}, {40, "0.5"}}, "A2") +
+                         Block("_Open", {{0, "LINE"}, {11, "1"}}, "A3");
+  const auto Radius = [](const char* Type, const char* Marker, const char* Style) {
+    return DimHead(Type, Marker) + TGroups{{3, Style}, {10, "-10"}, {20, "0"}, {11, "20"},
+                                           {21, "0"},  {15, "10"},  {25, "0"}};
+  };
+  ASSERT_TRUE(Load(DxfFile(Styles, Blocks,
+                           JoggedRadius("DOTS") + JoggedRadius("SPLIT") +
+                               Radius("36", "AcDbRadialDimension", "SPLIT") +
+                               Radius("35", "AcDbDiametricDimension", "DOTS") +
+                               Radius("36", "AcDbRadialDimension", "SAME"))));
+  // One whose style's leader arrow is its DIMBLK's follows its style.
+  EXPECT_TRUE(Item<TVxDimension>(Doc, 4)->FollowsStyle());
+  const TVxDimStyle* Split = Doc.DimStyles()->GetItemByName("SPLIT");
+  ASSERT_NE(Split, nullptr);
+  EXPECT_EQ(Split->ConstArrowsProp()->ArrowFirst(), dakOpen);
+  EXPECT_EQ(Split->ConstArrowsProp()->ArrowSecond(), dakDot);
+  EXPECT_EQ(Split->ConstArrowsProp()->ArrowLeader(), dakArchTick);
+  // A radius dimension drawn in the program in DOTS draws the style's
+  // leader arrow; written, it is DIMBLK's for every reader.
+  auto Native = CreateEntity<TVxDimRadial>(&Doc, true);
+  Native->SetDimStyle(Doc.DimStyles()->GetItemByName("DOTS"));
+  Native->SetCenter({0, 0});
+  Native->SetChordPoint({10, 0});
+  ASSERT_TRUE(ModelEntities(Doc)->Add(std::move(Native)));
+  const TVxDimArrowKind Want[] = {dakDot, dakOpen, dakOpen, dakDot, dakDot, dakArchTick};
+  const auto Expect = [&](const char* Where) {
+    SCOPED_TRACE(Where);
+    ASSERT_EQ(Count(), 6);
+    for (int32_t I = 0; I < 6; ++I) {
+      const TVxDimSymbolArrowsProp* A = Item<TVxDimension>(Doc, I)->ConstArrowsProp();
+      EXPECT_EQ(A->ArrowLeader(), Want[I]) << "dimension " << I;
+      if (I < 5) {
+        EXPECT_EQ(A->ArrowFirst(), Want[I]) << "dimension " << I;
+        EXPECT_EQ(A->ArrowSecond(), Want[I]) << "dimension " << I;
+      }
+    }
+  };
+  Expect("read");
+  TVxDxfWriter W(&Doc);
+  W.Version = 2;
+  const std::string Written = W.SaveToString();
+  ASSERT_TRUE(Load(Written));
+  Expect("written and read");
+}
+
+TEST_F(DxfReaderIITest, TicksPastTheRangeOfDoublesAreLeftOut) {
+  // Ticks are drawn as arrows of twice their size: a size that takes the
+  // style's dimensions (or twice it) past the range is not read.
+  ASSERT_TRUE(Load(DxfFile(Table("DIMSTYLE", {{0, "DIMSTYLE"},
+                                              {2, "TICKS"},
+                                              {41, "3"},
+                                              {142, "1.5"},
+                                              {0, "DIMSTYLE"},
+                                              {2, "HUGE"},
+                                              {41, "3"},
+                                              {142, "8.5e307"},
+                                              {0, "DIMSTYLE"},
+                                              {2, "DOUBLED"},
+                                              {41, "3"},
+                                              {142, "1.5e308"}}),
+                           {}, {})));
+  const TVxDimSymbolArrowsProp* Ticks = Doc.DimStyles()->GetItemByName("TICKS")->ConstArrowsProp();
+  EXPECT_EQ(Ticks->ArrowFirst(), dakOblique);
+  EXPECT_EQ(Ticks->ArrowSize(), 3);
+  EXPECT_EQ(Ticks->DxfTickSize(), 1.5);
+  for (const char* Name : {"HUGE", "DOUBLED"}) {
+    const TVxDimSymbolArrowsProp* A = Doc.DimStyles()->GetItemByName(Name)->ConstArrowsProp();
+    EXPECT_EQ(A->ArrowFirst(), dakClosedFilled) << Name;
+    EXPECT_EQ(A->ArrowSize(), 3) << Name;
+    EXPECT_EQ(A->DxfTickSize(), 0) << Name;
+  }
+  EXPECT_NE(Log.find("2 个标注样式的尺寸与比例使标注超出数值范围，未读入"), std::string::npos)
+      << Log;
 }
 
 TEST_F(DxfReaderIITest, ToleranceStyleGroupNamesADimensionStyle) {

@@ -477,9 +477,15 @@ TEST_F(DxfAnnotations, LeaderWritesItsStyleArrowPathAndVertexes) {
                                                              {10, "18.25"},
                                                              {20, "9.5"},
                                                              {30, "0.0"}};
+  // Its arrow is its style's; its arrow size, not its style's, goes with it
+  // as an override of DIMASZ.
+  std::vector<std::pair<int32_t, std::string>> WantAll = Want;
+  WantAll.insert(
+      WantAll.end(),
+      {{1001, "ACAD"}, {1000, "DSTYLE"}, {1002, "{"}, {1070, "41"}, {1040, "1.75"}, {1002, "}"}});
   const TGroups Body = After(R[0], 100, "AcDbLeader");
-  EXPECT_EQ(Body.size(), Want.size()) << "no arrow sizes or styles";
-  ExpectGroupsStartWith(Body, Want, "styled leader");
+  EXPECT_EQ(Body.size(), WantAll.size());
+  ExpectGroupsStartWith(Body, WantAll, "styled leader");
   const TGroups BareBody = After(R[1], 100, "AcDbLeader");
   EXPECT_FALSE(Has(BareBody, 3));
   ExpectGroupsStartWith(BareBody,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -205,6 +207,21 @@ inline std::pair<int, std::string> AuditFiles(const std::vector<std::string>& Pa
   const std::string Out = Proc.readAll().toStdString();
   if (Proc.exitStatus() != QProcess::NormalExit) return {-1, Out};
   return {Proc.exitCode(), Out};
+}
+
+// The JSON object a script of the tests (a path under tests/dxf) prints,
+// run by the system's Python with Arguments; empty, and the test failed,
+// when it does not run to its end.
+inline QJsonObject ScriptJson(const char* Script, const QStringList& Arguments) {
+  QProcess Proc;
+  Proc.start(QStringLiteral("/usr/bin/python3"),
+             QStringList{QString::fromUtf8(std::string(VX_TEST_DATA_DIR "/../dxf/") + Script)} +
+                 Arguments);
+  if (!Proc.waitForStarted(30000) || !Proc.waitForFinished(600000) || Proc.exitCode() != 0) {
+    ADD_FAILURE() << Script << ": " << Proc.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(Proc.readAllStandardOutput()).object();
 }
 
 // A fresh folder under the system's temporary folder, removed afterwards.
