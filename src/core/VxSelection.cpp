@@ -293,9 +293,15 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
         FBounds[I] = TRect2D{1, 1, -1, -1};
         continue;
       }
-      if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
       const TRect2D B = D->GetBounds();
       FBounds[I] = B;
+      // An entity without end is clipped to each view: tested with the
+      // bounds it has then, and held by no cell.
+      if (D->IsUnbounded()) {
+        Kind[I] = 1;
+        continue;
+      }
+      if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
       if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
           !std::isfinite(B.Y2)) {
         Kind[I] = 1;
@@ -381,13 +387,25 @@ bool TVxEntityGrid::Covers(const TVxDisplayList& Objects, TRect2D& Range) const 
   if (!FValid || FGeneration != TVxEntity::BoundsGeneration() || FIndexedCount == 0 ||
       Objects.size() != FIndexedCount || Objects.front() != FFirst)
     return false;
+  // The loose entries with the bounds they have now (those without end
+  // follow the view).
+  TRect2D R = FRange;
+  bool Any = FCellStart.empty() ? false : FCellStart.back() > 0;
   for (uint32_t L : FLoose) {
-    const TRect2D& B = FBounds[L];
+    const IVxDisplayEntity* D = DisplayOf(Objects[L]);
+    const TRect2D B = D ? D->GetBounds() : FBounds[L];
     if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
         !std::isfinite(B.Y2))
       return false;
+    if (!Any) {
+      R = B;
+      Any = true;
+      continue;
+    }
+    R = TRect2D{std::min(R.X1, B.X1), std::min(R.Y1, B.Y1), std::max(R.X2, B.X2),
+                std::max(R.Y2, B.Y2)};
   }
-  Range = FRange;
+  Range = R;
   return true;
 }
 
