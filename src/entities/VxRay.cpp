@@ -198,9 +198,11 @@ void TVxUnboundedLine::TakeViewRect() {
 }
 
 void TVxUnboundedLine::ClipSamples() {
-  FSamplePoints.clear();
+  UseOwnSamplePoints(0);
   if (!NotEqualPoint(FBasePoint, FSecondPoint, 1e-8)) return;
-  TPoint2DArray Crossings;
+  // The crossings in a scratch array of the thread.
+  thread_local TPoint2DArray Crossings;
+  Crossings.clear();
   ClipToRect(FViewRect, Crossings);
   if (Crossings.size() == 1)
     FVisibleSegment = TSegment2D{FBasePoint, Crossings[0]};
@@ -208,7 +210,30 @@ void TVxUnboundedLine::ClipSamples() {
     FVisibleSegment = TSegment2D{Crossings[0], Crossings[1]};
   else
     return;
-  SegmentToPoints(FVisibleSegment, FSamplePoints, 0);
+  UseOwnSamplePoints(2);
+}
+
+bool TVxUnboundedLine::ClipToViewAlone(const TRect2D& Rect) {
+  if (!NotEqualPoint(TPoint2D{Rect.X1, Rect.Y1}, TPoint2D{FViewRect.X1, FViewRect.Y1}, 1e-8) &&
+      !NotEqualPoint(TPoint2D{Rect.X2, Rect.Y2}, TPoint2D{FViewRect.X2, FViewRect.Y2}, 1e-8))
+    return true;
+  // Dashes are made again from the new part (the line type's pattern is
+  // the drawing's); a change of bounds an index holds makes it stale.
+  if (IsUpdating() || IsIndexed() || HasLineTypePattern()) return false;
+  if (const TFigureSide* S = FindFigureSide(); S && S->HasDashes) return false;
+  FViewRect = Rect;
+  ClipSamples();
+  UpdateBounds(nullptr);
+  return true;
+}
+
+TPoint2D TVxUnboundedLine::NearestOnLine(const TPoint2D& P, double& T) const {
+  const TPoint2D U = Direction();
+  const TPoint2D D{P.X - FBasePoint.X, P.Y - FBasePoint.Y};
+  T = D.X * U.X + D.Y * U.Y;
+  // Its distance from the line.
+  if (std::fabs(D.X * U.Y - D.Y * U.X) <= 1e-8) return P;
+  return TPoint2D{FBasePoint.X + U.X * T, FBasePoint.Y + U.Y * T};
 }
 
 void TVxUnboundedLine::UpdateBounds(IVxAxes*) {
@@ -342,6 +367,14 @@ void TVxRay::SetXData(const TRay2D& Ray) {
   AfterModify("XData");
 }
 
+void TVxRay::SetBaseAlong(const TPoint2D& Base, const TPoint2D& Unit) {
+  if (!BeforeModify("XData")) return;
+  FBasePoint = Base;
+  FSecondPoint = PointAlong(Base, TPoint2D{Unit.X * 100, Unit.Y * 100});
+  Update(nullptr);
+  AfterModify("XData");
+}
+
 void TVxRay::SetCoord(int32_t Index, double Value) {
   if (Index < 0 || Index > 3) return;
   TPoint2D& Target = Index < 2 ? FBasePoint : FSecondPoint;
@@ -444,10 +477,23 @@ void TVxRay::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnti
 void TVxRay::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                        std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   const bool Single = IsInvalidPoint(P2);
-  TPoint2D Near = P1, Far = P2;
+  // Each point at its nearest place on the ray: behind the base, the base.
+  const auto OnRay = [&](const TPoint2D& P, double& T) {
+    const TPoint2D Q = NearestOnLine(P, T);
+    if (T <= 0 || IsEqualPoint(Q, FBasePoint, 1e-8)) {
+      T = 0;
+      return FBasePoint;
+    }
+    return Q;
+  };
+  double TNear = 0, TFar = 0;
+  TPoint2D Near = OnRay(P1, TNear);
+  TPoint2D Far = Single ? Near : OnRay(P2, TFar);
   // The span between the two points goes, whichever was picked first.
-  if (!Single && DistPointToPoint(FBasePoint, P2) < DistPointToPoint(FBasePoint, P1))
+  if (!Single && TFar < TNear) {
     std::swap(Near, Far);
+    std::swap(TNear, TFar);
+  }
   auto LineTo = [&](const TPoint2D& End) {
     auto L = std::make_unique<TVxLine>();
     L->BeginUpdate();
@@ -462,16 +508,18 @@ void TVxRay::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
     auto* R = dynamic_cast<TVxRay*>(Copy.get());
     if (!R) return;
     R->BeginUpdate();
-    R->SetXData(TRay2D{Start, GetAngle()});
+    R->SetBaseAlong(Start, Direction());
     R->EndUpdate(nullptr);
     R->Update(nullptr);
     Pieces.push_back(std::move(Copy));
   };
   if (Single) {
-    if (!IsEqualPoint(P1, FBasePoint, 1e-8)) LineTo(P1);
+    if (TNear > 0) LineTo(Near);
     return;
   }
-  if (IsEqualPoint(Near, FBasePoint, 1e-8)) {
+  // Both at the base (or behind it) remove nothing.
+  if (TFar <= 0) return;
+  if (TNear <= 0) {
     RayFrom(Far);
     return;
   }

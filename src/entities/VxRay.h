@@ -70,6 +70,9 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   // SetViewRect: a list of what a view shows holds the figure where it
   // crosses that view, wherever it was last drawn.
   void ClipToView(const TRect2D& View) override { SetViewRect(View); }
+  // The same for a figure drawn without dashes, outside an update bracket
+  // and held by no index of bounds.
+  bool ClipToViewAlone(const TRect2D& View) override;
 
   // --- TVxFigure
   bool IsClosed() const override { return false; }
@@ -111,6 +114,12 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   static TPoint2D ScaledDirection(const TPoint2D& Unit, double SX, double SY);
   // Regenerates the visible segment from the view rectangle.
   void ClipSamples();
+  // The visible segment is the sample points.
+  const TPoint2D* OwnSamplePoints() const override { return &FVisibleSegment.P1; }
+  // Where the line through the figure passes nearest P, and (T) how far
+  // that place lies from the base point along the direction (negative
+  // behind it).  A point on the line within 1e-8 is its own place.
+  TPoint2D NearestOnLine(const TPoint2D& P, double& T) const;
 
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;
@@ -144,6 +153,9 @@ class TVxRay : public TVxUnboundedLine {
   void GetXData(TRay2D& Ray) const { Ray = this->Ray(); }
   // "XData": base point and a second point 100 units along the direction.
   void SetXData(const TRay2D& Ray);
+  // "XData": Base and a second point 100 units along the unit vector Unit
+  // (the direction exactly as a figure it is cut from has it).
+  void SetBaseAlong(const TPoint2D& Base, const TPoint2D& Unit);
 
   double BasePointX() const { return FBasePoint.X; }
   double BasePointY() const { return FBasePoint.Y; }
@@ -172,9 +184,11 @@ class TVxRay : public TVxUnboundedLine {
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
   void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
                  double SY) const override;
-  // Removes the part between the two points: a line from the base to the
-  // nearer point and a ray from the farther one, whichever order they were
-  // picked in.  A second point of InvalidValue keeps only the line.
+  // Removes the part between the two points, each taken at its nearest
+  // place on the ray: a line from the base to the nearer place and a ray
+  // from the farther one, whichever order they were picked in.  A second
+  // point of InvalidValue keeps only the line.  Places at the base remove
+  // nothing there.
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,
