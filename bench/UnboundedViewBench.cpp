@@ -14,8 +14,6 @@
 // collection of the list alone, as a view that takes in less makes it.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -23,6 +21,8 @@
 #include <vector>
 
 #include "BenchPanel.h"
+#include "BenchQtApp.h"
+#include "BenchWorkers.h"
 #include "VxAxes.h"
 #include "VxDocument.h"
 #include "VxEntityList.h"
@@ -31,7 +31,6 @@
 #include "VxLine.h"
 #include "VxXLine.h"
 #include "geometry/VxGeo2D.h"
-#include "util/VxWorkers.h"
 
 namespace {
 
@@ -46,10 +45,7 @@ enum TKind { kLines = 0, kXLines = 1 };
 
 struct TScene {
   explicit TScene(TKind Kind) {
-    static int Argc = 1;
-    static char Name[] = "bench";
-    static char* Argv[] = {Name, nullptr};
-    static QCoreApplication App(Argc, Argv);
+    BenchQtApp();
     Doc = std::make_unique<TVxDocument>();
     Doc->SetDrawPanel(&Panel);
     std::mt19937 Rng(4711);
@@ -116,17 +112,6 @@ TScene& Scene(TKind Kind) {
   return Kind == kLines ? Lines : XLines;
 }
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point From) {
-  return std::chrono::duration<double>(TClock::now() - From).count();
-}
-
-struct TWorkers {
-  explicit TWorkers(int64_t Count) { VxSetWorkerCount(static_cast<int32_t>(Count)); }
-  ~TWorkers() { VxSetWorkerCount(0); }
-};
-
 // Arguments: the drawing (0 lines, 1 construction lines), the step (0 a
 // pan of 40 pixels right and 25 down, then back; 1 a notch out; 2 a notch
 // in), the threads (0: the processors the process may run on).  The pick
@@ -135,13 +120,13 @@ void BM_ViewChange(benchmark::State& State) {
   const auto Kind = static_cast<TKind>(State.range(0));
   const int64_t Step = State.range(1);
   TScene& S = Scene(Kind);
-  const TWorkers Workers(State.range(2));
+  const TBenchWorkers Workers(State.range(2));
   S.FullView();
   int32_t Sign = 1;
   int64_t Found = 0, Repaints = 0;
   for (auto _ : State) {
     if (Step != 0) S.FullView();
-    const TClock::time_point T0 = TClock::now();
+    const TBenchClock::time_point T0 = TBenchClock::now();
     if (Step == 0)
       S.Model()->PanByPixels(40 * Sign, 25 * Sign);
     else
@@ -149,7 +134,7 @@ void BM_ViewChange(benchmark::State& State) {
     S.Settle();
     Repaints += S.Panel.Paint() != TBufferPanel::Nothing ? 1 : 0;
     Found += S.Pick(Sign > 0 ? 10 : Width - 10, Height / 2) ? 1 : 0;
-    State.SetIterationTime(Seconds(T0));
+    State.SetIterationTime(BenchSeconds(T0));
     if (Step == 0) Sign = -Sign;
   }
   State.counters["found"] = static_cast<double>(Found);
@@ -163,7 +148,7 @@ void BM_ViewChange(benchmark::State& State) {
 void BM_Collect(benchmark::State& State) {
   const auto Kind = static_cast<TKind>(State.range(0));
   TScene& S = Scene(Kind);
-  const TWorkers Workers(State.range(1));
+  const TBenchWorkers Workers(State.range(1));
   S.FullView();
   TVxAxes* A = S.Model()->GetActiveAxes();
   double Shift = 0;

@@ -1458,8 +1458,6 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
     for (size_t I = 0; Appended && I < Entities.size(); ++I)
       Appended = List->EntityAt(static_cast<int32_t>(Count - Entities.size() + I)) == Entities[I];
   }
-  // An entity without end comes into the view shown, whatever view it was
-  // made or last drawn in.
   if (!Appended) {
     MergeInListOrder(FDisplayList, List, Entities);
     FollowersOutOfDate();
@@ -1471,6 +1469,8 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
     for (TVxObject* O : Entities)
       if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
   }
+  // An entity without end comes into the view shown, whatever view it was
+  // made or last drawn in.
   ClipUnboundedOf(Entities, GetViewRect());
   // The model shown repaints where the entities are: an entity put back
   // (redo, undo of an erase) repaints nothing of itself.

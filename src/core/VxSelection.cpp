@@ -434,14 +434,18 @@ void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDi
     VxReserveResident(Hits, FCellItems.size() + FLoose.size());
   if (FIndexedCount > 0 && FCols > 0) {
     if (Overlaps(R, FRange)) {
-      const int32_t C1 =
-          std::clamp(static_cast<int32_t>(std::floor((R.X1 - FRange.X1) / FCellW)), 0, FCols - 1);
-      const int32_t C2 =
-          std::clamp(static_cast<int32_t>(std::floor((R.X2 - FRange.X1) / FCellW)), 0, FCols - 1);
-      const int32_t R1 =
-          std::clamp(static_cast<int32_t>(std::floor((R.Y1 - FRange.Y1) / FCellH)), 0, FRows - 1);
-      const int32_t R2 =
-          std::clamp(static_cast<int32_t>(std::floor((R.Y2 - FRange.Y1) / FCellH)), 0, FRows - 1);
+      // The cell of a place, held to the grid before it is made a whole
+      // number (a rectangle much larger than the range, or a range of no
+      // size: every entry loose).
+      const auto Cell = [](double V, int32_t Count) {
+        V = std::floor(V);
+        if (!(V > 0)) return 0;
+        return V >= Count - 1 ? Count - 1 : static_cast<int32_t>(V);
+      };
+      const int32_t C1 = Cell((R.X1 - FRange.X1) / FCellW, FCols);
+      const int32_t C2 = Cell((R.X2 - FRange.X1) / FCellW, FCols);
+      const int32_t R1 = Cell((R.Y1 - FRange.Y1) / FCellH, FRows);
+      const int32_t R2 = Cell((R.Y2 - FRange.Y1) / FCellH, FRows);
       for (int32_t Row = R1; Row <= R2; ++Row)
         for (int32_t Col = C1; Col <= C2; ++Col) CollectCell(Row * FCols + Col, R, Hits);
     }

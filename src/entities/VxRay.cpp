@@ -8,6 +8,7 @@
 #include "VxBitmap.h"
 #include "VxCanvas.h"
 #include "VxLine.h"
+#include "VxPaintFrame.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxStreams.h"
@@ -252,6 +253,30 @@ bool TVxUnboundedLine::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, in
   else if (GetDocument())
     SetViewRect(GetViewRect());
   return TVxFigure::DoDraw(Canvas, Axes, Scale, Flags);
+}
+
+bool TVxUnboundedLine::GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const {
+  if (SamplePoints().size() != 2) return false;
+  P1 = FVisibleSegment.P1;
+  P2 = FVisibleSegment.P2;
+  return true;
+}
+
+TVxPaintKind TVxUnboundedLine::DoPaintSegment(const TVxPaintFrame& Frame, double Scale,
+                                              int32_t Flags, TVxPaintSegment& Out,
+                                              TVxPaintEnds*) const {
+  // The view painted, as DoDraw takes it from the canvas.
+  const TVxBitmap* B = Frame.Bitmap();
+  const IVxAxes* Axes = Frame.Axes();
+  if (!B || !Axes) return TVxPaintKind::Draw;
+  const TRect2D R = MakeBoundsRectXY(Axes->PixelToX(0), Axes->PixelToY(B->Height()),
+                                     Axes->PixelToX(B->Width()), Axes->PixelToY(0));
+  if (NotEqualPoint(TPoint2D{R.X1, R.Y1}, TPoint2D{FViewRect.X1, FViewRect.Y1}, 1e-8) ||
+      NotEqualPoint(TPoint2D{R.X2, R.Y2}, TPoint2D{FViewRect.X2, FViewRect.Y2}, 1e-8))
+    return TVxPaintKind::Draw;
+  if (SamplePoints().empty()) return TVxPaintKind::None;
+  // Its ends change with the view: none are given to hold.
+  return PaintOutlineSegment(Frame, Scale, Flags, Out, nullptr);
 }
 
 void TVxUnboundedLine::GetGripPoints(TVxGripPointArray& Grips) const {

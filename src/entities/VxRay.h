@@ -81,6 +81,11 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   void GetOSnapPoints(TVxOSnapPointArray& Points) const override;
   // Re-clips to the view of the axes drawn into, then draws.
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
+  // The visible part as the segment painted, when the figure is clipped to
+  // the view painted (the list shown clipped it there); else Draw, which
+  // clips it first.
+  TVxPaintKind DoPaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                              TVxPaintSegment& Out, TVxPaintEnds* Ends) const override;
   // Grip 0 at the base point moves the whole figure; grip 1, 50 pixels
   // from the base along the direction, and (construction line) grip 2, 50
   // pixels against it, turn it about the base without reversing it.
@@ -116,6 +121,8 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   void ClipSamples();
   // The visible segment is the sample points.
   const TPoint2D* OwnSamplePoints() const override { return &FVisibleSegment.P1; }
+  // The visible segment, when there is one.
+  bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const override;
   // Where the line through the figure passes nearest P, and (T) how far
   // that place lies from the base point along the direction (negative
   // behind it).  A point on the line within 1e-8 is its own place.

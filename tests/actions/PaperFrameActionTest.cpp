@@ -71,11 +71,7 @@ class PaperFrameActionTest : public InteractiveTest {
   // A new drawing on its first paper tab with a line inside the viewport.
   void NewSheet() {
     NewDrawing();
-    Doc->Layouts()->SetActiveIndex(1);
-    Layout = Doc->Layouts()->Active();
-    VP = Layout->GetViewPort();
-    ASSERT_TRUE(VP && VP->IsValid() && VP->Visible());
-    Frame = dynamic_cast<TVxEntity*>(VP->Frame());
+    ShowFirstPaperTab(VP, Frame);
     ASSERT_TRUE(Frame);
     Line = AddLine(60, 60, 120, 90);
     Undo->Clear();

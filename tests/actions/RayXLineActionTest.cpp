@@ -295,12 +295,20 @@ TEST_F(RayXLineActionTest, FoundWhereAViewChangeBringsItWithoutAPaint) {
       NewDrawing();
       Layout->ZoomWindow(TRect2D{0, 0, 400, 300}, true);
       Layout->RegenerateIfPending();
+      // Enough construction lines low in the view that the list shown is
+      // searched through its index, which holds none of them in its cells.
+      for (int32_t I = 0; I < 1100; ++I) {
+        auto X = CreateEntity<TVxXLine>(Doc.get(), false);
+        X->SetXData(TLine2D{{0, 1 + I * 0.04}, {1, 1 + I * 0.04}});
+        std::unique_ptr<TVxObject> Obj(X.release());
+        ASSERT_TRUE(Layout->AddEntity(Obj));
+      }
       Panel.Repaint();
       Run({IsRay ? "ray" : "xline", "200,150", "260,190", ""});
       ASSERT_TRUE(Layout->IsIdle());
       const TVxEntityArray Items = Entities()->Items();
-      ASSERT_EQ(Items.size(), 1u);
-      TVxEntity* Figure = Items[0];
+      ASSERT_EQ(Items.size(), 1101u);
+      TVxEntity* Figure = Items.back();
       const TRect2D Before = Layout->GetViewRect();
       if (Step == 0)
         EXPECT_TRUE(Layout->PanByPixels(-300, 200));
@@ -323,6 +331,9 @@ TEST_F(RayXLineActionTest, FoundWhereAViewChangeBringsItWithoutAPaint) {
       TVxEntityArray Picked;
       Layout->PickEntities(TRect2D{P.X - D, P.Y - D, P.X + D, P.Y + D}, true, Picked);
       EXPECT_EQ(Picked, TVxEntityArray{Figure});
+      // Those low in the view are found there too.
+      Layout->PickEntities(TRect2D{After.X1 + 10, 1.5, After.X1 + 12, 1.7}, true, Picked);
+      EXPECT_EQ(Picked.size(), 5u);
       TVxEntityArray Near;
       Layout->FindEntitiesNear(P, D, Near);
       EXPECT_NE(std::find(Near.begin(), Near.end(), Figure), Near.end());

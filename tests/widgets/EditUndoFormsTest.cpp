@@ -111,14 +111,6 @@ class EditUndoFormsTest : public DialogEditTest {
     return F;
   }
 
-  template <class T>
-  T* Add(std::unique_ptr<T> E) {
-    T* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  }
-
   // The model: a ray and a construction line, a wall that crosses both
   // and a post behind the ray's base.
   void ModelSheet() {
@@ -143,11 +135,7 @@ class EditUndoFormsTest : public DialogEditTest {
   void PaperSheet() {
     NewDrawing();
     AddLine(0, 0, 100, 50);
-    Doc->Layouts()->SetActiveIndex(1);
-    Layout = Doc->Layouts()->Active();
-    VP = Layout->GetViewPort();
-    ASSERT_TRUE(VP && VP->IsValid() && VP->Visible());
-    Frame = dynamic_cast<TVxEntity*>(VP->Frame());
+    ShowFirstPaperTab(VP, Frame);
     ASSERT_TRUE(Frame);
     PaperLine = AddLine(60, 60, 120, 90);
     Undo->Clear();
