@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchPanel.h"
+#include "BenchWorkers.h"
 #include "VxAxes.h"
 #include "VxBitmap.h"
 #include "VxDocument.h"
@@ -24,7 +25,6 @@
 #include "VxLayout.h"
 #include "VxLayouts.h"
 #include "VxLine.h"
-#include "util/VxWorkers.h"
 
 namespace {
 
@@ -92,34 +92,21 @@ TScene& Scene() {
   return S;
 }
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point From) {
-  return std::chrono::duration<double>(TClock::now() - From).count();
-}
-
-// The threads a change of view may use: the second argument (0: the
-// processors the process may run on), for the time of a benchmark.
-struct TWorkers {
-  explicit TWorkers(int64_t Count) { VxSetWorkerCount(static_cast<int32_t>(Count)); }
-  ~TWorkers() { VxSetWorkerCount(0); }
-};
-
 // One notch of the wheel at full view, in (positive argument) or out,
 // about a point left of and above the panel's middle; the view goes back to
 // full view between iterations (not timed).
 void BM_WheelNotch(benchmark::State& State) {
   TScene& S = Scene();
-  const TWorkers Workers(State.range(1));
+  const TBenchWorkers Workers(State.range(1));
   const auto Delta = static_cast<int16_t>(State.range(0));
   int64_t Repaints = 0;
   for (auto _ : State) {
     S.FullView();
-    const TClock::time_point T0 = TClock::now();
+    const TBenchClock::time_point T0 = TBenchClock::now();
     S.Model()->PanelWheel(&S.Panel, 0, Delta, 700, 400);
     S.Settle();
     Repaints += S.Panel.Paint() != TBufferPanel::Nothing ? 1 : 0;
-    State.SetIterationTime(Seconds(T0));
+    State.SetIterationTime(BenchSeconds(T0));
   }
   State.counters["repaints"] = static_cast<double>(Repaints);
   State.counters["shown"] = static_cast<double>(S.Model()->GetDisplayList().size());
@@ -129,16 +116,16 @@ void BM_WheelNotch(benchmark::State& State) {
 // back, in turn.
 void BM_PanStep(benchmark::State& State) {
   TScene& S = Scene();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   S.FullView();
   int32_t Sign = 1;
   int64_t Repaints = 0;
   for (auto _ : State) {
-    const TClock::time_point T0 = TClock::now();
+    const TBenchClock::time_point T0 = TBenchClock::now();
     S.Model()->PanByPixels(40 * Sign, 25 * Sign);
     S.Settle();
     Repaints += S.Panel.Paint() != TBufferPanel::Nothing ? 1 : 0;
-    State.SetIterationTime(Seconds(T0));
+    State.SetIterationTime(BenchSeconds(T0));
     Sign = -Sign;
   }
   State.counters["repaints"] = static_cast<double>(Repaints);
@@ -148,7 +135,7 @@ void BM_PanStep(benchmark::State& State) {
 // The regeneration of the view alone (the display list rebuilt for it).
 void BM_RegenerateView(benchmark::State& State) {
   TScene& S = Scene();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   S.FullView();
   for (auto _ : State) S.Model()->RegenerateView();
 }
@@ -156,7 +143,7 @@ void BM_RegenerateView(benchmark::State& State) {
 // The panel's repaint alone, the view unchanged.
 void BM_PanelRepaint(benchmark::State& State) {
   TScene& S = Scene();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   S.FullView();
   for (auto _ : State) {
     S.Panel.InvalidatePanel();

@@ -70,7 +70,7 @@
 #include "VxText.h"
 #include "VxSelection.h"
 #include "VxUndo.h"
-#include "util/VxWorkers.h"
+#include "BenchWorkers.h"
 
 namespace {
 
@@ -251,11 +251,6 @@ TWindow& Window() {
 }
 
 // The threads a change of view may use, for the time of a benchmark.
-struct TWorkers {
-  explicit TWorkers(int64_t Count) { VxSetWorkerCount(static_cast<int32_t>(Count)); }
-  ~TWorkers() { VxSetWorkerCount(0); }
-};
-
 // The CPU time of the process (every thread) so far, in seconds: the work
 // of a step also measured as the window's process spends it, worker
 // threads included, when the machine is too busy for wall times.
@@ -303,7 +298,7 @@ void PaintPanelInto(TWindow& W, TVxBitmap& Buffer) {
 
 void BM_WindowWheelNotch(benchmark::State& State) {
   TWindow& W = Window();
-  const TWorkers Workers(State.range(1));
+  const TBenchWorkers Workers(State.range(1));
   const QPoint At(700, 400);
   int64_t Paints = 0;
   TCpu Cpu;
@@ -332,7 +327,7 @@ void BM_WindowWheelNotch(benchmark::State& State) {
 // (in positive, out negative) and the threads.
 void BM_WindowWheelNotchFloor(benchmark::State& State) {
   TWindow& W = Window();
-  const TWorkers Workers(State.range(1));
+  const TBenchWorkers Workers(State.range(1));
   const QPoint At(700, 400);
   TVxBitmap Buffer;
   Buffer.SetSize(W.Panel()->width(), W.Panel()->height());
@@ -359,7 +354,7 @@ void BM_WindowWheelNotchFloor(benchmark::State& State) {
 // threads.
 void BM_WindowPanStep(benchmark::State& State) {
   TWindow& W = Window();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   W.FullView();
   W.Form->Document()->ExecCommand("pan");
   const QPoint From(900, 500), To(940, 525);
@@ -391,7 +386,7 @@ void BM_WindowPanStep(benchmark::State& State) {
 // 40 pixels right and 25 down.  Argument: the threads.
 void BM_WindowFirstPanStep(benchmark::State& State) {
   TWindow& W = Window();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   const QPoint From(900, 500), To(940, 525);
   const QPoint At(700, 400);
   for (auto _ : State) {
@@ -519,7 +514,7 @@ enum TSelectStep { ssSelect, ssDelete, ssUndo };
 // timed.  Arguments: the threads, and whether the properties panel shows.
 void SelectionStep(benchmark::State& State, TSelectStep Step) {
   TWindow& W = Window();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   W.Form->ShowPropertiesPanel(State.range(1) != 0);
   TWindow::Wait(60);
   auto* List = dynamic_cast<TVxEntities*>(W.Model()->GetEntities());
@@ -584,7 +579,7 @@ void BM_WindowSelectAll(benchmark::State& State) { SelectionStep(State, ssSelect
 // paint events.  Argument: the threads.
 void BM_WindowSelectAllFloor(benchmark::State& State) {
   TWindow& W = Window();
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   W.Form->ShowPropertiesPanel(false);
   TWindow::Wait(60);
   TVxLayout* Model = W.Model();
@@ -703,7 +698,7 @@ std::array<double, 5> DrawingPrint(TVxEntities* List) {
 // the index.
 void BM_WindowEdit(benchmark::State& State) {
   TWindow& W = Window();
-  const TWorkers Workers(1);
+  const TBenchWorkers Workers(1);
   const auto Edit = static_cast<TWindowEdit>(State.range(0));
   const int64_t Step = State.range(1);
   W.Form->ShowPropertiesPanel(State.range(2) != 0);
@@ -822,7 +817,7 @@ void BM_WindowOpenDxf(benchmark::State& State) {
     State.SkipWithError("the drawing could not be written");
     return;
   }
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   int64_t Paints = 0;
   TCpu Cpu;
   // The wall time from the command to the first picture of the drawing
@@ -867,7 +862,7 @@ void BM_WindowOpenDxfReadAlone(benchmark::State& State) {
     State.SkipWithError("the drawing could not be written");
     return;
   }
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   TCpu Cpu;
   int64_t Entities = 0;
   for (auto _ : State) {
@@ -1025,7 +1020,7 @@ void BM_WindowWheelCurves(benchmark::State& State) {
     State.SkipWithError("the drawing holds no circle of radius 10");
     return;
   }
-  const TWorkers Workers(State.range(0));
+  const TBenchWorkers Workers(State.range(0));
   const QPoint At(PanelWidth / 2, PanelHeight / 2);
   constexpr int NotchesIn = 8;
   int64_t Step = 0, Remade = 0, Kept = 0;

@@ -371,6 +371,7 @@ class TVxEntity : public TVxObject, public IVxTableItem, public IVxDisplayEntity
   // Marks the entity as held by a spatial index: only then do changes of
   // its bounds make indexes stale (an entity appended since is scanned).
   void MarkIndexed() const { FIndexed = true; }
+  bool IsIndexed() const { return FIndexed; }
 
   // --- TVxObject
   void SetOwner(TVxObject* AOwner) override;

@@ -21,6 +21,7 @@
 #include "VxStreams.h"
 #include "VxXml.h"
 #include "util/VxDefaultInit.h"
+#include "util/VxListMembers.h"
 #include "util/VxResidentVector.h"
 #include "util/VxWorkers.h"
 
@@ -568,10 +569,29 @@ void TVxEntities::CopyFrom(const TVxObject* Source) {
   }
 }
 
+namespace {
+
+// Clips an entity without end to Rect on the calling thread alone: false
+// when it must be clipped on one thread (ClipToView).
+bool ClipAlone(TVxObject* Entity, const TRect2D& Rect) {
+  auto* C = VxCachedCast<IVxViewClipped>(Entity);
+  return !C || C->ClipToViewAlone(Rect);
+}
+
+void ClipOnOneThread(TVxObject* Entity, const TRect2D& Rect) {
+  if (auto* C = dynamic_cast<IVxViewClipped*>(Entity)) C->ClipToView(Rect);
+}
+
+// Mark values of a collection.
+enum : uint8_t { mkOut = 0, mkIn = 1, mkToClip = 2, mkInUnbounded = 3 };
+
+}  // namespace
+
 void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out,
-                          bool* All) {
+                          bool* All, std::vector<uint32_t>* Unbounded) {
   Out.clear();
   if (All) *All = false;
+  if (Unbounded) Unbounded->clear();
   auto Shown = [&Rect](const IVxDisplayEntity* D) {
     return D && D->IsVisible() && IsRectOverlapRect(D->GetBounds(), Rect);
   };
@@ -580,8 +600,10 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     // list holds exactly the shown entities, with no room to spare: a view
     // of a corner of a large drawing keeps a short list.  The first pass
     // marks them, the second takes them; each pass goes over parts of the
-    // list at once (the entities are only read; the few without end are
-    // clipped to the view between the passes).
+    // list at once (the entities are only read).  Those without end are
+    // clipped to the view between the passes, on every processor where they
+    // allow it (their bounds are only their part in the view they were last
+    // clipped to); the few that do not are clipped one after another.
     // The bounds are asked first: most entities of a large drawing lie
     // outside a view, and their layer is then never looked at.
     const size_t N = static_cast<size_t>(Entities->Count());
@@ -594,7 +616,8 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     // touched by the parts at once, not by this thread alone).
     std::vector<uint8_t, TVxDefaultInitAllocator<uint8_t>> Mark(N);
     std::vector<size_t> Counts(static_cast<size_t>(Parts) + 1, 0);
-    std::vector<uint8_t> Clipped(static_cast<size_t>(Parts), 0);
+    // The places of those without end, by part.
+    std::vector<std::vector<uint32_t>> Endless(static_cast<size_t>(Parts));
     VxRunParts(Parts, [&](int32_t P) {
       // The entities lie all over memory: those a few places ahead are
       // fetched while the current one is looked at.
@@ -606,50 +629,130 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
           if (const TVxEntity* A = Entities->GetItem(static_cast<int32_t>(I + Ahead)))
             __builtin_prefetch(&A->Bounds());
         const TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
-        // An entity without end is clipped to the view first, below: its
-        // bounds are only its part in the view it was last clipped to.
         if (E && E->IsUnbounded()) {
-          Mark[I] = 2;
-          Clipped[static_cast<size_t>(P)] = 1;
+          Mark[I] = mkToClip;
+          Endless[static_cast<size_t>(P)].push_back(static_cast<uint32_t>(I));
           continue;
         }
         const bool In = E && IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
-        Mark[I] = In ? 1 : 0;
+        Mark[I] = In ? mkIn : mkOut;
         Count += In ? 1 : 0;
       }
       Counts[static_cast<size_t>(P) + 1] = Count;
     });
-    // Those few are clipped here, one after another (a clip regenerates).
-    for (int32_t P = 0; P < Parts; ++P) {
-      if (!Clipped[static_cast<size_t>(P)]) continue;
-      for (size_t I = From(P), To = From(P + 1); I < To; ++I) {
-        if (Mark[I] != 2) continue;
-        TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
-        if (auto* C = dynamic_cast<IVxViewClipped*>(E)) C->ClipToView(Rect);
-        const bool In = IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
-        Mark[I] = In ? 1 : 0;
-        Counts[static_cast<size_t>(P) + 1] += In ? 1 : 0;
-      }
+    std::vector<uint32_t> ToClip;
+    for (const std::vector<uint32_t>& E : Endless) ToClip.insert(ToClip.end(), E.begin(), E.end());
+    if (!ToClip.empty()) {
+      const size_t M = ToClip.size();
+      constexpr size_t MinClip = 4096;
+      const auto ClipParts = static_cast<int32_t>(
+          std::clamp<size_t>(M / MinClip, 1, static_cast<size_t>(VxWorkerCount())));
+      VxRunParts(ClipParts, [&](int32_t P) {
+        const size_t Lo = M * static_cast<size_t>(P) / static_cast<size_t>(ClipParts);
+        const size_t Hi = M * static_cast<size_t>(P + 1) / static_cast<size_t>(ClipParts);
+        for (size_t K = Lo; K < Hi; ++K) {
+          TVxEntity* E = Entities->GetItem(static_cast<int32_t>(ToClip[K]));
+          if (!ClipAlone(E, Rect)) continue;
+          const bool In = IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
+          Mark[ToClip[K]] = In ? mkInUnbounded : mkOut;
+        }
+      });
+      for (size_t P = 0; P < Endless.size(); ++P)
+        for (const uint32_t I : Endless[P]) {
+          if (Mark[I] == mkToClip) {
+            TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
+            ClipOnOneThread(E, Rect);
+            const bool In = IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
+            Mark[I] = In ? mkInUnbounded : mkOut;
+          }
+          Counts[P + 1] += Mark[I] == mkInUnbounded ? 1 : 0;
+        }
     }
     for (size_t P = 0; P < static_cast<size_t>(Parts); ++P) Counts[P + 1] += Counts[P];
     const size_t Count = Counts.back();
     if (All) *All = Count == N;
     if (Out.capacity() != Count) TVxDisplayList().swap(Out);
     Out.resize(Count);
+    // Each part also notes where those without end come to stand.
+    for (std::vector<uint32_t>& E : Endless) E.clear();
     VxRunParts(Parts, [&](int32_t P) {
       size_t At = Counts[static_cast<size_t>(P)];
-      for (size_t I = From(P), To = From(P + 1); I < To; ++I)
-        if (Mark[I]) Out[At++] = Entities->GetItem(static_cast<int32_t>(I));
+      std::vector<uint32_t>& Placed = Endless[static_cast<size_t>(P)];
+      for (size_t I = From(P), To = From(P + 1); I < To; ++I) {
+        if (!Mark[I]) continue;
+        if (Mark[I] == mkInUnbounded && Unbounded) Placed.push_back(static_cast<uint32_t>(At));
+        Out[At++] = Entities->GetItem(static_cast<int32_t>(I));
+      }
     });
+    if (Unbounded)
+      for (const std::vector<uint32_t>& E : Endless)
+        Unbounded->insert(Unbounded->end(), E.begin(), E.end());
   } else if (const auto* Any = dynamic_cast<const IVxEntityList*>(List)) {
     for (int32_t I = 0; I < Any->EntityCount(); ++I) {
       auto* D = dynamic_cast<IVxDisplayEntity*>(Any->EntityAt(I));
-      if (D && D->IsUnbounded())
-        if (auto* C = dynamic_cast<IVxViewClipped*>(D)) C->ClipToView(Rect);
-      if (Shown(D)) Out.push_back(D);
+      const bool Endless = D && D->IsUnbounded();
+      if (Endless) ClipOnOneThread(Any->EntityAt(I), Rect);
+      if (!Shown(D)) continue;
+      if (Endless && Unbounded) Unbounded->push_back(static_cast<uint32_t>(Out.size()));
+      Out.push_back(D);
     }
     if (Out.capacity() != Out.size()) TVxDisplayList(Out).swap(Out);
   }
+}
+
+void FindUnboundedShown(const TVxDisplayList& List, size_t From, std::vector<uint32_t>& At) {
+  const size_t N = List.size();
+  if (From >= N) return;
+  constexpr size_t MinPart = 65536;
+  const auto Parts = static_cast<int32_t>(
+      std::clamp<size_t>((N - From) / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
+  std::vector<std::vector<uint32_t>> Found(static_cast<size_t>(Parts));
+  VxRunParts(Parts, [&](int32_t P) {
+    const size_t Lo = From + (N - From) * static_cast<size_t>(P) / static_cast<size_t>(Parts);
+    const size_t Hi = From + (N - From) * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
+    for (size_t I = Lo; I < Hi; ++I)
+      if (List[I] && List[I]->IsUnbounded())
+        Found[static_cast<size_t>(P)].push_back(static_cast<uint32_t>(I));
+  });
+  for (const std::vector<uint32_t>& F : Found) At.insert(At.end(), F.begin(), F.end());
+}
+
+void ClipUnboundedOf(const TVxObjectArray& Entities, const TRect2D& Rect) {
+  const size_t N = Entities.size();
+  constexpr size_t MinPart = 65536;
+  const auto Parts = static_cast<int32_t>(
+      std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
+  std::vector<std::vector<TVxObject*>> Left(static_cast<size_t>(Parts));
+  VxRunParts(Parts, [&](int32_t P) {
+    const size_t Lo = N * static_cast<size_t>(P) / static_cast<size_t>(Parts);
+    const size_t Hi = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
+    for (size_t K = Lo; K < Hi; ++K) {
+      auto* E = VxCachedCast<TVxEntity>(Entities[K]);
+      if (E && E->IsUnbounded() && !ClipAlone(E, Rect)) Left[static_cast<size_t>(P)].push_back(E);
+    }
+  });
+  for (const std::vector<TVxObject*>& L : Left)
+    for (TVxObject* E : L) ClipOnOneThread(E, Rect);
+}
+
+void ClipShownToView(const TVxDisplayList& List, const std::vector<uint32_t>& At,
+                     const TRect2D& Rect) {
+  const size_t N = At.size();
+  constexpr size_t MinPart = 8192;
+  const auto Parts = static_cast<int32_t>(
+      std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
+  std::vector<std::vector<uint32_t>> Left(static_cast<size_t>(Parts));
+  VxRunParts(Parts, [&](int32_t P) {
+    const size_t Lo = N * static_cast<size_t>(P) / static_cast<size_t>(Parts);
+    const size_t Hi = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
+    for (size_t K = Lo; K < Hi; ++K) {
+      if (At[K] >= List.size()) continue;
+      TVxEntity* E = List[At[K]] ? List[At[K]]->DisplayedEntity() : nullptr;
+      if (E && !ClipAlone(E, Rect)) Left[static_cast<size_t>(P)].push_back(At[K]);
+    }
+  });
+  for (const std::vector<uint32_t>& L : Left)
+    for (const uint32_t I : L) ClipOnOneThread(List[I]->DisplayedEntity(), Rect);
 }
 
 TVxDocument* TVxEntities::ProgressDocument() const {

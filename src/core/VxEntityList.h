@@ -16,10 +16,22 @@
 #include "VxTable.h"
 
 // Sets Out to the visible entities of an entity list (of any kind) whose
-// bounds overlap Rect, in list order: a display list.  All (when given) is
-// set to whether that is every entity of the list.
+// bounds overlap Rect, in list order: a display list.  The entities without
+// end are clipped to Rect first.  All (when given) is set to whether that
+// is every entity of the list; Unbounded (when given) to the places in Out
+// of the entities without end, in order.
 void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplayList& Out,
-                          bool* All = nullptr);
+                          bool* All = nullptr, std::vector<uint32_t>* Unbounded = nullptr);
+// Appends to At the places from From on of the entities without end in a
+// display list, in order.
+void FindUnboundedShown(const TVxDisplayList& List, size_t From, std::vector<uint32_t>& At);
+// Clips the entities without end among Entities to Rect, on every processor
+// where they allow it.
+void ClipUnboundedOf(const TVxObjectArray& Entities, const TRect2D& Rect);
+// Clips the entities without end at the places At of a display list to
+// Rect, on every processor where they allow it.
+void ClipShownToView(const TVxDisplayList& List, const std::vector<uint32_t>& At,
+                     const TRect2D& Rect);
 
 class TVxEntities : public TVxObject, public IVxEntityList, public IVxItemList {
   Q_GADGET

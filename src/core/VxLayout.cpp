@@ -636,8 +636,11 @@ void TVxLayout::CollectDisplayList() {
   FUpdating = true;
   const TRect2D R = GetViewRect();
   FCollectedRect = R;
-  CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll);
+  std::vector<uint32_t> Unbounded;
+  CollectShownEntities(FEntities, R, FDisplayList, &FListHoldsAll, &Unbounded);
   FollowersOutOfDate();
+  FUnbounded = std::move(Unbounded);
+  FUnboundedFound = FDisplayList.size();
   if (FViewPort && FViewPort->IsValid()) FViewPort->RebuildDisplayList();
   FollowViewScale();
   // The index over the list is built when it is first asked (a search or a
@@ -674,6 +677,14 @@ bool TVxLayout::FollowViewScale() {
     for (IVxDisplayEntity* D : FViewPort->GetDisplayList())
       if (D->FollowView(FViewPort->Axes(), true)) Any = true;
   return Any;
+}
+
+void TVxLayout::ClipUnboundedToView() {
+  const size_t Size = FDisplayList.size();
+  if (FUnboundedFound > Size) FollowersOutOfDate();
+  FindUnboundedShown(FDisplayList, FUnboundedFound, FUnbounded);
+  FUnboundedFound = Size;
+  if (!FUnbounded.empty()) ClipShownToView(FDisplayList, FUnbounded, GetViewRect());
 }
 
 void TVxLayout::IndexOutOfDate(bool HoldsAll) {
@@ -1458,6 +1469,9 @@ void TVxLayout::EntitiesAdded(TVxObject* Sender, const TVxObjectArray& Entities)
     for (TVxObject* O : Entities)
       if (auto* D = AsDisplayEntity(O)) FDisplayList.push_back(D);
   }
+  // An entity without end comes into the view shown, whatever view it was
+  // made or last drawn in.
+  ClipUnboundedOf(Entities, GetViewRect());
   // The model shown repaints where the entities are: an entity put back
   // (redo, undo of an erase) repaints nothing of itself.
   if (FModelType) {
@@ -1529,8 +1543,11 @@ void TVxLayout::RegenerateView() {
   // passes through are not indexed.
   // A pan of whole pixels over a list that holds every entity keeps the
   // list, and its index, which the pan's repaint searches.
+  // A list kept clips the entities without end to the new view (a
+  // collection does so itself).
   int32_t DX = 0, DY = 0;
   if (ViewChanged && ListHoldsAll() && PanOfShown(DX, DY)) {
+    ClipUnboundedToView();
     TRect2D Range;
     if (FDisplayList.size() >= TVxEntityGrid::MinIndexed &&
         !FDisplayIndex.Covers(FDisplayList, Range))
@@ -1540,6 +1557,7 @@ void TVxLayout::RegenerateView() {
   } else {
     // The list holds the new view, at another scale: a curve sampled again
     // may have moved its bounds (a wide arc's outline).
+    ClipUnboundedToView();
     if (FollowViewScale()) IndexOutOfDate(ListHoldsAll());
   }
   if (OnAxesChanging) OnAxesChanging(this);

@@ -472,7 +472,14 @@ class TVxLayout : public TVxObject,
   void FollowersOutOfDate() {
     FFollowers.clear();
     FFollowersFound = 0;
+    FUnbounded.clear();
+    FUnboundedFound = 0;
   }
+  // The entities without end the display list holds, clipped to the view
+  // shown: a list kept for a new view (a pan, a zoom out) holds them where
+  // they cross it, so that picks, windows and snaps there find them before
+  // anything is painted.
+  void ClipUnboundedToView();
   // Whether the index of the list is worth building ahead: a long list
   // that holds every entity (kept by pans and by views that take in more).
   bool WantsIndexAhead() const;
@@ -560,6 +567,10 @@ class TVxLayout : public TVxObject,
   // since.
   std::vector<uint32_t> FFollowers;
   size_t FFollowersFound = 0;
+  // The places in FDisplayList of the entities without end, among its
+  // first FUnboundedFound places.
+  std::vector<uint32_t> FUnbounded;
+  size_t FUnboundedFound = 0;
   TVxEntityGrid FDisplayIndex;
   // The index of the list is to be built ahead: the next paint of the
   // panel arms FIndexTimer (see BuildIndexAhead).

@@ -293,9 +293,15 @@ void TVxEntityGrid::Build(const TVxDisplayList& Objects) {
         FBounds[I] = TRect2D{1, 1, -1, -1};
         continue;
       }
-      if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
       const TRect2D B = D->GetBounds();
       FBounds[I] = B;
+      // An entity without end is clipped to each view: tested with the
+      // bounds it has then, and held by no cell.
+      if (D->IsUnbounded()) {
+        Kind[I] = 1;
+        continue;
+      }
+      if (const TVxEntity* E = Objects[I]->DisplayedEntity()) E->MarkIndexed();
       if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
           !std::isfinite(B.Y2)) {
         Kind[I] = 1;
@@ -381,13 +387,25 @@ bool TVxEntityGrid::Covers(const TVxDisplayList& Objects, TRect2D& Range) const 
   if (!FValid || FGeneration != TVxEntity::BoundsGeneration() || FIndexedCount == 0 ||
       Objects.size() != FIndexedCount || Objects.front() != FFirst)
     return false;
+  // The loose entries with the bounds they have now (those without end
+  // follow the view).
+  TRect2D R = FRange;
+  bool Any = FCellStart.empty() ? false : FCellStart.back() > 0;
   for (uint32_t L : FLoose) {
-    const TRect2D& B = FBounds[L];
+    const IVxDisplayEntity* D = DisplayOf(Objects[L]);
+    const TRect2D B = D ? D->GetBounds() : FBounds[L];
     if (!ValidRect(B) || !std::isfinite(B.X1) || !std::isfinite(B.X2) || !std::isfinite(B.Y1) ||
         !std::isfinite(B.Y2))
       return false;
+    if (!Any) {
+      R = B;
+      Any = true;
+      continue;
+    }
+    R = TRect2D{std::min(R.X1, B.X1), std::min(R.Y1, B.Y1), std::max(R.X2, B.X2),
+                std::max(R.Y2, B.Y2)};
   }
-  Range = FRange;
+  Range = R;
   return true;
 }
 
@@ -416,14 +434,18 @@ void TVxEntityGrid::Query(const TVxDisplayList& Objects, const TRect2D& R, TVxDi
     VxReserveResident(Hits, FCellItems.size() + FLoose.size());
   if (FIndexedCount > 0 && FCols > 0) {
     if (Overlaps(R, FRange)) {
-      const int32_t C1 =
-          std::clamp(static_cast<int32_t>(std::floor((R.X1 - FRange.X1) / FCellW)), 0, FCols - 1);
-      const int32_t C2 =
-          std::clamp(static_cast<int32_t>(std::floor((R.X2 - FRange.X1) / FCellW)), 0, FCols - 1);
-      const int32_t R1 =
-          std::clamp(static_cast<int32_t>(std::floor((R.Y1 - FRange.Y1) / FCellH)), 0, FRows - 1);
-      const int32_t R2 =
-          std::clamp(static_cast<int32_t>(std::floor((R.Y2 - FRange.Y1) / FCellH)), 0, FRows - 1);
+      // The cell of a place, held to the grid before it is made a whole
+      // number (a rectangle much larger than the range, or a range of no
+      // size: every entry loose).
+      const auto Cell = [](double V, int32_t Count) {
+        V = std::floor(V);
+        if (!(V > 0)) return 0;
+        return V >= Count - 1 ? Count - 1 : static_cast<int32_t>(V);
+      };
+      const int32_t C1 = Cell((R.X1 - FRange.X1) / FCellW, FCols);
+      const int32_t C2 = Cell((R.X2 - FRange.X1) / FCellW, FCols);
+      const int32_t R1 = Cell((R.Y1 - FRange.Y1) / FCellH, FRows);
+      const int32_t R2 = Cell((R.Y2 - FRange.Y1) / FCellH, FRows);
       for (int32_t Row = R1; Row <= R2; ++Row)
         for (int32_t Col = C1; Col <= C2; ++Col) CollectCell(Row * FCols + Col, R, Hits);
     }

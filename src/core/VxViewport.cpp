@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "VxBitmap.h"
 #include "VxCanvas.h"
+#include "VxDocument.h"
 #include "VxStrings.h"
 #include "VxEntity.h"
 #include "VxEntityList.h"
@@ -15,6 +17,7 @@
 #include "VxPaintFrame.h"
 #include "VxReadContext.h"
 #include "VxRela2D.h"
+#include "VxUndo.h"
 #include "tables/VxLayers.h"
 #include "util/VxGeoText.h"
 #include "util/VxNumbers.h"
@@ -204,6 +207,7 @@ void TVxViewPort::UpdateFrame() {
     FFrameIntf->SetFrameCenter(FCenter);
     FFrameIntf->SetFrameWidth(FWidth);
     FFrameIntf->SetFrameHeight(FHeight);
+    FFrameIntf->MakeFramePlain();
   } catch (...) {
     E->EndUpdate();
     FUpdatingFrame = false;
@@ -214,16 +218,39 @@ void TVxViewPort::UpdateFrame() {
 }
 
 void TVxViewPort::FrameChanged(const std::string& PropName) {
-  // Only a move or reshape of the frame as a whole (its grips) moves the
-  // viewport; named property changes of the frame and the viewport's own
-  // updates of it are not reported back.
-  if (FUpdatingFrame || !PropName.empty() || !FFrameIntf) return;
-  if (!BeforeModify("Bounds")) return;
-  FCenter = FFrameIntf->GetFrameCenter();
-  FWidth = FFrameIntf->GetFrameWidth();
-  FHeight = FFrameIntf->GetFrameHeight();
+  // The viewport's own updates of the frame are not reported back.
+  if (FUpdatingFrame || !FFrameIntf) return;
+  // Its pen, colour and the like are the frame's own.
+  static const char* const Shape[] = {"Rotation", "CornerR", "Chamfer"};
+  const bool Moved = PropName.empty() || PropName == "Center" || PropName == "CenterX" ||
+                     PropName == "CenterY" || PropName == "Width" || PropName == "Height";
+  if (!Moved) {
+    if (std::find(std::begin(Shape), std::end(Shape), PropName) != std::end(Shape)) UpdateFrame();
+    return;
+  }
+  // A turned frame moves the viewport's centre alone.
+  const TPoint2D C = FFrameIntf->GetFrameCenter();
+  const double W = FFrameIntf->GetFrameWidth(), H = FFrameIntf->GetFrameHeight();
+  if ((C.X == FCenter.X && C.Y == FCenter.Y && W == FWidth && H == FHeight) ||
+      !BeforeModify(std::string())) {
+    UpdateFrame();
+    return;
+  }
+  FCenter = C;
+  FWidth = W;
+  FHeight = H;
+  UpdateFrame();
   if (OnBoundsChanged) OnBoundsChanged(this);
-  AfterModify("Bounds");
+  AfterModify(std::string());
+}
+
+void TVxViewPort::ImageRestored() {
+  FitView(nullptr);
+  if (FVisible)
+    RebuildDisplayList();
+  else
+    ClearDisplayList();
+  if (TVxLayout* L = GetLayout()) L->Invalidate();
 }
 
 // ---------------------------------------------------------------------------
@@ -236,13 +263,14 @@ void TVxViewPort::SetActive(bool Value) {
 }
 
 void TVxViewPort::SetVisible(bool Value) {
-  if (Value == FVisible) return;
+  if (Value == FVisible || !BeforeModify("Visible")) return;
   FVisible = Value;
   if (TVxEntity* E = AsEntity(FFrame.get())) E->SetVisible(Value);
   if (Value)
     RebuildDisplayList();
   else
     ClearDisplayList();
+  AfterModify("Visible");
   if (TVxLayout* L = GetLayout()) L->Invalidate();
 }
 
@@ -441,6 +469,8 @@ void TVxViewPort::LoadFromStream(TStream& Stream) {
   FViewPending = false;
   UpdateFrame();
   UpdateModelRect();
+  if (TVxDocument* Doc = GetDocument(); Doc && Doc->UndoRedo() && Doc->UndoRedo()->IsReplaying())
+    ImageRestored();
 }
 
 void TVxViewPort::SaveToXml(TVxXmlNode* Node, const std::string& Name) const {

@@ -39,6 +39,9 @@ class IVxViewPortFrame {
   virtual void SetFramePenWidth(float Value) = 0;
   // Four corner grips instead of the full set.
   virtual void SetSimpleGrip(bool Value) = 0;
+  // Unturned, with square corners, as the viewport's rectangle is; without
+  // the change protocol.
+  virtual void MakeFramePlain() = 0;
 };
 
 class TVxViewPort : public TVxObject {
@@ -48,6 +51,7 @@ class TVxViewPort : public TVxObject {
   Q_PROPERTY(double Width READ Width WRITE SetWidth)
   Q_PROPERTY(double Height READ Height WRITE SetHeight)
   Q_PROPERTY(std::string Bounds READ GetBounds WRITE SetBounds)
+  Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
 
  public:
   TVxViewPort();
@@ -88,8 +92,9 @@ class TVxViewPort : public TVxObject {
   // while active, 1 otherwise.
   void SetActive(bool Value);
   bool Visible() const { return FVisible; }
-  // Shows or hides the frame and the model; rebuilds or empties the display
-  // list and repaints the owning layout.
+  // "Visible", through the change protocol: shows or hides the frame and
+  // the model; rebuilds or empties the display list and repaints the owning
+  // layout.
   void SetVisible(bool Value);
   bool IsRebuilding() const { return FRebuilding; }
 
@@ -182,7 +187,14 @@ class TVxViewPort : public TVxObject {
 
  private:
   void CreateFrame();
+  // A move or reshape of the frame (a command, its grips, its place or size
+  // set by name) moves the viewport with it, recorded with its view as one
+  // image: an undo gives both back together.  Any other change of the
+  // frame's shape is taken back: the frame stays the viewport's rectangle.
   void FrameChanged(const std::string& PropName);
+  // After an undo or redo put an image back: the view placed on the paper
+  // as it is shown now, the display list collected for it.
+  void ImageRestored();
   void CollectIfStale() const;
 
   std::unique_ptr<TVxAxes> FAxes;

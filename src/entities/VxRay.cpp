@@ -8,6 +8,7 @@
 #include "VxBitmap.h"
 #include "VxCanvas.h"
 #include "VxLine.h"
+#include "VxPaintFrame.h"
 #include "geometry/VxGeo2D.h"
 #include "util/VxGeoText.h"
 #include "util/VxStreams.h"
@@ -198,9 +199,11 @@ void TVxUnboundedLine::TakeViewRect() {
 }
 
 void TVxUnboundedLine::ClipSamples() {
-  FSamplePoints.clear();
+  UseOwnSamplePoints(0);
   if (!NotEqualPoint(FBasePoint, FSecondPoint, 1e-8)) return;
-  TPoint2DArray Crossings;
+  // The crossings in a scratch array of the thread.
+  thread_local TPoint2DArray Crossings;
+  Crossings.clear();
   ClipToRect(FViewRect, Crossings);
   if (Crossings.size() == 1)
     FVisibleSegment = TSegment2D{FBasePoint, Crossings[0]};
@@ -208,7 +211,30 @@ void TVxUnboundedLine::ClipSamples() {
     FVisibleSegment = TSegment2D{Crossings[0], Crossings[1]};
   else
     return;
-  SegmentToPoints(FVisibleSegment, FSamplePoints, 0);
+  UseOwnSamplePoints(2);
+}
+
+bool TVxUnboundedLine::ClipToViewAlone(const TRect2D& Rect) {
+  if (!NotEqualPoint(TPoint2D{Rect.X1, Rect.Y1}, TPoint2D{FViewRect.X1, FViewRect.Y1}, 1e-8) &&
+      !NotEqualPoint(TPoint2D{Rect.X2, Rect.Y2}, TPoint2D{FViewRect.X2, FViewRect.Y2}, 1e-8))
+    return true;
+  // Dashes are made again from the new part (the line type's pattern is
+  // the drawing's); a change of bounds an index holds makes it stale.
+  if (IsUpdating() || IsIndexed() || HasLineTypePattern()) return false;
+  if (const TFigureSide* S = FindFigureSide(); S && S->HasDashes) return false;
+  FViewRect = Rect;
+  ClipSamples();
+  UpdateBounds(nullptr);
+  return true;
+}
+
+TPoint2D TVxUnboundedLine::NearestOnLine(const TPoint2D& P, double& T) const {
+  const TPoint2D U = Direction();
+  const TPoint2D D{P.X - FBasePoint.X, P.Y - FBasePoint.Y};
+  T = D.X * U.X + D.Y * U.Y;
+  // Its distance from the line.
+  if (std::fabs(D.X * U.Y - D.Y * U.X) <= 1e-8) return P;
+  return TPoint2D{FBasePoint.X + U.X * T, FBasePoint.Y + U.Y * T};
 }
 
 void TVxUnboundedLine::UpdateBounds(IVxAxes*) {
@@ -227,6 +253,30 @@ bool TVxUnboundedLine::DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, in
   else if (GetDocument())
     SetViewRect(GetViewRect());
   return TVxFigure::DoDraw(Canvas, Axes, Scale, Flags);
+}
+
+bool TVxUnboundedLine::GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const {
+  if (SamplePoints().size() != 2) return false;
+  P1 = FVisibleSegment.P1;
+  P2 = FVisibleSegment.P2;
+  return true;
+}
+
+TVxPaintKind TVxUnboundedLine::DoPaintSegment(const TVxPaintFrame& Frame, double Scale,
+                                              int32_t Flags, TVxPaintSegment& Out,
+                                              TVxPaintEnds*) const {
+  // The view painted, as DoDraw takes it from the canvas.
+  const TVxBitmap* B = Frame.Bitmap();
+  const IVxAxes* Axes = Frame.Axes();
+  if (!B || !Axes) return TVxPaintKind::Draw;
+  const TRect2D R = MakeBoundsRectXY(Axes->PixelToX(0), Axes->PixelToY(B->Height()),
+                                     Axes->PixelToX(B->Width()), Axes->PixelToY(0));
+  if (NotEqualPoint(TPoint2D{R.X1, R.Y1}, TPoint2D{FViewRect.X1, FViewRect.Y1}, 1e-8) ||
+      NotEqualPoint(TPoint2D{R.X2, R.Y2}, TPoint2D{FViewRect.X2, FViewRect.Y2}, 1e-8))
+    return TVxPaintKind::Draw;
+  if (SamplePoints().empty()) return TVxPaintKind::None;
+  // Its ends change with the view: none are given to hold.
+  return PaintOutlineSegment(Frame, Scale, Flags, Out, nullptr);
 }
 
 void TVxUnboundedLine::GetGripPoints(TVxGripPointArray& Grips) const {
@@ -342,6 +392,14 @@ void TVxRay::SetXData(const TRay2D& Ray) {
   AfterModify("XData");
 }
 
+void TVxRay::SetBaseAlong(const TPoint2D& Base, const TPoint2D& Unit) {
+  if (!BeforeModify("XData")) return;
+  FBasePoint = Base;
+  FSecondPoint = PointAlong(Base, TPoint2D{Unit.X * 100, Unit.Y * 100});
+  Update(nullptr);
+  AfterModify("XData");
+}
+
 void TVxRay::SetCoord(int32_t Index, double Value) {
   if (Index < 0 || Index > 3) return;
   TPoint2D& Target = Index < 2 ? FBasePoint : FSecondPoint;
@@ -444,10 +502,23 @@ void TVxRay::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEnti
 void TVxRay::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                        std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
   const bool Single = IsInvalidPoint(P2);
-  TPoint2D Near = P1, Far = P2;
+  // Each point at its nearest place on the ray: behind the base, the base.
+  const auto OnRay = [&](const TPoint2D& P, double& T) {
+    const TPoint2D Q = NearestOnLine(P, T);
+    if (T <= 0 || IsEqualPoint(Q, FBasePoint, 1e-8)) {
+      T = 0;
+      return FBasePoint;
+    }
+    return Q;
+  };
+  double TNear = 0, TFar = 0;
+  TPoint2D Near = OnRay(P1, TNear);
+  TPoint2D Far = Single ? Near : OnRay(P2, TFar);
   // The span between the two points goes, whichever was picked first.
-  if (!Single && DistPointToPoint(FBasePoint, P2) < DistPointToPoint(FBasePoint, P1))
+  if (!Single && TFar < TNear) {
     std::swap(Near, Far);
+    std::swap(TNear, TFar);
+  }
   auto LineTo = [&](const TPoint2D& End) {
     auto L = std::make_unique<TVxLine>();
     L->BeginUpdate();
@@ -462,16 +533,18 @@ void TVxRay::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
     auto* R = dynamic_cast<TVxRay*>(Copy.get());
     if (!R) return;
     R->BeginUpdate();
-    R->SetXData(TRay2D{Start, GetAngle()});
+    R->SetBaseAlong(Start, Direction());
     R->EndUpdate(nullptr);
     R->Update(nullptr);
     Pieces.push_back(std::move(Copy));
   };
   if (Single) {
-    if (!IsEqualPoint(P1, FBasePoint, 1e-8)) LineTo(P1);
+    if (TNear > 0) LineTo(Near);
     return;
   }
-  if (IsEqualPoint(Near, FBasePoint, 1e-8)) {
+  // Both at the base (or behind it) remove nothing.
+  if (TFar <= 0) return;
+  if (TNear <= 0) {
     RayFrom(Far);
     return;
   }

@@ -70,6 +70,9 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   // SetViewRect: a list of what a view shows holds the figure where it
   // crosses that view, wherever it was last drawn.
   void ClipToView(const TRect2D& View) override { SetViewRect(View); }
+  // The same for a figure drawn without dashes, outside an update bracket
+  // and held by no index of bounds.
+  bool ClipToViewAlone(const TRect2D& View) override;
 
   // --- TVxFigure
   bool IsClosed() const override { return false; }
@@ -78,6 +81,11 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   void GetOSnapPoints(TVxOSnapPointArray& Points) const override;
   // Re-clips to the view of the axes drawn into, then draws.
   bool DoDraw(TVxCanvas* Canvas, IVxAxes* Axes, double Scale, int32_t Flags) override;
+  // The visible part as the segment painted, when the figure is clipped to
+  // the view painted (the list shown clipped it there); else Draw, which
+  // clips it first.
+  TVxPaintKind DoPaintSegment(const TVxPaintFrame& Frame, double Scale, int32_t Flags,
+                              TVxPaintSegment& Out, TVxPaintEnds* Ends) const override;
   // Grip 0 at the base point moves the whole figure; grip 1, 50 pixels
   // from the base along the direction, and (construction line) grip 2, 50
   // pixels against it, turn it about the base without reversing it.
@@ -111,6 +119,14 @@ class TVxUnboundedLine : public TVxFigure, public IVxEntityGeometry, public IVxV
   static TPoint2D ScaledDirection(const TPoint2D& Unit, double SX, double SY);
   // Regenerates the visible segment from the view rectangle.
   void ClipSamples();
+  // The visible segment is the sample points.
+  const TPoint2D* OwnSamplePoints() const override { return &FVisibleSegment.P1; }
+  // The visible segment, when there is one.
+  bool GetOutlineSegment(TPoint2D& P1, TPoint2D& P2) const override;
+  // Where the line through the figure passes nearest P, and (T) how far
+  // that place lies from the base point along the direction (negative
+  // behind it).  A point on the line within 1e-8 is its own place.
+  TPoint2D NearestOnLine(const TPoint2D& P, double& T) const;
 
   bool CanEdit(TVxEdit Edit) const override;
   void DoMove(double DX, double DY) override;
@@ -144,6 +160,9 @@ class TVxRay : public TVxUnboundedLine {
   void GetXData(TRay2D& Ray) const { Ray = this->Ray(); }
   // "XData": base point and a second point 100 units along the direction.
   void SetXData(const TRay2D& Ray);
+  // "XData": Base and a second point 100 units along the unit vector Unit
+  // (the direction exactly as a figure it is cut from has it).
+  void SetBaseAlong(const TPoint2D& Base, const TPoint2D& Unit);
 
   double BasePointX() const { return FBasePoint.X; }
   double BasePointY() const { return FBasePoint.Y; }
@@ -172,9 +191,11 @@ class TVxRay : public TVxUnboundedLine {
   bool DoExtend(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint) override;
   void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
                  double SY) const override;
-  // Removes the part between the two points: a line from the base to the
-  // nearer point and a ray from the farther one, whichever order they were
-  // picked in.  A second point of InvalidValue keeps only the line.
+  // Removes the part between the two points, each taken at its nearest
+  // place on the ray: a line from the base to the nearer place and a ray
+  // from the farther one, whichever order they were picked in.  A second
+  // point of InvalidValue keeps only the line.  Places at the base remove
+  // nothing there.
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,

@@ -172,6 +172,14 @@ void TVxRect::SetFromCorners(const TRect2D& Rect) {
   Update(nullptr);
 }
 
+void TVxRect::MakeFramePlain() {
+  if (FRotation == 0 && FCornerRadius == 0 && !FChamfer) return;
+  FRotation = 0;
+  FCornerRadius = 0;
+  FChamfer = false;
+  Update(nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The outline
 

@@ -81,6 +81,7 @@ class TVxRect : public TVxFigure,
   void SetFrameHeight(double Value) override { SetHeight(Value); }
   void SetFramePenWidth(float Value) override { SetPenWidth(Value); }
   void SetSimpleGrip(bool Value) override { FSimpleGrip = Value; }
+  void MakeFramePlain() override;
 
   // --- TVxFigure
   bool IsClosed() const override { return true; }

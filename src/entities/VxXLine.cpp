@@ -72,26 +72,36 @@ void TVxXLine::DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEn
 
 void TVxXLine::DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                          std::vector<std::unique_ptr<TVxEntity>>& Pieces) const {
-  auto RayFrom = [&](const TPoint2D& Start, double Angle) {
+  const TPoint2D U = Direction();
+  if (U.X == 0 && U.Y == 0) return;
+  const TPoint2D Back{-U.X, -U.Y};
+  auto RayFrom = [&](const TPoint2D& Start, const TPoint2D& Unit) {
     auto R = std::make_unique<TVxRay>();
     R->BeginUpdate();
     R->CopyFrom(this);
-    R->SetXData(TRay2D{Start, Angle});
+    R->SetBaseAlong(Start, Unit);
     R->EndUpdate(nullptr);
     Pieces.push_back(std::move(R));
   };
+  double T1 = 0, T2 = 0;
+  const TPoint2D Q1 = NearestOnLine(P1, T1);
   if (IsEqual(P2.X, InvalidValue, 1e-8)) {
-    if (!IsEqual(P2.Y, InvalidValue, 1e-8)) RayFrom(P1, P2.Y);
+    if (IsEqual(P2.Y, InvalidValue, 1e-8)) return;
+    // Along the line, the way nearer the direction given.
+    const TPoint2D D = ShiftPoint(TPoint2D{0, 0}, P2.Y, 1);
+    RayFrom(Q1, D.X * U.X + D.Y * U.Y >= 0 ? U : Back);
     return;
   }
-  if (IsEqualPoint(P1, P2, 1e-8)) {
-    const double A = GetAngle();
-    RayFrom(P2, A);
-    RayFrom(P1, FixAngle(A + 180));
-    return;
+  const TPoint2D Q2 = NearestOnLine(P2, T2);
+  // Outward from both places; at one place the first takes the line's own
+  // direction.
+  if (IsEqualPoint(Q1, Q2, 1e-8) || T2 >= T1) {
+    RayFrom(Q2, U);
+    RayFrom(Q1, Back);
+  } else {
+    RayFrom(Q2, Back);
+    RayFrom(Q1, U);
   }
-  RayFrom(P2, ::GetAngle(P1, P2, 1e-8));
-  RayFrom(P1, ::GetAngle(P2, P1, 1e-8));
 }
 
 void TVxXLine::DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,

@@ -53,9 +53,10 @@ class TVxXLine : public TVxUnboundedLine {
   int32_t ExtraGripCount() const override { return 2; }
   void DoScaleXY(const TPoint2D& Base, std::vector<std::unique_ptr<TVxEntity>>& Entities, double SX,
                  double SY) const override;
-  // Two outward rays from P2 and from P1 (the span between them removed);
-  // at one point (P1 = P2) two opposite rays; P2.X of InvalidValue with a
-  // direction in P2.Y gives one ray from P1 in that direction.
+  // Each point taken at its nearest place on the line: two outward rays
+  // from P2 and from P1 (the span between them removed); at one place two
+  // opposite rays; P2.X of InvalidValue with a direction in P2.Y gives one
+  // ray from P1 along the line, the way of the two nearer that direction.
   void DoBreakAt(const TPoint2D& P1, const TPoint2D& P2,
                  std::vector<std::unique_ptr<TVxEntity>>& Pieces) const override;
   void DoTrim(const TVxEntityArray& Boundaries, const TPoint2D& PickPoint,

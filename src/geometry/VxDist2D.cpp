@@ -62,11 +62,23 @@ double TVxDist2D::DistPointToSegmentXY(double X, double Y, double X1, double Y1,
   // The parameter of the foot is taken with the differences scaled by a
   // power of two near the longer side (which changes no digit), so that
   // the products and the squared length of a segment longer than 1e154
-  // stay within the range of doubles.
-  const int Exp = std::ilogb(std::fmax(std::fabs(DX), std::fabs(DY)));
-  const double SX = std::ldexp(DX, -Exp), SY = std::ldexp(DY, -Exp);
-  const double T =
-      (std::ldexp(X - X1, -Exp) * SX + std::ldexp(Y - Y1, -Exp) * SY) / (SX * SX + SY * SY);
+  // stay within the range of doubles.  Differences each 0 or between
+  // 2^-250 and 2^250 need no scaling: every product and sum is then a
+  // normal number, or exact, scaled or not, and the scaled and the plain
+  // sums of products give the same quotient to the last digit.
+  const double AX = X - X1, AY = Y - Y1;
+  const auto Plain = [](double V) {
+    const double M = std::fabs(V);
+    return M == 0 || (M >= 0x1p-250 && M <= 0x1p250);
+  };
+  double T;
+  if (Plain(DX) && Plain(DY) && Plain(AX) && Plain(AY)) {
+    T = (AX * DX + AY * DY) / (DX * DX + DY * DY);
+  } else {
+    const int Exp = std::ilogb(std::fmax(std::fabs(DX), std::fabs(DY)));
+    const double SX = std::ldexp(DX, -Exp), SY = std::ldexp(DY, -Exp);
+    T = (std::ldexp(AX, -Exp) * SX + std::ldexp(AY, -Exp) * SY) / (SX * SX + SY * SY);
+  }
   if (T < 0) return DistanceXY(X, Y, X1, Y1);
   if (T > 1) return DistanceXY(X, Y, X2, Y2);
   return DistanceXY(X, Y, X1 + T * DX, Y1 + T * DY);

@@ -202,13 +202,51 @@ void AddArcArc(const TArc2D& A1, const TArc2D& A2, Arr& Out, double Eps) {
   for (int I = 0; I < NP; ++I) AddSegmentArc(Parts[I], A1, Out, 1e-8);
 }
 
+// Which sides of a rectangle a line may meet.  The corners' signed
+// distances from the line through P along (DX, DY) (Scale: the size of the
+// values the intersection is worked out from): a side whose two corners
+// lie on one side of the line, farther than the intersection's tolerance
+// and its rounding can make up, is met nowhere; its intersection point, if
+// the lines meet, lies beyond its end by more than that.  Bit K of the
+// answer is side K of RectBorder; all four when the distances cannot be
+// had exactly enough.
+int32_t SidesMet(const TPoint2D& P, double DX, double DY, double Scale, const TRect2D& R) {
+  constexpr int32_t All = 15;
+  const double Len = std::sqrt(DX * DX + DY * DY);
+  const double AX = std::fabs(R.X1) > std::fabs(R.X2) ? std::fabs(R.X1) : std::fabs(R.X2);
+  const double AY = std::fabs(R.Y1) > std::fabs(R.Y2) ? std::fabs(R.Y1) : std::fabs(R.Y2);
+  Scale = Scale > AX ? Scale : AX;
+  Scale = Scale > AY ? Scale : AY;
+  if (!(Len > 0) || !std::isfinite(Len) || !(Scale < 1e150)) return All;
+  // The distances times the length, against the margin times the length.
+  const double Margin = (1e-7 + 1e-12 * Scale) * Len;
+  const double CX[4] = {R.X1, R.X2, R.X2, R.X1}, CY[4] = {R.Y1, R.Y1, R.Y2, R.Y2};
+  int32_t Above = 0, Below = 0;
+  for (int32_t K = 0; K < 4; ++K) {
+    const double D = (CX[K] - P.X) * DY - (CY[K] - P.Y) * DX;
+    if (!std::isfinite(D)) return All;
+    Above |= D > Margin ? 1 << K : 0;
+    Below |= D < -Margin ? 1 << K : 0;
+  }
+  int32_t Met = 0;
+  for (int32_t K = 0; K < 4; ++K) {
+    const int32_t Ends = (1 << K) | (1 << ((K + 1) % 4));
+    if ((Above & Ends) != Ends && (Below & Ends) != Ends) Met |= 1 << K;
+  }
+  return Met;
+}
+
 void AddSlopeLineRect(const TSlopeLine2D& S, const TRect2D& Rect, Arr& Out, double Eps) {
   const size_t From = Out.size();
   TSegment2D B[4];
   RectBorder(Rect, B);
-  for (const TSegment2D& Edge : B) {
+  const double Reach = std::max(std::fabs(Rect.X1), std::fabs(Rect.X2));
+  const int32_t Met = S.HasSlope ? SidesMet(Pt(0, S.B), 1, S.K,
+                                            std::max(std::fabs(S.B), std::fabs(S.K) * Reach), Rect)
+                                 : SidesMet(Pt(S.B, 0), 0, 1, std::fabs(S.B), Rect);
+  for (int32_t K = 0; K < 4; ++K) {
     TPoint2D Q;
-    if (SlopeSegmentPt(S, Edge, Q)) Out.push_back(Q);
+    if ((Met & (1 << K)) && SlopeSegmentPt(S, B[K], Q)) Out.push_back(Q);
   }
   RemoveDuplicatesFrom(Out, From, Eps);
 }
@@ -217,9 +255,12 @@ void AddLineRect(const TLine2D& L, const TRect2D& Rect, Arr& Out, double Eps) {
   const size_t From = Out.size();
   TSegment2D B[4];
   RectBorder(Rect, B);
-  for (const TSegment2D& Edge : B) {
+  const int32_t Met = SidesMet(
+      L.P1, L.P2.X - L.P1.X, L.P2.Y - L.P1.Y,
+      std::max({std::fabs(L.P1.X), std::fabs(L.P1.Y), std::fabs(L.P2.X), std::fabs(L.P2.Y)}), Rect);
+  for (int32_t K = 0; K < 4; ++K) {
     TPoint2D Q;
-    if (LineSegmentPt(L, Edge, Eps, Q)) Out.push_back(Q);
+    if ((Met & (1 << K)) && LineSegmentPt(L, B[K], Eps, Q)) Out.push_back(Q);
   }
   RemoveDuplicatesFrom(Out, From, Eps);
 }

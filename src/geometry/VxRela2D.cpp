@@ -61,6 +61,24 @@ bool TVxRela2D::IsPointOnSegment(const TPoint2D& P, const TSegment2D& Segment, d
   const TPoint2D& A = Segment.P1;
   const TPoint2D& B = Segment.P2;
   if (!InRange(P.X, A.X, B.X, Eps) || !InRange(P.Y, A.Y, B.Y, Eps)) return false;
+  // A point within 0.8 Eps of the line of a side along an axis and more
+  // than Eps inside its ends is on it without the distance being worked
+  // out: that distance's rounding across the side (at most some 1.5e-15 of
+  // the largest coordinate) keeps it below Eps.
+  const auto Inside = [Eps](double V, double E1, double E2) {
+    const double Lo = E1 < E2 ? E1 : E2, Hi = E1 < E2 ? E2 : E1;
+    return Hi - Lo > 2e-8 && V > Lo + Eps && V < Hi - Eps;
+  };
+  if (Eps > 0 && (A.Y == B.Y || A.X == B.X)) {
+    // Within the bound of a coordinate: every one of them (none is a NaN:
+    // the ranges above held).
+    const double Bound = Eps / 3e-15;
+    const auto Small = [Bound](double V) { return V <= Bound && V >= -Bound; };
+    if (Small(P.X) && Small(P.Y) && Small(A.X) && Small(A.Y) && Small(B.X) && Small(B.Y)) {
+      if (A.Y == B.Y && std::fabs(P.Y - A.Y) <= 0.8 * Eps && Inside(P.X, A.X, B.X)) return true;
+      if (A.X == B.X && std::fabs(P.X - A.X) <= 0.8 * Eps && Inside(P.Y, A.Y, B.Y)) return true;
+    }
+  }
   return TVxDist2D::DistPointToSegmentXY(P.X, P.Y, A.X, A.Y, B.X, B.Y) <= Eps;
 }
 

@@ -1,12 +1,16 @@
 // Break: two points and one point ("1p"), the markers, refusals, a circle
 // broken across its start, and one undo step.
+#include <cstdio>
 #include <functional>
 
 #include "ModifyFixture.h"
 #include "VxActionBreak.h"
 #include "VxEllipse.h"
+#include "VxRay.h"
 #include "VxRect.h"
 #include "VxSpline.h"
+#include "VxXLine.h"
+#include "geometry/VxGeo2D.h"
 
 namespace {
 
@@ -164,6 +168,93 @@ TEST_F(BreakActionTest, ABreakThatRemovesNothingLeavesTheEntityAlone) {
     EXPECT_EQ(Entities()->IndexOf(E), 0) << C.Name;
     EXPECT_EQ(EntityBytes(*E), Was) << C.Name;
   }
+}
+
+// A ray or a construction line broken at points off it: each point is
+// taken at its nearest place on the line, as a line's are, so the pieces
+// stay on it and keep its direction, whichever quadrant it points into and
+// whichever side of it the points lie.  One undo step brings it back.
+TEST_F(BreakActionTest, RaysAndConstructionLinesBreakOnTheirOwnLine) {
+  const TPoint2D B{200, 150};
+  struct TCase {
+    const char* Name;
+    const char* Word;                              // "break" or "break 1p"
+    std::vector<std::pair<double, double>> Given;  // along the line, off it
+  };
+  const TCase Cases[] = {
+      {"on either side", "break", {{20, 50}, {60, -50}}},
+      {"the far point first", "break", {{60, 30}, {20, 30}}},
+      {"one point", "break 1p", {{40, -25}}},
+      {"one behind the base", "break", {{-30, 40}, {50, 10}}},
+  };
+  const auto Text = [](const TPoint2D& P) {
+    char Buf[80];
+    std::snprintf(Buf, sizeof Buf, "%.17g,%.17g", P.X, P.Y);
+    return std::string(Buf);
+  };
+  for (const bool XLine : {false, true})
+    for (const double Angle : {90.0, 30.0, 120.0, 210.0, 300.0})
+      for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::string(XLine ? "construction line " : "ray ") + std::to_string(Angle) +
+                     ", " + C.Name);
+        NewDrawing();
+        Layout->ZoomWindow(TRect2D{0, 0, 400, 300}, true);
+        Layout->RegenerateIfPending();
+        TVxUnboundedLine* Source;
+        if (XLine) {
+          auto E = CreateEntity<TVxXLine>(Doc.get(), false);
+          E->SetXData(TLine2D{B, ShiftPoint(B, Angle, 100)});
+          Source = Add(std::move(E));
+        } else {
+          auto E = CreateEntity<TVxRay>(Doc.get(), false);
+          E->SetXData(TRay2D{B, Angle});
+          Source = Add(std::move(E));
+        }
+        const std::string Was = EntityBytes(*Source);
+        const TPoint2D U = Source->Direction(), N{-U.Y, U.X};
+        const auto At = [&](double Along, double Off) {
+          return TPoint2D{B.X + U.X * Along + N.X * Off, B.Y + U.Y * Along + N.Y * Off};
+        };
+        Type(C.Word);
+        Type(Text(At(40, 0)));
+        ASSERT_TRUE(Source->IsSelected());
+        double Near = 1e300, Far = -1e300;
+        for (const auto& [Along, Off] : C.Given) {
+          Type(Text(At(Along, Off)));
+          Near = std::min(Near, Along);
+          Far = std::max(Far, Along);
+        }
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(Entities()->IndexOf(Source), -1);
+        const std::vector<TVxLine*> Lines = All<TVxLine>();
+        const std::vector<TVxRay*> Rays = All<TVxRay>();
+        const auto Along = [&](const TPoint2D& Base, const TPoint2D& Dir, double T, double Sign) {
+          EXPECT_TRUE(NearPoint(Base, At(T, 0), 1e-9)) << Base.X << "," << Base.Y;
+          EXPECT_TRUE(NearPoint(Dir, TPoint2D{U.X * Sign, U.Y * Sign}, 1e-12));
+        };
+        if (XLine) {
+          // Outward from both places.
+          ASSERT_EQ(Lines.size(), 0u);
+          ASSERT_EQ(Rays.size(), 2u);
+          for (TVxRay* R : Rays) {
+            const bool Back = R->Direction().X * U.X + R->Direction().Y * U.Y < 0;
+            Along(R->BasePoint(), R->Direction(), Back ? Near : Far, Back ? -1 : 1);
+          }
+        } else {
+          // The base to the nearer place, and the ray on from the farther;
+          // a place behind the base is the base.
+          ASSERT_EQ(Lines.size(), Near > 0 ? 1u : 0u);
+          ASSERT_EQ(Rays.size(), 1u);
+          if (Near > 0) {
+            EXPECT_TRUE(NearPoint(Lines[0]->Segment().P1, B, 1e-9));
+            EXPECT_TRUE(NearPoint(Lines[0]->Segment().P2, At(Near, 0), 1e-9));
+          }
+          Along(Rays[0]->BasePoint(), Rays[0]->Direction(), Far, 1);
+        }
+        Doc->Undo();
+        ASSERT_EQ(Count(), 1u);
+        EXPECT_EQ(EntityBytes(*Entities()->Items()[0]), Was);
+      }
 }
 
 }  // namespace

@@ -25,13 +25,6 @@ class DimAngularActionTest : public InteractiveTest {
       if (auto* D = dynamic_cast<T*>(E)) R.push_back(D);
     return R;
   }
-  template <class T>
-  T* Add(std::unique_ptr<T> E) {
-    T* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  }
   TVxArc* AddArc(TPoint2D C, double R, double A1, double A2) {
     auto E = CreateEntity<TVxArc>(Doc.get(), false);
     TArc2D A;

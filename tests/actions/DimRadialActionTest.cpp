@@ -26,13 +26,6 @@ class DimRadialActionTest : public InteractiveTest {
       if (auto* D = dynamic_cast<T*>(E)) R.push_back(D);
     return R;
   }
-  template <class T>
-  T* Add(std::unique_ptr<T> E) {
-    T* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  }
   TVxCircle* AddCircle(TPoint2D C, double R) {
     auto E = CreateEntity<TVxCircle>(Doc.get(), false);
     E->SetXData(TCircle2D{C, R});

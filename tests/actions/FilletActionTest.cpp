@@ -35,13 +35,6 @@ class CornerActionTest : public InteractiveTest {
     E->SetLineWeight(Weight);
     return E;
   }
-  template <class T>
-  T* Add(std::unique_ptr<T> E) {
-    T* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  }
   TVxArc* AddArc(const TArc2D& A) {
     auto E = CreateEntity<TVxArc>(Doc.get(), false);
     E->SetXData(A);

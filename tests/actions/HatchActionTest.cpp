@@ -107,13 +107,6 @@ class HatchActionTest : public InteractiveTest {
               double Scale = 1, double Angle = 0) {
     Script.Answers.push_back(TAnswer{Choice, Pattern, Angle, Scale, Style});
   }
-  template <class T>
-  T* Add(std::unique_ptr<T> E) {
-    T* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  }
   TVxRect* AddRect(double X1, double Y1, double X2, double Y2) {
     auto R = CreateEntity<TVxRect>(Doc.get(), false);
     R->SetFromCorners(TRect2D{X1, Y1, X2, Y2});

@@ -21,6 +21,7 @@
 #include "VxLayouts.h"
 #include "VxLine.h"
 #include "VxStreams.h"
+#include "VxViewport.h"
 
 class TFxCmdLine : public IVxCmdLine {
  public:
@@ -168,6 +169,27 @@ class InteractiveTest : public ::testing::Test {
     Panel.Callbacks.OnKey(&Panel, 1, K, Shift);
   }
   void Type(const std::string& Text) { CmdLine.Callback(&CmdLine, Text); }
+
+  // The drawing's first paper tab shown (its layout becomes Layout), with
+  // its viewport, valid and shown, and the viewport's frame (nullptr on a
+  // failure).
+  void ShowFirstPaperTab(TVxViewPort*& VP, TVxEntity*& Frame) {
+    Frame = nullptr;
+    Doc->Layouts()->SetActiveIndex(1);
+    Layout = Doc->Layouts()->Active();
+    VP = Layout->GetViewPort();
+    ASSERT_TRUE(VP && VP->IsValid() && VP->Visible());
+    Frame = dynamic_cast<TVxEntity*>(VP->Frame());
+  }
+
+  // The entity added to the drawing's active list; the entity itself.
+  template <class T>
+  T* Add(std::unique_ptr<T> E) {
+    T* Raw = E.get();
+    std::unique_ptr<TVxObject> Obj(E.release());
+    EXPECT_TRUE(Layout->AddEntity(Obj));
+    return Raw;
+  }
 
   TVxEntities* Entities() const { return dynamic_cast<TVxEntities*>(Layout->GetEntities()); }
   TVxLine* AddLine(double X1, double Y1, double X2, double Y2) {

@@ -16,13 +16,6 @@
 
 class ModifyTest : public InteractiveTest {
  protected:
-  template <class T>
-  T* Add(std::unique_ptr<T> E) {
-    T* Raw = E.get();
-    std::unique_ptr<TVxObject> Obj(E.release());
-    EXPECT_TRUE(Layout->AddEntity(Obj));
-    return Raw;
-  }
   TVxCircle* AddCircle(TPoint2D C, double R) {
     auto E = CreateEntity<TVxCircle>(Doc.get(), false);
     E->SetXData(TCircle2D{C, R});

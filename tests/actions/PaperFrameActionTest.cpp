@@ -12,6 +12,7 @@
 #include "VxActionBlock.h"
 #include "VxBlocks.h"
 #include "VxPolyline.h"
+#include "VxRect.h"
 #include "VxViewport.h"
 
 namespace {
@@ -70,11 +71,7 @@ class PaperFrameActionTest : public InteractiveTest {
   // A new drawing on its first paper tab with a line inside the viewport.
   void NewSheet() {
     NewDrawing();
-    Doc->Layouts()->SetActiveIndex(1);
-    Layout = Doc->Layouts()->Active();
-    VP = Layout->GetViewPort();
-    ASSERT_TRUE(VP && VP->IsValid() && VP->Visible());
-    Frame = dynamic_cast<TVxEntity*>(VP->Frame());
+    ShowFirstPaperTab(VP, Frame);
     ASSERT_TRUE(Frame);
     Line = AddLine(60, 60, 120, 90);
     Undo->Clear();
@@ -83,6 +80,20 @@ class PaperFrameActionTest : public InteractiveTest {
     size_t N = 0;
     for (size_t I = From; I < CmdLine.Log.size(); ++I) N += CmdLine.Log[I] == Text;
     return N;
+  }
+
+  // The frame is drawn as the viewport's rectangle: unturned, with square
+  // corners, at its centre and of its size.
+  void ExpectFrameIsTheViewport() const {
+    auto* R = dynamic_cast<TVxRect*>(Frame);
+    ASSERT_TRUE(R);
+    EXPECT_EQ(R->Rotation(), 0);
+    EXPECT_EQ(R->CornerRadius(), 0);
+    EXPECT_FALSE(R->Chamfer());
+    EXPECT_EQ(R->Center().X, VP->Center().X);
+    EXPECT_EQ(R->Center().Y, VP->Center().Y);
+    EXPECT_EQ(R->Width(), VP->Width());
+    EXPECT_EQ(R->Height(), VP->Height());
   }
 
   TVxViewPort* VP = nullptr;
@@ -245,10 +256,61 @@ TEST_F(PaperFrameActionTest, EditsInPlaceTakeTheFrame) {
     EXPECT_NEAR(VP->Center().X, Want.X, 1e-9);
     EXPECT_NEAR(VP->Center().Y, Want.Y, 1e-9);
     // The viewport's rectangle does not turn: a turned frame keeps its
-    // size and moves its centre.
+    // size and moves its centre, and is drawn as that rectangle.
     const double F = C.Name == std::string("scale") ? 0.5 : 1;
     EXPECT_NEAR(VP->Width(), F * W, 1e-9);
     EXPECT_NEAR(VP->Height(), F * H, 1e-9);
+    ExpectFrameIsTheViewport();
+  }
+}
+
+// The frame's own shape cannot be set apart from the viewport's: a
+// rotation, rounded or cut corners given to it by name (the properties
+// panel) are taken back; its place and size set so move the viewport.
+TEST_F(PaperFrameActionTest, TheFrameStaysTheViewportsRectangle) {
+  auto* R = dynamic_cast<TVxRect*>(Frame);
+  ASSERT_TRUE(R);
+  const TPoint2D Center = VP->Center();
+  R->SetRotation(30);
+  R->SetCornerRadius(5);
+  R->SetChamfer(true);
+  ExpectFrameIsTheViewport();
+  EXPECT_EQ(VP->Center().X, Center.X);
+  R->SetWidth(100);
+  R->SetCenterX(120);
+  EXPECT_EQ(VP->Width(), 100);
+  EXPECT_EQ(VP->Center().X, 120);
+  ExpectFrameIsTheViewport();
+}
+
+// Erasing the frame hides the viewport as one step: undo shows it again
+// and leaves what was drawn before; redo hides it again.  With a line
+// erased beside it, the same step takes back both.
+TEST_F(PaperFrameActionTest, ErasingTheFrameIsAStepUndoTakesBack) {
+  for (const bool WithLine : {false, true}) {
+    SCOPED_TRACE(WithLine ? "with a line" : "the frame alone");
+    NewSheet();
+    TVxLine* Drawn = AddLine(10, 10, 40, 20);
+    const int32_t Steps = Undo->GetUndoCount();
+    if (WithLine)
+      Layout->SelectEntities({Frame, Line});
+    else
+      Layout->SelectEntity(Frame);
+    Type("erase");
+    EXPECT_FALSE(VP->Visible());
+    EXPECT_FALSE(Frame->IsVisible());
+    ASSERT_EQ(Undo->GetUndoCount(), Steps + 1);
+    for (int Round = 0; Round < 2; ++Round) {
+      ASSERT_TRUE(Doc->Undo());
+      EXPECT_TRUE(VP->Visible());
+      EXPECT_TRUE(Frame->IsVisible());
+      EXPECT_EQ(Entities()->IndexOf(Drawn), 1);
+      EXPECT_EQ(Entities()->IndexOf(Line), 0);
+      ASSERT_TRUE(Doc->Redo());
+      EXPECT_FALSE(VP->Visible());
+      EXPECT_EQ(Entities()->IndexOf(Line), WithLine ? -1 : 0);
+      EXPECT_NE(Entities()->IndexOf(Drawn), -1);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // point, lines through two points, at fixed and measured angles, parallel
 // to picked lines at a distance or through points; the remembered angle and
 // distance; refusals and the undo of a run.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "VxRay.h"
 #include "VxUnits.h"
 #include "VxXLine.h"
+#include "geometry/VxGeo2D.h"
 
 namespace {
 
@@ -278,6 +280,64 @@ TEST_F(RayXLineActionTest, RefusalsAndTheRunsUndo) {
   EXPECT_EQ(Items<TVxXLine>().size(), 2u);
   Doc->Undo();
   EXPECT_TRUE(Items<TVxXLine>().empty());
+}
+
+// A ray or a construction line is found where it is, in each view, before
+// anything is painted: drawn in one view, it is picked, taken by a
+// crossing window and offered to the snaps in the part of the panel that a
+// pan by whole pixels (which keeps the list of what is shown) or a notch of
+// the wheel out brings into view.
+TEST_F(RayXLineActionTest, FoundWhereAViewChangeBringsItWithoutAPaint) {
+  for (const bool IsRay : {false, true})
+    for (const int Step : {0, 1}) {
+      SCOPED_TRACE(std::string(IsRay ? "ray" : "construction line") +
+                   (Step ? ", zoom out" : ", pan"));
+      NewDrawing();
+      Layout->ZoomWindow(TRect2D{0, 0, 400, 300}, true);
+      Layout->RegenerateIfPending();
+      // Enough construction lines low in the view that the list shown is
+      // searched through its index, which holds none of them in its cells.
+      for (int32_t I = 0; I < 1100; ++I) {
+        auto X = CreateEntity<TVxXLine>(Doc.get(), false);
+        X->SetXData(TLine2D{{0, 1 + I * 0.04}, {1, 1 + I * 0.04}});
+        std::unique_ptr<TVxObject> Obj(X.release());
+        ASSERT_TRUE(Layout->AddEntity(Obj));
+      }
+      Panel.Repaint();
+      Run({IsRay ? "ray" : "xline", "200,150", "260,190", ""});
+      ASSERT_TRUE(Layout->IsIdle());
+      const TVxEntityArray Items = Entities()->Items();
+      ASSERT_EQ(Items.size(), 1101u);
+      TVxEntity* Figure = Items.back();
+      const TRect2D Before = Layout->GetViewRect();
+      if (Step == 0)
+        EXPECT_TRUE(Layout->PanByPixels(-300, 200));
+      else
+        Layout->PanelWheel(&Panel, 0, -120, 500, 400);
+      Layout->RegenerateIfPending();
+      const TRect2D After = Layout->GetViewRect();
+      // A place along the line shown now and not before.
+      TPoint2D P{0, 0};
+      bool Found = false;
+      for (double T = 0; T < 5000 && !Found; T += 1) {
+        P = ShiftPoint({200, 150}, GetAngle(TPoint2D{200, 150}, TPoint2D{260, 190}), T);
+        Found =
+            !IsPointInRect(P, Before) &&
+            IsPointInRect(P, TRect2D{After.X1 + 20, After.Y1 + 20, After.X2 - 20, After.Y2 - 20});
+      }
+      ASSERT_TRUE(Found);
+      EXPECT_EQ(Layout->PickEntity(P), Figure);
+      const double D = 3 * Layout->GetActiveAxes()->XValuePerPixel();
+      TVxEntityArray Picked;
+      Layout->PickEntities(TRect2D{P.X - D, P.Y - D, P.X + D, P.Y + D}, true, Picked);
+      EXPECT_EQ(Picked, TVxEntityArray{Figure});
+      // Those low in the view are found there too.
+      Layout->PickEntities(TRect2D{After.X1 + 10, 1.5, After.X1 + 12, 1.7}, true, Picked);
+      EXPECT_EQ(Picked.size(), 5u);
+      TVxEntityArray Near;
+      Layout->FindEntitiesNear(P, D, Near);
+      EXPECT_NE(std::find(Near.begin(), Near.end(), Figure), Near.end());
+    }
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ class TPtFrame : public TVxEntity, public IVxViewPortFrame {
   }
   void SetFramePenWidth(float V) override { PenWidth = V; }
   void SetSimpleGrip(bool V) override { SimpleGrip = V; }
+  // Never turned nor rounded.
+  void MakeFramePlain() override {}
 
   bool CanEdit(TVxEdit Edit) const override { return Edit == TVxEdit::Move; }
   void DoMove(double DX, double DY) override {

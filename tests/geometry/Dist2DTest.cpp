@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "VxGeo2D.h"
 
@@ -129,4 +130,41 @@ TEST(Dist2D, PointToEllipse) {
   EXPECT_NEAR(DistPointToEllipse({-1, 1}, E), 1, 1e-9);
   EXPECT_NEAR(DistPointToEllipse({3, -3}, E), std::hypot(1.0, 3.0), 1e-9);
   EXPECT_NEAR(DistPointToEllipse({0, 3}, E), 2, 1e-9);
+}
+
+// The distance to a segment is the same to the last digit whatever the
+// size of the values: taken on the differences scaled by a power of two
+// near the segment's longer side (which changes no digit) or on the plain
+// differences where those are neither huge nor tiny.
+TEST(Dist2D, PointToSegmentAlikeAtEverySize) {
+  const auto Scaled = [](double X, double Y, double X1, double Y1, double X2, double Y2) {
+    const double DX = X2 - X1, DY = Y2 - Y1;
+    const int Exp = std::ilogb(std::fmax(std::fabs(DX), std::fabs(DY)));
+    const double SX = std::ldexp(DX, -Exp), SY = std::ldexp(DY, -Exp);
+    const double T =
+        (std::ldexp(X - X1, -Exp) * SX + std::ldexp(Y - Y1, -Exp) * SY) / (SX * SX + SY * SY);
+    if (T < 0) return DistanceXY(X, Y, X1, Y1);
+    if (T > 1) return DistanceXY(X, Y, X2, Y2);
+    return DistanceXY(X, Y, X1 + T * DX, Y1 + T * DY);
+  };
+  std::mt19937_64 Rng(20261218);
+  std::uniform_real_distribution<double> Unit(-1, 1);
+  std::uniform_int_distribution<int> Exp(-300, 300), Near(-8, 8);
+  int32_t Compared = 0;
+  for (int32_t I = 0; I < 200000; ++I) {
+    // A segment at one size and a point at another, some of its values
+    // on an axis (zero differences).
+    const int E = Exp(Rng), F = E + Near(Rng);
+    const double X1 = std::ldexp(Unit(Rng), E), Y1 = I % 7 == 0 ? 0 : std::ldexp(Unit(Rng), E);
+    const double X2 = std::ldexp(Unit(Rng), E), Y2 = I % 5 == 0 ? Y1 : std::ldexp(Unit(Rng), E);
+    const double X = std::ldexp(Unit(Rng), F), Y = I % 3 == 0 ? Y1 : std::ldexp(Unit(Rng), F);
+    if (IsSamePointXY(X1, Y1, X2, Y2, 1e-8)) continue;
+    const double Want = Scaled(X, Y, X1, Y1, X2, Y2);
+    const double Got = DistPointToSegmentXY(X, Y, X1, Y1, X2, Y2);
+    ASSERT_TRUE(Got == Want || (std::isnan(Got) && std::isnan(Want)))
+        << X << " " << Y << " " << X1 << " " << Y1 << " " << X2 << " " << Y2 << ": " << Got << " "
+        << Want;
+    ++Compared;
+  }
+  EXPECT_GT(Compared, 90000);
 }

@@ -453,3 +453,66 @@ TEST(Inct2D, PropertyCrossingsAgreeWithIntersections) {
     EXPECT_EQ(IsCircleCrossRect(R, C), !P.empty());
   }
 }
+
+// A rectangle's crossings with a line are those of its sides, taken one
+// after another (bottom, right, top, left) without repeats: lines in every
+// direction, through its corners and along its sides, at every size.
+TEST(Inct2D, RectangleCrossingsAreTheSidesCrossings) {
+  std::mt19937_64 Rng(99);
+  std::uniform_real_distribution<double> U(0, 1), Ang(0, 360);
+  std::uniform_int_distribution<int> Exp(-6, 9);
+  int32_t Crossed = 0;
+  for (int32_t I = 0; I < 100000; ++I) {
+    const double Scale = std::pow(10.0, Exp(Rng));
+    const double X1 = (U(Rng) - 0.5) * Scale, Y1 = (U(Rng) - 0.5) * Scale;
+    const TRect2D R{X1, Y1, X1 + U(Rng) * Scale + 1e-9, Y1 + U(Rng) * Scale + 1e-9};
+    const TPoint2D Corners[4] = {{R.X1, R.Y1}, {R.X2, R.Y1}, {R.X2, R.Y2}, {R.X1, R.Y2}};
+    // Through a point of the rectangle, of its border or of a corner; in
+    // a direction of its own, along an axis or to another corner.
+    TPoint2D P{R.X1 + U(Rng) * (R.X2 - R.X1), R.Y1 + U(Rng) * (R.Y2 - R.Y1)};
+    if (I % 4 == 1) P = Corners[I % 3];
+    if (I % 4 == 2) P.X = R.X1;
+    double A = Ang(Rng);
+    if (I % 5 == 0) A = 90.0 * (I % 4);
+    TPoint2D Q = ShiftPoint(P, A, Scale * (0.01 + U(Rng)));
+    if (I % 7 == 0) Q = Corners[(I / 7) % 4];
+    if (IsEqualPoint(P, Q)) continue;
+    const TSegment2D Sides[4] = {{Corners[0], Corners[1]},
+                                 {Corners[1], Corners[2]},
+                                 {Corners[2], Corners[3]},
+                                 {Corners[3], Corners[0]}};
+    const auto Unique = [](const TPoint2DArray& In) {
+      TPoint2DArray Out;
+      for (const TPoint2D& X : In) {
+        bool Seen = false;
+        for (const TPoint2D& Y : Out) Seen = Seen || IsEqualPoint(X, Y, 1e-8);
+        if (!Seen) Out.push_back(X);
+      }
+      return Out;
+    };
+    const auto Same = [](const TPoint2DArray& A, const TPoint2DArray& B) {
+      if (A.size() != B.size()) return false;
+      for (size_t K = 0; K < A.size(); ++K)
+        if (A[K].X != B[K].X || A[K].Y != B[K].Y) return false;
+      return true;
+    };
+    TPoint2DArray Got, Want, One;
+    const TLine2D L{P, Q};
+    IntersectLineRect(L, R, Got, 1e-8);
+    for (const TSegment2D& S : Sides) {
+      IntersectLineSegment(L, S, One, 1e-8);
+      Want.insert(Want.end(), One.begin(), One.end());
+    }
+    ASSERT_TRUE(Same(Got, Unique(Want))) << I;
+    Crossed += Got.size() == 2 ? 1 : 0;
+    const TSlopeLine2D SL = RayToSlopeLine(P, A);
+    TVxInct2D::IntersectSlopeLineRect(SL, R, Got, 1e-8);
+    Want.clear();
+    for (const TSegment2D& S : Sides) {
+      TVxInct2D::IntersectSlopeLineSegment(SL, S, One, 1e-8);
+      Want.insert(Want.end(), One.begin(), One.end());
+    }
+    ASSERT_TRUE(Same(Got, Unique(Want))) << "slope " << I;
+  }
+  EXPECT_GT(Crossed, 50000);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "VxGeo2D.h"
 
@@ -171,4 +172,31 @@ TEST(Rela2D, OnSegarcs) {
   EXPECT_TRUE(IsPointOnSegarcs({3, 0}, Path));
   EXPECT_FALSE(IsPointOnSegarcs({5, 5}, Path));
   EXPECT_FALSE(IsPointOnSegarcs({5, 5}, {}));
+}
+
+// A point by a side along an axis is on it exactly when its distance from
+// the side is within the tolerance, however near the tolerance it lies.
+TEST(Rela2D, PointOnASideAlongAnAxisAsItsDistanceSays) {
+  std::mt19937_64 Rng(7);
+  std::uniform_real_distribution<double> Along(-0.2, 1.2), Across(-2, 2), Size(1e-6, 1e6);
+  std::uniform_int_distribution<int> Eps(-12, -4);
+  int32_t On = 0, Off = 0;
+  for (int32_t I = 0; I < 200000; ++I) {
+    const double E = std::pow(10.0, Eps(Rng));
+    const double L = Size(Rng), X0 = Across(Rng) * Size(Rng), Y0 = Across(Rng) * Size(Rng);
+    const bool Vertical = I % 2 == 1;
+    const TSegment2D S =
+        Vertical ? TSegment2D{{X0, Y0}, {X0, Y0 + L}} : TSegment2D{{X0, Y0}, {X0 + L, Y0}};
+    const double T = Along(Rng), D = Across(Rng) * E;
+    const TPoint2D P = Vertical ? TPoint2D{X0 + D, Y0 + T * L} : TPoint2D{X0 + T * L, Y0 + D};
+    const bool InSpan =
+        Vertical ? P.Y >= std::fmin(S.P1.Y, S.P2.Y) - E && P.Y <= std::fmax(S.P1.Y, S.P2.Y) + E
+                 : P.X >= std::fmin(S.P1.X, S.P2.X) - E && P.X <= std::fmax(S.P1.X, S.P2.X) + E;
+    const bool Across0 = Vertical ? IsEqual(P.X, X0, E) : IsEqual(P.Y, Y0, E);
+    const bool Want = InSpan && Across0 && DistPointToSegment(P, S) <= E;
+    ASSERT_EQ(IsPointOnSegment(P, S, E), Want) << P.X << "," << P.Y << " eps " << E;
+    (Want ? On : Off) += 1;
+  }
+  EXPECT_GT(On, 1000);
+  EXPECT_GT(Off, 1000);
 }

@@ -385,4 +385,67 @@ TEST_F(LayoutTabsTest, ADxfFilesTabsComeInItsTabOrder) {
     Shown().save(QString::fromUtf8(Out) + QStringLiteral("/taborder.png"));
 }
 
+// The viewport's frame scaled on a paper tab and the edit undone: the tab
+// shows exactly what it showed before, the model at its place and scale in
+// the frame.  Rotated about a point away from its centre, the frame moves
+// and stays upright, drawn as the viewport it bounds; undone, the tab is as
+// before again.
+TEST_F(LayoutTabsTest, AFrameEditedAndUndoneShowsWhatItShowedBefore) {
+  ASSERT_TRUE(Form->FileNew());
+  Settle();
+  Type("circle");
+  Type("50,30");
+  Type("20");
+  ClickTab(1);
+  TVxViewPort* VP = Layouts()->Active()->GetViewPort();
+  ASSERT_NE(VP, nullptr);
+  const QImage Before = Shown();
+  const char* Out = std::getenv("VX_PICTURES");
+  const auto Save = [&](const QImage& I, const char* Name) {
+    if (Out) I.save(QString::fromUtf8(Out) + QStringLiteral("/") + QString::fromUtf8(Name));
+  };
+  Save(Before, "frame-before.png");
+  const auto PickFrame = [&] {
+    const TRect2D B = VP->GetBoundsRect();
+    Type(std::to_string(B.X2) + "," + std::to_string((B.Y1 + B.Y2) / 2));
+    Type("");
+  };
+  Type("scale");
+  PickFrame();
+  Type("148.5,105");
+  Type("0.5");
+  const QImage Scaled = Shown();
+  Save(Scaled, "frame-scaled.png");
+  EXPECT_NE(Scaled, Before);
+  Type("undo");
+  const QImage Undone = Shown();
+  Save(Undone, "frame-scaled-undone.png");
+  EXPECT_EQ(Undone, Before);
+
+  Type("rotate");
+  PickFrame();
+  Type("100,80");
+  Type("30");
+  const QImage Rotated = Shown();
+  Save(Rotated, "frame-rotated.png");
+  // The frame's sides run along the pixel rows and columns of its
+  // rectangle, lit from end to end.
+  const TRect F = VP->FramePixelRect();
+  const QRgb Paper = Rotated.pixel((F.Left + F.Right) / 2, F.Top + 6);
+  const auto LitNear = [&](int32_t X, int32_t Y) {
+    for (int32_t D = -1; D <= 1; ++D)
+      if (Rotated.pixel(X, Y + D) != Paper || Rotated.pixel(X + D, Y) != Paper) return true;
+    return false;
+  };
+  int32_t Unlit = 0;
+  for (int32_t X = F.Left + 3; X < F.Right - 3; ++X)
+    for (int32_t Y : {F.Top, F.Bottom - 1}) Unlit += LitNear(X, Y) ? 0 : 1;
+  for (int32_t Y = F.Top + 3; Y < F.Bottom - 3; ++Y)
+    for (int32_t X : {F.Left, F.Right - 1}) Unlit += LitNear(X, Y) ? 0 : 1;
+  EXPECT_GT(F.Right - F.Left, 100);
+  EXPECT_EQ(Unlit, 0);
+  Type("undo");
+  EXPECT_EQ(Shown(), Before);
+}
+
 }  // namespace

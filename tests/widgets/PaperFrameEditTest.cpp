@@ -110,11 +110,7 @@ class PaperFrameEditTest : public DialogEditTest {
   // polyline on layer 0 inside the viewport.
   void NewSheet() {
     NewDrawing();
-    Doc->Layouts()->SetActiveIndex(1);
-    Layout = Doc->Layouts()->Active();
-    VP = Layout->GetViewPort();
-    ASSERT_TRUE(VP && VP->IsValid() && VP->Visible());
-    Frame = dynamic_cast<TVxEntity*>(VP->Frame());
+    ShowFirstPaperTab(VP, Frame);
     ASSERT_TRUE(Frame);
     auto A = std::make_unique<TVxLayer>();
     A->SetName("A");
