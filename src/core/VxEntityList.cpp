@@ -582,6 +582,37 @@ void ClipOnOneThread(TVxObject* Entity, const TRect2D& Rect) {
   if (auto* C = dynamic_cast<IVxViewClipped*>(Entity)) C->ClipToView(Rect);
 }
 
+// Clips to Rect the entities without end that EntityAt(K) gives for K
+// below N (null where there is none): on every processor, in parts of at
+// least MinPart, those that allow it; then the others one after another on
+// this thread, in order.  Clipped(K, Entity) follows each clip, on the
+// thread that made it.
+template <class TEntityAt, class TClipped>
+void ClipEndless(size_t N, size_t MinPart, const TRect2D& Rect, TEntityAt EntityAt,
+                 TClipped Clipped) {
+  const auto Parts = static_cast<int32_t>(
+      std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
+  std::vector<std::vector<size_t>> Left(static_cast<size_t>(Parts));
+  VxRunParts(Parts, [&](int32_t P) {
+    const size_t Lo = N * static_cast<size_t>(P) / static_cast<size_t>(Parts);
+    const size_t Hi = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
+    for (size_t K = Lo; K < Hi; ++K) {
+      TVxEntity* E = EntityAt(K);
+      if (!E) continue;
+      if (ClipAlone(E, Rect))
+        Clipped(K, E);
+      else
+        Left[static_cast<size_t>(P)].push_back(K);
+    }
+  });
+  for (const std::vector<size_t>& L : Left)
+    for (const size_t K : L) {
+      TVxEntity* E = EntityAt(K);
+      ClipOnOneThread(E, Rect);
+      Clipped(K, E);
+    }
+}
+
 // Mark values of a collection.
 enum : uint8_t { mkOut = 0, mkIn = 1, mkToClip = 2, mkInUnbounded = 3 };
 
@@ -643,30 +674,15 @@ void CollectShownEntities(const TVxObject* List, const TRect2D& Rect, TVxDisplay
     std::vector<uint32_t> ToClip;
     for (const std::vector<uint32_t>& E : Endless) ToClip.insert(ToClip.end(), E.begin(), E.end());
     if (!ToClip.empty()) {
-      const size_t M = ToClip.size();
-      constexpr size_t MinClip = 4096;
-      const auto ClipParts = static_cast<int32_t>(
-          std::clamp<size_t>(M / MinClip, 1, static_cast<size_t>(VxWorkerCount())));
-      VxRunParts(ClipParts, [&](int32_t P) {
-        const size_t Lo = M * static_cast<size_t>(P) / static_cast<size_t>(ClipParts);
-        const size_t Hi = M * static_cast<size_t>(P + 1) / static_cast<size_t>(ClipParts);
-        for (size_t K = Lo; K < Hi; ++K) {
-          TVxEntity* E = Entities->GetItem(static_cast<int32_t>(ToClip[K]));
-          if (!ClipAlone(E, Rect)) continue;
-          const bool In = IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
-          Mark[ToClip[K]] = In ? mkInUnbounded : mkOut;
-        }
-      });
-      for (size_t P = 0; P < Endless.size(); ++P)
-        for (const uint32_t I : Endless[P]) {
-          if (Mark[I] == mkToClip) {
-            TVxEntity* E = Entities->GetItem(static_cast<int32_t>(I));
-            ClipOnOneThread(E, Rect);
+      ClipEndless(
+          ToClip.size(), 4096, Rect,
+          [&](size_t K) { return Entities->GetItem(static_cast<int32_t>(ToClip[K])); },
+          [&](size_t K, const TVxEntity* E) {
             const bool In = IsRectOverlapRect(E->GetBounds(), Rect) && E->IsVisible();
-            Mark[I] = In ? mkInUnbounded : mkOut;
-          }
-          Counts[P + 1] += Mark[I] == mkInUnbounded ? 1 : 0;
-        }
+            Mark[ToClip[K]] = In ? mkInUnbounded : mkOut;
+          });
+      for (size_t P = 0; P < Endless.size(); ++P)
+        for (const uint32_t I : Endless[P]) Counts[P + 1] += Mark[I] == mkInUnbounded ? 1 : 0;
     }
     for (size_t P = 0; P < static_cast<size_t>(Parts); ++P) Counts[P + 1] += Counts[P];
     const size_t Count = Counts.back();
@@ -718,41 +734,23 @@ void FindUnboundedShown(const TVxDisplayList& List, size_t From, std::vector<uin
 }
 
 void ClipUnboundedOf(const TVxObjectArray& Entities, const TRect2D& Rect) {
-  const size_t N = Entities.size();
-  constexpr size_t MinPart = 65536;
-  const auto Parts = static_cast<int32_t>(
-      std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
-  std::vector<std::vector<TVxObject*>> Left(static_cast<size_t>(Parts));
-  VxRunParts(Parts, [&](int32_t P) {
-    const size_t Lo = N * static_cast<size_t>(P) / static_cast<size_t>(Parts);
-    const size_t Hi = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
-    for (size_t K = Lo; K < Hi; ++K) {
-      auto* E = VxCachedCast<TVxEntity>(Entities[K]);
-      if (E && E->IsUnbounded() && !ClipAlone(E, Rect)) Left[static_cast<size_t>(P)].push_back(E);
-    }
-  });
-  for (const std::vector<TVxObject*>& L : Left)
-    for (TVxObject* E : L) ClipOnOneThread(E, Rect);
+  ClipEndless(
+      Entities.size(), 65536, Rect,
+      [&](size_t K) {
+        auto* E = VxCachedCast<TVxEntity>(Entities[K]);
+        return E && E->IsUnbounded() ? E : nullptr;
+      },
+      [](size_t, const TVxEntity*) {});
 }
 
 void ClipShownToView(const TVxDisplayList& List, const std::vector<uint32_t>& At,
                      const TRect2D& Rect) {
-  const size_t N = At.size();
-  constexpr size_t MinPart = 8192;
-  const auto Parts = static_cast<int32_t>(
-      std::clamp<size_t>(N / MinPart, 1, static_cast<size_t>(VxWorkerCount())));
-  std::vector<std::vector<uint32_t>> Left(static_cast<size_t>(Parts));
-  VxRunParts(Parts, [&](int32_t P) {
-    const size_t Lo = N * static_cast<size_t>(P) / static_cast<size_t>(Parts);
-    const size_t Hi = N * static_cast<size_t>(P + 1) / static_cast<size_t>(Parts);
-    for (size_t K = Lo; K < Hi; ++K) {
-      if (At[K] >= List.size()) continue;
-      TVxEntity* E = List[At[K]] ? List[At[K]]->DisplayedEntity() : nullptr;
-      if (E && !ClipAlone(E, Rect)) Left[static_cast<size_t>(P)].push_back(At[K]);
-    }
-  });
-  for (const std::vector<uint32_t>& L : Left)
-    for (const uint32_t I : L) ClipOnOneThread(List[I]->DisplayedEntity(), Rect);
+  ClipEndless(
+      At.size(), 8192, Rect,
+      [&](size_t K) -> TVxEntity* {
+        return At[K] < List.size() && List[At[K]] ? List[At[K]]->DisplayedEntity() : nullptr;
+      },
+      [](size_t, const TVxEntity*) {});
 }
 
 TVxDocument* TVxEntities::ProgressDocument() const {

@@ -18,12 +18,11 @@ class TVxDxfReader;
 // groups once (Once): the second of any of them is the first group of a
 // record the file has run into this one.  An entity's layer (8) is no
 // sign: a file may give it over and over, which reads as the last.  The
-// groups
-// in braces (102: reactors, extension dictionaries, an application's
-// groups), the extended data (1000 and up) and comments (999) are passed
-// by, and after an embedded object (101: a multi-line attribute's text, an
-// MTEXT's columns), which gives the text's groups again, only the handle
-// and the marker count.
+// groups in braces (102: reactors, extension dictionaries, an
+// application's groups), the extended data (1000 and up) and comments
+// (999) are passed by, and after an embedded object (101: a multi-line
+// attribute's text, an MTEXT's columns), which gives the text's groups
+// again, only the handle and the marker count.
 class TVxDxfRecordSeen {
  public:
   enum TKind : uint8_t { rsEntity, rsTableEntry, rsDimStyleEntry };
